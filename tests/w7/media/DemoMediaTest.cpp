@@ -20,7 +20,7 @@ TEST(DemoMedia, W6PicturesFontsAndPortraitsOpen) {
     const Palette palette = TestPalette();
     for (const char* name : {"MON00.PIC", "MON01.PIC", "MON02.PIC"}) {
         const fs::path path = fs::path(folder) / name;
-        EXPECT_EQ(CountPicFrames(path, MediaGame::W6), 2) << name;
+        EXPECT_EQ(CountPicFrames(path, MediaGame::W6), 3) << name; // the save viewer's button shows frame 2
         IndexedImage pixels;
         std::wstring error;
         ASSERT_TRUE(LoadPicFile(path, MediaGame::W6, 1, pixels, &error)) << name << Narrow(error);

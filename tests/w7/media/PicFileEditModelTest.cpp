@@ -234,8 +234,8 @@ TEST(PicFileEditModel, MissingFilesAndDamagedFramesAreNamed) {
     const std::string folder = DemoFolder(MediaGame::W7Dos);
     PicFileEditModel model;
     std::wstring error;
-    EXPECT_FALSE(model.Open(folder, MediaGame::W7Dos, PicFileLayout::WallSet, L"cavedata.vga", 0, &error));
-    EXPECT_NE(error.find(L"cavedata.vga"), std::wstring::npos) << Narrow(error);
+    EXPECT_FALSE(model.Open(folder, MediaGame::W7Dos, PicFileLayout::WallSet, L"lostdata.vga", 0, &error));
+    EXPECT_NE(error.find(L"lostdata.vga"), std::wstring::npos) << Narrow(error);
 
     // The second wall image points past the end of the file: it opens empty and is named.
     fixtures::Bytes walls = fixtures::ReadFile(folder + "/basedata.vga");
