@@ -30,6 +30,22 @@ function(vorlane_place_in_order name suffix)
   set_property(GLOBAL APPEND PROPERTY VORLANE_ORDERED_LIBS ${name})
 endfunction()
 
+# Window test runs under a window manager (openbox), as on a desktop: mapping, stacking, focus and the first
+# 3D window. The others still run on a bare screen: under a manager some of their windows come back moved
+# by the frame's size (a placement applied before the manager told the frame's extents), come out taller
+# than a 1366 x 768 screen with the title bar, or size their lists before the manager has mapped them.
+set(VORLANE_WINDOW_MANAGER_TESTS test_render_windows test_render_windows_on1366 test_w8_location_windows
+    test_w8_location_windows_on1366 test_app_main_windows)
+
+# The environment of a test run: its own folders, and for window tests the screen's kind (above).
+function(vorlane_test_environment test_name out_var)
+  set(env "VORLANE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp/${test_name};VORLANE_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-tmp/${test_name}/config")
+  if(NOT test_name IN_LIST VORLANE_WINDOW_MANAGER_TESTS)
+    set(env "${env};VORLANE_WINDOW_MANAGER=none")
+  endif()
+  set(${out_var} "${env}" PARENT_SCOPE)
+endfunction()
+
 # One GoogleTest program per subsystem folder, labelled core or window.
 function(vorlane_test name)
   cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPENDS" ${ARGN})
@@ -55,8 +71,8 @@ function(vorlane_test name)
       set(filter --gtest_filter=-*On1366*)
       add_test(NAME ${name}_on1366 COMMAND ${PROJECT_SOURCE_DIR}/tools/lib/on-screen 1366x768
                $<TARGET_FILE:${name}> --gtest_brief=1 --gtest_filter=*On1366*)
-      set_tests_properties(${name}_on1366 PROPERTIES LABELS ${ARG_LABEL}
-        ENVIRONMENT "VORLANE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp/${name}_on1366;VORLANE_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-tmp/${name}_on1366/config")
+      vorlane_test_environment(${name}_on1366 env)
+      set_tests_properties(${name}_on1366 PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "${env}")
     endif()
   endif()
   if(ARG_LABEL STREQUAL "window")
@@ -67,8 +83,8 @@ function(vorlane_test name)
   else()
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 ${filter})
   endif()
-  set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL}
-    ENVIRONMENT "VORLANE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp/${name};VORLANE_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-tmp/${name}/config")
+  vorlane_test_environment(${name} env)
+  set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "${env}")
 endfunction()
 
 # Turns a file into a C++ source holding its bytes, so resources are compiled in.
