@@ -829,7 +829,14 @@ bool ParseRecord(const std::string& text, const std::string& folder, RecordedSet
         file.before = before;
         file.after = after;
         file.backup = backup;
-        file.path = folder + "/" + entry.substr(std::size_t(used));
+        // A record is read from the folder it lies in: it names files below that folder only, never one
+        // outside it (an absolute name or "..") that the recovery would then rename.
+        const fs::path relative(entry.substr(std::size_t(used)));
+        if (relative.is_absolute() || std::any_of(relative.begin(), relative.end(), [](const fs::path& part) {
+                return part.empty() || part == "." || part == "..";
+            }))
+            return false;
+        file.path = folder + "/" + relative.native();
         set.files.push_back(std::move(file));
     }
     return !set.files.empty() && at == text.size();

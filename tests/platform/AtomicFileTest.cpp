@@ -281,6 +281,34 @@ TEST(AtomicFile, AFailedRollbackNamesTheFilesLeftAndKeepsTheirBackups) {
     }
 }
 
+// A set's record names files below its own folder only: a record that names one outside it (planted in
+// a game folder, or damaged) is left alone, and nothing outside the folder is renamed.
+TEST(AtomicFile, ARecordNamingAFileOutsideItsFolderChangesNothing) {
+    const fs::path root = fixtures::MakeTempFolder("atomic-record-outside");
+    const fs::path game = root / "game";
+    fs::create_directories(game);
+    const fs::path outside = root / "outside.txt";
+    const std::string pid = "2147480000"; // no program runs under this number
+    const fs::path waiting = root / (".outside.txt.vltmp" + pid);
+    fixtures::WriteFile(outside.string(), std::vector<std::uint8_t>{'o', 'l', 'd'});
+    fixtures::WriteFile(waiting.string(), std::vector<std::uint8_t>{'n', 'e', 'w'});
+    struct stat before {
+    }, after{};
+    ASSERT_EQ(::stat(outside.c_str(), &before), 0);
+    ASSERT_EQ(::stat(waiting.c_str(), &after), 0);
+    for (const std::string& name : {std::string("../outside.txt"), outside.string()}) {
+        SCOPED_TRACE(name);
+        const std::string record = "vorlane file set " + pid + "\nt " + std::to_string(before.st_ino) + " " +
+                                   std::to_string(after.st_ino) + " 0 " + name + "\n";
+        fixtures::WriteFile((game / ".scenario.dbs.vlset").string(),
+                            std::vector<std::uint8_t>(record.begin(), record.end()));
+        std::wstring message;
+        EXPECT_TRUE(vl::RecoverBrokenSaves(game, message));
+        EXPECT_EQ(fixtures::ReadFile(outside.string()), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+        EXPECT_TRUE(fs::exists(waiting));
+    }
+}
+
 // A save killed at any step of a set leaves, after the next load's recovery, the whole set old or the
 // whole set new, and nothing of the save beside it but previous versions; a recovery that changed a file
 // says so. Both ways of keeping the old files, and the copies made where links are refused.
