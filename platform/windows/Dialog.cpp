@@ -100,6 +100,8 @@ bool CDialog::EnsureCreated() {
         GetSizer()->SetSizeHints(this);
     // The return value says whether the focus was set by the dialog; wx places the focus itself.
     OnInitDialog();
+    // Bound last so that it runs first, whatever size handlers the dialog added.
+    Bind(wxEVT_SIZE, &CDialog::OnFrameSize, this);
     return true;
 }
 
@@ -112,6 +114,50 @@ void CDialog::ShowFirstTime() {
     OnFirstShow();
     // A restored placement from a larger screen, or a parent near the edge, must not put it off screen.
     FitInsideWorkArea();
+    mPlacedRect = GetRect();
+    mPlacedFrame = GetSize() - GetClientSize();
+}
+
+void CDialog::OnFrameSize(wxSizeEvent& event) {
+    event.Skip();
+    // A window manager tells the size of its frame only once the window is on the screen, and the
+    // toolkit's guess before that may be wrong (nothing, or another kind of window's frame). The window
+    // was placed and sized with the guess; the toolkit then keeps the client size and moves the frame,
+    // so the window would sit taller than meant (past the bottom of the screen) or off by the frame
+    // (its caption above the screen), and come back larger at each opening. So it is placed once more,
+    // as meant, as soon as the real frame is known (once for each frame size the manager tells: it never
+    // fights the manager, the user or the window's own resizing).
+    if (mPlacedRect.IsEmpty() || !IsShown() || IsMaximized() || IsFullScreen())
+        return;
+    const wxSize frame = GetSize() - GetClientSize();
+    if (frame != mPlacedFrame) {
+        mPlacedFrame = frame;
+        mPlaceAgain = 1;
+    }
+    if (mPlaceAgain == 0 || GetRect() == mPlacedRect || mPlaceScheduled)
+        return;
+    --mPlaceAgain;
+    mPlaceScheduled = true;
+    CallAfter([this]() {
+        mPlaceScheduled = false;
+        const wxSize frame = GetSize() - GetClientSize();
+        // The toolkit raised a minimum that equalled the size by the frame's difference.
+        const wxRect area = GetWorkArea();
+        SetMinSize(AtMost(GetMinSize(), area.GetSize()));
+        wxSize client = mPlacedRect.GetSize() - frame;
+        if (!mScroller && GetSizer())
+            client = AtLeast(client, GetSizer()->GetMinSize());
+        SetClientRect(wxRect(mPlacedRect.GetPosition(), client));
+        FitInsideWorkArea();
+        mPlacedRect = GetRect();
+    });
+}
+
+void CDialog::SetClientRect(const wxRect& rect) {
+    // Given as a client size: a window that cannot be resized by the user keeps the client size it was
+    // last given that way, whatever frame size is asked later.
+    SetClientSize(rect.GetSize());
+    Move(rect.GetPosition());
 }
 
 wxRect CDialog::GetWorkArea() const {
@@ -172,7 +218,7 @@ void CDialog::FitInsideWorkArea() {
     rect.x = std::max(area.x, std::min(rect.x, area.GetRight() + 1 - rect.width));
     rect.y = std::max(area.y, std::min(rect.y, area.GetBottom() + 1 - rect.height));
     if (rect != GetRect())
-        SetSize(rect);
+        SetClientRect(wxRect(rect.GetPosition(), rect.GetSize() - frame));
     if (mScroller)
         Layout();
 }

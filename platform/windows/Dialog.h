@@ -120,6 +120,9 @@ private:
     void OnText(wxCommandEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnClose(wxCloseEvent& event);
+    void OnFrameSize(wxSizeEvent& event);
+    // Places the window's frame at the rectangle's corner, around a client area of its size.
+    void SetClientRect(const wxRect& rect);
 
     unsigned mTemplateId;
     wxWindow* mParent;
@@ -132,4 +135,9 @@ private:
     bool mEnded = false;
     wxString mCaption;
     wxWindow* mScroller = nullptr;
+    // Where the first showing put the window, and the frame size the toolkit assumed then.
+    wxRect mPlacedRect;
+    wxSize mPlacedFrame;
+    int mPlaceAgain = 0;
+    bool mPlaceScheduled = false;
 };

@@ -117,7 +117,8 @@ void CDlgW83DModelViewer::CreateControls() {
 
     auto* body = new wxBoxSizer(wxHORIZONTAL);
     mList = new CExtListCtrl(this, kIdcList);
-    mList->SetMinSize(ConvertDialogToPixels(wxSize(337, 316)));
+    // As tall as the screen allows: the list takes what the window has beyond its other rows.
+    mList->SetMinSize(ConvertDialogToPixels(wxSize(337, 240)));
     body->Add(mList, 1, wxEXPAND);
     auto* side = new wxBoxSizer(wxVERTICAL);
     side->AddStretchSpacer(1);

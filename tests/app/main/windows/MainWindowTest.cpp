@@ -1395,6 +1395,7 @@ public:
     }
 
     void Check(wxTopLevelWindow* window) {
+        fixtures::WaitUntilPlaced(window);
         PumpEvents(150);
         const std::string title(window->GetTitle().utf8_str());
         seen.push_back(title);

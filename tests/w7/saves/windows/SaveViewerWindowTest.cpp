@@ -732,6 +732,7 @@ TEST_F(SaveViewerTest, TheWorldViewerShowsTheWorldOfTheSaveAndFramesItsChanges) 
     World* world = viewer->GetWorldViewer();
     ASSERT_NE(world, nullptr);
     ASSERT_TRUE(world->IsShown());
+    fixtures::WaitUntilPlaced(world);
     EXPECT_NE(world->GetTitle().Find(L"save1.dbs>"), wxNOT_FOUND) << world->GetTitle();
     auto text = [world](int id) { return fixtures::TextOf(world, id); };
 
