@@ -3,6 +3,7 @@
 // damage reduction dialog. The rules themselves are tested on the controller (MonsterEditControllerTest).
 
 #include "app/GameConstants.h"
+#include "platform/Registry.h"
 #include "browsers/RecordCreation.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "browsers/windows/EffectListBox.h"
@@ -11,6 +12,7 @@
 #include "tests/fixtures/windows/LayoutCheck.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/w7/editors/windows/ItemEditorGame.h"
+#include "ui/WindowPlacement.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ToolTipCtrlExt.h"
@@ -340,6 +342,42 @@ TEST(MonsterEditorOn1366, FitsTheScreen) {
         EXPECT_EQ(e.Controller()->Ref().Get(W7Monster::kSound), 2) << "W7 Gold stores the sound plus one";
     });
     EXPECT_TRUE(screen.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+}
+
+// Each close stores the editor's place; each reopen puts it back there, whole on the screen and no larger.
+TEST(MonsterEditorOn1366, ReopenedComesBackWholeWhereItWasLeft) {
+    ItemEditorGame g("monster-editor-reopen-1366", fixtures::DemoGame::W7Gold);
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    std::vector<wxRect> rects;
+    wxRect moved;
+    for (int open = 0; open < 3; ++open) {
+        auto* e = new Editor();
+        e->SetSources(g.game.data.get(), &g.game.text);
+        e->SetRecord(0);
+        ASSERT_TRUE(e->CreateModeless());
+        fixtures::WaitUntilPlaced(e);
+        rects.push_back(e->GetScreenRect());
+        if (open == 0) {
+            // The user drags it sideways before closing, staying on the screen.
+            moved = e->GetScreenRect();
+            moved.x += moved.x - screen.x >= 20 ? -20 : 20;
+            e->Move(moved.GetPosition());
+            fixtures::WaitUntilPlaced(e);
+            moved = e->GetScreenRect();
+        }
+        if (open == 2)
+            std::cout << "screenshot: " << fixtures::SaveScreenshot(e, "monster-editor-reopened-1366x768")
+                      << "\n";
+        e->SetModified(false);
+        e->DestroyWindow();
+        fixtures::PumpEvents(50);
+    }
+    ASSERT_EQ(rects.size(), 3u);
+    for (const wxRect& rect : rects)
+        EXPECT_TRUE(screen.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+    EXPECT_EQ(rects[1], moved) << "a reopen comes back where the user left it";
+    EXPECT_EQ(rects[2], rects[1]) << "a reopen neither moves nor grows the editor";
+    vl::GetRegistry().DeleteKey(PlacementKey(L"Game7EditMonster"));
 }
 
 } // namespace
