@@ -137,6 +137,10 @@ bool CW8GameStore::OpenW8Files() {
     LoadSlfIndex(kLevelsArchive, mLevelsIndex, false, false);
     LoadSlfIndex(kSoundArchive, mSoundIndex, false, false);
     LoadDatabases();
+    // The descriptions belong to the items and spells: a damaged list is told now, with the databases,
+    // not when an editor first shows one.
+    LoadTextList(mItemDescriptions);
+    LoadTextList(mSpellDescriptions);
     return true;
 }
 

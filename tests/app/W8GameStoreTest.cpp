@@ -323,6 +323,36 @@ TEST_F(W8GameStoreTest, DamagedFilesAreReportedAndNeverSavedOver) {
     EXPECT_FALSE(broken.OpenW8Files());
 }
 
+// The descriptions are told damaged when the game opens, like the databases, and nothing built from
+// them is written: a save would otherwise write the texts that could be read over the whole file.
+TEST_F(W8GameStoreTest, DamagedDescriptionListsAreReportedAtOpenAndNeverSaved) {
+    Bytes cut = fixtures::W8DescriptionFile({"ab", "cd"});
+    cut.resize(5 + 9); // inside the first entry's header: its zero bytes read as a count of 0
+    const Bytes emptied;
+    fixtures::WriteFile(folder + "/data/databases/itemdesc.dbs", cut);
+    fixtures::WriteFile(folder + "/data/databases/spelldesc.dbs", emptied);
+    auto store = Open();
+    ASSERT_EQ(store->LoadErrors().size(), 2u);
+    EXPECT_NE(store->LoadErrors()[0].find(L"itemdesc.dbs"), std::wstring::npos);
+    EXPECT_NE(store->LoadErrors()[1].find(L"spelldesc.dbs"), std::wstring::npos);
+    EXPECT_EQ(boxes.texts.size(), 2u);
+    struct Case {
+        W8DirtyFlag flag;
+        bool (CW8GameStore::*set)(int, const std::wstring&);
+    } cases[] = {{W8DirtyFlag::ItemDescriptions, &CW8GameStore::SetW8ItemDescription},
+                 {W8DirtyFlag::SpellDescriptions, &CW8GameStore::SetW8SpellDescription}};
+    for (const Case& c : cases) {
+        EXPECT_FALSE(store->SetDirty(c.flag)) << int(c.flag);
+        EXPECT_FALSE(((*store).*c.set)(0, L"new")) << int(c.flag);
+    }
+    store->GetW8ItemDescriptions().Add(L"added");
+    ASSERT_TRUE(store->SetDirty(W8DirtyFlag::Items));
+    EXPECT_TRUE(store->SaveAll());
+    EXPECT_EQ(fixtures::ReadFile(folder + "/data/databases/itemdesc.dbs"), cut);
+    EXPECT_EQ(fixtures::ReadFile(folder + "/data/databases/spelldesc.dbs"), emptied);
+    EXPECT_EQ(store->LoadErrors().size(), 2u) << "told once";
+}
+
 TEST_F(W8GameStoreTest, AppendsFollowTheLimitsOfTheGame) {
     std::vector<Bytes> monsters(1000, fixtures::W8MonsterRecord("m", 0));
     std::vector<Bytes> facts(999, fixtures::W8FactRecord(0, "F"));
