@@ -601,6 +601,16 @@ constexpr SaveStep kSaveOrder[] = {
     {W8DirtyFlag::Facts, L"databases\\fact.dbs", 429},
 };
 
+// Marks a written file's report failed when its folder could not be flushed; true when it did.
+bool FailUnflushed(W8FileReport& report, const std::vector<fs::path>& unflushed, const std::wstring& error) {
+    const fs::path folder = vl::WidePath(report.path).parent_path();
+    if (std::find(unflushed.begin(), unflushed.end(), folder) == unflushed.end())
+        return false;
+    report.ok = false;
+    report.error = error;
+    return true;
+}
+
 } // namespace
 
 std::vector<W8FileReport> CW8GameStore::PendingWrites() const {
@@ -641,10 +651,16 @@ bool CW8GameStore::SaveAll() {
     }
     mSaveBatch = nullptr;
     files.Commit();
+    // A file is saved only once its folder is on disk too; until then a crash could take it back.
+    std::vector<fs::path> unflushed;
+    std::wstring flushError;
+    vl::FolderSyncBatch::Flush(&unflushed, &flushError);
     for (std::size_t i = 0; i < queued.size(); ++i) {
         W8FileReport& report = mReports[mQueuedReports[i]];
         report.ok = files.Written(i);
         report.error = files.Error(i);
+        if (report.ok)
+            FailUnflushed(report, unflushed, flushError);
         // A file that was not written keeps its flag, so the next save tries it again.
         if (report.ok) {
             mDirty[std::size_t(queued[i])] = false;
@@ -657,8 +673,16 @@ bool CW8GameStore::SaveAll() {
     mSaveBuffers.clear();
     // The levels are told the new names only once the loot tables holding them are on disk.
     if (!mPendingLootRenames.empty() && mLootRenameApplier && !IsDirty(W8DirtyFlag::Loot)) {
-        vl::FolderSyncBatch::Flush();
-        if (mLootRenameApplier(*this, mPendingLootRenames, mReports))
+        const std::size_t reported = mReports.size();
+        bool applied = mLootRenameApplier(*this, mPendingLootRenames, mReports);
+        unflushed.clear();
+        vl::FolderSyncBatch::Flush(&unflushed, &flushError);
+        for (std::size_t i = reported; i < mReports.size(); ++i)
+            if (mReports[i].ok && FailUnflushed(mReports[i], unflushed, flushError)) {
+                LogErr(flushError);
+                applied = false;
+            }
+        if (applied)
             mPendingLootRenames.clear();
         else
             ok = false;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 namespace {
@@ -237,6 +238,29 @@ TEST_F(W8GameStoreTest, AFailedWriteKeepsItsFlagAndTheOthersAreWritten) {
     EXPECT_TRUE(store->SaveAll());
     EXPECT_FALSE(store->HasUnsavedChanges());
     EXPECT_TRUE(fs::exists(folder + "/data/databases/items.dbs"));
+}
+
+// The files are in, but their folder cannot be flushed: a crash could still take them back, so the save
+// is not reported done and the files stay to be saved again.
+TEST_F(W8GameStoreTest, AFolderThatCannotBeFlushedFailsTheSaveOfItsFiles) {
+    auto store = Open();
+    ASSERT_TRUE(store->SetDirty(W8DirtyFlag::Items));
+    ASSERT_TRUE(store->SetDirty(W8DirtyFlag::Strings));
+    vl::SetAtomicFileFaultForTesting([](vl::AtomicFileStep step, const fs::path& target) {
+        return step == vl::AtomicFileStep::FlushFolder && target.filename() == "databases" ? EIO : 0;
+    });
+    const bool saved = store->SaveAll();
+    vl::SetAtomicFileFaultForTesting({});
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(store->Reports().size(), 2u);
+    EXPECT_FALSE(store->Reports()[0].ok);
+    EXPECT_NE(store->Reports()[0].error.find(L"flush the folder"), std::wstring::npos);
+    EXPECT_TRUE(store->Reports()[1].ok) << "the strings' folder was flushed";
+    EXPECT_TRUE(store->IsDirty(W8DirtyFlag::Items));
+    EXPECT_FALSE(store->IsDirty(W8DirtyFlag::Strings));
+    store->ClearReports();
+    EXPECT_TRUE(store->SaveAll());
+    EXPECT_FALSE(store->HasUnsavedChanges());
 }
 
 TEST_F(W8GameStoreTest, WritesStayBelowTheGameFolder) {

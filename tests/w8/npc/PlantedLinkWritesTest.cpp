@@ -56,7 +56,8 @@ const std::vector<Writer>& Writers() {
              return fixtures::PvlFile(spec);
          },
          [](CW8GameStore& store) { FixLevelNamedPoints(store); }},
-        {"loot rename", "levels/arnika/arnika2.sts", [] { return fixtures::W8StsFile(leveltest::SmallSts()); },
+        {"loot rename", "levels/arnika/arnika2.sts",
+         [] { return fixtures::W8StsFile(leveltest::SmallSts()); },
          [](CW8GameStore& store) {
              InstallLevelLootRenames(store);
              store.AddPendingLootRename("Crypt Hoard", "Tomb Hoard");
