@@ -116,8 +116,31 @@ bool CW8GameStore::LoadSlfIndex(const std::wstring& archive, SlfIndex& index, bo
     return true;
 }
 
+std::vector<fs::path> CW8GameStore::SaveFolders() const {
+    const fs::path game(mSettings.gamePath);
+    std::vector<fs::path> folders;
+    auto add = [&](const fs::path& folder) {
+        std::error_code ec;
+        // A folder reached through a link that leads out of the game is none of the game's.
+        if (fs::is_directory(folder, ec) && vl::FolderStaysBelowRoot(game, folder))
+            folders.push_back(folder);
+    };
+    fs::path found;
+    for (const wchar_t* folder : {L"\\data\\databases", L"\\data\\strings"})
+        if (vl::ResolveGamePath(game, folder, found))
+            add(found);
+    // Each location keeps its files in a folder of its own below the levels folder.
+    std::error_code ec;
+    if (vl::ResolveGamePath(game, GetArchiveFolder(kLevelsArchive), found) && fs::is_directory(found, ec))
+        for (const fs::directory_entry& entry : fs::directory_iterator(found, ec))
+            add(entry.path());
+    return folders;
+}
+
 bool CW8GameStore::OpenW8Files() {
     const vl::FolderListingScope listings; // each folder read once for the load
+    // Saves broken off are finished or undone before any of their files is read.
+    RecoverBrokenSavesIn(SaveFolders());
     // Opening again reads the archives as they are now: no entry of an earlier index and no file handle
     // of an archive that was replaced since stays.
     for (SlfIndex* index : {&mDataIndex, &mMonstersIndex, &mLevelsIndex, &mSoundIndex})

@@ -212,6 +212,9 @@ private:
         bool damaged = false;
     };
 
+    // The folders the game's saves write to: the databases, the interface strings and each location's
+    // folder (whose files are saved as a set).
+    std::vector<std::filesystem::path> SaveFolders() const;
     W8DatabaseFile& MutableDatabase(W8Database id) { return mDatabases[std::size_t(id)]; }
     void LoadDatabases();
     W8TextList& LoadTextList(TextList& list);

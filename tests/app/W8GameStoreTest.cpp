@@ -4,6 +4,7 @@
 #include "platform/MessageBox.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/DemoGames.h"
+#include "tests/fixtures/KilledSave.h"
 #include "tests/fixtures/W8Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -261,6 +262,58 @@ TEST_F(W8GameStoreTest, AFolderThatCannotBeFlushedFailsTheSaveOfItsFiles) {
     store->ClearReports();
     EXPECT_TRUE(store->SaveAll());
     EXPECT_FALSE(store->HasUnsavedChanges());
+}
+
+// A save of files that belong together, killed at any step, leaves them whole and matching after the next
+// opening of the game: in the databases folder and in a location's folder alike, and the user is told
+// whenever a file had to be put right.
+TEST_F(W8GameStoreTest, ASetOfFilesKilledMidSaveIsSettledWhenTheGameOpens) {
+    struct File {
+        const char* name;
+        Bytes before, after;
+    };
+    const struct Case {
+        const char* folder;
+        File first, second;
+    } cases[] = {
+        {"data/databases",
+         {"items.dbs", fixtures::W8Database({fixtures::W8ItemRecord("Old", 1, 1)}),
+          fixtures::W8Database({fixtures::W8ItemRecord("New", 1, 1), fixtures::W8ItemRecord("More", 1, 1)})},
+         {"monsters.dbs", fixtures::W8Database({fixtures::W8MonsterRecord("old", 0)}),
+          fixtures::W8Database({fixtures::W8MonsterRecord("new", 0)})}},
+        {"levels/marsh",
+         {"marsh.sts", Bytes(40, 1), Bytes(48, 2)},
+         {"marsh.pvl", Bytes(30, 3), Bytes(20, 4)}},
+    };
+    for (const Case& c : cases) {
+        const fs::path base = fs::path(folder) / c.folder;
+        fixtures::KilledSave last = fixtures::KilledSave::Killed;
+        for (int step = 0; last == fixtures::KilledSave::Killed; ++step) {
+            SCOPED_TRACE(std::string(c.folder) + ", killed at step " + std::to_string(step));
+            for (const File* f : {&c.first, &c.second})
+                fixtures::WriteFile((base / f->name).string(), f->before);
+            last = fixtures::RunSaveKilledAt(step, [&] {
+                vl::AtomicFileSet set;
+                for (const File* f : {&c.first, &c.second})
+                    set.Add(base / f->name, f->after);
+                return set.Commit();
+            });
+            ASSERT_NE(last, fixtures::KilledSave::Failed);
+            const bool firstNew = fixtures::ReadFile((base / c.first.name).string()) == c.first.after;
+            const bool mixed =
+                firstNew != (fixtures::ReadFile((base / c.second.name).string()) == c.second.after);
+            boxes.texts.clear();
+            auto store = Open();
+            const bool isNew = fixtures::ReadFile((base / c.first.name).string()) == c.first.after;
+            EXPECT_EQ(fixtures::ReadFile((base / c.second.name).string()),
+                      isNew ? c.second.after : c.second.before);
+            EXPECT_EQ(boxes.texts.size(), mixed ? 1u : 0u);
+            for (const fs::directory_entry& entry : fs::directory_iterator(base))
+                EXPECT_FALSE(entry.path().filename().string().starts_with("."))
+                    << entry.path().filename().string() << " is left of the save";
+            EXPECT_TRUE(store->LoadErrors().empty());
+        }
+    }
 }
 
 TEST_F(W8GameStoreTest, WritesStayBelowTheGameFolder) {
