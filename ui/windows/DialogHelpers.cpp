@@ -72,13 +72,19 @@ bool ShowDlgItem(wxWindow* dialog, int id, bool show) {
 }
 
 bool IsDlgButtonChecked(wxWindow* dialog, int id) {
-    auto* box = dynamic_cast<wxCheckBox*>(Item(dialog, id));
-    return box && box->GetValue();
+    wxWindow* w = Item(dialog, id);
+    if (auto* box = dynamic_cast<wxCheckBox*>(w))
+        return box->GetValue();
+    auto* radio = dynamic_cast<wxRadioButton*>(w);
+    return radio && radio->GetValue();
 }
 
 void CheckDlgButton(wxWindow* dialog, int id, bool checked) {
-    if (auto* box = dynamic_cast<wxCheckBox*>(Item(dialog, id)))
+    wxWindow* w = Item(dialog, id);
+    if (auto* box = dynamic_cast<wxCheckBox*>(w))
         box->SetValue(checked);
+    else if (auto* radio = dynamic_cast<wxRadioButton*>(w); radio && checked)
+        radio->SetValue(true); // a radio button is cleared by checking another of its group
 }
 
 bool FocusDlgItem(wxWindow* dialog, int id) {
