@@ -28,7 +28,8 @@ int WrappedLineCount(const std::wstring& text) {
 
 } // namespace
 
-CLongMessageDialog::CLongMessageDialog(wxWindow* parent, const std::wstring& text, const std::wstring& caption)
+CLongMessageDialog::CLongMessageDialog(wxWindow* parent, const std::wstring& text,
+                                       const std::wstring& caption)
     : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
     const int display = wxDisplay::GetFromWindow(parent ? parent : this);
