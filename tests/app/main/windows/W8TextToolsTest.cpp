@@ -330,6 +330,7 @@ TEST_F(W8TextTools, LevelMessagesOfferEachFolderOnceAndNameAMissingFile) {
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_NE(boxes.shown[0].text.find(L"messages\\ascension.msg"), std::wstring::npos)
         << boxes.shown[0].text;
+    EXPECT_FALSE(fixtures::SaveScreenshot(editor, "w8-level-messages-missing-file").empty());
     fixtures::Click(editor, vl::kIdcCancel);
     PumpEvents(50);
     // A file the game has opens without a word.

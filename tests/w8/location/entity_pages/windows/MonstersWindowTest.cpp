@@ -418,6 +418,7 @@ TEST_F(MonstersWindow, ParticleSystemsAreEditedInTheirDialog) {
         EXPECT_TRUE(IsDlgButtonChecked(&d, P::kIdcDirectionRandom)) << "the record's direction";
         EXPECT_TRUE(IsDlgButtonChecked(&d, P::kIdcVelocityConst));
         EXPECT_TRUE(IsDlgItemEnabled(&d, P::kIdcConst));
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&d, "particle-birth-area") << "\n";
         fixtures::Choose(&d, P::kIdcBirthArea, 0);
         ChooseRadio(&d, P::kIdcDirectionTwoAxial);
         EXPECT_TRUE(IsDlgItemEnabled(&d, P::kIdcAngleOX));
