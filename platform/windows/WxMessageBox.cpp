@@ -1,7 +1,9 @@
 #include "platform/windows/WxMessageBox.h"
 
 #include "platform/MessageBox.h"
+#include "platform/windows/LongMessageDialog.h"
 
+#include <wx/gdicmn.h>
 #include <wx/msgdlg.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
@@ -99,11 +101,20 @@ int Answer(int wxAnswer) {
 
 } // namespace
 
+int ShowWxMessageBox(const std::wstring& text, const std::wstring& caption, unsigned style) {
+    const std::wstring title = caption.empty() ? std::wstring(L"Vorlane") : caption;
+    wxWindow* parent = MessageBoxParent();
+    if ((style & kMbButtonMask) == kMbOk &&
+        CLongMessageDialog::IsTooLong(text, wxGetDisplaySize().GetHeight())) {
+        CLongMessageDialog box(parent, text, title);
+        box.ShowModal();
+        return kIdOk;
+    }
+    return Answer(wxMessageBox(text, title, WxMessageBoxStyle(style), parent));
+}
+
 void InstallWxMessageBox() {
-    SetMessageBoxHandler([](const std::wstring& text, const std::wstring& caption, unsigned style) {
-        return Answer(wxMessageBox(text, caption.empty() ? wxString(L"Vorlane") : wxString(caption),
-                                   WxMessageBoxStyle(style), MessageBoxParent()));
-    });
+    SetMessageBoxHandler(ShowWxMessageBox);
 }
 
 } // namespace vl

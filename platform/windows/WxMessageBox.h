@@ -1,10 +1,15 @@
 #pragma once
 // Puts the real message box under the windowless ShowMessageBox.
 
+#include <string>
+
 class wxWindow;
 
 namespace vl {
 void InstallWxMessageBox();
+// The real box: the toolkit's message box, or for a plain OK box whose text is too tall for the screen, a
+// box whose text scrolls (CLongMessageDialog).
+int ShowWxMessageBox(const std::wstring& text, const std::wstring& caption, unsigned style);
 
 // The window that asks: while one lives, a message box belongs to that window's top-level window (it
 // stays above it and goes with it), whatever window has the focus. Windows set one while they handle a

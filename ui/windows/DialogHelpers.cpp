@@ -20,6 +20,7 @@
 #include <wx/window.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -72,13 +73,19 @@ bool ShowDlgItem(wxWindow* dialog, int id, bool show) {
 }
 
 bool IsDlgButtonChecked(wxWindow* dialog, int id) {
-    auto* box = dynamic_cast<wxCheckBox*>(Item(dialog, id));
-    return box && box->GetValue();
+    wxWindow* w = Item(dialog, id);
+    if (auto* box = dynamic_cast<wxCheckBox*>(w))
+        return box->GetValue();
+    auto* radio = dynamic_cast<wxRadioButton*>(w);
+    return radio && radio->GetValue();
 }
 
 void CheckDlgButton(wxWindow* dialog, int id, bool checked) {
-    if (auto* box = dynamic_cast<wxCheckBox*>(Item(dialog, id)))
+    wxWindow* w = Item(dialog, id);
+    if (auto* box = dynamic_cast<wxCheckBox*>(w))
         box->SetValue(checked);
+    else if (auto* radio = dynamic_cast<wxRadioButton*>(w); radio && checked)
+        radio->SetValue(true); // a radio button is cleared by checking another of its group
 }
 
 bool FocusDlgItem(wxWindow* dialog, int id) {
@@ -122,10 +129,31 @@ wxPoint MoveDlgItemGroup(wxWindow* dialog, int anchorId, const std::vector<int>&
 }
 
 void EnableApplyDiscard(wxWindow* dialog, int applyId, int discardId, bool enable) {
-    EnableDlgItem(dialog, applyId, enable);
-    EnableDlgItem(dialog, discardId, enable);
-    RedrawDlgItem(dialog, applyId);
-    RedrawDlgItem(dialog, discardId);
+    // The dialog's own buttons: a page inside it may carry buttons of the same ids for its own file, so
+    // the control of that id nearest the dialog is meant (a breadth-first search).
+    const auto own = [dialog](int id) -> wxWindow* {
+        std::vector<wxWindow*> level;
+        if (dialog)
+            level.push_back(dialog);
+        while (!level.empty()) {
+            std::vector<wxWindow*> next;
+            for (wxWindow* parent : level)
+                for (wxWindow* child : parent->GetChildren()) {
+                    if (child->GetId() == id)
+                        return child;
+                    if (!child->IsTopLevel())
+                        next.push_back(child);
+                }
+            level.swap(next);
+        }
+        return nullptr;
+    };
+    for (int id : {applyId, discardId})
+        if (wxWindow* button = own(id)) {
+            button->Enable(enable);
+            button->Refresh();
+            button->Update();
+        }
 }
 
 std::wstring GetDlgItemTextStr(wxWindow* dialog, int id) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 namespace {
 
@@ -144,6 +145,13 @@ std::wstring BuildLevelFilePath(int level, bool useSkyName) {
     if (!folder || !stem)
         return {};
     return std::wstring(folder) + L"\\" + stem;
+}
+
+bool IsFirstLevelOfFolder(int level) {
+    const LevelRow* row = Row(level);
+    return row && std::none_of(kLevels, row, [row](const LevelRow& earlier) {
+               return std::wcscmp(earlier.folder, row->folder) == 0;
+           });
 }
 
 std::wstring BuildLevelBitmapsPath(int level) {

@@ -28,6 +28,9 @@ int FindLevelByCode(const char* name);
 // "folder\stem" without extension; the stem is the sky's name when useSkyName is set. Empty when either
 // part is missing.
 std::wstring BuildLevelFilePath(int level, bool useSkyName);
+// Levels that share a folder share its messages file: true for the first level of each folder, the one
+// the file is opened through; false for the others and outside the table.
+bool IsFirstLevelOfFolder(int level);
 // "folder\bitmaps\"; empty outside the table.
 std::wstring BuildLevelBitmapsPath(int level);
 

@@ -19,7 +19,8 @@ bool W8MessageDatabase::Load() {
     mLoadError.clear();
     mModified = false;
     std::vector<std::uint8_t> bytes;
-    if (!mStore.ReadGameFile(mPath, bytes, CW8GameStore::kDataArchive, kW8ReadLooseFirst))
+    mMissing = !mStore.ReadGameFile(mPath, bytes, CW8GameStore::kDataArchive, kW8ReadLooseFirst);
+    if (mMissing)
         return true; // no such file yet: an empty list
     std::wstring error;
     if (!ParseW8MessageFile(bytes.data(), bytes.size(), mTexts, mStore.Settings().text, error)) {

@@ -24,6 +24,8 @@ public:
     const std::wstring& Path() const { return mPath; }
     const std::wstring& LoadError() const { return mLoadError; }
     bool IsDamaged() const { return !mLoadError.empty(); }
+    // The last Load found no file (the list is empty until the first save creates it).
+    bool IsMissing() const { return mMissing; }
 
     std::size_t Count() const { return mTexts.size(); }
     // Empty for a number past the end.
@@ -48,6 +50,7 @@ private:
     std::vector<std::wstring> mTexts;
     std::wstring mLoadError;
     bool mModified = false;
+    bool mMissing = false;
 };
 
 // The entry numbers of the PC quotes editor's rows: each quote, then the separate sounds 500 to 530.

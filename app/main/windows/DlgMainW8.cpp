@@ -83,8 +83,9 @@ void CollectItemModelTextures(const std::vector<std::uint8_t>& bytes, std::set<s
 
 std::vector<std::wstring> W8LevelMessageMenuTexts() {
     std::vector<std::wstring> texts;
+    // One item per messages file: the levels after the first of a folder open the same file.
     for (int level = 0; level <= MainCommand::kLevelMessagesLast - MainCommand::kLevelMessagesFirst; ++level)
-        texts.push_back(GetLevelMessagesMenuText(level));
+        texts.push_back(IsFirstLevelOfFolder(level) ? GetLevelMessagesMenuText(level) : std::wstring());
     return texts;
 }
 

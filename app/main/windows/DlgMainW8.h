@@ -43,5 +43,6 @@ private:
     CImageViewer* mPicture = nullptr;
 };
 
-// The texts of the Level Messages items, by level number (empty: the level has no messages).
+// The texts of the Level Messages items, by level number: one per level folder, on its first level (empty:
+// no item).
 std::vector<std::wstring> W8LevelMessageMenuTexts();

@@ -249,8 +249,9 @@ TEST(LocationEntity3D, AParticleSystemIsItsProxyItsBirthBoxAndAnEmitterAtTheOrig
         fixtures::DemoParticleRecord("smoke", {6, 0.3f, 2}, "spark.tga", 200, 0.8f);
     ASSERT_EQ(record.size(), P::kSize);
     W8Entity3D point, box;
+    const std::int32_t singlePoint = 1, area = W8ParticleLayout::kBoxBirthArea;
+    std::memcpy(record.data() + P::kBirthArea.offset, &singlePoint, sizeof singlePoint);
     ASSERT_TRUE(BuildParticleSystem3D(W8LocationParticleSystem(record.data()), point.mesh, point.materials));
-    const std::int32_t area = W8ParticleLayout::kBoxBirthArea;
     std::memcpy(record.data() + P::kBirthArea.offset, &area, sizeof area);
     ASSERT_TRUE(BuildParticleSystem3D(W8LocationParticleSystem(record.data()), box.mesh, box.materials));
     EXPECT_EQ(box.mesh.FaceCount(), point.mesh.FaceCount() + 12);

@@ -33,6 +33,9 @@ constexpr int kLocationSource = 10;
 constexpr unsigned kIdsYes = 497;
 constexpr unsigned kIdsNameNotUnique = 19420;
 constexpr unsigned kIdsNameCannotRise = 19421;
+constexpr unsigned kIdsDialogLabels = 19464;
+constexpr int kLabelSinglePoint = 12, kLabelBox = 13, kLabelUnknown = 27;
+constexpr std::int32_t kSinglePointBirthArea = 1;
 constexpr float kPi = 3.1415927f;
 // Fields the table of the form does not name.
 constexpr RecordField kN0{"n0", 137, 4, 1, RecordFieldKind::I32};
@@ -186,6 +189,17 @@ std::string ParticleSystemForm::TextureName(const Record& record) {
     Record copy = record;
     W8LocationParticleSystem(copy.data()).CollectTextureNames(names);
     return names.empty() ? std::string() : *names.begin();
+}
+
+std::vector<ParticleSystemForm::BirthAreaChoice> ParticleSystemForm::BirthAreaChoices(std::int32_t current) {
+    std::vector<BirthAreaChoice> choices{
+        {kSinglePointBirthArea, LoadResStringPart(kIdsDialogLabels, kLabelSinglePoint)},
+        {W8ParticleLayout::kBoxBirthArea, LoadResStringPart(kIdsDialogLabels, kLabelBox)}};
+    if (current != kSinglePointBirthArea && current != W8ParticleLayout::kBoxBirthArea)
+        choices.push_back(
+            {current,
+             vl::FormatW(L"%s (%i)", LoadResStringPart(kIdsDialogLabels, kLabelUnknown).c_str(), current)});
+    return choices;
 }
 
 // ---- rows ----

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CW8LevelPVL;
 
@@ -53,6 +54,14 @@ bool CheckName(const CW8LevelPVL& pvl, const std::wstring& name, std::int32_t in
 std::wstring NameMessage();
 // The texture the particles show: slot 1 of the record's material.
 std::string TextureName(const Record& record);
+// The birth areas the dialog offers, in the list's order: a single point (1) and a box (2). A record
+// holding another value gets it as a third entry, "Unknown (value)", so that OK keeps it unless the user
+// picks one of the two.
+struct BirthAreaChoice {
+    std::int32_t value;
+    std::wstring label;
+};
+std::vector<BirthAreaChoice> BirthAreaChoices(std::int32_t current);
 } // namespace ParticleSystemForm
 
 class ParticlesPageController : public W8LocationPageController {

@@ -1,6 +1,6 @@
 #pragma once
-// A picture of fixed size drawn at the control's top-left corner, which reports double clicks in picture
-// pixels (the RPC page's equipment and inventory pictures and its portrait).
+// A picture centred on black in a control of fixed size, which reports double clicks in picture pixels
+// (the RPC page's equipment and inventory pictures and its portrait, the spell page's realm icons).
 
 #include <wx/bitmap.h>
 #include <wx/window.h>
@@ -17,6 +17,8 @@ public:
 private:
     void OnPaint(wxPaintEvent& event);
     void OnLeftDoubleClick(wxMouseEvent& event);
+    // Where the picture's top-left corner lies in the control.
+    wxPoint Offset() const;
 
     wxBitmap m_bitmap;
     std::function<void(int, int)> m_onDoubleClick;

@@ -5,6 +5,7 @@
 #include "app/StringTable.h"
 #include "app/W8GameStore.h"
 #include "app/W8PCVoices.h"
+#include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgW8ModifyText.h"
@@ -20,6 +21,7 @@
 namespace {
 
 const unsigned kIdsLocationMessages = 1486;
+const unsigned kIdsFileMissing = 18606;
 
 } // namespace
 
@@ -66,6 +68,9 @@ bool CDlgW8EditMessageDatabase::OnInitDialog() {
         mMessages = std::make_unique<W8MessageDatabase>(*data->GetW8Store(), mPath, kIdsLocationMessages);
         if (!mMessages->Load())
             ShowDamagedTextFile(mMessages->LoadError());
+        else if (mMessages->IsMissing())
+            vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsFileMissing), mPath.c_str()),
+                               vl::kMbIconInformation);
     }
     FillTextRows(*m_pList, mMessages ? mMessages->Texts() : std::vector<std::wstring>());
     ShowRow(mSelectMode ? RowOfMessage(RowNumbers(*m_pList), mSelected) : 0);

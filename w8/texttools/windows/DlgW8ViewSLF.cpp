@@ -52,8 +52,14 @@ void CDlgW8ViewSLF::CreateControls() {
     auto* archive = new wxBoxSizer(wxHORIZONTAL);
     archive->Add(new wxStaticText(this, wxID_ANY, L"File Collection:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
                  4);
-    m_pPath =
-        new wxTextCtrl(this, kIdcArchivePath, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    m_pPath = new wxTextCtrl(this, kIdcArchivePath, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                             wxTE_PROCESS_ENTER);
+    // A typed path opens with Enter or when the field is left, as a browsed one does.
+    m_pPath->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { OpenTypedPath(); });
+    m_pPath->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        OpenTypedPath();
+    });
     archive->Add(m_pPath, 1, wxALIGN_CENTER_VERTICAL);
     archive->Add(new wxButton(this, kIdcBrowse, L"Bro&wse..."), 0, wxLEFT, 4);
     archive->Add(new wxStaticText(this, wxID_ANY, L"File count:"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 12);
@@ -107,8 +113,17 @@ void CDlgW8ViewSLF::Browse() {
     LoadArchive(path);
 }
 
+void CDlgW8ViewSLF::OpenTypedPath() {
+    const std::wstring typed = m_pPath->GetValue().ToStdWstring();
+    // Leaving the field unchanged, or after its path failed, asks nothing again.
+    if (typed.empty() || typed == mTriedPath)
+        return;
+    LoadArchive(typed);
+}
+
 bool CDlgW8ViewSLF::LoadArchive(const std::wstring& path) {
     wxBusyCursor busy;
+    mTriedPath = path;
     const std::size_t slash = path.find_last_of(L"\\/");
     mLastFolder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
     m_pPath->ChangeValue(path);

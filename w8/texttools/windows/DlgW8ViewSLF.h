@@ -28,7 +28,8 @@ public:
 
     explicit CDlgW8ViewSLF(wxWindow* parent = nullptr);
 
-    // Lists the archive at path (what Browse does after the file dialog); false when it is no archive.
+    // Lists the archive at path (what Browse does after the file dialog, and a path typed into the path
+    // field does with Enter or when the field is left); false when it is no archive.
     bool LoadArchive(const std::wstring& path);
     // Extracts the selected rows; the message shown at the end.
     std::wstring ExtractSelected();
@@ -42,11 +43,13 @@ protected:
 
 private:
     void Browse();
+    void OpenTypedPath();
     void SetStatus(unsigned stringId);
 
     ArchiveViewerModel mModel;
     std::wstring mLastFolder;
     std::wstring mExtractRoot;
+    std::wstring mTriedPath; // the path last opened, typed or browsed, whether it opened or not
     CExtListCtrl* m_pList = nullptr;
     wxGauge* m_pProgress = nullptr;
     wxStaticText* m_pStatus = nullptr;

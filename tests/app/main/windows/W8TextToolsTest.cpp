@@ -7,6 +7,7 @@
 #include "app/OpenWindowList.h"
 #include "app/W8GameStore.h"
 #include "app/W8PCVoices.h"
+#include "app/main/windows/DlgMainW8.h"
 #include "app/main/windows/FakeMainDlg.h"
 #include "app/main/windows/MainWindowBase.h"
 #include "app/main/windows/StoreConnections.h"
@@ -40,6 +41,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
@@ -48,6 +50,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace {
 
@@ -301,6 +304,80 @@ TEST_F(W8TextTools, ArchiveViewerListsAnArchiveAndExtractsBelowTheGameFolder) {
     // The game's own data archive.
     ASSERT_TRUE(viewer->LoadArchive((game / "data" / "data.slf").wstring()));
     EXPECT_GT(list->GetItemCount(), 10);
+}
+
+TEST_F(W8TextTools, LevelMessagesOfferEachFolderOnceAndNameAMissingFile) {
+    // Levels sharing a folder share its messages file: the menu offers it once, through the first one.
+    std::vector<int> offered;
+    std::set<std::wstring> names;
+    const std::vector<std::wstring> texts = W8LevelMessageMenuTexts();
+    for (std::size_t level = 0; level < texts.size(); ++level)
+        if (!texts[level].empty()) {
+            offered.push_back(int(level));
+            EXPECT_TRUE(names.insert(texts[level]).second) << "repeated: " << texts[level];
+        }
+    EXPECT_EQ(offered, (std::vector<int>{0,  1,  2,  4,  5,  7,  8,  10, 16, 17, 21, 22, 24,
+                                         25, 27, 29, 35, 36, 39, 40, 41, 42, 43, 44, 45, 46}));
+    EXPECT_NE(main->GetMenuBar()->FindItem(vl::MenuIdFromCommand(kLevelMessagesFirst + 1)), nullptr);
+    EXPECT_EQ(main->GetMenuBar()->FindItem(vl::MenuIdFromCommand(kLevelMessagesFirst + 3)), nullptr)
+        << "the second bayjin level";
+
+    // The demo has no messages of the ascension: the editor opens empty and says which file it lacks.
+    fixtures::MessageBoxScript boxes;
+    auto* editor = Open<CDlgW8EditMessageDatabase>(kLevelMessagesFirst + 1);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetList()->GetItemCount(), 0);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].text.find(L"messages\\ascension.msg"), std::wstring::npos)
+        << boxes.shown[0].text;
+    EXPECT_FALSE(fixtures::SaveScreenshot(editor, "w8-level-messages-missing-file").empty());
+    fixtures::Click(editor, vl::kIdcCancel);
+    PumpEvents(50);
+    // A file the game has opens without a word.
+    auto* arnika = Open<CDlgW8EditMessageDatabase>(kLevelMessagesFirst);
+    ASSERT_NE(arnika, nullptr);
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    fixtures::Click(arnika, vl::kIdcCancel);
+    PumpEvents(50);
+}
+
+TEST_F(W8TextTools, ArchiveViewerOpensATypedPathOnEnterOrWhenTheFieldIsLeft) {
+    auto* viewer = Open<CDlgW8ViewSLF>(kRummageArchive);
+    ASSERT_NE(viewer, nullptr);
+    namespace fs = std::filesystem;
+    const fs::path game(gameFolder);
+    auto* path = fixtures::FindControl<wxTextCtrl>(viewer, CDlgW8ViewSLF::kIdcArchivePath);
+    ASSERT_NE(path, nullptr);
+    ASSERT_TRUE(path->IsEditable());
+    CExtListCtrl* list = viewer->GetList();
+
+    ASSERT_TRUE(
+        fixtures::TypeText(viewer, CDlgW8ViewSLF::kIdcArchivePath, (game / "data" / "data.slf").wstring()));
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, CDlgW8ViewSLF::kIdcArchivePath);
+    enter.SetEventObject(path);
+    path->GetEventHandler()->ProcessEvent(enter);
+    const int archiveRows = list->GetItemCount();
+    EXPECT_GT(archiveRows, 10) << "Enter opens the typed archive";
+
+    // Leaving the field opens what was typed; a file that is no archive says so once, however often the
+    // field is left afterwards.
+    const auto leave = [path] {
+        wxFocusEvent left(wxEVT_KILL_FOCUS, CDlgW8ViewSLF::kIdcArchivePath);
+        left.SetEventObject(path);
+        path->GetEventHandler()->ProcessEvent(left);
+    };
+    fixtures::MessageBoxScript boxes;
+    ASSERT_TRUE(fixtures::TypeText(viewer, CDlgW8ViewSLF::kIdcArchivePath,
+                                   (game / "data" / "messages" / "marsh.msg").wstring()));
+    leave();
+    leave();
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(list->GetItemCount(), 0);
+    ASSERT_TRUE(
+        fixtures::TypeText(viewer, CDlgW8ViewSLF::kIdcArchivePath, (game / "data" / "data.slf").wstring()));
+    leave();
+    EXPECT_EQ(list->GetItemCount(), archiveRows);
+    EXPECT_EQ(fixtures::TextOf(viewer, CDlgW8ViewSLF::kIdcFileCount), std::to_wstring(archiveRows));
 }
 
 TEST_F(W8TextTools, SpellEditorEditsItsScriptTextAndTakesTheNewName) {

@@ -144,6 +144,25 @@ TEST(ParticlesPage, TheDialogsTable) {
     EXPECT_EQ(record[541], 0) << "rendered behind";
 }
 
+TEST(ParticlesPage, TheBirthAreaListOffersBothKindsAndKeepsAnUnknownValue) {
+    const std::wstring point = L"Single Point (determined by Position)", box = L"Box (centered at Position)";
+    const struct {
+        std::int32_t current;
+        std::vector<std::pair<std::int32_t, std::wstring>> expected;
+    } cases[] = {
+        {1, {{1, point}, {2, box}}},
+        {2, {{1, point}, {2, box}}},
+        {0, {{1, point}, {2, box}, {0, L"Unknown (0)"}}},
+        {0x5A5A5A5A, {{1, point}, {2, box}, {0x5A5A5A5A, L"Unknown (1515870810)"}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<std::int32_t, std::wstring>> offered;
+        for (const auto& choice : ParticleSystemForm::BirthAreaChoices(c.current))
+            offered.emplace_back(choice.value, choice.label);
+        EXPECT_EQ(offered, c.expected) << "birth area " << c.current;
+    }
+}
+
 TEST(ParticlesPage, NamesAreUniqueWithoutRegardToCase) {
     ParticlesPage p("particles-names");
     const CW8LevelPVL& pvl = p.editor.GetPVL();

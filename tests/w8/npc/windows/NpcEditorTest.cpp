@@ -9,6 +9,7 @@
 #include "ui/WindowPlacement.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "w8/npc/NpcSpellsPageController.h"
 #include "w8/npc/windows/DlgW8EditNPC.h"
 #include "w8/npc/windows/DlgW8ModifyNPCTraderItemEntry.h"
 #include "w8/npc/windows/DlgW8NPCGeneral.h"
@@ -16,14 +17,18 @@
 #include "w8/npc/windows/DlgW8NPCScript.h"
 #include "w8/npc/windows/DlgW8NPCSpells.h"
 #include "w8/npc/windows/DlgW8NPCTrader.h"
+#include "w8/npc/windows/NpcPictureCtrl.h"
 #include "w8/npc/windows/NpcScriptTab.h"
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/notebook.h>
 #include <wx/spinbutt.h>
 
+#include <algorithm>
 #include <iostream>
 #include <set>
 
@@ -252,6 +257,97 @@ TEST(W8NpcEditor, PagesRefuseWhatTheRecordCannotHold) {
         e.GetTabs()->SetSelection(Editor::kTabGeneral);
         fixtures::PumpEvents(20);
         EXPECT_FALSE(spells->IsAnimating()) << "a hidden page runs no timer";
+    });
+}
+
+// What a control shows on the screen.
+wxImage ShownPixels(wxWindow* control) {
+    control->Refresh();
+    control->Update();
+    fixtures::PumpEvents(50);
+    const wxSize size = control->GetClientSize();
+    wxBitmap shot(size);
+    {
+        wxClientDC source(control);
+        wxMemoryDC memory(shot);
+        memory.Blit(0, 0, size.x, size.y, &source, 0, 0);
+    }
+    return shot.ConvertToImage();
+}
+
+// The share of a control's shown pixels that are black.
+double BlackShare(wxWindow* control) {
+    const wxImage image = ShownPixels(control);
+    int black = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            black += image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) == 0 ? 1 : 0;
+    return double(black) / double(std::max(1, image.GetWidth() * image.GetHeight()));
+}
+
+TEST(W8NpcEditor, PortraitsAndRealmIconsShowTheirPictures) {
+    NpcEditorGame g("w8-npc-pictures");
+    g.Run(1, Editor::kTabRpc, -1, {}, [&](Editor& e) {
+        auto* rpc = PageOf<CDlgW8NPCRPC>(e, Editor::kTabRpc);
+        ASSERT_NE(rpc, nullptr);
+        auto* portrait = FindControl<CNpcPictureCtrl>(rpc, CDlgW8NPCRPC::kIdcPortraitPicture);
+        ASSERT_NE(portrait, nullptr);
+        EXPECT_TRUE(portrait->GetPicture().IsOk()) << "the demo has the portrait";
+        EXPECT_LT(BlackShare(portrait), 0.2);
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&e, "w8-npc-rpc-portrait") << "\n";
+
+        e.GetTabs()->SetSelection(Editor::kTabSpells);
+        fixtures::PumpEvents(50);
+        auto* spells = PageOf<CDlgW8NPCSpells>(e, Editor::kTabSpells);
+        ASSERT_NE(spells, nullptr);
+        for (int realm = 0; realm < kNpcRealmCount; ++realm) {
+            auto* icon = FindControl<CNpcPictureCtrl>(spells, CDlgW8NPCSpells::kIdcFirstList - 2 + 3 * realm);
+            ASSERT_NE(icon, nullptr);
+            ASSERT_TRUE(icon->GetPicture().IsOk()) << "realm " << realm;
+            // The demo's realm picture is smaller than its box: centred, its pixels fill the middle.
+            const wxSize picture = icon->GetPicture().GetSize();
+            EXPECT_LT(BlackShare(icon), 1.0 - 0.9 * picture.x * picture.y / (64.0 * 64.0))
+                << "realm " << realm;
+            const wxImage shown = ShownPixels(icon);
+            EXPECT_NE(shown.GetRed(32, 22) + shown.GetGreen(32, 22) + shown.GetBlue(32, 22), 0)
+                << "realm " << realm << ": the centred picture's top rows";
+        }
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&e, "w8-npc-spell-icons") << "\n";
+    });
+}
+
+TEST(W8NpcEditor, ApplyAndDiscardFollowTheModifiedState) {
+    NpcEditorGame g("w8-npc-apply-discard");
+    g.Run(2, Editor::kTabGeneral, -1, {}, [&](Editor& e) {
+        // The editor's own buttons (in the apply row, outside the tabs), not the script pages' buttons of
+        // the same ids.
+        const auto own = [&e](int id) -> wxWindow* {
+            if (wxWindow* close = fixtures::FindControl(&e, vl::kIdcCancel))
+                for (wxWindow* sibling : close->GetParent()->GetChildren())
+                    if (sibling->GetId() == id)
+                        return sibling;
+            return nullptr;
+        };
+        ASSERT_NE(own(Editor::kIdcApply), nullptr);
+        ASSERT_NE(own(Editor::kIdcDiscard), nullptr);
+        const auto expectEnabled = [&](bool enabled) {
+            EXPECT_EQ(own(Editor::kIdcApply)->IsEnabled(), enabled);
+            EXPECT_EQ(own(Editor::kIdcDiscard)->IsEnabled(), enabled);
+        };
+        SCOPED_TRACE("opened");
+        expectEnabled(false);
+        auto* general = PageOf<CDlgW8NPCGeneral>(e, Editor::kTabGeneral);
+        ASSERT_TRUE(fixtures::TypeText(general, CDlgW8NPCGeneral::kIdcBt2CA, L"30"));
+        ASSERT_TRUE(e.IsModified());
+        expectEnabled(true);
+        ASSERT_TRUE(e.SendCommand(Editor::kIdcDiscard));
+        EXPECT_FALSE(e.IsModified());
+        expectEnabled(false);
+        for (int tab = 0; tab < int(e.GetTabs()->GetPageCount()); ++tab) {
+            e.GetTabs()->SetSelection(std::size_t(tab));
+            fixtures::PumpEvents(20);
+            EXPECT_FALSE(own(Editor::kIdcDiscard)->IsEnabled()) << "tab " << tab;
+        }
     });
 }
 

@@ -133,7 +133,7 @@ void CDlgW8ModifyLocationParticle::CreateControls() {
     placing->Add(vector(Label(6), 0, {Label(7).c_str(), Label(8).c_str(), Label(9).c_str()},
                         {kIdcWidth, kIdcDepth, kIdcHeight}));
     placing->Add(vector(Label(10), kIdcScaleX, {L"X:", L"Y:", L"Z:"}));
-    auto* area = new wxChoice(this, kIdcBirthArea, wxDefaultPosition, wxSize(240, -1));
+    auto* area = new wxChoice(this, kIdcBirthArea); // as wide as its longest entry
     placing->Add(row({{Label(11), area}}), 0, wxTOP, 4);
     left->Add(placing, 0, wxEXPAND | wxTOP, 4);
     auto* behaviour = new wxStaticBoxSizer(wxVERTICAL, this, Label(14));
@@ -242,11 +242,12 @@ bool CDlgW8ModifyLocationParticle::OnInitDialog() {
     CheckRadio(this, kDeathRadios, v.deathCause);
     CheckRadio(this, kVelocityRadios, v.velocityType);
     CheckRadio(this, kDirectionRadios, v.deviationType);
-    if (auto* area = dynamic_cast<wxChoice*>(FindWindow(kIdcBirthArea))) {
-        area->Append(Label(12));
-        area->Append(Label(13));
-        area->SetSelection(v.birthArea == 2 ? 1 : v.birthArea == 1 ? 0 : wxNOT_FOUND);
-    }
+    ClearComboControl(this, kIdcBirthArea);
+    for (const ParticleSystemForm::BirthAreaChoice& choice :
+         ParticleSystemForm::BirthAreaChoices(v.birthArea))
+        AddComboItem(this, kIdcBirthArea, choice.label, choice.value);
+    if (auto* area = dynamic_cast<wxChoice*>(FindWindow(kIdcBirthArea)))
+        area->SetSelection(FindComboItemByData(this, kIdcBirthArea, v.birthArea));
     EnableDependents();
     EnableDlgItem(this, vl::kIdcOk, !mViewOnly);
     Layout();
@@ -362,7 +363,7 @@ void CDlgW8ModifyLocationParticle::OnOK() {
     }
     v.accelerates = IsDlgButtonChecked(this, kIdcHasAcceleration);
     if (auto* area = dynamic_cast<wxChoice*>(FindWindow(kIdcBirthArea)); area && area->GetSelection() >= 0)
-        v.birthArea = area->GetSelection() + 1;
+        v.birthArea = GetComboItemData(this, kIdcBirthArea, area->GetSelection());
     v.velocityType = ReadRadio(this, kVelocityRadios, v.velocityType);
     v.deviationType = ReadRadio(this, kDirectionRadios, v.deviationType);
     v.deathCause = ReadRadio(this, kDeathRadios, v.deathCause);

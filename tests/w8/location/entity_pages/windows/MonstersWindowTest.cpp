@@ -22,7 +22,10 @@
 #include "w8/location/entity_pages/windows/EntityPages.h"
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/display.h>
+#include <wx/radiobut.h>
 
 namespace {
 
@@ -36,6 +39,15 @@ protected:
     void SetUp() override {
         RegisterW8EntityPages();
         LocationEditorWindowTest::SetUp();
+    }
+    // Picks a radio button as a click does, telling the dialog.
+    static void ChooseRadio(wxWindow* dialog, int id) {
+        auto* radio = fixtures::FindControl<wxRadioButton>(dialog, id);
+        ASSERT_NE(radio, nullptr);
+        radio->SetValue(true);
+        wxCommandEvent chosen(wxEVT_RADIOBUTTON, id);
+        chosen.SetEventObject(radio);
+        radio->GetEventHandler()->ProcessEvent(chosen);
     }
 };
 
@@ -208,6 +220,45 @@ TEST_F(MonstersWindow, GeneratorsAreEditedWithUniqueNamesAndTheirParametersSaved
     EXPECT_EQ(page->GetList()->GetItemCount(), 2);
 }
 
+TEST_F(MonstersWindow, AGeneratorsOwnRespawnChanceIsEditableWhileItApplies) {
+    Open(0, 3);
+    auto* page = Shown<CDlgW8LocationMongens>();
+    ASSERT_NE(page, nullptr) << "the Monster Generators tab";
+    using D = CDlgW8ModifyLocationMonGenEntry;
+    constexpr std::int64_t kDefaultChance = 0x08;
+    const auto flagsOf = [this](int generator) {
+        const CW8LevelSTS& sts = window->GetSTS();
+        return sts.GetField(sts.MongenOffset(generator), W8StsMongenLayout::kFlags);
+    };
+    ASSERT_EQ(flagsOf(0) & kDefaultChance, 0) << "the demo generator uses its own chance";
+    auto own = fixtures::WhenModal<D>([](D& d) {
+        EXPECT_TRUE(IsDlgButtonChecked(&d, D::kIdcOwnChance));
+        EXPECT_TRUE(IsDlgItemEnabled(&d, D::kIdcChance));
+        EXPECT_FALSE(IsDlgItemEnabled(&d, D::kIdcLocationChance));
+        fixtures::TypeText(&d, D::kIdcChance, L"35");
+        ChooseRadio(&d, D::kIdcDefaultChance);
+        EXPECT_FALSE(IsDlgItemEnabled(&d, D::kIdcChance));
+        EXPECT_TRUE(IsDlgItemEnabled(&d, D::kIdcLocationChance));
+        fixtures::Click(&d, vl::kIdcOk);
+    });
+    SelectRow(page->GetList(), 0);
+    page->RunCommand(CDlgW8LocationMongens::kCmdModify);
+    EXPECT_NE(flagsOf(0) & kDefaultChance, 0) << "the default chance is kept by OK";
+
+    // Opened again, the dialog shows the default chosen; going back to the own chance enables its field.
+    auto back = fixtures::WhenModal<D>([](D& d) {
+        EXPECT_TRUE(IsDlgButtonChecked(&d, D::kIdcDefaultChance));
+        EXPECT_FALSE(IsDlgItemEnabled(&d, D::kIdcChance));
+        ChooseRadio(&d, D::kIdcOwnChance);
+        EXPECT_TRUE(IsDlgItemEnabled(&d, D::kIdcChance));
+        fixtures::Click(&d, vl::kIdcOk);
+    });
+    page->RunCommand(CDlgW8LocationMongens::kCmdModify);
+    EXPECT_EQ(flagsOf(0) & kDefaultChance, 0);
+    const CW8LevelSTS& sts = window->GetSTS();
+    EXPECT_EQ(sts.GetField(sts.MongenOffset(0), W8StsMongenLayout::kChance), 35);
+}
+
 TEST_F(MonstersWindow, NamedPointsRefuseATakenNameAndUndo) {
     Open(0, 4);
     auto* page = Shown<CDlgW8LocationNamedPosPoints>();
@@ -271,6 +322,48 @@ TEST_F(MonstersWindow, WayPointsAreAddedLinkedBothWaysAndUndone) {
     EXPECT_EQ(window->GetWPT().LinkCount(), 3);
 }
 
+TEST_F(MonstersWindow, EachWayPointFlagBoxCarriesItsOwnLabelAndBit) {
+    Open(0, 16);
+    auto* page = Shown<CDlgW8LocationWayPoints>();
+    ASSERT_NE(page, nullptr) << "the Way Points tab";
+    using D = CDlgW8ModifyLocationWayPoint;
+    struct Box {
+        int id;
+        const wchar_t* label;
+        bool second; // in the second flag byte
+        std::uint8_t bit;
+    };
+    const Box boxes[] = {{D::kIdcFlag1, L"Flag 1", false, 0x01}, {D::kIdcFlag2, L"Flag 2", false, 0x02},
+                         {D::kIdcFlag5, L"Flag 5", false, 0x10}, {D::kIdcFlag7, L"Flag 7", false, 0x40},
+                         {D::kIdcMore5, L"Flag2 5", true, 0x10}, {D::kIdcMore6, L"Flag2 6", true, 0x20},
+                         {D::kIdcMore7, L"Flag2 7", true, 0x40}};
+    SelectRow(page->GetList(), 0);
+    const int point = int(page->GetList()->GetItemData(0));
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(testing::Message() << "box " << box.id);
+        auto script = fixtures::WhenModal<D>([&](D& d) {
+            std::vector<std::wstring> labels;
+            for (wxWindow* child : d.GetChildren())
+                if (auto* check = dynamic_cast<wxCheckBox*>(child)) {
+                    labels.push_back(check->GetLabel().ToStdWstring());
+                    CheckDlgButton(&d, child->GetId(), child->GetId() == box.id);
+                }
+            std::vector<std::wstring> expected;
+            for (const Box& each : boxes)
+                expected.push_back(each.label);
+            EXPECT_EQ(labels, expected) << "each flag once, in the order of its bit";
+            EXPECT_EQ(fixtures::FindControl<wxCheckBox>(&d, box.id)->GetLabel(), box.label);
+            if (box.id == D::kIdcMore5)
+                std::cout << "screenshot: " << fixtures::SaveScreenshot(&d, "way-point-flags") << "\n";
+            fixtures::Click(&d, vl::kIdcOk);
+        });
+        page->RunCommand(CDlgW8LocationWayPoints::kCmdModify);
+        const W8WayPoint stored = window->GetWPT().GetWayPoint(point);
+        EXPECT_EQ(stored.flags, box.second ? 0 : box.bit);
+        EXPECT_EQ(stored.moreFlags, box.second ? box.bit : 0);
+    }
+}
+
 TEST_F(MonstersWindow, WayPointLinksShowTheirDirectionAndADeletionMovesOnlyItsRow) {
     Open(0, 16);
     auto* page = Shown<CDlgW8LocationWayPoints>();
@@ -319,6 +412,16 @@ TEST_F(MonstersWindow, ParticleSystemsAreEditedInTheirDialog) {
         EXPECT_FALSE(fixtures::FindControl<wxWindow>(&d, P::kIdcFrameFrom)->IsShown())
             << "a location's particle system has no frame range";
         EXPECT_EQ(fixtures::TextOf(&d, P::kIdcMaterial), L"spark.tga");
+        auto* area = fixtures::FindControl<wxChoice>(&d, P::kIdcBirthArea);
+        ASSERT_EQ(area->GetCount(), 2u);
+        EXPECT_EQ(area->GetStringSelection(), L"Box (centered at Position)");
+        EXPECT_TRUE(IsDlgButtonChecked(&d, P::kIdcDirectionRandom)) << "the record's direction";
+        EXPECT_TRUE(IsDlgButtonChecked(&d, P::kIdcVelocityConst));
+        EXPECT_TRUE(IsDlgItemEnabled(&d, P::kIdcConst));
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&d, "particle-birth-area") << "\n";
+        fixtures::Choose(&d, P::kIdcBirthArea, 0);
+        ChooseRadio(&d, P::kIdcDirectionTwoAxial);
+        EXPECT_TRUE(IsDlgItemEnabled(&d, P::kIdcAngleOX));
         fixtures::TypeText(&d, P::kIdcMaxParticles, L"10001");
         {
             MessageBoxScript boxes({vl::kIdOk});
@@ -335,6 +438,11 @@ TEST_F(MonstersWindow, ParticleSystemsAreEditedInTheirDialog) {
     page->RunCommand(CDlgW8LocationParticles::kCmdModify);
     EXPECT_EQ(refused, 1);
     EXPECT_EQ(page->Particles().GetEntityPosition(0).x, 5000.0f);
+    const auto* stored = window->GetPVL().GetParticleSystem(0);
+    ASSERT_NE(stored, nullptr);
+    const ParticleSystemValues values = ParticleSystemForm::Read(*stored);
+    EXPECT_EQ(values.birthArea, 1) << "a single point";
+    EXPECT_EQ(values.deviationType, 3) << "two-axial";
     window->RunCommand(CDlgW8EditLocation::kIdcUndo);
     PumpEvents(20);
     EXPECT_NE(page->Particles().GetEntityPosition(0).x, 5000.0f);
