@@ -20,6 +20,7 @@ namespace {
 const unsigned kIdsEmptyPath = 107;
 const unsigned kIdsReadOnly = 1471;
 const unsigned kIdsFailedFile = 10001;
+const unsigned kIdsDetails = 23019;
 
 std::string NarrowPath(const std::wstring& path) {
     return vl::WideToUtf8(path);
@@ -41,7 +42,7 @@ std::wstring FormatSystemErrorText(int errorCode, bool withDetails) {
     std::wstring text = vl::Utf8ToWide(std::strerror(errorCode));
     if (text.size() > 4095)
         text.resize(4095);
-    return withDetails ? L"\n\nDetails:\n" + text : text;
+    return withDetails ? L"\n\n" + LoadResString(kIdsDetails) + L"\n" + text : text;
 }
 
 bool ReportFailedResult(int resultCode, bool withDetails, const std::wstring& text) {
@@ -73,8 +74,8 @@ void CFileEx::ReportError(const wchar_t* operation) {
         g_strLastFileError = FormatSystemErrorText(code, false);
     if (!mReportErrors)
         return;
-    std::wstring text = vl::FormatW(LoadResString(kIdsFailedFile), operation, mPath.c_str()) +
-                        L"\n\nDetails:\n" + g_strLastFileError;
+    std::wstring text = vl::FormatW(LoadResString(kIdsFailedFile), operation, mPath.c_str()) + L"\n\n" +
+                        LoadResString(kIdsDetails) + L"\n" + g_strLastFileError;
     LogErr(text);
     vl::ShowMessageBox(text, vl::kMbIconError);
 }

@@ -1,18 +1,40 @@
 #include "app/MainMenuLayout.h"
 
+#include "app/StringTable.h"
+
 #include <algorithm>
 
 namespace {
 
 using Node = MenuNode;
 
-const wchar_t* const kWallMenuText = L"World Walls && Features Editors";
+// The menu texts: popups by their place in a list, commands by their command id.
+constexpr unsigned kIdsW7Popups = 23000;
+constexpr unsigned kIdsW7Commands = 23001;
+constexpr unsigned kIdsW8Popups = 23002;
+constexpr unsigned kIdsW8Commands = 23003;
+// The last W6/W7 popup is the image editors' submenu of walls; the W8 list ends with the four voice menus.
+constexpr int kWallMenu = 7;
+constexpr int kFirstVoiceMenu = 9;
+
+std::wstring W7Popup(int n) {
+    return LoadResStringPart(kIdsW7Popups, n);
+}
+std::wstring W7Command(int id) {
+    return LoadResStringValueByKey(kIdsW7Commands, id, L"%i:");
+}
+std::wstring W8Popup(int n) {
+    return LoadResStringPart(kIdsW8Popups, n);
+}
+std::wstring W8Command(int id) {
+    return LoadResStringValueByKey(kIdsW8Commands, id, L"%i:");
+}
 
 std::vector<Node> ImageFileItems(int firstId, int lastId) {
     std::vector<Node> items;
     for (const ImageFileCommand& command : W7ImageFileCommands())
         if (command.id >= firstId && command.id <= lastId)
-            items.push_back(Node::Command(command.id, command.text));
+            items.push_back(Node::Command(command.id, W7Command(command.id)));
     return items;
 }
 
@@ -23,7 +45,7 @@ void Append(std::vector<Node>& to, std::vector<Node> from) {
 
 Node ItemFromTable(int id) {
     const ImageFileCommand* command = FindImageFileCommand(id);
-    return Node::Command(id, command ? command->text : L"");
+    return Node::Command(id, command ? W7Command(id) : std::wstring());
 }
 
 std::vector<Node> ImageEditorsMenu() {
@@ -34,8 +56,8 @@ std::vector<Node> ImageEditorsMenu() {
     items.push_back(ItemFromTable(32815));
     items.push_back(ItemFromTable(32816));
     items.push_back(Node::Separator());
-    items.push_back(Node::Command(MainCommand::kPicFilesEditor, L"&Pic files Editor..."));
-    items.push_back(Node::Popup(kWallMenuText, ImageFileItems(33025, 33033)));
+    items.push_back(Node::Command(MainCommand::kPicFilesEditor, W7Command(MainCommand::kPicFilesEditor)));
+    items.push_back(Node::Popup(W7Popup(kWallMenu), ImageFileItems(33025, 33033)));
     items.push_back(Node::Separator());
     items.push_back(ItemFromTable(32788));
     Append(items, ImageFileItems(32799, 32801));
@@ -58,43 +80,43 @@ bool IsSeparator(const Node& node) {
 
 const std::vector<ImageFileCommand>& W7ImageFileCommands() {
     static const std::vector<ImageFileCommand> commands = {
-        {32787, L"&Item Icons Editor...", L"wfont4.ega", L"vcfont1.vga", 4, 0, 24, false},
-        {32788, L"P&ortrait Editor...", nullptr, L"portdata.vga", 2, 2, 8, false},
-        {32799, L"Portrait &1 Editor...", L"wport1.ega", nullptr, 5, 5, 12, false},
-        {32800, L"Portrait &2 Editor...", L"wport2.ega", nullptr, 5, 5, 12, false},
-        {32801, L"Portrait &3 Editor...", L"wport3.ega", nullptr, 5, 5, 12, false},
-        {32802, L"Title Screen...", L"titlepag.ega", nullptr, 6, 6, 2, false},
-        {32803, L"Graveyard Screen...", L"graveyrd.ega", nullptr, 6, 6, 2, false},
-        {32804, L"Game Screen...", L"dragonsc.ega", nullptr, 6, 6, 2, false},
-        {32805, L"Main Screen...", nullptr, L"mainscrn.vga", 7, 7, 4, false},
-        {32814, L"Character Screen...", nullptr, L"pcvwscrn.vga", 7, 7, 4, false},
-        {32813, L"Star Screen...", nullptr, L"starscrn.vga", 7, 7, 4, false},
-        {32806, L"Title Screen 1...", nullptr, L"tit1scrn.vga", 7, 7, 4, false},
-        {32807, L"Title Screen 2...", nullptr, L"tit2scrn.vga", 7, 7, 4, false},
-        {32808, L"Video Screen 1...", nullptr, L"vidscn01.vga", 7, 7, 4, false},
-        {32809, L"Video Screen 2...", nullptr, L"vidscn02.vga", 7, 7, 4, false},
-        {32810, L"Video Screen 3...", nullptr, L"vidscn03.vga", 7, 7, 4, false},
-        {32811, L"Video Screen 4...", nullptr, L"vidscn04.vga", 7, 7, 4, false},
-        {32812, L"Video Screen 5...", nullptr, L"vidscn05.vga", 7, 7, 4, false},
-        {33025, L"Pits...", nullptr, L"basedata.vga", 9, 9, 2, false},
-        {33026, L"Cave Features...", nullptr, L"cavedata.vga", 9, 9, 2, false},
-        {33027, L"Dungeon Walls && Features...", nullptr, L"mazedata.vga", 9, 9, 2, false},
-        {33028, L"Cave Walls...", nullptr, L"ocavdata.vga", 9, 9, 2, false},
-        {33029, L"Town Walls...", nullptr, L"otwndata.vga", 9, 9, 2, false},
-        {33030, L"Ground Slabs...", nullptr, L"tiledata.vga", 9, 9, 2, false},
-        {33031, L"Town Features...", nullptr, L"towndata.vga", 9, 9, 2, false},
-        {33032, L"Forest Walls && Features...", nullptr, L"treedata.vga", 9, 9, 2, false},
-        {33033, L"Water Surface...", nullptr, L"watrdata.vga", 9, 9, 2, false},
-        {32792, L"&Message Font Editor...", nullptr, L"vbfont2.vga", 3, 3, 24, true},
-        {32793, L"&Text Font Editor...", nullptr, L"vbfont0.vga", 3, 3, 24, true},
-        {32794, L"&Trap Images Editor...", nullptr, L"vbfont1.vga", 3, 3, 24, true},
-        {32795, L"&Spell Numbers Editor...", nullptr, L"vbfont3.vga", 3, 3, 24, true},
-        {32796, L"&Character Condition Images Editor...", nullptr, L"vcfont2.vga", 0, 0, 24, false},
-        {32797, L"&Hand Icons Editor...", nullptr, L"vcfont3.vga", 0, 0, 24, false},
-        {32815, L"&Miscellaneous Icons 1 Editor...", L"wfont1.ega", nullptr, 4, 4, 24, false},
-        {32816, L"&Miscellaneous Icons 2 Editor...", L"wfont2.ega", nullptr, 4, 4, 24, false},
-        {32970, L"&Menu Font Editor...", L"wfont3.ega", nullptr, 4, 4, 24, false},
-        {32971, L"&Text Font Editor...", L"wfont0.ega", nullptr, 8, 8, 24, true},
+        {32787, L"wfont4.ega", L"vcfont1.vga", 4, 0, 24, false},
+        {32788, nullptr, L"portdata.vga", 2, 2, 8, false},
+        {32799, L"wport1.ega", nullptr, 5, 5, 12, false},
+        {32800, L"wport2.ega", nullptr, 5, 5, 12, false},
+        {32801, L"wport3.ega", nullptr, 5, 5, 12, false},
+        {32802, L"titlepag.ega", nullptr, 6, 6, 2, false},
+        {32803, L"graveyrd.ega", nullptr, 6, 6, 2, false},
+        {32804, L"dragonsc.ega", nullptr, 6, 6, 2, false},
+        {32805, nullptr, L"mainscrn.vga", 7, 7, 4, false},
+        {32814, nullptr, L"pcvwscrn.vga", 7, 7, 4, false},
+        {32813, nullptr, L"starscrn.vga", 7, 7, 4, false},
+        {32806, nullptr, L"tit1scrn.vga", 7, 7, 4, false},
+        {32807, nullptr, L"tit2scrn.vga", 7, 7, 4, false},
+        {32808, nullptr, L"vidscn01.vga", 7, 7, 4, false},
+        {32809, nullptr, L"vidscn02.vga", 7, 7, 4, false},
+        {32810, nullptr, L"vidscn03.vga", 7, 7, 4, false},
+        {32811, nullptr, L"vidscn04.vga", 7, 7, 4, false},
+        {32812, nullptr, L"vidscn05.vga", 7, 7, 4, false},
+        {33025, nullptr, L"basedata.vga", 9, 9, 2, false},
+        {33026, nullptr, L"cavedata.vga", 9, 9, 2, false},
+        {33027, nullptr, L"mazedata.vga", 9, 9, 2, false},
+        {33028, nullptr, L"ocavdata.vga", 9, 9, 2, false},
+        {33029, nullptr, L"otwndata.vga", 9, 9, 2, false},
+        {33030, nullptr, L"tiledata.vga", 9, 9, 2, false},
+        {33031, nullptr, L"towndata.vga", 9, 9, 2, false},
+        {33032, nullptr, L"treedata.vga", 9, 9, 2, false},
+        {33033, nullptr, L"watrdata.vga", 9, 9, 2, false},
+        {32792, nullptr, L"vbfont2.vga", 3, 3, 24, true},
+        {32793, nullptr, L"vbfont0.vga", 3, 3, 24, true},
+        {32794, nullptr, L"vbfont1.vga", 3, 3, 24, true},
+        {32795, nullptr, L"vbfont3.vga", 3, 3, 24, true},
+        {32796, nullptr, L"vcfont2.vga", 0, 0, 24, false},
+        {32797, nullptr, L"vcfont3.vga", 0, 0, 24, false},
+        {32815, L"wfont1.ega", nullptr, 4, 4, 24, false},
+        {32816, L"wfont2.ega", nullptr, 4, 4, 24, false},
+        {32970, L"wfont3.ega", nullptr, 4, 4, 24, false},
+        {32971, L"wfont0.ega", nullptr, 8, 8, 24, true},
     };
     return commands;
 }
@@ -164,43 +186,43 @@ MenuNode BuildW7MainMenu(GameKind game) {
     using namespace MainCommand;
     Node bar;
     bar.kind = Node::Kind::Popup;
-    bar.items.push_back(Node::Popup(L"E&ditors", {
-                                                     Node::Command(kItemEditor, L"&Item Editor..."),
-                                                     Node::Command(kMonsterEditor, L"&Monster Editor..."),
-                                                     Node::Command(kMapEditor, L"Ma&p Editor..."),
-                                                     Node::Command(kLootEditor, L"&Loot Editor..."),
-                                                     Node::Command(kTextEditor, L"&Text Editor..."),
-                                                     Node::Command(kIncidentEditor, L"I&ncident Editor..."),
-                                                     Node::Command(kW7SpellEditor, L"&Spell Editor..."),
-                                                     Node::Separator(),
-                                                     Node::Command(kPictureEditor, L"&Picture Editor..."),
-                                                 }));
     bar.items.push_back(
-        Node::Popup(L"Miscellane&ous", {
-                                           Node::Command(kSaveFilesViewer, L"&Save Files Viewer..."),
-                                           Node::Separator(),
-                                           Node::Command(kItemList, L"Item &List..."),
-                                           Node::Command(kMonsterList, L"M&onster List..."),
-                                           Node::Command(kSpellList, L"&Spell List..."),
-                                           Node::Separator(),
-                                           Node::Command(kGameInfo, L"View Game &Information..."),
-                                           Node::Command(kGameCalculations, L"View Game &Calculations..."),
-                                       }));
-    bar.items.push_back(Node::Popup(L"Ima&ge Editors", ImageEditorsMenu()));
+        Node::Popup(W7Popup(0), {
+                                    Node::Command(kItemEditor, W7Command(kItemEditor)),
+                                    Node::Command(kMonsterEditor, W7Command(kMonsterEditor)),
+                                    Node::Command(kMapEditor, W7Command(kMapEditor)),
+                                    Node::Command(kLootEditor, W7Command(kLootEditor)),
+                                    Node::Command(kTextEditor, W7Command(kTextEditor)),
+                                    Node::Command(kIncidentEditor, W7Command(kIncidentEditor)),
+                                    Node::Command(kW7SpellEditor, W7Command(kW7SpellEditor)),
+                                    Node::Separator(),
+                                    Node::Command(kPictureEditor, W7Command(kPictureEditor)),
+                                }));
     bar.items.push_back(
-        Node::Popup(L"T&ools", {
-                                   Node::Command(kW7CheckAndFix, L"Check And Fix Inconsistent Data..."),
-                                   Node::Separator(),
-                                   Node::Command(kClearGameData, L"Clear Game Data (dangerous!)..."),
-                               }));
+        Node::Popup(W7Popup(1), {
+                                    Node::Command(kSaveFilesViewer, W7Command(kSaveFilesViewer)),
+                                    Node::Separator(),
+                                    Node::Command(kItemList, W7Command(kItemList)),
+                                    Node::Command(kMonsterList, W7Command(kMonsterList)),
+                                    Node::Command(kSpellList, W7Command(kSpellList)),
+                                    Node::Separator(),
+                                    Node::Command(kGameInfo, W7Command(kGameInfo)),
+                                    Node::Command(kGameCalculations, W7Command(kGameCalculations)),
+                                }));
+    bar.items.push_back(Node::Popup(W7Popup(2), ImageEditorsMenu()));
+    bar.items.push_back(Node::Popup(W7Popup(3), {
+                                                    Node::Command(kW7CheckAndFix, W7Command(kW7CheckAndFix)),
+                                                    Node::Separator(),
+                                                    Node::Command(kClearGameData, W7Command(kClearGameData)),
+                                                }));
     // A menu bar holds popups only, so the patch manager sits alone in its own menu.
-    bar.items.push_back(Node::Popup(L"P&atches", {Node::Command(kPatches, L"&Patches...")}));
-    bar.items.push_back(Node::Popup(L"Set&up", {Node::Command(kSettings, L"&Settings...")}));
-    bar.items.push_back(Node::Popup(
-        L"&Help", {
-                      Node::Command(kAbout, L"&About Vorlane the Editor for Durereda VI, VII && VIII"),
-                      Node::Command(kCheckForUpdate, L"Check if a &Newer Version is available..."),
-                  }));
+    bar.items.push_back(Node::Popup(W7Popup(4), {Node::Command(kPatches, W7Command(kPatches))}));
+    bar.items.push_back(Node::Popup(W7Popup(5), {Node::Command(kSettings, W7Command(kSettings))}));
+    bar.items.push_back(
+        Node::Popup(W7Popup(6), {
+                                    Node::Command(kAbout, W7Command(kAbout)),
+                                    Node::Command(kCheckForUpdate, W7Command(kCheckForUpdate)),
+                                }));
 
     std::vector<int> absent;
     for (const ImageFileCommand& command : W7ImageFileCommands())
@@ -223,15 +245,13 @@ MenuNode BuildW8MainMenu(const std::vector<std::wstring>& levelNames,
                          const std::vector<std::wstring>& voiceNames) {
     using namespace MainCommand;
     std::vector<Node> voices;
-    const wchar_t* const voiceMenus[] = {L"Male Voices 1", L"Male Voices 2", L"Female Voices 1",
-                                         L"Female Voices 2"};
     for (int v = 0; v < 4; ++v) {
         std::vector<Node> personalities;
         for (int p = 0; p < 9; ++p) {
             std::wstring name = p < int(voiceNames.size()) ? voiceNames[std::size_t(p)] : std::wstring();
             personalities.push_back(Node::Command(kPcQuotesFirst + v * 9 + p, name));
         }
-        voices.push_back(Node::Popup(voiceMenus[v], std::move(personalities)));
+        voices.push_back(Node::Popup(W8Popup(kFirstVoiceMenu + v), std::move(personalities)));
     }
     std::vector<Node> levels;
     for (std::size_t level = 0; level < levelNames.size(); ++level) {
@@ -245,61 +265,61 @@ MenuNode BuildW8MainMenu(const std::vector<std::wstring>& levelNames,
     Node bar;
     bar.kind = Node::Kind::Popup;
     bar.items.push_back(
-        Node::Popup(L"E&ditors", {
-                                     Node::Command(kItemEditor, L"&Item Editor..."),
-                                     Node::Command(kMonsterEditor, L"&Monster Editor..."),
-                                     Node::Command(kLootEditor, L"&Loot Editor..."),
-                                     Node::Command(kLocationEditor, L"Lo&cation Editor..."),
-                                     Node::Command(kNpcEditor, L"&NPC Editor..."),
-                                     Node::Command(kW8SpellEditor, L"&Spell Editor..."),
-                                     Node::Command(kEncounterTableEditor, L"Encounter &Table Editor..."),
-                                     Node::Command(kMissileEditor, L"Missil&e Editor..."),
-                                     Node::Command(kFactEditor, L"&Fact Editor..."),
-                                     Node::Separator(),
-                                     Node::Command(kGameInfo, L"&Game Info Editor..."),
-                                 }));
+        Node::Popup(W8Popup(0), {
+                                    Node::Command(kItemEditor, W8Command(kItemEditor)),
+                                    Node::Command(kMonsterEditor, W8Command(kMonsterEditor)),
+                                    Node::Command(kLootEditor, W8Command(kLootEditor)),
+                                    Node::Command(kLocationEditor, W8Command(kLocationEditor)),
+                                    Node::Command(kNpcEditor, W8Command(kNpcEditor)),
+                                    Node::Command(kW8SpellEditor, W8Command(kW8SpellEditor)),
+                                    Node::Command(kEncounterTableEditor, W8Command(kEncounterTableEditor)),
+                                    Node::Command(kMissileEditor, W8Command(kMissileEditor)),
+                                    Node::Command(kFactEditor, W8Command(kFactEditor)),
+                                    Node::Separator(),
+                                    Node::Command(kGameInfo, W8Command(kGameInfo)),
+                                }));
     bar.items.push_back(
-        Node::Popup(L"St&ring Editors", {
-                                            Node::Command(kInterfaceStrings, L"&Interface Strings Editor..."),
-                                            Node::Separator(),
-                                            Node::Popup(L"&PC Quotes Editor", std::move(voices)),
-                                            Node::Popup(L"&Level Messages Editor", std::move(levels)),
-                                        }));
-    bar.items.push_back(Node::Popup(L"&Lists", {
-                                                   Node::Command(kItemList, L"&Item List..."),
-                                                   Node::Command(kMonsterList, L"&Monster List..."),
-                                                   Node::Command(kSpellList, L"&Spell List..."),
-                                                   Node::Command(kNpcList, L"&NPC List..."),
-                                               }));
+        Node::Popup(W8Popup(1), {
+                                    Node::Command(kInterfaceStrings, W8Command(kInterfaceStrings)),
+                                    Node::Separator(),
+                                    Node::Popup(W8Popup(2), std::move(voices)),
+                                    Node::Popup(W8Popup(3), std::move(levels)),
+                                }));
+    bar.items.push_back(Node::Popup(W8Popup(4), {
+                                                    Node::Command(kItemList, W8Command(kItemList)),
+                                                    Node::Command(kMonsterList, W8Command(kMonsterList)),
+                                                    Node::Command(kSpellList, W8Command(kSpellList)),
+                                                    Node::Command(kNpcList, W8Command(kNpcList)),
+                                                }));
     bar.items.push_back(
-        Node::Popup(L"Miscell&aneous", {
-                                           Node::Command(kRummageArchive, L"&Rummage W8 File Collection..."),
-                                           Node::Command(kEntityViewer, L"Entity &Viewer..."),
-                                       }));
-    bar.items.push_back(Node::Popup(
-        L"T&ools", {
-                       Node::Command(kW8CheckAndFix, L"Check And &Fix Inconsistent Data..."),
-                       Node::Command(kShrinkPvls, L"Shrink modified &PVLs..."),
-                       Node::Command(kFindUnusedTextures, L"Find &Unused Items' Texture Files..."),
-                       Node::Command(kCreateMaze, L"Create Ma&ze..."),
-                       Node::Separator(),
-                       Node::Command(kModelManager, L"3D &Model Manager..."),
-                       Node::Separator(),
-                       Node::Command(kImport3ds, L"3&DS Model Importer..."),
-                       Node::Command(kImportMilkShape, L"M&S3D (Milkshape) Model Importer..."),
-                       Node::Command(kImportObj, L"&OBJ (Wavefront) Model Importer..."),
-                   }));
-    bar.items.push_back(Node::Popup(L"Set&up", {
-                                                   Node::Command(kSettings, L"&Settings..."),
-                                                   Node::Command(k3DSettings, L"&3D Settings..."),
-                                               }));
-    bar.items.push_back(Node::Popup(
-        L"&Help", {
-                      Node::Command(kAbout, L"&About Vorlane the Editor for Durereda VI, VII && VIII"),
-                      Node::Command(kTutorial, L"Read the &Tutorial..."),
-                      Node::Separator(),
-                      Node::Command(kCheckForUpdate, L"Check if a &Newer Version is available..."),
-                  }));
+        Node::Popup(W8Popup(5), {
+                                    Node::Command(kRummageArchive, W8Command(kRummageArchive)),
+                                    Node::Command(kEntityViewer, W8Command(kEntityViewer)),
+                                }));
+    bar.items.push_back(
+        Node::Popup(W8Popup(6), {
+                                    Node::Command(kW8CheckAndFix, W8Command(kW8CheckAndFix)),
+                                    Node::Command(kShrinkPvls, W8Command(kShrinkPvls)),
+                                    Node::Command(kFindUnusedTextures, W8Command(kFindUnusedTextures)),
+                                    Node::Command(kCreateMaze, W8Command(kCreateMaze)),
+                                    Node::Separator(),
+                                    Node::Command(kModelManager, W8Command(kModelManager)),
+                                    Node::Separator(),
+                                    Node::Command(kImport3ds, W8Command(kImport3ds)),
+                                    Node::Command(kImportMilkShape, W8Command(kImportMilkShape)),
+                                    Node::Command(kImportObj, W8Command(kImportObj)),
+                                }));
+    bar.items.push_back(Node::Popup(W8Popup(7), {
+                                                    Node::Command(kSettings, W8Command(kSettings)),
+                                                    Node::Command(k3DSettings, W8Command(k3DSettings)),
+                                                }));
+    bar.items.push_back(
+        Node::Popup(W8Popup(8), {
+                                    Node::Command(kAbout, W8Command(kAbout)),
+                                    Node::Command(kTutorial, W8Command(kTutorial)),
+                                    Node::Separator(),
+                                    Node::Command(kCheckForUpdate, W8Command(kCheckForUpdate)),
+                                }));
     CleanMenuSeparators(bar);
     return bar;
 }

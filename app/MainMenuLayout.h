@@ -62,8 +62,7 @@ inline constexpr int kCreateMaze = 33250;
 
 // One image-file editor command of the W6/W7 window: the file it opens and how.
 struct ImageFileCommand {
-    int id;
-    const wchar_t* text;
+    int id;                // its menu text is the string table's entry for the id
     const wchar_t* w6File; // null when the command does not exist for W6
     const wchar_t* w7File; // null when the command does not exist for W7
     int w6Kind, w7Kind;    // layout kinds of the image-file editor

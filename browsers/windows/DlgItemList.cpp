@@ -32,6 +32,12 @@
 
 namespace {
 
+const unsigned kIdsTexts = 23015; // the window's labels, buttons and column titles
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
 const wchar_t kDialogName[] = L"GameItemList";
 const wchar_t kSmallIconsValue[] = L"SmallIcons";
 
@@ -131,7 +137,7 @@ CExtListCtrl* CDlgItemList::AddCheckList(int id) {
 }
 
 void CDlgItemList::CreateControls() {
-    SetTitle(L"Item List");
+    SetTitle(Text(0));
     // Six filter columns share the width equally; the picture size and the panel switch stay at the right.
     auto* filters = new wxBoxSizer(wxHORIZONTAL);
     auto column = [&](std::initializer_list<wxWindow*> controls) {
@@ -147,7 +153,7 @@ void CDlgItemList::CreateControls() {
     column({AddChoice(kIdcClassMode), AddCheckList(kIdcClasses)});
     wxWindow* raceMode = AddChoice(kIdcRaceMode);
     wxWindow* races = AddCheckList(kIdcRaces);
-    auto* refresh = new wxButton(this, kIdcRefresh, L"Re&fresh (F5)");
+    auto* refresh = new wxButton(this, kIdcRefresh, Text(1));
     mFilterControls.push_back(refresh);
     column({raceMode, races, refresh});
     wxWindow* gender = AddChoice(kIdcGender);
@@ -158,7 +164,7 @@ void CDlgItemList::CreateControls() {
     column({skill, effectMode, AddCheckList(kIdcEffects)});
 
     auto* switches = new wxBoxSizer(wxVERTICAL);
-    switches->Add(new wxCheckBox(this, kIdcSmallIcons, L"Small Icons"), 0, wxBOTTOM, 4);
+    switches->Add(new wxCheckBox(this, kIdcSmallIcons, Text(2)), 0, wxBOTTOM, 4);
     switches->Add(new wxButton(this, kIdcHideFilter, LoadResString(kIdsHideFilter)), 0, wxEXPAND);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(filters, 1, wxEXPAND);

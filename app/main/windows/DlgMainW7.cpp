@@ -2,6 +2,7 @@
 
 #include "app/AppObjects.h"
 #include "app/GameData.h"
+#include "app/StringTable.h"
 #include "app/main/windows/GameImageLists.h"
 #include "app/main/windows/ImageFileCommand.h"
 #include "app/main/windows/MainWindowPictures.h"
@@ -31,6 +32,13 @@
 #include <chrono>
 
 namespace {
+
+const unsigned kIdsButtons = 23004;
+
+// The caption of the window's n-th button.
+std::wstring Caption(int n) {
+    return LoadResStringPart(kIdsButtons, n);
+}
 
 int Pick(vl::MsvcRand& rand, std::initializer_list<int> choices) {
     return *(choices.begin() + rand.Next() % int(choices.size()));
@@ -69,20 +77,20 @@ void CDlgMainW7::CreateControls() {
         grid->Add(button, wxGBPosition(row, column), wxGBSpan(rows, 1), wxEXPAND);
         return button;
     };
-    add(kIdMonsterEditor, L"&Monster Editor", kMonsterEditor, 0, 3);
-    add(kIdItemEditor, L"&Item Editor", kItemEditor, 1, 0);
-    add(kIdMapEditor, L"Ma&p Editor", kMapEditor, 1, 1);
-    add(kIdItemList, L"It&em List", kItemList, 1, 2);
+    add(kIdMonsterEditor, Caption(0), kMonsterEditor, 0, 3);
+    add(kIdItemEditor, Caption(1), kItemEditor, 1, 0);
+    add(kIdMapEditor, Caption(2), kMapEditor, 1, 1);
+    add(kIdItemList, Caption(3), kItemList, 1, 2);
     add(kIdAbout, wxString(), kAbout, 1, 3);
-    add(kIdTextEditor, L"&Text Editor", kTextEditor, 2, 0);
-    add(kIdIncidentEditor, L"I&ncident Editor", kIncidentEditor, 2, 1);
-    add(kIdMonsterList, L"Monste&r List", kMonsterList, 2, 2);
-    add(kIdSpellList, L"Spell List", kSpellList, 2, 3);
-    add(kIdLootEditor, L"&Loot Editor", kLootEditor, 3, 0, 2);
-    add(kIdSpellEditor, L"Spell Edit&or", kW7SpellEditor, 3, 1, 2);
-    add(kIdSave, L"&Save", kIdSave, 3, 2, 2);
-    add(kIdSavedFilesViewer, L"Saved &Files Viewer", kSaveFilesViewer, 3, 3);
-    add(kIdPicEditor, L"Pi&c Editor", kPictureEditor, 4, 3);
+    add(kIdTextEditor, Caption(4), kTextEditor, 2, 0);
+    add(kIdIncidentEditor, Caption(5), kIncidentEditor, 2, 1);
+    add(kIdMonsterList, Caption(6), kMonsterList, 2, 2);
+    add(kIdSpellList, Caption(7), kSpellList, 2, 3);
+    add(kIdLootEditor, Caption(8), kLootEditor, 3, 0, 2);
+    add(kIdSpellEditor, Caption(9), kW7SpellEditor, 3, 1, 2);
+    add(kIdSave, Caption(10), kIdSave, 3, 2, 2);
+    add(kIdSavedFilesViewer, Caption(11), kSaveFilesViewer, 3, 3);
+    add(kIdPicEditor, Caption(12), kPictureEditor, 4, 3);
 
     // The picture sits as far from the buttons as from the top of the window.
     auto* outer = new wxBoxSizer(wxVERTICAL);

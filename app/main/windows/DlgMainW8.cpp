@@ -53,7 +53,13 @@ const unsigned kIdsCannotOpenFile = 1071;
 const unsigned kIdsShrinkIntro = 531;
 const unsigned kIdsCloseLocationEditors = 532;
 const unsigned kIdsPersonality = 11100;
+const unsigned kIdsButtons = 23005;
 const wchar_t* const kTutorialName = L"Vorlane Tutorial.html";
+
+// The caption of the window's n-th button.
+std::wstring Caption(int n) {
+    return LoadResStringPart(kIdsButtons, n);
+}
 
 // The game's words for the nine tempers of the voices; numbered placeholders where the game has none.
 std::vector<std::wstring> PersonalityNames() {
@@ -128,20 +134,20 @@ void CDlgMainW8::CreateControls() {
         return b;
     };
     const int right = area.x - margin - button.x;
-    place(kIdItemEditor, L"&Item Editor", kItemEditor, margin, 0, button);
-    place(kIdMonsterEditor, L"&Monster Editor", kMonsterEditor, margin, 1, button);
-    place(kIdLootEditor, L"&Loot Editor", kLootEditor, margin, 2, button);
-    place(kIdLocationEditor, L"Lo&cation Editor", kLocationEditor, margin, 3, button);
-    place(kIdNpcEditor, L"&NPC Editor", kNpcEditor, margin, 4, button);
-    place(kIdSpellEditor, L"&Spell Editor", kW8SpellEditor, right, 0, button);
-    place(kIdEncounterTableEditor, L"Encounter &Table Editor", kEncounterTableEditor, right, 1, button);
-    place(kIdMissileEditor, L"Missil&e Editor", kMissileEditor, right, 2, button);
-    place(kIdFactEditor, L"&Fact Editor", kFactEditor, right, 3, button);
+    place(kIdItemEditor, Caption(0), kItemEditor, margin, 0, button);
+    place(kIdMonsterEditor, Caption(1), kMonsterEditor, margin, 1, button);
+    place(kIdLootEditor, Caption(2), kLootEditor, margin, 2, button);
+    place(kIdLocationEditor, Caption(3), kLocationEditor, margin, 3, button);
+    place(kIdNpcEditor, Caption(4), kNpcEditor, margin, 4, button);
+    place(kIdSpellEditor, Caption(5), kW8SpellEditor, right, 0, button);
+    place(kIdEncounterTableEditor, Caption(6), kEncounterTableEditor, right, 1, button);
+    place(kIdMissileEditor, Caption(7), kMissileEditor, right, 2, button);
+    place(kIdFactEditor, Caption(8), kFactEditor, right, 3, button);
     const wxSize square(button.y, button.y);
     place(kIdAbout, wxString(), kAbout, right, 4, square);
     place(kIdTutorial, wxString(), kTutorial, area.x - margin - square.x, 4, square);
-    place(kIdSave, L"Save changes", kIdSave, (area.x - button.x) / 2, 4, button);
-    CSXButton* changer = place(kIdImageChanger, L"Img. Changer", 0, (area.x - button.x) / 2, 2, button);
+    place(kIdSave, Caption(9), kIdSave, (area.x - button.x) / 2, 4, button);
+    CSXButton* changer = place(kIdImageChanger, Caption(10), 0, (area.x - button.x) / 2, 2, button);
     changer->Hide();
     changer->Disable();
 

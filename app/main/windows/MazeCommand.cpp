@@ -23,6 +23,7 @@ const unsigned kIdsNoLocation = 11863;
 const unsigned kIdsChooseLocation = 11864;
 const unsigned kIdsBuilt = 11865;
 const unsigned kIdsNotBuilt = 11866;
+const unsigned kIdsLevelNumber = 23017;
 
 MazeLocationChooser& Chooser() {
     static MazeLocationChooser chooser;
@@ -42,7 +43,7 @@ int ChooseLocation(wxWindow* owner, const std::vector<std::wstring>& names) {
 std::wstring LevelName(int level) {
     const CTextHelper* text = GetTextHelper();
     std::wstring name = text ? text->GetLevelName(level) : std::wstring();
-    return name.empty() ? vl::FormatW(L"Level %i", level) : name;
+    return name.empty() ? vl::FormatW(LoadResString(kIdsLevelNumber), level) : name;
 }
 
 // The level file and its octree change together: one set, both replaced or neither.

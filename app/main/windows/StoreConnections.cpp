@@ -61,6 +61,7 @@
 namespace {
 
 constexpr unsigned kIdsHardcodedCompanion = 1538;
+constexpr unsigned kIdsMapNumber = 23018;
 
 void ConnectVocabulary(CGameData& data) {
     GetTextHelper()->LoadStringArrays(data);
@@ -204,8 +205,9 @@ void CStoreConnections::Connect(CGameData& data) {
         return RunImageFileEditor(parent, kind, picture, file, scale, false);
     };
     mRecords = std::make_unique<CGameDataScenarioRecords>(data);
-    mReferences = std::make_unique<CW7TextReferenceUpdater>(TextScanContext{
-        *mRecords, data.GetTextStore(), [](int map) { return vl::FormatW(L"Map %.2i", map); }});
+    mReferences = std::make_unique<CW7TextReferenceUpdater>(
+        TextScanContext{*mRecords, data.GetTextStore(),
+                        [](int map) { return vl::FormatW(LoadResString(kIdsMapNumber), map); }});
     data.GetTextStore().SetReferences(mReferences.get());
     data.Services().clearMap = [this](CGameData&, int map) { ClearStoredMap(*mRecords, map); };
     // Services connect after the store has loaded, so the font is built here the first time.

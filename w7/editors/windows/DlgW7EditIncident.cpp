@@ -44,6 +44,12 @@
 
 namespace {
 
+const unsigned kIdsTexts = 23012; // the window's labels, buttons and column titles
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
 using E = CDlgW7EditIncident;
 
 const wchar_t kDialogName[] = L"Game7EditIncident";
@@ -57,8 +63,8 @@ constexpr unsigned kWmAppOpenPendingCommand = 0x8004;
 const W7Field* const kTextFields[E::kTextRows] = {&W7Incident::kQuestionsText, &W7Incident::kIntroText,
                                                   &W7Incident::kGreetingText, &W7Incident::kFarewellText,
                                                   &W7Incident::kSpellText};
-const wchar_t* const kTextTitles[E::kTextRows] = {L"Questions/Answers Text:", L"Introductory Text:",
-                                                  L"Greeting String:", L"Farewell String:", L""};
+// The titles of the text rows (the last, the spell texts, has none) follow the window's other texts.
+constexpr int kFirstTextTitle = 36;
 
 // The spin buttons, the edit each shows its number in, and the number.
 struct SpinNumber {
@@ -152,7 +158,7 @@ CExtListCtrl* List(wxWindow* dialog, int id, int width, int height) {
 CDlgW7EditIncident::CDlgW7EditIncident(wxWindow* parent)
     : CDlgSimpleEditor(kIdd, kDialogName, parent), m_pData(GetGameData()), m_pText(GetTextHelper()),
       m_pickers(DefaultPickers()) {
-    SetTitle(L"Incident Editor");
+    SetTitle(Text(0));
 }
 
 CDlgW7EditIncident::~CDlgW7EditIncident() = default;
@@ -188,17 +194,17 @@ wxSizer* CDlgW7EditIncident::CreateRecordPart() {
                    1);
     part->Add(selectors, 0, wxEXPAND | wxBOTTOM, 6);
     Row(part,
-        {MakeLabel(this, L"Name:"), MakeReadOnlyEdit(this, kIdcName, 170), MakeSmallButton(this, kIdcRename),
-         MakeLabel(this, L"ID:"), MakeReadOnlyEdit(this, kIdcRecordId, 40)});
+        {MakeLabel(this, Text(1)), MakeReadOnlyEdit(this, kIdcName, 170), MakeSmallButton(this, kIdcRename),
+         MakeLabel(this, Text(2)), MakeReadOnlyEdit(this, kIdcRecordId, 40)});
     auto* picture = new wxBoxSizer(wxHORIZONTAL);
     auto* numbers = new wxBoxSizer(wxVERTICAL);
-    Row(numbers, {MakeLabel(this, L"Picture:"), MakeReadOnlyEdit(this, kIdcPicture, 40),
+    Row(numbers, {MakeLabel(this, Text(3)), MakeReadOnlyEdit(this, kIdcPicture, 40),
                   MakeSpinButton(this, kIdcPictureSpin)});
-    Row(numbers, {MakeLabel(this, L"Creature level:"), MakeReadOnlyEdit(this, kIdcLevel, 40),
+    Row(numbers, {MakeLabel(this, Text(4)), MakeReadOnlyEdit(this, kIdcLevel, 40),
                   MakeSmallButton(this, kIdcLevelButton)});
     Row(numbers,
-        {MakeLabel(this, L"Sound:"), MakeReadOnlyEdit(this, kIdcSound, 40),
-         MakeSpinButton(this, kIdcSoundSpin), MakeSmallButton(this, kIdcPlaySound, SmallButtonRole::Play)});
+        {MakeLabel(this, Text(5)), MakeReadOnlyEdit(this, kIdcSound, 40), MakeSpinButton(this, kIdcSoundSpin),
+         MakeSmallButton(this, kIdcPlaySound, SmallButtonRole::Play)});
     Row(numbers,
         {MakeLabel(this, L"bt88:"), new wxTextCtrl(this, kIdcBt88, "", wxDefaultPosition, wxSize(50, -1)),
          MakeLabel(this, L"bt8A:"), new wxTextCtrl(this, kIdcBt8A, "", wxDefaultPosition, wxSize(50, -1))});
@@ -207,27 +213,26 @@ wxSizer* CDlgW7EditIncident::CreateRecordPart() {
     m_pPicture->SetMinSize(wxSize(110, 110));
     picture->Add(m_pPicture);
     part->Add(picture, 0, wxBOTTOM, 4);
-    Row(part, {MakeLabel(this, L"Monster:"), MakeReadOnlyEdit(this, kIdcMonster, 190),
+    Row(part, {MakeLabel(this, Text(6)), MakeReadOnlyEdit(this, kIdcMonster, 190),
                MakeSmallButton(this, kIdcPickMonster, SmallButtonRole::Pick),
                MakeSmallButton(this, kIdcOpenMonster, SmallButtonRole::Open)});
-    Row(part, {MakeLabel(this, L"Wanted item:"), MakeReadOnlyEdit(this, kIdcWanted1, 170),
+    Row(part, {MakeLabel(this, Text(7)), MakeReadOnlyEdit(this, kIdcWanted1, 170),
                MakeSmallButton(this, kIdcPickWanted1, SmallButtonRole::Pick)});
-    Row(part, {MakeLabel(this, L"Wanted item 2:", 2982), MakeReadOnlyEdit(this, kIdcWanted2, 170),
+    Row(part, {MakeLabel(this, Text(8), 2982), MakeReadOnlyEdit(this, kIdcWanted2, 170),
                MakeSmallButton(this, kIdcPickWanted2, SmallButtonRole::Pick)});
-    Row(part, {MakeLabel(this, L"Alliance:", 2980),
+    Row(part, {MakeLabel(this, Text(9), 2980),
                new wxChoice(this, kIdcAlliance, wxDefaultPosition, wxSize(160, -1))});
-    Row(part, {MakeLabel(this, L"Wander NPC ID:", 2981), MakeReadOnlyEdit(this, kIdcWanderNpc, 50),
+    Row(part, {MakeLabel(this, Text(10), 2981), MakeReadOnlyEdit(this, kIdcWanderNpc, 50),
                MakeSmallButton(this, kIdcWanderNpcButton)});
-    Row(part, {new wxCheckBox(this, kIdcNoTrade, L"Do not trade")});
-    Row(part, {new wxCheckBox(this, kIdcNoCharm, L"Immune to Charm"),
-               new wxCheckBox(this, kIdcNoMindread, L"Immune to Mindread"),
+    Row(part, {new wxCheckBox(this, kIdcNoTrade, Text(11))});
+    Row(part, {new wxCheckBox(this, kIdcNoCharm, Text(12)), new wxCheckBox(this, kIdcNoMindread, Text(13)),
                MakeSmallButton(this, kIdcHelp, SmallButtonRole::Help)});
-    Row(part, {MakeLabel(this, L"Money to steal:"),
-               new wxTextCtrl(this, kIdcMoney, "", wxDefaultPosition, wxSize(90, -1))});
-    Row(part, {MakeLabel(this, L"Sell:"), MakeReadOnlyEdit(this, kIdcSell, 60),
-               MakeSmallButton(this, kIdcSellButton), MakeLabel(this, L"Buy:"),
+    Row(part,
+        {MakeLabel(this, Text(14)), new wxTextCtrl(this, kIdcMoney, "", wxDefaultPosition, wxSize(90, -1))});
+    Row(part, {MakeLabel(this, Text(15)), MakeReadOnlyEdit(this, kIdcSell, 60),
+               MakeSmallButton(this, kIdcSellButton), MakeLabel(this, Text(16)),
                MakeReadOnlyEdit(this, kIdcBuy, 60), MakeSmallButton(this, kIdcBuyButton)});
-    Row(part, {MakeLabel(this, L"Loot:"), MakeReadOnlyEdit(this, kIdcLootName, 190),
+    Row(part, {MakeLabel(this, Text(17)), MakeReadOnlyEdit(this, kIdcLootName, 190),
                MakeSmallButton(this, kIdcPickLoot, SmallButtonRole::Pick),
                MakeSmallButton(this, kIdcOpenLoot, SmallButtonRole::Open)});
     m_pLoot = new CListComboCtrl(this, kIdcLootEntries);
@@ -239,8 +244,8 @@ wxSizer* CDlgW7EditIncident::CreateRecordPart() {
 wxSizer* CDlgW7EditIncident::CreateTextPart() {
     auto* part = new wxBoxSizer(wxVERTICAL);
     for (int r = 0; r < kTextRows; ++r) {
-        auto* title =
-            MakeLabel(this, kTextTitles[r], r == kTextRows - 1 ? int(kIdcSpellTextsLabel) : wxID_ANY);
+        auto* title = MakeLabel(this, r < kTextRows - 1 ? Text(kFirstTextTitle + r) : std::wstring(),
+                                r == kTextRows - 1 ? int(kIdcSpellTextsLabel) : wxID_ANY);
         part->Add(title, 0, wxTOP, r == 0 ? 0 : 4);
         Row(part, {MakeReadOnlyEdit(this, kTextLabelIds[std::size_t(r)], 260),
                    MakeSmallButton(this, kTextPickIds[std::size_t(r)], SmallButtonRole::TextPicker)});
@@ -250,7 +255,7 @@ wxSizer* CDlgW7EditIncident::CreateTextPart() {
                                     r < 2 ? wxTE_READONLY | wxTE_MULTILINE : wxTE_READONLY);
         part->Add(text, 0, wxEXPAND);
     }
-    part->Add(MakeLabel(this, L"Reactions:"), 0, wxTOP, 6);
+    part->Add(MakeLabel(this, Text(18)), 0, wxTOP, 6);
     m_pReactions = List(this, kIdcReactions, 300, 140);
     part->Add(m_pReactions, 1, wxEXPAND);
     return part;
@@ -258,10 +263,10 @@ wxSizer* CDlgW7EditIncident::CreateTextPart() {
 
 wxSizer* CDlgW7EditIncident::CreateScriptPart() {
     auto* part = new wxBoxSizer(wxVERTICAL);
-    part->Add(MakeLabel(this, L"Script Slots:"));
+    part->Add(MakeLabel(this, Text(19)));
     m_pSlots = List(this, kIdcSlots, 360, 170);
     part->Add(m_pSlots, 1, wxEXPAND | wxBOTTOM, 4);
-    part->Add(MakeLabel(this, L"Start order:"));
+    part->Add(MakeLabel(this, Text(20)));
     auto* order = new wxGridSizer(2, 4, 2, 4);
     for (int n = 0; n < 8; ++n) {
         auto* slot = new wxBoxSizer(wxHORIZONTAL);
@@ -270,12 +275,11 @@ wxSizer* CDlgW7EditIncident::CreateScriptPart() {
         order->Add(slot);
     }
     part->Add(order, 0, wxBOTTOM, 4);
-    part->Add(MakeLabel(this, L"Commands:"));
+    part->Add(MakeLabel(this, Text(21)));
     m_pCommands = List(this, kIdcCommands, 360, 170);
     part->Add(m_pCommands, 1, wxEXPAND | wxBOTTOM, 4);
-    Row(part, {new wxButton(this, kIdcMoveUp, L"Move Command &Up"),
-               new wxButton(this, kIdcMoveDown, L"Move Command D&own")});
-    part->Add(MakeLabel(this, L"Other Incidents using this Script Block:"));
+    Row(part, {new wxButton(this, kIdcMoveUp, Text(22)), new wxButton(this, kIdcMoveDown, Text(23))});
+    part->Add(MakeLabel(this, Text(24)));
     part->Add(new wxComboBox(this, kIdcOtherIncidents, "", wxDefaultPosition, wxSize(300, -1), 0, nullptr,
                              wxCB_READONLY),
               0, wxEXPAND);
@@ -289,12 +293,12 @@ void CDlgW7EditIncident::CreateControls() {
     columns->Add(CreateScriptPart(), 1, wxEXPAND);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, kIdcCreateNew, L"Create &New..."), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, kIdcRecreate, L"Recreate from..."), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(this, kIdcCreateNew, Text(25)), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(this, kIdcRecreate, Text(26)), 0, wxRIGHT, 4);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, kIdcApply, L"&Apply!"), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, kIdcDiscard, L"&Discard"), 0, wxRIGHT, 12);
-    buttons->Add(new wxButton(this, vl::kIdcCancel, L"Close"));
+    buttons->Add(new wxButton(this, kIdcApply, Text(27)), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(this, kIdcDiscard, Text(28)), 0, wxRIGHT, 12);
+    buttons->Add(new wxButton(this, vl::kIdcCancel, Text(29)));
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(columns, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
@@ -345,8 +349,8 @@ bool CDlgW7EditIncident::OnInitDialog() {
     for (int id : kW6Only)
         ShowDlgItem(this, id, w6);
     FillFactionCombo(this, kIdcAlliance, *m_pText, -1);
-    m_pLoot->InsertColumn(0, L"Name");
-    m_pLoot->InsertColumn(1, L"Value");
+    m_pLoot->InsertColumn(0, Text(30));
+    m_pLoot->InsertColumn(1, Text(31));
     for (CExtListCtrl* list : {m_pSlots, m_pCommands, m_pReactions})
         list->InsertColumn(0, L"", wxALIGN_LEFT, list == m_pCommands ? 600 : 280);
     for (int slot = 0; slot < kIncidentSlots; ++slot)
@@ -484,8 +488,7 @@ void CDlgW7EditIncident::ShowCommandRow(int block, int position) {
         const auto context = MakeStoreDescriberContext(*m_pData);
         text = vl::FormatW(L"%i: %s", position, DescribeScriptCommand(*context, command));
     } else if (position == 0) {
-        text = vl::FormatW(L"Script Block [%i] does not exist: the scenario has %i blocks.", block,
-                           m_pEdit->GetScriptCount());
+        text = vl::FormatW(Text(32), block, m_pEdit->GetScriptCount());
     }
     m_pCommands->SetItemText(position, 0, text);
 }
@@ -761,9 +764,9 @@ void CDlgW7EditIncident::OnSlotMenu(wxDataViewEvent& event) {
     if (GetShownSlot() < 0)
         return;
     wxMenu menu;
-    menu.Append(kIdmModify, L"&Modify...");
-    menu.Append(kIdmFirstUnused, L"Set to First &Unused Block");
-    menu.Append(kIdmClearBlock, L"&Clear All Script Block's Commands");
+    menu.Append(kIdmModify, Text(33));
+    menu.Append(kIdmFirstUnused, Text(34));
+    menu.Append(kIdmClearBlock, Text(35));
     const int chosen = GetPopupMenuSelectionFromUser(menu);
     if (chosen != wxID_NONE)
         RunSlotMenuCommand(chosen);

@@ -60,6 +60,11 @@
 namespace {
 
 const wchar_t kDialogName[] = L"Game7EditMonster";
+const unsigned kIdsTexts = 23010; // the window's labels, buttons and column titles
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
 const unsigned kIdsValueTitle = 1524;
 const unsigned kIdsTargetSum = 699;
 const unsigned kIdsBehaviours = 11036; // Blinks#Vanishes#Flies#Blinks#Transforms into Mist#Unknown#Rogue#
@@ -176,7 +181,7 @@ CExtListCtrl* List(wxWindow* dialog, int id, int width, int height) {
 CDlgW7EditMonster::CDlgW7EditMonster(wxWindow* parent)
     : CDlgSimpleEditor(kIdd, kDialogName, parent), m_pData(GetGameData()), m_pText(GetTextHelper()),
       m_pickers(DefaultPickers()) {
-    SetTitle(L"Monster Editor");
+    SetTitle(Text(0));
     m_timer.SetOwner(this, kAnimationTimer);
 }
 
@@ -210,25 +215,25 @@ wxSizer* CDlgW7EditMonster::CreateGeneralPart() {
                    1);
     part->Add(selectors, 0, wxEXPAND | wxBOTTOM, 4);
     for (int n = 0; n < 4; ++n)
-        Row(part, {MakeLabel(this, vl::FormatW(L"Name %i:", n + 1)), MakeReadOnlyEdit(this, kNameIds[n], 150),
+        Row(part, {MakeLabel(this, vl::FormatW(Text(1), n + 1)), MakeReadOnlyEdit(this, kNameIds[n], 150),
                    MakeSmallButton(this, kIdcFirstNameButton + n)});
-    Row(part, {MakeLabel(this, L"ID:"), MakeReadOnlyEdit(this, kIdcRecordId, 40), MakeLabel(this, L"Level:"),
+    Row(part, {MakeLabel(this, Text(2)), MakeReadOnlyEdit(this, kIdcRecordId, 40), MakeLabel(this, Text(3)),
                MakeReadOnlyEdit(this, kIdcLevel, 40)});
-    Row(part, {MakeLabel(this, L"HP:", 1841), MakeReadOnlyEdit(this, kIdcHitDice, 150),
+    Row(part, {MakeLabel(this, Text(4), 1841), MakeReadOnlyEdit(this, kIdcHitDice, 150),
                MakeSmallButton(this, kIdcHitDiceButton),
                MakeSmallButton(this, kIdcHitDiceHelp, SmallButtonRole::Help)});
-    Row(part, {MakeLabel(this, L"Stamina:", 1110), MakeReadOnlyEdit(this, kIdcSecondaryDice, 150),
+    Row(part, {MakeLabel(this, Text(5), 1110), MakeReadOnlyEdit(this, kIdcSecondaryDice, 150),
                MakeSmallButton(this, kIdcSecondaryDiceButton)});
-    Row(part, {MakeLabel(this, L"Quantity:"), MakeReadOnlyEdit(this, kIdcQuantity, 150),
+    Row(part, {MakeLabel(this, Text(6)), MakeReadOnlyEdit(this, kIdcQuantity, 150),
                MakeSmallButton(this, kIdcQuantityButton),
                MakeSmallButton(this, kIdcQuantityHelp, SmallButtonRole::Help)});
-    Row(part, {MakeLabel(this, L"&Experience:"), MakeReadOnlyEdit(this, kIdcExperience, 90),
+    Row(part, {MakeLabel(this, Text(7)), MakeReadOnlyEdit(this, kIdcExperience, 90),
                MakeSmallButton(this, kIdcExperienceButton)});
-    Row(part, {MakeLabel(this, L"&Type:"), new wxChoice(this, kIdcType, wxDefaultPosition, wxSize(110, -1)),
-               MakeLabel(this, L"&Sex:"), new wxChoice(this, kIdcSex)});
-    Row(part, {MakeLabel(this, L"Alliance:", 1824),
+    Row(part, {MakeLabel(this, Text(8)), new wxChoice(this, kIdcType, wxDefaultPosition, wxSize(110, -1)),
+               MakeLabel(this, Text(9)), new wxChoice(this, kIdcSex)});
+    Row(part, {MakeLabel(this, Text(10), 1824),
                new wxChoice(this, kIdcAlliance, wxDefaultPosition, wxSize(120, -1)),
-               MakeLabel(this, L"Wander NPC:", 1828), MakeReadOnlyEdit(this, kIdcWanderNpc, 36),
+               MakeLabel(this, Text(11), 1828), MakeReadOnlyEdit(this, kIdcWanderNpc, 36),
                MakeSmallButton(this, kIdcWanderNpcButton)});
     auto* behaviours = new wxBoxSizer(wxHORIZONTAL);
     for (int bit = 1; bit <= 4; ++bit)
@@ -236,16 +241,15 @@ wxSizer* CDlgW7EditMonster::CreateGeneralPart() {
                         wxRIGHT | wxALIGN_CENTER_VERTICAL, 4);
     behaviours->Add(MakeSmallButton(this, kIdcRogueHelp, SmallButtonRole::Help), 0, wxALIGN_CENTER_VERTICAL);
     part->Add(behaviours, 0, wxBOTTOM, 4);
-    Row(part,
-        {MakeLabel(this, L"Companions:"), MakeSmallButton(this, kIdcCompanionsHelp, SmallButtonRole::Help)});
+    Row(part, {MakeLabel(this, Text(12)), MakeSmallButton(this, kIdcCompanionsHelp, SmallButtonRole::Help)});
     for (int c = 0; c < 2; ++c)
-        Row(part, {MakeLabel(this, vl::FormatW(L"Companion %i:", c + 1)),
-                   MakeReadOnlyEdit(this, kIdcCompanion1 + c, 120),
-                   MakeSmallButton(this, kIdcPickCompanion1 + c, SmallButtonRole::Pick),
-                   MakeSmallButton(this, kIdcOpenCompanion1 + c, SmallButtonRole::Open),
-                   MakeReadOnlyEdit(this, c == 0 ? kIdcCompanionChance1 : kIdcCompanionChance2, 40),
-                   MakeSpinButton(this, kIdcCompanionChance1Spin + c)});
-    Row(part, {new wxCheckBox(this, kIdcNpc, L"&NPC:"), MakeReadOnlyEdit(this, kIdcNpcIncident, 120),
+        Row(part,
+            {MakeLabel(this, vl::FormatW(Text(13), c + 1)), MakeReadOnlyEdit(this, kIdcCompanion1 + c, 120),
+             MakeSmallButton(this, kIdcPickCompanion1 + c, SmallButtonRole::Pick),
+             MakeSmallButton(this, kIdcOpenCompanion1 + c, SmallButtonRole::Open),
+             MakeReadOnlyEdit(this, c == 0 ? kIdcCompanionChance1 : kIdcCompanionChance2, 40),
+             MakeSpinButton(this, kIdcCompanionChance1Spin + c)});
+    Row(part, {new wxCheckBox(this, kIdcNpc, Text(14)), MakeReadOnlyEdit(this, kIdcNpcIncident, 120),
                MakeSmallButton(this, kIdcPickNpcIncident, SmallButtonRole::Pick),
                MakeSmallButton(this, kIdcOpenNpcIncident, SmallButtonRole::Open)});
     return part;
@@ -259,18 +263,18 @@ wxSizer* CDlgW7EditMonster::CreateNumbersPart() {
         grid->Add(MakeReadOnlyEdit(this, edit, 50), 0);
         grid->Add(MakeSpinButton(this, spin), 0, wxALIGN_CENTER_VERTICAL);
     };
-    add(L"Initiative:", kIdcInitiative, kIdcInitiativeSpin);
-    add(L"Flee chance:", kIdcFleeChance, kIdcFleeChanceSpin);
-    add(L"Attacks/round:", kIdcAttacksPerRound, kIdcAttacksPerRoundSpin);
-    add(L"Swings/attack:", kIdcSwings, kIdcSwingsSpin);
-    add(L"Evasion AC:", kIdcEvasion, kIdcEvasionSpin);
-    add(L"HP Regen:", kIdcHpRegen, kIdcHpRegenSpin);
+    add(Text(15), kIdcInitiative, kIdcInitiativeSpin);
+    add(Text(16), kIdcFleeChance, kIdcFleeChanceSpin);
+    add(Text(17), kIdcAttacksPerRound, kIdcAttacksPerRoundSpin);
+    add(Text(18), kIdcSwings, kIdcSwingsSpin);
+    add(Text(19), kIdcEvasion, kIdcEvasionSpin);
+    add(Text(20), kIdcHpRegen, kIdcHpRegenSpin);
     for (int a = 0; a < kAttributes; ++a)
         add(L"", kIdcFirstAttribute + a, kIdcFirstAttributeSpin + a, 1789 + a);
-    add(L"Chance to cast:", kIdcSpellChance, kIdcSpellChanceSpin);
-    add(L"Special Attack chance:", kIdcSpecialChance, kIdcSpecialChanceSpin);
-    add(L"Image:", kIdcPicture, kIdcPictureSpin);
-    add(L"Sound:", kIdcSound, kIdcSoundSpin);
+    add(Text(21), kIdcSpellChance, kIdcSpellChanceSpin);
+    add(Text(22), kIdcSpecialChance, kIdcSpecialChanceSpin);
+    add(Text(23), kIdcPicture, kIdcPictureSpin);
+    add(Text(24), kIdcSound, kIdcSoundSpin);
     part->Add(grid, 0, wxBOTTOM, 4);
     // Below the numbers: the picture preview beside the special attack and the loot.
     auto* lower = new wxBoxSizer(wxHORIZONTAL);
@@ -281,7 +285,7 @@ wxSizer* CDlgW7EditMonster::CreateNumbersPart() {
     right->Add(new wxTextCtrl(this, kIdcSpecialText, "", wxDefaultPosition, wxSize(200, 44),
                               wxTE_READONLY | wxTE_MULTILINE),
                0, wxEXPAND | wxBOTTOM, 4);
-    Row(right, {MakeLabel(this, L"&Loot:"), MakeReadOnlyEdit(this, kIdcLootName, 120),
+    Row(right, {MakeLabel(this, Text(25)), MakeReadOnlyEdit(this, kIdcLootName, 120),
                 MakeSmallButton(this, kIdcPickLoot, SmallButtonRole::Pick),
                 MakeSmallButton(this, kIdcOpenLoot, SmallButtonRole::Open)});
     m_pLoot = new CListComboCtrl(this, kIdcLootEntries);
@@ -296,7 +300,7 @@ wxSizer* CDlgW7EditMonster::CreateAttacksPart() {
     // One row per attack.
     auto* grid = new wxFlexGridSizer(13, 2, 3);
     for (int j = 0; j < kAttacks; ++j) {
-        grid->Add(MakeLabel(this, vl::FormatW(L"Attack %i:", j + 1)), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(MakeLabel(this, vl::FormatW(Text(26), j + 1)), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(MakeReadOnlyEdit(this, kIdcFirstAttackText + j, 170), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(MakeSmallButton(this, kIdcFirstActionButton + j), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
         grid->Add(MakeReadOnlyEdit(this, DamageId(j), 120), 0, wxALIGN_CENTER_VERTICAL);
@@ -305,10 +309,10 @@ wxSizer* CDlgW7EditMonster::CreateAttacksPart() {
         grid->Add(MakeSpinButton(this, kIdcFirstMissSpin + j), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(MakeReadOnlyEdit(this, kIdcFirstMultiplier + j, 70), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(new wxChoice(this, kIdcFirstRange + j), 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(MakeLabel(this, L"Slays:", 1821 + j), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(MakeLabel(this, Text(27), 1821 + j), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(new wxChoice(this, SlaysId(j), wxDefaultPosition, wxSize(120, -1)), 0,
                   wxALIGN_CENTER_VERTICAL);
-        grid->Add(new wxButton(this, kIdcFirstEffectsButton + j, L"Effects..."), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxButton(this, kIdcFirstEffectsButton + j, Text(28)), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(new CEffectListBox(this, kIdcFirstEffects + j, wxSize(190, 34)), 1, wxEXPAND);
     }
     grid->AddGrowableCol(12, 1);
@@ -323,36 +327,36 @@ wxSizer* CDlgW7EditMonster::CreatePicturePart() {
     Row(part,
         {MakeSmallButton(this, kIdcPreviousFrame, L"<"), MakeSmallButton(this, kIdcStopAnimation, L"\u25A0"),
          MakeSmallButton(this, kIdcNextFrame, L">"), MakeSmallButton(this, kIdcPlayAnimation, L"\u25B6")});
-    auto* show = new wxCheckBox(this, kIdcShowImage, L"Sho&w image");
+    auto* show = new wxCheckBox(this, kIdcShowImage, Text(29));
     part->Add(show, 0, wxBOTTOM, 6);
-    Row(part, {MakeLabel(this, L"Sound:"), MakeSmallButton(this, kIdcPlaySound, SmallButtonRole::Play)});
-    part->Add(new wxButton(this, kIdcImportSound, L"Import..."), 0, wxEXPAND | wxBOTTOM, 2);
-    part->Add(new wxButton(this, kIdcExportSound, L"Export..."), 0, wxEXPAND | wxBOTTOM, 6);
+    Row(part, {MakeLabel(this, Text(24)), MakeSmallButton(this, kIdcPlaySound, SmallButtonRole::Play)});
+    part->Add(new wxButton(this, kIdcImportSound, Text(30)), 0, wxEXPAND | wxBOTTOM, 2);
+    part->Add(new wxButton(this, kIdcExportSound, Text(31)), 0, wxEXPAND | wxBOTTOM, 6);
     // The indicators' item pictures come with the game (OnInitDialog).
-    Row(part, {new wxStaticBitmap(this, kIdcSpellUsedIcon, wxBitmap()),
-               MakeLabel(this, L"Spell-used", kIdcSpellUsed)});
+    Row(part,
+        {new wxStaticBitmap(this, kIdcSpellUsedIcon, wxBitmap()), MakeLabel(this, Text(32), kIdcSpellUsed)});
     Row(part, {new wxStaticBitmap(this, kIdcCompanionIcon, wxBitmap()),
-               MakeLabel(this, L"Companion", kIdcBuiltInCompanion)});
+               MakeLabel(this, Text(33), kIdcBuiltInCompanion)});
     return part;
 }
 
 wxSizer* CDlgW7EditMonster::CreateListsPart() {
     auto* part = new wxBoxSizer(wxVERTICAL);
-    part->Add(MakeLabel(this, L"Resistan&ces (double-click):"), 0);
+    part->Add(MakeLabel(this, Text(34)), 0);
     m_pResistances = List(this, kIdcResistances, 230, 120);
     part->Add(m_pResistances, 1, wxEXPAND | wxBOTTOM, 4);
-    Row(part, {MakeLabel(this, L"Armor:"), MakeSmallButton(this, kIdcBodyPartsButton)});
+    Row(part, {MakeLabel(this, Text(35)), MakeSmallButton(this, kIdcBodyPartsButton)});
     m_pBodyParts = List(this, kIdcBodyParts, 200, 70);
     part->Add(m_pBodyParts, 0, wxEXPAND | wxBOTTOM, 4);
-    Row(part, {MakeLabel(this, L"Armor Modifiers:", kIdcArmorModifiersLabel),
-               MakeSmallButton(this, kIdcArmorModifiersButton),
-               MakeSmallButton(this, kIdcArmorModifiersHelp, SmallButtonRole::Help)});
+    Row(part,
+        {MakeLabel(this, Text(36), kIdcArmorModifiersLabel), MakeSmallButton(this, kIdcArmorModifiersButton),
+         MakeSmallButton(this, kIdcArmorModifiersHelp, SmallButtonRole::Help)});
     m_pArmorModifiers = List(this, kIdcArmorModifiers, 200, 70);
     part->Add(m_pArmorModifiers, 0, wxEXPAND | wxBOTTOM, 4);
-    Row(part, {MakeLabel(this, L"Chances to attack enemy's body parts (double-click):")});
+    Row(part, {MakeLabel(this, Text(37))});
     m_pTargetParts = List(this, kIdcTargetParts, 200, 80);
     part->Add(m_pTargetParts, 0, wxEXPAND | wxBOTTOM, 4);
-    Row(part, {new wxButton(this, kIdcSpells, L"Spells...")});
+    Row(part, {new wxButton(this, kIdcSpells, Text(38))});
     m_pSpells = List(this, kIdcSpellList, 200, 70);
     part->Add(m_pSpells, 0, wxEXPAND);
     return part;
@@ -365,23 +369,23 @@ void CDlgW7EditMonster::CreateControls() {
     columns->Add(CreateListsPart(), 1, wxEXPAND);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, kIdcCreateNew, L"Create &New..."), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, kIdcRecreate, L"Recreate from..."), 0, wxRIGHT, 12);
-    buttons->Add(new wxButton(this, kIdcViewUsage, L"View Monster Usage..."), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, kIdcViewUnused, L"View all '&unused' Monsters..."), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(this, kIdcCreateNew, Text(39)), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(this, kIdcRecreate, Text(40)), 0, wxRIGHT, 12);
+    buttons->Add(new wxButton(this, kIdcViewUsage, Text(41)), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(this, kIdcViewUnused, Text(42)), 0, wxRIGHT, 4);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, kIdcApply, L"&Apply!"), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, kIdcDiscard, L"&Discard"), 0, wxRIGHT, 12);
-    buttons->Add(new wxButton(this, vl::kIdcCancel, L"Close"));
+    buttons->Add(new wxButton(this, kIdcApply, Text(43)), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(this, kIdcDiscard, Text(44)), 0, wxRIGHT, 12);
+    buttons->Add(new wxButton(this, vl::kIdcCancel, Text(45)));
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(columns, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
     auto* attacksTitle = new wxBoxSizer(wxHORIZONTAL);
-    attacksTitle->Add(MakeLabel(this, L"Attacks (poison strength:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
+    attacksTitle->Add(MakeLabel(this, Text(46)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
     attacksTitle->Add(MakeSmallButton(this, kIdcPoisonHelp, SmallButtonRole::Help), 0,
                       wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
     attacksTitle->Add(MakeLabel(this, L")"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
-    attacksTitle->Add(MakeLabel(this, L"Negative effects:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
+    attacksTitle->Add(MakeLabel(this, Text(47)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
     attacksTitle->Add(MakeSmallButton(this, kIdcNegativeEffectsHelp, SmallButtonRole::Help), 0,
                       wxALIGN_CENTER_VERTICAL);
     sizer->Add(attacksTitle, 0, wxLEFT | wxRIGHT | wxTOP, 6);
@@ -446,26 +450,26 @@ bool CDlgW7EditMonster::OnInitDialog() {
         if (!w6)
             FillMonsterTypeCombo(this, SlaysId(j), *m_pText, true);
     }
-    const std::pair<CExtListCtrl*, const wchar_t*> lists[] = {{m_pResistances, L"Resistance"},
-                                                              {m_pArmorModifiers, L"Attack Mode"},
-                                                              {m_pTargetParts, L"Body part"},
-                                                              {m_pSpells, L"Spell"},
-                                                              {m_pBodyParts, L"Body part"}};
+    const std::pair<CExtListCtrl*, std::wstring> lists[] = {{m_pResistances, Text(48)},
+                                                            {m_pArmorModifiers, Text(49)},
+                                                            {m_pTargetParts, Text(50)},
+                                                            {m_pSpells, Text(51)},
+                                                            {m_pBodyParts, Text(50)}};
     for (const auto& [list, title] : lists) {
         list->InsertColumn(0, title, wxALIGN_LEFT, 150);
-        list->InsertColumn(1, list == m_pResistances || list == m_pBodyParts ? L"%" : L"Value", wxALIGN_RIGHT,
+        list->InsertColumn(1, list == m_pResistances || list == m_pBodyParts ? L"%" : Text(52), wxALIGN_RIGHT,
                            60);
     }
     m_pBodyParts->SetColumnWidth(0, 110);
     if (CImageList* realms = GetSpellRealmImageList())
         m_pSpells->SetImageList(realms->Get());
-    m_pBodyParts->InsertColumn(2, L"AC", wxALIGN_RIGHT, 50);
+    m_pBodyParts->InsertColumn(2, Text(53), wxALIGN_RIGHT, 50);
     for (int r = 0; r < kResistanceCount; ++r)
         m_pResistances->InsertItem(r, m_pText->GetResistanceName(r));
     for (int p = 0; p < kTargetParts; ++p)
         m_pTargetParts->InsertItem(p, m_pText->GetCharacterBodyPartName(p));
-    m_pLoot->InsertColumn(0, L"Name");
-    m_pLoot->InsertColumn(1, L"Value");
+    m_pLoot->InsertColumn(0, Text(54));
+    m_pLoot->InsertColumn(1, Text(52));
 
     RegisterHelpBalloons();
     FillSelectors();

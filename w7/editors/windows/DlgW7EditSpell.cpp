@@ -24,6 +24,12 @@
 
 namespace {
 
+const unsigned kIdsTexts = 23011; // the window's labels, buttons and column titles
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
 const wchar_t kDialogName[] = L"Game7EditSpell";
 const unsigned kIdsTargets = 351;
 const unsigned kIdsMissileImage = 13722;
@@ -61,7 +67,7 @@ E::Pickers DefaultPickers() {
 CDlgW7EditSpell::CDlgW7EditSpell(wxWindow* parent)
     : CDlgSimpleEditor(kIdd, kDialogName, parent), m_pData(GetGameData()), m_pText(GetTextHelper()),
       m_pickers(DefaultPickers()) {
-    SetTitle(L"Spell Editor");
+    SetTitle(Text(0));
 }
 
 CDlgW7EditSpell::~CDlgW7EditSpell() = default;
@@ -88,46 +94,44 @@ void CDlgW7EditSpell::CreateControls() {
                                   nullptr, wxCB_READONLY | wxCB_SORT),
                    1);
     left->Add(selectors, 0, wxEXPAND | wxBOTTOM, 4);
-    left->Add(MakeControlRow({MakeLabel(this, L"Name:"), MakeReadOnlyEdit(this, kIdcName, 150),
-                              new wxButton(this, kIdcRename, L"Rename..."), MakeLabel(this, L"ID:"),
+    left->Add(MakeControlRow({MakeLabel(this, Text(1)), MakeReadOnlyEdit(this, kIdcName, 150),
+                              new wxButton(this, kIdcRename, Text(2)), MakeLabel(this, Text(3)),
                               MakeReadOnlyEdit(this, kIdcRecordId, 40)}),
               0, wxBOTTOM, 3);
-    left->Add(MakeControlRow({MakeLabel(this, L"Na&me mask:"),
-                              new wxTextCtrl(this, kIdcNameMask, "", wxDefaultPosition, wxSize(100, -1)),
-                              new wxButton(this, kIdcFindPrev, L"Find &Prev"),
-                              new wxButton(this, kIdcFind, L"&Find"),
-                              new wxButton(this, kIdcFindNext, L"Find &Next")}),
-              0, wxBOTTOM, 3);
-    left->Add(new wxButton(this, kIdcUsage, L"View Spell Ela&borate Usage..."), 0, wxBOTTOM, 4);
+    left->Add(
+        MakeControlRow({MakeLabel(this, Text(4)),
+                        new wxTextCtrl(this, kIdcNameMask, "", wxDefaultPosition, wxSize(100, -1)),
+                        new wxButton(this, kIdcFindPrev, Text(5)), new wxButton(this, kIdcFind, Text(6)),
+                        new wxButton(this, kIdcFindNext, Text(7))}),
+        0, wxBOTTOM, 3);
+    left->Add(new wxButton(this, kIdcUsage, Text(8)), 0, wxBOTTOM, 4);
 
-    auto* schools = new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, L"Sphere and Schools"), wxVERTICAL);
+    auto* schools = new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, Text(9)), wxVERTICAL);
     schools->Add(new wxChoice(this, kIdcRealm, wxDefaultPosition, wxSize(150, -1)), 0, wxBOTTOM, 3);
     for (int box = 0; box < 4; ++box)
         schools->Add(new wxCheckBox(this, kIdcFirstSchool + box, wxString()), 0, wxBOTTOM, 2);
     left->Add(schools, 0, wxEXPAND | wxBOTTOM, 3);
-    left->Add(MakeControlRow({MakeLabel(this, L"Spell &Level:"),
+    left->Add(MakeControlRow({MakeLabel(this, Text(10)),
                               new wxTextCtrl(this, kIdcLevel, "", wxDefaultPosition, wxSize(40, -1)),
-                              MakeLabel(this, L"Mana &cost:"),
+                              MakeLabel(this, Text(11)),
                               new wxTextCtrl(this, kIdcManaCost, "", wxDefaultPosition, wxSize(40, -1))}),
               0, wxBOTTOM, 3);
-    left->Add(MakeControlRow({MakeLabel(this, L"Target Selection:"), new wxChoice(this, kIdcTarget)}), 0,
-              wxBOTTOM, 3);
-    left->Add(MakeControlRow({new wxCheckBox(this, kIdcCanFizzle, L"Can Fizzle"),
-                              new wxCheckBox(this, kIdcCanBackfire, L"Can Backfire")}),
+    left->Add(MakeControlRow({MakeLabel(this, Text(12)), new wxChoice(this, kIdcTarget)}), 0, wxBOTTOM, 3);
+    left->Add(MakeControlRow({new wxCheckBox(this, kIdcCanFizzle, Text(13)),
+                              new wxCheckBox(this, kIdcCanBackfire, Text(14))}),
               0, wxBOTTOM, 3);
 
-    auto* missile =
-        new wxStaticBoxSizer(new wxStaticBox(this, kIdcMissileGroup, L"Display a Missile"), wxVERTICAL);
-    missile->Add(MakeControlRow({MakeLabel(this, L"Missile Image:", 2840),
+    auto* missile = new wxStaticBoxSizer(new wxStaticBox(this, kIdcMissileGroup, Text(15)), wxVERTICAL);
+    missile->Add(MakeControlRow({MakeLabel(this, Text(16), 2840),
                                  new wxChoice(this, kIdcMissileImage, wxDefaultPosition, wxSize(140, -1))}));
     m_pMissileView = new CImageViewer(this, kIdcMissileImageView, wxDefaultPosition, wxSize(120, 64));
     m_pMissileView->SetMinSize(wxSize(120, 64));
     missile->Add(m_pMissileView, 0, wxTOP, 2);
-    missile->Add(new wxCheckBox(this, kIdcShowExplosion, L"Show Explosion"), 0, wxTOP | wxBOTTOM, 2);
-    missile->Add(MakeControlRow({MakeLabel(this, L"Missile Sound:", 2835),
-                                 MakeReadOnlyEdit(this, kIdcMissileSound, 40),
-                                 MakeSmallButton(this, kIdcMissileSoundButton),
-                                 MakeSmallButton(this, kIdcPlayMissileSound, SmallButtonRole::Play)}));
+    missile->Add(new wxCheckBox(this, kIdcShowExplosion, Text(17)), 0, wxTOP | wxBOTTOM, 2);
+    missile->Add(
+        MakeControlRow({MakeLabel(this, Text(18), 2835), MakeReadOnlyEdit(this, kIdcMissileSound, 40),
+                        MakeSmallButton(this, kIdcMissileSoundButton),
+                        MakeSmallButton(this, kIdcPlayMissileSound, SmallButtonRole::Play)}));
     left->Add(missile, 0, wxEXPAND | wxBOTTOM, 3);
     left->Add(new wxTextCtrl(this, kIdcDescription, "", wxDefaultPosition, wxSize(340, 70),
                              wxTE_READONLY | wxTE_MULTILINE),
@@ -140,9 +144,9 @@ void CDlgW7EditSpell::CreateControls() {
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, kIdcApply, L"&Apply!"), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, kIdcDiscard, L"&Discard"), 0, wxRIGHT, 12);
-    buttons->Add(new wxButton(this, vl::kIdcCancel, L"Close"));
+    buttons->Add(new wxButton(this, kIdcApply, Text(19)), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(this, kIdcDiscard, Text(20)), 0, wxRIGHT, 12);
+    buttons->Add(new wxButton(this, vl::kIdcCancel, Text(21)));
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(columns, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);

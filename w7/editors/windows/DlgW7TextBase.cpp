@@ -38,6 +38,12 @@
 #include <wx/textctrl.h>
 
 namespace {
+
+const unsigned kIdsTexts = 23013; // the window's labels, buttons and column titles
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
 constexpr unsigned kIdsCaption = 11763;
 constexpr unsigned kIdsShowInternal = 11764;
 constexpr unsigned kIdsNone = 11765;
@@ -64,7 +70,7 @@ MediaGame MediaGameOf(GameKind game) {
 
 struct ButtonSpec {
     int id;
-    const wchar_t* label;
+    std::wstring label;
 };
 
 // The command buttons and the mask bit each follows.
@@ -108,7 +114,7 @@ void CDlgW7TextBase::SetOptions(int selectedCode, bool expandSelected, bool show
 }
 
 void CDlgW7TextBase::CreateControls() {
-    auto button = [this](wxSizer* sizer, int id, const wchar_t* label) {
+    auto button = [this](wxSizer* sizer, int id, const std::wstring& label) {
         sizer->Add(new wxButton(this, id, label), 0, wxEXPAND | wxBOTTOM, 3);
     };
     auto* top = new wxBoxSizer(wxHORIZONTAL);
@@ -130,47 +136,47 @@ void CDlgW7TextBase::CreateControls() {
     top->Add(left, 1, wxEXPAND);
 
     auto* middle = new wxBoxSizer(wxVERTICAL);
-    auto* search = new wxStaticBoxSizer(wxVERTICAL, this, L"Find");
+    auto* search = new wxStaticBoxSizer(wxVERTICAL, this, Text(0));
     search->Add(new wxTextCtrl(this, kIdcSearch, ""), 0, wxEXPAND | wxBOTTOM, 3);
-    search->Add(new wxCheckBox(this, kIdcCaseSensitive, L"Case &Sensitive"), 0, wxBOTTOM, 3);
+    search->Add(new wxCheckBox(this, kIdcCaseSensitive, Text(1)), 0, wxBOTTOM, 3);
     auto* by = new wxBoxSizer(wxHORIZONTAL);
-    by->Add(new wxButton(this, kIdcByCode, L"By code..."), 1, wxRIGHT, 3);
-    by->Add(new wxButton(this, kIdcBySize, L"By size..."), 1);
+    by->Add(new wxButton(this, kIdcByCode, Text(2)), 1, wxRIGHT, 3);
+    by->Add(new wxButton(this, kIdcBySize, Text(3)), 1);
     search->Add(by, 0, wxEXPAND | wxBOTTOM, 3);
     auto* find = new wxBoxSizer(wxHORIZONTAL);
-    find->Add(new wxButton(this, kIdcFindPrev, L"Find &Prev"), 1, wxRIGHT, 3);
-    find->Add(new wxButton(this, kIdcFind, L"&Find"), 1, wxRIGHT, 3);
-    find->Add(new wxButton(this, kIdcFindNext, L"Find &Next"), 1);
+    find->Add(new wxButton(this, kIdcFindPrev, Text(4)), 1, wxRIGHT, 3);
+    find->Add(new wxButton(this, kIdcFind, Text(5)), 1, wxRIGHT, 3);
+    find->Add(new wxButton(this, kIdcFindNext, Text(6)), 1);
     search->Add(find, 0, wxEXPAND);
     middle->Add(search, 0, wxEXPAND | wxALL, 4);
     auto* commands = new wxBoxSizer(wxVERTICAL);
-    for (ButtonSpec desc : {ButtonSpec{kIdcModifyText, L"Modify Text..."},
-                            {kIdcAddText, L"Add New Text..."},
-                            {kIdcDeleteText, L"Delete Text"},
-                            {kIdcMoveText, L"Move Text..."},
-                            {kIdcModifyString, L"Modify String..."},
-                            {kIdcAddString, L"Add New String..."},
-                            {kIdcDeleteString, L"Delete String"}})
+    for (ButtonSpec desc : {ButtonSpec{kIdcModifyText, Text(7)},
+                            {kIdcAddText, Text(8)},
+                            {kIdcDeleteText, Text(9)},
+                            {kIdcMoveText, Text(10)},
+                            {kIdcModifyString, Text(11)},
+                            {kIdcAddString, Text(12)},
+                            {kIdcDeleteString, Text(13)}})
         button(commands, desc.id, desc.label);
     middle->Add(commands, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
     top->Add(middle, 0, wxEXPAND);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
-    for (ButtonSpec desc : {ButtonSpec{kIdcViewReferences, L"View selected Text's &References..."},
-                            {kIdcViewInvalid, L"View In&valid Text References..."},
-                            {kIdcViewUnused, L"View &unused Texts..."},
-                            {kIdcOptimize, L"Optimi&ze Text DB..."},
-                            {kIdcStop, L"Stop"}})
+    for (ButtonSpec desc : {ButtonSpec{kIdcViewReferences, Text(14)},
+                            {kIdcViewInvalid, Text(15)},
+                            {kIdcViewUnused, Text(16)},
+                            {kIdcOptimize, Text(17)},
+                            {kIdcStop, Text(18)}})
         button(right, desc.id, desc.label);
-    right->Add(new wxStaticText(this, kIdcOptimizing, L"Optimizing..."), 0, wxBOTTOM, 3);
+    right->Add(new wxStaticText(this, kIdcOptimizing, Text(19)), 0, wxBOTTOM, 3);
     right->Add(new wxGauge(this, kIdcProgress, 100, wxDefaultPosition, wxSize(-1, 14)), 0,
                wxEXPAND | wxBOTTOM, 3);
-    button(right, kIdcDump, L"&Dump All Texts into a File...");
-    right->Add(new wxCheckBox(this, kIdcAdvancedInfo, L"Show &Advanced Info"), 0, wxBOTTOM, 6);
+    button(right, kIdcDump, Text(20));
+    right->Add(new wxCheckBox(this, kIdcAdvancedInfo, Text(21)), 0, wxBOTTOM, 6);
     auto* counters = new wxFlexGridSizer(2, 3, 4);
-    counters->Add(new wxStaticText(this, wxID_ANY, L"Free Data Base bytes:"), 0, wxALIGN_CENTER_VERTICAL);
+    counters->Add(new wxStaticText(this, wxID_ANY, Text(22)), 0, wxALIGN_CENTER_VERTICAL);
     counters->Add(new wxTextCtrl(this, kIdcFreeBytes, "", wxDefaultPosition, wxSize(80, -1), wxTE_READONLY));
-    counters->Add(new wxStaticText(this, wxID_ANY, L"Free Message Headers:"), 0, wxALIGN_CENTER_VERTICAL);
+    counters->Add(new wxStaticText(this, wxID_ANY, Text(23)), 0, wxALIGN_CENTER_VERTICAL);
     counters->Add(
         new wxTextCtrl(this, kIdcFreeHeaders, "", wxDefaultPosition, wxSize(80, -1), wxTE_READONLY));
     right->Add(counters, 0, wxBOTTOM, 8);
@@ -550,26 +556,26 @@ void CDlgW7TextBase::OnTreeItemMenu(wxTreeEvent& event) {
     int index = -1;
     m_pTree->GetItemCode(event.GetItem(), index);
     wxMenu menu;
-    auto add = [&](int id, int bit, const wchar_t* label) {
+    auto add = [&](int id, int bit, const std::wstring& label) {
         if (bit == 0 || (mask & bit))
             menu.Append(id, label);
     };
     if (index < 0) {
-        add(kIdmModifyText, kTextCmdModifyText, L"&Modify Text...");
-        add(kIdmAddText, kTextCmdAddText, L"&Add New Text...");
-        add(kIdmDeleteText, kTextCmdDeleteText, L"&Delete Text...");
+        add(kIdmModifyText, kTextCmdModifyText, Text(24));
+        add(kIdmAddText, kTextCmdAddText, Text(25));
+        add(kIdmDeleteText, kTextCmdDeleteText, Text(26));
         if (mask & kTextCmdMoveText) {
             menu.AppendSeparator();
-            add(kIdmMoveText, kTextCmdMoveText, L"M&ove Text...");
+            add(kIdmMoveText, kTextCmdMoveText, Text(27));
         }
         if (mask & kTextCmdAddString)
             menu.AppendSeparator();
-        add(kIdmAddString, kTextCmdAddString, L"Add &New String...");
-        add(kIdmClearStrings, 0, L"&Clear All Strings");
+        add(kIdmAddString, kTextCmdAddString, Text(28));
+        add(kIdmClearStrings, 0, Text(29));
     } else {
-        add(kIdmModifyString, kTextCmdModifyString, L"&Modify String...");
-        add(kIdmAddString, kTextCmdAddString, L"&Add New String...");
-        add(kIdmDeleteString, kTextCmdDeleteString, L"&Delete String...");
+        add(kIdmModifyString, kTextCmdModifyString, Text(30));
+        add(kIdmAddString, kTextCmdAddString, Text(31));
+        add(kIdmDeleteString, kTextCmdDeleteString, Text(32));
     }
     const int chosen = GetPopupMenuSelectionFromUser(menu);
     if (chosen != wxID_NONE)

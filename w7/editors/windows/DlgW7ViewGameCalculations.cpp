@@ -22,6 +22,12 @@
 
 namespace {
 
+const unsigned kIdsTexts = 23014; // the window's labels, buttons and column titles
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
 const unsigned kIdsRegeneration = 810;
 const unsigned kIdsTotal = 811;
 constexpr int kMaxLevel = 100;
@@ -52,7 +58,7 @@ void Output(wxWindow* dialog, wxFlexGridSizer* grid, const std::wstring& label, 
 
 CDlgW7ViewGameCalculations::CDlgW7ViewGameCalculations(wxWindow* parent)
     : CDialog(kIdd, parent), m_pData(GetGameData()), m_pText(GetTextHelper()) {
-    SetTitle(L"Game Calculations");
+    SetTitle(Text(0));
 }
 
 CDlgW7ViewGameCalculations::~CDlgW7ViewGameCalculations() = default;
@@ -64,66 +70,65 @@ void CDlgW7ViewGameCalculations::SetSources(CGameData* data, const CTextHelper* 
 
 void CDlgW7ViewGameCalculations::CreateControls() {
     auto* inputs = new wxFlexGridSizer(3, 4, 6);
-    const auto choiceRow = [&](const wchar_t* label, int id) {
+    const auto choiceRow = [&](const std::wstring& label, int id) {
         inputs->Add(MakeLabel(this, label), 0, wxALIGN_CENTER_VERTICAL);
         inputs->Add(new wxChoice(this, id, wxDefaultPosition, wxSize(140, -1)), 0);
         inputs->AddSpacer(0);
     };
-    choiceRow(L"Race:", kIdcRace);
-    choiceRow(L"Class:", kIdcClass);
-    choiceRow(L"Sex:", kIdcSex);
+    choiceRow(Text(1), kIdcRace);
+    choiceRow(Text(2), kIdcClass);
+    choiceRow(Text(3), kIdcSex);
     for (int i = 0; i < kCalcAttributes; ++i) {
         inputs->Add(MakeLabel(this, L"", kIdcFirstAttributeLabel + i), 0, wxALIGN_CENTER_VERTICAL);
         inputs->Add(MakeReadOnlyEdit(this, kIdcFirstAttribute + i, 50), 0);
         inputs->Add(MakeSpinButton(this, kIdcFirstAttributeSpin + i), 0);
     }
-    inputs->Add(MakeLabel(this, L"Level:"), 0, wxALIGN_CENTER_VERTICAL);
+    inputs->Add(MakeLabel(this, Text(4)), 0, wxALIGN_CENTER_VERTICAL);
     inputs->Add(MakeReadOnlyEdit(this, kIdcLevel, 50), 0);
     inputs->Add(MakeSpinButton(this, kIdcLevelSpin), 0);
-    inputs->Add(MakeLabel(this, L"Max Prev Level:"), 0, wxALIGN_CENTER_VERTICAL);
+    inputs->Add(MakeLabel(this, Text(5)), 0, wxALIGN_CENTER_VERTICAL);
     inputs->Add(MakeReadOnlyEdit(this, kIdcMaxPreviousLevel, 50), 0);
     inputs->Add(MakeSpinButton(this, kIdcMaxPreviousLevelSpin), 0);
     auto* left = new wxBoxSizer(wxVERTICAL);
     left->Add(inputs, 0, wxBOTTOM, 6);
-    left->Add(new wxCheckBox(this, kIdcAdjustToRace, L"Adjust to Race"), 0, wxBOTTOM, 3);
-    left->Add(new wxCheckBox(this, kIdcAdjustToClass, L"Adjust to Class"), 0, wxBOTTOM, 6);
+    left->Add(new wxCheckBox(this, kIdcAdjustToRace, Text(6)), 0, wxBOTTOM, 3);
+    left->Add(new wxCheckBox(this, kIdcAdjustToClass, Text(7)), 0, wxBOTTOM, 6);
     auto* bonus = new wxBoxSizer(wxHORIZONTAL);
-    bonus->Add(MakeLabel(this, L"BONUS:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    bonus->Add(MakeLabel(this, Text(8)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     bonus->Add(MakeReadOnlyEdit(this, kIdcBonus, 50));
     left->Add(bonus);
 
-    auto* generation =
-        new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, L"Character Generation"), wxVERTICAL);
+    auto* generation = new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, Text(9)), wxVERTICAL);
     auto* genGrid = new wxFlexGridSizer(2, 4, 6);
     genGrid->AddGrowableCol(1);
-    Output(this, genGrid, L"HP:", 2158, kIdcGenerationHitPoints, 330);
-    Output(this, genGrid, L"Stamina:", 2160, kIdcGenerationStamina, 330);
-    Output(this, genGrid, L"Mana Regeneration:", 2161, kIdcManaRegeneration, 330);
+    Output(this, genGrid, Text(10), 2158, kIdcGenerationHitPoints, 330);
+    Output(this, genGrid, Text(11), 2160, kIdcGenerationStamina, 330);
+    Output(this, genGrid, Text(12), 2161, kIdcManaRegeneration, 330);
     for (int k = 0; k < 3; ++k)
-        Output(this, genGrid, L"Skill Points:", 2164 + k, kIdcFirstGenerationSkillPoints + k, 330);
+        Output(this, genGrid, Text(13), 2164 + k, kIdcFirstGenerationSkillPoints + k, 330);
     generation->Add(genGrid, 1, wxEXPAND);
 
-    auto* levelUp = new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, L"Level-up"), wxVERTICAL);
+    auto* levelUp = new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, Text(14)), wxVERTICAL);
     auto* upGrid = new wxFlexGridSizer(2, 4, 6);
     upGrid->AddGrowableCol(1);
-    Output(this, upGrid, L"HP:", 2170, kIdcLevelUpHitPoints, 330);
-    Output(this, upGrid, L"Stamina:", 2171, kIdcLevelUpStamina, 330);
+    Output(this, upGrid, Text(10), 2170, kIdcLevelUpHitPoints, 330);
+    Output(this, upGrid, Text(11), 2171, kIdcLevelUpStamina, 330);
     for (int k = 0; k < 3; ++k)
-        Output(this, upGrid, L"Skill Points:", 2176 + k, kIdcFirstLevelUpSkillPoints + k, 330);
+        Output(this, upGrid, Text(13), 2176 + k, kIdcFirstLevelUpSkillPoints + k, 330);
     levelUp->Add(upGrid, 1, wxEXPAND);
 
-    auto* combat = new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, L"Combat and Carrying"), wxVERTICAL);
+    auto* combat = new wxStaticBoxSizer(new wxStaticBox(this, wxID_ANY, Text(15)), wxVERTICAL);
     auto* combatGrid = new wxFlexGridSizer(4, 4, 6);
-    Output(this, combatGrid, L"Base AC:", wxID_ANY, kIdcBaseArmourClass, 110);
-    Output(this, combatGrid, L"Carrying Capacity:", wxID_ANY, kIdcCarryingCapacity, 60);
-    Output(this, combatGrid, L"Primary Hand Damage Bonus:", wxID_ANY, kIdcPrimaryDamage, 60);
-    Output(this, combatGrid, L"Primary Hand 2H Damage Bonus:", wxID_ANY, kIdcTwoHandDamage, 60);
-    Output(this, combatGrid, L"Secondary Hand Damage Bonus:", wxID_ANY, kIdcSecondaryDamage, 60);
-    Output(this, combatGrid, L"Primary Hand To Hit Bonus:", wxID_ANY, kIdcPrimaryToHit, 60);
-    Output(this, combatGrid, L"Secondary Hand To Hit Bonus:", wxID_ANY, kIdcSecondaryToHit, 60);
-    Output(this, combatGrid, L"Initiative:", wxID_ANY, kIdcInitiative, 60);
-    Output(this, combatGrid, L"Attacks per Round:", wxID_ANY, kIdcAttacks, 60);
-    Output(this, combatGrid, L"Swings per Attack:", wxID_ANY, kIdcSwings, 60);
+    Output(this, combatGrid, Text(16), wxID_ANY, kIdcBaseArmourClass, 110);
+    Output(this, combatGrid, Text(17), wxID_ANY, kIdcCarryingCapacity, 60);
+    Output(this, combatGrid, Text(18), wxID_ANY, kIdcPrimaryDamage, 60);
+    Output(this, combatGrid, Text(19), wxID_ANY, kIdcTwoHandDamage, 60);
+    Output(this, combatGrid, Text(20), wxID_ANY, kIdcSecondaryDamage, 60);
+    Output(this, combatGrid, Text(21), wxID_ANY, kIdcPrimaryToHit, 60);
+    Output(this, combatGrid, Text(22), wxID_ANY, kIdcSecondaryToHit, 60);
+    Output(this, combatGrid, Text(23), wxID_ANY, kIdcInitiative, 60);
+    Output(this, combatGrid, Text(24), wxID_ANY, kIdcAttacks, 60);
+    Output(this, combatGrid, Text(25), wxID_ANY, kIdcSwings, 60);
     combat->Add(combatGrid);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
@@ -136,7 +141,7 @@ void CDlgW7ViewGameCalculations::CreateControls() {
     columns->Add(right, 1, wxEXPAND);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, vl::kIdcCancel, L"Close"));
+    buttons->Add(new wxButton(this, vl::kIdcCancel, Text(26)));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(columns, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
     sizer->Add(buttons, 0, wxEXPAND | wxALL, 8);

@@ -20,6 +20,12 @@
 
 namespace {
 
+const unsigned kIdsTexts = 23016; // the window's labels, buttons and column titles
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
 constexpr unsigned kTemplate = 364;
 constexpr unsigned kIdsTitle = 12950;
 constexpr unsigned kIdsColumns = 8;
@@ -79,11 +85,11 @@ void CDlgW7ViewPatches::CreateControls() {
     mList = new CExtListCtrl(this, kIdcList, true);
     mList->SetMinSize(wxSize(600, 360));
     auto* right = new wxBoxSizer(wxVERTICAL);
-    right->Add(new wxStaticText(this, kIdcBeforeCaption, L"Before the Selected Patch:"), 0, wxBOTTOM, 3);
+    right->Add(new wxStaticText(this, kIdcBeforeCaption, Text(0)), 0, wxBOTTOM, 3);
     auto* before = DescriptionBox(this, kIdcBefore, true);
     before->SetMinSize(wxSize(320, 120));
     right->Add(before, 1, wxEXPAND | wxBOTTOM, 6);
-    right->Add(new wxStaticText(this, kIdcAfterCaption, L"After the Selected Patch:"), 0, wxBOTTOM, 3);
+    right->Add(new wxStaticText(this, kIdcAfterCaption, Text(1)), 0, wxBOTTOM, 3);
     auto* after = DescriptionBox(this, kIdcAfter, true);
     after->SetMinSize(wxSize(320, 120));
     right->Add(after, 1, wxEXPAND);
@@ -94,10 +100,10 @@ void CDlgW7ViewPatches::CreateControls() {
                  wxRIGHT, 2);
     noteRow->Add(new wxButton(this, kIdcHelpPatching, L"!", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT));
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, kIdcApply, L"&Apply Selected Patch"), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, kIdcRevert, L"&Revert Selected Patch"));
+    buttons->Add(new wxButton(this, kIdcApply, Text(2)), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(this, kIdcRevert, Text(3)));
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, vl::kIdcCancel, L"Close"));
+    buttons->Add(new wxButton(this, vl::kIdcCancel, Text(4)));
 
     // Two halves: the list over the note on the left, the texts over the buttons on the right.
     auto* grid = new wxFlexGridSizer(2, 2, 8, 10);

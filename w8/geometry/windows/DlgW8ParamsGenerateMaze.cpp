@@ -48,6 +48,7 @@ constexpr unsigned kIdsObjectFilter = 63;
 constexpr unsigned kIdsLootsHelp = 64;
 constexpr unsigned kIdsMazeTitle = 65;
 constexpr unsigned kIdsMazeFilter = 66;
+constexpr unsigned kIdsLevelNumber = 23017;
 constexpr unsigned kIdsSubstances = 1178;
 constexpr unsigned kIdsEnvironments = 1179;
 
@@ -530,11 +531,12 @@ bool CDlgW8ParamsGenerateMaze::ShowDoor() {
     m_pRender->SetItemMesh(mesh, materials, kDynamicObjects, 0);
     const CTextHelper* text = GetTextHelper();
     const std::wstring levelName = text ? text->GetLevelName(location) : std::wstring();
-    SetDlgItemTextStr(
-        this, kIdcDoorCaption,
-        vl::FormatW(L"%s / %s",
-                    levelName.empty() ? vl::FormatW(L"Level %i", location).c_str() : levelName.c_str(),
-                    vl::AnsiToWide(door.GetName()).c_str()));
+    SetDlgItemTextStr(this, kIdcDoorCaption,
+                      vl::FormatW(L"%s / %s",
+                                  levelName.empty()
+                                      ? vl::FormatW(LoadResString(kIdsLevelNumber), location).c_str()
+                                      : levelName.c_str(),
+                                  vl::AnsiToWide(door.GetName()).c_str()));
     return true;
 }
 

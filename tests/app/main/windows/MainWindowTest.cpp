@@ -197,6 +197,51 @@ TEST_F(MainWindowTest, W7WindowOpensWithItsCommandsAndOnlyBuiltOnesEnabled) {
     EXPECT_FALSE(fixtures::SaveScreenshot(main, "main-window-w7").empty());
 }
 
+// The buttons and menus of both main windows come from the string table, so an interface language
+// replaces them.
+namespace {
+void ExpectGermanTexts(CMainWindowBase* main, int button, const wchar_t* caption, int menu,
+                       const wchar_t* menuLabel, std::vector<std::pair<int, const wchar_t*>> commands) {
+    EXPECT_EQ(fixtures::TextOf(main, button), caption);
+    wxMenuBar* bar = main->GetMenuBar();
+    EXPECT_EQ(bar->GetMenuLabel(menu), menuLabel);
+    for (const auto& [command, label] : commands)
+        EXPECT_EQ(bar->GetLabel(vl::MenuIdFromCommand(command)), label) << command;
+}
+} // namespace
+
+TEST_F(MainWindowTest, InGermanTheW7WindowsButtonsAndMenusAreGerman) {
+    MessageBoxScript boxes;
+    CLanguageManager german;
+    ASSERT_TRUE(german.SetLanguage(1031));
+    Start(DemoGame::W7Dos);
+    ExpectGermanTexts(main, CDlgMainW7::kIdLootEditor, L"&Beuteeditor", 0, L"&Editoren",
+                      {{kItemEditor, L"&Gegenstandseditor..."}, {33027, L"Verlieswände && -merkmale..."}});
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(main, "main-window-w7-german") << "\n";
+    auto shoot = [](auto* editor, const char* name) {
+        ASSERT_NE(editor, nullptr) << name;
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(editor, name) << "\n";
+        editor->DestroyWindow();
+        PumpEvents(100);
+    };
+    shoot(Open<CDlgW7EditItem>(kItemEditor), "item-editor-w7-german");
+    shoot(Open<CDlgW7EditMonster>(kMonsterEditor), "monster-editor-w7-german");
+    shoot(Open<CDlgW7EditSpell>(kW7SpellEditor), "spell-editor-w7-german");
+    shoot(Open<CDlgW7EditIncident>(kIncidentEditor), "incident-editor-w7-german");
+    shoot(Open<CDlgW7EditText>(kTextEditor), "text-editor-w7-german");
+    german.Unload();
+}
+
+TEST_F(MainWindowTest, InGermanTheW8WindowsButtonsAndMenusAreGerman) {
+    MessageBoxScript boxes;
+    CLanguageManager german;
+    ASSERT_TRUE(german.SetLanguage(1031));
+    Start(DemoGame::W8);
+    ExpectGermanTexts(main, CDlgMainW8::kIdNpcEditor, L"&NPC-Editor", 1, L"&Texteditoren",
+                      {{kCreateMaze, L"&Labyrinth erstellen..."}});
+    german.Unload();
+}
+
 TEST_F(MainWindowTest, ASubmenuWithNothingToChooseIsGreyed) {
     int submenus = 0;
     std::function<void(wxMenu*)> walk = [&](wxMenu* menu) {
@@ -2105,7 +2150,7 @@ TEST_P(ImageFileCommandsTest, EveryButtonShowsAPictureAndEveryImageFileCommandOp
     for (const ImageFileCommand& command : W7ImageFileCommands()) {
         if (!main->IsCommandEnabled(command.id))
             continue;
-        SCOPED_TRACE(wxString(command.text).ToStdString());
+        SCOPED_TRACE(command.id);
         MessageBoxScript boxes;
         bool shown = false;
         auto modal = fixtures::WhenModal<CDlgW7EditPicFile>([&](CDlgW7EditPicFile& d) {
