@@ -13,6 +13,16 @@ CDragger::CDragger(wxWindow* dialog)
     Bind(wxEVT_MOTION, &CDragger::OnMotion, this);
     Bind(wxEVT_LEFT_UP, &CDragger::OnLeftUp, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CDragger::OnCaptureLost, this);
+    // The grip keeps to the dialog's corner however its size changed: under a window manager the client
+    // area can change (the frame becoming known) with the dialog laid out again later by other calls,
+    // which left the grip where the old corner was, over the controls.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        const wxSize client = GetParent()->GetClientSize();
+        const wxPoint corner(client.x - kSize, client.y - kSize);
+        if (GetPosition() != corner)
+            Move(corner);
+    });
 }
 
 // Three groups of diagonal lines, each one highlight line followed by shadow lines, like the grips of

@@ -237,7 +237,8 @@ public:
             skills->Add(box, 1, wxEXPAND);
         }
         row->Add(skills, 1, wxEXPAND | wxRIGHT, 6);
-        auto* grid = new wxFlexGridSizer(2, 3, 4);
+        // Two label and choice pairs a row: one pair a row made the page taller than a 768-pixel screen.
+        auto* grid = new wxFlexGridSizer(4, 3, 4);
         auto label = [&](const std::wstring& text) {
             grid->Add(new wxStaticText(this, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL);
         };

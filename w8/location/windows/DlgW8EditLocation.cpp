@@ -384,7 +384,7 @@ void CDlgW8EditLocation::CreateControls() {
 
     // The pages on the left, the 3D view on the right.
     auto* middle = new wxBoxSizer(wxHORIZONTAL);
-    mTabs = new wxNotebook(this, kIdcTabs, wxDefaultPosition, wxSize(330, 360));
+    mTabs = new wxNotebook(this, kIdcTabs);
     auto* general = new wxPanel(mTabs, wxID_ANY);
     mLog = new CExtListCtrl(general, kIdcGeneralLog);
     auto* generalSizer = new wxBoxSizer(wxVERTICAL);
@@ -403,6 +403,12 @@ void CDlgW8EditLocation::CreateControls() {
     general->SetSizer(generalSizer);
     mTabs->AddPage(general, LoadResStringPart(kIdsGeneralTab, 0));
     CreatePages();
+    // As wide as the widest page needs (a fixed width cut labels and buttons), at least 330 x 360. The
+    // row of tabs scrolls, so its length does not count.
+    wxSize pages(330, 0);
+    for (std::size_t page = 0; page < mTabs->GetPageCount(); ++page)
+        pages.IncTo(mTabs->GetPage(page)->GetBestSize());
+    mTabs->SetMinSize(wxSize(std::max(330, mTabs->CalcSizeFromPage(pages).x), 360));
     middle->Add(mTabs, 0, wxEXPAND | wxRIGHT, 6);
     auto* view = new wxBoxSizer(wxVERTICAL);
     mPlaceholder = new wxStaticText(this, kIdc3D, "", wxDefaultPosition, wxSize(480, 340));

@@ -143,6 +143,8 @@ bool CDlgW8ModifyLocationObject::OnInitDialog() {
             position = int(i);
     mTabs->SetSelection(std::size_t(position));
     EnableDlgItem(this, vl::kIdcOk, !mReadOnly);
+    // The trigger and lock tabs came after the size was taken: the dialog takes the size they need.
+    RefitToContent();
     mInitialised = true;
     return true;
 }
@@ -241,6 +243,9 @@ void CDlgW8ModifyLocationObject::ShowTriggerPage() {
         mTabs->RemovePage(std::size_t(at));
     }
     mTriggerPage->Show(show);
+    // A larger page grows the dialog, which stays on the screen.
+    if (mInitialised)
+        RefitToContent();
 }
 
 void CDlgW8ModifyLocationObject::CollectModel() {
@@ -270,6 +275,8 @@ void CDlgW8ModifyLocationObject::ShowLockPage() {
     else if (!show && at != wxNOT_FOUND)
         mTabs->RemovePage(std::size_t(at));
     mLockPage->Show(show);
+    if (mInitialised)
+        RefitToContent();
 }
 
 void CDlgW8ModifyLocationObject::Export() {

@@ -7,6 +7,7 @@
 #include "app/W8GameStore.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
+#include "tests/fixtures/windows/LayoutCheck.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/w8/editors/windows/W8EditorGame.h"
 #include "ui/windows/DialogHelpers.h"
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/checklst.h>
+#include <wx/display.h>
+#include <wx/frame.h>
 #include <wx/notebook.h>
 
 #include <functional>
@@ -184,6 +187,33 @@ TEST(W8GameInfoEditor, TheClassAndRacePagesListAttributesAndTakeAPickedStartingI
             Click(&editor, vl::kIdcCancel);
         });
     }
+}
+
+// On a 1366 x 768 screen under a window manager, over a main window as tall as the screen, each page of
+// the editor shows whole with OK and Cancel on the screen.
+TEST(W8GameInfoEditorOn1366, EveryPageFitsTheScreen) {
+    ASSERT_EQ(wxDisplay(0u).GetClientArea().GetSize(), wxSize(1366, 768));
+    InfoEditorGame g("w8-gameinfo-editor-1366");
+    auto* main = new wxFrame(nullptr, wxID_ANY, L"main", wxPoint(0, 0), wxSize(1366, 768));
+    main->Show();
+    fixtures::WaitUntilPlaced(main);
+    Editor editor(main);
+    editor.SetTextHelper(&g.text);
+    fixtures::RunModal(editor, [&]() {
+        for (Editor::Page page : {Editor::kPageRaces, Editor::kPageClasses, Editor::kPageSkills}) {
+            SwitchTab(editor, page);
+            fixtures::PumpEvents(50);
+            std::vector<std::string> problems = fixtures::LayoutProblems(&editor);
+            fixtures::CheckChildren(editor.GetPage(page), problems);
+            EXPECT_EQ(problems, std::vector<std::string>{}) << page;
+            std::cout << "screenshot: "
+                      << fixtures::SaveScreenshot(&editor, "w8-game-info-editor-1366-" + std::to_string(page))
+                      << "\n";
+        }
+        EXPECT_EQ(editor.GetScroller(), nullptr) << "the content fits without scrolling";
+        Click(&editor, vl::kIdcCancel);
+    });
+    main->Destroy();
 }
 
 } // namespace

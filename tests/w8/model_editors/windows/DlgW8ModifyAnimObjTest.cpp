@@ -10,9 +10,12 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "w8/levels/W8LocationObject.h"
+#include "w8/location/entity_pages/windows/EntityPages.h"
 #include "w8/location/windows/DlgW8ModifyLocationObject.h"
 
 #include <gtest/gtest.h>
+#include <wx/display.h>
+#include <wx/frame.h>
 #include <wx/notebook.h>
 
 #include <iostream>
@@ -227,6 +230,43 @@ TEST_F(AnimatedObjectPageOn1366, FitsTheScreen) {
                   << "\n";
         Click(&dialog, vl::kIdcCancel);
     });
+}
+
+// The whole Dynamic Object dialog as the location editor opens it, over a window as large as the screen:
+// with its trigger and lock tabs, each tab shows whole and OK and Cancel stay on the screen.
+TEST_F(AnimatedObjectPageOn1366, EveryTabOfTheDynamicObjectDialogFitsTheScreen) {
+    ASSERT_EQ(wxDisplay(0u).GetClientArea().GetSize(), wxSize(1366, 768));
+    RegisterW8EntityPages();
+    auto* editor = new wxFrame(nullptr, wxID_ANY, L"editor", wxPoint(0, 0), wxSize(1366, 768));
+    editor->Show();
+    fixtures::WaitUntilPlaced(editor);
+    W8LocationObject door = Door();
+    Dialog dialog(editor);
+    dialog.SetObject(door, -1);
+    RunModal(dialog, [&] {
+        Click(&dialog, Dialog::kIdcHasTrigger);
+        Click(&dialog, Dialog::kIdcLocked);
+        fixtures::PumpEvents(100);
+        wxNotebook* tabs = dialog.GetTabs();
+        ASSERT_EQ(tabs->GetPageCount(), 4u);
+        for (std::size_t tab = 0; tab < tabs->GetPageCount(); ++tab) {
+            tabs->SetSelection(tab);
+            fixtures::PumpEvents(50);
+            std::vector<std::string> problems = fixtures::LayoutProblems(&dialog);
+            fixtures::CheckChildren(tabs->GetPage(tab), problems);
+            EXPECT_EQ(problems, std::vector<std::string>{}) << tabs->GetPageText(tab);
+            if (tabs->GetPage(tab) == dialog.GetTriggerPage()) {
+                // Its columns side by side in sight: no part of them out of view to the right.
+                EXPECT_LE(tabs->GetPage(tab)->GetVirtualSize().x, tabs->GetPage(tab)->GetClientSize().x);
+                std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "dynamic-object-trigger-tab")
+                          << "\n";
+            }
+        }
+        EXPECT_EQ(dialog.GetScroller(), nullptr) << "OK and Cancel in sight without scrolling";
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "dynamic-object-lock-tab") << "\n";
+        Click(&dialog, vl::kIdcCancel);
+    });
+    editor->Destroy();
 }
 
 } // namespace

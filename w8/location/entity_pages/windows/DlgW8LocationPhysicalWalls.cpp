@@ -143,8 +143,10 @@ void CDlgW8LocationPhysicalWalls::CreateControls() {
     vertices->AddSpacer(0);
     vertices->Add(MakeLabel(host, Label(17)));
     vertices->Add(mCorners, 0, wxEXPAND);
-    vertices->Add(new wxButton(host, kIdcAddVertex, L">", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0,
-                  wxALIGN_CENTER_VERTICAL);
+    auto* add = new wxButton(host, kIdcAddVertex, L">", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    // Room for the arrow beside the theme's padding, which the exact fit leaves too tight.
+    add->SetMinSize(wxSize(add->GetTextExtent(L">").x + 16, -1));
+    vertices->Add(add, 0, wxALIGN_CENTER_VERTICAL);
     vertices->Add(mVertexSet, 1, wxEXPAND);
     sizer->Add(vertices, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
     mScroller->SetScrollRate(0, 10);

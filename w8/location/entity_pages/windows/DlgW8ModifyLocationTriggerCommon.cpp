@@ -71,7 +71,10 @@ constexpr int kAmbientSounds = 50;
 constexpr int kTeleporterType = 52;
 constexpr std::size_t kTargetLength = 255;
 // Larger pages scroll: the location object dialog and the container fit a 1366 x 768 screen.
-const wxSize kMaxPageSize(1240, 560);
+const wxSize kMaxPageSize(1320, 560);
+// Widths that keep the three columns side by side within that width.
+constexpr int kSoundNameWidth = 150;
+constexpr int kRightColumnWidth = 260;
 
 std::wstring Label(int part) {
     return LoadResStringPart(kIdsLabels, part);
@@ -312,38 +315,42 @@ void CDlgW8ModifyLocationTriggerCommon::CreateControls() {
     sounds->Add(Check(this, kIdcMessages, Label2(0)), 0, wxALIGN_CENTER_VERTICAL);
     sounds->AddSpacer(0);
     soundRow(0, Label2(1),
-             {MakeReadOnlyEdit(this, kIdcOpenMessage, 220),
+             {MakeReadOnlyEdit(this, kIdcOpenMessage, kSoundNameWidth),
               MakeSmallButton(this, kIdcPickOpenMessage, SmallButtonRole::Pick)});
     soundRow(0, Label2(2),
-             {MakeReadOnlyEdit(this, kIdcCloseMessage, 220),
+             {MakeReadOnlyEdit(this, kIdcCloseMessage, kSoundNameWidth),
               MakeSmallButton(this, kIdcPickCloseMessage, SmallButtonRole::Pick)});
     soundRow(kIdcOpenSnd, Label2(3),
-             {MakeReadOnlyEdit(this, kIdcOpenSound, 220),
+             {MakeReadOnlyEdit(this, kIdcOpenSound, kSoundNameWidth),
               MakeSmallButton(this, kIdcPickOpenSound, SmallButtonRole::Pick),
               MakeSmallButton(this, kIdcPlayOpenSound, SmallButtonRole::Play)});
     soundRow(kIdcClosSnd, Label2(4),
-             {MakeReadOnlyEdit(this, kIdcCloseSound, 220),
+             {MakeReadOnlyEdit(this, kIdcCloseSound, kSoundNameWidth),
               MakeSmallButton(this, kIdcPickCloseSound, SmallButtonRole::Pick),
               MakeSmallButton(this, kIdcPlayCloseSound, SmallButtonRole::Play)});
     soundRow(0, Label2(5), {MakeReadOnlyEdit(this, kIdcVolume, 60), MakeSmallButton(this, kIdcPickVolume)});
 
     // Right column: teleport target, links and variables.
     auto* right = new wxBoxSizer(wxVERTICAL);
-    right->Add(row(
-        {new wxRadioButton(this, kIdcTeleportsTo, Label2(6), wxDefaultPosition, wxDefaultSize, wxRB_GROUP),
-         new wxRadioButton(this, kIdcPlaceOfArrival, Label2(7))}));
-    right->Add(row({Edit(this, kIdcTarget, 80), MakeLabel(this, Label2(8), kIdcTargetAt),
-                    MakeReadOnlyEdit(this, kIdcTargetLocation, 140),
+    // The teleport target over a few short rows, as the columns side by side must fit a 1366-pixel
+    // screen.
+    right->Add(
+        new wxRadioButton(this, kIdcTeleportsTo, Label2(6), wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
+    right->Add(new wxRadioButton(this, kIdcPlaceOfArrival, Label2(7)));
+    right->Add(row({Edit(this, kIdcTarget, 80), MakeLabel(this, Label2(8), kIdcTargetAt)}));
+    right->Add(row({MakeReadOnlyEdit(this, kIdcTargetLocation, 140),
                     MakeSmallButton(this, kIdcPickTarget, SmallButtonRole::Pick)}));
     right->Add(Check(this, kIdcAffects, Label2(9)), 0, wxTOP, 4);
     right->Add(LinkList(this, kIdcAffected), 0, wxEXPAND);
-    right->Add(MakeLabel(this, Label2(10), kIdcAffectingLabel), 0, wxTOP, 4);
+    auto* affectingLabel = MakeLabel(this, Label2(10), kIdcAffectingLabel);
+    affectingLabel->Wrap(kRightColumnWidth);
+    right->Add(affectingLabel, 0, wxTOP, 4);
     right->Add(LinkList(this, kIdcAffecting), 0, wxEXPAND);
     auto* expectedLabel = MakeLabel(this, Label2(11));
-    expectedLabel->Wrap(260);
+    expectedLabel->Wrap(kRightColumnWidth);
     right->Add(expectedLabel, 0, wxTOP, 4);
     right->Add(LinkList(this, kIdcExpected), 0, wxEXPAND);
-    auto* modes = new wxChoice(this, kIdcVariableMode);
+    auto* modes = new wxChoice(this, kIdcVariableMode, wxDefaultPosition, wxSize(kRightColumnWidth, -1));
     for (int k = 0; k < 4; ++k)
         modes->Append(LoadResStringPart(kIdsVariableModes, k));
     right->Add(modes, 0, wxEXPAND | wxTOP, 4);
@@ -364,8 +371,9 @@ void CDlgW8ModifyLocationTriggerCommon::CreateControls() {
              MakeSmallButton(this, kIdcOpenNpc, SmallButtonRole::Open)});
     special(Label2(15), {MakeReadOnlyEdit(this, kIdcRequiredItem, 200),
                          MakeSmallButton(this, kIdcPickRequiredItem, SmallButtonRole::Pick),
-                         MakeSmallButton(this, kIdcOpenRequiredItem, SmallButtonRole::Open),
-                         Check(this, kIdcConsumeItem, Label2(16))});
+                         MakeSmallButton(this, kIdcOpenRequiredItem, SmallButtonRole::Open)});
+    specialGrid->AddSpacer(0);
+    specialGrid->Add(Check(this, kIdcConsumeItem, Label2(16)));
     specials->Add(specialGrid, 0, wxALL, 2);
     auto* unknown = new wxStaticBoxSizer(wxHORIZONTAL, this, Label2(17));
     for (auto [id, text] : {std::pair{kIdcBt511, L"bt511:"}, std::pair{kIdcBt513, L"bt513:"},

@@ -1,5 +1,6 @@
 #include "platform/windows/Bitmaps.h"
 #include "tests/app/windows/ModalScript.h"
+#include "tests/fixtures/windows/LayoutCheck.h"
 #include "tests/fixtures/windows/LocationEditorWindowTest.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgContainer.h"
@@ -19,6 +20,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -304,6 +306,34 @@ TEST_F(CommonTriggerWindow, MenusShowPicturesAndAViewOnlyPageChangesNothing) {
     EXPECT_EQ(trigger.Bytes(), stored);
     frame->Destroy();
     PumpEvents(20);
+}
+
+class CommonTriggerWindowOn1366 : public CommonTriggerWindow {};
+
+// The Modify Trigger dialog over the location editor on a 1366 x 768 screen: on the screen, its page
+// no wider than the dialog, every control of the page whole.
+TEST_F(CommonTriggerWindowOn1366, TheTriggerDialogFitsTheScreen) {
+    ASSERT_EQ(wxDisplay(0u).GetClientArea().GetSize(), wxSize(1366, 768));
+    Open(0, 9);
+    auto* triggers = Shown<CDlgW8LocationTriggers>();
+    ASSERT_NE(triggers, nullptr);
+    SelectRow(triggers->GetList(), 0);
+    bool shown = false;
+    auto script = fixtures::WhenModal<CDlgContainer>([&shown](CDlgContainer& container) {
+        shown = true;
+        fixtures::WaitUntilPlaced(&container);
+        PumpEvents(100);
+        std::vector<std::string> problems = fixtures::LayoutProblems(&container);
+        fixtures::CheckChildren(container.GetPage(), problems);
+        EXPECT_EQ(problems, std::vector<std::string>{});
+        EXPECT_EQ(container.GetScroller(), nullptr) << "OK and Cancel in sight without scrolling";
+        // The page's columns side by side fit the screen: nothing of them is out of sight to the right.
+        EXPECT_LE(container.GetPage()->GetVirtualSize().x, container.GetPage()->GetClientSize().x);
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&container, "trigger-dialog-1366") << "\n";
+        fixtures::Click(&container, vl::kIdcCancel);
+    });
+    triggers->RunCommand(CDlgW8LocationTriggers::kCmdModify);
+    EXPECT_TRUE(shown);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/GameData.h"
 #include "render/RenderWindow.h"
 #include "tests/app/windows/ModalScript.h"
+#include "tests/fixtures/windows/LayoutCheck.h"
 #include "tests/fixtures/windows/LocationEditorWindowTest.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyName.h"
@@ -574,6 +575,24 @@ TEST_F(EntityPagesWindowOn1366, TheTransformPanelFitsAndItsSpinsStepByPointer) {
     fixtures::SimulatedSpinClick(window->FindWindow(D::kIdcScaleX + 1), true);
     EXPECT_NEAR(GetDlgItemFloat(window, D::kIdcScaleX), x + 0.01f, 1e-4);
     EXPECT_TRUE(window->Model().IsTypedScalePending());
+}
+
+// Each page is as wide as its controls need: no label or button of a page is cut.
+TEST_F(EntityPagesWindowOn1366, EveryPageShowsItsControlsWhole) {
+    ASSERT_EQ(wxDisplay(0u).GetClientArea().GetSize(), wxSize(1366, 768));
+    Open(0);
+    auto* tabs = fixtures::FindControl<wxNotebook>(window, CDlgW8EditLocation::kIdcTabs);
+    ASSERT_NE(tabs, nullptr);
+    for (std::size_t tab = 0; tab < tabs->GetPageCount(); ++tab) {
+        tabs->SetSelection(tab);
+        PumpEvents(50);
+        std::vector<std::string> problems;
+        fixtures::CheckChildren(tabs->GetPage(tab), problems);
+        EXPECT_EQ(problems, std::vector<std::string>{}) << tabs->GetPageText(tab);
+        if (tabs->GetPageText(tab) == L"Physical Walls")
+            std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-physical-walls-page")
+                      << "\n";
+    }
 }
 
 TEST_F(EntityPagesWindowOn1366, LightsPageByPointerAndKeys) {

@@ -145,10 +145,9 @@ TEST_F(PhysicalWallsWindowOn1366, EveryControlIsReachableAtTheSmallestHeight) {
     // With the face list shown too, every control comes into view in turn.
     ASSERT_TRUE(fixtures::Click(page, CDlgW8LocationPhysicalWalls::kIdcShowList));
     PumpEvents(50);
-    // Nothing overlaps or leaves the scrolled area (the narrow tab still cuts some long captions).
+    // Nothing overlaps, leaves the scrolled area or is cut.
     std::vector<std::string> problems;
     fixtures::CheckChildren(scroller, problems);
-    std::erase_if(problems, [](const std::string& p) { return p.find(" is cut: ") != std::string::npos; });
     EXPECT_EQ(problems, std::vector<std::string>{});
     std::vector<wxWindow*> controls;
     Controls(scroller, controls);
