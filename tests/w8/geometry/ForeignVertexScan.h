@@ -47,7 +47,8 @@ inline void SplitFacesAtForeignVerticesByScan(W8LevelMesh& mesh, std::vector<std
                 float s = 0;
                 for (int e = 0; e < 3 && edge < 0; ++e)
                     if (PointOnSegment(mesh.positions[std::size_t(c[std::size_t(e)])],
-                                       mesh.positions[std::size_t(c[std::size_t((e + 1) % 3)])], point, tol, s))
+                                       mesh.positions[std::size_t(c[std::size_t((e + 1) % 3)])], point, tol,
+                                       s))
                         edge = e;
                 if (edge < 0)
                     continue;
