@@ -140,7 +140,7 @@ void BM_SplitAtForeignVertices(benchmark::State& state) {
 BENCHMARK(BM_SplitAtForeignVertices)
     ->Arg(1000)
     ->Arg(3000)
-    ->Arg(9000)
+    ->Arg(6000)
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitInHalf)->Arg(7500)->Arg(15000)->Arg(30000)->Iterations(2)->Unit(benchmark::kMillisecond);
