@@ -972,6 +972,8 @@ void CW8LevelOCT::BuildPhysFacesMesh(W8RenderMesh& mesh, std::vector<W8Material>
         m.SetText(W8MaterialLayout::kTextures, texture);
         m.SetColour(W8MaterialLayout::kDiffuse, {1, 1, 1});
         m.SetColour(W8MaterialLayout::kAmbient, {1, 1, 1});
+        // Half seen through: the walkable faces lie on the terrain, which stays in view beneath them.
+        m.SetFloat(W8MaterialLayout::kAlpha, 0.5f);
         materials.push_back(m);
     }
     std::vector<vl::Vec3> points(mPoints);

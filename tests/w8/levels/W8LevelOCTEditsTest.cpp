@@ -362,6 +362,8 @@ TEST(W8LevelOCTDisplay, PhysicalFacesShowTheirSubstance) {
     EXPECT_EQ(materials[mesh.attributes[0][0]].GetText(W8MaterialLayout::kTextures), "sm_sky3.tga");
     EXPECT_EQ(materials[mesh.attributes[1][0]].GetText(W8MaterialLayout::kTextures), "checker 128.tga");
     EXPECT_EQ(materials[mesh.attributes[2][0]].GetText(W8MaterialLayout::kTextures), "s_stucco1.tga");
+    for (std::size_t m = 1; m < materials.size(); ++m)
+        EXPECT_LT(materials[m].GetFloat(W8MaterialLayout::kAlpha), 1.0f) << "the terrain shows through";
     EXPECT_FLOAT_EQ(mesh.vertices[0].position.x, 0.2f);
     W8RenderMesh box;
     oct.BuildWorldBoxMesh(box, materials);
