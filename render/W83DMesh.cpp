@@ -278,9 +278,9 @@ bool MeshFromModel(W83DMesh& mesh, const W8Model& model, std::int32_t frame) {
 
 namespace {
 
-// A monster, spell or missile model's points as the views draw them: in stored units, packed integer
-// points as thousandths, times the size factor. False when the model holds no mesh, or claims more than
-// a preview can hold.
+// A monster, spell or missile model's points as the views draw them: as the model holds them (packed
+// integer points as thousandths), which are edit units, times the size factor. False when the model holds no
+// mesh, or claims more than a preview can hold.
 bool MonModelViewGeometry(const W8MonModel& mon, float factor, W8Model& model) {
     // A damaged file may claim more frames, points and faces than a preview can hold (every frame holds
     // three corners a face): such a model is not shown.

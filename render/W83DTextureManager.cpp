@@ -133,7 +133,9 @@ bool W83DTextureManager::GetTexture(int kind, const std::wstring& name, const st
     }
     std::vector<std::uint8_t> bytes;
     if (!ReadTextureFile(mStore, paths, name, prefix, bytes)) {
-        if (paths.outsideGame)
+        // The collision faces (18) lie on the terrain: without their substance's texture they show their
+        // plain colour, never the checker over the ground.
+        if (paths.outsideGame || kind == 18)
             return false;
         return LoadPlaceholder(key, L"MissingTexture.tga", handle);
     }

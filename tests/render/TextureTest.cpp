@@ -127,8 +127,9 @@ TEST(W83DTextureManager, LoadsOnceLooseBeforeArchiveAndPlaceholders) {
     // A name leading out of the game folder is never read: it is missing.
     ASSERT_TRUE(textures.GetTexture(0, L"..\\..\\outside.tga", L"", escaping));
     EXPECT_EQ(textures.Image(escaping)->width, 2);
-    // Kind 47 reads a folder of its own and has no placeholder.
-    std::uint32_t own = 0;
+    // Kind 47 reads a folder of its own and has no placeholder; the collision faces (18) have none either.
+    std::uint32_t own = 0, wall = 0;
+    EXPECT_FALSE(textures.GetTexture(18, L"sand.tga", L"marsh\\", wall));
     EXPECT_FALSE(textures.GetTexture(47, L"nothing.tga", vl::PathText(fs::path(game.models)) + L"/", own));
     ASSERT_TRUE(
         textures.GetTexture(47, L"MissingTexture.tga", vl::PathText(fs::path(game.models)) + L"/", own));

@@ -189,6 +189,10 @@ public:
     bool IsFaceOutsideWorld(std::int32_t i) const;
     void CheckPhysFaces(std::int32_t& outside, std::int32_t& newLeaves, std::int32_t& inconsistencies,
                         std::int32_t& facingFixes, const W8ProgressCallbacks* progress);
+    // The faces whose leaves in the grid as it stands are not the leaves of the cells their triangles
+    // touch (missing from one, listed in one they do not reach, or touching a cell without a leaf).
+    // Changes nothing; a grid rebuild forgets what it would find, so ask before one.
+    std::int32_t CountMisregisteredPhysFaces();
     void ClearPhysicalData();
     W8Box GetFaceBox(std::int32_t i) const;
     std::int32_t FindFaceByPoints(std::int32_t a, std::int32_t b, std::int32_t c) const;

@@ -534,6 +534,29 @@ void CW8LevelOCT::CheckPhysFaces(std::int32_t& outside, std::int32_t& newLeaves,
         SetModified();
 }
 
+std::int32_t CW8LevelOCT::CountMisregisteredPhysFaces() {
+    const std::int32_t count = PhysFaceCount();
+    // The leaves that list each face, in one pass over the leaves.
+    std::vector<std::set<std::int32_t>> listed(std::size_t(std::max(count, 0)));
+    const std::vector<W8OctLeaf>& leaves = mLeaves.Leaves();
+    for (std::size_t l = 0; l < leaves.size(); ++l)
+        for (std::int32_t face : leaves[l].physFaces)
+            if (face >= 0 && face < count)
+                listed[std::size_t(face)].insert(std::int32_t(l));
+    std::int32_t wrong = 0;
+    mCollectOnly = true; // only look: no leaf is made for a cell that has none
+    for (std::int32_t i = 0; i < count; ++i) {
+        vl::Vec3 c[3];
+        FaceCorners(mFaces[std::size_t(i)], c);
+        std::set<std::int32_t> cells, want;
+        TriangleCells(c[0], c[1], c[2], GetPlane(mFaces[std::size_t(i)]), cells);
+        CellsToLeaves(cells, want); // a touched cell without a leaf gives leaf 0, which no face is listed in
+        wrong += want != listed[std::size_t(i)] ? 1 : 0;
+    }
+    mCollectOnly = false;
+    return wrong;
+}
+
 void CW8LevelOCT::ClearPhysicalData() {
     mHeader.SetI32(H::kPhysFaceCount, 0);
     for (const RecordField* f : {&PH::kFaceCount, &PH::kWalkableCount, &PH::kOtherCount,
@@ -949,6 +972,8 @@ void CW8LevelOCT::BuildPhysFacesMesh(W8RenderMesh& mesh, std::vector<W8Material>
         m.SetText(W8MaterialLayout::kTextures, texture);
         m.SetColour(W8MaterialLayout::kDiffuse, {1, 1, 1});
         m.SetColour(W8MaterialLayout::kAmbient, {1, 1, 1});
+        // Half seen through: the walkable faces lie on the terrain, which stays in view beneath them.
+        m.SetFloat(W8MaterialLayout::kAlpha, 0.5f);
         materials.push_back(m);
     }
     std::vector<vl::Vec3> points(mPoints);

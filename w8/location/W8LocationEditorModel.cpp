@@ -660,12 +660,15 @@ void W8LocationEditorModel::RebuildOctree() {
     StartProgress(1185, true);
     CW8LevelPVL& pvl = GetPVL();
     CW8LevelOCT& oct = GetOCT();
+    // The faces the octree lists in the wrong leaves are counted before the grid is laid anew: after that
+    // every face stands in no leaf, and the check enters each of them afresh.
+    const std::int32_t fixes = oct.CountMisregisteredPhysFaces();
     oct.RebuildGrid(pvl.GetTerrainBounds());
     mPercentString = 1261;
     AddLine(vl::FormatW(LoadResString(1261), 0));
-    std::int32_t outside = 0, leaves = 0, fixes = 0, facing = 0;
+    std::int32_t outside = 0, leaves = 0, entered = 0, facing = 0;
     const W8ProgressCallbacks progress = Progress();
-    oct.CheckPhysFaces(outside, leaves, fixes, facing, &progress);
+    oct.CheckPhysFaces(outside, leaves, entered, facing, &progress);
     const std::pair<std::int32_t, std::pair<unsigned, int>> counts[] = {
         {outside, {1167, 2}}, {leaves, {1168, 0}}, {fixes, {1169, 0}}, {facing, {1170, 0}}};
     for (const auto& [count, line] : counts)

@@ -140,8 +140,7 @@ bool BuildMonster(ILocationEditor& editor, std::int32_t index, W8Entity3D& out, 
     W8MonModel model;
     if (LoadGameMonModel(reads, vl::AnsiToWide(idle), kMonsterKind, int(sts.GetField(at, M::kMirroring)),
                          model) &&
-        MeshFromMonModel(out.mesh, out.materials, model, scale * GetEntityUnitScaleInverse(kMonsterKind)) &&
-        out.mesh.FaceCount() > 0) {
+        MeshFromMonModel(out.mesh, out.materials, model, scale) && out.mesh.FaceCount() > 0) {
         // The facing is stored less a half turn; one that is no number faces as 0 does. The model's
         // particle systems are left out: their emitters follow the model's own frame, not the turned one.
         const float facing = sts.GetFloat(at, M::kFacing);

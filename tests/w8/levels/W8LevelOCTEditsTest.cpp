@@ -239,9 +239,13 @@ TEST(W8LevelOCTFaces, BatchedLeavesMatchOneByOne) {
     std::vector<W8OctPhysFace> same;
     AddStrip(batch, 15, true, same);
     batch.AppendPhysFaces(same.data(), same.data() + same.size(), nullptr);
+    EXPECT_EQ(batch.CountMisregisteredPhysFaces(), 0) << "every face stands in its leaves";
     W8Box box;
     box.max = {10000, 2000, 10000};
     batch.RebuildGrid(box);
+    // The new grid has no leaves yet, so no face stands where it should; counting makes none.
+    EXPECT_EQ(batch.CountMisregisteredPhysFaces(), std::int32_t(same.size()));
+    EXPECT_EQ(batch.Tree().LeafCount(), 1);
     std::int32_t outside = 0, newLeaves = 0, fixes = 0, facing = 0;
     std::vector<int> percents;
     W8ProgressCallbacks progress;
@@ -253,6 +257,7 @@ TEST(W8LevelOCTFaces, BatchedLeavesMatchOneByOne) {
     EXPECT_EQ(outside, 0);
     EXPECT_EQ(newLeaves, single.Tree().LeafCount() - 1);
     EXPECT_EQ(fixes, std::int32_t(faces.size()));
+    EXPECT_EQ(batch.CountMisregisteredPhysFaces(), 0);
     EXPECT_EQ(percents.back(), 100);
     EXPECT_EQ(batch.Grid(), single.Grid());
     EXPECT_EQ(batch.Tree().Nodes(), single.Tree().Nodes());
@@ -357,6 +362,8 @@ TEST(W8LevelOCTDisplay, PhysicalFacesShowTheirSubstance) {
     EXPECT_EQ(materials[mesh.attributes[0][0]].GetText(W8MaterialLayout::kTextures), "sm_sky3.tga");
     EXPECT_EQ(materials[mesh.attributes[1][0]].GetText(W8MaterialLayout::kTextures), "checker 128.tga");
     EXPECT_EQ(materials[mesh.attributes[2][0]].GetText(W8MaterialLayout::kTextures), "s_stucco1.tga");
+    for (std::size_t m = 1; m < materials.size(); ++m)
+        EXPECT_LT(materials[m].GetFloat(W8MaterialLayout::kAlpha), 1.0f) << "the terrain shows through";
     EXPECT_FLOAT_EQ(mesh.vertices[0].position.x, 0.2f);
     W8RenderMesh box;
     oct.BuildWorldBoxMesh(box, materials);

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "platform/FormatW.h"
 #include "tests/fixtures/KilledSave.h"
 #include "tests/fixtures/LocationEditorHarness.h"
 #include "tests/fixtures/W8PvlFixtures.h"
@@ -309,6 +310,32 @@ TEST(W8LocationEditorFiles, RebuildOctreeDropsUnusedVerticesAndNamesObjectsNoMes
     EXPECT_TRUE(has(L"        The Dynamic Object 'stray' is Unseen (orphaned)."));
     EXPECT_FALSE(has(L"        The Dynamic Object 'door' is Unseen (orphaned)."))
         << "the door stands on the terrain";
+}
+
+// The physical faces of a location as the demo maker writes it stand in their leaves: nothing to fix. An
+// octree whose grid was laid anew without them has every face to enter again.
+TEST(W8LocationEditorFiles, RebuildOctreeCountsOnlyFacesTheOctreeMisfiled) {
+    for (const bool misfiled : {false, true}) {
+        SCOPED_TRACE(misfiled ? "faces out of their leaves" : "the demo as made");
+        fixtures::FakeLocationEditor editor(misfiled ? "RebuildOctreeMisfiled" : "RebuildOctreeFresh");
+        W8LocationEditorModel& model = *editor.model;
+        CW8LevelOCT& oct = model.GetOCT();
+        const std::int32_t faces = oct.PhysFaceCount();
+        ASSERT_GT(faces, 0);
+        if (misfiled)
+            oct.RebuildGrid(model.GetPVL().GetTerrainBounds());
+        model.RebuildOctree();
+        std::vector<std::wstring> fixed;
+        for (const W8LocationLogLine& line : model.Log())
+            if (line.text.find(L"inconsistencies have been fixed") != std::wstring::npos)
+                fixed.push_back(line.text);
+        std::vector<std::wstring> expected;
+        if (misfiled)
+            expected.push_back(
+                vl::FormatW(L"        %i inconsistencies have been fixed for Physical Faces.", faces));
+        EXPECT_EQ(fixed, expected);
+        EXPECT_EQ(oct.CountMisregisteredPhysFaces(), 0);
+    }
 }
 
 } // namespace

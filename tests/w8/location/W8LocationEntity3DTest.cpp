@@ -178,7 +178,15 @@ TEST(LocationEntity3D, MonstersShowTheirRestingModelScaledWithinTheScriptAndTurn
     W8MonModel crawler;
     W8Entity3D plain;
     ASSERT_TRUE(LoadGameMonModel(*editor.store, L"crawler", 44, 2, crawler));
-    ASSERT_TRUE(MeshFromMonModel(plain.mesh, plain.materials, crawler, 1.0f / 500));
+    // The model at its own size, as the Monster Editor shows it: the crawler is 1.4 edit units from its
+    // eyes to its tail, the units of its position.
+    ASSERT_TRUE(MeshFromMonModel(plain.mesh, plain.materials, crawler, 1.0f));
+    float nearest = 1e9f, furthest = -1e9f;
+    for (std::int32_t i = 0; i < plain.mesh.vertexCount; ++i) {
+        nearest = std::min(nearest, plain.mesh.VertexPosition(i).z);
+        furthest = std::max(furthest, plain.mesh.VertexPosition(i).z);
+    }
+    EXPECT_NEAR(furthest - nearest, 1.4f, 0.01f);
     const auto setMonster = [&](std::int32_t index, auto change) {
         std::size_t length = 0;
         const std::size_t at = sts.MonsterOffset(index, &length);

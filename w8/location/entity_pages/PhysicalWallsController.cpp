@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
 
 namespace {
 
@@ -281,8 +282,10 @@ void PhysicalWallsController::SetSelection(std::vector<std::int32_t> faces) {
 }
 
 void PhysicalWallsController::SelectAll() {
-    // The faces of planar triggers are their triggers' to change.
-    SelectWhere([](const W8OctPhysFace&) { return true; });
+    // Every face, those of planar triggers too: modify and delete pass those over.
+    std::vector<std::int32_t> faces(std::size_t(std::max(Oct().PhysFaceCount(), 0)));
+    std::iota(faces.begin(), faces.end(), 0);
+    SetSelection(std::move(faces));
 }
 
 void PhysicalWallsController::SelectNone() {

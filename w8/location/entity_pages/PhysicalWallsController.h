@@ -7,8 +7,9 @@
 // page, whose removed, moved and new triangles the physical faces follow. Every change is one undo step of
 // the OCT; the page state of a step is the face selection before and after it.
 //
-// Faces with the entity flag (the two faces of a planar trigger) belong to their trigger: select all,
-// modify and delete leave them alone, and pasted copies lose the flag and the owner.
+// Faces with the entity flag (the two faces of a planar trigger) belong to their trigger: the list and the
+// selections by flag or value leave them out, modify and delete pass them over, and pasted copies lose the
+// flag and the owner. Select all and picks in 3D may hold them.
 
 #include "w8/levels/W8OctLayouts.h"
 #include "w8/location/W8LocationPageController.h"

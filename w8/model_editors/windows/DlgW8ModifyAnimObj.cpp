@@ -392,7 +392,6 @@ void CDlgW8ModifyAnimObj::Initialize() {
     mPlaceholder = nullptr;
     if (mRender) {
         mRender->SetGameStore(GetW8GameStore());
-        mRender->textureFolder = mTextureFolder;
         mRender->ModifyFlags(kRenderFlags | (IsMonModelKind(mEdit.Kind()) ? kParticleFlag : 0), 0);
         mRender->ToggleSelectionHighlight();
         // The owner routes its window's notifications to the page it shows.
@@ -404,6 +403,8 @@ void CDlgW8ModifyAnimObj::Initialize() {
         mRender->ResetCamera(true, false);
         mRender->ShowFloorAndSky(100, 100, 1.0f, 1.0f, 0.5f, true);
         mRender->SetLayerVisible(kFloorLayer, false);
+        // The floor takes its textures from the test level's folder; the model's come from its own.
+        mRender->SetModelSource(nullptr, nullptr, &mTextureFolder);
     }
     FillSubModels();
     FillFrames(1);

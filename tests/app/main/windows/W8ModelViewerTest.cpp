@@ -28,9 +28,11 @@
 #include "w8/location/windows/DlgW8ModifyLocationObject.h"
 #include "w8/location/windows/DlgW8ModifyMaterial.h"
 #include "w8/model_editors/windows/DlgW83DModelViewer.h"
+#include "w8/model_editors/windows/DlgW8ModifyAnimObj.h"
 #include "w8/model_editors/windows/DlgW8ModifyITMModel.h"
 
 #include <gtest/gtest.h>
+#include <wx/notebook.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
@@ -311,4 +313,51 @@ TEST_F(W8ModelViewer, ModelManagerSavesAndDeletesACustomModel) {
     ASSERT_GE(RowOfText(list, L"pike"), 0);
     EXPECT_EQ(list->GetItemText(RowOfText(list, L"pike"), 2), L"");
     EXPECT_TRUE(fs::exists(fs::path(gameFolder) / "data" / "data.slf"));
+}
+
+// The Dynamic Object dialog the viewer opens previews the courtyard's door with the textures the viewer
+// finds for it (the wood of the level's bitmaps), not the missing-texture checker.
+TEST_F(W8ModelViewer, TheObjectDialogPreviewsTheDoorWithTheViewersTextures) {
+    CStoreConnections connections;
+    connections.Connect(*GetGameData());
+    CDlgW83DModelViewer* viewer = Open(kEntityViewer);
+    ASSERT_NE(viewer, nullptr);
+    viewer->SelectGroup(kGroupDynamicObjects);
+    PumpEvents(30);
+    ASSERT_EQ(viewer->GetList()->GetItemText(0, 0), L"door");
+    Choose(viewer->GetList(), 0);
+    PumpEvents(30);
+    const std::wstring folder = viewer->RenderWindow()->textureFolder;
+    EXPECT_FALSE(folder.empty());
+    // Pixels of the crate wood's browns (red above green above blue), which the grey and magenta of the
+    // checker are not.
+    const auto woodPixels = [](CRenderWindow& render) {
+        render.Render();
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> rgb;
+        EXPECT_TRUE(static_cast<CRenderCanvas*>(render.surface)->ReadPixels(width, height, rgb));
+        std::size_t wood = 0;
+        for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+            wood += rgb[i] > rgb[i + 1] + 10 && rgb[i + 1] > rgb[i + 2] + 10 ? 1 : 0;
+        return wood;
+    };
+    EXPECT_GT(woodPixels(*viewer->RenderWindow()), 500u);
+    bool opened = false;
+    auto timer = fixtures::WhenModal<CDlgW8ModifyLocationObject>([&](CDlgW8ModifyLocationObject& dialog) {
+        opened = true;
+        dialog.GetTabs()->SetSelection(1);
+        PumpEvents(50);
+        auto* page = dynamic_cast<CDlgW8ModifyAnimObj*>(dialog.GetModelPage());
+        if (page && page->RenderWindow()) {
+            EXPECT_EQ(page->RenderWindow()->textureFolder, folder);
+            EXPECT_GT(woodPixels(*page->RenderWindow()), 500u);
+            std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "dynamic-object-preview")
+                      << "\n";
+        } else {
+            ADD_FAILURE() << "the 3D Object page with its preview";
+        }
+        dialog.EndDialog(vl::kIdcCancel);
+    });
+    viewer->OnViewModify();
+    EXPECT_TRUE(opened);
 }

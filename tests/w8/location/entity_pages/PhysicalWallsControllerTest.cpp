@@ -192,12 +192,17 @@ TEST(PhysicalWallsController, FacesOfTriggersAreLeftToTheirTriggers) {
     ASSERT_FALSE(owned.empty()) << "the demo has a planar trigger";
     const std::int32_t count = w.Oct().PhysFaceCount();
 
+    // "Select all Faces" takes every face, as many as the page counts, the triggers' too.
     w.page.SelectAll();
-    EXPECT_EQ(w.page.Selection().size(), std::size_t(count) - owned.size());
-    for (std::int32_t f : owned)
-        EXPECT_EQ(std::count(w.page.Selection().begin(), w.page.Selection().end(), f), 0);
+    ASSERT_EQ(w.page.Selection().size(), std::size_t(count));
+    for (std::int32_t f = 0; f < count; ++f)
+        EXPECT_EQ(w.page.Selection()[std::size_t(f)], f);
+    w.answer = [](PhysFaceMerge& m) { m.substance = 6; };
+    ASSERT_TRUE(w.page.ModifySelectedFaces());
+    for (std::int32_t f : w.Owned())
+        EXPECT_NE(w.Face(f).U8(PF::kSubstance), 6) << "face " << f << " is its trigger's";
 
-    // A pick in 3D may hold them; modify and delete pass them over.
+    // A pick in 3D may hold them too; modify and delete pass them over.
     w.page.SelectEntities({owned[0], 0}, 18, -1, -1);
     w.answer = [](PhysFaceMerge& m) { m.substance = 5; };
     ASSERT_TRUE(w.page.ModifySelectedFaces());

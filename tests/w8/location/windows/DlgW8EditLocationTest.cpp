@@ -136,6 +136,42 @@ TEST_F(LocationEditorWindow, BothRenderSettingsShowTheLocation) {
         << "the ground fills the view";
 }
 
+// The courtyard's Bog Crawlers stand on the ground at their model's own size, as the Monster Editor shows
+// it: where the first one stands the frame shows it, not the ground behind.
+TEST_F(LocationEditorWindow, MonstersStandInTheViewAtTheirModelsSize) {
+    Open(0);
+    for (int command : {32944, 32946}) // terrain, monsters
+        if (!window->Model().Settings().IsShown(CDlgW8EditLocation::GetLayerKindForCommand(command)))
+            window->RunCommand(command);
+    CRenderWindow* render = window->GetRenderWindow();
+    ASSERT_NE(render, nullptr);
+    ASSERT_FALSE(render->Layer(44).empty());
+    const W83DRenderItem& crawler = render->Layer(44)[0];
+    EXPECT_GT(crawler.radius, 0.5f) << "the crawler is about a cell long";
+    const vl::Vec3 middle = crawler.center;
+    const vl::Vec3 eye = middle + vl::Vec3{1.5f, 1.5f, -2.0f};
+    const vl::Vec3 look = vl::Vec3Normalize(middle - eye);
+    const vl::Vec3 right = vl::Vec3Normalize(vl::Vec3Cross({0, 1, 0}, look));
+    render->SetCameraPosition(eye.x, eye.y, eye.z);
+    render->SetCameraOrientation(look, vl::Vec3Cross(look, right), right);
+    std::vector<std::uint8_t> frames[2];
+    int width = 0, height = 0;
+    for (std::vector<std::uint8_t>& frame : frames) {
+        window->Redraw3D();
+        ASSERT_TRUE(static_cast<CRenderCanvas*>(render->surface)->ReadPixels(width, height, frame));
+        if (&frame == &frames[0])
+            std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-editor-crawlers")
+                      << "\n";
+        window->RunCommand(32946); // the monsters hidden
+    }
+    const std::size_t pixels = std::size_t(width) * std::size_t(height);
+    EXPECT_GT(rendertest::DifferentPixels(frames[0], frames[1]), pixels / 10) << "the crawler fills its part";
+    // The middle of the frame shows the crawler, not the ground.
+    const std::size_t centre = 3 * (std::size_t(height / 2) * std::size_t(width) + std::size_t(width / 2));
+    EXPECT_FALSE(rendertest::Near({frames[0][centre], frames[0][centre + 1], frames[0][centre + 2]},
+                                  frames[1][centre], frames[1][centre + 1], frames[1][centre + 2]));
+}
+
 // The first opening (no settings stored yet) shows the location: the layers it is made of, seen from
 // above with the whole level box in view; the 3D view draws it.
 TEST_F(LocationEditorWindow, AFirstOpeningShowsTheWholeLocation) {

@@ -7,9 +7,11 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "render/RenderWindow.h"
+#include "render/windows/RenderCanvas.h"
 #include "tests/fixtures/OpenGameStore.h"
 #include "tests/fixtures/W8DemoImportSamples.h"
 #include "tests/fixtures/windows/WindowHarness.h"
+#include "tests/render/windows/PixelCompare.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "w8/models/W8MonModel.h"
@@ -375,4 +377,41 @@ TEST(DlgW8Import3DModel, TheMaterialButtonsUseTheProgramsMaterialEditor) {
     });
     EXPECT_EQ(modes, (std::vector<bool>{true, false})) << "material 0 opened no editor";
     game.data->Services().w8MaterialEditor = nullptr;
+}
+
+// The demo's MilkShape sample, a swinging blade, stands framed in the preview as it opens, and stays drawn
+// through its frames.
+TEST(DlgW8Import3DModel, TheDemoBladeIsFramedAndDrawn) {
+    ImporterGame game;
+    MessageBoxScript boxes;
+    auto* dialog = new CDlgW8Import3DModel(nullptr, kImportKindMilkShape);
+    ASSERT_TRUE(dialog->CreateModeless());
+    PumpEvents(200);
+    game.Browse(dialog, game.Sample("blade.ms3d"));
+    EXPECT_TRUE(boxes.shown.empty());
+    CExtListCtrl* frames = List(dialog, CDlgW8Import3DModel::kIdcFrames);
+    ASSERT_EQ(frames->GetItemCount(), 9) << "the bind pose and eight frames";
+    CRenderWindow* render = dialog->RenderWindow();
+    ASSERT_NE(render, nullptr);
+    for (int frame : {0, 4, 8}) {
+        SCOPED_TRACE(frame);
+        // A click on the frame's row: the list tells the window, which refreshes the preview.
+        const int refreshes = dialog->PreviewRefreshCount();
+        frames->UnselectAll();
+        frames->SelectItem(frame);
+        wxDataViewEvent changed(wxEVT_DATAVIEW_SELECTION_CHANGED, frames, wxDataViewItem());
+        frames->ProcessWindowEvent(changed);
+        PumpEvents(100);
+        EXPECT_GT(dialog->PreviewRefreshCount(), refreshes);
+        render->Render();
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> rgb;
+        ASSERT_TRUE(static_cast<CRenderCanvas*>(render->surface)->ReadPixels(width, height, rgb));
+        const std::size_t background = rendertest::PixelsNear(rgb, 0x50, 0x60, 0x80, 2);
+        EXPECT_GT(std::size_t(width) * std::size_t(height) - background, 2000u) << "the blade in view";
+        if (frame == 0)
+            std::cout << "screenshot: " << fixtures::SaveScreenshot(dialog, "ms3d-importer-blade") << "\n";
+    }
+    dialog->DestroyWindow();
+    PumpEvents(50);
 }
