@@ -116,6 +116,9 @@ TEST(SpellListOn1366, FitsTheScreen) {
     std::cout << "screenshot: " << fixtures::SaveScreenshot(dialog, "spell-list-1366x768") << "\n";
     EXPECT_TRUE(screen.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
     EXPECT_EQ(dialog->GetList()->GetItemCount(), 102);
+    // Every demo spell has one of the four targets, and the Gold release shows it as the DOS one does.
+    for (int row = 0; row < dialog->GetList()->GetItemCount(); ++row)
+        EXPECT_FALSE(dialog->GetList()->GetItemText(row, 11).empty()) << "the target of row " << row;
     dialog->DestroyWindow();
     fixtures::PumpEvents(20);
 }
