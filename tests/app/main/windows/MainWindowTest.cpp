@@ -1419,6 +1419,47 @@ TEST_F(MainWindowOn1366, EscapeClosesAMenuOpenedWithTheMouseAndNotTheEditor) {
     EXPECT_TRUE(mainRef);
 }
 
+// Escape pressed right after an editor opened (the focus in its name box) closes it; with unsaved changes
+// it asks first, also after Alt was pressed and let go (which shows the keys of the labels).
+TEST_F(MainWindowOn1366, EscapeInAFreshEditorClosesItAndAsksAboutUnsavedChanges) {
+    Start(DemoGame::W7Dos);
+    struct Case {
+        bool modified, alt;
+    };
+    for (const Case& c : {Case{false, false}, Case{true, false}, Case{true, true}}) {
+        SCOPED_TRACE(std::string(c.modified ? "modified" : "unchanged") + (c.alt ? ", after Alt" : ""));
+        ASSERT_TRUE(fixtures::Click(main, CDlgMainW7::kIdSpellEditor));
+        PumpEvents(50);
+        ASSERT_EQ(OpenWindowsOf<CDlgW7EditSpell>().size(), 1u);
+        wxWeakRef<CDlgW7EditSpell> editor = OpenWindowsOf<CDlgW7EditSpell>()[0];
+        fixtures::WaitUntilPlaced(editor);
+        editor->Raise();
+        PumpEvents(300);
+        if (c.modified)
+            editor->SetModified(true);
+        MessageBoxScript boxes({vl::kIdCancel});
+        wxUIActionSimulator input;
+        if (c.alt) {
+            input.KeyDown(WXK_ALT);
+            input.KeyUp(WXK_ALT);
+            PumpEvents(150);
+            input.Char(WXK_ESCAPE);
+            PumpEvents(150);
+        }
+        input.Char(WXK_ESCAPE);
+        PumpEvents(300);
+        if (!c.modified) {
+            EXPECT_FALSE(editor) << "Escape closes the editor";
+            EXPECT_TRUE(boxes.shown.empty());
+            continue;
+        }
+        ASSERT_TRUE(editor) << "an editor with unsaved changes is not closed without asking";
+        EXPECT_EQ(boxes.shown.size(), c.alt ? 2u : 1u) << "each Escape asks";
+        editor->SetModified(false);
+        CloseAllOf<CDlgW7EditSpell>();
+    }
+}
+
 namespace {
 
 // Opens what a command opens, checks the layout of every window that appears (modal ones while they run)
