@@ -350,7 +350,9 @@ void CDialog::OnCharHook(wxKeyEvent& event) {
     if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers()) {
         wxWindow* focus = wxWindow::FindFocus();
         auto* text = dynamic_cast<wxTextCtrl*>(focus);
-        bool wantsEnter = (text && text->IsMultiLine()) || dynamic_cast<wxButton*>(focus);
+        // An edit that takes Enter itself (several lines, or a search box that finds on Enter) keeps it.
+        bool wantsEnter = (text && (text->IsMultiLine() || text->HasFlag(wxTE_PROCESS_ENTER))) ||
+                          dynamic_cast<wxButton*>(focus);
         for (wxWindow* w = focus; w && w != this && !wantsEnter; w = w->GetParent())
             wantsEnter = dynamic_cast<wxDataViewCtrl*>(w) != nullptr;
         if (!wantsEnter) {

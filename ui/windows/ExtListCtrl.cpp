@@ -149,7 +149,7 @@ int CExtListCtrl::InsertColumn(int column, const std::wstring& title, int align,
     Column desc;
     desc.title = title;
     desc.align = align;
-    desc.width = width > 0 ? width : TextWidth(title) + 24;
+    desc.width = width > 0 ? width : HeaderWidth(title);
     mColumns.insert(mColumns.begin() + column, desc);
     for (Row& row : mRows)
         if (std::size_t(column) <= row.cells.size())
@@ -392,6 +392,15 @@ int CExtListCtrl::TextWidth(const std::wstring& text) const {
     return w;
 }
 
+int CExtListCtrl::HeaderWidth(const std::wstring& title) const {
+    if (title.empty())
+        return 24;
+    const wxFont bold = GetFont().Bold();
+    int w = 0, h = 0;
+    GetTextExtent(wxString(title), &w, &h, nullptr, nullptr, &bold);
+    return w + 24;
+}
+
 int CExtListCtrl::GetAutoColumnWidth(int column, int mode) {
     if (!ValidColumn(column))
         return 0;
@@ -406,7 +415,7 @@ int CExtListCtrl::GetAutoColumnWidth(int column, int mode) {
         if (mCheckBoxes)
             contents += 24;
     }
-    int width = std::max(contents, TextWidth(mColumns[std::size_t(column)].title) + 24);
+    int width = std::max(contents, HeaderWidth(mColumns[std::size_t(column)].title));
     if (mode < 0)
         width = std::max(width, GetColumnWidth(column));
     return width;

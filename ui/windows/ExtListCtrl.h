@@ -165,6 +165,8 @@ private:
     void ShowSortArrow(int previousColumn);
     void ChangeCheckState(int row, int state, bool fromProgram);
     int TextWidth(const std::wstring& text) const;
+    // The width of a column title as the header draws it (in bold), with the header's padding.
+    int HeaderWidth(const std::wstring& title) const;
     std::vector<int> SelectedRows() const;
     void OnHeaderClick(wxDataViewEvent& event);
     void OnCharHook(wxKeyEvent& event);

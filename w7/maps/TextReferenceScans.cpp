@@ -7,6 +7,7 @@
 #include "w7/maps/UsageScans.h"
 #include "w7/maps/W7Map.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -224,8 +225,11 @@ void ScanMapEvents(TextScanContext& c, const TextRefChange& change, std::vector<
             if (hit)
                 refs.push_back(MakeMapEventRef(map.PartB(), layout, m, s));
         }
-        if (map.IsModified())
-            c.records.SetRecord(W7Table::MapsB, m, map.PartB(), std::size_t(GetMapDims(layout).partBSize));
+        // Looking references up, or a change that leaves every code as it was, writes nothing: the map
+        // would be marked changed and saved with the same bytes.
+        const std::size_t partBSize = std::size_t(GetMapDims(layout).partBSize);
+        if (map.IsModified() && std::memcmp(map.PartB(), b, partBSize) != 0)
+            c.records.SetRecord(W7Table::MapsB, m, map.PartB(), partBSize);
     }
 }
 

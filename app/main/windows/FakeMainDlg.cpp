@@ -8,6 +8,7 @@
 #include "app/main/windows/DlgMainW8.h"
 #include "app/main/windows/ShellIcons.h"
 #include "app/windows/OpenWindowOps.h"
+#include "platform/windows/WxMessageBox.h"
 
 #include <wx/app.h>
 #include <wx/eventfilter.h>
@@ -27,6 +28,9 @@ public:
         mBusy = true;
         bool used = false;
         if (key.GetKeyCode() == 'S' && !key.ShiftDown()) {
+            // Its questions come up over the window the keys were pressed in, not behind it.
+            auto* window = dynamic_cast<wxWindow*>(key.GetEventObject());
+            const vl::MessageBoxAsker asker(window ? wxGetTopLevelParent(window) : nullptr);
             if (CGameData* data = GetGameData())
                 used = HandleSaveShortcut(*data);
         } else if (COpenWindowList* list = GetOpenWindowList()) {

@@ -2,13 +2,15 @@
 
 #include "app/GameData.h"
 #include "platform/MessageBox.h"
+#include "platform/windows/WxMessageBox.h"
 #include "ui/windows/DlgViewDataFileReports.h"
 
 int ShowDataFileReportDialog(const std::vector<DataFileReportEntry>& entries, int mode) {
     if (entries.empty())
         return vl::kIdYes;
-    // The report is modal, so an earlier one is always closed before the next is shown.
-    auto* dialog = new CDlgViewDataFileReports(mode, nullptr);
+    // The report is modal, so an earlier one is always closed before the next is shown. It belongs to the
+    // window the user is in (an editor's Ctrl+S), so it comes up over that window and not behind it.
+    auto* dialog = new CDlgViewDataFileReports(mode, vl::MessageBoxParent());
     dialog->m_entries = entries;
     const int answer = dialog->DoModal();
     dialog->Destroy();

@@ -199,6 +199,37 @@ TEST(TextReferenceScans, IncidentStringsMatchExactlyWhenAsked) {
     EXPECT_EQ(refs.size(), 1u);
 }
 
+// Looking up where a text is used, or a change that leaves every code as it was, writes no record: a
+// written record would count as unsaved and be saved again with the same bytes.
+TEST(TextReferenceScans, ScansThatChangeNoCodeWriteNoRecord) {
+    MemoryScenario s(GameKind::W7Dos, 2, 2, 2, 2);
+    CW7TextStore texts;
+    LoadTexts(texts, GameKind::W7Dos, {{500, {"0", "1", "2"}}, {600, {"x"}}});
+    Readable(s, 0, 501);
+    s.SetCommand(1, 3, 502, 0, 1);
+    s.Ref(W7Table::Incidents, 1).Set(W7Incident::kIntroText, 500);
+    s.SetEvents(1, {{0, 1, 1, 16, 501}, {0, 1, 2, 3, 502, 600}});
+    TextScanContext c{s, texts, {}};
+    std::vector<int> refs;
+    ScanMapEventTextRefs(c, 500, 503, refs, kTextRefCollect, 0);
+    EXPECT_EQ(refs.size(), 2u) << "both events name a text of the block";
+    ScanItemTextRefs(c, 500, 503, refs, kTextRefCollect, 0);
+    EXPECT_EQ(refs.size(), 1u);
+    ScanScriptTextRefs(c, 500, 503, refs, kTextRefCollect, 0);
+    EXPECT_EQ(refs.size(), 1u);
+    ScanIncidentTextRefs(c, 500, 503, false, refs, kTextRefCollect, 0);
+    EXPECT_EQ(refs.size(), 1u);
+    CW7TextReferenceUpdater updater(c);
+    EXPECT_GT(updater.ApplyTextRule(500, 503, kTextRefCollect, 0), 0);
+    EXPECT_EQ(updater.ApplyTextShifts({{500, 503, 0}}), 5);
+    ScanMapEventTextRefs(c, 600, 601, refs, kTextRefSetEqual, 600);
+    EXPECT_EQ(refs.size(), 1u);
+    EXPECT_EQ(s.writes, 0);
+    // A change that does move a code still writes the map.
+    ScanMapEventTextRefs(c, 600, 601, refs, kTextRefShift, 5);
+    EXPECT_EQ(s.writes, 1);
+}
+
 TEST(TextReferenceScans, RulesChangeOnlyWhatTheySay) {
     EXPECT_EQ(ApplyTextRefChange(510, 505, kTextRefShift, -1), 509);
     EXPECT_EQ(ApplyTextRefChange(500, 505, kTextRefShift, -1), 500);

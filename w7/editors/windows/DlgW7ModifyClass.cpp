@@ -224,7 +224,9 @@ wxSizer* CDlgW7ModifyClass::CreateParameters() {
                                    MakeList(this, kIdcManaRegeneration, 110, 80)),
                          1, wxEXPAND);
     generation->Add(generationLists, 1, wxEXPAND | wxALL, 2);
-    row->Add(generation, 3, wxEXPAND | wxRIGHT, 6);
+    // The two boxes take the width they need, not half each: the level-up box with its magic controls is
+    // the wider one, and equal halves made the dialog wider than a small screen.
+    row->Add(generation, 1, wxEXPAND | wxRIGHT, 6);
 
     // The level-up magic sits beside the level-up rolls, so the dialog fits a small screen.
     auto* levelUp = new wxStaticBoxSizer(wxHORIZONTAL, this, Label(kLabelLevelUp));
@@ -236,7 +238,7 @@ wxSizer* CDlgW7ModifyClass::CreateParameters() {
                1, wxEXPAND | wxALL, 2);
     levelUp->Add(rolls, 1, wxEXPAND | wxRIGHT, 4);
     levelUp->Add(CreateMagicPart(), 0, wxALL, 2);
-    row->Add(levelUp, 3, wxEXPAND);
+    row->Add(levelUp, 0, wxEXPAND);
     return row;
 }
 

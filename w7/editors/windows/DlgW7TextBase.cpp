@@ -137,7 +137,11 @@ void CDlgW7TextBase::CreateControls() {
 
     auto* middle = new wxBoxSizer(wxVERTICAL);
     auto* search = new wxStaticBoxSizer(wxVERTICAL, this, Text(0));
-    search->Add(new wxTextCtrl(this, kIdcSearch, ""), 0, wxEXPAND | wxBOTTOM, 3);
+    // Enter in the search box finds, in the editor and in the picker alike (where it would choose).
+    auto* searchBox =
+        new wxTextCtrl(this, kIdcSearch, "", wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    searchBox->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { OnCommand(kIdcFind, vl::kBnClicked); });
+    search->Add(searchBox, 0, wxEXPAND | wxBOTTOM, 3);
     search->Add(new wxCheckBox(this, kIdcCaseSensitive, Text(1)), 0, wxBOTTOM, 3);
     auto* by = new wxBoxSizer(wxHORIZONTAL);
     by->Add(new wxButton(this, kIdcByCode, Text(2)), 1, wxRIGHT, 3);

@@ -11,6 +11,9 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 const wxColour kSelectionColour(128, 248, 248);
@@ -25,6 +28,20 @@ CW7MapViewer::CW7MapViewer(wxWindow* parent, int id, MediaGame game)
     // A quick second press is one more press here (a feature turns, a quadrant is grabbed again).
     Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) { OnViewLButtonDown(e); });
     Bind(wxEVT_RIGHT_DCLICK, [this](wxMouseEvent& e) { OnViewRButtonDown(e); });
+    Bind(wxEVT_MOUSEWHEEL, &CW7MapViewer::OnMouseWheel, this);
+}
+
+// The wheel scrolls the map as the arrows of its bars do, a few steps a notch: up and down, or across
+// with Shift held or a sideways wheel.
+void CW7MapViewer::OnMouseWheel(wxMouseEvent& e) {
+    const bool across = e.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL || e.ShiftDown();
+    const bool forward =
+        e.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL ? e.GetWheelRotation() > 0 : e.GetWheelRotation() < 0;
+    const int notches = std::max(1, std::abs(e.GetWheelRotation()) / std::max(1, e.GetWheelDelta()));
+    const int steps = notches * std::max(1, e.GetLinesPerAction());
+    for (int i = 0; i < steps; ++i)
+        CImageViewer::Scroll(across ? wxHORIZONTAL : wxVERTICAL,
+                             forward ? wxEVT_SCROLL_LINEDOWN : wxEVT_SCROLL_LINEUP);
 }
 
 CW7MapViewer* CW7MapViewer::CreateFromPlaceholder(wxWindow* dialog, int id, MediaGame game) {

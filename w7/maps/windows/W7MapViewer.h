@@ -70,6 +70,7 @@ protected:
     void OnViewMouseMove(wxMouseEvent& event) override;
     void OnViewCaptureChanged() override;
     void OnViewContextMenu(wxPoint screenPoint) override;
+    void OnMouseWheel(wxMouseEvent& event);
 
 private:
     MapViewPoint Scroll() const;

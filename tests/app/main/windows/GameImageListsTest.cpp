@@ -94,14 +94,14 @@ TEST_F(GameImageListsTest, W7ShowsItsEffectIconsMonsterPicturesAndPictureNames) 
     }
     EXPECT_FALSE(GetGameIconBySize(0, 15).IsOk());
 
-    // The demo carries the pictures of its monsters (MON17 to MON24, images 0 to 7); the others keep their
-    // numbered badge.
+    // The demo carries the pictures of its monsters (MON17 on, images 0 on); a picture it does not carry
+    // (MON36, image 19) keeps its numbered badge.
     CImageList* monsters = GetMonsterPictureList(false);
     ASSERT_NE(monsters, nullptr);
     EXPECT_EQ(monsters->GetImageCount(), kW7MonsterPictures);
     for (int i : {0, 7})
         EXPECT_FALSE(SamePixels(monsters->GetBitmap(i), DrawBadgeIcon(std::to_wstring(i), i))) << i;
-    EXPECT_TRUE(SamePixels(monsters->GetBitmap(8), DrawBadgeIcon(L"8", 8)));
+    EXPECT_TRUE(SamePixels(monsters->GetBitmap(19), DrawBadgeIcon(L"19", 19)));
 
     // An item with effects shows their icons in the editor.
     const std::size_t size = std::size_t(data.GetRecordSize(W7Table::Items));

@@ -688,6 +688,37 @@ TEST_F(MainWindowTest, CtrlSSavesWithAndWithoutConfirmation) {
     EXPECT_TRUE(boxes.shown.empty()) << "nothing to save: no message";
 }
 
+// Ctrl+S pressed in an editor asks over that editor: the question belongs to it and is stacked above it.
+TEST_F(MainWindowTest, CtrlSInAnEditorAsksOverTheEditor) {
+    Start(DemoGame::W7Dos);
+    InstallReportServices(*GetGameData());
+    ChangeMonster();
+    ASSERT_TRUE(fixtures::Click(main, CDlgMainW7::kIdSpellEditor));
+    PumpEvents(50);
+    ASSERT_EQ(OpenWindowsOf<CDlgW7EditSpell>().size(), 1u);
+    CDlgW7EditSpell* editor = OpenWindowsOf<CDlgW7EditSpell>()[0];
+    fixtures::WaitUntilPlaced(editor);
+    editor->Raise();
+    PumpEvents(200);
+    wxWindow* owner = nullptr;
+    int reportPlace = -1, editorPlace = -1;
+    auto report = fixtures::WhenModal<CDlgViewDataFileReports>([&](CDlgViewDataFileReports& d) {
+        fixtures::WaitUntilPlaced(&d);
+        PumpEvents(200);
+        owner = d.GetParent();
+        reportPlace = fixtures::StackPlace(std::string(d.GetTitle().utf8_str()));
+        editorPlace = fixtures::StackPlace(std::string(editor->GetTitle().utf8_str()));
+        d.SendCommand(CDlgViewDataFileReports::kIdDoNotSave);
+    });
+    PressKey(fixtures::FindControl(editor, CDlgW7EditSpell::kIdcManaCost), 'S', true);
+    EXPECT_EQ(owner, editor);
+    if (std::getenv("VORLANE_TEST_WINDOW_MANAGER")) {
+        EXPECT_GT(reportPlace, editorPlace) << "the question is above the editor";
+    }
+    EXPECT_TRUE(GetGameData()->HasUnsavedChanges());
+    CloseAllOf<CDlgW7EditSpell>();
+}
+
 // The open report dialog of the given mode, once it is up.
 CDlgViewDataFileReports* OpenReport(int mode) {
     for (wxWindow* top : wxTopLevelWindows)
@@ -1275,6 +1306,11 @@ TEST_F(MainWindowTest, W7SpellEditorAppliesAndSavesOnlyTheEditedEntryByte) {
     PumpEvents(20);
     ASSERT_EQ(OpenWindowsOf<CDlgW7EditSpell>().size(), 1u);
     CDlgW7EditSpell* editor = OpenWindowsOf<CDlgW7EditSpell>()[0];
+    // The spell notes are the program's own file: it is there, so the note (or, with none written, the
+    // kind of the spell's effect) shows instead of a complaint.
+    const std::wstring note = fixtures::TextOf(editor, CDlgW7EditSpell::kIdcDescription);
+    EXPECT_EQ(note.find(L"Failed to open"), std::wstring::npos) << wxString(note).ToStdString();
+    EXPECT_EQ(note, GetTextHelper()->GetSpellDescription(0));
     const int mana = data.GetGameTables()->GetSpellEntry(0)[2];
     const int wanted = mana == 200 ? 201 : 200;
     ASSERT_TRUE(fixtures::TypeText(editor, CDlgW7EditSpell::kIdcManaCost, std::to_wstring(wanted)));
@@ -1426,6 +1462,47 @@ TEST_F(MainWindowOn1366, EscapeClosesAMenuOpenedWithTheMouseAndNotTheEditor) {
     PressKey(main, WXK_ESCAPE);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_TRUE(mainRef);
+}
+
+// Escape pressed right after an editor opened (the focus in its name box) closes it; with unsaved changes
+// it asks first, also after Alt was pressed and let go (which shows the keys of the labels).
+TEST_F(MainWindowOn1366, EscapeInAFreshEditorClosesItAndAsksAboutUnsavedChanges) {
+    Start(DemoGame::W7Dos);
+    struct Case {
+        bool modified, alt;
+    };
+    for (const Case& c : {Case{false, false}, Case{true, false}, Case{true, true}}) {
+        SCOPED_TRACE(std::string(c.modified ? "modified" : "unchanged") + (c.alt ? ", after Alt" : ""));
+        ASSERT_TRUE(fixtures::Click(main, CDlgMainW7::kIdSpellEditor));
+        PumpEvents(50);
+        ASSERT_EQ(OpenWindowsOf<CDlgW7EditSpell>().size(), 1u);
+        wxWeakRef<CDlgW7EditSpell> editor = OpenWindowsOf<CDlgW7EditSpell>()[0];
+        fixtures::WaitUntilPlaced(editor);
+        editor->Raise();
+        PumpEvents(300);
+        if (c.modified)
+            editor->SetModified(true);
+        MessageBoxScript boxes({vl::kIdCancel});
+        wxUIActionSimulator input;
+        if (c.alt) {
+            input.KeyDown(WXK_ALT);
+            input.KeyUp(WXK_ALT);
+            PumpEvents(150);
+            input.Char(WXK_ESCAPE);
+            PumpEvents(150);
+        }
+        input.Char(WXK_ESCAPE);
+        PumpEvents(300);
+        if (!c.modified) {
+            EXPECT_FALSE(editor) << "Escape closes the editor";
+            EXPECT_TRUE(boxes.shown.empty());
+            continue;
+        }
+        ASSERT_TRUE(editor) << "an editor with unsaved changes is not closed without asking";
+        EXPECT_EQ(boxes.shown.size(), c.alt ? 2u : 1u) << "each Escape asks";
+        editor->SetModified(false);
+        CloseAllOf<CDlgW7EditSpell>();
+    }
 }
 
 namespace {
@@ -2110,6 +2187,8 @@ TEST_F(MainWindowTest, W7TextEditorSavesOnlyTheTextFiles) {
         fixtures::Click(editor, CDlgW7EditText::kIdcModifyString);
     }
     EXPECT_EQ(GetTextString(data.GetTextStore(), 0, 6501, 0x20), L"Carved above the arch: KEEP OUT.");
+    for (GameDataFlag flag : {kDirtyMapsA, kDirtyMapsB, kDirtyItems, kDirtyScripts, kDirtyIncidents})
+        EXPECT_FALSE(data.IsDirty(flag)) << "only the texts wait to be saved, not " << int(flag);
     CloseAllOf<CDlgW7EditText>();
     data.SetConfirmSave(false);
     {
@@ -2141,7 +2220,7 @@ TEST_P(ImageFileCommandsTest, EveryButtonShowsAPictureAndEveryImageFileCommandOp
     Start(GetParam());
     for (int id : {CDlgMainW7::kIdItemList, CDlgMainW7::kIdLootEditor, CDlgMainW7::kIdSpellEditor,
                    CDlgMainW7::kIdIncidentEditor, CDlgMainW7::kIdPicEditor, CDlgMainW7::kIdSavedFilesViewer,
-                   CMainWindowBase::kIdSave}) {
+                   CDlgMainW7::kIdMonsterEditor, CMainWindowBase::kIdSave}) {
         auto* button = dynamic_cast<CSXButton*>(main->FindWindow(id));
         ASSERT_TRUE(button) << id;
         EXPECT_GT(button->GetImageSize().GetWidth(), 0) << "button " << id << " shows a picture";

@@ -3,6 +3,7 @@
 // (GameInfoModelTest).
 
 #include "tests/app/windows/ModalScript.h"
+#include "tests/fixtures/windows/LayoutCheck.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/w7/editors/windows/ItemEditorGame.h"
 #include "ui/windows/DialogHelpers.h"
@@ -214,18 +215,26 @@ TEST(GameInfoViewer, ModifyClassReachesTheStoreOnOkAndRefreshesTheClassRow) {
 }
 
 TEST(GameInfoViewerOn1366, TheClassDialogFitsTheScreen) {
-    ItemEditorGame g("modify-class-1366", fixtures::DemoGame::W7Gold);
-    CDlgW7ModifyClass dialog(4);
-    dialog.SetSources(g.game.data.get(), &g.game.text);
-    wxRect rect;
-    fixtures::RunModal(dialog, [&]() {
-        fixtures::PumpEvents(200);
-        rect = dialog.GetScreenRect();
-        std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "modify-class-1366x768") << "\n";
-        fixtures::Click(&dialog, vl::kIdcCancel);
-    });
-    const wxRect screen = wxDisplay(0u).GetClientArea();
-    EXPECT_TRUE(screen.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+    for (fixtures::DemoGame kind : {fixtures::DemoGame::W7Gold, fixtures::DemoGame::W7Dos}) {
+        const std::string name = fixtures::DemoGameFolderName(kind);
+        ItemEditorGame g("modify-class-1366-" + name, kind);
+        CDlgW7ModifyClass dialog(4);
+        dialog.SetSources(g.game.data.get(), &g.game.text);
+        wxRect rect;
+        std::vector<std::string> problems;
+        fixtures::RunModal(dialog, [&]() {
+            fixtures::PumpEvents(200);
+            rect = dialog.GetScreenRect();
+            problems = fixtures::LayoutProblems(&dialog);
+            std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "modify-class-1366x768-" + name)
+                      << "\n";
+            fixtures::Click(&dialog, vl::kIdcCancel);
+        });
+        const wxRect screen = wxDisplay(0u).GetClientArea();
+        EXPECT_TRUE(screen.Contains(rect))
+            << name << ": " << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+        EXPECT_EQ(problems, std::vector<std::string>{}) << name;
+    }
 }
 
 TEST(GameInfoViewerOn1366, FitsTheScreen) {

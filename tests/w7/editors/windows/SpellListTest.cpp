@@ -116,6 +116,18 @@ TEST(SpellListOn1366, FitsTheScreen) {
     std::cout << "screenshot: " << fixtures::SaveScreenshot(dialog, "spell-list-1366x768") << "\n";
     EXPECT_TRUE(screen.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
     EXPECT_EQ(dialog->GetList()->GetItemCount(), 102);
+    // Each column shows its whole title, drawn in the header's bold font ("level" and "mana" were cut).
+    CExtListCtrl* list = dialog->GetList();
+    const wxFont bold = list->GetFont().Bold();
+    for (int c = 0; c < list->GetListColumnCount(); ++c) {
+        const wxString title = list->GetColumn(unsigned(c))->GetTitle();
+        int w = 0, h = 0;
+        list->GetTextExtent(title, &w, &h, nullptr, nullptr, &bold);
+        EXPECT_GE(list->GetColumnWidth(c), w + 16) << title.ToStdString();
+    }
+    // Every demo spell has one of the four targets, and the Gold release shows it as the DOS one does.
+    for (int row = 0; row < dialog->GetList()->GetItemCount(); ++row)
+        EXPECT_FALSE(dialog->GetList()->GetItemText(row, 11).empty()) << "the target of row " << row;
     dialog->DestroyWindow();
     fixtures::PumpEvents(20);
 }

@@ -8,6 +8,7 @@
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "w7/editors/windows/DlgW7EditText.h"
 #include "w7/editors/windows/DlgW7EditTextData.h"
+#include "w7/editors/windows/DlgW7SelectText.h"
 #include "w7/editors/windows/W7W6TextTreeCtrl.h"
 
 #include <gtest/gtest.h>
@@ -150,4 +151,36 @@ TEST(TextEditorOn1366, DraggingATextOntoAnotherMovesItThere) {
     EXPECT_EQ(db.Firsts(), (std::vector<std::uint16_t>{20000, 20010, 20012})) << "Delta takes Beta's code";
     EXPECT_EQ(e->GetSelectedCode(), 20010);
     (void)first;
+}
+
+// Enter typed in the search box finds the text, in the editor and in the picker alike; the picker stays
+// open on the text found (Enter there used to choose the text selected before the search).
+TEST(TextEditorOn1366, EnterInTheSearchBoxFindsInTheEditorAndInThePicker) {
+    Database db({{2700, {"Alpha"}}, {2800, {"A needle here"}}, {2900, {"Omega"}}});
+    auto typeAndEnter = [](CDlgW7TextBase& window) {
+        window.Raise();
+        PumpEvents(100);
+        ASSERT_TRUE(fixtures::TypeText(&window, CDlgW7TextBase::kIdcSearch, L"needle"));
+        fixtures::SimulatedKey(window.FindWindow(CDlgW7TextBase::kIdcSearch), WXK_RETURN);
+    };
+    {
+        OpenEditor open(db);
+        typeAndEnter(*open.editor);
+        EXPECT_EQ(open.editor->GetSelectedCode(), 2800) << "the editor finds";
+    }
+    CDlgW7SelectText picker;
+    picker.SetTextStore(&db.store, 0);
+    picker.SetOptions(2700, false, true, 0, 0);
+    bool stillOpen = false;
+    int found = 0;
+    const int result = fixtures::RunModal(picker, [&]() {
+        typeAndEnter(picker);
+        stillOpen = picker.IsShown() && !picker.HasEnded();
+        found = picker.GetSelectedCode();
+        Click(&picker, vl::kIdcOk);
+    });
+    EXPECT_TRUE(stillOpen) << "Enter in the search box does not choose";
+    EXPECT_EQ(found, 2800);
+    EXPECT_EQ(result, vl::kIdcOk);
+    EXPECT_EQ(picker.GetSelectedCode(), 2800);
 }

@@ -239,6 +239,50 @@ TEST(MapViewerOn1366, APaintDragReportsEachCellPassedOnceAndRendersNothingItself
     EXPECT_EQ(host.view->RenderCounts()[0], 1) << "the owner, not the view, redraws what it changed";
 }
 
+// The mouse wheel scrolls the map: down and up, and across with Shift held or a sideways wheel.
+TEST(MapViewerOn1366, TheWheelScrollsTheMap) {
+    MapEditorGame g("map-viewer-wheel", fixtures::DemoGame::W7Dos);
+    W7Map map = DemoMap(*g.game.data, 1);
+    ViewHost host(map, kViewLarge);
+    struct Turn {
+        int rotation;
+        bool shift;
+        wxMouseWheelAxis axis;
+        int dx, dy; // the direction of the expected move
+    };
+    const Turn turns[] = {{-120, false, wxMOUSE_WHEEL_VERTICAL, 0, 1},
+                          {120, false, wxMOUSE_WHEEL_VERTICAL, 0, -1},
+                          {-120, true, wxMOUSE_WHEEL_VERTICAL, 1, 0},
+                          {120, true, wxMOUSE_WHEEL_VERTICAL, -1, 0},
+                          {120, false, wxMOUSE_WHEEL_HORIZONTAL, 1, 0}};
+    bool scrollable = false;
+    std::vector<wxPoint> moves;
+    fixtures::RunModal(host, [&]() {
+        fixtures::PumpEvents(200);
+        scrollable = host.view->GetScrollLayout().vertical && host.view->GetScrollLayout().horizontal;
+        host.view->SetScrollPosition(wxPoint(40, 40));
+        for (const Turn& turn : turns) {
+            const wxPoint before = host.view->GetScrollPosition();
+            wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+            wheel.m_wheelRotation = turn.rotation;
+            wheel.m_wheelDelta = 120;
+            wheel.m_linesPerAction = 3;
+            wheel.m_wheelAxis = turn.axis;
+            wheel.SetShiftDown(turn.shift);
+            wheel.SetEventObject(host.view);
+            host.view->GetEventHandler()->ProcessEvent(wheel);
+            moves.push_back(host.view->GetScrollPosition() - before);
+        }
+        host.EndDialog(vl::kIdcOk);
+    });
+    ASSERT_TRUE(scrollable) << "the large map is larger than its view";
+    ASSERT_EQ(moves.size(), std::size(turns));
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        EXPECT_EQ((moves[i].x > 0) - (moves[i].x < 0), turns[i].dx) << "turn " << i;
+        EXPECT_EQ((moves[i].y > 0) - (moves[i].y < 0), turns[i].dy) << "turn " << i;
+    }
+}
+
 TEST(MapViewerOn1366, AQuadrantDragMovesItsStoredPosition) {
     MapEditorGame g("map-viewer-drag", fixtures::DemoGame::W7Dos);
     W7Map map = DemoMap(*g.game.data, 1);
