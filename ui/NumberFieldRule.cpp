@@ -78,6 +78,6 @@ std::wstring IntFieldRefusal(const std::wstring& text, const IntFieldRule& rule)
 }
 
 std::wstring FloatFieldRefusal(const std::wstring& text, const FloatFieldRule& rule) {
-    return vl::FormatW(LoadResString(kIdsFloatRefused).c_str(), text.c_str(), FormatBound(rule.minimum).c_str(),
-                       FormatBound(rule.maximum).c_str());
+    return vl::FormatW(LoadResString(kIdsFloatRefused).c_str(), text.c_str(),
+                       FormatBound(rule.minimum).c_str(), FormatBound(rule.maximum).c_str());
 }

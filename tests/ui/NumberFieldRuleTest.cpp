@@ -56,9 +56,10 @@ TEST(NumberFieldRule, DecimalNumbersAreTakenOnlyWhenTheyReadWholeInsideTheRange)
     };
     const FloatFieldRule position{-1000.0f, 1000.0f};
     const Case cases[] = {
-        {L"1.5", 1.5f},   {L"1,5", 1.5f},         {L" -20 ", -20.0f},      {L"1e2", 100.0f},
-        {L"1000", 1000.0f}, {L"1000.5", std::nullopt}, {L"-1001", std::nullopt}, {L"abc", std::nullopt},
-        {L"", std::nullopt}, {L"5x", std::nullopt},   {L"inf", std::nullopt},  {L"nan", std::nullopt},
+        {L"1.5", 1.5f},           {L"1,5", 1.5f},         {L" -20 ", -20.0f},
+        {L"1e2", 100.0f},         {L"1000", 1000.0f},     {L"1000.5", std::nullopt},
+        {L"-1001", std::nullopt}, {L"abc", std::nullopt}, {L"", std::nullopt},
+        {L"5x", std::nullopt},    {L"inf", std::nullopt}, {L"nan", std::nullopt},
         {L"0x10", std::nullopt},
     };
     for (const Case& c : cases)

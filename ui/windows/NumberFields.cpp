@@ -61,9 +61,10 @@ bool IsButton(wxWindow* focused) {
 void CheckOnLeaving(wxTextCtrl* edit) {
     edit->Bind(wxEVT_KILL_FOCUS, [edit](wxFocusEvent& event) {
         event.Skip();
-        // Going to a button or to another program is no leaving with a value.
-        if (gRefusing || !event.GetWindow() || IsButton(event.GetWindow()))
+        if (gRefusing)
             return;
+        // Where the focus went is known once the toolkit has moved it. Going to a button or to another
+        // program is no leaving with a value.
         wxWeakRef<wxTextCtrl> ref(edit);
         edit->CallAfter([ref]() {
             if (!ref || ref->IsBeingDeleted() || gRefusing || !Typable(ref.get()))
