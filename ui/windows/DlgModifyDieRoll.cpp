@@ -2,7 +2,6 @@
 
 #include "app/StringTable.h"
 #include "ui/windows/DialogHelpers.h"
-#include "ui/windows/NumberFields.h"
 #include "ui/windows/SpinButtons.h"
 
 #include <wx/sizer.h>
@@ -76,8 +75,8 @@ bool CDlgModifyDieRoll::OnInitDialog() {
     SetDlgItemTextStr(this, kIdcSides, std::to_wstring(m_pDie->sides));
     m_bFilling = false;
     for (const Field& field : kFields) {
-        GuardIntField(this, field.edit, {MinimumOf(field.edit), std::max(MaximumOf(field.edit), 0)},
-                      field.spin);
+        LinkSpinToEdit(this, field.spin, field.edit, MinimumOf(field.edit),
+                       std::max(MaximumOf(field.edit), 0));
         if (MaximumOf(field.edit) < 0) {
             EnableDlgItem(this, field.edit, false);
             EnableDlgItem(this, field.spin, false);
@@ -100,35 +99,32 @@ void CDlgModifyDieRoll::OnSpinEvent(wxSpinEvent& event) {
 
 bool CDlgModifyDieRoll::OnCommand(int id, int code) {
     if ((id == kIdcRolls || id == kIdcSides || id == kIdcModifier) && code == vl::kEnChange) {
-        if (!m_bFilling && m_pDie)
+        if (!m_bFilling && m_pDie) {
+            m_bFilling = true;
+            for (const Field& field : kFields)
+                if (MaximumOf(field.edit) > 0)
+                    ClampDlgItemInt(this, field.edit, MinimumOf(field.edit), MaximumOf(field.edit));
+            m_bFilling = false;
             UpdateResult();
+        }
         return true;
     }
     return CDialog::OnCommand(id, code);
 }
 
-// The die the fields give; a field whose text is refused keeps the value the die had.
-DiceValue CDlgModifyDieRoll::TypedDie() {
-    DiceValue die = *m_pDie;
-    if (auto count = TypedIntField(this, kIdcRolls))
-        die.count = std::uint8_t(*count);
-    if (auto sides = TypedIntField(this, kIdcSides))
-        die.sides = std::uint8_t(*sides);
-    if (auto bonus = TypedIntField(this, kIdcModifier))
-        die.bonus = std::int16_t(*bonus);
-    return die;
-}
-
 void CDlgModifyDieRoll::UpdateResult() {
-    if (m_pDie)
-        SetDlgItemTextStr(this, kIdcResult, FormatDice(TypedDie(), false));
+    DiceValue die;
+    die.count = std::uint8_t(GetDlgItemIntSigned(this, kIdcRolls));
+    die.sides = std::uint8_t(GetDlgItemIntSigned(this, kIdcSides));
+    die.bonus = std::int16_t(GetDlgItemIntSigned(this, kIdcModifier));
+    SetDlgItemTextStr(this, kIdcResult, FormatDice(die, false));
 }
 
 void CDlgModifyDieRoll::OnOK() {
     if (m_pDie) {
-        if (!CheckNumberFields(this))
-            return;
-        *m_pDie = TypedDie();
+        m_pDie->bonus = std::int16_t(GetDlgItemIntSigned(this, kIdcModifier));
+        m_pDie->count = std::uint8_t(GetDlgItemIntSigned(this, kIdcRolls));
+        m_pDie->sides = std::uint8_t(GetDlgItemIntSigned(this, kIdcSides));
     }
     EndDialog(vl::kIdcOk);
 }

@@ -41,7 +41,6 @@ private:
     void OnSpinEvent(wxSpinEvent& event);
     int MaximumOf(int editId) const;
     int MinimumOf(int editId) const;
-    DiceValue TypedDie();
     void UpdateResult();
 
     DiceValue* m_pDie = nullptr;

@@ -157,7 +157,6 @@ private:
     void FillSelectors();
 
     void ShowNumbers();
-    void ShowSpinButtons();
     void ShowNames();
     void ShowTexts();
     void ShowFlags();

@@ -213,7 +213,6 @@ private:
     void SelectInSelectors();
 
     void ShowNumbers();
-    void ShowSpinButtons();
     void ShowDice();
     void ShowChoices();
     void ShowCompanions();

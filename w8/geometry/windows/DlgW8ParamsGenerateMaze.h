@@ -81,7 +81,6 @@ protected:
 private:
     wxWindow* AddPage(int page);
     void FillControls();
-    void ShowNumber(int id);
     void ReadControl(int id);
     void UpdateEnabling();
     void RepaintPreview();
