@@ -264,6 +264,10 @@ TEST(PictureEditController, ADamagedFrameIsNamedAndShowsEmpty) {
 
 TEST(PictureEditController, CreateNewCopiesTheRecordAndItsFileUpTo256Pictures) {
     PictureGame g("picture-controller-create", DemoGame::W7Dos);
+    // The demo carries picture files past its records (for the main window's pictures): the new
+    // records' names start free here.
+    for (int picture = 25; picture <= 28; ++picture)
+        std::filesystem::remove(g.PictureFile(picture));
     auto edit = g.Edit(17);
     PictureFileCopy copied = PictureFileCopy::Failed;
     std::wstring error;

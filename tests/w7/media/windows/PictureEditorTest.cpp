@@ -4,6 +4,8 @@
 // (PictureEditControllerTest).
 
 #include "app/GameData.h"
+#include "platform/CodePage.h"
+#include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/OpenGameStore.h"
@@ -211,9 +213,13 @@ TEST(PictureEditorOn1366, W6EditorShowsItsLayoutAndEditsTheUnknownColumns) {
         for (const auto& entry : std::filesystem::directory_iterator(folder))
             saved.push_back(entry.path().filename().string());
         std::sort(saved.begin(), saved.end());
-        EXPECT_EQ(saved, (std::vector<std::string>{"monster_frm00.bmp", "monster_frm01.bmp"}));
+        // The demo's picture 9 has 16 frames: one file each.
+        std::vector<std::string> expected;
+        for (int frame = 0; frame < 16; ++frame)
+            expected.push_back(vl::WideToUtf8(vl::FormatW(L"monster_frm%.2i.bmp", frame)));
+        EXPECT_EQ(saved, expected);
         EXPECT_EQ(TextOf(&e, E::kIdcRecordId), L"9");
-        EXPECT_EQ(TextOf(&e, E::kIdcFrames), L"1 of 2");
+        EXPECT_EQ(TextOf(&e, E::kIdcFrames), L"1 of 16");
         EXPECT_EQ(TextOf(&e, E::kIdcUnknownA), L"3");
         EXPECT_EQ(TextOf(&e, E::kIdcUnknownB), L"");
         EXPECT_EQ(TextOf(&e, E::kIdcFirstUnknownByte), L"7");
