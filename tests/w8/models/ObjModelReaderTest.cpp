@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 W8Model Read(const std::string& obj, const std::wstring& folder = L"") {
@@ -156,6 +158,32 @@ TEST(ObjModelReader, AnimatedExportWritesOneFilePerFrame) {
     const auto last = fixtures::ReadFile(folder + "/tree_003.obj");
     EXPECT_NE(std::string(last.begin(), last.end()).find("v 3.000000 0.000000 0.000000"), std::string::npos);
     EXPECT_FALSE(WriteObjFiles(m, L"noextension", 0, &error));
+}
+
+// The model's textures are copied beside the export; a name already taken, by a file or by a link
+// (a dangling one too), is left alone, and nothing is written through the link.
+TEST(ObjExport, TexturesAreCopiedBesideButNeverThroughALink) {
+    const std::string source = fixtures::MakeTempFolder("obj_export_source");
+    const std::string target = fixtures::MakeTempFolder("obj_export_target");
+    const std::string outside = fixtures::MakeTempFolder("obj_export_outside");
+    fixtures::WriteText(source + "/bark.tga", "bark");
+    fixtures::WriteText(source + "/leaf.tga", "leaf");
+    std::filesystem::create_symlink(outside + "/planted.tga", target + "/leaf.tga");
+    W8Model m;
+    m.nVertexCount = 3;
+    m.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    m.faces.resize(1);
+    m.faces[0].v = {0, 1, 2};
+    m.materials.resize(1);
+    m.materials[0].SetText(W8MaterialLayout::kTextures, 0, "bark.tga");
+    m.materials[0].SetText(W8MaterialLayout::kTextures, 1, "leaf.tga");
+    m.sourceFolder = vl::Utf8ToWide(source + "/");
+    std::wstring error;
+    ASSERT_TRUE(ExportModelToObj(m, vl::Utf8ToWide(target + "/tree.obj"), &error)) << vl::WideToUtf8(error);
+    const auto bark = fixtures::ReadFile(target + "/bark.tga");
+    EXPECT_EQ(std::string(bark.begin(), bark.end()), "bark");
+    EXPECT_FALSE(std::filesystem::exists(outside + "/planted.tga")) << "written through the link";
+    EXPECT_TRUE(std::filesystem::is_symlink(target + "/leaf.tga"));
 }
 
 // Faces whose material is not in the list cannot be grouped under a material: they are counted and the
