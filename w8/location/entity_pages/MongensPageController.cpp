@@ -92,10 +92,13 @@ MonGenForm::Flags MonGenForm::ReadFlags(const Record& record) {
 }
 
 void MonGenForm::ApplyFlags(Record& record, const Flags& f) {
+    // The bits without a box are the game's own: they stay as they were.
+    constexpr std::int32_t kBoxed = kFlag0 | kFlag1 | kFlag2 | kFlagDefaultChance | kFlag4 | kFlag5;
+    RecordView view(record.data(), record.size());
     const std::int32_t bits = (f.flag0 ? kFlag0 : 0) | (f.flag1 ? kFlag1 : 0) | (f.flag2 ? kFlag2 : 0) |
                               (f.defaultChance ? kFlagDefaultChance : 0) | (f.flag4 ? kFlag4 : 0) |
                               (f.flag5 ? kFlag5 : 0);
-    RecordView(record.data(), record.size()).SetInt(L::kFlags, bits);
+    view.SetInt(L::kFlags, (std::int32_t(view.GetInt(L::kFlags)) & ~kBoxed) | bits);
 }
 
 bool MonGenForm::CheckName(const CW8LevelSTS& sts, const std::wstring& name, std::int32_t index) {

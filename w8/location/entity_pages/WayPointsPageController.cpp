@@ -47,9 +47,11 @@ WayPointForm::Flags WayPointForm::ReadFlags(const W8WayPoint& p) {
 }
 
 void WayPointForm::ApplyFlags(W8WayPoint& p, const Flags& f) {
-    p.flags = std::uint8_t((f.flag1 ? 0x01 : 0) | (f.flag2 ? 0x02 : 0) | (f.flag5 ? 0x10 : 0) |
-                           (f.flag7 ? 0x40 : 0));
-    p.moreFlags = std::uint8_t((f.more5 ? 0x10 : 0) | (f.more6 ? 0x20 : 0) | (f.more7 ? 0x40 : 0));
+    // The bits without a box are the game's own: they stay as they were.
+    p.flags = std::uint8_t((p.flags & ~0x53) | (f.flag1 ? 0x01 : 0) | (f.flag2 ? 0x02 : 0) |
+                           (f.flag5 ? 0x10 : 0) | (f.flag7 ? 0x40 : 0));
+    p.moreFlags = std::uint8_t((p.moreFlags & ~0x70) | (f.more5 ? 0x10 : 0) | (f.more6 ? 0x20 : 0) |
+                               (f.more7 ? 0x40 : 0));
 }
 
 float WayPointForm::SetCoordinate(W8WayPoint& p, int axis, float typed) {

@@ -105,11 +105,11 @@ TEST(MongensPage, CopiedNamesAreRaisedPastTheTakenOnes) {
     EXPECT_FALSE(MonGenForm::CheckName(p.Sts(), L"", 1));
 }
 
-TEST(MongensPage, FlagsAreRebuiltFromTheBoxesAlone) {
+TEST(MongensPage, TheBoxesSetTheirBitsAndKeepTheGamesOthers) {
     MonGenForm::Record record = MonGenForm::DefaultRecord();
     RecordView(record.data(), record.size()).SetInt(L::kFlags, std::int32_t(0x7FFF00C2));
     MonGenForm::ApplyFlags(record, {true, false, true, false, true, false});
-    EXPECT_EQ(RecordView(record.data(), record.size()).GetInt(L::kFlags), 0x25);
+    EXPECT_EQ(RecordView(record.data(), record.size()).GetInt(L::kFlags), 0x7FFF00C0 | 0x25);
     const MonGenForm::Flags flags = MonGenForm::ReadFlags(MonGenForm::DefaultRecord());
     EXPECT_TRUE(flags.defaultChance);
     EXPECT_FALSE(flags.flag1) << "Flag1 of a new generator is clear";

@@ -188,9 +188,12 @@ TEST(WayPointsPage, TheDialogsRules) {
     EXPECT_EQ(WayPointForm::SetCoordinate(point, 2, -7000), -5000);
     point.flags = 0xFF;
     point.moreFlags = 0xFF;
-    WayPointForm::ApplyFlags(point, WayPointForm::ReadFlags(point));
-    EXPECT_EQ(point.flags, 0x53) << "bits without a box become 0";
-    EXPECT_EQ(point.moreFlags, 0x70);
+    WayPointForm::ApplyFlags(point, {});
+    EXPECT_EQ(point.flags, 0xFF & ~0x53) << "the boxes clear their bits, the others stay";
+    EXPECT_EQ(point.moreFlags, 0xFF & ~0x70);
+    WayPointForm::ApplyFlags(point, {true, false, true, false, false, true, false});
+    EXPECT_EQ(point.flags, 0xAC | 0x11);
+    EXPECT_EQ(point.moreFlags, 0x8F | 0x20);
 
     W8WayLink link{WayPointsPageController::kNewLinkFlags, 1, 2, 1234.0f, 0};
     WayLinkForm::ApplyFlags(link, {true, false, false});
