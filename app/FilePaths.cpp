@@ -1,6 +1,8 @@
 #include "app/FilePaths.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/GamePath.h"
+#include "platform/MessageBox.h"
 
 #include <filesystem>
 #include <unistd.h>
@@ -102,4 +104,20 @@ void CreateDirectoriesForPath(const std::wstring& filePath, std::set<std::wstrin
         return;
     std::error_code ec;
     fs::create_directories(vl::WidePath(folder), ec);
+}
+
+bool RecoverBrokenSavesIn(const std::vector<std::filesystem::path>& folders) {
+    bool whole = true;
+    std::wstring told;
+    for (const std::filesystem::path& folder : folders) {
+        std::wstring settled;
+        whole = vl::RecoverBrokenSaves(folder, settled) && whole;
+        if (!settled.empty())
+            told += (told.empty() ? L"" : L"\n\n") + settled;
+    }
+    if (!told.empty()) {
+        vl::ForgetFolderListings(); // files were renamed
+        vl::ShowMessageBox(told, whole ? vl::kMbIconInformation : vl::kMbIconWarning);
+    }
+    return whole;
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 // The game folder, set by the data store once the game is recognised.
 void SetGameFolder(const std::wstring& folder);
@@ -26,3 +27,8 @@ std::wstring GetModuleFilePath();
 std::wstring GetModuleFolder();
 long long GetFileLength(const std::wstring& path);
 void CreateDirectoriesForPath(const std::wstring& filePath, std::set<std::wstring>* made = nullptr);
+
+// Finishes or undoes the saves of files belonging together that were broken off in each folder
+// (vl::RecoverBrokenSaves), before any of those files is read, and tells the user in one message what was
+// done. False when a save could not be brought back to one state.
+bool RecoverBrokenSavesIn(const std::vector<std::filesystem::path>& folders);

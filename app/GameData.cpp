@@ -229,12 +229,7 @@ bool CGameData::DetectGame() {
         return false;
     // A save of files that belong together that was broken off is finished or undone before any of
     // them is read, so the files read are one whole set.
-    std::wstring settled;
-    const bool whole = vl::RecoverBrokenSaves(vl::WidePath(mGamePath), settled);
-    if (!settled.empty()) {
-        vl::ForgetFolderListings();
-        vl::ShowMessageBox(settled, whole ? vl::kMbIconInformation : vl::kMbIconWarning);
-    }
+    RecoverBrokenSavesIn({vl::WidePath(mGamePath)});
     std::wstring scenarioName;
     if (IsRegularGameFile(L"\\scenario.dbs")) {
         scenarioName = L"\\scenario.dbs";

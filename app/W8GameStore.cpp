@@ -116,8 +116,31 @@ bool CW8GameStore::LoadSlfIndex(const std::wstring& archive, SlfIndex& index, bo
     return true;
 }
 
+std::vector<fs::path> CW8GameStore::SaveFolders() const {
+    const fs::path game(mSettings.gamePath);
+    std::vector<fs::path> folders;
+    auto add = [&](const fs::path& folder) {
+        std::error_code ec;
+        // A folder reached through a link that leads out of the game is none of the game's.
+        if (fs::is_directory(folder, ec) && vl::FolderStaysBelowRoot(game, folder))
+            folders.push_back(folder);
+    };
+    fs::path found;
+    for (const wchar_t* folder : {L"\\data\\databases", L"\\data\\strings"})
+        if (vl::ResolveGamePath(game, folder, found))
+            add(found);
+    // Each location keeps its files in a folder of its own below the levels folder.
+    std::error_code ec;
+    if (vl::ResolveGamePath(game, GetArchiveFolder(kLevelsArchive), found) && fs::is_directory(found, ec))
+        for (const fs::directory_entry& entry : fs::directory_iterator(found, ec))
+            add(entry.path());
+    return folders;
+}
+
 bool CW8GameStore::OpenW8Files() {
     const vl::FolderListingScope listings; // each folder read once for the load
+    // Saves broken off are finished or undone before any of their files is read.
+    RecoverBrokenSavesIn(SaveFolders());
     // Opening again reads the archives as they are now: no entry of an earlier index and no file handle
     // of an archive that was replaced since stays.
     for (SlfIndex* index : {&mDataIndex, &mMonstersIndex, &mLevelsIndex, &mSoundIndex})
@@ -137,6 +160,10 @@ bool CW8GameStore::OpenW8Files() {
     LoadSlfIndex(kLevelsArchive, mLevelsIndex, false, false);
     LoadSlfIndex(kSoundArchive, mSoundIndex, false, false);
     LoadDatabases();
+    // The descriptions belong to the items and spells: a damaged list is told now, with the databases,
+    // not when an editor first shows one.
+    LoadTextList(mItemDescriptions);
+    LoadTextList(mSpellDescriptions);
     return true;
 }
 
@@ -597,6 +624,16 @@ constexpr SaveStep kSaveOrder[] = {
     {W8DirtyFlag::Facts, L"databases\\fact.dbs", 429},
 };
 
+// Marks a written file's report failed when its folder could not be flushed; true when it did.
+bool FailUnflushed(W8FileReport& report, const std::vector<fs::path>& unflushed, const std::wstring& error) {
+    const fs::path folder = vl::WidePath(report.path).parent_path();
+    if (std::find(unflushed.begin(), unflushed.end(), folder) == unflushed.end())
+        return false;
+    report.ok = false;
+    report.error = error;
+    return true;
+}
+
 } // namespace
 
 std::vector<W8FileReport> CW8GameStore::PendingWrites() const {
@@ -637,10 +674,16 @@ bool CW8GameStore::SaveAll() {
     }
     mSaveBatch = nullptr;
     files.Commit();
+    // A file is saved only once its folder is on disk too; until then a crash could take it back.
+    std::vector<fs::path> unflushed;
+    std::wstring flushError;
+    vl::FolderSyncBatch::Flush(&unflushed, &flushError);
     for (std::size_t i = 0; i < queued.size(); ++i) {
         W8FileReport& report = mReports[mQueuedReports[i]];
         report.ok = files.Written(i);
         report.error = files.Error(i);
+        if (report.ok)
+            FailUnflushed(report, unflushed, flushError);
         // A file that was not written keeps its flag, so the next save tries it again.
         if (report.ok) {
             mDirty[std::size_t(queued[i])] = false;
@@ -653,8 +696,16 @@ bool CW8GameStore::SaveAll() {
     mSaveBuffers.clear();
     // The levels are told the new names only once the loot tables holding them are on disk.
     if (!mPendingLootRenames.empty() && mLootRenameApplier && !IsDirty(W8DirtyFlag::Loot)) {
-        vl::FolderSyncBatch::Flush();
-        if (mLootRenameApplier(*this, mPendingLootRenames, mReports))
+        const std::size_t reported = mReports.size();
+        bool applied = mLootRenameApplier(*this, mPendingLootRenames, mReports);
+        unflushed.clear();
+        vl::FolderSyncBatch::Flush(&unflushed, &flushError);
+        for (std::size_t i = reported; i < mReports.size(); ++i)
+            if (mReports[i].ok && FailUnflushed(mReports[i], unflushed, flushError)) {
+                LogErr(flushError);
+                applied = false;
+            }
+        if (applied)
             mPendingLootRenames.clear();
         else
             ok = false;

@@ -91,7 +91,8 @@ public:
     const W8StoreSettings& Settings() const { return mSettings; }
 
     // Indexes the archives (data.slf with the newest patch archive, then monsters, levels and sound) and
-    // loads the nine databases. False when "\data\data.slf" cannot be indexed.
+    // loads the nine databases and the two description lists. False when "\data\data.slf" cannot be
+    // indexed.
     bool OpenW8Files();
     // One archive into an index; the path is relative to the game folder unless absolute is set.
     bool LoadSlfIndex(const std::wstring& archive, SlfIndex& index, bool override, bool absolute);
@@ -173,8 +174,9 @@ public:
     const std::vector<W8LootRename>& PendingLootRenames() const { return mPendingLootRenames; }
     void SetLootRenameApplier(W8LootRenameApplier applier) { mLootRenameApplier = std::move(applier); }
 
-    // Text lists, read on first use. A list that could not be read whole stays damaged and is not saved.
-    // Texts added to a list directly are saved with it.
+    // Text lists: the item and spell descriptions are read when the game is opened, the interface strings
+    // on first use. A list that could not be read whole stays damaged and is not saved. Texts added to a
+    // list directly are saved with it.
     W8TextList& GetW8ItemDescriptions();
     W8TextList& GetW8SpellDescriptions();
     W8TextList& GetW8Strings();
@@ -210,6 +212,9 @@ private:
         bool damaged = false;
     };
 
+    // The folders the game's saves write to: the databases, the interface strings and each location's
+    // folder (whose files are saved as a set).
+    std::vector<std::filesystem::path> SaveFolders() const;
     W8DatabaseFile& MutableDatabase(W8Database id) { return mDatabases[std::size_t(id)]; }
     void LoadDatabases();
     W8TextList& LoadTextList(TextList& list);

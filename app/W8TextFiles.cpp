@@ -208,6 +208,9 @@ bool IndexW8DescriptionFile(const std::uint8_t* data, std::size_t size, std::vec
     std::size_t tableStart = size - 8 - std::size_t(count) * 4;
     spans.resize(std::size_t(count));
     bool ok = true;
+    // The entries lie back to back between the header and the offset table; a list cut short loses its
+    // real table, and what is read in its place rarely leads to entries that end where it starts.
+    std::uint64_t entriesEnd = sizeof kDescriptionHeader;
     for (std::size_t i = 0; i < spans.size(); ++i) {
         // An entry: int32 1, int32 mark, int32 unit count, the units; all before the offset table.
         const std::uint32_t offset = vl::LoadU32(data + tableStart + 4 * i);
@@ -223,9 +226,16 @@ bool IndexW8DescriptionFile(const std::uint8_t* data, std::size_t size, std::vec
             ok = false;
             continue;
         }
+        entriesEnd = std::max(entriesEnd, textStart + std::uint64_t(units) * 2);
         // A single unit is the terminator alone: the text is empty.
         if (units > 1)
             spans[i] = W8TextSpan{std::size_t(textStart), std::uint32_t(units)};
+    }
+    if (ok && entriesEnd != tableStart) {
+        error = vl::FormatW(L"The %i entries of the description list end at 0x%llX, but its offset table "
+                            L"starts at 0x%X: the file was cut short or is damaged.",
+                            count, static_cast<unsigned long long>(entriesEnd), unsigned(tableStart));
+        return false;
     }
     return ok;
 }

@@ -258,12 +258,18 @@ int RenameStep(AtomicFileStep step, int folder, const fs::path& target, const ch
     return ::renameat(folder, from, folder, to) == 0 ? 0 : errno;
 }
 
-void SyncFolderNow(const std::string& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+// Flushes a folder, which makes the renames in it durable; the system's error, or 0. A folder we may not
+// list cannot be flushed and is left out, as a commit leaves it out.
+int SyncFolderNow(const std::string& folder) {
+    const std::string path = folder.empty() ? "." : folder;
+    if (int code = InjectedFault(AtomicFileStep::FlushFolder, fs::path(path)))
+        return code;
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EACCES ? 0 : errno;
+    const int code = ::fsync(fd) != 0 ? errno : 0;
+    ::close(fd);
+    return code;
 }
 
 struct SyncBatch {
@@ -748,11 +754,22 @@ FolderSyncBatch::~FolderSyncBatch() {
         Flush();
 }
 
-void FolderSyncBatch::Flush() {
+bool FolderSyncBatch::Flush(std::vector<fs::path>* failed, std::wstring* error) {
     std::vector<std::string> folders;
     folders.swap(tSyncBatch.folders);
-    for (const std::string& folder : folders)
-        SyncFolderNow(folder);
+    bool ok = true;
+    for (const std::string& folder : folders) {
+        const int code = SyncFolderNow(folder);
+        if (!code)
+            continue;
+        if (ok && error)
+            *error = L"Failed to flush the folder '" + Utf8ToWide(folder) + L"': " + SystemText(code) +
+                     L"\nThe files were written, but a crash now could still lose them.";
+        ok = false;
+        if (failed)
+            failed->emplace_back(folder);
+    }
+    return ok;
 }
 
 std::vector<fs::path> FindKeptBackups(const fs::path& target) {

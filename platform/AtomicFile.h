@@ -148,7 +148,8 @@ private:
 // renames durable) to the batch: one flush per folder at Flush or at the batch's end, instead of one per
 // commit. Every file is still written, flushed and renamed over its target as usual, so after a crash
 // each is whole, old or new; the batch only makes a save of many files flush the folder they share once
-// before it reports. Batches nest; the outermost flushes.
+// before it reports. Batches nest; the outermost flushes. A caller that reports a save flushes the batch
+// itself before it does (Flush), to learn whether the folders reached the disk.
 class FolderSyncBatch {
 public:
     FolderSyncBatch();
@@ -156,7 +157,9 @@ public:
     FolderSyncBatch(const FolderSyncBatch&) = delete;
     FolderSyncBatch& operator=(const FolderSyncBatch&) = delete;
     // Flushes the folders of every commit so far (for a step that must follow files that are on disk).
-    static void Flush();
+    // False when a folder could not be flushed: the files renamed in it may still be lost to a crash, so
+    // their save has not succeeded. failed gets each such folder, error the first one's reason.
+    static bool Flush(std::vector<std::filesystem::path>* failed = nullptr, std::wstring* error = nullptr);
 };
 
 // Settles every save of a set that was broken off in folder (its record was left there): when each file

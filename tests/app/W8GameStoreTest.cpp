@@ -4,11 +4,13 @@
 #include "platform/MessageBox.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/DemoGames.h"
+#include "tests/fixtures/KilledSave.h"
 #include "tests/fixtures/W8Fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 namespace {
@@ -239,6 +241,81 @@ TEST_F(W8GameStoreTest, AFailedWriteKeepsItsFlagAndTheOthersAreWritten) {
     EXPECT_TRUE(fs::exists(folder + "/data/databases/items.dbs"));
 }
 
+// The files are in, but their folder cannot be flushed: a crash could still take them back, so the save
+// is not reported done and the files stay to be saved again.
+TEST_F(W8GameStoreTest, AFolderThatCannotBeFlushedFailsTheSaveOfItsFiles) {
+    auto store = Open();
+    ASSERT_TRUE(store->SetDirty(W8DirtyFlag::Items));
+    ASSERT_TRUE(store->SetDirty(W8DirtyFlag::Strings));
+    vl::SetAtomicFileFaultForTesting([](vl::AtomicFileStep step, const fs::path& target) {
+        return step == vl::AtomicFileStep::FlushFolder && target.filename() == "databases" ? EIO : 0;
+    });
+    const bool saved = store->SaveAll();
+    vl::SetAtomicFileFaultForTesting({});
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(store->Reports().size(), 2u);
+    EXPECT_FALSE(store->Reports()[0].ok);
+    EXPECT_NE(store->Reports()[0].error.find(L"flush the folder"), std::wstring::npos);
+    EXPECT_TRUE(store->Reports()[1].ok) << "the strings' folder was flushed";
+    EXPECT_TRUE(store->IsDirty(W8DirtyFlag::Items));
+    EXPECT_FALSE(store->IsDirty(W8DirtyFlag::Strings));
+    store->ClearReports();
+    EXPECT_TRUE(store->SaveAll());
+    EXPECT_FALSE(store->HasUnsavedChanges());
+}
+
+// A save of files that belong together, killed at any step, leaves them whole and matching after the next
+// opening of the game: in the databases folder and in a location's folder alike, and the user is told
+// whenever a file had to be put right.
+TEST_F(W8GameStoreTest, ASetOfFilesKilledMidSaveIsSettledWhenTheGameOpens) {
+    struct File {
+        const char* name;
+        Bytes before, after;
+    };
+    const struct Case {
+        const char* folder;
+        File first, second;
+    } cases[] = {
+        {"data/databases",
+         {"items.dbs", fixtures::W8Database({fixtures::W8ItemRecord("Old", 1, 1)}),
+          fixtures::W8Database({fixtures::W8ItemRecord("New", 1, 1), fixtures::W8ItemRecord("More", 1, 1)})},
+         {"monsters.dbs", fixtures::W8Database({fixtures::W8MonsterRecord("old", 0)}),
+          fixtures::W8Database({fixtures::W8MonsterRecord("new", 0)})}},
+        {"levels/marsh",
+         {"marsh.sts", Bytes(40, 1), Bytes(48, 2)},
+         {"marsh.pvl", Bytes(30, 3), Bytes(20, 4)}},
+    };
+    for (const Case& c : cases) {
+        const fs::path base = fs::path(folder) / c.folder;
+        fixtures::KilledSave last = fixtures::KilledSave::Killed;
+        for (int step = 0; last == fixtures::KilledSave::Killed; ++step) {
+            SCOPED_TRACE(std::string(c.folder) + ", killed at step " + std::to_string(step));
+            for (const File* f : {&c.first, &c.second})
+                fixtures::WriteFile((base / f->name).string(), f->before);
+            last = fixtures::RunSaveKilledAt(step, [&] {
+                vl::AtomicFileSet set;
+                for (const File* f : {&c.first, &c.second})
+                    set.Add(base / f->name, f->after);
+                return set.Commit();
+            });
+            ASSERT_NE(last, fixtures::KilledSave::Failed);
+            const bool firstNew = fixtures::ReadFile((base / c.first.name).string()) == c.first.after;
+            const bool mixed =
+                firstNew != (fixtures::ReadFile((base / c.second.name).string()) == c.second.after);
+            boxes.texts.clear();
+            auto store = Open();
+            const bool isNew = fixtures::ReadFile((base / c.first.name).string()) == c.first.after;
+            EXPECT_EQ(fixtures::ReadFile((base / c.second.name).string()),
+                      isNew ? c.second.after : c.second.before);
+            EXPECT_EQ(boxes.texts.size(), mixed ? 1u : 0u);
+            for (const fs::directory_entry& entry : fs::directory_iterator(base))
+                EXPECT_FALSE(entry.path().filename().string().starts_with("."))
+                    << entry.path().filename().string() << " is left of the save";
+            EXPECT_TRUE(store->LoadErrors().empty());
+        }
+    }
+}
+
 TEST_F(W8GameStoreTest, WritesStayBelowTheGameFolder) {
     // An archive whose entries name places outside the game folder.
     fixtures::WriteFile(
@@ -321,6 +398,36 @@ TEST_F(W8GameStoreTest, DamagedFilesAreReportedAndNeverSavedOver) {
     fixtures::WriteFile(folder + "/data/data.slf", Bytes(520, 0x7F));
     CW8GameStore broken(SettingsFor(folder));
     EXPECT_FALSE(broken.OpenW8Files());
+}
+
+// The descriptions are told damaged when the game opens, like the databases, and nothing built from
+// them is written: a save would otherwise write the texts that could be read over the whole file.
+TEST_F(W8GameStoreTest, DamagedDescriptionListsAreReportedAtOpenAndNeverSaved) {
+    Bytes cut = fixtures::W8DescriptionFile({"ab", "cd"});
+    cut.resize(5 + 9); // inside the first entry's header: its zero bytes read as a count of 0
+    const Bytes emptied;
+    fixtures::WriteFile(folder + "/data/databases/itemdesc.dbs", cut);
+    fixtures::WriteFile(folder + "/data/databases/spelldesc.dbs", emptied);
+    auto store = Open();
+    ASSERT_EQ(store->LoadErrors().size(), 2u);
+    EXPECT_NE(store->LoadErrors()[0].find(L"itemdesc.dbs"), std::wstring::npos);
+    EXPECT_NE(store->LoadErrors()[1].find(L"spelldesc.dbs"), std::wstring::npos);
+    EXPECT_EQ(boxes.texts.size(), 2u);
+    struct Case {
+        W8DirtyFlag flag;
+        bool (CW8GameStore::*set)(int, const std::wstring&);
+    } cases[] = {{W8DirtyFlag::ItemDescriptions, &CW8GameStore::SetW8ItemDescription},
+                 {W8DirtyFlag::SpellDescriptions, &CW8GameStore::SetW8SpellDescription}};
+    for (const Case& c : cases) {
+        EXPECT_FALSE(store->SetDirty(c.flag)) << int(c.flag);
+        EXPECT_FALSE(((*store).*c.set)(0, L"new")) << int(c.flag);
+    }
+    store->GetW8ItemDescriptions().Add(L"added");
+    ASSERT_TRUE(store->SetDirty(W8DirtyFlag::Items));
+    EXPECT_TRUE(store->SaveAll());
+    EXPECT_EQ(fixtures::ReadFile(folder + "/data/databases/itemdesc.dbs"), cut);
+    EXPECT_EQ(fixtures::ReadFile(folder + "/data/databases/spelldesc.dbs"), emptied);
+    EXPECT_EQ(store->LoadErrors().size(), 2u) << "told once";
 }
 
 TEST_F(W8GameStoreTest, AppendsFollowTheLimitsOfTheGame) {

@@ -1,5 +1,7 @@
 #include "app/W8TextFiles.h"
 
+#include "platform/CodePage.h"
+#include "platform/FormatW.h"
 #include "platform/Registry.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/W8Fixtures.h"
@@ -83,6 +85,28 @@ TEST(W8TextFilesTest, DamagedFilesKeepWhatCanBeRead) {
     EXPECT_EQ(list, (std::vector<std::wstring>{L"", L"b"}));
     const Bytes tooShort = {1, 0, 0};
     EXPECT_FALSE(ParseW8MessageFile(tooShort.data(), tooShort.size(), list, Settings(), error));
+}
+
+// A list cut short at any length is refused: the tail read as its offset table (often a count of 0 from
+// the zero bytes of an entry's header) must not pass for a shorter list.
+TEST(W8TextFilesTest, ADescriptionListCutShortIsRefusedAtEveryLength) {
+    const Bytes full = fixtures::W8DescriptionFile({"A pike gone brown.", "", "Cold.", "x"});
+    std::vector<W8TextSpan> spans;
+    std::wstring error;
+    ASSERT_TRUE(IndexW8DescriptionFile(full.data(), full.size(), spans, error)) << vl::WideToUtf8(error);
+    for (std::size_t cut = 0; cut < full.size(); ++cut) {
+        error.clear();
+        EXPECT_FALSE(IndexW8DescriptionFile(full.data(), cut, spans, error)) << "cut to " << cut << " bytes";
+        EXPECT_FALSE(error.empty()) << "cut to " << cut << " bytes";
+    }
+    // Cut right inside the second entry's header: the tail reads as an empty list, whose table would
+    // start right after the header.
+    const std::size_t second = 5 + 12 + 2 * 19;
+    EXPECT_FALSE(IndexW8DescriptionFile(full.data(), second + 9, spans, error));
+    EXPECT_NE(error.find(L"end at 0x5, but its offset table starts at 0x" +
+                         vl::FormatW(L"%X", unsigned(second + 9 - 8))),
+              std::wstring::npos)
+        << vl::WideToUtf8(error);
 }
 
 TEST(W8TextFilesTest, NarrowAndWideKindsFollowTheGameLanguage) {

@@ -126,13 +126,26 @@ bool CW8LevelBase::SaveToTemp(CW8GameStore& store, bool commitNow) {
     }
     CreateDirectoriesForPath(temp);
     const std::vector<std::uint8_t> bytes = BuildFileBytes();
+    if (commitNow) {
+        // Written and exchanged into place in one step, through a temporary of the commit's own making:
+        // no file of a fixed name is left between the two steps for a link to take the place of.
+        DiscardTemp(store);
+        const bool ok = vl::WriteFileAtomic(vl::WidePath(target), bytes.data(), bytes.size(), &why);
+        if (!ok)
+            mError = why;
+        AddReport(ok, target, ok ? std::wstring() : why);
+        mModified = !ok;
+        if (ok)
+            OnWritten();
+        return ok;
+    }
     if (!vl::WriteFileAtomic(vl::WidePath(temp), bytes.data(), bytes.size(), &why)) {
         mError = why;
         AddReport(false, temp, why);
         return false;
     }
     mSavedToTemp = true;
-    return commitNow ? Commit(store) : true;
+    return true;
 }
 
 bool CW8LevelBase::Commit(CW8GameStore& store) {
@@ -156,6 +169,8 @@ bool CW8LevelBase::Commit(CW8GameStore& store) {
     AddReport(ok, ok ? target : (target.empty() ? mPath : target), ok ? std::wstring() : why);
     mModified = !ok;
     mSavedToTemp = false;
+    if (ok)
+        OnWritten();
     return ok;
 }
 

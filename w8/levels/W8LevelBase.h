@@ -1,7 +1,8 @@
 #pragma once
 // One level file of one Durereda 8 location held in memory. It is read through the game store (loose
-// file or levels archive). A file saved alone goes in two steps: SaveToTemp writes "<loose path>.temp"
-// beside the target, Commit renames it over the target in one step, so a failed commit leaves the old file
+// file or levels archive). A file saved alone and at once is written beside its target and exchanged
+// into place in one step; one saved in two steps goes to "<loose path>.temp" first (SaveToTemp without
+// commitNow), and Commit renames that over the target. Either way a failed save leaves the old file
 // whole. The files of a location that change together are saved as one set (SaveTogether): all of them
 // are replaced or none, also when the save is broken off (the next open of the location finishes it or
 // puts the old files back, see RecoverLevelSaves).
@@ -32,7 +33,8 @@ public:
     bool SetBuffer(std::vector<std::uint8_t> data);
     // Takes contents for a level without parsing them and without marking the object modified.
     bool Attach(std::vector<std::uint8_t> data, int levelId);
-    // Writes the temporary file when modified; with commitNow the commit follows.
+    // Writes the temporary file when modified; with commitNow the file is written to its target at once
+    // instead (no temporary of a fixed name).
     bool SaveToTemp(CW8GameStore& store, bool commitNow);
     // Moves the object to another level's path (marked modified, nothing written yet).
     virtual bool MoveTo(int levelId);
@@ -82,6 +84,8 @@ protected:
         (void)why;
         return true;
     }
+    // Called once the file alone replaced its target (SaveToTemp at once, or Commit).
+    virtual void OnWritten() {}
     bool ReadImage(CW8GameStore& store, int levelId, int mode);
     // Clears the kind's contents before a parse, keeping the image read, its path, level and modified flag.
     void ClearKeepingImage();

@@ -474,17 +474,11 @@ bool CW8LevelOCT::CanWrite(std::wstring& why) const {
     return true;
 }
 
-bool CW8LevelOCT::Commit(CW8GameStore& store) {
-    const bool written = mSavedToTemp;
-    if (!CW8LevelBase::Commit(store))
-        return false;
+void CW8LevelOCT::OnWritten() {
     // The sets are on disk as written: a set repacked now is in the editor's packing from here on, so the
     // warning about the game's packing is not repeated at the next save.
-    if (written) {
-        mMeshBits.OnWritten();
-        mObjectBits.OnWritten();
-    }
-    return true;
+    mMeshBits.OnWritten();
+    mObjectBits.OnWritten();
 }
 
 std::vector<std::uint8_t> CW8LevelOCT::BuildFileBytes() const {

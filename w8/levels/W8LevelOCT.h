@@ -274,10 +274,9 @@ public:
     std::array<float, 4> GetPathNodeMarker(std::int32_t i, vl::Vec3& position, std::uint8_t& links,
                                            std::string& texture) const;
 
-    // After the file replaced its target, the bit sets count as written (see W8OctPackedBits::OnWritten).
-    bool Commit(CW8GameStore& store) override;
-
 protected:
+    // After the file replaced its target, the bit sets count as written (see W8OctPackedBits::OnWritten).
+    void OnWritten() override;
     bool Parse() override;
     bool CanWrite(std::wstring& why) const override;
 

@@ -69,11 +69,14 @@ bool ReadSource(CopyContext& c, const std::wstring& name, std::vector<std::uint8
     return vl::ResolveGamePath(vl::WidePath(c.sourceFolder), name, path) && vl::ReadWholeFile(path, bytes);
 }
 
-// Where a name lands: below the archive's mirror folder, or below the target folder on disk (kind 0).
+// Where a name lands: below the archive's mirror folder, or below the target folder on disk (kind 0);
+// never in a folder that a link leads out of there.
 bool TargetPath(CopyContext& c, const std::wstring& name, fs::path& path, std::wstring* why) {
     if (c.targetArchive)
-        return c.store.ResolveLoosePath(c.targetFolder + name, c.targetArchive, path, why);
-    return vl::ResolveGamePath(vl::WidePath(c.targetFolder), name, path, why);
+        return c.store.ResolveLooseWritePath(c.targetFolder + name, c.targetArchive, path, why);
+    const fs::path root = vl::WidePath(c.targetFolder);
+    return vl::ResolveGamePath(root, name, path, why) &&
+           vl::FolderStaysBelowRoot(root, path.parent_path(), why);
 }
 
 bool WriteTarget(CopyContext& c, const std::wstring& name, const std::vector<std::uint8_t>& bytes) {

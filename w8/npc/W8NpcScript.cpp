@@ -243,7 +243,7 @@ bool W8NpcScript::Save(CW8GameStore& store) {
         FixListMarkers();
     std::filesystem::path path;
     std::wstring why;
-    if (!store.ResolveLoosePath(GetArchivePath(), CW8GameStore::kDataArchive, path, &why))
+    if (!store.ResolveLooseWritePath(GetArchivePath(), CW8GameStore::kDataArchive, path, &why))
         return Refuse(why);
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
