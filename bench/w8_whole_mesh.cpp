@@ -1,9 +1,15 @@
 // The Meshes page's whole-mesh commands on one surface mesh of 7,500, 15,000 and 30,000 faces, each
 // as the editor runs it: one undo step (the level images written) around the geometry. Split in half,
 // merge (two halves of the size), carve (with a box across the middle) and reduce (to half the faces)
-// of the 30,000-face mesh should each stay under 3 s.
+// of the 30,000-face mesh should each stay under 3 s. The carve's last step, splitting faces at the
+// vertices on their edges, is also timed alone against the full scan of every face against every vertex
+// (ours / peer), on a surface with a finer strip lying across it.
 
+#include "bench/PeerRatio.h"
+#include "platform/ByteCursor.h"
 #include "platform/MessageBox.h"
+#include "tests/fixtures/W8MeshFixtures.h"
+#include "tests/w8/geometry/ForeignVertexScan.h"
 #include "tests/w8/location/terrain_pages/TerrainToolsFixture.h"
 #include "w8/location/terrain_pages/WholeMeshTools.h"
 
@@ -91,6 +97,52 @@ void BM_Reduce(benchmark::State& state) {
         false);
 }
 
+W8LevelMesh MeshOf(const fixtures::MeshBlockSpec& spec) {
+    const std::vector<std::uint8_t> bytes = fixtures::MeshBlockBytes(spec);
+    vl::ByteCursor cursor(bytes.data(), bytes.size(), L"mesh");
+    W8LevelMesh mesh;
+    mesh.SetFromBlock(cursor);
+    return mesh;
+}
+
+// A surface of the given faces (cells of 1000 stored units, 50 along) and a strip of half-size cells
+// lying across it, its vertices on the surface's edges and inside its faces.
+void BM_SplitAtForeignVertices(benchmark::State& state) {
+    const int faces = int(state.range(0));
+    const W8LevelMesh surface = MeshOf(fixtures::GridSpec(faces / 100, 50, 1000));
+    auto stripSpec = fixtures::GridSpec(faces / 50, 8, 500);
+    for (auto& p : stripSpec.positions)
+        p = {p[0] + 20250, 0, p[2] + 250};
+    const W8LevelMesh strip = MeshOf(stripSpec);
+    bench::PeerTimes times;
+    std::int32_t made = 0;
+    for (auto _ : state) {
+        W8LevelMesh ours = surface, peer = surface;
+        std::vector<std::int32_t> oursFaces, peerFaces;
+        ours.GetAllFaceIndices(oursFaces);
+        peerFaces = oursFaces;
+        const double o = bench::CpuTime([&] {
+            ours.SplitFacesAtForeignVertices(oursFaces, 0, {&ours, &strip});
+        });
+        const double p = bench::CpuTime([&] {
+            geomtest::SplitFacesAtForeignVerticesByScan(peer, peerFaces, 0, {&peer, &strip});
+        });
+        times.Add(o, p);
+        made = ours.FaceCount() - surface.FaceCount();
+        if (peer.FaceCount() != ours.FaceCount())
+            state.SkipWithError("the full scan made other splits");
+    }
+    times.Report(state);
+    state.counters["faces"] = faces;
+    state.counters["splits"] = made;
+}
+
+BENCHMARK(BM_SplitAtForeignVertices)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(6000)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitInHalf)->Arg(7500)->Arg(15000)->Arg(30000)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Merge)->Arg(7500)->Arg(15000)->Arg(30000)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Carve)->Arg(7500)->Arg(15000)->Arg(30000)->Iterations(2)->Unit(benchmark::kMillisecond);

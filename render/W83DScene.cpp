@@ -131,6 +131,10 @@ bool W83DScene::ReadFrameTriangles(const W83DRenderItem& item,
     if (!Succeeded3D(item.vertexBuffer->Lock(0, 0, &data, D3DLOCK_READONLY)) || !data)
         return false;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
+    std::size_t faces = 0;
+    for (const W83DRenderSubset& s : item.subsets)
+        faces += std::size_t(std::max(s.faceCount, 0));
+    out.reserve(std::min<std::size_t>(faces, size / std::size_t(3 * stride)));
     for (const W83DRenderSubset& s : item.subsets) {
         for (std::int32_t k = 0; k < s.faceCount; ++k) {
             const std::int64_t v =

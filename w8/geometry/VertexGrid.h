@@ -1,10 +1,12 @@
 #pragma once
 // A uniform grid over points for finding close neighbours: the cell side is the search radius, so every
 // point within the radius lies in one of the 27 cells around the query. Non-finite points are not
-// stored and find nothing (their distances compare false anyway).
+// stored and find nothing (their distances compare false anyway). With a larger cell side it also finds
+// the points in a box.
 
 #include "platform/Math3D.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -30,7 +32,35 @@ public:
                 }
     }
 
+    // Calls visit(index) for every stored point in the cells the box lo..hi touches (a superset of those
+    // inside it), in no particular order. A box wider than the occupied cells looks at every point once.
+    template <class Visit> void ForBox(vl::Vec3 lo, vl::Vec3 hi, Visit visit) const {
+        std::int64_t a[3], b[3];
+        if (!CellOf(lo, a) || !CellOf(hi, b))
+            return;
+        double cells = 1;
+        for (int k = 0; k < 3; ++k)
+            cells *= double(std::max<std::int64_t>(b[k] - a[k] + 1, 0));
+        if (cells > double(mCells.size())) {
+            for (const auto& [key, points] : mCells)
+                if (InRange(key, a, b))
+                    for (std::int32_t i : points)
+                        visit(i);
+            return;
+        }
+        for (std::int64_t x = a[0]; x <= b[0]; ++x)
+            for (std::int64_t y = a[1]; y <= b[1]; ++y)
+                for (std::int64_t z = a[2]; z <= b[2]; ++z) {
+                    auto it = mCells.find(Key(x, y, z));
+                    if (it == mCells.end())
+                        continue;
+                    for (std::int32_t i : it->second)
+                        visit(i);
+                }
+    }
+
 private:
+    static bool InRange(std::uint64_t key, const std::int64_t a[3], const std::int64_t b[3]);
     bool CellOf(vl::Vec3 p, std::int64_t c[3]) const;
     static std::uint64_t Key(std::int64_t x, std::int64_t y, std::int64_t z);
 

@@ -4,6 +4,11 @@
 
 #include "w8/geometry/UnitScale.h"
 #include "w8/geometry/VectorHelpers.h"
+#include "w8/geometry/VertexGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -13,6 +18,38 @@ struct NewPoint {
     vl::Vec3 light;
     float sun = 0;
 };
+
+// The box around face f's corners grown by margin on every side; false when a corner is not finite.
+bool FaceBox(const W8LevelMesh& mesh, std::int32_t f, float margin, vl::Vec3& lo, vl::Vec3& hi) {
+    const IndexTriple c = mesh.faceVertices[std::size_t(f)];
+    lo = hi = mesh.positions[std::size_t(c[0])];
+    for (int k = 0; k < 3; ++k) {
+        const vl::Vec3 p = mesh.positions[std::size_t(c[std::size_t(k)])];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return false;
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    lo = lo - vl::Vec3{margin, margin, margin};
+    hi = hi + vl::Vec3{margin, margin, margin};
+    return true;
+}
+
+// The median of the listed faces' longest box sides (0 without a finite face).
+float TypicalFaceSize(const W8LevelMesh& mesh, const std::vector<std::int32_t>& faces) {
+    std::vector<float> sizes;
+    sizes.reserve(faces.size());
+    for (std::int32_t f : faces) {
+        vl::Vec3 lo, hi;
+        if (f >= 0 && f < mesh.FaceCount() && FaceBox(mesh, f, 0, lo, hi))
+            sizes.push_back(std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z}));
+    }
+    if (sizes.empty())
+        return 0;
+    const auto middle = sizes.begin() + std::ptrdiff_t(sizes.size() / 2);
+    std::nth_element(sizes.begin(), middle, sizes.end());
+    return *middle;
+}
 
 } // namespace
 
@@ -124,12 +161,35 @@ std::int32_t W8LevelMesh::SplitFaces(const std::vector<std::int32_t>& list, floa
 
 void W8LevelMesh::SplitFacesAtForeignVertices(std::vector<std::int32_t>& faces, std::int32_t selfIndex,
                                               const std::vector<const W8LevelMesh*>& meshes) {
-    constexpr std::int32_t kMaxFaces = 10000; // the most the game handles in one mesh
+    // The game loads at most this many faces in one mesh: splitting stops there. A mesh already past it
+    // has to be split or reduced before the game can use it anyway, so it is split everywhere: reducing
+    // a closed surface keeps it closed.
+    constexpr std::int32_t kMaxFaces = 10000;
+    const std::int32_t limit = FaceCount() < kMaxFaces ? kMaxFaces : std::numeric_limits<std::int32_t>::max();
     const float tol = TerrainMergeTolerance();
     W8Box box;
     GetBounds(box, false);
     box.Inflate(tol);
     std::set<std::int32_t> touched;
+    // Welding looks only at this mesh's vertices close to the point.
+    VertexGrid own(tol);
+    for (std::int32_t i = 0; i < VertexCount(); ++i)
+        own.Insert(positions[std::size_t(i)], i);
+    // Only the vertices within tol of a face's box can lie on its edges; twice that allows for rounding.
+    const float reach = 2 * tol;
+    const float cell = std::max(TypicalFaceSize(*this, faces), 4 * reach);
+    std::vector<std::int32_t> near;
+    // The pieces of each face as it is split, by their corners: in a near-flat face a vertex within tol of
+    // one edge can be the end of another, and splitting there can give back a piece the face had before,
+    // and so on without end. A split that would bring back such a piece is not made.
+    std::vector<std::int32_t> origin(static_cast<std::size_t>(FaceCount()));
+    for (std::size_t i = 0; i < origin.size(); ++i)
+        origin[i] = std::int32_t(i);
+    std::set<std::pair<std::int32_t, IndexTriple>> pieces;
+    auto piece = [&](std::int32_t f, IndexTriple c) {
+        std::sort(c.begin(), c.end());
+        return std::pair{origin[std::size_t(f)], c};
+    };
     for (std::size_t mi = 0; mi < meshes.size(); ++mi) {
         const W8LevelMesh* m = meshes[mi];
         if (!m || !m->HasBlock() || m->positions.empty())
@@ -139,18 +199,37 @@ void W8LevelMesh::SplitFacesAtForeignVertices(std::vector<std::int32_t>& faces, 
         m->GetBounds(bounds, false);
         if (!bounds.Intersects(box))
             continue;
-        if (FaceCount() >= kMaxFaces)
+        if (FaceCount() >= limit)
             break;
         // This mesh's own vertices are read afresh each time: splitting grows its arrays.
         const std::vector<vl::Vec3>& candidates = self ? positions : m->positions;
-        for (std::size_t j = 0; j < faces.size() && FaceCount() < kMaxFaces; ++j) {
+        VertexGrid grid(cell);
+        for (std::size_t q = 0; q < candidates.size(); ++q)
+            grid.Insert(candidates[q], std::int32_t(q));
+        // The candidates of face f after vertex `after`, in index order.
+        auto gather = [&](std::int32_t f, std::int32_t after) {
+            near.clear();
+            vl::Vec3 lo, hi;
+            if (!FaceBox(*this, f, reach, lo, hi))
+                return;
+            grid.ForBox(lo, hi, [&](std::int32_t q) {
+                const vl::Vec3 p = candidates[std::size_t(q)];
+                if (q > after && p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z &&
+                    p.z <= hi.z)
+                    near.push_back(q);
+            });
+            std::sort(near.begin(), near.end());
+        };
+        for (std::size_t j = 0; j < faces.size() && FaceCount() < limit; ++j) {
             const std::int32_t f = faces[j];
             if (f < 0 || f >= FaceCount())
                 continue;
-            for (std::size_t q = 0; q < candidates.size() && FaceCount() < kMaxFaces; ++q) {
+            gather(f, -1);
+            for (std::size_t k = 0; k < near.size() && FaceCount() < limit; ++k) {
+                const std::int32_t q = near[k];
                 const IndexTriple c = faceVertices[std::size_t(f)];
-                const vl::Vec3 point = candidates[q];
-                if (self && (c[0] == std::int32_t(q) || c[1] == std::int32_t(q) || c[2] == std::int32_t(q)))
+                const vl::Vec3 point = candidates[std::size_t(q)];
+                if (self && (c[0] == q || c[1] == q || c[2] == q))
                     continue;
                 int edge = -1;
                 float s = 0;
@@ -161,11 +240,23 @@ void W8LevelMesh::SplitFacesAtForeignVertices(std::vector<std::int32_t>& faces, 
                 if (edge < 0)
                     continue;
                 std::vector<std::int32_t> idx;
-                const bool isNew = AddVertices(std::span<const vl::Vec3>(&point, 1), nullptr, idx, true) > 0;
+                const bool isNew =
+                    AddVertices(std::span<const vl::Vec3>(&point, 1), nullptr, idx, true, &own) > 0;
                 const std::int32_t n = idx[0];
                 if (!isNew && (n == c[0] || n == c[1] || n == c[2]))
                     continue;
+                const auto first = piece(f, {c[std::size_t(edge)], n, c[std::size_t((edge + 2) % 3)]});
+                const auto second =
+                    piece(f, {n, c[std::size_t((edge + 1) % 3)], c[std::size_t((edge + 2) % 3)]});
+                if (pieces.count(first) || pieces.count(second))
+                    continue;
+                pieces.insert(piece(f, c));
+                pieces.insert(first);
+                pieces.insert(second);
                 const std::int32_t g = GrowFaces(1);
+                if (std::size_t(g) >= origin.size())
+                    origin.resize(std::size_t(g) + 1);
+                origin[std::size_t(g)] = origin[std::size_t(f)];
                 faces.push_back(g);
                 const std::int32_t t = GrowTexCoords(1);
                 InterpolateEdgeAttributes(f, edge, n, t, s, isNew);
@@ -177,6 +268,11 @@ void W8LevelMesh::SplitFacesAtForeignVertices(std::vector<std::int32_t>& faces, 
                     touched.insert(v);
                 for (auto v : faceVertices[std::size_t(g)])
                     touched.insert(v);
+                // f changed shape (and a new vertex of this mesh is a candidate too): look again.
+                if (self && isNew)
+                    grid.Insert(point, n);
+                gather(f, q);
+                k = std::size_t(-1);
             }
         }
     }

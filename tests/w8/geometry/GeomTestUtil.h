@@ -3,6 +3,7 @@
 
 #include "platform/ByteCursor.h"
 #include "platform/Math3D.h"
+#include "w8/geometry/W8GeometricFigure.h"
 #include "w8/geometry/W8LevelMesh.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,19 @@ inline float TotalArea(const W8LevelMesh& mesh) {
     for (std::int32_t f = 0; f < mesh.FaceCount(); ++f)
         sum += mesh.GetFaceArea(f);
     return sum;
+}
+
+// A closed box with outward faces, size in edit units, corner at origin (stored units).
+inline W8LevelMesh Cube(float size, vl::Vec3 origin) {
+    W8GeometricFigure box;
+    box.nType = W8GeometricFigure::kBox;
+    box.fWidth = box.fHeight = box.fDepth = size;
+    W8LevelMesh cube;
+    EXPECT_EQ(cube.BuildFromGeometricFigure(box, false), 1);
+    for (auto& p : cube.positions)
+        p += origin;
+    cube.ComputeDescriptor();
+    return cube;
 }
 
 } // namespace geomtest

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+using geomtest::Cube;
 using geomtest::MeshFromBytes;
 using geomtest::TotalArea;
 
@@ -13,19 +14,6 @@ namespace {
 
 W8LevelMesh Ground(int cells, float cell) {
     return MeshFromBytes(fixtures::MeshBlockBytes(fixtures::GridSpec(cells, cells, cell)));
-}
-
-// A closed box with outward faces, size in edit units, corner at origin (stored units).
-W8LevelMesh Cube(float size, vl::Vec3 origin) {
-    W8GeometricFigure box;
-    box.nType = W8GeometricFigure::kBox;
-    box.fWidth = box.fHeight = box.fDepth = size;
-    W8LevelMesh cube;
-    EXPECT_EQ(cube.BuildFromGeometricFigure(box, false), 1);
-    for (auto& p : cube.positions)
-        p += origin;
-    cube.ComputeDescriptor();
-    return cube;
 }
 
 } // namespace

@@ -1,10 +1,17 @@
 #include "GeomTestUtil.h"
 
+#include "ForeignVertexScan.h"
 #include "tests/fixtures/W8MeshFixtures.h"
 #include "w8/geometry/W8LevelMesh.h"
 #include "w8/geometry/W8Material.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
 
 using geomtest::MeshFromBytes;
 using geomtest::Near;
@@ -155,6 +162,170 @@ TEST(W8LevelMeshSplit, ForeignVertexOnAnEdgeSplitsIt) {
     std::vector<std::int32_t> all = {0, 1};
     near.SplitFacesAtForeignVertices(all, 0, {&near, &close});
     EXPECT_EQ(near.FaceCount(), 2);
+}
+
+namespace {
+
+testing::AssertionResult SameMesh(const W8LevelMesh& a, const W8LevelMesh& b) {
+    auto same3 = [](const std::vector<vl::Vec3>& x, const std::vector<vl::Vec3>& y) {
+        return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](vl::Vec3 p, vl::Vec3 q) {
+                   return p.x == q.x && p.y == q.y && p.z == q.z;
+               });
+    };
+    auto samePlanes = [](const std::vector<vl::Plane>& x, const std::vector<vl::Plane>& y) {
+        return x.size() == y.size() &&
+               std::equal(x.begin(), x.end(), y.begin(), [](vl::Plane p, vl::Plane q) {
+                   return p.a == q.a && p.b == q.b && p.c == q.c && p.d == q.d;
+               });
+    };
+    auto sameTcs = std::equal(a.texCoords.begin(), a.texCoords.end(), b.texCoords.begin(), b.texCoords.end(),
+                              [](vl::Vec2 p, vl::Vec2 q) { return p.x == q.x && p.y == q.y; });
+    if (!same3(a.positions, b.positions))
+        return testing::AssertionFailure() << "positions differ";
+    if (a.faceVertices != b.faceVertices || a.faceTexCoords != b.faceTexCoords ||
+        a.faceTextures != b.faceTextures)
+        return testing::AssertionFailure() << "faces differ";
+    if (!sameTcs || !same3(a.normals, b.normals) || !same3(a.vertexLights, b.vertexLights) ||
+        !samePlanes(a.facePlanes, b.facePlanes) || a.vertexMaterials != b.vertexMaterials)
+        return testing::AssertionFailure() << "vertex or face attributes differ";
+    return testing::AssertionSuccess();
+}
+
+// A grid of rows x columns cells of side cell at corner (x, 0, z), its vertex heights shaken by up to
+// +-jitter (seeded) so that some lie within the merge distance of the edges they cross and some do not.
+W8LevelMesh ShakenGrid(int rows, int columns, float cell, float x, float z, float jitter, unsigned seed) {
+    auto spec = fixtures::GridSpec(rows, columns, cell);
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> shake(-jitter, jitter);
+    for (auto& p : spec.positions)
+        p = {p[0] + x, jitter > 0 ? shake(random) : 0.0f, p[2] + z};
+    return MeshFromBytes(fixtures::MeshBlockBytes(spec));
+}
+
+} // namespace
+
+TEST(W8LevelMeshSplit, SplittingAtForeignVerticesMatchesTheFullScan) {
+    struct Case {
+        const char* name;
+        std::function<std::vector<W8LevelMesh>()> meshes; // the first is split
+        bool splitLast = false;                           // its place in the level's list
+    };
+    const Case cases[] = {
+        {"ground carved by a box: its own vertices on its edges",
+         [] {
+             W8LevelMesh ground = MeshFromBytes(fixtures::MeshBlockBytes(fixtures::GridSpec(24, 24, 500)));
+             W8LevelMesh cube = geomtest::Cube(5, {2100, -1000, 2600});
+             EXPECT_EQ(ground.CutByMesh(cube, false, false, false, false), 1);
+             return std::vector<W8LevelMesh>{ground, cube};
+         }},
+        {"a finer neighbour lying across it, shaken around the merge distance",
+         [] {
+             return std::vector<W8LevelMesh>{ShakenGrid(12, 12, 1000, 0, 0, 0, 0),
+                                             ShakenGrid(30, 30, 500, 250, -2000, 0.7f, 7)};
+         }},
+        {"a face far larger than the others beside a fine grid",
+         [] {
+             auto spec = fixtures::GridSpec(20, 20, 100);
+             const auto v = std::int32_t(spec.positions.size());
+             spec.positions.insert(spec.positions.end(), {{-1000, 0, 0}, {-1000, 0, 4000}, {3000, 0, 0}});
+             spec.texCoords.insert(spec.texCoords.end(), {{0, 0}, {0, 1}, {1, 0}});
+             spec.faceVertices.push_back({v, v + 1, v + 2});
+             spec.faceTexCoords.push_back({v, v + 1, v + 2});
+             spec.faceTextures.push_back(2);
+             return std::vector<W8LevelMesh>{MeshFromBytes(fixtures::MeshBlockBytes(spec))};
+         }},
+        {"splitting that reaches the game's 10000 faces",
+         [] {
+             return std::vector<W8LevelMesh>{ShakenGrid(70, 71, 1000, 0, 0, 0, 0),
+                                             ShakenGrid(40, 40, 500, 250, 250, 0, 0)};
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<W8LevelMesh> given = c.meshes();
+        W8LevelMesh fast = given[0], scan = given[0];
+        std::vector<const W8LevelMesh*> fastList, scanList;
+        for (std::size_t k = 1; k < given.size(); ++k) {
+            fastList.push_back(&given[k]);
+            scanList.push_back(&given[k]);
+        }
+        const auto self = c.splitLast ? std::int32_t(fastList.size()) : 0;
+        fastList.insert(fastList.begin() + self, &fast);
+        scanList.insert(scanList.begin() + self, &scan);
+        std::vector<std::int32_t> fastFaces, scanFaces;
+        fast.GetAllFaceIndices(fastFaces);
+        scanFaces = fastFaces;
+        fast.SplitFacesAtForeignVertices(fastFaces, self, fastList);
+        geomtest::SplitFacesAtForeignVerticesByScan(scan, scanFaces, self, scanList);
+        EXPECT_GT(fast.FaceCount(), given[0].FaceCount());
+        EXPECT_LE(fast.FaceCount(), 10000);
+        EXPECT_EQ(fastFaces, scanFaces);
+        EXPECT_TRUE(SameMesh(fast, scan));
+    }
+}
+
+TEST(W8LevelMeshSplit, ForeignVerticesSplitAMeshPastTheGameLimitEverywhere) {
+    // 10000 faces already: too many for the game whatever happens, so the seams are closed all the same.
+    W8LevelMesh big = ShakenGrid(50, 100, 1000, 0, 0, 0, 0);
+    ASSERT_EQ(big.FaceCount(), 10000);
+    const W8LevelMesh finer = ShakenGrid(4, 4, 500, 250, 250, 0, 0);
+    std::vector<std::int32_t> faces;
+    big.GetAllFaceIndices(faces);
+    W8LevelMesh scan = big;
+    std::vector<std::int32_t> scanFaces = faces;
+    big.SplitFacesAtForeignVertices(faces, 0, {&big, &finer});
+    EXPECT_GT(big.FaceCount(), 10000);
+    // Apart from the limit, the splits are those of the full scan of a smaller mesh.
+    W8LevelMesh small = ShakenGrid(4, 4, 1000, 0, 0, 0, 0), smallScan = small;
+    std::vector<std::int32_t> smallFaces, smallScanFaces;
+    small.GetAllFaceIndices(smallFaces);
+    smallScanFaces = smallFaces;
+    small.SplitFacesAtForeignVertices(smallFaces, 0, {&small, &finer});
+    geomtest::SplitFacesAtForeignVerticesByScan(smallScan, smallScanFaces, 0, {&smallScan, &finer});
+    EXPECT_EQ(big.FaceCount() - 10000, small.FaceCount() - 32);
+    EXPECT_TRUE(SameMesh(small, smallScan));
+}
+
+TEST(W8LevelMeshSplit, ANearFlatFaceIsNotSplitRoundInCircles) {
+    // Vertex 1 lies 0.04 from edge 0-3 and vertex 3 on the line 1-2: splitting at 1, then at 3, gives back
+    // face 0-3-2, which would be split the same way again and again up to the game's face limit.
+    auto spec = fixtures::TriangleSpec();
+    spec.positions = {{0, -10, 0}, {0, 0, 863}, {0, 0, 963}, {0, 0, 866.7f}};
+    spec.texCoords = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    spec.faceVertices = spec.faceTexCoords = {{0, 3, 2}};
+    W8LevelMesh mesh = MeshFromBytes(fixtures::MeshBlockBytes(spec));
+    std::vector<std::int32_t> faces = {0};
+    mesh.SplitFacesAtForeignVertices(faces, 0, {&mesh});
+    EXPECT_GE(mesh.FaceCount(), 2);
+    EXPECT_LE(mesh.FaceCount(), 4);
+    EXPECT_EQ(faces.size(), std::size_t(mesh.FaceCount()));
+}
+
+TEST(W8LevelMeshSplit, VerticesWithoutAPlaceSplitNothing) {
+    // A neighbour vertex that is not a number would be "on" every edge by the distance test; a face with
+    // such a corner likewise. Neither may bring a broken vertex into the mesh.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    W8LevelMesh mesh = MeshFromBytes(fixtures::MeshBlockBytes(fixtures::GridSpec(1, 1, 1000)));
+    auto other = fixtures::TriangleSpec();
+    other.positions = {{500, 0, 0}, {nan, 0, 0}, {2000, 0, 2000}};
+    const W8LevelMesh neighbour = MeshFromBytes(fixtures::MeshBlockBytes(other));
+    std::vector<std::int32_t> faces = {0, 1};
+    mesh.SplitFacesAtForeignVertices(faces, 0, {&mesh, &neighbour});
+    EXPECT_EQ(mesh.FaceCount(), 3); // only at (500, 0, 0)
+    for (const auto& p : mesh.positions)
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+
+    auto broken = fixtures::GridSpec(1, 1, 1000);
+    broken.positions[3] = {nan, 0, 1000};
+    W8LevelMesh holed = MeshFromBytes(fixtures::MeshBlockBytes(broken));
+    other.positions[1] = {0, 0, 500};
+    const W8LevelMesh edgeNeighbour = MeshFromBytes(fixtures::MeshBlockBytes(other));
+    std::vector<std::int32_t> all = {0, 1};
+    holed.SplitFacesAtForeignVertices(all, 0, {&holed, &edgeNeighbour});
+    // Face 0 (corners 0, 2, 1) is whole and splits at both points; face 1 touches the broken corner.
+    EXPECT_EQ(holed.FaceCount(), 4);
+    EXPECT_EQ(holed.faceVertices[1], (IndexTriple{1, 2, 3}));
 }
 
 TEST(W8LevelMeshSurface, NeighboursShareTheNormalsOfTheirBorder) {
