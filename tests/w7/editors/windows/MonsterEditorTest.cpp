@@ -3,11 +3,11 @@
 // damage reduction dialog. The rules themselves are tested on the controller (MonsterEditControllerTest).
 
 #include "app/GameConstants.h"
-#include "platform/Registry.h"
 #include "browsers/RecordCreation.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "browsers/windows/EffectListBox.h"
 #include "browsers/windows/RealmImageList.h"
+#include "platform/Registry.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/LayoutCheck.h"
 #include "tests/fixtures/windows/WindowHarness.h"
@@ -374,7 +374,8 @@ TEST(MonsterEditorOn1366, ReopenedComesBackWholeWhereItWasLeft) {
     }
     ASSERT_EQ(rects.size(), 3u);
     for (const wxRect& rect : rects)
-        EXPECT_TRUE(screen.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+        EXPECT_TRUE(screen.Contains(rect))
+            << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
     EXPECT_EQ(rects[1], moved) << "a reopen comes back where the user left it";
     EXPECT_EQ(rects[2], rects[1]) << "a reopen neither moves nor grows the editor";
     vl::GetRegistry().DeleteKey(PlacementKey(L"Game7EditMonster"));
