@@ -97,8 +97,8 @@ void BM_Reduce(benchmark::State& state) {
         false);
 }
 
-W8LevelMesh MeshOf(const fixtures::MeshBlockSpec& spec) {
-    const std::vector<std::uint8_t> bytes = fixtures::MeshBlockBytes(spec);
+W8LevelMesh MeshOf(const fixtures::MeshBlockSpec& block) {
+    const std::vector<std::uint8_t> bytes = fixtures::MeshBlockBytes(block);
     vl::ByteCursor cursor(bytes.data(), bytes.size(), L"mesh");
     W8LevelMesh mesh;
     mesh.SetFromBlock(cursor);

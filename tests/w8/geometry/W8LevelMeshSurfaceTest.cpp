@@ -194,12 +194,12 @@ testing::AssertionResult SameMesh(const W8LevelMesh& a, const W8LevelMesh& b) {
 // A grid of rows x columns cells of side cell at corner (x, 0, z), its vertex heights shaken by up to
 // +-jitter (seeded) so that some lie within the merge distance of the edges they cross and some do not.
 W8LevelMesh ShakenGrid(int rows, int columns, float cell, float x, float z, float jitter, unsigned seed) {
-    auto spec = fixtures::GridSpec(rows, columns, cell);
+    auto block = fixtures::GridSpec(rows, columns, cell);
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> shake(-jitter, jitter);
-    for (auto& p : spec.positions)
+    for (auto& p : block.positions)
         p = {p[0] + x, jitter > 0 ? shake(random) : 0.0f, p[2] + z};
-    return MeshFromBytes(fixtures::MeshBlockBytes(spec));
+    return MeshFromBytes(fixtures::MeshBlockBytes(block));
 }
 
 } // namespace
@@ -225,14 +225,14 @@ TEST(W8LevelMeshSplit, SplittingAtForeignVerticesMatchesTheFullScan) {
          }},
         {"a face far larger than the others beside a fine grid",
          [] {
-             auto spec = fixtures::GridSpec(20, 20, 100);
-             const auto v = std::int32_t(spec.positions.size());
-             spec.positions.insert(spec.positions.end(), {{-1000, 0, 0}, {-1000, 0, 4000}, {3000, 0, 0}});
-             spec.texCoords.insert(spec.texCoords.end(), {{0, 0}, {0, 1}, {1, 0}});
-             spec.faceVertices.push_back({v, v + 1, v + 2});
-             spec.faceTexCoords.push_back({v, v + 1, v + 2});
-             spec.faceTextures.push_back(2);
-             return std::vector<W8LevelMesh>{MeshFromBytes(fixtures::MeshBlockBytes(spec))};
+             auto block = fixtures::GridSpec(20, 20, 100);
+             const auto v = std::int32_t(block.positions.size());
+             block.positions.insert(block.positions.end(), {{-1000, 0, 0}, {-1000, 0, 4000}, {3000, 0, 0}});
+             block.texCoords.insert(block.texCoords.end(), {{0, 0}, {0, 1}, {1, 0}});
+             block.faceVertices.push_back({v, v + 1, v + 2});
+             block.faceTexCoords.push_back({v, v + 1, v + 2});
+             block.faceTextures.push_back(2);
+             return std::vector<W8LevelMesh>{MeshFromBytes(fixtures::MeshBlockBytes(block))};
          }},
         {"splitting that reaches the game's 10000 faces",
          [] {
@@ -290,11 +290,11 @@ TEST(W8LevelMeshSplit, ForeignVerticesSplitAMeshPastTheGameLimitEverywhere) {
 TEST(W8LevelMeshSplit, ANearFlatFaceIsNotSplitRoundInCircles) {
     // Vertex 1 lies 0.04 from edge 0-3 and vertex 3 on the line 1-2: splitting at 1, then at 3, gives back
     // face 0-3-2, which would be split the same way again and again up to the game's face limit.
-    auto spec = fixtures::TriangleSpec();
-    spec.positions = {{0, -10, 0}, {0, 0, 863}, {0, 0, 963}, {0, 0, 866.7f}};
-    spec.texCoords = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    spec.faceVertices = spec.faceTexCoords = {{0, 3, 2}};
-    W8LevelMesh mesh = MeshFromBytes(fixtures::MeshBlockBytes(spec));
+    auto block = fixtures::TriangleSpec();
+    block.positions = {{0, -10, 0}, {0, 0, 863}, {0, 0, 963}, {0, 0, 866.7f}};
+    block.texCoords = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    block.faceVertices = block.faceTexCoords = {{0, 3, 2}};
+    W8LevelMesh mesh = MeshFromBytes(fixtures::MeshBlockBytes(block));
     std::vector<std::int32_t> faces = {0};
     mesh.SplitFacesAtForeignVertices(faces, 0, {&mesh});
     EXPECT_GE(mesh.FaceCount(), 2);

@@ -810,12 +810,10 @@ TEST_F(SaveViewerTest, TheWorldViewerShowsTheWorldOfTheSaveAndFramesItsChanges) 
     // Mini hides the alliances and shortens the window; off again, all is back with its frames.
     const int height = world->GetSize().y;
     world->SetMini(true);
-    PumpEvents(10);
-    EXPECT_LT(world->GetSize().y, height);
+    EXPECT_TRUE(fixtures::WaitFor([&] { return world->GetSize().y < height; })) << world->GetSize().y;
     EXPECT_FALSE(alliances->IsShownOnScreen());
     world->SetMini(false);
-    PumpEvents(10);
-    EXPECT_EQ(world->GetSize().y, height);
+    EXPECT_TRUE(fixtures::WaitFor([&] { return world->GetSize().y == height; })) << world->GetSize().y;
     EXPECT_TRUE(alliances->IsShownOnScreen());
     EXPECT_TRUE(world->GetFrame(World::kIdcAlliances)->IsHighlighted());
 
