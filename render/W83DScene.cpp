@@ -300,10 +300,15 @@ void W83DScene::Pick(vl::Vec2 point, bool ctrl, bool shift) {
     int a = -1, b = -1;
     const auto& models = Layer(kLayerModel);
     if (models.size() == 1 && (flags & kFlagFaceGroups)) {
+        // The marks of the second list (light spheres) go before those of the first (particle boxes),
+        // also where a sphere sits inside a box whose near side the ray meets first.
+        W83DPickRecord marks = record;
+        b = PickFaceGroup(faceGroupsB, models[0], marks);
         a = PickFaceGroup(faceGroupsA, models[0], record);
-        b = PickFaceGroup(faceGroupsB, models[0], record);
-        if (b >= 0)
+        if (b >= 0) {
             a = -1;
+            record.nearest = marks.nearest;
+        }
     }
     for (int layer : kPickOrder)
         PickInLayer(layer, record);

@@ -345,12 +345,14 @@ TEST_F(W8ModelViewer, TheObjectDialogPreviewsTheDoorWithTheViewersTextures) {
     bool opened = false;
     auto timer = fixtures::WhenModal<CDlgW8ModifyLocationObject>([&](CDlgW8ModifyLocationObject& dialog) {
         opened = true;
+        fixtures::WaitUntilPlaced(&dialog);
         dialog.GetTabs()->SetSelection(1);
         PumpEvents(50);
         auto* page = dynamic_cast<CDlgW8ModifyAnimObj*>(dialog.GetModelPage());
         if (page && page->RenderWindow()) {
             EXPECT_EQ(page->RenderWindow()->textureFolder, folder);
-            EXPECT_GT(woodPixels(*page->RenderWindow()), 500u);
+            // The page's canvas draws once it is on the screen.
+            EXPECT_TRUE(fixtures::WaitFor([&] { return woodPixels(*page->RenderWindow()) > 500u; }));
             std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "dynamic-object-preview")
                       << "\n";
         } else {

@@ -1080,9 +1080,12 @@ class SaveViewerOn1366 : public SaveViewerTest {};
 
 TEST_F(SaveViewerOn1366, FitsTheScreenAndSwitchesPagesAndCharactersByPointerAndKeys) {
     Start(DemoGame::W7Gold);
+    fixtures::WaitUntilPlaced(viewer);
     const wxRect screen = wxDisplay(0u).GetClientArea();
     const wxRect window = viewer->GetScreenRect();
-    EXPECT_TRUE(screen.Contains(window)) << "the viewer fits " << screen.width << "x" << screen.height;
+    EXPECT_TRUE(screen.Contains(window))
+        << "the viewer fits " << screen.width << "x" << screen.height << ": " << window.x << "," << window.y
+        << " " << window.width << "x" << window.height;
     CViewerTabStrip* tabs = viewer->GetTabs();
     const wxRect tab = tabs->GetTabRect(2);
     fixtures::SimulatedClickAt(

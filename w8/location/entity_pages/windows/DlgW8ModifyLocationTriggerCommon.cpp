@@ -31,6 +31,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/display.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
@@ -72,6 +73,8 @@ constexpr int kTeleporterType = 52;
 constexpr std::size_t kTargetLength = 255;
 // Larger pages scroll: the location object dialog and the container fit a 1366 x 768 screen.
 const wxSize kMaxPageSize(1320, 560);
+// What the dialog around the page takes of the screen's width: its frame and margins.
+constexpr int kPageMargins = 46;
 // Widths that keep the three columns side by side within that width.
 constexpr int kSoundNameWidth = 150;
 constexpr int kRightColumnWidth = 260;
@@ -414,8 +417,12 @@ void CDlgW8ModifyLocationTriggerCommon::CreateControls() {
     // The page scrolls where a small screen cannot show it whole.
     SetScrollRate(8, 8);
     FitInside();
+    // On a screen narrower than that the page leaves room for the dialog's frame and margins.
+    const int display = wxDisplay::GetFromWindow(wxGetTopLevelParent(this));
+    const wxRect area = wxDisplay(unsigned(display == wxNOT_FOUND ? 0 : display)).GetClientArea();
+    const int widest = area.width > 0 ? std::min(kMaxPageSize.x, area.width - kPageMargins) : kMaxPageSize.x;
     const wxSize best = outer->GetMinSize();
-    SetMinSize(wxSize(std::min(best.x, kMaxPageSize.x), std::min(best.y, kMaxPageSize.y)));
+    SetMinSize(wxSize(std::min(best.x, widest), std::min(best.y, kMaxPageSize.y)));
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { RunCommand(event.GetId()); });
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) { RunCommand(event.GetId()); });

@@ -339,6 +339,11 @@ TEST_F(MonstersWindow, EachWayPointFlagBoxCarriesItsOwnLabelAndBit) {
                          {D::kIdcMore7, L"Flag2 7", true, 0x40}};
     SelectRow(page->GetList(), 0);
     const int point = int(page->GetList()->GetItemData(0));
+    // The bits no box shows are the game's own and stay as they were.
+    const W8WayPoint before = window->GetWPT().GetWayPoint(point);
+    std::uint8_t boxed = 0, moreBoxed = 0;
+    for (const Box& box : boxes)
+        (box.second ? moreBoxed : boxed) |= box.bit;
     for (const Box& box : boxes) {
         SCOPED_TRACE(testing::Message() << "box " << box.id);
         auto script = fixtures::WhenModal<D>([&](D& d) {
@@ -359,8 +364,8 @@ TEST_F(MonstersWindow, EachWayPointFlagBoxCarriesItsOwnLabelAndBit) {
         });
         page->RunCommand(CDlgW8LocationWayPoints::kCmdModify);
         const W8WayPoint stored = window->GetWPT().GetWayPoint(point);
-        EXPECT_EQ(stored.flags, box.second ? 0 : box.bit);
-        EXPECT_EQ(stored.moreFlags, box.second ? box.bit : 0);
+        EXPECT_EQ(stored.flags, (box.second ? 0 : box.bit) | (before.flags & ~boxed));
+        EXPECT_EQ(stored.moreFlags, (box.second ? box.bit : 0) | (before.moreFlags & ~moreBoxed));
     }
 }
 
