@@ -153,6 +153,12 @@ void CDialog::OnFrameSize(wxSizeEvent& event) {
     });
 }
 
+void CDialog::DoSetSize(int x, int y, int width, int height, int sizeFlags) {
+    wxDialog::DoSetSize(x, y, width, height, sizeFlags);
+    if (!mPlacedRect.IsEmpty())
+        mPlacedRect = GetRect();
+}
+
 void CDialog::SetClientRect(const wxRect& rect) {
     // Given as a client size: a window that cannot be resized by the user keeps the client size it was
     // last given that way, whatever frame size is asked later.

@@ -106,6 +106,9 @@ protected:
     virtual void OnDestroy() {}
     // Runs once, just before the window is shown the first time, after OnInitDialog.
     virtual void OnFirstShow() {}
+    // A size or place the program gives after the first showing is the one to keep once the window
+    // manager tells the frame.
+    void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
 
 private:
     bool EnsureCreated();
@@ -135,7 +138,8 @@ private:
     bool mEnded = false;
     wxString mCaption;
     wxWindow* mScroller = nullptr;
-    // Where the first showing put the window, and the frame size the toolkit assumed then.
+    // Where the first showing (or the program since) put the window, and the frame size the toolkit
+    // assumed then.
     wxRect mPlacedRect;
     wxSize mPlacedFrame;
     int mPlaceAgain = 0;

@@ -99,12 +99,14 @@ TEST(W8NpcBrowser, StoredColumnWidthsStayOnReopening) {
     W8App app;
     auto* first = new CDlgW8NPCList();
     ASSERT_TRUE(first->CreateModeless());
+    fixtures::WaitUntilPlaced(first);
     first->GetList()->SetColumnWidth(0, 211);
     first->GetList()->SetColumnWidth(11, 97);
     Close(first);
 
     auto* second = new CDlgW8NPCList();
     ASSERT_TRUE(second->CreateModeless());
+    fixtures::WaitUntilPlaced(second);
     EXPECT_FALSE(second->HasAutoSized());
     EXPECT_EQ(second->GetList()->GetColumnWidth(0), 211);
     EXPECT_EQ(second->GetList()->GetColumnWidth(11), 97);
