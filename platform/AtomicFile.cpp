@@ -160,11 +160,15 @@ mode_t ModeOf(int folder, const char* name, bool* regular = nullptr) {
     return found ? info.st_mode & 07777 : 0644;
 }
 
-// Opens the previous version kept beside a file to write the file's next contents into it: emptied, given
-// mode, and locked against another program saving the same file at the same time. Only a plain file of
-// ours with no other name is reused (never through a link, so no other file is emptied); anything else of
-// that name is replaced by a new file, made exclusively. -1 when that fails or another save holds it.
-int OpenKeptFile(int folder, const char* name, mode_t mode) {
+// Opens the previous version kept beside a file to write the file's next contents into it: given mode,
+// and locked against another program saving the same file at the same time. Its old contents stay until
+// they are written over (size gets their length, which the caller cuts the file to its new length from):
+// writing over blocks the file already has neither frees nor allocates any, which costs a save more than
+// the writing itself. Only a plain file of ours with no other name is reused (never through a link, so no
+// other file is changed); anything else of that name is replaced by a new file, made exclusively. -1 when
+// that fails or another save holds it.
+int OpenKeptFile(int folder, const char* name, mode_t mode, off_t& size) {
+    size = 0;
     int fd = ::openat(folder, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
         struct stat info;
@@ -174,8 +178,10 @@ int OpenKeptFile(int folder, const char* name, mode_t mode) {
                 ::close(fd);
                 return -1;
             }
-            if (::ftruncate(fd, 0) == 0 && ((info.st_mode & 07777) == mode || ::fchmod(fd, mode) == 0))
+            if ((info.st_mode & 07777) == mode || ::fchmod(fd, mode) == 0) {
+                size = info.st_size;
                 return fd;
+            }
         }
         ::close(fd);
     }
@@ -198,11 +204,17 @@ int StartTemp(int folder, const char* temp, const fs::path& target, Pieces piece
     if (int code = InjectedFault(AtomicFileStep::WriteTemp, target))
         return code;
     const mode_t mode = ModeOf(folder, Leaf(target), regular);
-    fd = kept ? OpenKeptFile(folder, temp, mode) : CreateOwnFile(folder, temp, mode);
+    off_t old = 0; // the length of what a reused previous version held
+    fd = kept ? OpenKeptFile(folder, temp, mode, old) : CreateOwnFile(folder, temp, mode);
     if (fd < 0)
         return kept ? kNotKept : errno;
-    const int code =
+    int code =
         pieces.size() == 1 ? WriteAll(fd, pieces[0].data(), pieces[0].size()) : WritePieces(fd, pieces);
+    off_t size = 0;
+    for (const std::span<const std::uint8_t> piece : pieces)
+        size += off_t(piece.size());
+    if (!code && old > size && ::ftruncate(fd, size) != 0) // the end of the longer old contents goes
+        code = errno;
 #ifdef __linux__
     if (!code)
         ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); // a hint: the fsync that follows is what counts

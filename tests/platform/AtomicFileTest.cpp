@@ -419,6 +419,12 @@ TEST(AtomicFile, PreviousVersionsAreKeptReusedAndNeverWrittenThroughALink) {
     EXPECT_EQ(fixtures::ReadFile((folder / ".master.hdr.vlprev").string()), Bytes("fourth header"));
     EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{".master.hdr.vlprev", ".scenario.dbs.vlprev",
                                                              "master.hdr", "scenario.dbs", "victim"}));
+
+    // Contents shorter than what the previous version held leave nothing of its end behind.
+    ASSERT_TRUE(save(folder, "6", "6"));
+    EXPECT_EQ(fixtures::ReadFile(scenario.string()), Bytes("6"));
+    EXPECT_EQ(fixtures::ReadFile((folder / "master.hdr").string()), Bytes("6"));
+    EXPECT_EQ(fixtures::ReadFile(kept.string()), Bytes("fifth"));
 }
 
 // Leftovers of a crashed save under the names a commit uses (a temporary, and a backup or a link
