@@ -64,7 +64,7 @@ public:
     // hard link, or a copy), which a load that finds the files disagreeing after a crash can point to
     // (FindKeptBackups), and which goes once the set is done. A set that keeps previous versions leaves
     // each file's previous version beside it instead ("." + name + ".vlprev", see PreviousVersionOf): the
-    // new contents are written into that file (made the first time, emptied and reused after), flushed,
+    // new contents are written into that file (made the first time, written over after), flushed,
     // and exchanged with the file in one step, so no file is made or freed on each save. A failed set
     // still puts every file back; after a crash in the middle every file is whole, and the older of a
     // file and its previous version (by modification time) is its earlier contents. A previous version
