@@ -1,10 +1,13 @@
 #pragma once
 // Timing our code against a peer library on the same input in one process: CPU time of the process
-// (not wall time, as the machine is shared) and the ratio ours / peer as benchmark counters.
+// (not wall time, as the machine is shared) and the ratio ours / peer as benchmark counters. Work that
+// waits on the disk (a save's flushes) is judged in wall time too: FirstAndSteady.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <ctime>
+#include <string>
 
 namespace bench {
 
@@ -34,6 +37,80 @@ struct PeerTimes {
         state.counters["peer_ms"] = peer * 1e3 / n;
         state.counters["ratio"] = peer > 0 ? ours / peer : 0;
     }
+};
+
+// Wall seconds on a steady clock.
+inline double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The CPU and the wall time of one call, or a sum of them.
+struct Seconds {
+    double cpu = 0, wall = 0;
+    Seconds& operator+=(const Seconds& other) {
+        cpu += other.cpu;
+        wall += other.wall;
+        return *this;
+    }
+};
+
+// CPU and wall seconds of one run of f.
+template <typename F> Seconds Time(F&& f) {
+    const double cpu = CpuSeconds(), wall = WallSeconds();
+    f();
+    return {CpuSeconds() - cpu, WallSeconds() - wall};
+}
+
+// Ours against the peer, call by call, in CPU and in wall time: the first call (a new file, a cold
+// cache, a buffer not grown yet) is shown beside the steady state (the mean of the calls after it).
+// Report gives, for each of "first_" and the steady state: ours_cpu_ms, peer_cpu_ms, cpu_ratio,
+// ours_wall_ms, peer_wall_ms, wall_ratio (each counter name behind prefix).
+class FirstAndSteady {
+public:
+    void Add(const Seconds& ours, const Seconds& peer) {
+        if (mCalls++ == 0) {
+            mFirstOurs = ours;
+            mFirstPeer = peer;
+        } else {
+            mOurs += ours;
+            mPeer += peer;
+        }
+    }
+    // Times a call of ours and one of the peer, the two taking turns at going first from call to call (so
+    // neither always meets the disk or the caches as the other has just left them), and adds them.
+    template <typename Ours, typename Peer> void Run(Ours&& ours, Peer&& peer) {
+        Seconds oursTime, peerTime;
+        if (mCalls % 2 == 0) {
+            oursTime = Time(ours);
+            peerTime = Time(peer);
+        } else {
+            peerTime = Time(peer);
+            oursTime = Time(ours);
+        }
+        Add(oursTime, peerTime);
+    }
+    std::size_t Calls() const { return mCalls; }
+    void Report(benchmark::State& state, const std::string& prefix = {}) const {
+        Put(state, prefix + "first_", mFirstOurs, mFirstPeer, 1);
+        // With a single call, its figures stand for the steady state too.
+        if (mCalls > 1)
+            Put(state, prefix, mOurs, mPeer, double(mCalls - 1));
+        else
+            Put(state, prefix, mFirstOurs, mFirstPeer, 1);
+    }
+
+private:
+    static void Put(benchmark::State& state, const std::string& prefix, const Seconds& ours,
+                    const Seconds& peer, double calls) {
+        state.counters[prefix + "ours_cpu_ms"] = ours.cpu * 1e3 / calls;
+        state.counters[prefix + "peer_cpu_ms"] = peer.cpu * 1e3 / calls;
+        state.counters[prefix + "cpu_ratio"] = peer.cpu > 0 ? ours.cpu / peer.cpu : 0;
+        state.counters[prefix + "ours_wall_ms"] = ours.wall * 1e3 / calls;
+        state.counters[prefix + "peer_wall_ms"] = peer.wall * 1e3 / calls;
+        state.counters[prefix + "wall_ratio"] = peer.wall > 0 ? ours.wall / peer.wall : 0;
+    }
+    std::size_t mCalls = 0;
+    Seconds mFirstOurs, mFirstPeer, mOurs, mPeer;
 };
 
 } // namespace bench

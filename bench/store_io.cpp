@@ -1,16 +1,22 @@
 // Loading and saving the game stores against plain file I/O of the same bytes, in one process, at three
-// sizes each: the W6 and W7 scenarios with their headers, the W7 message texts, and the W8 databases with
-// the W8 texts (interface strings and descriptions). Plain I/O is one read of each file the store loads,
-// and one write plus fsync of each file the store saves. The counters are CPU times and their ratios:
-// load_ratio (store load / plain read), save_ratio (store save / plain write + fsync) and ratio (both
-// together). The safe-save steps alone on the same bytes (the previous version reused as the temporary,
-// fsync, exchange, folder fsync for the sets that keep previous versions; temporary, fsync, rename, folder
-// fsync otherwise) give commit_ms: commit_ratio (commit / plain write + fsync) is the floor those steps
-// set, and save_over_commit (store save / commit) the store's own share above it. BM_CommitSteps times the
-// safe save of one file step by step, and BM_SetFlushModes a set flushed file by file or with one syncfs. The
-// store's load and the plain read each start from a trimmed heap, so both read into fresh memory as a program
-// opening a game does (otherwise one of them reuses pages the other freed, which at some sizes swings the
-// load ratio by half).
+// sizes each: the W6 and W7 scenarios with their headers, the W7 message texts, the W8 databases with the
+// W8 texts (interface strings and descriptions), and a W6 saved game written by the save viewer. The peer
+// of a load is one read of each file the store loads; the peer of a save is one write plus fsync of each
+// file the store saves, from buffers that hold the same bytes and are kept from call to call as the
+// store keeps its own (so neither writes from memory it touches for the first time), into a folder of the
+// benchmark's own beside the game folder (same file system, but never listed by the store). The peer's
+// files exist before its first write, as the game files do before the first save.
+//
+// Every figure is given in CPU time and in wall time, the first call (the first save makes each file's
+// previous version, the first load meets a cold cache) beside the steady state: save_ours_cpu_ms,
+// save_peer_cpu_ms, save_cpu_ratio (ours / peer), the same in wall time, and each of them again with
+// "first_" after the prefix; load_* likewise. Ours and the peer take turns at going first, so neither
+// always meets the disk the other has just kept busy. The safe-save steps alone on the peer's buffers (the
+// previous version reused, fsync, exchange, folder fsync for the sets that keep previous versions;
+// temporary, fsync, rename, folder fsync otherwise) give commit_cpu_ms and commit_wall_ms, with their
+// ratios over the peer: the floor those steps set. BM_CommitSteps times the safe save of one file step by
+// step, and BM_SetFlushModes a set flushed file by file or with one syncfs. The store's load and the plain
+// read each start from a trimmed heap, so both read into fresh memory as a program opening a game does.
 
 #include "app/DataFileReport.h"
 #include "app/GameData.h"
@@ -22,8 +28,10 @@
 #include "platform/MessageBox.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/W7Fixtures.h"
+#include "tests/fixtures/W7SaveFixtures.h"
 #include "tests/fixtures/W7TextFixtures.h"
 #include "tests/fixtures/W8Fixtures.h"
+#include "w7/saves/W6SaveFile.h"
 
 #include "PeerRatio.h"
 
@@ -36,7 +44,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -74,18 +81,29 @@ std::vector<Bytes> PlainRead(const std::vector<std::string>& paths) {
     return all;
 }
 
-// Where the benchmark writes its own copy of a store file: tag + "-" + name in a folder beside the file's
-// folder (its name + "-io"), on the same file system but out of the folder the store lists as it loads.
-fs::path ScratchPath(const fs::path& path, const char* tag) {
-    return fs::path(path.parent_path().native() + "-io") /
-           (std::string(tag) + "-" + path.filename().string());
-}
+// Where the benchmark writes its own copies of the files of a game folder: in a folder beside it (its
+// name + "-io"), on the same file system but out of the folders the store lists as it loads; each file
+// under its path in the game folder, its name behind tag + "-".
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const fs::path& game) : mGame(game), mRoot(game.native() + "-io") {
+        fs::remove_all(mRoot); // anything an earlier run left
+    }
+    fs::path Path(const fs::path& file, const char* tag) const {
+        const fs::path relative = file.lexically_relative(mGame);
+        const fs::path folder = mRoot / relative.parent_path();
+        fs::create_directories(folder);
+        return folder / (std::string(tag) + "-" + relative.filename().string());
+    }
 
-// Each file written to its scratch path (as "plain-" + name) and flushed to disk.
-void PlainWriteSynced(const std::vector<std::string>& paths, const std::vector<Bytes>& all) {
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        const std::string target = ScratchPath(paths[i], "plain").string();
-        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+private:
+    fs::path mGame, mRoot;
+};
+
+// Each file written to its target and flushed to disk.
+void PlainWriteSynced(const std::vector<fs::path>& targets, const std::vector<Bytes>& all) {
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const int fd = ::open(targets[i].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0)
             continue;
         if (::write(fd, all[i].data(), all[i].size()) == ssize_t(all[i].size()))
@@ -98,56 +116,75 @@ void PlainWriteSynced(const std::vector<std::string>& paths, const std::vector<B
 // it), or each file on its own.
 enum class Commits { OneKeptSet, EachFile };
 
-// The same bytes through the safe-save steps alone, as the store commits them, to the scratch path
-// "commit-" + name, over a file of that name as a save replaces one.
-void CommitOnly(const std::vector<std::string>& paths, const std::vector<Bytes>& all, Commits commits) {
+// The same bytes through the safe-save steps alone, as the store commits them, to each target, over a
+// file of that name as a save replaces one.
+void CommitOnly(const std::vector<fs::path>& targets, const std::vector<Bytes>& all, Commits commits) {
     const vl::FolderSyncBatch batch; // as the stores save: the shared folder flushed once
     vl::AtomicFileSet set;
     if (commits == Commits::OneKeptSet)
         set.KeepPreviousVersions();
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        set.AddBorrowed(ScratchPath(paths[i], "commit"), all[i].data(), all[i].size());
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        set.AddBorrowed(targets[i], all[i].data(), all[i].size());
         if (commits == Commits::EachFile)
             set.Commit();
     }
     set.Commit();
 }
 
-// The five times of one round, summed over the rounds.
-struct StoreTimes {
-    double load = 0, save = 0, read = 0, write = 0, commit = 0;
-    void Report(benchmark::State& state) const {
-        const double n = double(state.iterations() > 0 ? state.iterations() : 1);
-        state.counters["load_ms"] = load * 1e3 / n;
-        state.counters["save_ms"] = save * 1e3 / n;
-        state.counters["read_ms"] = read * 1e3 / n;
-        state.counters["write_sync_ms"] = write * 1e3 / n;
-        state.counters["commit_ms"] = commit * 1e3 / n;
-        state.counters["load_ratio"] = read > 0 ? load / read : 0;
-        state.counters["save_ratio"] = write > 0 ? save / write : 0;
-        // The floor the safe-save steps set (commit / write + fsync), and the store's own share above it.
-        state.counters["commit_ratio"] = write > 0 ? commit / write : 0;
-        state.counters["save_over_commit"] = commit > 0 ? save / commit : 0;
-        state.counters["ratio"] = read + write > 0 ? (load + save) / (read + write) : 0;
+// The peers of one store: the plain read of the files it loads, and the plain write and the bare commit
+// of the ones it saves, from buffers read once and kept (in the state of the store's own).
+class StorePeers {
+public:
+    StorePeers(const fs::path& game, std::vector<std::string> loaded, const std::vector<std::string>& saved,
+               Commits commits)
+        : mLoaded(std::move(loaded)), mCommits(commits), mBytes(PlainRead(saved)) {
+        const ScratchFolder scratch(game);
+        for (const std::string& path : saved) {
+            mPlain.push_back(scratch.Path(path, "plain"));
+            mCommitted.push_back(scratch.Path(path, "commit"));
+        }
+        PlainWriteSynced(mPlain, mBytes);         // a file to replace at each name
+        CommitOnly(mCommitted, mBytes, mCommits); // and the previous versions a commit reuses
     }
-    // Plain I/O of the same files, and the bare commit of the saved ones, timed the same way.
-    void AddPlain(const std::vector<std::string>& loaded, const std::vector<std::string>& saved,
-                  Commits commits) {
-        std::vector<Bytes> bytes;
+    // One round: the store's load against the plain read, then its save against the plain write. load and
+    // save run the store's steps.
+    template <typename Load, typename Save> void Round(Load&& load, Save&& save) {
         FreshHeap();
-        read += bench::CpuTime([&] { bytes = PlainRead(loaded); });
-        std::vector<Bytes> written(bytes.begin(), bytes.begin() + long(saved.size()));
-        const bool first = !fs::exists(ScratchPath(saved.front(), "commit"));
-        if (first) // the scratch folders, and a file to replace at each name
-            for (std::size_t i = 0; i < saved.size(); ++i) {
-                fs::create_directories(ScratchPath(saved[i], "plain").parent_path());
-                PlainWriteSynced({saved[i]}, {written[i]});
-            }
-        write += bench::CpuTime([&] { PlainWriteSynced(saved, written); });
-        if (first)
-            CommitOnly(saved, written, commits);
-        commit += bench::CpuTime([&] { CommitOnly(saved, written, commits); });
+        const bench::Seconds ours = bench::Time(load);
+        FreshHeap();
+        const bench::Seconds peer = bench::Time([&] { benchmark::DoNotOptimize(PlainRead(mLoaded)); });
+        mLoad.Add(ours, peer);
+        SaveRound(save);
     }
+    // A save of ours against the plain write, the two taking turns at going first; then the bare commit.
+    template <typename Save> void SaveRound(Save&& save) {
+        const auto plain = [&] { PlainWriteSynced(mPlain, mBytes); };
+        mSave.Run(save, plain);
+        if (mSave.Calls() > 1) { // the steady state only
+            mCommit += bench::Time([&] { CommitOnly(mCommitted, mBytes, mCommits); });
+            mCommitPeer += bench::Time(plain);
+        }
+    }
+    void Report(benchmark::State& state) const {
+        if (mLoad.Calls() > 0)
+            mLoad.Report(state, "load_");
+        mSave.Report(state, "save_");
+        if (mSave.Calls() > 1) {
+            const double n = double(mSave.Calls() - 1);
+            state.counters["commit_cpu_ms"] = mCommit.cpu * 1e3 / n;
+            state.counters["commit_wall_ms"] = mCommit.wall * 1e3 / n;
+            state.counters["commit_cpu_ratio"] = mCommitPeer.cpu > 0 ? mCommit.cpu / mCommitPeer.cpu : 0;
+            state.counters["commit_wall_ratio"] = mCommitPeer.wall > 0 ? mCommit.wall / mCommitPeer.wall : 0;
+        }
+    }
+
+private:
+    std::vector<std::string> mLoaded;
+    Commits mCommits;
+    std::vector<Bytes> mBytes;
+    std::vector<fs::path> mPlain, mCommitted;
+    bench::FirstAndSteady mLoad, mSave;
+    bench::Seconds mCommit, mCommitPeer;
 };
 
 // No window: questions are answered Yes (the larger text databases hold more index entries than the
@@ -177,30 +214,29 @@ void BM_W6W7ScenarioLoadSave(benchmark::State& state) {
         if (fs::exists(folder + "/" + name))
             loaded.push_back(folder + "/" + name);
     saved.assign(loaded.begin(), loaded.begin() + 3);
-    StoreTimes times;
+    StorePeers peers(folder, loaded, saved, Commits::OneKeptSet);
     for (auto _ : state) {
         auto data = std::make_unique<CGameData>();
         bool ok = true;
-        FreshHeap();
-        times.load += bench::CpuTime([&] {
-            // As the program loads a game: recognised, then loaded, with one listing of the folder.
-            const vl::FolderListingScope listings;
-            data->SetGamePath(vl::Utf8ToWide(folder));
-            ok = data->DetectGame() && data->InitW6W7();
-        });
-        // An item edit and a grown table: the scenario and both headers are written as one set.
-        times.save += bench::CpuTime([&] {
-            ok = ok &&
-                 data->SetItemRecord(1, data->GetItem(1), std::size_t(data->GetRecordSize(W7Table::Items)));
-            data->SetDirty(kDirtyHeaders);
-            ok = ok && data->SaveAll();
-        });
+        peers.Round(
+            [&] {
+                // As the program loads a game: recognised, then loaded, with one listing of the folder.
+                const vl::FolderListingScope listings;
+                data->SetGamePath(vl::Utf8ToWide(folder));
+                ok = data->DetectGame() && data->InitW6W7();
+            },
+            [&] {
+                // An item edit and a grown table: the scenario and both headers are written as one set.
+                ok = ok && data->SetItemRecord(1, data->GetItem(1),
+                                               std::size_t(data->GetRecordSize(W7Table::Items)));
+                data->SetDirty(kDirtyHeaders);
+                ok = ok && data->SaveAll();
+            });
         TakeDataFileReports();
         if (!ok)
             state.SkipWithError("the store did not load or save");
-        times.AddPlain(loaded, saved, Commits::OneKeptSet);
     }
-    times.Report(state);
+    peers.Report(state);
 }
 BENCHMARK(BM_W6W7ScenarioLoadSave)
     ->ArgsProduct({{0, 1}, {1, 4, 16}})
@@ -232,26 +268,25 @@ void BM_W7TextsLoadSave(benchmark::State& state) {
     const std::string strings = folder + "/msg.dbs", header = folder + "/msg.hdr";
     fixtures::WriteFile(strings, db.strings);
     fixtures::WriteFile(header, db.header);
-    StoreTimes times;
+    StorePeers peers(folder, {strings, header}, {strings, header}, Commits::OneKeptSet);
     for (auto _ : state) {
         CW7TextStore store;
         bool ok = true;
-        FreshHeap();
-        times.load += bench::CpuTime([&] {
-            Bytes s, h;
-            std::wstring error;
-            ok = vl::ReadWholeFile(strings, s) && vl::ReadWholeFile(header, h) &&
-                 store.Load(GameKind::W7Dos, h, std::move(s), error);
-        });
-        times.save += bench::CpuTime([&] {
-            store.SetDirty(true);
-            ok = ok && store.WriteTexts(strings, header);
-        });
+        peers.Round(
+            [&] {
+                Bytes s, h;
+                std::wstring error;
+                ok = vl::ReadWholeFile(strings, s) && vl::ReadWholeFile(header, h) &&
+                     store.Load(GameKind::W7Dos, h, std::move(s), error);
+            },
+            [&] {
+                store.SetDirty(true);
+                ok = ok && store.WriteTexts(strings, header);
+            });
         if (!ok)
             state.SkipWithError("the texts did not load or save");
-        times.AddPlain({strings, header}, {strings, header}, Commits::OneKeptSet);
     }
-    times.Report(state);
+    peers.Report(state);
     state.counters["bytes"] = double(db.strings.size() + db.header.size());
 }
 BENCHMARK(BM_W7TextsLoadSave)
@@ -260,6 +295,35 @@ BENCHMARK(BM_W7TextsLoadSave)
     ->Arg(4000)
     ->ArgName("texts")
     ->Unit(benchmark::kMillisecond);
+
+// ---- W6 saved games ----
+
+// A W6 saved game of 20 x scale maps (about 64 KB at scale 1), loaded in the save viewer and written as a
+// copy of its own (the viewer never writes over the file it read), again and again over the copy an
+// earlier save left.
+void BM_W6SavedGameSave(benchmark::State& state) {
+    const int maps = 20 * int(state.range(0));
+    const Bytes bytes = fixtures::BuildW6Save({.maps = maps, .characters = 6});
+    const fs::path folder = fixtures::MakeTempFolder("bench-store-w6-save-" + std::to_string(maps));
+    const fs::path source = folder / "SAVEGAME.DAT", copy = folder / "COPY.DAT";
+    fixtures::WriteFile(source.string(), bytes);
+    fixtures::WriteFile(copy.string(), bytes);
+    CW6SaveFile save(maps);
+    if (!save.Load(source.wstring())) {
+        state.SkipWithError("the saved game did not load");
+        return;
+    }
+    StorePeers peers(folder, {}, {copy.string()}, Commits::OneKeptSet);
+    for (auto _ : state) {
+        bool ok = true;
+        peers.SaveRound([&] { ok = save.WriteFile(copy.wstring()); });
+        if (!ok)
+            state.SkipWithError("the saved game was not written");
+    }
+    peers.Report(state);
+    state.counters["bytes"] = double(bytes.size());
+}
+BENCHMARK(BM_W6SavedGameSave)->Arg(1)->Arg(4)->Arg(16)->ArgName("scale")->Unit(benchmark::kMillisecond);
 
 // ---- W8 databases and texts ----
 
@@ -346,22 +410,18 @@ void BM_W8DatabasesAndTextsLoadSave(benchmark::State& state) {
             return;
         }
         for (const auto& entry : fs::recursive_directory_iterator(folder + "/data"))
-            if (entry.is_regular_file() && !entry.path().parent_path().filename().string().ends_with("-io") &&
-                entry.path().extension() != ".slf")
+            if (entry.is_regular_file() && entry.path().extension() != ".slf")
                 files.push_back(entry.path().string());
     }
-    StoreTimes times;
+    StorePeers peers(folder, files, files, Commits::EachFile);
     for (auto _ : state) {
         auto store = std::make_unique<CW8GameStore>(settings);
         bool ok = true;
-        FreshHeap();
-        times.load += bench::CpuTime([&] { ok = LoadW8(*store); });
-        times.save += bench::CpuTime([&] { ok = ok && SaveW8(*store); });
+        peers.Round([&] { ok = LoadW8(*store); }, [&] { ok = ok && SaveW8(*store); });
         if (!ok)
             state.SkipWithError("the W8 store did not load or save");
-        times.AddPlain(files, files, Commits::EachFile);
     }
-    times.Report(state);
+    peers.Report(state);
     state.counters["files"] = double(files.size());
 }
 BENCHMARK(BM_W8DatabasesAndTextsLoadSave)
@@ -451,9 +511,7 @@ void BM_SetFlushModes(benchmark::State& state) {
         fixtures::WriteFile(plains.back(), bytes);
     }
     double cpu = 0, wall = 0, plainCpu = 0, plainWall = 0;
-    auto now = [] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    };
+    const auto now = bench::WallSeconds;
     for (auto _ : state) {
         double start = now(), cpuStart = bench::CpuSeconds();
         std::vector<int> fds;

@@ -1,28 +1,31 @@
-// Loading and saving the W6/W7 store, against plain file I/O of the same bytes measured in the same run.
-// Reports load_ratio and save_ratio (store time / plain time); the aim is under 3. A save flushes each
-// file to disk before renaming it into place, so save_ratio_vs_synced compares with plain writes that
-// are flushed too.
+// Loading and saving the W6/W7 store, against plain file I/O of the same bytes measured in the same run,
+// in CPU and in wall time, the first call beside the steady state (see FirstAndSteady). The peer of a load
+// reads each file the store reads; the peer of a save writes and flushes each file the store saves (the
+// scenario and its headers) from buffers read once and kept, as the store keeps its own, into a folder
+// beside the game folder, which the store never lists. Ours and the peer take turns at going first.
 //
 // Games: the demo W7 installation and a synthetic W7 scenario of about 4 MB.
 
 #include "app/GameData.h"
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/W7Fixtures.h"
 
+#include "PeerRatio.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdio>
-#include <string>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 const char* const kFiles[] = {"scenario.dbs", "master.hdr", "disk.hdr", "newgame.dbs", "palette.def"};
 
@@ -48,61 +51,51 @@ std::string LargeFolder() {
     return folder;
 }
 
-std::vector<std::vector<std::uint8_t>> PlainRead(const std::string& folder) {
-    std::vector<std::vector<std::uint8_t>> all;
+using Bytes = std::vector<std::uint8_t>;
+
+std::vector<Bytes> PlainRead(const std::string& folder) {
+    std::vector<Bytes> all;
     for (const char* name : kFiles) {
-        std::FILE* file = std::fopen((folder + "/" + name).c_str(), "rb");
-        std::vector<std::uint8_t> bytes;
-        if (file) {
-            std::fseek(file, 0, SEEK_END);
-            bytes.resize(std::size_t(std::ftell(file)));
-            std::fseek(file, 0, SEEK_SET);
-            if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
-                bytes.clear();
-            std::fclose(file);
-        }
+        Bytes bytes;
+        const bool read = vl::ReadWholeFile(folder + "/" + name, bytes);
+        benchmark::DoNotOptimize(read);
         all.push_back(std::move(bytes));
     }
     return all;
 }
 
-void PlainWrite(const std::string& folder, const std::vector<std::vector<std::uint8_t>>& all, bool sync) {
-    for (std::size_t i = 0; i < 3; ++i) { // the scenario and its headers, as the store's save writes them
-        std::FILE* file = std::fopen((folder + "/plain-" + kFiles[i]).c_str(), "wb");
-        if (!file)
-            continue;
-        std::fwrite(all[i].data(), 1, all[i].size(), file);
-        if (sync) {
-            std::fflush(file);
-            ::fsync(::fileno(file));
-        }
-        std::fclose(file);
-    }
+// Where the peer writes: a folder beside the game folder.
+std::string PlainFolder(const std::string& folder) {
+    return folder + "-plain";
 }
 
-double Seconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
+// The scenario and its headers, as the store's save writes them, each flushed to disk.
+void PlainWriteSynced(const std::string& folder, const std::vector<Bytes>& all) {
+    for (std::size_t i = 0; i < 3; ++i) {
+        const int fd = ::open((PlainFolder(folder) + "/" + kFiles[i]).c_str(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0)
+            continue;
+        if (::write(fd, all[i].data(), all[i].size()) == ssize_t(all[i].size()))
+            ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 void LoadBenchmark(benchmark::State& state, const std::string& folder) {
     vl::SetMessageBoxHandler([](const std::wstring&, const std::wstring&, unsigned) { return vl::kIdOk; });
-    double store = 0, plain = 0;
+    bench::FirstAndSteady times;
     for (auto _ : state) {
-        auto a = Clock::now();
-        auto bytes = PlainRead(folder);
-        benchmark::DoNotOptimize(bytes.data());
-        auto b = Clock::now();
-        CGameData data;
-        data.SetGamePath(vl::Utf8ToWide(folder));
-        bool ok = data.DetectGame() && data.InitW6W7();
-        benchmark::DoNotOptimize(ok);
-        auto c = Clock::now();
-        plain += Seconds(a, b);
-        store += Seconds(b, c);
+        const auto load = [&] {
+            CGameData data;
+            data.SetGamePath(vl::Utf8ToWide(folder));
+            bool ok = data.DetectGame() && data.InitW6W7();
+            benchmark::DoNotOptimize(ok);
+        };
+        const auto plain = [&] { benchmark::DoNotOptimize(PlainRead(folder)); };
+        times.Run(load, plain);
     }
-    state.counters["store_ms"] = benchmark::Counter(store * 1000 / double(state.iterations()));
-    state.counters["plain_ms"] = benchmark::Counter(plain * 1000 / double(state.iterations()));
-    state.counters["load_ratio"] = store / plain;
+    times.Report(state, "load_");
 }
 
 void SaveBenchmark(benchmark::State& state, const std::string& folder) {
@@ -111,30 +104,24 @@ void SaveBenchmark(benchmark::State& state, const std::string& folder) {
     data.SetGamePath(vl::Utf8ToWide(folder));
     data.DetectGame();
     data.InitW6W7();
-    auto bytes = PlainRead(folder);
-    double store = 0, plain = 0, synced = 0;
+    const std::vector<Bytes> bytes = PlainRead(folder);
+    std::filesystem::remove_all(PlainFolder(folder));
+    std::filesystem::create_directories(PlainFolder(folder));
+    PlainWriteSynced(folder, bytes); // files to replace, as the store's save finds the game's
+    bench::FirstAndSteady times;
     for (auto _ : state) {
-        auto s = Clock::now();
-        PlainWrite(folder, bytes, true);
-        auto a = Clock::now();
-        PlainWrite(folder, bytes, false);
-        auto b = Clock::now();
-        // An item edit and a grown table: the scenario and both headers are written as one set.
-        data.SetItemRecord(1, data.GetItem(1), std::size_t(data.GetRecordSize(W7Table::Items)));
-        data.SetDirty(kDirtyHeaders);
-        bool ok = data.SaveAll();
-        benchmark::DoNotOptimize(ok);
-        auto c = Clock::now();
+        const auto save = [&] {
+            // An item edit and a grown table: the scenario and both headers are written as one set.
+            data.SetItemRecord(1, data.GetItem(1), std::size_t(data.GetRecordSize(W7Table::Items)));
+            data.SetDirty(kDirtyHeaders);
+            bool ok = data.SaveAll();
+            benchmark::DoNotOptimize(ok);
+        };
+        const auto plain = [&] { PlainWriteSynced(folder, bytes); };
+        times.Run(save, plain);
         TakeDataFileReports();
-        synced += Seconds(s, a);
-        plain += Seconds(a, b);
-        store += Seconds(b, c);
     }
-    state.counters["store_ms"] = benchmark::Counter(store * 1000 / double(state.iterations()));
-    state.counters["plain_ms"] = benchmark::Counter(plain * 1000 / double(state.iterations()));
-    state.counters["save_ratio"] = store / plain;
-    // The store flushes every file to disk before it renames it into place; so does this baseline.
-    state.counters["save_ratio_vs_synced"] = store / synced;
+    times.Report(state, "save_");
 }
 
 void BM_LoadDemoW7(benchmark::State& state) {

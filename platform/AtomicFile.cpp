@@ -160,11 +160,15 @@ mode_t ModeOf(int folder, const char* name, bool* regular = nullptr) {
     return found ? info.st_mode & 07777 : 0644;
 }
 
-// Opens the previous version kept beside a file to write the file's next contents into it: emptied, given
-// mode, and locked against another program saving the same file at the same time. Only a plain file of
-// ours with no other name is reused (never through a link, so no other file is emptied); anything else of
-// that name is replaced by a new file, made exclusively. -1 when that fails or another save holds it.
-int OpenKeptFile(int folder, const char* name, mode_t mode) {
+// Opens the previous version kept beside a file to write the file's next contents into it: given mode,
+// and locked against another program saving the same file at the same time. Its old contents stay until
+// they are written over (size gets their length, which the caller cuts the file to its new length from):
+// writing over blocks the file already has neither frees nor allocates any, which costs a save more than
+// the writing itself. Only a plain file of ours with no other name is reused (never through a link, so no
+// other file is changed); anything else of that name is replaced by a new file, made exclusively (size is
+// then -1). -1 when that fails or another save holds it.
+int OpenKeptFile(int folder, const char* name, mode_t mode, off_t& size) {
+    size = -1;
     int fd = ::openat(folder, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
         struct stat info;
@@ -174,11 +178,14 @@ int OpenKeptFile(int folder, const char* name, mode_t mode) {
                 ::close(fd);
                 return -1;
             }
-            if (::ftruncate(fd, 0) == 0 && ((info.st_mode & 07777) == mode || ::fchmod(fd, mode) == 0))
+            if ((info.st_mode & 07777) == mode || ::fchmod(fd, mode) == 0) {
+                size = info.st_size;
                 return fd;
+            }
         }
         ::close(fd);
     }
+    size = -1;
     fd = CreateOwnFile(folder, name, mode);
     if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
@@ -191,18 +198,28 @@ int OpenKeptFile(int folder, const char* name, mode_t mode) {
 constexpr int kNotKept = -1;
 
 // Writes a temporary (or, with kept, into the target's previous version) and starts its writing to disk
-// without waiting for it; fd stays open for FinishOwnFile (-1 when the file could not be made).
+// without waiting for it; fd stays open for FinishOwnFile (-1 when the file could not be made). made tells
+// whether a new name was made in the folder (always for a temporary; for a previous version, the first
+// time), which only a flush of the folder makes durable.
 int StartTemp(int folder, const char* temp, const fs::path& target, Pieces pieces, int& fd,
-              bool* regular = nullptr, bool kept = false) {
+              bool* regular = nullptr, bool kept = false, bool* made = nullptr) {
     fd = -1;
     if (int code = InjectedFault(AtomicFileStep::WriteTemp, target))
         return code;
     const mode_t mode = ModeOf(folder, Leaf(target), regular);
-    fd = kept ? OpenKeptFile(folder, temp, mode) : CreateOwnFile(folder, temp, mode);
+    off_t old = -1; // the length of what a reused previous version held
+    fd = kept ? OpenKeptFile(folder, temp, mode, old) : CreateOwnFile(folder, temp, mode);
     if (fd < 0)
         return kept ? kNotKept : errno;
-    const int code =
+    if (made)
+        *made = old < 0;
+    int code =
         pieces.size() == 1 ? WriteAll(fd, pieces[0].data(), pieces[0].size()) : WritePieces(fd, pieces);
+    off_t size = 0;
+    for (const std::span<const std::uint8_t> piece : pieces)
+        size += off_t(piece.size());
+    if (!code && old > size && ::ftruncate(fd, size) != 0) // the end of the longer old contents goes
+        code = errno;
 #ifdef __linux__
     if (!code)
         ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); // a hint: the fsync that follows is what counts
@@ -406,12 +423,14 @@ bool AtomicFileSet::WriteTemporaries(CommitFolders& folders, const std::string& 
         const Pieces pieces = file.pieces.empty() ? Pieces(&whole, 1) : Pieces(file.pieces);
         if (mKeep) {
             file.temp = SiblingName(file.target, ".vlprev", std::string());
-            code = StartTemp(file.folder, Leaf(file.temp), file.target, pieces, open[i], &file.regular, true);
+            code = StartTemp(file.folder, Leaf(file.temp), file.target, pieces, open[i], &file.regular, true,
+                             &file.made);
             file.kept = code != kNotKept;
         }
         if (!file.kept) {
             file.temp = SiblingName(file.target, ".vltmp", pid);
             code = StartTemp(file.folder, Leaf(file.temp), file.target, pieces, open[i], &file.regular);
+            file.made = true;
         }
         if (code)
             failed = i;
@@ -451,6 +470,10 @@ void AtomicFileSet::CloseKeptFiles() {
             ::close(file.fd);
             file.fd = -1;
         }
+    if (mRecordFd >= 0) {
+        ::close(mRecordFd);
+        mRecordFd = -1;
+    }
 }
 
 bool AtomicFileSet::KeepBackups(const std::string& pid, std::wstring* error) {
@@ -489,6 +512,10 @@ namespace {
 // crash, which files were replaced already: a rename or an exchange moves a file under another name without
 // changing its number.
 constexpr char kRecordHeader[] = "vorlane file set ";
+// What the record of a set that keeps previous versions holds once the set is done: it stays beside the
+// first file (its name is then on disk already) and the next save writes over it. A record of a set done
+// is no set to settle: it names no process.
+constexpr char kSettledRecord[] = "vorlane file set settled\n";
 
 std::uint64_t InodeAt(int folder, const char* name) {
     struct stat info;
@@ -518,17 +545,37 @@ bool AtomicFileSet::WriteRecord(CommitFolders& folders, const std::string& pid, 
                 relative + "\n";
     }
     mRecord = SiblingName(first.target, ".vlset", std::string());
+    bool made = true;
     if (!code) {
-        const int fd = CreateOwnFile(first.folder, Leaf(mRecord), 0644);
-        code = fd < 0 ? errno
-                      : FinishOwnFile(
-                            fd, first.folder, Leaf(mRecord),
-                            WriteAll(fd, reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        // A set that keeps previous versions writes over the record its last save settled, as over them.
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+        off_t old = -1;
+        const int fd = mKeep ? OpenKeptFile(first.folder, Leaf(mRecord), 0644, old)
+                             : CreateOwnFile(first.folder, Leaf(mRecord), 0644);
+        made = old < 0;
+        if (fd < 0) {
+            code = errno ? errno : EAGAIN;
+        } else if (!mKeep) {
+            code = FinishOwnFile(fd, first.folder, Leaf(mRecord), WriteAll(fd, bytes, text.size()));
+        } else {
+            mRecordFd = fd; // held (with its lock) until the set is done
+            code = WriteAll(fd, bytes, text.size());
+            if (!code && old > off_t(text.size()) && ::ftruncate(fd, off_t(text.size())) != 0)
+                code = errno;
+            if (!code && ::fsync(fd) != 0)
+                code = errno;
+            if (code)
+                ::unlinkat(first.folder, Leaf(mRecord), 0);
+        }
     }
-    // The record must be on disk before the first file is replaced.
+    // The record must be on disk before the first file is replaced, and with it every name the set made
+    // (the folder of a set whose record and previous versions were there already is left as it is).
     if (!code) {
         for (const File& file : mFiles)
-            folders.Changed(file.folder); // the temporaries' names too
+            if (file.made)
+                folders.Changed(file.folder);
+        if (made)
+            folders.Changed(first.folder);
         if ((code = folders.SyncChanged(true)) != 0)
             ::unlinkat(first.folder, Leaf(mRecord), 0);
     }
@@ -543,11 +590,21 @@ bool AtomicFileSet::WriteRecord(CommitFolders& folders, const std::string& pid, 
     return true;
 }
 
-void AtomicFileSet::RemoveRecord() {
+void AtomicFileSet::RemoveRecord(bool done) {
     if (mRecord.empty())
         return;
     InjectedFault(AtomicFileStep::Settle, mFiles.front().target);
-    ::unlinkat(mRecordFolder, Leaf(mRecord), 0);
+    // After a set done, marked settled in place, without a flush: should a crash take the mark back, the
+    // record it leaves names files that are all replaced, which the next load finds whole and removes the
+    // record. A set taken back leaves nothing.
+    constexpr std::size_t kSize = sizeof kSettledRecord - 1;
+    if (!done || mRecordFd < 0 || ::pwrite(mRecordFd, kSettledRecord, kSize, 0) != ssize_t(kSize) ||
+        ::ftruncate(mRecordFd, off_t(kSize)) != 0)
+        ::unlinkat(mRecordFolder, Leaf(mRecord), 0);
+    if (mRecordFd >= 0) {
+        ::close(mRecordFd);
+        mRecordFd = -1;
+    }
     mRecord.clear();
 }
 
@@ -645,7 +702,7 @@ bool AtomicFileSet::Commit(std::wstring* error) {
                        L"match each other:" +
                        left + L"\nThe next time they are opened, this save is finished or undone.";
         else
-            RemoveRecord(); // all old again
+            RemoveRecord(false); // all old again
         if (error)
             *error = message;
         RemoveLeftovers(renamed);
@@ -657,7 +714,7 @@ bool AtomicFileSet::Commit(std::wstring* error) {
     int synced = 0;
     if (!mRecord.empty()) {
         if ((synced = folders.SyncChanged(true)) == 0)
-            RemoveRecord();
+            RemoveRecord(true);
         mRecord.clear(); // else kept: the next load sees the set whole, or finishes it
     } else {
         synced = folders.SyncChanged();

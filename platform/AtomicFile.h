@@ -9,7 +9,8 @@
 //
 // Before the first file of a set of several is replaced, a record of the set (which files, and which
 // file each step makes of them) is written and flushed beside the first file ("." + name + ".vlset"); it
-// goes once the last file is in. A save that is killed in between, or whose files could not all be put
+// goes once the last file is in (a set that keeps previous versions marks it settled instead, and its
+// next save writes over it). A save that is killed in between, or whose files could not all be put
 // back, leaves it behind, and the next load of those files finishes that save or undoes it
 // (RecoverBrokenSaves), so the files of a set never stay half old and half new without a word.
 //
@@ -63,7 +64,7 @@ public:
     // hard link, or a copy), which a load that finds the files disagreeing after a crash can point to
     // (FindKeptBackups), and which goes once the set is done. A set that keeps previous versions leaves
     // each file's previous version beside it instead ("." + name + ".vlprev", see PreviousVersionOf): the
-    // new contents are written into that file (made the first time, emptied and reused after), flushed,
+    // new contents are written into that file (made the first time, written over after), flushed,
     // and exchanged with the file in one step, so no file is made or freed on each save. A failed set
     // still puts every file back; after a crash in the middle every file is whole, and the older of a
     // file and its previous version (by modification time) is its earlier contents. A previous version
@@ -96,12 +97,13 @@ private:
         int folder = -1;                                   // the target's folder, open for the commit
         bool regular = false; // the target was a regular file when its temporary was written
         bool kept = false;    // the temporary is the target's previous version, reused
+        bool made = false;    // the temporary's name is new in the folder
         int fd = -1;          // a reused previous version, open and locked until the commit ends
     };
     bool WriteTemporaries(CommitFolders& folders, const std::string& pid, std::wstring* error);
     bool KeepBackups(const std::string& pid, std::wstring* error);
     bool WriteRecord(CommitFolders& folders, const std::string& pid, std::wstring* error);
-    void RemoveRecord();
+    void RemoveRecord(bool done);
     int SwapOrRename(File& file, bool last, const std::string& pid);
     std::wstring RollBack(std::size_t renamed);
     void RemoveLeftovers(std::size_t from);
@@ -111,6 +113,7 @@ private:
     bool mKeep = false;
     std::string mRecord;    // the path of the set's record while it is on disk
     int mRecordFolder = -1; // its folder, open for the commit
+    int mRecordFd = -1;     // the record of a set that keeps previous versions, open until it is settled
     std::filesystem::path mFailed;
     bool mLeftMixed = false;
 };

@@ -70,13 +70,15 @@ std::unique_ptr<CGameData> Open(const std::string& folder) {
 }
 
 // Which of the game's files were replaced since the snapshot (a save renames a new file into place). The
-// previous versions a save keeps beside the files it replaces are not game files and are left out.
+// previous versions a save keeps beside the files it replaces, and the record of the set they belong to,
+// are not game files and are left out.
 struct FileSnapshot {
     std::map<std::string, ino_t> inodes;
     explicit FileSnapshot(const std::string& folder) {
         for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
             struct stat info;
-            if (!entry.path().filename().string().ends_with(".vlprev") &&
+            const std::string name = entry.path().filename().string();
+            if (!name.ends_with(".vlprev") && !name.ends_with(".vlset") &&
                 ::stat(entry.path().c_str(), &info) == 0)
                 inodes[entry.path().filename().string()] = info.st_ino;
         }

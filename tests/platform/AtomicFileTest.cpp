@@ -214,9 +214,11 @@ TEST(AtomicFile, ASetAcrossFoldersIsWrittenOrTakenBackInEachFolder) {
                     EXPECT_EQ(fixtures::ReadFile((folder / "strings" / "msg.dbs").string()),
                               Bytes("new texts"));
                     EXPECT_EQ(fixtures::ReadFile((folder / "data" / "msg.hdr").string()), Bytes("new index"));
-                    // Only a file that was there before has a previous version.
+                    // Only a file that was there before has a previous version; the set's record stays
+                    // beside its first file, settled, for the next save to write over.
                     const std::vector<std::string> data =
-                        keep ? std::vector<std::string>{".items.dbs.vlprev", "items.dbs", "msg.hdr"}
+                        keep ? std::vector<std::string>{".items.dbs.vlprev", ".items.dbs.vlset", "items.dbs",
+                                                        "msg.hdr"}
                              : std::vector<std::string>{"items.dbs", "msg.hdr"};
                     EXPECT_EQ(FolderNames(folder / "data"), data);
                     EXPECT_EQ(FolderNames(folder / "strings"), std::vector<std::string>{"msg.dbs"});
@@ -310,8 +312,9 @@ TEST(AtomicFile, ARecordNamingAFileOutsideItsFolderChangesNothing) {
 }
 
 // A save killed at any step of a set leaves, after the next load's recovery, the whole set old or the
-// whole set new, and nothing of the save beside it but previous versions; a recovery that changed a file
-// says so. Both ways of keeping the old files, and the copies made where links are refused.
+// whole set new, and nothing of the save beside it but previous versions (and a record settled); a recovery
+// that changed a file says so. Both ways of keeping the old files, and the copies made where links are
+// refused.
 TEST(AtomicFile, ASetKilledAtAnyStepIsWholeAfterTheNextLoad) {
     using Step = vl::AtomicFileStep;
     for (bool keep : {false, true})
@@ -338,8 +341,12 @@ TEST(AtomicFile, ASetKilledAtAnyStepIsWholeAfterTheNextLoad) {
                 const bool isNew = set.Read("scenario.dbs") == "new scenario";
                 EXPECT_EQ(set.Read("master.hdr"), isNew ? "new master" : "old master");
                 EXPECT_EQ(set.Read("disk.hdr"), isNew ? "new disk" : "");
+                // Beside previous versions, at most the record of a set done, settled for the next save.
                 for (const std::string& name : FolderNames(set.folder))
-                    EXPECT_TRUE(name.ends_with(".vlprev") || !name.starts_with(".")) << name;
+                    EXPECT_TRUE(
+                        name.ends_with(".vlprev") || !name.starts_with(".") ||
+                        (name.ends_with(".vlset") && set.Read(name.c_str()) == "vorlane file set settled\n"))
+                        << name;
             }
         }
 }
@@ -380,7 +387,24 @@ TEST(AtomicFile, PreviousVersionsAreKeptReusedAndNeverWrittenThroughALink) {
     EXPECT_EQ(fixtures::ReadFile(kept.string()), Bytes("first"));
     EXPECT_EQ(inode(kept), first);
     EXPECT_EQ(fixtures::ReadFile((folder / ".master.hdr.vlprev").string()), Bytes("first header"));
+    // The set's record stays settled beside the first file; the next save writes over it, and with every
+    // name already there flushes the folder only once, after the exchanges.
+    const fs::path record = folder / ".scenario.dbs.vlset";
+    EXPECT_EQ(fixtures::ReadFile(record.string()), Bytes("vorlane file set settled\n"));
+    const ino_t recordInode = inode(record);
+    std::wstring message;
+    EXPECT_TRUE(vl::RecoverBrokenSaves(folder, message));
+    EXPECT_EQ(message, L"");
+    int flushes = 0;
+    vl::SetAtomicFileFaultForTesting([&flushes](vl::AtomicFileStep step, const fs::path&) {
+        flushes += step == vl::AtomicFileStep::FlushFolder;
+        return 0;
+    });
     ASSERT_TRUE(save(folder, "third", "third header"));
+    vl::SetAtomicFileFaultForTesting({});
+    EXPECT_EQ(flushes, 1);
+    EXPECT_EQ(inode(record), recordInode);
+    EXPECT_EQ(fixtures::ReadFile(record.string()), Bytes("vorlane file set settled\n"));
     EXPECT_EQ(inode(scenario), first); // the previous version took the save
     EXPECT_EQ(fixtures::ReadFile(kept.string()), Bytes("second"));
     fs::last_write_time(kept, fs::last_write_time(scenario) - std::chrono::seconds(5));
@@ -417,8 +441,15 @@ TEST(AtomicFile, PreviousVersionsAreKeptReusedAndNeverWrittenThroughALink) {
     EXPECT_EQ(fixtures::ReadFile(scenario.string()), Bytes("fifth"));
     EXPECT_EQ(fixtures::ReadFile(kept.string()), Bytes("held"));
     EXPECT_EQ(fixtures::ReadFile((folder / ".master.hdr.vlprev").string()), Bytes("fourth header"));
-    EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{".master.hdr.vlprev", ".scenario.dbs.vlprev",
-                                                             "master.hdr", "scenario.dbs", "victim"}));
+    EXPECT_EQ(FolderNames(folder),
+              (std::vector<std::string>{".master.hdr.vlprev", ".scenario.dbs.vlprev", ".scenario.dbs.vlset",
+                                        "master.hdr", "scenario.dbs", "victim"}));
+
+    // Contents shorter than what the previous version held leave nothing of its end behind.
+    ASSERT_TRUE(save(folder, "6", "6"));
+    EXPECT_EQ(fixtures::ReadFile(scenario.string()), Bytes("6"));
+    EXPECT_EQ(fixtures::ReadFile((folder / "master.hdr").string()), Bytes("6"));
+    EXPECT_EQ(fixtures::ReadFile(kept.string()), Bytes("fifth"));
 }
 
 // Leftovers of a crashed save under the names a commit uses (a temporary, and a backup or a link

@@ -5,6 +5,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/ByteCursor.h"
 #include "platform/ByteOrder.h"
+#include "platform/GamePath.h"
 
 #include <algorithm>
 #include <cstring>
@@ -128,19 +129,26 @@ void CW6SaveFile::ConvertFromBigEndian() {
     }
 }
 
-std::vector<std::uint8_t> CW6SaveFile::SerializeSave() const {
+std::vector<std::span<const std::uint8_t>> CW6SaveFile::ImagePieces() const {
     if (mKind != SaveFileKind::SavedGame && mKind != SaveFileKind::AmigaSavedGame &&
         mKind != SaveFileKind::RunningGame)
         return {};
-    std::vector<std::uint8_t> out(mHeader, mHeader + kW6HeaderSize);
+    std::vector<std::span<const std::uint8_t>> pieces;
+    pieces.reserve(2 * std::size_t(mMapCount) + 3);
+    pieces.emplace_back(mHeader, kW6HeaderSize);
     for (std::size_t i = 0; i < std::size_t(mMapCount); ++i) {
-        const std::uint8_t* a = mMapsA.data() + i * kW6MapPartASize;
-        const std::uint8_t* b = mMapsB.data() + i * kW6MapPartBSize;
-        out.insert(out.end(), a, a + kW6MapPartASize);
-        out.insert(out.end(), b, b + kW6MapPartBSize);
+        pieces.emplace_back(mMapsA.data() + i * kW6MapPartASize, kW6MapPartASize);
+        pieces.emplace_back(mMapsB.data() + i * kW6MapPartBSize, kW6MapPartBSize);
     }
-    out.insert(out.end(), mParty, mParty + kW6PartyBlockSize);
-    AppendCharacters(out);
+    pieces.emplace_back(mParty, kW6PartyBlockSize);
+    pieces.push_back(CharacterBytes());
+    return pieces;
+}
+
+std::vector<std::uint8_t> CW6SaveFile::SerializeSave() const {
+    std::vector<std::uint8_t> out;
+    for (const std::span<const std::uint8_t> piece : ImagePieces())
+        out.insert(out.end(), piece.begin(), piece.end());
     return out;
 }
 
@@ -148,8 +156,8 @@ bool CW6SaveFile::WriteFile(const std::wstring& path) {
     mLastError.clear();
     if (path.empty())
         return false;
-    const std::vector<std::uint8_t> bytes = SerializeSave();
-    if (bytes.empty())
+    std::vector<std::span<const std::uint8_t>> pieces = ImagePieces();
+    if (pieces.empty())
         return false;
     // The converted save goes to a new file: the original stays as it was read.
     std::error_code ec;
@@ -158,8 +166,13 @@ bool CW6SaveFile::WriteFile(const std::wstring& path) {
         g_strLastFileError = mLastError;
         return false;
     }
+    // Written straight from the blocks held, into the copy's previous version (made by the first save,
+    // reused by every later one), and exchanged with the copy in one step.
+    vl::AtomicFileSet set;
+    set.KeepPreviousVersions();
+    set.AddPiecesBorrowed(vl::WidePath(path), std::move(pieces));
     std::wstring error;
-    if (!vl::WriteFileAtomic(path, bytes.data(), bytes.size(), &error)) {
+    if (!set.Commit(&error)) {
         mLastError = error;
         g_strLastFileError = error;
         return false;

@@ -37,6 +37,8 @@ protected:
 
 private:
     void ConvertFromBigEndian();
+    // The image WriteFile writes, as pieces of the blocks held; empty when this kind cannot be written.
+    std::vector<std::span<const std::uint8_t>> ImagePieces() const;
 
     int mMapCount = 0;
     bool mBigEndian = false;

@@ -132,8 +132,8 @@ bool CW6W7SaveFileBase::ReadCharacters(vl::ByteCursor& cursor, std::size_t count
 }
 
 void CW6W7SaveFileBase::AppendCharacters(std::vector<std::uint8_t>& out) const {
-    out.insert(out.end(), mCharacters.begin(),
-               mCharacters.begin() + std::ptrdiff_t(mCount * CharacterSize()));
+    const std::span<const std::uint8_t> records = CharacterBytes();
+    out.insert(out.end(), records.begin(), records.end());
 }
 
 void CW6W7SaveFileBase::TakeStoredPosition(std::uint8_t* pair) {

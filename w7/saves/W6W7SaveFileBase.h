@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,10 @@ protected:
     // Takes count character records at the cursor and sets the count.
     bool ReadCharacters(vl::ByteCursor& cursor, std::size_t count);
     void AppendCharacters(std::vector<std::uint8_t>& out) const;
+    // The character records held, as a file image stores them.
+    std::span<const std::uint8_t> CharacterBytes() const {
+        return {mCharacters.data(), mCount * CharacterSize()};
+    }
     // A position pair whose current map is 0xFFFF is the special state: the party's place is the stored one.
     static void TakeStoredPosition(std::uint8_t* pair);
     // The W6 scenario's map count, for the kind test.

@@ -3,10 +3,12 @@
 #include "w7/saves/W6SaveFile.h"
 #include "w7/saves/W7SaveFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/ByteOrder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 namespace {
@@ -326,6 +328,28 @@ TEST(SaveFile, WritesTheConvertedAmigaSaveToANewFileOnly) {
     EXPECT_EQ(save.GetKind(), SaveFileKind::AmigaSavedGame);
 
     const std::string target = folder + "/PC.SAV";
+    EXPECT_TRUE(save.WriteFile(std::filesystem::path(target).wstring()));
+    EXPECT_EQ(fixtures::ReadFile(target), BuildW6Save({}));
+
+    // Written again over its copy, a save replaces it whole; one broken off at any step leaves the copy as
+    // it was and says why.
+    const auto later = BuildW6Save({.gameTime = 99});
+    CW6SaveFile other(kMaps);
+    other.SetReportErrors(false);
+    ASSERT_TRUE(other.LoadBytes(later.data(), later.size()));
+    EXPECT_TRUE(other.WriteFile(std::filesystem::path(target).wstring()));
+    EXPECT_EQ(fixtures::ReadFile(target), later);
+    for (vl::AtomicFileStep broken :
+         {vl::AtomicFileStep::WriteTemp, vl::AtomicFileStep::Rename, vl::AtomicFileStep::Swap}) {
+        SCOPED_TRACE(int(broken));
+        vl::SetAtomicFileFaultForTesting([broken](vl::AtomicFileStep step, const std::filesystem::path&) {
+            return step == broken ? EIO : 0;
+        });
+        EXPECT_FALSE(save.WriteFile(std::filesystem::path(target).wstring()));
+        vl::SetAtomicFileFaultForTesting({});
+        EXPECT_EQ(fixtures::ReadFile(target), later);
+        EXPECT_FALSE(save.GetLastError().empty());
+    }
     EXPECT_TRUE(save.WriteFile(std::filesystem::path(target).wstring()));
     EXPECT_EQ(fixtures::ReadFile(target), BuildW6Save({}));
 

@@ -961,11 +961,12 @@ TEST_F(MainWindowTest, ShrinkPvlsRewritesTheLooseFilesAndReportsTheirSizes) {
 } // namespace
 
 // Every file of a folder tree with its bytes, by path below the folder, but the previous versions a save
-// keeps beside the files it replaces (not game files).
+// keeps beside the files it replaces and the record of their set (not game files).
 std::map<std::string, std::vector<std::uint8_t>> ReadFolder(const std::string& folder) {
     std::map<std::string, std::vector<std::uint8_t>> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        if (entry.is_regular_file() && !entry.path().filename().string().ends_with(".vlprev"))
+        if (const std::string name = entry.path().filename().string();
+            entry.is_regular_file() && !name.ends_with(".vlprev") && !name.ends_with(".vlset"))
             files[std::filesystem::relative(entry.path(), folder).string()] =
                 fixtures::ReadFile(entry.path().string());
     return files;
