@@ -15,8 +15,12 @@ public:
         vl::Vec3 v[3];
         std::int32_t face = 0;
     };
+    struct Box {
+        vl::Vec3 lo, hi;
+    };
 
-    void Build(std::vector<Triangle> triangles);
+    // Reads the triangles only (a pick may search them directly while the index is built elsewhere).
+    void Build(const std::vector<Triangle>& triangles);
     bool Empty() const { return mTriangles.empty(); }
     std::size_t Size() const { return mTriangles.size(); }
 
@@ -28,6 +32,17 @@ public:
     // with inside set when its box lies wholly inside all of them.
     void Frustum(const vl::Plane planes[6],
                  const std::function<void(const Triangle&, bool inside)>& visit) const;
+
+    // Without the tree (a pick while it is being built): the box of each run of kRunLength triangles in
+    // their own order, made in one pass, so a ray skips the runs it misses.
+    static constexpr std::size_t kRunLength = 32;
+    static void BoxRuns(const std::vector<Triangle>& triangles, std::vector<Box>& runs);
+    // The nearest hit below distance, the first of equal ones in the triangles' order: the answer of
+    // testing every triangle in turn. With no runs every triangle is tested.
+    static bool RaycastInOrder(const std::vector<Triangle>& triangles, const std::vector<Box>& runs,
+                               vl::Vec3 origin, vl::Vec3 direction,
+                               const std::function<int(std::int32_t face)>& cullOf, float& distance,
+                               std::int32_t& face);
 
 private:
     struct Node {
