@@ -2,7 +2,8 @@
 // the quadric simplifier of libmeshoptimizer (loaded at run time when installed) on the same input, with
 // the ratio of their CPU times. The error counters are the largest and mean vertical distance of the
 // original vertices from the reduced surface, how many original vertices no reduced face covers, and how
-// many vertices of the original outline are off the reduced outline (seen from above).
+// many vertices of the original outline are off the reduced outline (seen from above). The first call of
+// each runs in a process of its own (ours_first_ms, peer_first_ms, first_ratio).
 
 #include "w8/geometry/MeshFaceReducer.h"
 #include "w8/geometry/W8ModelGeometry.h"
@@ -152,21 +153,23 @@ void BM_ReduceVsMeshopt(benchmark::State& state) {
     std::vector<unsigned int> out(indices.size());
     std::size_t count = 0;
     W8ModelGeometry g;
+    auto ours = [&] {
+        MeshFaceReducer reducer;
+        reducer.SetMesh(&g);
+        benchmark::DoNotOptimize(reducer.Reduce(params));
+    };
+    auto peer = [&] {
+        count = simplify(out.data(), indices.data(), indices.size(), &source.positions[0].x,
+                         source.positions.size(), sizeof(vl::Vec3), indices.size() / 10, 1.0f, 0, nullptr);
+        benchmark::DoNotOptimize(count);
+    };
     bench::PeerTimes times;
+    g = source;
+    times.AddFirstCalls(ours, peer, 3);
     for (auto _ : state) {
         g = source;
-        const double ours = bench::CpuTime([&] {
-            MeshFaceReducer reducer;
-            reducer.SetMesh(&g);
-            benchmark::DoNotOptimize(reducer.Reduce(params));
-        });
-        const double peer = bench::CpuTime([&] {
-            count =
-                simplify(out.data(), indices.data(), indices.size(), &source.positions[0].x,
-                         source.positions.size(), sizeof(vl::Vec3), indices.size() / 10, 1.0f, 0, nullptr);
-            benchmark::DoNotOptimize(count);
-        });
-        times.Add(ours, peer);
+        const double oursSeconds = bench::CpuTime(ours);
+        times.Add(oursSeconds, bench::CpuTime(peer));
     }
     times.Report(state);
     state.counters["faces_in"] = double(source.faces.size());
