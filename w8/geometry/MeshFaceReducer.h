@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <span>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -154,7 +155,18 @@ private:
         (void)p;
 #endif
     }
-    std::int32_t Run();
+    // separateOpposed: first give faces turned against each other vertices of their own.
+    std::int32_t Run(bool separateOpposed);
+    // The lists a run works in. Their memory is kept on the thread between reductions, as a reduction
+    // spends much of its time having fresh memory mapped for them otherwise.
+    auto WorkingLists() {
+        return std::tie(mVertexAlive, mFaceAlive, mFaceStates, mVertexFaces, mVertexQuadrics, mEdgeQuadricOf,
+                        mEdgeQuadrics, mQuadricPass, mConstrained, mCandidates, mCostKeys, mOrder,
+                        mOrderScratch, mPicks, mSpares, mPartner, mKeyScratch, mUniformTexCoords, mAreas,
+                        mAffected, mNeighbours, mNeighbourSeen, mCommon, mDegree, mAbove, mLocked);
+    }
+    void SwapWorkingLists();
+    bool MayHaveOpposedFaces() const;
     vl::Vec3 P(std::int32_t v) const {
         return mPositions[v];
     }
@@ -256,7 +268,10 @@ private:
     std::vector<std::int32_t> mNeighbours;     // scratch
     std::vector<std::uint32_t> mNeighbourSeen; // the last stamp that met each vertex as a neighbour
     std::uint32_t mNeighbourStamp = 0;
-    mutable std::vector<std::int32_t> mCommon; // scratch
+    mutable std::vector<std::int32_t> mCommon;                 // scratch
+    std::vector<std::int32_t> mDegree;                         // scratch of the set-up
+    std::vector<std::pair<std::int32_t, std::int32_t>> mAbove; // scratch of the set-up: corner, face
+    std::vector<std::uint8_t> mLocked;                         // the vertices a pass's collapses took
     vl::Vec3* mPositions = nullptr;
     FaceReductionParams mParams;
     ProgressCallback mProgress = nullptr;
