@@ -55,7 +55,7 @@ inline float Area(vl::Vec3 a, vl::Vec3 b, vl::Vec3 c) {
 
 // ---- face lists ----
 
-void MeshFaceReducer::FaceLists::Reset(const std::vector<std::int32_t>& room) {
+void MeshFaceReducer::FaceLists::Reset(std::span<const std::int32_t> room) {
     mRefs.resize(room.size());
     std::size_t total = 0;
     for (std::size_t v = 0; v < room.size(); ++v) {
