@@ -80,6 +80,25 @@ W83DMesh Terrain(int n, float cell, std::uint32_t seed) {
     return mesh;
 }
 
+// Picks at `count` window points with the spatial index and with the direct search, which must agree;
+// hits counts the points that hit. The index is left on.
+void ComparePicks(SceneFixture& f, vl::MsvcRand& rand, int count, int round, int& hits) {
+    for (int i = 0; i < count; ++i) {
+        const vl::Vec2 p{float(rand.Next() % 640), float(rand.Next() % 480)};
+        W83DPickRecord a, b;
+        f.scene.useSpatialIndex = true;
+        f.scene.GetPickRay(p, a, false, false);
+        f.scene.PickInLayer(15, a);
+        f.scene.useSpatialIndex = false;
+        f.scene.GetPickRay(p, b, false, false);
+        f.scene.PickInLayer(15, b);
+        f.scene.useSpatialIndex = true;
+        ASSERT_EQ(a.face, b.face) << round << " " << i;
+        EXPECT_EQ(a.nearest, b.nearest) << round << " " << i;
+        hits += a.face >= 0;
+    }
+}
+
 } // namespace
 
 TEST(W83DGizmos, FaceCountsWindingAndAllowedAxes) {
@@ -318,19 +337,7 @@ TEST(W83DScene, SpatialIndexAnswersLikeTheDirectSearch) {
         f.scene.WaitForIndexes();
         vl::MsvcRand rand(5);
         int hits = 0;
-        for (int i = 0; i < 300; ++i) {
-            const vl::Vec2 p{float(rand.Next() % 640), float(rand.Next() % 480)};
-            W83DPickRecord a, b;
-            f.scene.useSpatialIndex = true;
-            f.scene.GetPickRay(p, a, false, false);
-            f.scene.PickInLayer(15, a);
-            f.scene.useSpatialIndex = false;
-            f.scene.GetPickRay(p, b, false, false);
-            f.scene.PickInLayer(15, b);
-            ASSERT_EQ(a.face, b.face) << i;
-            EXPECT_EQ(a.nearest, b.nearest);
-            hits += a.face >= 0;
-        }
+        ComparePicks(f, rand, 300, 0, hits);
         EXPECT_GT(hits, 50);
         // Rubber-band face selection gives the same faces either way.
         f.scene.selectedLayer = 15;
@@ -394,21 +401,8 @@ TEST(W83DScene, PicksWhileTheIndexIsBuiltAnswerLikeTheDirectSearch) {
         f.scene.eye = {3, 12, -25};
         f.scene.direction = vl::Vec3Normalize({0, -0.5f, 1});
         vl::MsvcRand rand(5);
-        auto compare = [&](int round) {
-            for (int i = 0; i < 60; ++i) {
-                const vl::Vec2 p{float(rand.Next() % 640), float(rand.Next() % 480)};
-                W83DPickRecord a, b;
-                f.scene.useSpatialIndex = true;
-                f.scene.GetPickRay(p, a, false, false);
-                f.scene.PickInLayer(15, a);
-                f.scene.useSpatialIndex = false;
-                f.scene.GetPickRay(p, b, false, false);
-                f.scene.PickInLayer(15, b);
-                ASSERT_EQ(a.face, b.face) << round << " " << i;
-                EXPECT_EQ(a.nearest, b.nearest) << round << " " << i;
-            }
-            f.scene.useSpatialIndex = true;
-        };
+        int hits = 0;
+        auto compare = [&](int round) { ComparePicks(f, rand, 60, round, hits); };
         f.scene.PrepareIndexes();
         compare(0);
         f.scene.InvalidateIndexes(); // a build may still run: it is retired, not waited for
