@@ -70,9 +70,11 @@ struct PeerTimes {
     }
     void Report(benchmark::State& state) const {
         const double n = double(state.iterations() > 0 ? state.iterations() : 1);
-        state.counters["ours_ms"] = ours * 1e3 / n;
-        state.counters["peer_ms"] = peer * 1e3 / n;
-        state.counters["ratio"] = peer > 0 ? ours / peer : 0;
+        if (ours > 0 || peer > 0) {
+            state.counters["ours_ms"] = ours * 1e3 / n;
+            state.counters["peer_ms"] = peer * 1e3 / n;
+            state.counters["ratio"] = peer > 0 ? ours / peer : 0;
+        }
         if (firstCalls > 0) {
             state.counters["ours_first_ms"] = oursFirst * 1e3 / firstCalls;
             state.counters["peer_first_ms"] = peerFirst * 1e3 / firstCalls;
