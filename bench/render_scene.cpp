@@ -267,7 +267,7 @@ namespace {
 
 void BM_IndexBuild(benchmark::State& state) {
     const W83DMesh mesh = Terrain(int(state.range(0)));
-    std::vector<W83DTriangleIndex::Triangle> triangles(std::size_t(mesh.FaceCount()));
+    W83DTriangleIndex::TriangleList triangles(std::size_t(mesh.FaceCount()));
     for (std::size_t i = 0; i < triangles.size(); ++i) {
         for (int c = 0; c < 3; ++c)
             triangles[i].v[c] = mesh.VertexPosition(std::int32_t(i * 3) + c);

@@ -121,8 +121,7 @@ void W83DScene::GetPickRay(vl::Vec2 point, W83DPickRecord& record, bool gizmo, b
     record.respectCulling = sky ? 0 : 1;
 }
 
-bool W83DScene::ReadFrameTriangles(const W83DRenderItem& item,
-                                   std::vector<W83DTriangleIndex::Triangle>& out) const {
+bool W83DScene::ReadFrameTriangles(const W83DRenderItem& item, W83DTriangleIndex::TriangleList& out) const {
     out.clear();
     const int stride = item.Stride(openGL);
     if (!item.vertexBuffer || stride == 0 || item.primitive != 4)
@@ -277,7 +276,7 @@ void W83DScene::RaycastItem(const W83DRenderItem& item, int layer, std::int32_t 
         hit = W83DTriangleIndex::RaycastInOrder(view.building->triangles, view.building->runs, record.origin,
                                                 record.direction, cull, distance, face);
     } else {
-        std::vector<W83DTriangleIndex::Triangle> triangles;
+        W83DTriangleIndex::TriangleList triangles;
         ReadFrameTriangles(item, triangles);
         hit = W83DTriangleIndex::RaycastInOrder(triangles, {}, record.origin, record.direction, cull,
                                                 distance, face);
@@ -557,7 +556,7 @@ bool W83DScene::SelectItemsInFrustum(const vl::Plane planes[6], const vl::Vec3 c
             continue;
         bool hit = inside == 6;
         if (!hit) {
-            std::vector<W83DTriangleIndex::Triangle> triangles;
+            W83DTriangleIndex::TriangleList triangles;
             ReadFrameTriangles(item, triangles);
             for (auto& t : triangles)
                 for (vl::Vec3& v : t.v)
@@ -619,7 +618,7 @@ bool W83DScene::SelectFacesInFrustum(const vl::Plane planes[6], const vl::Vec3 c
         index->Frustum(planes, test);
         std::sort(hits.begin(), hits.end());
     } else {
-        std::vector<W83DTriangleIndex::Triangle> triangles;
+        W83DTriangleIndex::TriangleList triangles;
         ReadFrameTriangles(item, triangles);
         for (const auto& t : triangles)
             test(t, false);
@@ -666,7 +665,7 @@ bool W83DScene::GetFloorPosition(std::int32_t index, vl::Vec3& out) {
         return true;
     }
     // Rest the entity's lowest point (its vertices and edge midpoints) on the terrain.
-    std::vector<W83DTriangleIndex::Triangle> triangles;
+    W83DTriangleIndex::TriangleList triangles;
     W83DRenderItem firstFrame = item;
     firstFrame.frameFirstVertex = 0;
     if (!ReadFrameTriangles(firstFrame, triangles) || triangles.empty())

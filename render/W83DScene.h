@@ -130,8 +130,8 @@ private:
     // An index and the triangles it is built from; the build runs on its own thread and only reads them,
     // so a pick may search them directly meanwhile. Destroying a job waits for its build.
     struct IndexJob {
-        std::vector<W83DTriangleIndex::Triangle> triangles; // dropped once the index is built
-        std::vector<W83DTriangleIndex::Box> runs;           // of the triangles, for picks meanwhile
+        W83DTriangleIndex::TriangleList triangles; // dropped once the index is built
+        std::vector<W83DTriangleIndex::Box> runs;  // of the triangles, for picks meanwhile
         W83DTriangleIndex index;
         std::future<void> built; // last, so it is destroyed (and waited for) first
         bool Ready() const;
@@ -154,7 +154,7 @@ private:
     IndexEntry& StartIndex(int layer, std::int32_t itemIndex, const W83DRenderItem& item, bool background);
     void RetireJob(std::shared_ptr<IndexJob> job);
     IndexView IndexOf(int layer, std::int32_t itemIndex, const W83DRenderItem& item, bool wait);
-    bool ReadFrameTriangles(const W83DRenderItem& item, std::vector<W83DTriangleIndex::Triangle>& out) const;
+    bool ReadFrameTriangles(const W83DRenderItem& item, W83DTriangleIndex::TriangleList& out) const;
     int CullModeOf(const W83DRenderItem& item, int layer, std::int32_t face) const;
     void RaycastItem(const W83DRenderItem& item, int layer, std::int32_t itemIndex, W83DPickRecord& record,
                      IndexView view);

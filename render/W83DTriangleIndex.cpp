@@ -47,7 +47,7 @@ inline vl::Vec3 Max3(vl::Vec3 a, vl::Vec3 b) {
 
 } // namespace
 
-void W83DTriangleIndex::BoxRuns(const std::vector<Triangle>& triangles, std::vector<Box>& runs) {
+void W83DTriangleIndex::BoxRuns(const TriangleList& triangles, std::vector<Box>& runs) {
     runs.clear();
     runs.reserve((triangles.size() + kRunLength - 1) / kRunLength);
     for (std::size_t first = 0; first < triangles.size(); first += kRunLength) {
@@ -62,7 +62,7 @@ void W83DTriangleIndex::BoxRuns(const std::vector<Triangle>& triangles, std::vec
     }
 }
 
-bool W83DTriangleIndex::RaycastInOrder(const std::vector<Triangle>& triangles, const std::vector<Box>& runs,
+bool W83DTriangleIndex::RaycastInOrder(const TriangleList& triangles, const std::vector<Box>& runs,
                                        vl::Vec3 origin, vl::Vec3 direction,
                                        const std::function<int(std::int32_t)>& cullOf, float& distance,
                                        std::int32_t& face) {
@@ -88,7 +88,7 @@ bool W83DTriangleIndex::RaycastInOrder(const std::vector<Triangle>& triangles, c
     return hit;
 }
 
-void W83DTriangleIndex::Build(const std::vector<Triangle>& triangles) {
+void W83DTriangleIndex::Build(const TriangleList& triangles) {
     mTriangles.clear();
     mNodes.clear();
     if (triangles.empty())

@@ -357,7 +357,7 @@ TEST(W83DScene, SpatialIndexAnswersLikeTheDirectSearch) {
 // Searching the triangles in runs, while an index is being built, skips only runs the ray misses.
 TEST(W83DTriangleIndex, RunsAnswerLikeTestingEveryTriangle) {
     const W83DMesh mesh = Terrain(30, 1, 7);
-    std::vector<W83DTriangleIndex::Triangle> triangles(std::size_t(mesh.FaceCount()));
+    W83DTriangleIndex::TriangleList triangles(std::size_t(mesh.FaceCount()));
     for (std::size_t i = 0; i < triangles.size(); ++i) {
         for (int c = 0; c < 3; ++c)
             triangles[i].v[c] = mesh.VertexPosition(std::int32_t(i * 3) + c);

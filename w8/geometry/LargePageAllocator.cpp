@@ -20,7 +20,8 @@ void* AllocateLargeBlock(std::size_t bytes) {
         return ::operator new(bytes);
     const std::size_t size = MappedSize(bytes);
     // One huge page more than needed, so the block can start on a boundary; the rest is given back.
-    void* mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* mapped =
+        mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
         throw std::bad_alloc();
     const auto start = reinterpret_cast<std::uintptr_t>(mapped);

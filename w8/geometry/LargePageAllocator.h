@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-void* AllocateLargeBlock(std::size_t bytes);      // throws std::bad_alloc
+void* AllocateLargeBlock(std::size_t bytes);     // throws std::bad_alloc
 void FreeLargeBlock(void* p, std::size_t bytes); // bytes as given to AllocateLargeBlock
 
 template <typename T> struct LargePageAllocator {

@@ -23,6 +23,7 @@ TEST(LargePageAllocator, ListsKeepTheirContentsAcrossBlockSizes) {
             ASSERT_EQ(copy[i], std::int32_t(i * 7)) << count;
         EXPECT_EQ(list.back(), 28);
         copy.assign(count, 3);
-        EXPECT_EQ(std::accumulate(copy.begin(), copy.end(), std::int64_t(0)), std::int64_t(3) * std::int64_t(count));
+        EXPECT_EQ(std::accumulate(copy.begin(), copy.end(), std::int64_t(0)),
+                  std::int64_t(3) * std::int64_t(count));
     }
 }
