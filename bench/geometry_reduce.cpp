@@ -2,7 +2,9 @@
 // the quadric simplifier of libmeshoptimizer (loaded at run time when installed) on the same input, with
 // the ratio of their CPU times. The error counters are the largest and mean vertical distance of the
 // original vertices from the reduced surface, how many original vertices no reduced face covers, and how
-// many vertices of the original outline are off the reduced outline (seen from above).
+// many vertices of the original outline are off the reduced outline (seen from above). The first call of
+// each runs in a process of its own (ours_first_ms, peer_first_ms, first_ratio), the steady state in runs
+// of their own.
 
 #include "w8/geometry/MeshFaceReducer.h"
 #include "w8/geometry/W8ModelGeometry.h"
@@ -11,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -131,56 +134,91 @@ using SimplifyFn = std::size_t (*)(unsigned int*, const unsigned int*, std::size
                                    std::size_t, std::size_t, float, unsigned int, float*);
 
 // 10:1 reduction of an n x n cell height field by ours and by meshoptimizer's simplifier, same input.
-void BM_ReduceVsMeshopt(benchmark::State& state) {
-    static void* library = dlopen("libmeshoptimizer.so", RTLD_NOW);
-    const auto simplify =
-        library ? reinterpret_cast<SimplifyFn>(dlsym(library, "meshopt_simplify")) : nullptr;
-    if (!simplify) {
+struct Reduction {
+    SimplifyFn simplify = nullptr;
+    int n;
+    W8ModelGeometry source;
+    FaceReductionParams params;
+    std::vector<unsigned int> indices, out;
+    std::size_t count = 0;
+    W8ModelGeometry g; // ours, reduced
+
+    explicit Reduction(int cells) : n(cells), source(BumpyGrid(cells)) {
+        static void* library = dlopen("libmeshoptimizer.so", RTLD_NOW);
+        simplify = library ? reinterpret_cast<SimplifyFn>(dlsym(library, "meshopt_simplify")) : nullptr;
+        params.nDesiredFaceCount = std::int32_t(source.faces.size() / 10);
+        params.bKeepGeometry = 0;
+        params.bTwoSided = 1;
+        for (const auto& f : source.faces)
+            for (auto c : f.v)
+                indices.push_back(unsigned(c));
+        out.resize(indices.size());
+        g = source;
+    }
+    void Ours() {
+        MeshFaceReducer reducer;
+        reducer.SetMesh(&g);
+        benchmark::DoNotOptimize(reducer.Reduce(params));
+    }
+    void Peer() {
+        count = simplify(out.data(), indices.data(), indices.size(), &source.positions[0].x,
+                         source.positions.size(), sizeof(vl::Vec3), indices.size() / 10, 1.0f, 0, nullptr);
+        benchmark::DoNotOptimize(count);
+    }
+};
+
+// The first call of each in a process of its own (a child that never reduced anything: these run before
+// any other benchmark here), three times.
+void BM_ReduceVsMeshoptFirstCall(benchmark::State& state) {
+    Reduction r(int(state.range(0)));
+    if (!r.simplify) {
         state.SkipWithError("libmeshoptimizer is not installed");
         return;
     }
-    const int n = int(state.range(0));
-    const W8ModelGeometry source = BumpyGrid(n);
-    FaceReductionParams params;
-    params.nDesiredFaceCount = std::int32_t(source.faces.size() / 10);
-    params.bKeepGeometry = 0;
-    params.bTwoSided = 1;
-    std::vector<unsigned int> indices;
-    for (const auto& f : source.faces)
-        for (auto c : f.v)
-            indices.push_back(unsigned(c));
-    std::vector<unsigned int> out(indices.size());
-    std::size_t count = 0;
-    W8ModelGeometry g;
     bench::PeerTimes times;
+    for (auto _ : state)
+        times.AddFirstCalls([&] { r.Ours(); }, [&] { r.Peer(); }, 3);
+    times.Report(state);
+}
+BENCHMARK(BM_ReduceVsMeshoptFirstCall)
+    ->Arg(71)
+    ->Arg(100)
+    ->Arg(224)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The steady state, with the error counters.
+void BM_ReduceVsMeshopt(benchmark::State& state) {
+    Reduction r(int(state.range(0)));
+    if (!r.simplify) {
+        state.SkipWithError("libmeshoptimizer is not installed");
+        return;
+    }
+    bench::PeerTimes times;
+    // Each in a run of its own, so neither finds memory the other just gave back (nor misses memory the
+    // other keeps). The peer allocates as it goes: the heap keeps what it gives back and serves its large
+    // blocks too, its best case (without, every call maps its memory anew).
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    for (benchmark::IterationCount i = 0; i < state.max_iterations; ++i)
+        times.Add(0, bench::CpuTime([&] { r.Peer(); }));
     for (auto _ : state) {
-        g = source;
-        const double ours = bench::CpuTime([&] {
-            MeshFaceReducer reducer;
-            reducer.SetMesh(&g);
-            benchmark::DoNotOptimize(reducer.Reduce(params));
-        });
-        const double peer = bench::CpuTime([&] {
-            count =
-                simplify(out.data(), indices.data(), indices.size(), &source.positions[0].x,
-                         source.positions.size(), sizeof(vl::Vec3), indices.size() / 10, 1.0f, 0, nullptr);
-            benchmark::DoNotOptimize(count);
-        });
-        times.Add(ours, peer);
+        r.g = r.source;
+        times.Add(bench::CpuTime([&] { r.Ours(); }), 0);
     }
     times.Report(state);
-    state.counters["faces_in"] = double(source.faces.size());
-    state.counters["ours_faces"] = double(g.faces.size());
-    state.counters["peer_faces"] = double(count / 3);
+    state.counters["faces_in"] = double(r.source.faces.size());
+    state.counters["ours_faces"] = double(r.g.faces.size());
+    state.counters["peer_faces"] = double(r.count / 3);
     std::vector<std::uint32_t> reduced;
-    for (const auto& f : g.faces)
+    for (const auto& f : r.g.faces)
         for (auto c : f.v)
             reduced.push_back(std::uint32_t(c));
-    const std::vector<std::uint32_t> peerReduced(out.begin(), out.begin() + long(count));
-    PutError(state, "ours", MeasureError(source.positions, g.positions, reduced));
-    PutError(state, "peer", MeasureError(source.positions, source.positions, peerReduced));
-    state.counters["ours_outline_off"] = OutlineVerticesOff(n, g.positions, reduced);
-    state.counters["peer_outline_off"] = OutlineVerticesOff(n, source.positions, peerReduced);
+    const std::vector<std::uint32_t> peerReduced(r.out.begin(), r.out.begin() + long(r.count));
+    PutError(state, "ours", MeasureError(r.source.positions, r.g.positions, reduced));
+    PutError(state, "peer", MeasureError(r.source.positions, r.source.positions, peerReduced));
+    state.counters["ours_outline_off"] = OutlineVerticesOff(r.n, r.g.positions, reduced);
+    state.counters["peer_outline_off"] = OutlineVerticesOff(r.n, r.source.positions, peerReduced);
 }
 // More rounds at the small sizes, where one round is a few milliseconds and the machine's other work shows.
 BENCHMARK(BM_ReduceVsMeshopt)->Arg(71)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -19,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -64,7 +66,8 @@ void ClickPick(benchmark::State& state, bool index) {
     vl::MsvcRand rand(3);
     W83DPickRecord warm;
     s.scene.GetPickRay({683, 384}, warm, false, false);
-    s.scene.PickInLayer(15, warm); // builds the index once
+    s.scene.PickInLayer(15, warm); // starts building the index
+    s.scene.WaitForIndexes();
     for (auto _ : state) {
         W83DPickRecord r;
         s.scene.GetPickRay({float(rand.Next() % 1366), float(rand.Next() % 768)}, r, false, false);
@@ -81,18 +84,38 @@ void BM_ClickPickDirect(benchmark::State& state) {
 BENCHMARK(BM_ClickPickIndexed)->Arg(30000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClickPickDirect)->Arg(30000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
-// The first click on a scene pays for building the index.
+// The first click on a scene, right after its first frame: the frame starts building the index on a
+// thread of its own (reading the triangles for it here: the frame's added time), and a click before the
+// build is done searches the triangles in runs with a box each. Wall time of the click, the wait the user
+// sees, against the 30 ms target.
 void BM_ClickPickFirst(benchmark::State& state) {
     Scene s(int(state.range(0)));
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    double worst = 0, frameAdded = 0, frameWorst = 0;
     for (auto _ : state) {
         s.scene.InvalidateIndexes();
+        s.scene.WaitForIndexes();
+        const auto frame = Clock::now();
+        s.scene.PrepareIndexes(); // the first frame
+        const auto click = Clock::now();
         W83DPickRecord r;
         s.scene.GetPickRay({683, 384}, r, false, false);
         s.scene.PickInLayer(15, r);
         benchmark::DoNotOptimize(r.face);
+        const auto end = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - click).count());
+        worst = std::max(worst, ms(end - click));
+        frameAdded += ms(click - frame);
+        frameWorst = std::max(frameWorst, ms(click - frame));
     }
+    state.counters["worst_ms"] = worst;
+    state.counters["target_ms"] = 30;
+    state.counters["within_target"] = worst < 30 ? 1 : 0;
+    state.counters["frame_added_ms"] = frameAdded / double(state.iterations());
+    state.counters["frame_added_worst_ms"] = frameWorst;
 }
-BENCHMARK(BM_ClickPickFirst)->Arg(300000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClickPickFirst)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 
 void RubberBand(benchmark::State& state, bool index) {
     Scene s(int(state.range(0)));
@@ -244,7 +267,7 @@ namespace {
 
 void BM_IndexBuild(benchmark::State& state) {
     const W83DMesh mesh = Terrain(int(state.range(0)));
-    std::vector<W83DTriangleIndex::Triangle> triangles(std::size_t(mesh.FaceCount()));
+    W83DTriangleIndex::TriangleList triangles(std::size_t(mesh.FaceCount()));
     for (std::size_t i = 0; i < triangles.size(); ++i) {
         for (int c = 0; c < 3; ++c)
             triangles[i].v[c] = mesh.VertexPosition(std::int32_t(i * 3) + c);

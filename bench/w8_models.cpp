@@ -1,6 +1,6 @@
 // Speed of the model importers on large inputs: OBJ files (against tinyobjloader, file to file), 3DS frame
-// sampling (and reading against lib3ds's own file loader on the same file), MilkShape skinning and the
-// duplicate-vertex weld.
+// sampling (and reading against lib3ds's own file loader on the same file, with the ratio), MilkShape
+// skinning and the duplicate-vertex weld.
 
 #include "w8/models/MilkShapeModel.h"
 #include "w8/models/ObjModelReader.h"
@@ -22,6 +22,7 @@
 
 extern "C" {
 #include <lib3ds/file.h>
+#include <lib3ds/mesh.h>
 }
 
 #include <cmath>
@@ -128,31 +129,39 @@ void BM_3dsSample100x1000(benchmark::State& state) {
 }
 BENCHMARK(BM_3dsSample100x1000)->Unit(benchmark::kMillisecond);
 
-// Reading the same 3DS file with this reader and with lib3ds's own loader, for the ratio.
-void BM_3dsReadOurs(benchmark::State& state) {
-    const auto bytes = SceneBytes(400, 1000);
-    const std::string path = fixtures::MakeTempFolder("bench3ds") + "/scene.3ds";
+// Reading the same 3DS file (objects of 50 vertices, keys over 1,000 frames) with this reader and with
+// lib3ds's own loader: both times and their ratio on one line, the first call and the steady state.
+void BM_3dsReadVsLib3ds(benchmark::State& state) {
+    const int objects = int(state.range(0));
+    const auto bytes = SceneBytes(objects, 1000);
+    const std::string path =
+        fixtures::MakeTempFolder("bench3ds") + "/scene" + std::to_string(objects) + ".3ds";
     fixtures::WriteFile(path, bytes);
-    for (auto _ : state) {
+    const std::wstring wide(path.begin(), path.end());
+    std::size_t ourObjects = 0, peerObjects = 0;
+    auto ours = [&] {
         Reader3ds reader;
-        reader.Open(std::wstring(path.begin(), path.end()));
-        benchmark::DoNotOptimize(reader.Objects().size());
-    }
-}
-BENCHMARK(BM_3dsReadOurs)->Unit(benchmark::kMillisecond);
-
-void BM_3dsReadLib3ds(benchmark::State& state) {
-    const auto bytes = SceneBytes(400, 1000);
-    const std::string path = fixtures::MakeTempFolder("bench3ds_lib") + "/scene.3ds";
-    fixtures::WriteFile(path, bytes);
-    for (auto _ : state) {
+        reader.Open(wide);
+        ourObjects = reader.Objects().size();
+    };
+    auto peer = [&] {
         Lib3dsFile* file = lib3ds_file_load(path.c_str());
-        benchmark::DoNotOptimize(file);
-        if (file)
+        peerObjects = 0;
+        if (file) {
+            for (Lib3dsMesh* m = file->meshes; m; m = m->next)
+                ++peerObjects;
             lib3ds_file_free(file);
-    }
+        }
+    };
+    bench::PeerTimes times;
+    times.AddFirstCalls(ours, peer, 3);
+    for (auto _ : state)
+        times.Add(bench::CpuTime(ours), bench::CpuTime(peer));
+    times.Report(state);
+    state.counters["ours_objects"] = double(ourObjects);
+    state.counters["peer_objects"] = double(peerObjects);
 }
-BENCHMARK(BM_3dsReadLib3ds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_3dsReadVsLib3ds)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond);
 
 // 5,000 vertices on two joints with keys over 300 frames.
 std::vector<std::uint8_t> SkinnedMs3d() {

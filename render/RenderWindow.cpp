@@ -235,6 +235,7 @@ bool CRenderWindow::BeginFrame() {
     UpdateCameraMotion();
     UpdateView();
     UpdateProjection();
+    PrepareIndexes();
     if (titleWindow)
         titleWindow(vl::FormatW(LoadResString(1012), DirectionToFacingText(direction), double(eye.x),
                                 double(eye.z), double(eye.y)));
@@ -1496,7 +1497,7 @@ void CRenderWindow::MoveItemTo(int index, int layer, float x, float y, float z) 
     item.center += delta;
     if ((flags & kFlagGizmo) && !selectedItems.empty() && selectedItems[0] == index)
         gizmos.position += openGL ? vl::Vec3{delta.x, delta.y, -delta.z} : delta;
-    InvalidateIndexes();
+    InvalidateIndex(ListLayer(layer), index);
 }
 
 void CRenderWindow::UpdateItemMesh(int index, int layer, const W83DMesh& mesh) {

@@ -3,6 +3,7 @@
 #include "w8/geometry/TriangleTests.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <tuple>
@@ -120,8 +121,7 @@ void W83DScene::GetPickRay(vl::Vec2 point, W83DPickRecord& record, bool gizmo, b
     record.respectCulling = sky ? 0 : 1;
 }
 
-bool W83DScene::ReadFrameTriangles(const W83DRenderItem& item,
-                                   std::vector<W83DTriangleIndex::Triangle>& out) const {
+bool W83DScene::ReadFrameTriangles(const W83DRenderItem& item, W83DTriangleIndex::TriangleList& out) const {
     out.clear();
     const int stride = item.Stride(openGL);
     if (!item.vertexBuffer || stride == 0 || item.primitive != 4)
@@ -152,20 +152,104 @@ bool W83DScene::ReadFrameTriangles(const W83DRenderItem& item,
     return true;
 }
 
-const W83DTriangleIndex* W83DScene::IndexOf(int layer, std::int32_t itemIndex, const W83DRenderItem& item) {
-    if (!useSpatialIndex || item.faceCount < kIndexThreshold)
-        return nullptr;
+bool W83DScene::IndexJob::Ready() const {
+    return built.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+bool W83DScene::IndexEntry::Matches(const W83DRenderItem& item) const {
+    return job && buffer == item.vertexBuffer.Get() && firstVertex == item.frameFirstVertex &&
+           faces == item.faceCount;
+}
+
+W83DScene::~W83DScene() = default;
+
+bool W83DScene::WantsIndex(const W83DRenderItem& item) {
+    return item.faceCount >= kIndexThreshold && item.vertexBuffer && item.primitive == 4;
+}
+
+void W83DScene::RetireJob(std::shared_ptr<IndexJob> job) {
+    if (job && !job->Ready())
+        mRetired.push_back(std::move(job));
+}
+
+void W83DScene::InvalidateIndexes() {
+    for (auto& [key, entry] : mIndexes)
+        RetireJob(std::move(entry.job));
+    mIndexes.clear();
+}
+
+void W83DScene::InvalidateIndex(int layer, std::int32_t item) {
+    auto it = mIndexes.find({layer, item});
+    if (it == mIndexes.end())
+        return;
+    RetireJob(std::move(it->second.job));
+    mIndexes.erase(it);
+}
+
+// Reads the item's triangles here (its buffer is the device's) and builds the index from them, on a
+// thread of its own or at once.
+W83DScene::IndexEntry& W83DScene::StartIndex(int layer, std::int32_t itemIndex, const W83DRenderItem& item,
+                                             bool background) {
     IndexEntry& e = mIndexes[{layer, itemIndex}];
-    if (e.buffer != item.vertexBuffer.Get() || e.firstVertex != item.frameFirstVertex ||
-        e.faces != item.faceCount) {
-        std::vector<W83DTriangleIndex::Triangle> triangles;
-        ReadFrameTriangles(item, triangles);
-        e.index.Build(std::move(triangles));
-        e.buffer = item.vertexBuffer.Get();
-        e.firstVertex = item.frameFirstVertex;
-        e.faces = item.faceCount;
+    RetireJob(std::move(e.job));
+    auto job = std::make_shared<IndexJob>();
+    ReadFrameTriangles(item, job->triangles);
+    if (background)
+        W83DTriangleIndex::BoxRuns(job->triangles, job->runs);
+    IndexJob* raw = job.get(); // the job outlives its build: its destruction waits for it
+    job->built = std::async(background ? std::launch::async : std::launch::deferred,
+                            [raw] { raw->index.Build(raw->triangles); });
+    if (!background)
+        job->built.wait();
+    e.job = std::move(job);
+    e.buffer = item.vertexBuffer.Get();
+    e.firstVertex = item.frameFirstVertex;
+    e.faces = item.faceCount;
+    return e;
+}
+
+void W83DScene::PrepareIndexes() {
+    std::erase_if(mRetired, [](const auto& job) { return job->Ready(); });
+    // None is started while a dropped build still runs, and animated items get none: items changing
+    // faster than an index is built (moved or animated each frame) are left to the picks.
+    if (!useSpatialIndex || !mRetired.empty())
+        return;
+    for (const auto& [layer, items] : mLayers)
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const W83DRenderItem& item = items[i];
+            if (!WantsIndex(item) || item.frameCount > 1)
+                continue;
+            auto it = mIndexes.find({layer, std::int32_t(i)});
+            if (it == mIndexes.end() || !it->second.Matches(item))
+                StartIndex(layer, std::int32_t(i), item, true);
+        }
+}
+
+void W83DScene::WaitForIndexes() {
+    for (auto& [key, entry] : mIndexes)
+        if (entry.job)
+            entry.job->built.wait();
+    mRetired.clear();
+}
+
+W83DScene::IndexView W83DScene::IndexOf(int layer, std::int32_t itemIndex, const W83DRenderItem& item,
+                                        bool wait) {
+    if (!useSpatialIndex || !WantsIndex(item))
+        return {};
+    auto it = mIndexes.find({layer, itemIndex});
+    // A click does not wait for a build: it starts one and searches the triangles read for it.
+    IndexEntry& e = it != mIndexes.end() && it->second.Matches(item)
+                        ? it->second
+                        : StartIndex(layer, itemIndex, item, !wait);
+    IndexJob& job = *e.job;
+    if (!wait && !job.Ready())
+        return {nullptr, &job};
+    job.built.wait();
+    if (!job.triangles.empty()) { // the index holds its own copy
+        job.triangles = {};
+        job.runs = {};
     }
-    return &e.index;
+    return {&job.index, nullptr};
 }
 
 int W83DScene::CullModeOf(const W83DRenderItem& item, int layer, std::int32_t face) const {
@@ -181,26 +265,21 @@ int W83DScene::CullModeOf(const W83DRenderItem& item, int layer, std::int32_t fa
 }
 
 void W83DScene::RaycastItem(const W83DRenderItem& item, int layer, std::int32_t itemIndex,
-                            W83DPickRecord& record, const W83DTriangleIndex* index) {
+                            W83DPickRecord& record, IndexView view) {
     auto cull = [&](std::int32_t face) { return CullModeOf(item, layer, face); };
     float distance = record.nearest;
     std::int32_t face = -1;
     bool hit = false;
-    if (index) {
-        hit = index->Raycast(record.origin, record.direction, cull, distance, face);
+    if (view.index) {
+        hit = view.index->Raycast(record.origin, record.direction, cull, distance, face);
+    } else if (view.building) {
+        hit = W83DTriangleIndex::RaycastInOrder(view.building->triangles, view.building->runs, record.origin,
+                                                record.direction, cull, distance, face);
     } else {
-        std::vector<W83DTriangleIndex::Triangle> triangles;
+        W83DTriangleIndex::TriangleList triangles;
         ReadFrameTriangles(item, triangles);
-        for (const auto& t : triangles) {
-            float d = 0;
-            if (RayTriangleIntersect(record.origin, record.direction, t.v[0], t.v[1], t.v[2], cull(t.face),
-                                     d) &&
-                d < distance) {
-                distance = d;
-                face = t.face;
-                hit = true;
-            }
-        }
+        hit = W83DTriangleIndex::RaycastInOrder(triangles, {}, record.origin, record.direction, cull,
+                                                distance, face);
     }
     if (hit && distance < record.nearest) {
         record.nearest = distance;
@@ -211,7 +290,7 @@ void W83DScene::RaycastItem(const W83DRenderItem& item, int layer, std::int32_t 
 }
 
 void W83DScene::PickItems(const std::vector<W83DRenderItem>& items, const std::vector<std::int32_t>* only,
-                          int layer, W83DPickRecord& record) {
+                          int layer, W83DPickRecord& record, bool waitForIndex) {
     const bool isSelectedLayer = layer == selectedLayer;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const W83DRenderItem& item = items[i];
@@ -235,7 +314,7 @@ void W83DScene::PickItems(const std::vector<W83DRenderItem>& items, const std::v
         const bool skipFaces = record.respectCulling && bounded &&
                                DistanceToLine(centre, record.origin, record.direction) > item.radius;
         if (!skipFaces)
-            RaycastItem(item, layer, index, record, IndexOf(layer, index, item));
+            RaycastItem(item, layer, index, record, IndexOf(layer, index, item, waitForIndex));
         if (!skyAtEye)
             for (const W83DParticleEmitter& e : item.emitters) {
                 float d = 0;
@@ -255,7 +334,7 @@ void W83DScene::PickInLayer(int layer, W83DPickRecord& record) {
     auto it = mLayers.find(layer);
     if (it == mLayers.end() || it->second.empty())
         return;
-    PickItems(it->second, nullptr, layer, record);
+    PickItems(it->second, nullptr, layer, record, false);
 }
 
 int W83DScene::PickFaceGroup(const std::vector<W83DFaceGroup>& groups, const W83DRenderItem& model,
@@ -482,7 +561,7 @@ bool W83DScene::SelectItemsInFrustum(const vl::Plane planes[6], const vl::Vec3 c
             continue;
         bool hit = inside == 6;
         if (!hit) {
-            std::vector<W83DTriangleIndex::Triangle> triangles;
+            W83DTriangleIndex::TriangleList triangles;
             ReadFrameTriangles(item, triangles);
             for (auto& t : triangles)
                 for (vl::Vec3& v : t.v)
@@ -538,12 +617,13 @@ bool W83DScene::SelectFacesInFrustum(const vl::Plane planes[6], const vl::Vec3 c
             TriangleCrossesFrustumSides(v[0], v[1], v[2], corners, 0.001f))
             hits.push_back(tri.face);
     };
-    const W83DTriangleIndex* index = openGL ? nullptr : IndexOf(selectedLayer, selectedItems[0], item);
+    const W83DTriangleIndex* index =
+        openGL ? nullptr : IndexOf(selectedLayer, selectedItems[0], item, true).index;
     if (index) {
         index->Frustum(planes, test);
         std::sort(hits.begin(), hits.end());
     } else {
-        std::vector<W83DTriangleIndex::Triangle> triangles;
+        W83DTriangleIndex::TriangleList triangles;
         ReadFrameTriangles(item, triangles);
         for (const auto& t : triangles)
             test(t, false);
@@ -590,7 +670,7 @@ bool W83DScene::GetFloorPosition(std::int32_t index, vl::Vec3& out) {
         return true;
     }
     // Rest the entity's lowest point (its vertices and edge midpoints) on the terrain.
-    std::vector<W83DTriangleIndex::Triangle> triangles;
+    W83DTriangleIndex::TriangleList triangles;
     W83DRenderItem firstFrame = item;
     firstFrame.frameFirstVertex = 0;
     if (!ReadFrameTriangles(firstFrame, triangles) || triangles.empty())

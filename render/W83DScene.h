@@ -9,7 +9,9 @@
 #include "render/W83DTriangleIndex.h"
 
 #include <functional>
+#include <future>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -47,7 +49,7 @@ public:
     using Callback = std::function<void(int code, const void* argument, int value)>;
 
     W83DScene();
-    virtual ~W83DScene() = default;
+    virtual ~W83DScene(); // waits for the index builds still running
     W83DScene(const W83DScene&) = delete;
     W83DScene& operator=(const W83DScene&) = delete;
 
@@ -58,15 +60,24 @@ public:
     void AddMultiSelectLayer(int layer) { mMultiSelect.insert(layer); }
     bool IsMultiSelectLayer(int layer) const { return mMultiSelect.count(layer) != 0; }
     bool IsFaceSelectionLayer(int layer) const;
-    // Drops the spatial indexes (after an item's vertices changed in place).
-    void InvalidateIndexes() { mIndexes.clear(); }
+    // Drops the spatial indexes (after an item's vertices changed in place, or items came or went).
+    void InvalidateIndexes();
+    // Drops the spatial index of one item (after its vertices changed in place).
+    void InvalidateIndex(int layer, std::int32_t item);
+    // Starts building, on a thread of its own, the spatial index of every large still item that has
+    // none, so the first click on a large scene does not wait for one. A click before its index is built
+    // searches the item's triangles directly; the floor and the rubber band wait for the index.
+    void PrepareIndexes();
+    // Waits for the index builds started (a test, or queries that want the index at once).
+    void WaitForIndexes();
 
     // ---- picking ----
     void GetPickRay(vl::Vec2 point, W83DPickRecord& record, bool gizmo, bool sky) const;
     void PickInLayer(int layer, W83DPickRecord& record);
     // Tests the items of a range (the gizmo, or the floor's candidates).
+    // waitForIndex: use an index still being built once it is done, instead of searching directly.
     void PickItems(const std::vector<W83DRenderItem>& items, const std::vector<std::int32_t>* only, int layer,
-                   W83DPickRecord& record);
+                   W83DPickRecord& record, bool waitForIndex = true);
     int PickFaceGroup(const std::vector<W83DFaceGroup>& groups, const W83DRenderItem& model,
                       W83DPickRecord& record) const;
     void Pick(vl::Vec2 point, bool ctrl, bool shift);
@@ -116,21 +127,41 @@ protected:
     virtual void Render() { ++renderCount; }
 
 private:
+    // An index and the triangles it is built from; the build runs on its own thread and only reads them,
+    // so a pick may search them directly meanwhile. Destroying a job waits for its build.
+    struct IndexJob {
+        W83DTriangleIndex::TriangleList triangles; // dropped once the index is built
+        std::vector<W83DTriangleIndex::Box> runs;  // of the triangles, for picks meanwhile
+        W83DTriangleIndex index;
+        std::future<void> built; // last, so it is destroyed (and waited for) first
+        bool Ready() const;
+    };
     struct IndexEntry {
         const W83DVertexBuffer* buffer = nullptr;
         std::int32_t firstVertex = -1;
         std::int32_t faces = -1;
-        W83DTriangleIndex index;
+        std::shared_ptr<IndexJob> job;
+        bool Matches(const W83DRenderItem& item) const;
+    };
+    // What a pick searches: the built index, or else the triangles to test in order with the boxes of
+    // their runs (null for both: read them from the item).
+    struct IndexView {
+        const W83DTriangleIndex* index = nullptr;
+        const IndexJob* building = nullptr;
     };
     void Notify();
-    const W83DTriangleIndex* IndexOf(int layer, std::int32_t itemIndex, const W83DRenderItem& item);
-    bool ReadFrameTriangles(const W83DRenderItem& item, std::vector<W83DTriangleIndex::Triangle>& out) const;
+    static bool WantsIndex(const W83DRenderItem& item);
+    IndexEntry& StartIndex(int layer, std::int32_t itemIndex, const W83DRenderItem& item, bool background);
+    void RetireJob(std::shared_ptr<IndexJob> job);
+    IndexView IndexOf(int layer, std::int32_t itemIndex, const W83DRenderItem& item, bool wait);
+    bool ReadFrameTriangles(const W83DRenderItem& item, W83DTriangleIndex::TriangleList& out) const;
     int CullModeOf(const W83DRenderItem& item, int layer, std::int32_t face) const;
     void RaycastItem(const W83DRenderItem& item, int layer, std::int32_t itemIndex, W83DPickRecord& record,
-                     const W83DTriangleIndex* index);
+                     IndexView view);
 
     std::map<int, std::vector<W83DRenderItem>> mLayers;
     std::set<int> mVisible;
     std::set<int> mMultiSelect;
     std::map<std::pair<int, std::int32_t>, IndexEntry> mIndexes;
+    std::vector<std::shared_ptr<IndexJob>> mRetired; // dropped jobs whose build still runs
 };

@@ -47,19 +47,60 @@ inline vl::Vec3 Max3(vl::Vec3 a, vl::Vec3 b) {
 
 } // namespace
 
-void W83DTriangleIndex::Build(std::vector<Triangle> triangles) {
-    mTriangles = std::move(triangles);
+void W83DTriangleIndex::BoxRuns(const TriangleList& triangles, std::vector<Box>& runs) {
+    runs.clear();
+    runs.reserve((triangles.size() + kRunLength - 1) / kRunLength);
+    for (std::size_t first = 0; first < triangles.size(); first += kRunLength) {
+        Box box{triangles[first].v[0], triangles[first].v[0]};
+        const std::size_t end = std::min(triangles.size(), first + kRunLength);
+        for (std::size_t i = first; i < end; ++i)
+            for (const vl::Vec3& v : triangles[i].v) {
+                box.lo = Min3(box.lo, v);
+                box.hi = Max3(box.hi, v);
+            }
+        runs.push_back(box);
+    }
+}
+
+bool W83DTriangleIndex::RaycastInOrder(const TriangleList& triangles, const std::vector<Box>& runs,
+                                       vl::Vec3 origin, vl::Vec3 direction,
+                                       const std::function<int(std::int32_t)>& cullOf, float& distance,
+                                       std::int32_t& face) {
+    const vl::Vec3 inv{1.0f / direction.x, 1.0f / direction.y, 1.0f / direction.z};
+    const bool boxed = runs.size() * kRunLength >= triangles.size();
+    bool hit = false;
+    for (std::size_t first = 0; first < triangles.size(); first += kRunLength) {
+        if (boxed &&
+            !RayHitsBox(origin, inv, runs[first / kRunLength].lo, runs[first / kRunLength].hi, distance))
+            continue;
+        const std::size_t end = std::min(triangles.size(), first + kRunLength);
+        for (std::size_t i = first; i < end; ++i) {
+            const Triangle& t = triangles[i];
+            float d = 0;
+            if (RayTriangleIntersect(origin, direction, t.v[0], t.v[1], t.v[2], cullOf(t.face), d) &&
+                d < distance) {
+                distance = d;
+                face = t.face;
+                hit = true;
+            }
+        }
+    }
+    return hit;
+}
+
+void W83DTriangleIndex::Build(const TriangleList& triangles) {
+    mTriangles.clear();
     mNodes.clear();
-    if (mTriangles.empty())
+    if (triangles.empty())
         return;
-    // Work on an order of indices with each triangle's box and centre, then put the triangles in it.
-    const std::size_t n = mTriangles.size();
+    // Work on an order of indices with each triangle's box and centre, then copy the triangles in it.
+    const std::size_t n = triangles.size();
     mOrder.resize(n);
     mLo.resize(n);
     mHi.resize(n);
     mCentre.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const Triangle& t = mTriangles[i];
+        const Triangle& t = triangles[i];
         mOrder[i] = std::int32_t(i);
         mLo[i] = Min3(Min3(t.v[0], t.v[1]), t.v[2]);
         mHi[i] = Max3(Max3(t.v[0], t.v[1]), t.v[2]);
@@ -67,10 +108,9 @@ void W83DTriangleIndex::Build(std::vector<Triangle> triangles) {
     }
     mNodes.reserve(2 * n / kLeafSize + 2);
     BuildNode(0, std::int32_t(n), 0);
-    std::vector<Triangle> ordered(n);
+    mTriangles.resize(n);
     for (std::size_t i = 0; i < n; ++i)
-        ordered[i] = mTriangles[std::size_t(mOrder[i])];
-    mTriangles = std::move(ordered);
+        mTriangles[i] = triangles[std::size_t(mOrder[i])];
     mOrder.clear();
     mOrder.shrink_to_fit();
     mLo = {};

@@ -4,6 +4,7 @@
 // same as those of testing every triangle in order (the nearest hit; on equal distances the lower face).
 
 #include "platform/Math3D.h"
+#include "w8/geometry/LargePageAllocator.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,8 +16,15 @@ public:
         vl::Vec3 v[3];
         std::int32_t face = 0;
     };
+    struct Box {
+        vl::Vec3 lo, hi;
+    };
+    // Large lists of triangles are mapped on huge pages: filling one is most of the cost of reading an
+    // item's triangles otherwise.
+    using TriangleList = LargeVector<Triangle>;
 
-    void Build(std::vector<Triangle> triangles);
+    // Reads the triangles only (a pick may search them directly while the index is built elsewhere).
+    void Build(const TriangleList& triangles);
     bool Empty() const { return mTriangles.empty(); }
     std::size_t Size() const { return mTriangles.size(); }
 
@@ -29,6 +37,16 @@ public:
     void Frustum(const vl::Plane planes[6],
                  const std::function<void(const Triangle&, bool inside)>& visit) const;
 
+    // Without the tree (a pick while it is being built): the box of each run of kRunLength triangles in
+    // their own order, made in one pass, so a ray skips the runs it misses.
+    static constexpr std::size_t kRunLength = 32;
+    static void BoxRuns(const TriangleList& triangles, std::vector<Box>& runs);
+    // The nearest hit below distance, the first of equal ones in the triangles' order: the answer of
+    // testing every triangle in turn. With no runs every triangle is tested.
+    static bool RaycastInOrder(const TriangleList& triangles, const std::vector<Box>& runs, vl::Vec3 origin,
+                               vl::Vec3 direction, const std::function<int(std::int32_t face)>& cullOf,
+                               float& distance, std::int32_t& face);
+
 private:
     struct Node {
         vl::Vec3 lo, hi;
@@ -37,7 +55,7 @@ private:
     };
     std::int32_t BuildNode(std::int32_t first, std::int32_t count, int depth);
 
-    std::vector<Triangle> mTriangles;
+    TriangleList mTriangles;
     std::vector<Node> mNodes;
     // Scratch of Build.
     std::vector<std::int32_t> mOrder;

@@ -1,14 +1,22 @@
 // The render window's figures on the OpenGL device in both render systems (the argument: 0 draws through
 // the Direct3D-style device layer, 1 with OpenGL itself); run under Xvfb with Mesa, tools/bench
-// sets LP_NUM_THREADS=2. Targets: a frame of 200,000 triangles in 300 subsets under 250 ms; a timer frame of
-// a 20,000-triangle animated model under 30 ms; building an item of 200,000 faces and 1,600 materials under
-// 100 ms, its rebuild loading no shared texture again; uploading 300 textures of 512 x 512 under 3 s.
+// sets LP_NUM_THREADS=2. Times are wall times, Mesa drawing on threads of its own. Targets: a frame of
+// 200,000 triangles in 300 subsets under 250 ms, and so a frame of the textured location below; a timer
+// frame of a 20,000-triangle animated model under 30 ms; building an item of 200,000 faces and 1,600
+// materials under 100 ms, its rebuild loading no shared texture again; uploading 300 textures of 512 x 512
+// under 3 s.
 
+#include "app/W8GameStore.h"
+#include "platform/GamePath.h"
 #include "render/RenderWindowDX.h"
 #include "render/W83DMesh.h"
+#include "render/W83DMeshBuilders.h"
 #include "render/W83DSettings.h"
 #include "render/windows/RenderCanvas.h"
 #include "render/windows/W83DGLContext.h"
+#include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/W8DemoModels.h"
+#include "tests/fixtures/W8Fixtures.h"
 #include "w8/geometry/W8Material.h"
 
 #include <benchmark/benchmark.h>
@@ -19,9 +27,12 @@
 
 #include <GL/gl.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -89,6 +100,140 @@ struct View {
     }
 };
 
+// A location as the editor shows one: a rolling terrain of 32,768 faces in eight textured materials and
+// 300 objects (boxes and spheres, about 60,000 faces) in sixteen more, each object an item of its own, the
+// 24 textures (256 x 256) read from the game's level archive.
+struct Location {
+    static constexpr int kTerrainMaterials = 8, kObjectMaterials = 16, kObjects = 300;
+    std::unique_ptr<CW8GameStore> store;
+    const std::wstring folder = L"bench\\";
+    std::vector<W8Material> terrainMaterials;
+    std::vector<std::vector<W8Material>> objectMaterials; // default first, then the object's own
+    W83DMesh terrain;
+    std::vector<W83DMesh> objects;
+
+    static std::string TextureName(int i) { return "t" + std::to_string(i) + ".tga"; }
+    static W8Material Textured(int i) {
+        W8Material m;
+        m.SetColour(W8MaterialLayout::kDiffuse, {1, 1, 1});
+        m.SetColour(W8MaterialLayout::kAmbient, {0.6f, 0.6f, 0.6f});
+        m.SetText(W8MaterialLayout::kTextures, 0, TextureName(i));
+        return m;
+    }
+    static float Height(float x, float z) { return 2.0f * std::sin(x * 0.08f) * std::cos(z * 0.06f); }
+
+    Location() {
+        const std::string root = fixtures::MakeTempFolder("bench-location");
+        fixtures::WriteW8Game(root);
+        std::vector<fixtures::SlfFile> files;
+        for (int i = 0; i < kTerrainMaterials + kObjectMaterials; ++i) {
+            std::vector<std::uint8_t> picture =
+                fixtures::DemoTga(256, 256, false, [](int x, int y, int, int) {
+                    return std::array<std::uint8_t, 4>{std::uint8_t(x), std::uint8_t(y), std::uint8_t(x ^ y),
+                                                       255};
+                });
+            // Each texture in colours of its own: one channel of its pixels turned by its number.
+            for (std::size_t at = 18 + std::size_t(i % 3); at < picture.size(); at += 3)
+                picture[at] = std::uint8_t(picture[at] ^ (i * 53));
+            files.push_back({"bench\\" + TextureName(i), std::move(picture)});
+        }
+        fixtures::WriteFile(root + "/levels/levels.slf", fixtures::BuildSlf(files));
+        W8StoreSettings settings;
+        settings.gamePath = vl::PathText(std::filesystem::path(root));
+        store = std::make_unique<CW8GameStore>(settings);
+        store->OpenW8Files();
+
+        const int side = 128; // two faces a cell
+        BuildGridMesh(terrain, side, side, 1.0f, 1.0f, 0.125f, 1, true);
+        for (std::int32_t i = 0; i < terrain.vertexCount; ++i) {
+            float v[3];
+            std::memcpy(v, terrain.Vertices() + std::size_t(i) * 20, 12);
+            v[1] = Height(v[0], v[2]);
+            std::memcpy(terrain.vertices.Data() + std::size_t(i) * 20, v, 12);
+        }
+        // The materials in bands of rows, as painted ground runs.
+        for (std::size_t f = 0; f < terrain.faceMaterials.size(); ++f)
+            terrain.faceMaterials[f] =
+                std::uint16_t(1 + (f / std::size_t(2 * side * 16)) % kTerrainMaterials);
+        terrain.ComputeBounds();
+        terrainMaterials.push_back(W8Material());
+        for (int i = 0; i < kTerrainMaterials; ++i)
+            terrainMaterials.push_back(Textured(i));
+
+        for (int k = 0; k < kObjects; ++k) {
+            const float x = float(k % 20) * 6.0f - 57.0f, z = float(k / 20) * 8.0f - 56.0f;
+            const float y = Height(x, z);
+            W83DMesh mesh;
+            if (k % 2)
+                BuildSphereMesh(mesh, {x, y + 1.5f, z}, 1.5f, 1, 16, 12, true);
+            else
+                BuildBoxMesh(mesh, std::vector<W8Box>{{{x - 1, y, z - 1}, {x + 1, y + 3, z + 1}}}, nullptr, 0,
+                             1, true);
+            mesh.ComputeBounds();
+            objects.push_back(std::move(mesh));
+            objectMaterials.push_back({W8Material(), Textured(kTerrainMaterials + k % kObjectMaterials)});
+        }
+    }
+    std::size_t Faces() const {
+        std::size_t faces = std::size_t(terrain.FaceCount());
+        for (const W83DMesh& m : objects)
+            faces += std::size_t(m.FaceCount());
+        return faces;
+    }
+    // Fills the window's terrain and object layers, looking over the terrain from its south edge.
+    void Show(CRenderWindow& window) const {
+        window.SetGameStore(store.get());
+        window.SetModelSource(terrainMaterials.data(), terrainMaterials.data() + terrainMaterials.size(),
+                              &folder);
+        window.ClearLayer(1, 15);
+        window.SetItemMesh(terrain, terrainMaterials, 15, -1);
+        window.ClearLayer(kObjects, 17);
+        for (std::size_t k = 0; k < objects.size(); ++k)
+            window.SetItemMesh(objects[k], objectMaterials[k], 17, -1);
+        window.SetCameraPosition(0, 35, -95);
+        window.SetCameraOrientation(vl::Vec3Normalize({0, -0.4f, 1}), vl::Vec3Normalize({0, 1, 0.4f}),
+                                    {1, 0, 0});
+    }
+};
+
+const Location& TheLocation() {
+    static const Location location;
+    return location;
+}
+
+// Filling the window with the location: every item built, its textures read and uploaded.
+void BuildTexturedLocation(benchmark::State& state) {
+    View view(int(state.range(0)));
+    const Location& location = TheLocation();
+    for (auto _ : state)
+        location.Show(*view.window);
+    state.counters["items"] =
+        double(view.window->GetLayerItems(15)->size() + view.window->GetLayerItems(17)->size());
+    state.counters["faces"] = double(location.Faces());
+}
+BENCHMARK(BuildTexturedLocation)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void FrameOfTexturedLocation(benchmark::State& state) {
+    View view(int(state.range(0)));
+    const Location& location = TheLocation();
+    location.Show(*view.window);
+    view.window->Render();
+    view.Finish();
+    for (auto _ : state) {
+        view.window->Render();
+        view.Finish();
+    }
+    state.counters["items"] =
+        double(view.window->GetLayerItems(15)->size() + view.window->GetLayerItems(17)->size());
+    state.counters["faces"] = double(location.Faces());
+}
+BENCHMARK(FrameOfTexturedLocation)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->UseRealTime();
+
 void FrameOf200kTriangles(benchmark::State& state) {
     View view(int(state.range(0)));
     view.window->SetItemMesh(Sheet(200000, 300, 1), Materials(300), 1, -1);
@@ -98,7 +243,7 @@ void FrameOf200kTriangles(benchmark::State& state) {
     }
     state.counters["subsets"] = double(view.window->GetLayerItems(1)->at(0).subsets.size());
 }
-BENCHMARK(FrameOf200kTriangles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(FrameOf200kTriangles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 void TimerFrameOfAnimatedModel(benchmark::State& state) {
     View view(int(state.range(0)));
@@ -109,7 +254,12 @@ void TimerFrameOfAnimatedModel(benchmark::State& state) {
         view.Finish();
     }
 }
-BENCHMARK(TimerFrameOfAnimatedModel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(TimerFrameOfAnimatedModel)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30)
+    ->UseRealTime();
 
 void BuildItemOf200kFaces(benchmark::State& state) {
     View view(int(state.range(0)));
@@ -119,7 +269,7 @@ void BuildItemOf200kFaces(benchmark::State& state) {
     for (auto _ : state)
         view.window->SetItemMesh(mesh, materials, 1, 0);
 }
-BENCHMARK(BuildItemOf200kFaces)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BuildItemOf200kFaces)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void Upload300Textures(benchmark::State& state) {
     InstallOpenGLRenderSystem();
@@ -145,7 +295,7 @@ void Upload300Textures(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(Upload300Textures)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Upload300Textures)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 

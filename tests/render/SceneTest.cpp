@@ -80,6 +80,25 @@ W83DMesh Terrain(int n, float cell, std::uint32_t seed) {
     return mesh;
 }
 
+// Picks at `count` window points with the spatial index and with the direct search, which must agree;
+// hits counts the points that hit. The index is left on.
+void ComparePicks(SceneFixture& f, vl::MsvcRand& rand, int count, int round, int& hits) {
+    for (int i = 0; i < count; ++i) {
+        const vl::Vec2 p{float(rand.Next() % 640), float(rand.Next() % 480)};
+        W83DPickRecord a, b;
+        f.scene.useSpatialIndex = true;
+        f.scene.GetPickRay(p, a, false, false);
+        f.scene.PickInLayer(15, a);
+        f.scene.useSpatialIndex = false;
+        f.scene.GetPickRay(p, b, false, false);
+        f.scene.PickInLayer(15, b);
+        f.scene.useSpatialIndex = true;
+        ASSERT_EQ(a.face, b.face) << round << " " << i;
+        EXPECT_EQ(a.nearest, b.nearest) << round << " " << i;
+        hits += a.face >= 0;
+    }
+}
+
 } // namespace
 
 TEST(W83DGizmos, FaceCountsWindingAndAllowedAxes) {
@@ -313,21 +332,12 @@ TEST(W83DScene, SpatialIndexAnswersLikeTheDirectSearch) {
         f.AddMesh(15, Terrain(40, 1, 11));
         f.scene.eye = {3, 12, -25};
         f.scene.direction = vl::Vec3Normalize({0, -0.5f, 1});
+        // The index built first, so the picks below search it.
+        f.scene.PrepareIndexes();
+        f.scene.WaitForIndexes();
         vl::MsvcRand rand(5);
         int hits = 0;
-        for (int i = 0; i < 300; ++i) {
-            const vl::Vec2 p{float(rand.Next() % 640), float(rand.Next() % 480)};
-            W83DPickRecord a, b;
-            f.scene.useSpatialIndex = true;
-            f.scene.GetPickRay(p, a, false, false);
-            f.scene.PickInLayer(15, a);
-            f.scene.useSpatialIndex = false;
-            f.scene.GetPickRay(p, b, false, false);
-            f.scene.PickInLayer(15, b);
-            ASSERT_EQ(a.face, b.face) << i;
-            EXPECT_EQ(a.nearest, b.nearest);
-            hits += a.face >= 0;
-        }
+        ComparePicks(f, rand, 300, 0, hits);
         EXPECT_GT(hits, 50);
         // Rubber-band face selection gives the same faces either way.
         f.scene.selectedLayer = 15;
@@ -341,5 +351,81 @@ TEST(W83DScene, SpatialIndexAnswersLikeTheDirectSearch) {
         }
         EXPECT_FALSE(faces[0].empty());
         EXPECT_EQ(faces[0], faces[1]);
+    }
+}
+
+// Searching the triangles in runs, while an index is being built, skips only runs the ray misses.
+TEST(W83DTriangleIndex, RunsAnswerLikeTestingEveryTriangle) {
+    const W83DMesh mesh = Terrain(30, 1, 7);
+    W83DTriangleIndex::TriangleList triangles(std::size_t(mesh.FaceCount()));
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        for (int c = 0; c < 3; ++c)
+            triangles[i].v[c] = mesh.VertexPosition(std::int32_t(i * 3) + c);
+        triangles[i].face = std::int32_t(i);
+    }
+    triangles.resize(triangles.size() - 5); // a last run shorter than the others
+    std::vector<W83DTriangleIndex::Box> runs;
+    W83DTriangleIndex::BoxRuns(triangles, runs);
+    ASSERT_EQ(runs.size(),
+              (triangles.size() + W83DTriangleIndex::kRunLength - 1) / W83DTriangleIndex::kRunLength);
+    vl::MsvcRand rand(9);
+    int hits = 0;
+    for (int i = 0; i < 400; ++i) {
+        const vl::Vec3 origin{float(rand.Next() % 40) - 20, 5, float(rand.Next() % 40) - 20};
+        // Straight down (zero x and z: infinite inverses), slanted, and from below against the front faces.
+        const vl::Vec3 direction =
+            i % 3 == 0   ? vl::Vec3{0, -1, 0}
+            : i % 3 == 1 ? vl::Vec3Normalize({float(rand.Next() % 9) - 4, -3, float(rand.Next() % 9) - 4})
+                         : vl::Vec3{0.1f, 1, 0};
+        const vl::Vec3 from = i % 3 == 2 ? vl::Vec3{origin.x, -5, origin.z} : origin;
+        const auto cull = [i](std::int32_t face) { return i % 3 == 2 ? 0 : (face % 2 ? 1 : 0); };
+        float d1 = 1e6f, d2 = 1e6f;
+        std::int32_t f1 = -1, f2 = -1;
+        const bool h1 = W83DTriangleIndex::RaycastInOrder(triangles, runs, from, direction, cull, d1, f1);
+        const bool h2 = W83DTriangleIndex::RaycastInOrder(triangles, {}, from, direction, cull, d2, f2);
+        ASSERT_EQ(h1, h2) << i;
+        ASSERT_EQ(f1, f2) << i;
+        EXPECT_EQ(d1, d2) << i;
+        hits += h1;
+    }
+    EXPECT_GT(hits, 200);
+}
+
+// The index is built on a thread of its own: picks before it is done, after it is dropped while building,
+// and once it is built all answer like the direct search; a scene goes away with a build still running.
+TEST(W83DScene, PicksWhileTheIndexIsBuiltAnswerLikeTheDirectSearch) {
+    for (bool openGL : {false, true}) {
+        SceneFixture f;
+        f.scene.openGL = openGL;
+        f.AddMesh(15, Terrain(120, 0.5f, 3));
+        f.scene.eye = {3, 12, -25};
+        f.scene.direction = vl::Vec3Normalize({0, -0.5f, 1});
+        vl::MsvcRand rand(5);
+        int hits = 0;
+        auto compare = [&](int round) { ComparePicks(f, rand, 60, round, hits); };
+        f.scene.PrepareIndexes();
+        compare(0);
+        f.scene.InvalidateIndexes(); // a build may still run: it is retired, not waited for
+        compare(1);                  // the first pick starts another build
+        f.scene.PrepareIndexes();
+        compare(2);
+        f.scene.WaitForIndexes();
+        compare(3);
+        // The floor and the rubber band wait for a build under way.
+        f.scene.InvalidateIndexes();
+        f.scene.PrepareIndexes();
+        f.scene.selectedLayer = 15;
+        f.scene.selectedItems = {0};
+        f.scene.SelectInRectangle({200, 150}, {420, 330}, false, false);
+        const std::vector<std::int32_t> faces = f.scene.selectedFaces;
+        f.scene.useSpatialIndex = false;
+        f.scene.selectedItems = {0};
+        f.scene.selectedFaces.clear();
+        f.scene.SelectInRectangle({200, 150}, {420, 330}, false, false);
+        EXPECT_FALSE(faces.empty());
+        EXPECT_EQ(faces, f.scene.selectedFaces);
+        f.scene.useSpatialIndex = true;
+        f.scene.InvalidateIndexes();
+        f.scene.PrepareIndexes(); // still building as the scene goes
     }
 }

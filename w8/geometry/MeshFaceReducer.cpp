@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -54,7 +55,7 @@ inline float Area(vl::Vec3 a, vl::Vec3 b, vl::Vec3 c) {
 
 // ---- face lists ----
 
-void MeshFaceReducer::FaceLists::Reset(const std::vector<std::int32_t>& room) {
+void MeshFaceReducer::FaceLists::Reset(std::span<const std::int32_t> room) {
     mRefs.resize(room.size());
     std::size_t total = 0;
     for (std::size_t v = 0; v < room.size(); ++v) {
@@ -94,6 +95,25 @@ std::int32_t* MeshFaceReducer::FaceLists::Replace(std::int32_t v, std::size_t co
 
 // ---- set-up ----
 
+namespace {
+
+// The owned types of a tuple of references.
+template <typename T> struct Owned;
+template <typename... T> struct Owned<std::tuple<T&...>> { using type = std::tuple<T...>; };
+
+} // namespace
+
+// Exchanges the working lists with those kept on this thread: taken before a run, given back after it.
+void MeshFaceReducer::SwapWorkingLists() {
+    auto lists = WorkingLists();
+    static thread_local typename Owned<decltype(lists)>::type kept;
+    std::apply(
+        [&lists](auto&... keptList) {
+            std::apply([&](auto&... list) { (std::swap(list, keptList), ...); }, lists);
+        },
+        kept);
+}
+
 void MeshFaceReducer::SetMesh(W8ModelGeometry* geometry) {
     mGeometry = geometry;
     mFaceCount = geometry ? std::int32_t(geometry->faces.size()) : 0;
@@ -112,11 +132,15 @@ std::int32_t MeshFaceReducer::Reduce(const FaceReductionParams& params) {
     if (g.nVertexCount < 0 || g.nFrameCount < 1 ||
         g.positions.size() != std::size_t(g.nFrameCount) * std::size_t(g.nVertexCount))
         return 0;
-    if (mParams.bTwoSided)
-        g.SeparateOpposedFaces();
     mFaceCount = std::int32_t(g.faces.size());
     mFacesRemoved = 0;
-    return Run();
+    SwapWorkingLists();
+    const std::int32_t result = Run(mParams.bTwoSided != 0);
+    // Up to about 60 MB of them are kept for the next reduction; larger ones go.
+    constexpr std::int32_t kKeptFaces = 300000;
+    if (mFaceCount <= kKeptFaces)
+        SwapWorkingLists();
+    return result;
 }
 
 void MeshFaceReducer::Corners(std::int32_t f, vl::Vec3 out[3]) const {
@@ -471,7 +495,35 @@ void MeshFaceReducer::SortCandidatesUpTo(double bar) {
 
 // ---- the run ----
 
-std::int32_t MeshFaceReducer::Run() {
+// Whether some vertex may hold two faces turned against each other (170 degrees or more apart), from the
+// face normals and lists of the set-up: at most vertices all faces lie within 84 degrees of the first, so no
+// two are that far apart. Faces of no area have no side; a normal too short to square is not judged here.
+bool MeshFaceReducer::MayHaveOpposedFaces() const {
+    constexpr float kCos84Squared = 0.0109262f;
+    for (std::int32_t v = 0; v < mGeometry->nVertexCount; ++v) {
+        vl::Vec3 first{};
+        float firstSquare = 0;
+        for (const std::int32_t f : mVertexFaces[v]) {
+            const vl::Vec3 n = mFaceStates[std::size_t(f)].normal;
+            const float square = Dot(n, n);
+            if (n.x == 0 && n.y == 0 && n.z == 0)
+                continue;
+            if (!(square > 1e-30f) || !std::isfinite(square))
+                return true;
+            if (firstSquare == 0) {
+                first = n;
+                firstSquare = square;
+                continue;
+            }
+            const float d = Dot(first, n);
+            if (!(d > 0 && d * d > kCos84Squared * firstSquare * square))
+                return true;
+        }
+    }
+    return false;
+}
+
+std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
     W8ModelGeometry& g = *mGeometry;
     if (mParams.nDesiredFaceCount >= mFaceCount)
         return 0;
@@ -481,14 +533,12 @@ std::int32_t MeshFaceReducer::Run() {
     mFaceStates.resize(std::size_t(mFaceCount));
     for (std::size_t f = 0; f < mFaceStates.size(); ++f)
         mFaceStates[f].corners = g.faces[f].v;
-    {
-        // Each list gets room for the faces at its vertex.
-        std::vector<std::int32_t> degree(vertexCount);
-        for (const auto& f : g.faces)
-            for (auto c : f.v)
-                ++degree[std::size_t(c)];
-        mVertexFaces.Reset(degree);
-    }
+    // Each list gets room for the faces at its vertex.
+    mDegree.assign(vertexCount, 0);
+    for (const auto& f : g.faces)
+        for (auto c : f.v)
+            ++mDegree[std::size_t(c)];
+    mVertexFaces.Reset(mDegree);
     mVertexQuadrics.assign(vertexCount, Quadric{});
     mEdgeQuadricOf.assign(vertexCount, -1);
     mEdgeQuadrics.clear();
@@ -512,10 +562,16 @@ std::int32_t MeshFaceReducer::Run() {
                 mVertexFaces.Append(v, i);
         }
     }
+    // Two faces turned against each other at a vertex get vertices of their own first; the lists above see
+    // at once that most geometries have none.
+    if (separateOpposed && MayHaveOpposedFaces() && g.SeparateOpposedFaces()) {
+        mFaceCount = std::int32_t(g.faces.size());
+        return Run(false);
+    }
     // Every edge once, from its lower end: the faces around a, grouped by their corners above a, give
     // each edge's faces in ascending order.
-    std::vector<std::pair<std::int32_t, std::int32_t>> above; // corner, face
-    std::vector<std::int32_t> common;
+    auto& above = mAbove;
+    auto& common = mCommon;
     mCandidates.clear();
     mCandidates.reserve(std::size_t(mFaceCount) * 3); // at most three edges a face
     for (std::int32_t a = 0; a < g.nVertexCount; ++a) {
@@ -553,7 +609,8 @@ std::int32_t MeshFaceReducer::Run() {
     // collapse is not touched again (its quadric changed, so the costs of its edges are stale), and the
     // pass ends at costs well above those of the collapses still needed; the next pass prices every edge
     // anew.
-    std::vector<std::uint8_t> locked(vertexCount);
+    auto& locked = mLocked;
+    locked.assign(vertexCount, 0);
     mPartner.assign(vertexCount, -1);
     bool firstPass = true;
     // The first pass prices every edge: room for all of them at once, so the lists never move.

@@ -13,6 +13,7 @@
 
 #include "platform/Math3D.h"
 #include "w8/geometry/BitArray.h"
+#include "w8/geometry/LargePageAllocator.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <span>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -154,7 +156,18 @@ private:
         (void)p;
 #endif
     }
-    std::int32_t Run();
+    // separateOpposed: first give faces turned against each other vertices of their own.
+    std::int32_t Run(bool separateOpposed);
+    // The lists a run works in. Their memory is kept on the thread between reductions, as a reduction
+    // spends much of its time having fresh memory mapped for them otherwise.
+    auto WorkingLists() {
+        return std::tie(mVertexAlive, mFaceAlive, mFaceStates, mVertexFaces, mVertexQuadrics, mEdgeQuadricOf,
+                        mEdgeQuadrics, mQuadricPass, mConstrained, mCandidates, mCostKeys, mOrder,
+                        mOrderScratch, mPicks, mSpares, mPartner, mKeyScratch, mUniformTexCoords, mAreas,
+                        mAffected, mNeighbours, mNeighbourSeen, mCommon, mDegree, mAbove, mLocked);
+    }
+    void SwapWorkingLists();
+    bool MayHaveOpposedFaces() const;
     vl::Vec3 P(std::int32_t v) const {
         return mPositions[v];
     }
@@ -202,12 +215,12 @@ private:
         std::array<std::int32_t, 3> corners;
         vl::Vec3 normal;
     };
-    std::vector<FaceState> mFaceStates;
+    LargeVector<FaceState> mFaceStates;
     // The live faces of each vertex, ascending, all in one pool; a list that outgrows its room moves to the
     // end of the pool.
     class FaceLists {
     public:
-        void Reset(const std::vector<std::int32_t>& room);
+        void Reset(std::span<const std::int32_t> room);
         std::span<const std::int32_t> operator[](std::int32_t v) const {
             const Ref& r = mRefs[std::size_t(v)];
             return {mPool.data() + r.begin, r.size};
@@ -226,23 +239,23 @@ private:
             std::size_t begin = 0;
             std::uint32_t size = 0, room = 0;
         };
-        std::vector<Ref> mRefs;
-        std::vector<std::int32_t> mPool;
+        LargeVector<Ref> mRefs;
+        LargeVector<std::int32_t> mPool;
     };
     FaceLists mVertexFaces;
-    std::vector<Quadric> mVertexQuadrics;
+    LargeVector<Quadric> mVertexQuadrics;
     // The outline, seam and fold quadrics, kept only for the vertices on such edges (few of them).
-    std::vector<std::int32_t> mEdgeQuadricOf; // index into mEdgeQuadrics, or -1
+    LargeVector<std::int32_t> mEdgeQuadricOf; // index into mEdgeQuadrics, or -1
     std::vector<Quadric> mEdgeQuadrics;
-    std::vector<std::uint32_t> mQuadricPass; // the pass that last started each vertex's quadric
+    LargeVector<std::uint32_t> mQuadricPass; // the pass that last started each vertex's quadric
     std::uint32_t mPass = 0;
     std::vector<std::uint8_t> mConstrained; // the vertex lies on a constrained edge
-    std::vector<Candidate> mCandidates;
-    std::vector<std::uint32_t> mCostKeys;       // each candidate's cost rounded to a float, as bits
-    std::vector<SortKey> mOrder, mOrderScratch; // the candidates by cost
+    LargeVector<Candidate> mCandidates;
+    LargeVector<std::uint32_t> mCostKeys;       // each candidate's cost rounded to a float, as bits
+    LargeVector<SortKey> mOrder, mOrderScratch; // the candidates by cost
     std::vector<Candidate> mPicks;      // the collapses a pass makes, in vertex order, then the spares
     std::vector<Candidate> mSpares;     // by cost
-    std::vector<std::int32_t> mPartner; // the other end of the collapse a pass takes at a kept vertex, or -1
+    LargeVector<std::int32_t> mPartner; // the other end of the collapse a pass takes at a kept vertex, or -1
     std::vector<std::uint32_t> mKeyScratch;
     bool mNormalsCurrent = false;
     std::vector<std::pair<std::int32_t, vl::Vec2>> mUniformTexCoords; // material, (u, v) at the new place
@@ -254,9 +267,12 @@ private:
     std::vector<AffectedFace> mAffected;
     std::int32_t mAffectedRemoved = 0;
     std::vector<std::int32_t> mNeighbours;     // scratch
-    std::vector<std::uint32_t> mNeighbourSeen; // the last stamp that met each vertex as a neighbour
+    LargeVector<std::uint32_t> mNeighbourSeen; // the last stamp that met each vertex as a neighbour
     std::uint32_t mNeighbourStamp = 0;
-    mutable std::vector<std::int32_t> mCommon; // scratch
+    mutable std::vector<std::int32_t> mCommon;                 // scratch
+    LargeVector<std::int32_t> mDegree;                         // scratch of the set-up
+    std::vector<std::pair<std::int32_t, std::int32_t>> mAbove; // scratch of the set-up: corner, face
+    std::vector<std::uint8_t> mLocked;                         // the vertices a pass's collapses took
     vl::Vec3* mPositions = nullptr;
     FaceReductionParams mParams;
     ProgressCallback mProgress = nullptr;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using geomtest::MeshFromBytes;
 using geomtest::TotalArea;
 
@@ -209,4 +211,90 @@ TEST(W8LevelMeshReduce, FlatTerrainKeepsAreaAndRebuilds) {
     mesh.GetBounds(box, true);
     EXPECT_NEAR(box.min.x, 2.0f, 1e-3f); // the placement was kept
     EXPECT_EQ(mesh.ReduceFaceCount(Params(1000, true)), 0);
+}
+
+namespace {
+
+// A bumpy grid with a face hinged on one of its edges and folded back over it by `fold` degrees (0: none),
+// and, when asked, a face of no area at a corner.
+W8ModelGeometry FoldedGrid(float fold, bool flatFace) {
+    W8ModelGeometry g = Grid(8);
+    for (auto& p : g.positions)
+        p.y = 0.4f * std::sin(p.x * 0.9f) * std::cos(p.z * 0.7f);
+    if (fold > 0) {
+        // Face 20 is {a, b, c}; the new face shares its edge b-a and turns its normal by `fold`.
+        const W8MeshFace base = g.faces[20];
+        const vl::Vec3 a = g.positions[std::size_t(base.v[0])], b = g.positions[std::size_t(base.v[1])];
+        const vl::Vec3 c = g.positions[std::size_t(base.v[2])];
+        const vl::Vec3 axis = vl::Vec3Normalize(b - a);
+        const vl::Vec3 out = c - a - axis * vl::Vec3Dot(c - a, axis);
+        const vl::Vec3 n = vl::Vec3Cross(axis, vl::Vec3Normalize(out));
+        const float t = (180.0f - fold) * 3.14159265f / 180.0f;
+        g.positions.push_back(a + axis * 0.5f + (vl::Vec3Normalize(out) * std::cos(t) + n * std::sin(t)));
+        W8MeshFace folded = base;
+        folded.v = {base.v[1], base.v[0], std::int32_t(g.positions.size() - 1)};
+        g.faces.push_back(folded);
+    }
+    if (flatFace) {
+        W8MeshFace flat = g.faces[0];
+        flat.v = {0, 1, 2}; // three points on one grid row
+        g.faces.push_back(flat);
+    }
+    g.nVertexCount = std::int32_t(g.positions.size());
+    return g;
+}
+
+} // namespace
+
+// The reduction looks for faces turned against each other from its own lists: it separates them exactly
+// as separating them first does, and leaves every other geometry as it was.
+TEST(MeshFaceReducer, OpposedFacesAreSeparatedAsBefore) {
+    struct Case {
+        float fold;
+        bool flatFace;
+        bool separated;
+    } cases[] = {
+        {0, false, false}, {0, true, false}, {140, false, false}, {178, false, true}, {180, true, true}};
+    for (const Case& c : cases) {
+        W8ModelGeometry reduced = FoldedGrid(c.fold, c.flatFace);
+        W8ModelGeometry expected = reduced;
+        EXPECT_EQ(expected.SeparateOpposedFaces(), c.separated) << c.fold;
+        FaceReductionParams twoSided = Params(60, false), asIs = Params(60, false);
+        twoSided.bTwoSided = 1;
+        asIs.bTwoSided = 0;
+        MeshFaceReducer r1, r2;
+        r1.SetMesh(&reduced);
+        r2.SetMesh(&expected);
+        ASSERT_EQ(r1.Reduce(twoSided), 1) << c.fold;
+        ASSERT_EQ(r2.Reduce(asIs), 1) << c.fold;
+        ASSERT_EQ(reduced.nVertexCount, expected.nVertexCount) << c.fold;
+        ASSERT_EQ(reduced.faces.size(), expected.faces.size()) << c.fold;
+        for (std::size_t f = 0; f < reduced.faces.size(); ++f)
+            EXPECT_EQ(reduced.faces[f].v, expected.faces[f].v) << c.fold << " " << f;
+        EXPECT_EQ(reduced.positions, expected.positions) << c.fold;
+    }
+}
+
+// The working lists a reduction leaves on its thread carry nothing into the next one: a small geometry
+// after a larger one is reduced as on a thread that never reduced anything.
+TEST(MeshFaceReducer, AReductionAfterALargerOneGivesTheSameResult) {
+    auto reduce = [](W8ModelGeometry g, std::int32_t desired) {
+        MeshFaceReducer r;
+        r.SetMesh(&g);
+        r.Reduce(Params(desired, false));
+        return g;
+    };
+    W8ModelGeometry fresh;
+    std::thread([&] { fresh = reduce(FoldedGrid(0, false), 40); }).join();
+    W8ModelGeometry large = Grid(30, 4);
+    for (auto& p : large.positions)
+        p.y += 0.3f * std::sin(p.x) * std::cos(p.z * 1.3f);
+    reduce(large, 300);
+    const W8ModelGeometry after = reduce(FoldedGrid(0, false), 40);
+    ASSERT_EQ(after.faces.size(), fresh.faces.size());
+    for (std::size_t f = 0; f < after.faces.size(); ++f) {
+        EXPECT_EQ(after.faces[f].v, fresh.faces[f].v) << f;
+        EXPECT_EQ(after.faces[f].uv, fresh.faces[f].uv) << f;
+    }
+    EXPECT_EQ(after.positions, fresh.positions);
 }
