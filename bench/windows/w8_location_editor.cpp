@@ -43,7 +43,8 @@ double CpuMs() {
 std::string MakeGame(int extraMeshes) {
     static int run = 0;
     const std::string name = "bench-location-" + std::to_string(run++);
-    const std::string folder = fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), fixtures::DemoGame::W8);
+    const std::string folder =
+        fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), fixtures::DemoGame::W8);
     if (extraMeshes > 0) {
         fixtures::PvlFileSpec yard = fixtures::DemoYardSpec();
         const int material = yard.meshes[0].material;
