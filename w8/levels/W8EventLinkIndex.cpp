@@ -117,7 +117,9 @@ void W8EventLinkIndex::Build() {
     mSlots.assign(std::size_t(std::max(0, mSources.levelCount)), Slot{});
     mUnread.clear();
     for (int level = 0; level < int(mSlots.size()); ++level) {
+        // Only the triggers and objects are looked at: the terrain, most of a level, is not kept.
         CW8LevelPVL pvl;
+        pvl.SetRecordsOnly(true);
         if (mSources.loadPvl && mSources.loadPvl(level, pvl))
             ScanLevel(level, pvl);
         else if (!pvl.Error().empty())
