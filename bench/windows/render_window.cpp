@@ -4,6 +4,7 @@
 // a 20,000-triangle animated model under 30 ms; building an item of 200,000 faces and 1,600 materials under
 // 100 ms, its rebuild loading no shared texture again; uploading 300 textures of 512 x 512 under 3 s.
 
+#include "bench/windows/WindowBenchMain.h"
 #include "render/RenderWindowDX.h"
 #include "render/W83DMesh.h"
 #include "render/W83DSettings.h"
@@ -12,9 +13,7 @@
 #include "w8/geometry/W8Material.h"
 
 #include <benchmark/benchmark.h>
-#include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/stattext.h>
 
 #include <GL/gl.h>
@@ -150,16 +149,5 @@ BENCHMARK(Upload300Textures)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv) {
-    wxApp::SetInstance(new wxApp);
-    int wxArgc = 1;
-    char name[] = "bench";
-    char* wxArgv[] = {name, nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv))
-        return 1;
-    wxTheApp->CallOnInit();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxEntryCleanup();
-    return 0;
+    return bench::RunWindowBenchmarks(argc, argv);
 }

@@ -9,6 +9,7 @@
 
 #include "app/AppObjects.h"
 #include "app/GameData.h"
+#include "bench/windows/WindowBenchMain.h"
 #include "platform/MessageBox.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/DemoGames.h"
@@ -21,7 +22,6 @@
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
-#include <wx/init.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -141,20 +141,5 @@ int main(int argc, char** argv) {
     // The profile store of a run never touches the user's own.
     if (!std::getenv("VORLANE_CONFIG_HOME"))
         setenv("VORLANE_CONFIG_HOME", fixtures::MakeTempFolder("bench-location-config").c_str(), 1);
-    wxApp::SetInstance(new wxApp);
-    int wxArgc = 1;
-    char name[] = "bench";
-    char* wxArgv[] = {name, nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv))
-        return 1;
-    wxTheApp->CallOnInit();
-    {
-        wxGUIEventLoop loop;
-        wxEventLoopActivator active(&loop);
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-    wxEntryCleanup();
-    return 0;
+    return bench::RunWindowBenchmarks(argc, argv);
 }
