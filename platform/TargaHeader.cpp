@@ -2,6 +2,7 @@
 
 #include "platform/ByteOrder.h"
 
+#include <cstring>
 #include <initializer_list>
 
 namespace vl {
@@ -73,9 +74,10 @@ std::vector<std::uint8_t> UnpackTargaRunLength(const std::uint8_t* bytes, std::s
     const std::size_t start = PixelStart(bytes);
     const std::size_t pixelBytes = (bytes[kPixelBits] + 7u) / 8u;
     const std::size_t pixels = std::size_t(LoadU16(bytes + kWidth)) * LoadU16(bytes + kHeight);
-    std::vector<std::uint8_t> out(bytes, bytes + start);
+    std::vector<std::uint8_t> out(start + pixels * pixelBytes);
+    std::memcpy(out.data(), bytes, start);
     out[kImageType] = std::uint8_t(bytes[kImageType] & ~kRunLength);
-    out.reserve(start + pixels * pixelBytes);
+    std::uint8_t* pixel = out.data() + start;
     std::size_t at = start, done = 0;
     while (done < pixels) {
         // A packet: a count byte (bit 7: one pixel repeated, else that many pixels as they are).
@@ -86,11 +88,13 @@ std::vector<std::uint8_t> UnpackTargaRunLength(const std::uint8_t* bytes, std::s
         const std::size_t stored = (head & 0x80u) ? pixelBytes : count * pixelBytes;
         if (count > pixels - done || stored > size - at)
             return {};
-        if (head & 0x80u)
-            for (std::size_t k = 0; k < count; ++k)
-                out.insert(out.end(), bytes + at, bytes + at + pixelBytes);
-        else
-            out.insert(out.end(), bytes + at, bytes + at + stored);
+        if (head & 0x80u) {
+            for (std::size_t k = 0; k < count; ++k, pixel += pixelBytes)
+                std::memcpy(pixel, bytes + at, pixelBytes);
+        } else {
+            std::memcpy(pixel, bytes + at, stored);
+            pixel += stored;
+        }
         at += stored;
         done += count;
     }

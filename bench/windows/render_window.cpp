@@ -7,6 +7,7 @@
 // under 3 s.
 
 #include "app/W8GameStore.h"
+#include "bench/windows/WindowBenchMain.h"
 #include "platform/GamePath.h"
 #include "render/RenderWindowDX.h"
 #include "render/W83DMesh.h"
@@ -20,9 +21,7 @@
 #include "w8/geometry/W8Material.h"
 
 #include <benchmark/benchmark.h>
-#include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/stattext.h>
 
 #include <GL/gl.h>
@@ -300,16 +299,5 @@ BENCHMARK(Upload300Textures)->Unit(benchmark::kMillisecond)->Iterations(3)->UseR
 } // namespace
 
 int main(int argc, char** argv) {
-    wxApp::SetInstance(new wxApp);
-    int wxArgc = 1;
-    char name[] = "bench";
-    char* wxArgv[] = {name, nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv))
-        return 1;
-    wxTheApp->CallOnInit();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxEntryCleanup();
-    return 0;
+    return bench::RunWindowBenchmarks(argc, argv);
 }

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -274,6 +275,8 @@ int CRenderCanvas::VirtualKeyOf(int key, bool& extended) {
 
 void CRenderCanvas::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
+    // A frame is drawn at the size the canvas has now.
+    ApplySize(false);
     // The back buffer does not survive a swap: a paint draws the frame again.
     if (mWindow)
         mWindow->Render();
@@ -338,11 +341,28 @@ void CRenderCanvas::OnCaptureLost(wxMouseCaptureLostEvent&) {
 
 void CRenderCanvas::OnSize(wxSizeEvent& event) {
     event.Skip();
-    if (mWindow) {
-        MakeCurrent();
-        mWindow->OnSurfaceResized();
-        Refresh(false);
+    // A window being laid out, framed and placed by a window manager passes through several sizes in a
+    // moment, an empty one among them, and every new size makes the device and the owner's scene again.
+    // So the size is taken once those events are handled (or at the next paint, whichever comes first).
+    if (mWindow && !mSizePending) {
+        mSizePending = true;
+        CallAfter([this] { ApplySize(true); });
     }
+}
+
+void CRenderCanvas::ApplySize(bool repaint) {
+    if (!std::exchange(mSizePending, false) || !mWindow)
+        return;
+    int w = 0, h = 0;
+    wxGLCanvas::GetClientSize(&w, &h);
+    // Nothing can be drawn on an empty canvas: it keeps its device until it has a size again. A size the
+    // window has already changes nothing.
+    if (w <= 0 || h <= 0 || (w == mWindow->width && h == mWindow->height))
+        return;
+    MakeCurrent();
+    mWindow->OnSurfaceResized();
+    if (repaint)
+        Refresh(false);
 }
 
 void CRenderCanvas::OnMove(wxMoveEvent& event) {

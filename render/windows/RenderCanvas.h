@@ -52,11 +52,15 @@ private:
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void OnMove(wxMoveEvent& event);
     void OnSize(wxSizeEvent& event);
+    // Gives the render window the canvas's size taken after a resize, unless it is empty; repaint asks for
+    // a frame at the new size.
+    void ApplySize(bool repaint);
 
     CRenderWindow* mWindow = nullptr;
     wxTimer mTimer;
     wxButton* mSettings = nullptr;
     bool mCaptured = false;
+    bool mSizePending = false;
 };
 
 // Puts a render window in the place of a placeholder control of a dialog (same parent, rectangle,

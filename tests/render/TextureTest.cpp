@@ -93,6 +93,41 @@ TEST(FreeImageBitmap, TargaRoundTripAndRefusals) {
     EXPECT_EQ(GetImageSaveFormat(2), -1);
 }
 
+// Pixels come out as RGBA rows from the top, whatever the picture's depth: 24 bits opaque, 32 bits with
+// their alpha, run-length packed or not.
+TEST(FreeImageBitmap, RgbaRowsFromTheTopAtEveryDepth) {
+    // 2 x 2, rows stored from the bottom: bottom red, green; top blue, white (B, G, R order).
+    const std::vector<std::uint8_t> pixels24 = {0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255};
+    const std::vector<std::uint8_t> rgbaTop = {0,   0, 255, 255, 255, 255, 255, 255,
+                                               255, 0, 0,   255, 0,   255, 0,   255};
+    std::vector<std::uint8_t> plain = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0};
+    plain.insert(plain.end(), pixels24.begin(), pixels24.end());
+    // The same pixels packed: one raw packet of the four pixels.
+    std::vector<std::uint8_t> packed = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0, 3};
+    packed.insert(packed.end(), pixels24.begin(), pixels24.end());
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> file;
+        std::vector<std::uint8_t> rgba;
+    } cases[] = {
+        {"24 bits", plain, rgbaTop},
+        {"24 bits packed", packed, rgbaTop},
+        {"24 bits, one colour",
+         Tga(3, 1, 24, 10, 20, 30),
+         {10, 20, 30, 255, 10, 20, 30, 255, 10, 20, 30, 255}},
+        {"32 bits with alpha", Tga(1, 2, 32, 200, 100, 50, 7), {200, 100, 50, 7, 200, 100, 50, 7}},
+    };
+    for (const auto& c : cases) {
+        FreeImageBitmap bitmap;
+        ASSERT_TRUE(bitmap.LoadFromMemory(c.file, L"p.tga")) << c.what;
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> rgba = {1, 2, 3}; // replaced, not added to
+        ASSERT_TRUE(bitmap.GetRgba(w, h, rgba)) << c.what;
+        EXPECT_EQ(std::size_t(w) * std::size_t(h) * 4, c.rgba.size()) << c.what;
+        EXPECT_EQ(rgba, c.rgba) << c.what;
+    }
+}
+
 TEST(W83DTextureManager, LoadsOnceLooseBeforeArchiveAndPlaceholders) {
     Game game("render-textures");
     W83DCountingTextureManager textures(game.store.get());

@@ -111,17 +111,20 @@ void CExtListCtrl::RebuildColumns(const std::vector<int>& order) {
         if (wxDataViewColumn* c = FindViewColumn(int(i)); c && c->GetWidth() > 0)
             mColumns[i].width = c->GetWidth();
     ClearColumns();
-    for (int index : order) {
-        const Column& desc = mColumns[std::size_t(index)];
-        wxDataViewRenderer* renderer = CreateColumnRenderer(index);
-        renderer->SetAlignment(desc.align | wxALIGN_CENTER_VERTICAL);
-        auto* column = new wxDataViewColumn(
-            desc.title, renderer, unsigned(index), desc.width, wxAlignment(desc.align),
-            wxDATAVIEW_COL_RESIZABLE | wxDATAVIEW_COL_REORDERABLE | wxDATAVIEW_COL_SORTABLE);
-        AppendColumn(column);
-    }
+    for (int index : order)
+        AppendViewColumn(index);
     if (m_nSortColumn >= 0 && m_nSortState != kSortNone)
         ShowSortArrow(-1);
+}
+
+void CExtListCtrl::AppendViewColumn(int index) {
+    const Column& desc = mColumns[std::size_t(index)];
+    wxDataViewRenderer* renderer = CreateColumnRenderer(index);
+    renderer->SetAlignment(desc.align | wxALIGN_CENTER_VERTICAL);
+    auto* column =
+        new wxDataViewColumn(desc.title, renderer, unsigned(index), desc.width, wxAlignment(desc.align),
+                             wxDATAVIEW_COL_RESIZABLE | wxDATAVIEW_COL_REORDERABLE | wxDATAVIEW_COL_SORTABLE);
+    AppendColumn(column);
 }
 
 wxDataViewRenderer* CExtListCtrl::CreateColumnRenderer(int column) {
@@ -154,7 +157,12 @@ int CExtListCtrl::InsertColumn(int column, const std::wstring& title, int align,
     for (Row& row : mRows)
         if (std::size_t(column) <= row.cells.size())
             row.cells.insert(row.cells.begin() + column, std::wstring());
-    RebuildColumns(order);
+    // A column added after the last one leaves the others' numbers as they are: only it is added to the
+    // view. One put between others renumbers those after it, so the view's columns are made again.
+    if (column + 1 == GetListColumnCount())
+        AppendViewColumn(column);
+    else
+        RebuildColumns(order);
     return column;
 }
 

@@ -233,22 +233,33 @@ vl::PixelBuffer FreeImageBitmap::GetDisplayPixels() const {
 bool FreeImageBitmap::GetRgba(int& width, int& height, std::vector<std::uint8_t>& rgba) const {
     if (!mImage)
         return false;
-    FIBITMAP* bits32 = FreeImage_ConvertTo32Bits(mImage->bitmap);
-    if (!bits32)
+    // Pictures of 24 and 32 bits are read as they are (24 bits opaque, as the library's conversion makes
+    // them); the others through that conversion to 32 bits.
+    FIBITMAP* image = mImage->bitmap;
+    const unsigned bits = FreeImage_GetBPP(image);
+    const bool direct = FreeImage_GetImageType(image) == FIT_BITMAP && (bits == 24 || bits == 32);
+    FIBITMAP* source = direct ? image : FreeImage_ConvertTo32Bits(image);
+    if (!source)
         return false;
-    width = int(FreeImage_GetWidth(bits32));
-    height = int(FreeImage_GetHeight(bits32));
-    rgba.resize(std::size_t(width) * std::size_t(height) * 4);
+    const std::size_t step = direct && bits == 24 ? 3 : 4;
+    width = int(FreeImage_GetWidth(source));
+    height = int(FreeImage_GetHeight(source));
+    // Each row is put together apart and appended: the picture's memory is written once.
+    const std::size_t rowSize = std::size_t(width) * 4;
+    rgba.clear();
+    rgba.reserve(rowSize * std::size_t(height));
+    std::vector<std::uint8_t> row(rowSize);
     for (int y = 0; y < height; ++y) {
-        const BYTE* line = FreeImage_GetScanLine(bits32, height - 1 - y);
-        std::uint8_t* out = rgba.data() + std::size_t(y) * std::size_t(width) * 4;
-        for (int x = 0; x < width; ++x) {
-            out[x * 4 + 0] = line[x * 4 + FI_RGBA_RED];
-            out[x * 4 + 1] = line[x * 4 + FI_RGBA_GREEN];
-            out[x * 4 + 2] = line[x * 4 + FI_RGBA_BLUE];
-            out[x * 4 + 3] = line[x * 4 + FI_RGBA_ALPHA];
+        const BYTE* line = FreeImage_GetScanLine(source, height - 1 - y);
+        for (std::size_t x = 0; x < std::size_t(width); ++x, line += step) {
+            row[x * 4 + 0] = line[FI_RGBA_RED];
+            row[x * 4 + 1] = line[FI_RGBA_GREEN];
+            row[x * 4 + 2] = line[FI_RGBA_BLUE];
+            row[x * 4 + 3] = step == 4 ? line[FI_RGBA_ALPHA] : 0xFF;
         }
+        rgba.insert(rgba.end(), row.begin(), row.end());
     }
-    FreeImage_Unload(bits32);
+    if (source != image)
+        FreeImage_Unload(source);
     return true;
 }

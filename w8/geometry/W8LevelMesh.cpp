@@ -3,6 +3,7 @@
 #include "w8/geometry/W8LevelMesh.h"
 
 #include "platform/ByteCursor.h"
+#include "platform/ByteOrder.h"
 #include "platform/ByteWriter.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/geometry/W8GeometricFigure.h"
@@ -36,17 +37,46 @@ bool ReadTriples(vl::ByteCursor& c, std::vector<IndexTriple>& out) {
     return true;
 }
 
-bool CheckTriples(vl::ByteCursor& c, const std::vector<IndexTriple>& triples, std::size_t limit,
+// Every corner of `faces` index triples (as a block holds them, from `triples`) names one of limit
+// entries.
+bool CheckTriples(vl::ByteCursor& c, const std::uint8_t* triples, std::size_t faces, std::size_t limit,
                   const wchar_t* what) {
-    for (std::size_t f = 0; f < triples.size(); ++f) {
-        for (int k = 0; k < 3; ++k) {
-            const std::int32_t i = triples[f][std::size_t(k)];
+    for (std::size_t f = 0; f < faces; ++f) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            const auto i = std::int32_t(vl::LoadU32(triples + (f * 3 + k) * 4));
             if (i < 0 || std::size_t(i) >= limit)
                 return c.Fail(L"face " + std::to_wstring(f) + L" corner " + std::to_wstring(k) + L" names " +
                               what + L" " + std::to_wstring(i) + L" of " + std::to_wstring(limit));
         }
     }
     return true;
+}
+
+// Reads a block's header and checks that the rest of the block (`rest` bytes) follows.
+bool ReadBlockHeader(vl::ByteCursor& c, W8LevelMeshHeader& h, std::uint64_t& rest) {
+    if (!c.ReadI32(h.nFlags) || !c.ReadI32(h.nVertexCount) || !c.ReadI32(h.nTexCoordCount) ||
+        !c.ReadI32(h.nFaceCount) || !c.ReadI32(h.nParentMesh) || !c.ReadI32(h.nChildMesh) ||
+        !c.ReadI32(h.nMaterial))
+        return false;
+    if (h.nVertexCount < 0 || h.nTexCoordCount < 0 || h.nFaceCount < 0)
+        return c.Fail(L"negative count in a mesh block header (vertices " + std::to_wstring(h.nVertexCount) +
+                      L", texture coordinates " + std::to_wstring(h.nTexCoordCount) + L", faces " +
+                      std::to_wstring(h.nFaceCount) + L")");
+    rest = BlockSize64(std::uint64_t(h.nVertexCount), std::uint64_t(h.nTexCoordCount),
+                       std::uint64_t(h.nFaceCount), h.nMaterial < 0,
+                       (h.nFlags & W8LevelMesh::kSunLightFlag) != 0) -
+           W8LevelMeshHeader::kSize;
+    return c.CheckCount(rest, 1, L"mesh block");
+}
+
+// The checks of a block whose rest starts at body: its faces name its vertices and texture coordinates.
+bool CheckBlockTriples(vl::ByteCursor& c, const W8LevelMeshHeader& h, const std::uint8_t* body) {
+    const auto v = std::size_t(h.nVertexCount), t = std::size_t(h.nTexCoordCount),
+               f = std::size_t(h.nFaceCount);
+    const std::uint8_t* faceTexCoords = body + 12 * v + 8 * t + (h.nMaterial < 0 ? 4 * v : 0);
+    const std::uint8_t* faceVertices = faceTexCoords + 12 * f;
+    return CheckTriples(c, faceVertices, f, v, L"vertex") &&
+           CheckTriples(c, faceTexCoords, f, t, L"texture coordinate");
 }
 
 } // namespace
@@ -104,20 +134,10 @@ void W8LevelMesh::Clear() {
 bool W8LevelMesh::SetFromBlock(vl::ByteCursor& c) {
     Clear();
     W8LevelMeshHeader h;
-    if (!c.ReadI32(h.nFlags) || !c.ReadI32(h.nVertexCount) || !c.ReadI32(h.nTexCoordCount) ||
-        !c.ReadI32(h.nFaceCount) || !c.ReadI32(h.nParentMesh) || !c.ReadI32(h.nChildMesh) ||
-        !c.ReadI32(h.nMaterial))
+    std::uint64_t rest = 0;
+    if (!ReadBlockHeader(c, h, rest))
         return false;
-    if (h.nVertexCount < 0 || h.nTexCoordCount < 0 || h.nFaceCount < 0)
-        return c.Fail(L"negative count in a mesh block header (vertices " + std::to_wstring(h.nVertexCount) +
-                      L", texture coordinates " + std::to_wstring(h.nTexCoordCount) + L", faces " +
-                      std::to_wstring(h.nFaceCount) + L")");
-    const std::uint64_t rest =
-        BlockSize64(std::uint64_t(h.nVertexCount), std::uint64_t(h.nTexCoordCount),
-                    std::uint64_t(h.nFaceCount), h.nMaterial < 0, (h.nFlags & kSunLightFlag) != 0) -
-        W8LevelMeshHeader::kSize;
-    if (!c.CheckCount(rest, 1, L"mesh block"))
-        return false;
+    const std::uint8_t* body = c.Data() + c.Offset();
     const auto v = std::size_t(h.nVertexCount), t = std::size_t(h.nTexCoordCount),
                f = std::size_t(h.nFaceCount);
     W8LevelMesh m;
@@ -155,8 +175,7 @@ bool W8LevelMesh::SetFromBlock(vl::ByteCursor& c) {
             ok = ok && c.ReadF32(s);
     }
     ok = ok && c.ReadI32(m.nEndMarker);
-    if (!ok || !CheckTriples(c, m.faceVertices, v, L"vertex") ||
-        !CheckTriples(c, m.faceTexCoords, t, L"texture coordinate"))
+    if (!ok || !CheckBlockTriples(c, h, body))
         return false;
     m.mHasBlock = true;
     const std::int32_t keep = bKeepDescriptor;
@@ -165,6 +184,18 @@ bool W8LevelMesh::SetFromBlock(vl::ByteCursor& c) {
     bKeepDescriptor = keep;
     if (keep)
         sDescriptor = std::move(descriptor);
+    return true;
+}
+
+bool W8LevelMesh::SkipBlock(vl::ByteCursor& c, std::int32_t& vertexCount) {
+    W8LevelMeshHeader h;
+    std::uint64_t rest = 0;
+    if (!ReadBlockHeader(c, h, rest))
+        return false;
+    const std::uint8_t* body = c.Take(std::size_t(rest));
+    if (!body || !CheckBlockTriples(c, h, body))
+        return false;
+    vertexCount = h.nVertexCount;
     return true;
 }
 

@@ -104,6 +104,9 @@ public:
     // Reads one block at the cursor and moves past it. False, mesh left empty, when the block is damaged
     // (the cursor holds the message).
     bool SetFromBlock(vl::ByteCursor& cursor);
+    // Moves the cursor past a block after the checks SetFromBlock makes, keeping nothing of it but its
+    // vertex count.
+    static bool SkipBlock(vl::ByteCursor& cursor, std::int32_t& vertexCount);
     std::int32_t GetBlockSize() const;
     void WriteBlock(vl::ByteWriter& writer) const;
     std::vector<std::uint8_t> GetBlock() const;

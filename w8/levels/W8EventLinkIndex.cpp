@@ -116,12 +116,24 @@ W8EventLinkSources W8EventLinkSources::FromStore(CW8GameStore& store) {
 void W8EventLinkIndex::Build() {
     mSlots.assign(std::size_t(std::max(0, mSources.levelCount)), Slot{});
     mUnread.clear();
+    // Only the triggers and objects are looked at: the terrain, most of a level, is not kept. One object
+    // reads every level, so the memory a level takes is used again for the next one instead of being
+    // given back and taken anew each time (which cost more than the reading); a level that could not be
+    // read leaves a new object for the next, so its error is never taken for the next level's.
+    auto fresh = [] {
+        auto pvl = std::make_unique<CW8LevelPVL>();
+        pvl->SetRecordsOnly(true);
+        return pvl;
+    };
+    std::unique_ptr<CW8LevelPVL> pvl = fresh();
     for (int level = 0; level < int(mSlots.size()); ++level) {
-        CW8LevelPVL pvl;
-        if (mSources.loadPvl && mSources.loadPvl(level, pvl))
-            ScanLevel(level, pvl);
-        else if (!pvl.Error().empty())
+        if (mSources.loadPvl && mSources.loadPvl(level, *pvl)) {
+            ScanLevel(level, *pvl);
+            continue;
+        }
+        if (!pvl->Error().empty())
             mUnread.push_back(level);
+        pvl = fresh();
     }
 }
 

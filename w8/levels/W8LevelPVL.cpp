@@ -148,14 +148,17 @@ bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
     // A mesh block has at least its header and end marker.
     if (!in.Ok() || !in.CheckCount(std::uint64_t(mMeshCount), 32, L"terrain meshes"))
         return false;
-    mMeshes.resize(std::size_t(mMeshCount));
-    std::int64_t vertexSum = 0;
-    for (auto& mesh : mMeshes) {
-        if (!mesh.SetFromBlock(in))
-            return in.Ok() ? in.Fail(vl::FormatW(L"terrain mesh %i of %i is damaged",
-                                                 int(&mesh - mMeshes.data()) + 1, mMeshCount))
+    if (!mRecordsOnly)
+        mMeshes.resize(std::size_t(mMeshCount));
+    std::vector<std::int32_t> vertexCounts(static_cast<std::size_t>(mMeshCount));
+    for (std::size_t i = 0; i < vertexCounts.size(); ++i) {
+        const bool read =
+            mRecordsOnly ? W8LevelMesh::SkipBlock(in, vertexCounts[i]) : mMeshes[i].SetFromBlock(in);
+        if (!read)
+            return in.Ok() ? in.Fail(vl::FormatW(L"terrain mesh %i of %i is damaged", int(i) + 1, mMeshCount))
                            : false;
-        vertexSum += mesh.VertexCount();
+        if (!mRecordsOnly)
+            vertexCounts[i] = mMeshes[i].VertexCount();
     }
     separator();
 
@@ -256,11 +259,21 @@ bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
     if (!in.Ok())
         return false;
 
-    ReadTail(in, vertexSum);
+    ReadTail(in, vertexCounts);
     return true;
 }
 
-void CW8LevelPVL::ReadTail(vl::ByteCursor& in, std::int64_t vertexSum) {
+bool CW8LevelPVL::CanWrite(std::wstring& why) const {
+    if (!mRecordsOnly)
+        return true;
+    why = mPath + L": the level was read without its terrain and cannot be saved.";
+    return false;
+}
+
+void CW8LevelPVL::ReadTail(vl::ByteCursor& in, const std::vector<std::int32_t>& vertexCounts) {
+    std::int64_t vertexSum = 0;
+    for (std::int32_t count : vertexCounts)
+        vertexSum += count;
     if (in.Remaining() < kTailSize) {
         WarnCorrupted();
         return;
@@ -271,7 +284,8 @@ void CW8LevelPVL::ReadTail(vl::ByteCursor& in, std::int64_t vertexSum) {
         return;
     // A separator, per mesh a descriptor (its head and a point per vertex), then the closing separator.
     const std::uint64_t expected = kDescriptorPointSize * std::uint64_t(vertexSum) +
-                                   kDescriptorHeadSize * std::uint64_t(mMeshes.size()) + 2 * kSeparatorSize;
+                                   kDescriptorHeadSize * std::uint64_t(vertexCounts.size()) +
+                                   2 * kSeparatorSize;
     if (rest != expected) {
         WarnCorrupted();
         return;
@@ -279,9 +293,9 @@ void CW8LevelPVL::ReadTail(vl::ByteCursor& in, std::int64_t vertexSum) {
     in.Skip(kSeparatorSize);
     // Read into copies first: a damaged descriptor, or one that does not belong to its mesh, leaves every
     // mesh to compute its own, as a mismatching remainder does.
-    std::vector<W8LevelMeshDescriptor> read(mMeshes.size());
-    for (std::size_t i = 0; i < mMeshes.size(); ++i) {
-        if (!read[i].Read(in) || read[i].localPoints.size() != mMeshes[i].positions.size()) {
+    std::vector<W8LevelMeshDescriptor> read(vertexCounts.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (!read[i].Read(in) || read[i].localPoints.size() != std::size_t(vertexCounts[i])) {
             WarnCorrupted();
             return;
         }

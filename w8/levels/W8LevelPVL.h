@@ -147,6 +147,11 @@ public:
     }
     // Whether the last read found the tail incomplete or the descriptors not matching the meshes.
     bool TailWasDamaged() const { return mTailDamaged; }
+    // Reads of a level that only its entities are wanted of (the links between levels): the terrain
+    // meshes are checked as ever but not kept, so no mesh is there afterwards and the level cannot be
+    // saved. The mode stays for the later reads of the object.
+    void SetRecordsOnly(bool on) { mRecordsOnly = on; }
+    bool IsRecordsOnly() const { return mRecordsOnly; }
     // Meshes carry the per-vertex sun values when the first one does.
     bool HasMeshVertexExtras() const { return !mMeshes.empty() && mMeshes.front().HasSunLight(); }
 
@@ -452,6 +457,7 @@ public:
 
 protected:
     bool Parse() override;
+    bool CanWrite(std::wstring& why) const override;
 
 private:
     bool TakeCameraKeys(std::int32_t i, const std::vector<std::int32_t>& keys,
@@ -460,7 +466,8 @@ private:
                          const std::vector<W8Placement>& placements);
     bool ParseSections(vl::ByteCursor& in);
     bool WalkBlock(vl::ByteCursor& in, W8PvlRecordBlock& block, int kind, const wchar_t* what);
-    void ReadTail(vl::ByteCursor& in, std::int64_t vertexSum);
+    // vertexCounts: those of the terrain meshes read.
+    void ReadTail(vl::ByteCursor& in, const std::vector<std::int32_t>& vertexCounts);
     void WarnCorrupted();
     // Views over the triggers in place: the level's own, then (with objects) those embedded in dynamic
     // objects. fn(view, position, embedded) returns false to stop.
@@ -495,6 +502,7 @@ private:
     bool mDummyHalo = false;
     bool mDummyParticle = false;
     bool mTailDamaged = false;
+    bool mRecordsOnly = false;
     // Embedded trigger of each dynamic object: offset inside the object record and size (0 = none).
     std::vector<std::pair<std::size_t, std::size_t>> mObjectTriggers;
     std::vector<std::int32_t> mObjectSegments;

@@ -148,6 +148,35 @@ TEST_F(ListFixture, ColumnOrderAndWidthsSurviveReopeningAndAWrongCountIsIgnored)
     EXPECT_NE(list->GetColumnWidth(0), 50);
 }
 
+// A column added after the last leaves the shown ones as they are (the user's order and widths, the same
+// view columns); one put between others moves the cells after it and keeps the order the user chose.
+TEST_F(ListFixture, AddedColumnsKeepTheShownOnesAndTheirCells) {
+    AddRow(L"sword", L"5", L"100", 1);
+    ASSERT_TRUE(list->SetColumnsOrder({1, 2, 0}));
+    list->SetColumnWidth(0, 123);
+    std::vector<wxDataViewColumn*> shown;
+    for (unsigned i = 0; i < list->GetColumnCount(); ++i)
+        shown.push_back(list->GetColumn(i));
+
+    EXPECT_EQ(list->InsertColumn(3, L"Stock"), 3);
+    ASSERT_EQ(list->GetColumnCount(), 4u);
+    for (unsigned i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(list->GetColumn(i), shown[i]) << "view column " << i << " was made again";
+    EXPECT_EQ(list->GetColumnsOrder(), (std::vector<int>{1, 2, 0, 3}));
+    EXPECT_EQ(list->GetColumnWidth(0), 123);
+    EXPECT_EQ(list->GetColumnTitle(3), L"Stock");
+    list->SetItemText(0, 3, L"7");
+    EXPECT_EQ(Column(3), std::vector<std::wstring>{L"7"});
+
+    EXPECT_EQ(list->InsertColumn(1, L"Colour"), 1);
+    EXPECT_EQ(list->GetColumnsOrder(), (std::vector<int>{2, 3, 0, 4, 1}));
+    EXPECT_EQ(list->GetColumnWidth(0), 123);
+    EXPECT_EQ(Column(0), std::vector<std::wstring>{L"sword"});
+    EXPECT_EQ(Column(1), std::vector<std::wstring>{L""});
+    EXPECT_EQ(Column(2), std::vector<std::wstring>{L"5"});
+    EXPECT_EQ(Column(4), std::vector<std::wstring>{L"7"});
+}
+
 TEST_F(ListFixture, CheckingOneSelectedRowChecksEverySelectedRowAndTellsTheOwner) {
     list->EnableCheckBoxes();
     for (int i = 0; i < 4; ++i)

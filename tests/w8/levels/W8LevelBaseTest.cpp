@@ -1,4 +1,6 @@
+#include "tests/fixtures/W8PvlFixtures.h"
 #include "tests/w8/levels/LevelTestUtil.h"
+#include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LevelRLK.h"
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/levels/W8LevelWPT.h"
@@ -20,6 +22,23 @@ protected:
 };
 
 using LevelBaseTest = LevelGame;
+
+// A level read without its terrain would lose it if written: it is refused, and the file stays.
+TEST_F(LevelBaseTest, ALevelReadForItsRecordsAloneIsNotSaved) {
+    const Bytes file = fixtures::PvlFile(fixtures::SmallPvlSpec());
+    fixtures::WriteFile(Loose("arnika/arnika2.pvl").string(), file);
+    CW8LevelPVL pvl;
+    pvl.SetRecordsOnly(true);
+    ASSERT_TRUE(pvl.Load(*store, 0, kW8ReadLooseFirst));
+    pvl.SetUnderwater(1);
+    for (bool commitNow : {false, true}) {
+        EXPECT_FALSE(pvl.SaveToTemp(*store, commitNow));
+        EXPECT_NE(pvl.Error().find(L"cannot be saved"), std::wstring::npos);
+        EXPECT_TRUE(pvl.IsModified());
+    }
+    EXPECT_FALSE(fs::exists(Loose("arnika/arnika2.pvl.temp")));
+    EXPECT_EQ(fixtures::ReadFile(Loose("arnika/arnika2.pvl").string()), file);
+}
 
 TEST_F(LevelBaseTest, UneditedFilesOfEveryKindWriteBackTheSameBytes) {
     CW8LevelSTS sts;

@@ -258,6 +258,71 @@ TEST(W8LevelPVL, DamagedCountsAndRecordsAreRefused) {
     }
 }
 
+// A read for the entities alone (the links between levels) takes the same files and refuses the same
+// damage, with the same messages and warnings, and keeps the same records; it only keeps no mesh.
+TEST(W8LevelPVL, ARecordsOnlyReadKeepsEverythingButTheMeshesAndChecksTheSame) {
+    const auto desc = fixtures::SmallPvlSpec();
+    const Bytes file = fixtures::PvlFile(desc);
+    const std::size_t firstMesh = 10 + 298 * desc.materials.size() + 4;
+    const fixtures::MeshBlockSpec& mesh = desc.meshes[0];
+    const std::size_t v = mesh.positions.size(), t = mesh.texCoords.size(), f = mesh.faceVertices.size();
+    const std::size_t faceTexCoords = firstMesh + 28 + 12 * v + 8 * t + (mesh.material < 0 ? 4 * v : 0);
+    const std::size_t faceVertices = faceTexCoords + 12 * f;
+    auto damaged = [&](std::size_t offset, std::vector<std::uint8_t> bytes) {
+        Bytes out = file;
+        std::copy(bytes.begin(), bytes.end(), out.begin() + std::ptrdiff_t(offset));
+        return out;
+    };
+    auto without = [&](fixtures::PvlTail tail) {
+        auto s = desc;
+        s.tail = tail;
+        return fixtures::PvlFile(s);
+    };
+    Bytes longer = file;
+    longer.push_back(0);
+    const struct {
+        const char* what;
+        Bytes file;
+    } cases[] = {
+        {"whole file", file},
+        {"no tail", without(fixtures::PvlTail::None)},
+        {"tail without descriptors", without(fixtures::PvlTail::TailOnly)},
+        {"one byte more", longer},
+        {"a face names a vertex past the mesh's", damaged(faceVertices + 4, {0x40, 0, 0, 0})},
+        {"a face names a negative texture coordinate", damaged(faceTexCoords + 8, {0xFF, 0xFF, 0xFF, 0xFF})},
+        {"negative vertex count", damaged(firstMesh + 4, {0xFF, 0xFF, 0xFF, 0xFF})},
+        {"mesh bigger than the file", damaged(firstMesh + 12, {0xFF, 0xFF, 0xFF, 0x0F})},
+    };
+    for (const auto& c : cases) {
+        WarningCounter fullWarnings;
+        CW8LevelPVL full;
+        const bool fullRead = full.SetBuffer(c.file);
+        const int warnedFull = fullWarnings.count;
+        WarningCounter recordWarnings;
+        CW8LevelPVL records;
+        records.SetRecordsOnly(true);
+        EXPECT_EQ(records.SetBuffer(c.file), fullRead) << c.what;
+        EXPECT_EQ(records.Error(), full.Error()) << c.what;
+        EXPECT_EQ(recordWarnings.count, warnedFull) << c.what;
+        EXPECT_EQ(records.TailWasDamaged(), full.TailWasDamaged()) << c.what;
+        EXPECT_TRUE(records.Meshes().empty()) << c.what;
+        EXPECT_EQ(records.GetMeshCount(), full.GetMeshCount()) << c.what;
+        EXPECT_EQ(records.Lights().size(), full.Lights().size()) << c.what;
+        for (auto [a, b] : {std::pair{&records.Objects(), &full.Objects()},
+                            {&records.Halos(), &full.Halos()},
+                            {&records.Cameras(), &full.Cameras()},
+                            {&records.Triggers(), &full.Triggers()}}) {
+            EXPECT_EQ(a->count, b->count) << c.what;
+            EXPECT_EQ(a->bytes, b->bytes) << c.what;
+            EXPECT_EQ(a->offsets, b->offsets) << c.what;
+        }
+        EXPECT_EQ(records.Particles(), full.Particles()) << c.what;
+        EXPECT_EQ(records.NamedPoints(), full.NamedPoints()) << c.what;
+        EXPECT_EQ(records.AutomapNodes(), full.AutomapNodes()) << c.what;
+        EXPECT_EQ(records.Environment(), full.Environment()) << c.what;
+    }
+}
+
 TEST(W8LevelPVL, CameraAndRecordCountsComeFromTheRecordsNotTheirSizeFields) {
     // The size field inside a camera record is not trusted; the key count decides.
     auto desc = fixtures::SmallPvlSpec();

@@ -989,17 +989,18 @@ void CDlgW8EditLocation::Create3D() {
         mRender->AddMultiSelectLayer(kind);
     mRender->SetCameraPosition(s.cameraPosition.x, s.cameraPosition.y, s.cameraPosition.z);
     mRender->SetCameraOrientation(s.viewDirection, s.upVector, s.rightVector);
-    Reload3D();
+    // The new view draws its first frame when it is painted on the screen.
+    Reload3D(false);
 }
 
-void CDlgW8EditLocation::Reload3D() {
+void CDlgW8EditLocation::Reload3D(bool redraw) {
     if (!mRender)
         return;
     mRender->ResetScene();
-    Refill3D();
+    Refill3D(redraw);
 }
 
-void CDlgW8EditLocation::Refill3D() {
+void CDlgW8EditLocation::Refill3D(bool redraw) {
     if (!mRender)
         return;
     wxBusyCursor busy;
@@ -1010,7 +1011,8 @@ void CDlgW8EditLocation::Refill3D() {
         mRender->ModifyFlags(0, CRenderWindow::kFlagAnimate | CRenderWindow::kFlagAnimateIfl);
     for (const auto& [command, kind] : kShowCommands)
         ShowLayer(kind, mModel->Settings().IsShown(kind), false);
-    Redraw3D();
+    if (redraw)
+        Redraw3D();
 }
 
 void CDlgW8EditLocation::ShowLayer(int kind, bool show, bool redraw) {
@@ -1142,9 +1144,10 @@ void CDlgW8EditLocation::OnRenderNotify(int code, const void* data, int value) {
         break;
     case 3:
         // The view's scene was emptied. A resize (value 1) keeps the view's selection, and the same
-        // items are built again; a lost device loses everything, which the user is told about.
+        // items are built again (the view paints the frame of its new size itself); a lost device loses
+        // everything, which the user is told about.
         if (value == 1) {
-            Refill3D();
+            Refill3D(false);
             break;
         }
         if (mBuilt)

@@ -220,9 +220,10 @@ private:
     W8LocationPageController* CurrentPage();
     W8LocationPageController* PageOfKind(int kind);
     void Create3D();
-    void Reload3D();
-    // Builds the shown layers again into an emptied view.
-    void Refill3D();
+    // Empties the view and builds the shown layers again; redraw draws the frame at once.
+    void Reload3D(bool redraw = true);
+    // Builds the shown layers again into an emptied view; redraw draws the frame at once.
+    void Refill3D(bool redraw = true);
     void ShowLayer(int kind, bool show, bool redraw);
     void BuildLayer(int kind);
     // One item per entity of a kind, in file order (an entity without a picture keeps its place empty).
