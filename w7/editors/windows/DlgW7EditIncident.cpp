@@ -15,6 +15,7 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListComboCtrl.h"
+#include "ui/windows/SpinButtons.h"
 #include "ui/windows/ToolTipCtrlExt.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w7/editors/IncidentActionText.h"
@@ -399,6 +400,7 @@ void CDlgW7EditIncident::ShowNumbers() {
     for (const TypedNumber& typed : kTyped)
         if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(typed.edit)))
             edit->ChangeValue(std::to_wstring(e.GetNumber(typed.number)));
+    ShowSpinButtons();
 }
 
 void CDlgW7EditIncident::ShowNames() {
@@ -619,7 +621,14 @@ void CDlgW7EditIncident::Spin(int spinId, bool up) {
 
 void CDlgW7EditIncident::OnSpinEvent(wxSpinEvent& event) {
     Spin(event.GetId(), event.GetEventType() == wxEVT_SPIN_UP);
-    event.Veto();
+}
+
+// Each spin button spans its number's range and stands at its value, so both arrows work up to the ends.
+void CDlgW7EditIncident::ShowSpinButtons() {
+    for (const SpinNumber& spin : kSpins) {
+        const auto limit = m_pEdit->GetLimit(spin.number);
+        SetSpinButton(this, spin.spin, limit.low, limit.high, m_pEdit->GetNumber(spin.number, spin.element));
+    }
 }
 
 void CDlgW7EditIncident::OnNumberChanged(int id) {

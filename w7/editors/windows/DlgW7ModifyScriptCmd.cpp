@@ -8,6 +8,7 @@
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/SpinButtons.h"
 #include "w7/editors/windows/DlgW7SelectText.h"
 #include "w7/maps/DescriberContext.h"
 #include "w7/media/TextDatabase.h"
@@ -367,7 +368,7 @@ void CDlgW7ModifyScriptCmd::ShowValue(ScriptControl control) {
             edit->ChangeValue(std::to_wstring(value));
         if (auto* spin = dynamic_cast<wxSpinButton*>(FindWindow(SpinId(control)));
             spin && row->kind == Kind::Spin)
-            spin->SetValue(std::clamp(value, spin->GetMin(), spin->GetMax()));
+            SetSpinButton(this, spin->GetId(), spin->GetMin(), spin->GetMax(), value);
         if (control == C::Picture)
             ShowPicture();
         break;
@@ -451,7 +452,6 @@ void CDlgW7ModifyScriptCmd::Spin(int spinId, bool up) {
 
 void CDlgW7ModifyScriptCmd::OnSpinEvent(wxSpinEvent& event) {
     Spin(event.GetId(), event.GetEventType() == wxEVT_SPIN_UP);
-    event.Veto();
 }
 
 void CDlgW7ModifyScriptCmd::Pick(ScriptControl control) {

@@ -157,6 +157,9 @@ int CDlgW8ModifyLocationObject::SelectedPage() const {
 void CDlgW8ModifyLocationObject::OnOK() {
     if (mReadOnly || !mObject)
         return;
+    // A typing error on the lock page stops OK before anything is written back.
+    if (mLockPage && IsDlgButtonChecked(this, kIdcLocked) && !mLockPage->Collect())
+        return;
     if (mPvl) {
         const std::string name = mProps->GetTypedName();
         const int kind = int(mObject->GetKind());

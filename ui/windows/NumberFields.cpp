@@ -1,0 +1,161 @@
+#include "ui/windows/NumberFields.h"
+
+#include "platform/MessageBox.h"
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/SpinButtons.h"
+
+#include <wx/button.h>
+#include <wx/clntdata.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+#include <variant>
+
+namespace {
+
+// The rule a guarded edit carries as its client object.
+struct FieldGuard : wxClientData {
+    explicit FieldGuard(std::variant<IntFieldRule, FloatFieldRule> r) : rule(r) {}
+    std::variant<IntFieldRule, FloatFieldRule> rule;
+};
+
+// Set while a refusal is on the screen, so the focus moving to the message box starts no second one.
+bool gRefusing = false;
+
+FieldGuard* GuardOf(wxWindow* edit) {
+    return edit ? dynamic_cast<FieldGuard*>(edit->GetClientObject()) : nullptr;
+}
+
+wxTextCtrl* FindEdit(wxWindow* dialog, int editId) {
+    return dialog ? dynamic_cast<wxTextCtrl*>(dialog->FindWindow(editId)) : nullptr;
+}
+
+// The refusal of the edit's text, empty when its rule takes it.
+std::wstring Refusal(wxTextCtrl* edit, const FieldGuard& guard) {
+    const std::wstring text = edit->GetValue().ToStdWstring();
+    if (const auto* rule = std::get_if<IntFieldRule>(&guard.rule))
+        return ReadIntField(text, *rule) ? std::wstring() : IntFieldRefusal(text, *rule);
+    const auto& rule = std::get<FloatFieldRule>(guard.rule);
+    return ReadFloatField(text, rule) ? std::wstring() : FloatFieldRefusal(text, rule);
+}
+
+void Refuse(wxTextCtrl* edit, const std::wstring& message) {
+    gRefusing = true;
+    vl::ShowMessageBox(message, vl::kMbIconWarning);
+    gRefusing = false;
+    if (edit->IsShownOnScreen()) {
+        edit->SetFocus();
+        edit->SelectAll();
+    }
+}
+
+bool Typable(wxTextCtrl* edit) {
+    return edit->IsEnabled() && edit->IsEditable() && edit->IsShown();
+}
+
+// A button checks the fields itself when it applies (OK, Apply) and needs no check when it cancels.
+bool IsButton(wxWindow* focused) {
+    return dynamic_cast<wxButton*>(focused) != nullptr;
+}
+
+void CheckOnLeaving(wxTextCtrl* edit) {
+    edit->Bind(wxEVT_KILL_FOCUS, [edit](wxFocusEvent& event) {
+        event.Skip();
+        if (gRefusing)
+            return;
+        // Where the focus went is known once the toolkit has moved it. Going to a button or to another
+        // program is no leaving with a value.
+        wxWeakRef<wxTextCtrl> ref(edit);
+        edit->CallAfter([ref]() {
+            if (!ref || ref->IsBeingDeleted() || gRefusing || !Typable(ref.get()))
+                return;
+            wxWindow* focused = wxWindow::FindFocus();
+            if (!focused || focused == ref.get() || IsButton(focused) ||
+                wxGetTopLevelParent(focused) != wxGetTopLevelParent(ref.get()))
+                return;
+            if (FieldGuard* guard = GuardOf(ref.get())) {
+                const std::wstring refusal = Refusal(ref.get(), *guard);
+                if (!refusal.empty())
+                    Refuse(ref.get(), refusal);
+            }
+        });
+    });
+}
+
+void Guard(wxWindow* dialog, int editId, std::variant<IntFieldRule, FloatFieldRule> rule) {
+    wxTextCtrl* edit = FindEdit(dialog, editId);
+    if (!edit)
+        return;
+    const bool first = GuardOf(edit) == nullptr;
+    edit->SetClientObject(new FieldGuard(rule));
+    if (first)
+        CheckOnLeaving(edit);
+}
+
+bool CheckBelow(wxWindow* window) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* edit = dynamic_cast<wxTextCtrl*>(child))
+            if (FieldGuard* guard = GuardOf(edit); guard && Typable(edit)) {
+                const std::wstring refusal = Refusal(edit, *guard);
+                if (!refusal.empty()) {
+                    Refuse(edit, refusal);
+                    return false;
+                }
+            }
+        if (!child->IsTopLevel() && !CheckBelow(child))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void GuardIntField(wxWindow* dialog, int editId, const IntFieldRule& rule, int spinId) {
+    Guard(dialog, editId, rule);
+    if (spinId)
+        LinkSpinToEdit(dialog, spinId, editId, rule.minimum, rule.maximum);
+}
+
+void GuardFloatField(wxWindow* dialog, int editId, const FloatFieldRule& rule) {
+    Guard(dialog, editId, rule);
+}
+
+std::optional<std::int32_t> TypedIntField(wxWindow* dialog, int editId) {
+    wxTextCtrl* edit = FindEdit(dialog, editId);
+    FieldGuard* guard = GuardOf(edit);
+    const auto* rule = guard ? std::get_if<IntFieldRule>(&guard->rule) : nullptr;
+    if (!rule)
+        return std::nullopt;
+    return ReadIntField(edit->GetValue().ToStdWstring(), *rule);
+}
+
+std::optional<float> TypedFloatField(wxWindow* dialog, int editId) {
+    wxTextCtrl* edit = FindEdit(dialog, editId);
+    FieldGuard* guard = GuardOf(edit);
+    const auto* rule = guard ? std::get_if<FloatFieldRule>(&guard->rule) : nullptr;
+    if (!rule)
+        return std::nullopt;
+    return ReadFloatField(edit->GetValue().ToStdWstring(), *rule);
+}
+
+bool CheckNumberFields(wxWindow* dialog) {
+    return !dialog || CheckBelow(dialog);
+}
+
+std::optional<std::int32_t> AcceptDlgItemInt(wxWindow* dialog, int editId, const IntFieldRule& rule) {
+    const std::wstring text = GetDlgItemTextStr(dialog, editId);
+    const auto value = ReadIntField(text, rule);
+    if (!value)
+        if (wxTextCtrl* edit = FindEdit(dialog, editId))
+            Refuse(edit, IntFieldRefusal(text, rule));
+    return value;
+}
+
+std::optional<float> AcceptDlgItemFloat(wxWindow* dialog, int editId, const FloatFieldRule& rule) {
+    const std::wstring text = GetDlgItemTextStr(dialog, editId);
+    const auto value = ReadFloatField(text, rule);
+    if (!value)
+        if (wxTextCtrl* edit = FindEdit(dialog, editId))
+            Refuse(edit, FloatFieldRefusal(text, rule));
+    return value;
+}
