@@ -67,7 +67,8 @@ void CheckOnLeaving(wxTextCtrl* edit) {
         // program is no leaving with a value.
         wxWeakRef<wxTextCtrl> ref(edit);
         edit->CallAfter([ref]() {
-            if (!ref || ref->IsBeingDeleted() || gRefusing || !Typable(ref.get()))
+            // A window closing (OK, Cancel, Escape, its close box) is no leaving either: its own OK checks.
+            if (!ref || ref->IsBeingDeleted() || gRefusing || !Typable(ref.get()) || !ref->IsShownOnScreen())
                 return;
             wxWindow* focused = wxWindow::FindFocus();
             if (!focused || focused == ref.get() || IsButton(focused) ||

@@ -50,7 +50,7 @@ TEST(SpellEditorOn1366, ATypingErrorIsRefusedWhenTheFieldIsLeftAndTheFieldKeepsT
     editor.SetModalEditor(true);
     fixtures::MessageBoxScript boxes;
     std::vector<std::wstring> shownTexts;
-    bool focusKept = false, focusMovedOn = false, nothingStored = false;
+    bool focusKept = false, focusMovedOn = false, nothingStored = false, closedByEscape = false;
     fixtures::RunModal(editor, [&]() {
         fixtures::PumpEvents(300);
         wxWindow* level = FindControl(&editor, Editor::kIdcLevel);
@@ -64,8 +64,16 @@ TEST(SpellEditorOn1366, ATypingErrorIsRefusedWhenTheFieldIsLeftAndTheFieldKeepsT
         focusMovedOn = wxWindow::FindFocus() != level;
         fixtures::Click(&editor, Editor::kIdcApply);
         editor.SetModified(false);
-        fixtures::Click(&editor, vl::kIdcCancel);
+        // Escape discards a typing error without a word.
+        level->SetFocus();
+        SetDlgItemTextStr(&editor, Editor::kIdcLevel, L"abc");
+        SimulatedKey(level, WXK_ESCAPE);
+        fixtures::PumpEvents(300);
+        closedByEscape = editor.HasEnded();
+        if (!closedByEscape)
+            fixtures::Click(&editor, vl::kIdcCancel);
     });
+    EXPECT_TRUE(closedByEscape);
     EXPECT_EQ(shownTexts, (std::vector<std::wstring>{L"abc", L"9"})) << "the user's text stays to be mended";
     EXPECT_TRUE(focusKept);
     EXPECT_TRUE(nothingStored);
