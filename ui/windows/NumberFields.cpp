@@ -9,15 +9,36 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <cfloat>
+#include <cstdint>
+#include <string>
+#include <utility>
 #include <variant>
 
 namespace {
 
-// The rule a guarded edit carries as its client object.
+// The rule a guarded edit carries as its client object, with the text it showed when it was guarded: a
+// value from the file outside the range is kept as it is while the user leaves it alone (so a dialog
+// guards a field after filling it).
 struct FieldGuard : wxClientData {
-    explicit FieldGuard(std::variant<IntFieldRule, FloatFieldRule> r) : rule(r) {}
+    FieldGuard(std::variant<IntFieldRule, FloatFieldRule> r, std::wstring shown)
+        : rule(r), kept(std::move(shown)) {}
     std::variant<IntFieldRule, FloatFieldRule> rule;
+    std::wstring kept;
 };
+
+// The rule for the edit's text: any number at all for the text it was shown with.
+IntFieldRule RuleFor(const FieldGuard& guard, const IntFieldRule& rule, const std::wstring& text) {
+    if (text != guard.kept)
+        return rule;
+    return {INT32_MIN, INT32_MAX, rule.blankAllowed, rule.blankValue};
+}
+
+FloatFieldRule RuleFor(const FieldGuard& guard, const FloatFieldRule& rule, const std::wstring& text) {
+    if (text != guard.kept)
+        return rule;
+    return {-FLT_MAX, FLT_MAX};
+}
 
 // Set while a refusal is on the screen, so the focus moving to the message box starts no second one.
 bool gRefusing = false;
@@ -34,9 +55,10 @@ wxTextCtrl* FindEdit(wxWindow* dialog, int editId) {
 std::wstring Refusal(wxTextCtrl* edit, const FieldGuard& guard) {
     const std::wstring text = edit->GetValue().ToStdWstring();
     if (const auto* rule = std::get_if<IntFieldRule>(&guard.rule))
-        return ReadIntField(text, *rule) ? std::wstring() : IntFieldRefusal(text, *rule);
+        return ReadIntField(text, RuleFor(guard, *rule, text)) ? std::wstring()
+                                                               : IntFieldRefusal(text, *rule);
     const auto& rule = std::get<FloatFieldRule>(guard.rule);
-    return ReadFloatField(text, rule) ? std::wstring() : FloatFieldRefusal(text, rule);
+    return ReadFloatField(text, RuleFor(guard, rule, text)) ? std::wstring() : FloatFieldRefusal(text, rule);
 }
 
 void Refuse(wxTextCtrl* edit, const std::wstring& message) {
@@ -88,7 +110,7 @@ void Guard(wxWindow* dialog, int editId, std::variant<IntFieldRule, FloatFieldRu
     if (!edit)
         return;
     const bool first = GuardOf(edit) == nullptr;
-    edit->SetClientObject(new FieldGuard(rule));
+    edit->SetClientObject(new FieldGuard(rule, edit->GetValue().ToStdWstring()));
     if (first)
         CheckOnLeaving(edit);
 }
@@ -127,7 +149,8 @@ std::optional<std::int32_t> TypedIntField(wxWindow* dialog, int editId) {
     const auto* rule = guard ? std::get_if<IntFieldRule>(&guard->rule) : nullptr;
     if (!rule)
         return std::nullopt;
-    return ReadIntField(edit->GetValue().ToStdWstring(), *rule);
+    const std::wstring text = edit->GetValue().ToStdWstring();
+    return ReadIntField(text, RuleFor(*guard, *rule, text));
 }
 
 std::optional<float> TypedFloatField(wxWindow* dialog, int editId) {
@@ -136,7 +159,8 @@ std::optional<float> TypedFloatField(wxWindow* dialog, int editId) {
     const auto* rule = guard ? std::get_if<FloatFieldRule>(&guard->rule) : nullptr;
     if (!rule)
         return std::nullopt;
-    return ReadFloatField(edit->GetValue().ToStdWstring(), *rule);
+    const std::wstring text = edit->GetValue().ToStdWstring();
+    return ReadFloatField(text, RuleFor(*guard, *rule, text));
 }
 
 bool CheckNumberFields(wxWindow* dialog) {

@@ -79,8 +79,16 @@ TEST(ValueDialogs, RangesOfStartAndCount) {
         const wchar_t* start;
         const wchar_t* count;
         bool accepted;
-    } cases[] = {{L"95", L"6", true}, {L"95", L"7", false}, {L"5", L"0", false}, {L"0", L"3", false}};
+        const wchar_t* message; // the refusal of a number outside its field's range
+    } cases[] = {
+        {L"95", L"6", true, nullptr},
+        {L"95", L"7", false, nullptr},
+        {L"5", L"0", false, nullptr},
+        {L"0", L"3", false, L"\"0\" is not accepted: give a whole number from 1 to 100."},
+        {L"abc", L"3", false, L"\"abc\" is not accepted: give a whole number from 1 to 100."},
+        {L"5", L"x", false, L"\"x\" is not accepted: give a whole number from -2147483648 to 2147483647."}};
     for (const Case& c : cases) {
+        fixtures::MessageBoxScript boxes;
         CDlgModifyRange dialog;
         dialog.SetRange(1, 1, 1, 100);
         bool stayedOpen = false;
@@ -93,6 +101,10 @@ TEST(ValueDialogs, RangesOfStartAndCount) {
                 Click(&dialog, vl::kIdcCancel);
         });
         EXPECT_EQ(!stayedOpen, c.accepted) << c.start << "+" << c.count;
+        std::vector<std::wstring> shown;
+        for (const auto& box : boxes.shown)
+            shown.push_back(box.text);
+        EXPECT_EQ(shown, c.message ? std::vector<std::wstring>{c.message} : std::vector<std::wstring>{});
     }
     CDlgModifyRange empty;
     empty.SetRange(10, 5, 1, 100);

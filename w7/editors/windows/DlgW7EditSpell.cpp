@@ -229,8 +229,8 @@ void CDlgW7EditSpell::LoadRecord(bool reload) {
     SetDlgItemTextStr(this, kIdcName, m_pEdit->Name());
     SetDlgItemTextStr(this, kIdcLevel, std::to_wstring(int(entry[1])));
     GuardIntField(this, kIdcLevel, {1, m_pEdit->GetMaxLevel()});
-    GuardIntField(this, kIdcManaCost, {0, 255});
     SetDlgItemTextStr(this, kIdcManaCost, std::to_wstring(int(entry[2])));
+    GuardIntField(this, kIdcManaCost, {0, 255});
     SetDlgItemTextStr(this, kIdcRecordId, std::to_wstring(m_nRecord));
     Check(this, kIdcCanFizzle, m_pEdit->CanFizzle());
     Check(this, kIdcCanBackfire, m_pEdit->CanBackfire());

@@ -113,10 +113,21 @@ TEST(LootEditor, TypingAndApplyStoreExactlyTheEditedEntryAndDiscardRestores) {
         ASSERT_TRUE(TypeText(&e, Editor::MaximumId(0), L"200"));
         EXPECT_TRUE(IsDlgItemEnabled(&e, Editor::kIdcApply));
         EXPECT_EQ(vl::SendAppMessage(&e, vl::kWmAppQueryUnsaved), 1);
+        // A chance past the top is refused when applied, with the range; the text stays to be mended.
         ASSERT_TRUE(TypeText(&e, Editor::kIdcFirstChance, L"250"));
-        EXPECT_EQ(TextOf(&e, Editor::kIdcFirstChance), L"100")
-            << "a number past the top is rewritten at once";
+        EXPECT_EQ(TextOf(&e, Editor::kIdcFirstChance), L"250");
         EXPECT_EQ(g.StoredLoot(2), before) << "nothing is stored before Apply";
+        {
+            fixtures::MessageBoxScript boxes;
+            ASSERT_TRUE(Click(&e, Editor::kIdcApply));
+            EXPECT_TRUE(IsDlgItemEnabled(&e, Editor::kIdcApply)) << "nothing applied";
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_EQ(
+                boxes.shown[0].text.rfind(L"\"250\" is not accepted: give a whole number from 0 to ", 0), 0u)
+                << boxes.shown[0].text;
+        }
+        EXPECT_EQ(g.StoredLoot(2), before);
+        ASSERT_TRUE(TypeText(&e, Editor::kIdcFirstChance, L"100"));
         ASSERT_TRUE(Click(&e, Editor::kIdcApply));
         EXPECT_FALSE(IsDlgItemEnabled(&e, Editor::kIdcApply));
         std::vector<std::uint8_t> expected = before;
