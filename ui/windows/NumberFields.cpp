@@ -83,7 +83,8 @@ bool IsButton(wxWindow* focused) {
 void CheckOnLeaving(wxTextCtrl* edit) {
     edit->Bind(wxEVT_KILL_FOCUS, [edit](wxFocusEvent& event) {
         event.Skip();
-        if (gRefusing)
+        // A field loses the focus while its window is being destroyed too: nothing is queued on it then.
+        if (gRefusing || edit->IsBeingDeleted())
             return;
         // Where the focus went is known once the toolkit has moved it. Going to a button or to another
         // program is no leaving with a value.
