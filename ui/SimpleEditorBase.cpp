@@ -10,7 +10,7 @@ bool CSimpleEditorBase::CanClose() {
         return true;
     int answer = vl::ShowMessageBox(GetSaveQuestion(), vl::kMbYesNoCancel | vl::kMbIconQuestion);
     if (answer == vl::kIdYes)
-        return SaveRecord();
+        return TypedFieldsAccepted() && SaveRecord();
     return answer == vl::kIdNo;
 }
 
@@ -28,7 +28,7 @@ std::wstring CSimpleEditorBase::GetSaveQuestion() const {
 }
 
 void CSimpleEditorBase::OnApply() {
-    if (SaveRecord())
+    if (TypedFieldsAccepted() && SaveRecord())
         FocusSelector();
 }
 

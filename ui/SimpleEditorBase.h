@@ -18,6 +18,9 @@ public:
     virtual int GetEntityKind() const { return 0; }
     // Apply: copies the working copy into the data store; false keeps the editor modified.
     virtual bool SaveRecord() { return true; }
+    // Asked before every Apply: false when a typed field holds a text its rule refuses (the window part
+    // has said so), and nothing is applied.
+    virtual bool TypedFieldsAccepted() { return true; }
     // Fills the controls; with reload, first copies the stored record m_nRecord into the working copy.
     virtual void LoadRecord(bool /*reload*/) {}
     // May the shown record be left? Asks Yes/No/Cancel when modified; Yes applies first.

@@ -8,6 +8,7 @@
 #include "browsers/windows/GameIcons.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ImageHolder.h"
+#include "ui/windows/NumberFields.h"
 #include "ui/windows/SpinButtons.h"
 
 #include <wx/combobox.h>
@@ -151,9 +152,9 @@ bool CDlgModifyAttackEffects::OnInitDialog() {
             ShowDlgItem(this, id, false);
     m_bFilling = false;
     for (int i = 0; i < m_nCount; ++i)
-        LinkSpinToEdit(this, Rows()[std::size_t(i)].spin, Rows()[std::size_t(i)].edit, 0, kMaxChance);
+        GuardIntField(this, Rows()[std::size_t(i)].edit, {0, kMaxChance}, Rows()[std::size_t(i)].spin);
     if (m_nCount > kStrengthRow)
-        LinkSpinToEdit(this, kIdcStrengthSpin, kIdcStrength, 0, MaximumOf(kIdcStrength));
+        GuardIntField(this, kIdcStrength, {0, MaximumOf(kIdcStrength)}, kIdcStrengthSpin);
 
     for (int i = 0; i < m_nCount; ++i) {
         m_holders[std::size_t(i)] =
@@ -232,13 +233,8 @@ void CDlgModifyAttackEffects::OnSpinEvent(wxSpinEvent& event) {
 
 bool CDlgModifyAttackEffects::OnCommand(int id, int code) {
     if (code == vl::kEnChange && (id == kIdcStrength || RowOfEdit(id) >= 0)) {
-        if (!m_bFilling) {
-            m_bFilling = true;
-            ClampDlgItemInt(this, id, 0, MaximumOf(id));
-            m_bFilling = false;
-            if (id != kIdcStrength)
-                UpdateEnabling();
-        }
+        if (!m_bFilling && id != kIdcStrength)
+            UpdateEnabling();
         return true;
     }
     if (id == kIdcKind && (code == vl::kCbnSelEndOk || code == vl::kCbnSelChange)) {
@@ -251,11 +247,11 @@ bool CDlgModifyAttackEffects::OnCommand(int id, int code) {
 bool CDlgModifyAttackEffects::StorePart() {
     if (m_pEffects) {
         for (int i = 0; i < m_nCount; ++i)
-            m_pEffects[i] = std::uint8_t(GetDlgItemIntSigned(this, Rows()[std::size_t(i)].edit) & 0xFF);
+            m_pEffects[i] = std::uint8_t(TypedIntField(this, Rows()[std::size_t(i)].edit).value_or(0));
         // A strength of 0 would make the effect do nothing; the least it can be is 1.
         if (m_nCount > kStrengthRow && m_pEffects[kStrengthRow] != 0 && m_pStrength) {
-            int strength = GetDlgItemIntSigned(this, kIdcStrength);
-            *m_pStrength = std::uint8_t(strength == 0 ? 1 : strength & 0xFF);
+            const int strength = TypedIntField(this, kIdcStrength).value_or(0);
+            *m_pStrength = std::uint8_t(strength == 0 ? 1 : strength);
         }
         if (m_nCount > kKindRow && m_pEffects[kKindRow] != 0 && KindListUsed()) {
             auto* kindList = dynamic_cast<wxComboBox*>(FindWindow(kIdcKind));

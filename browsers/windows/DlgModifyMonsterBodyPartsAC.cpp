@@ -11,6 +11,7 @@
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/NumberFields.h"
 
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -132,6 +133,11 @@ bool CDlgModifyMonsterBodyPartsAC::OnInitDialog() {
         SetDlgItemTextStr(this, kArmorClassIds[p], FormatSignedValue(armorClass, kValueShowZero));
         ColourArmorClass(kArmorClassIds[p]);
     }
+    const ValueRange armorBounds = GameConstantsFor(m_game).monsterEditorLimits.evasionAC;
+    for (int p = 0; p < kPartCount; ++p) {
+        GuardIntField(this, kChanceIds[p], {0, kMaxChance});
+        GuardIntField(this, kArmorClassIds[p], {armorBounds.low, armorBounds.high});
+    }
     GetSizer()->SetSizeHints(this);
     return true;
 }
@@ -165,17 +171,14 @@ void CDlgModifyMonsterBodyPartsAC::OnOK() {
         EndDialog(vl::kIdcOk);
         return;
     }
-    const ValueRange armorBounds = GameConstantsFor(m_game).monsterEditorLimits.evasionAC;
+    if (!CheckNumberFields(this))
+        return;
     int sum = 0;
     for (int p = 0; p < kPartCount; ++p) {
-        ClampDlgItemInt(this, kChanceIds[p], 0, kMaxChance);
-        int chance = std::clamp(GetDlgItemIntSigned(this, kChanceIds[p]), 0, kMaxChance);
+        const int chance = *TypedIntField(this, kChanceIds[p]);
         SetPart(false, p, chance);
         sum += chance;
-        ClampDlgItemInt(this, kArmorClassIds[p], armorBounds.low, armorBounds.high);
-        int armorClass =
-            std::clamp(GetDlgItemIntSigned(this, kArmorClassIds[p]), armorBounds.low, armorBounds.high);
-        SetPart(true, p, armorClass);
+        SetPart(true, p, *TypedIntField(this, kArmorClassIds[p]));
     }
     if (sum != kMaxChance) {
         vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsSumNot100).c_str(), sum),

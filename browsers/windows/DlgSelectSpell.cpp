@@ -7,6 +7,7 @@
 #include "app/TextHelper.h"
 #include "browsers/windows/SpellTreeCtrl.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/NumberFields.h"
 #include "ui/windows/SpinButtons.h"
 
 #include <wx/button.h>
@@ -93,7 +94,7 @@ bool CDlgSelectSpell::OnInitDialog() {
                                     m_bWithSpell100);
     }
     SetDlgItemTextStr(this, kIdcPower, std::to_wstring(m_nPower));
-    LinkSpinToEdit(this, kIdcPowerSpin, kIdcPower, 0, MaxPower());
+    GuardIntField(this, kIdcPower, {0, MaxPower()}, kIdcPowerSpin);
     const bool withPower = m_nPower >= 0;
     for (int id : {int(kIdcPower), int(kIdcPowerLabel), int(kIdcPowerSpin), int(kIdcNone)})
         ShowDlgItem(this, id, withPower);
@@ -140,9 +141,11 @@ void CDlgSelectSpell::OnOK() {
     int spell = SelectedSpell();
     if (spell < 0)
         return; // a realm, or nothing, is no choice
+    // A power past the game's highest would be refused by the game: the field takes only its range.
+    if (!CheckNumberFields(this))
+        return;
     m_nSpell = spell;
-    // A power past the game's highest would be refused by the game; typed values are held to the range.
     if (m_nPower >= 0)
-        m_nPower = std::clamp(GetDlgItemIntSigned(this, kIdcPower), 0, MaxPower());
+        m_nPower = TypedIntField(this, kIdcPower).value_or(0);
     EndDialog(vl::kIdcOk);
 }

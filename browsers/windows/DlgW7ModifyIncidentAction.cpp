@@ -5,6 +5,7 @@
 #include "app/TextHelper.h"
 #include "browsers/windows/VocabularyFillers.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/NumberFields.h"
 #include "ui/windows/SpinButtons.h"
 
 #include <wx/button.h>
@@ -86,7 +87,7 @@ bool CDlgW7ModifyIncidentAction::OnInitDialog() {
     if (auto* action = dynamic_cast<wxChoice*>(FindWindow(kIdcAction)))
         action->SetSelection(FindComboItemByData(this, kIdcAction, ActionType()));
     SetDlgItemTextStr(this, kIdcSlot, std::to_wstring(Part(W7Layout::W7).Get(W7IncidentAction::kScriptSlot)));
-    LinkSpinToEdit(this, kIdcSlotSpin, kIdcSlot, 0, kMaxSlot);
+    GuardIntField(this, kIdcSlot, {0, kMaxSlot}, kIdcSlotSpin);
     m_bFilling = false;
     ShowItemName();
     OnActionChanged();
@@ -119,15 +120,10 @@ bool CDlgW7ModifyIncidentAction::OnCommand(int id, int code) {
             OnActionChanged();
         return true;
     }
-    if (id == kIdcSlot && code == vl::kEnChange) {
-        // The game has twenty slots; a slot outside them would call whatever lies behind the incident.
-        if (!m_bFilling) {
-            m_bFilling = true;
-            ClampDlgItemInt(this, kIdcSlot, 0, kMaxSlot);
-            m_bFilling = false;
-        }
+    // The game has twenty slots; a slot outside them would call whatever lies behind the incident, so the
+    // field refuses it.
+    if (id == kIdcSlot && code == vl::kEnChange)
         return true;
-    }
     if (id == kIdcPickItem && code == vl::kBnClicked) {
         int item = ItemIndex();
         if (m_pickItem && m_pickItem(this, item) && item >= 0 && item <= 0xFFFF) {
@@ -145,9 +141,7 @@ bool CDlgW7ModifyIncidentAction::OnCommand(int id, int code) {
 }
 
 bool CDlgW7ModifyIncidentAction::StorePart() {
-    Part(W7Layout::W7)
-        .Set(W7IncidentAction::kScriptSlot,
-             std::clamp(GetDlgItemIntSigned(this, kIdcSlot), 0, int(kMaxSlot)));
+    Part(W7Layout::W7).Set(W7IncidentAction::kScriptSlot, TypedIntField(this, kIdcSlot).value_or(0));
     if (ActionType() == 0)
         m_action.fill(0);
     else if (ActionClearsItem(ActionType()))

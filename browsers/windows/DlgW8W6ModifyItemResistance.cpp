@@ -4,6 +4,7 @@
 #include "app/TextHelper.h"
 #include "app/W8Records.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/NumberFields.h"
 #include "ui/windows/SpinButtons.h"
 
 #include <wx/sizer.h>
@@ -55,7 +56,7 @@ bool CDlgW8W6ModifyItemResistance::OnInitDialog() {
                           (text ? text->GetResistanceName(k) : std::wstring()) + L": ");
         m_shown[std::size_t(k)] = std::to_wstring(StoredValue(k));
         SetDlgItemTextStr(this, kIdcFirstValue + k, m_shown[std::size_t(k)]);
-        LinkSpinToEdit(this, kIdcFirstSpin + k, kIdcFirstValue + k, Minimum(), kMaximum);
+        GuardIntField(this, kIdcFirstValue + k, {Minimum(), kMaximum}, kIdcFirstSpin + k);
         UpdateLabelState(k);
     }
     // The rows the game does not use go, and the dialog shrinks by their height.
@@ -100,8 +101,8 @@ bool CDlgW8W6ModifyItemResistance::StorePart() {
     for (int k = 0; k < RowCount(); ++k) {
         if (GetDlgItemTextStr(this, kIdcFirstValue + k) == m_shown[std::size_t(k)])
             continue;
-        // A typed value outside the range is clamped: a signed byte cannot hold more than 127.
-        const int value = std::clamp(GetDlgItemIntSigned(this, kIdcFirstValue + k), Minimum(), kMaximum);
+        // The field takes only its range: a signed byte cannot hold more than 127.
+        const int value = TypedIntField(this, kIdcFirstValue + k).value_or(0);
         if (m_bW8)
             w8Item.SetInt(W8ItemLayout::kResistances, value, k);
         else

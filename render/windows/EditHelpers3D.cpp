@@ -2,6 +2,7 @@
 
 #include "platform/windows/Bitmaps.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/NumberFields.h"
 #include "ui/windows/SharedImageLists.h"
 #include "w8/geometry/UnitScale.h"
 
@@ -12,12 +13,16 @@ bool ReadVectorEdit(wxWindow* dialog, int id, vl::Vec3& out, std::uint32_t entit
     float* component = id == idX ? &out.x : id == idY ? &out.y : id == idZ ? &out.z : nullptr;
     if (!component)
         return false;
-    const float typed = GetDlgItemFloat(dialog, id);
-    const float value = std::clamp(typed, -kCoordinateEditLimit, kCoordinateEditLimit);
-    if (value != typed)
-        SetDlgItemFloat(dialog, id, value);
-    *component = value * GetEntityUnitScale(entityKind);
+    const auto typed = TypedFloatField(dialog, id);
+    if (!typed)
+        return false;
+    *component = *typed * GetEntityUnitScale(entityKind);
     return true;
+}
+
+void GuardVectorEdits(wxWindow* dialog, int idX, int idY, int idZ) {
+    for (int id : {idX, idY, idZ})
+        GuardFloatField(dialog, id, {-kCoordinateEditLimit, kCoordinateEditLimit});
 }
 
 bool CreateIconImageList(CImageList& list) {

@@ -14,9 +14,10 @@ inline constexpr float kCoordinateEditLimit = 5000.0f;
 inline constexpr int kEditIconCount = 20;
 inline constexpr const wchar_t* kJewelIconsPicture = L"main interface\\icons_portrait_jewels.sti";
 
-// When id is one of the x, y, z edits, reads that component: a value beyond +-5000 is limited and
-// written back to the edit, then scaled by the entity kind's unit scale. False (nothing read) for other
-// ids.
+// Puts the x, y, z edits under the number-field rule: a number from -5000 to 5000.
+void GuardVectorEdits(wxWindow* dialog, int idX, int idY, int idZ);
+// When id is one of the guarded x, y, z edits, reads that component scaled by the entity kind's unit
+// scale. False (nothing read) for other ids and for a text the field refuses (leaving it or OK says why).
 bool ReadVectorEdit(wxWindow* dialog, int id, vl::Vec3& out, std::uint32_t entityKind, int idX, int idY,
                     int idZ);
 // The 16 x 16 icons of the 3D editors (20 of them).

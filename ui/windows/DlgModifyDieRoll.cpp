@@ -2,6 +2,7 @@
 
 #include "app/StringTable.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/NumberFields.h"
 #include "ui/windows/SpinButtons.h"
 
 #include <wx/sizer.h>
@@ -75,8 +76,8 @@ bool CDlgModifyDieRoll::OnInitDialog() {
     SetDlgItemTextStr(this, kIdcSides, std::to_wstring(m_pDie->sides));
     m_bFilling = false;
     for (const Field& field : kFields) {
-        LinkSpinToEdit(this, field.spin, field.edit, MinimumOf(field.edit),
-                       std::max(MaximumOf(field.edit), 0));
+        GuardIntField(this, field.edit, {MinimumOf(field.edit), std::max(MaximumOf(field.edit), 0)},
+                      field.spin);
         if (MaximumOf(field.edit) < 0) {
             EnableDlgItem(this, field.edit, false);
             EnableDlgItem(this, field.spin, false);
@@ -99,32 +100,35 @@ void CDlgModifyDieRoll::OnSpinEvent(wxSpinEvent& event) {
 
 bool CDlgModifyDieRoll::OnCommand(int id, int code) {
     if ((id == kIdcRolls || id == kIdcSides || id == kIdcModifier) && code == vl::kEnChange) {
-        if (!m_bFilling && m_pDie) {
-            m_bFilling = true;
-            for (const Field& field : kFields)
-                if (MaximumOf(field.edit) > 0)
-                    ClampDlgItemInt(this, field.edit, MinimumOf(field.edit), MaximumOf(field.edit));
-            m_bFilling = false;
+        if (!m_bFilling && m_pDie)
             UpdateResult();
-        }
         return true;
     }
     return CDialog::OnCommand(id, code);
 }
 
+// The die the fields give; a field whose text is refused keeps the value the die had.
+DiceValue CDlgModifyDieRoll::TypedDie() {
+    DiceValue die = *m_pDie;
+    if (auto count = TypedIntField(this, kIdcRolls))
+        die.count = std::uint8_t(*count);
+    if (auto sides = TypedIntField(this, kIdcSides))
+        die.sides = std::uint8_t(*sides);
+    if (auto bonus = TypedIntField(this, kIdcModifier))
+        die.bonus = std::int16_t(*bonus);
+    return die;
+}
+
 void CDlgModifyDieRoll::UpdateResult() {
-    DiceValue die;
-    die.count = std::uint8_t(GetDlgItemIntSigned(this, kIdcRolls));
-    die.sides = std::uint8_t(GetDlgItemIntSigned(this, kIdcSides));
-    die.bonus = std::int16_t(GetDlgItemIntSigned(this, kIdcModifier));
-    SetDlgItemTextStr(this, kIdcResult, FormatDice(die, false));
+    if (m_pDie)
+        SetDlgItemTextStr(this, kIdcResult, FormatDice(TypedDie(), false));
 }
 
 void CDlgModifyDieRoll::OnOK() {
     if (m_pDie) {
-        m_pDie->bonus = std::int16_t(GetDlgItemIntSigned(this, kIdcModifier));
-        m_pDie->count = std::uint8_t(GetDlgItemIntSigned(this, kIdcRolls));
-        m_pDie->sides = std::uint8_t(GetDlgItemIntSigned(this, kIdcSides));
+        if (!CheckNumberFields(this))
+            return;
+        *m_pDie = TypedDie();
     }
     EndDialog(vl::kIdcOk);
 }

@@ -41,6 +41,7 @@ private:
     void OnSpinEvent(wxSpinEvent& event);
     int MaximumOf(int editId) const;
     int MinimumOf(int editId) const;
+    DiceValue TypedDie();
     void UpdateResult();
 
     DiceValue* m_pDie = nullptr;

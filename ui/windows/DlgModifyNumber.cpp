@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "ui/SpinStep.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/NumberFields.h"
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -62,6 +63,7 @@ bool CDlgModifyNumber::OnInitDialog() {
         SetTitle(LoadResString(m_uCaptionId));
     if (m_bFloat) {
         SetDlgItemFloat(this, kIdcValue, m_fValue);
+        GuardFloatField(this, kIdcValue, {m_fMin, m_fMax});
         SetDlgItemTextStr(this, kIdcRangeText,
                           vl::FormatW(LoadResString(kIdsFloatRange).c_str(), double(m_fMin), double(m_fMax)));
     } else if (m_bTenths) {
@@ -71,6 +73,7 @@ bool CDlgModifyNumber::OnInitDialog() {
                                       FormatTenths(m_nMax).c_str()));
     } else {
         SetDlgItemTextStr(this, kIdcValue, std::to_wstring(m_nValue));
+        GuardIntField(this, kIdcValue, {m_nMin, m_nMax});
         if (auto* edit = dynamic_cast<wxTextCtrl*>(GetDlgItem(kIdcValue)))
             edit->SetMaxLength(kMaxIntDigits);
         SetDlgItemTextStr(this, kIdcRangeText,
@@ -93,12 +96,13 @@ void CDlgModifyNumber::OnOK() {
             return;
         }
         m_nValue = tenths;
-    } else if (m_bFloat) {
-        const float value = GetDlgItemFloat(this, kIdcValue);
-        m_fValue = value < m_fMin ? m_fMin : value > m_fMax ? m_fMax : value;
     } else {
-        const std::int32_t value = GetDlgItemIntSigned(this, kIdcValue);
-        m_nValue = value < m_nMin ? m_nMin : value > m_nMax ? m_nMax : value;
+        if (!CheckNumberFields(this))
+            return;
+        if (m_bFloat)
+            m_fValue = *TypedFloatField(this, kIdcValue);
+        else
+            m_nValue = *TypedIntField(this, kIdcValue);
     }
     EndDialog(vl::kIdcOk);
 }

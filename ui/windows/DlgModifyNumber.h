@@ -1,6 +1,7 @@
 #pragma once
-// Asks for one number within bounds, whole or with a fraction. Values outside the bounds are clamped on
-// OK, never refused; only a count of tenths (a weight in pounds) refuses what it cannot store exactly.
+// Asks for one number within bounds, whole or with a fraction. A text that is no number of the bounds is
+// refused on OK with a message naming them, and the dialog stays open; a count of tenths (a weight in
+// pounds) also refuses more than one decimal.
 
 #include "platform/windows/Dialog.h"
 

@@ -3,7 +3,9 @@
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/NumberFields.h"
 
+#include <cstdint>
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -68,6 +70,9 @@ bool CDlgModifyRange::OnInitDialog() {
     SetDlgItemTextStr(this, kIdcFirst, std::to_wstring(m_nFirst));
     SetDlgItemTextStr(this, kIdcSecond, std::to_wstring(m_nSecond));
     SetDlgItemTextStr(this, kIdcAllowed, vl::FormatW(L"[%i, %i]", m_nAllowedMin, m_nAllowedMax));
+    // The first number lies in the allowed range; the second is checked with it on OK.
+    GuardIntField(this, kIdcFirst, {m_nAllowedMin, m_nAllowedMax});
+    GuardIntField(this, kIdcSecond, {INT32_MIN, INT32_MAX});
     UpdateCurrentRange();
     GetSizer()->SetSizeHints(this);
     FocusDlgItem(this, kIdcFirst);
@@ -113,8 +118,10 @@ bool CDlgModifyRange::OnCommand(int id, int code) {
 }
 
 void CDlgModifyRange::OnOK() {
-    const std::int32_t first = GetDlgItemIntSigned(this, kIdcFirst);
-    const std::int32_t second = GetDlgItemIntSigned(this, kIdcSecond);
+    if (!CheckNumberFields(this))
+        return;
+    const std::int32_t first = *TypedIntField(this, kIdcFirst);
+    const std::int32_t second = *TypedIntField(this, kIdcSecond);
     if (!IsAccepted(first, second))
         return;
     m_nFirst = first;

@@ -4,6 +4,7 @@
 #include "app/GameData.h"
 #include "app/StringTable.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/NumberFields.h"
 #include "ui/windows/SpinButtons.h"
 
 #include <wx/checkbox.h>
@@ -87,7 +88,7 @@ bool CDlgW7SelectCell::OnInitDialog() {
     for (const auto& [id, value] : shown)
         SetDlgItemTextStr(this, id, std::to_wstring(value));
     for (const auto& spin : kSpins)
-        LinkSpinToEdit(this, spin.spin, spin.edit, 0, MaximumOf(spin.edit));
+        GuardIntField(this, spin.edit, {0, MaximumOf(spin.edit)}, spin.spin);
     GetSizer()->SetSizeHints(this);
     return true;
 }
@@ -111,9 +112,11 @@ void CDlgW7SelectCell::OnSpinEvent(wxSpinEvent& event) {
 }
 
 void CDlgW7SelectCell::OnOK() {
-    m_nTargetQuadrant = GetDlgItemIntSigned(this, kIdcTargetQuadrant);
-    m_nTargetX = GetDlgItemIntSigned(this, kIdcTargetX);
-    m_nTargetY = GetDlgItemIntSigned(this, kIdcTargetY);
+    if (!CheckNumberFields(this))
+        return;
+    m_nTargetQuadrant = *TypedIntField(this, kIdcTargetQuadrant);
+    m_nTargetX = *TypedIntField(this, kIdcTargetX);
+    m_nTargetY = *TypedIntField(this, kIdcTargetY);
     auto* all = dynamic_cast<wxCheckBox*>(FindWindow(kIdcAllEvents));
     m_bAllEvents = all && all->GetValue() ? 1 : 0;
     // Moving events onto their own cell would do nothing; the dialog waits for another target.

@@ -8,6 +8,7 @@
 #include "app/OpenWindowList.h"
 #include "ui/SimpleEditorBase.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/NumberFields.h"
 
 #include <wx/icon.h>
 
@@ -48,6 +49,8 @@ protected:
     }
 
     void OnOK() override {}
+
+    bool TypedFieldsAccepted() override { return CheckNumberFields(this); }
 
     void OnCancel() override {
         if (!CanClose())

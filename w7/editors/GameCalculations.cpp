@@ -203,12 +203,16 @@ int CGameCalculations::AttributeLowerBound(const GameCalculationInput& given, in
     return bound;
 }
 
+std::pair<int, int> CGameCalculations::AttributeStepRange(const GameCalculationInput& input, int i) const {
+    return {std::min(AttributeLowerBound(input, i), kMaxAttribute), kMaxAttribute};
+}
+
 int CGameCalculations::StepAttribute(const GameCalculationInput& input, int i, bool up) const {
-    const int low = AttributeLowerBound(input, i);
+    const auto [low, high] = AttributeStepRange(input, i);
     const int value =
         std::clamp(input.attributes[std::size_t(std::clamp(i, 0, kCalcAttributes - 1))], -255, 255) +
         (up ? 1 : -1);
-    return std::clamp(value, std::min(low, kMaxAttribute), kMaxAttribute);
+    return std::clamp(value, low, high);
 }
 
 DiceValue CGameCalculations::HitPointDice(DiceValue dice, int a3, bool generation) const {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 class W7GameTables;
 class CTextHelper;
@@ -73,6 +74,8 @@ public:
     std::array<int, kCalcAttributes> AdjustAttributes(const GameCalculationInput& input) const;
     // The lowest value attribute i may be stepped to.
     int AttributeLowerBound(const GameCalculationInput& input, int i) const;
+    // The range a spin step of attribute i moves within.
+    std::pair<int, int> AttributeStepRange(const GameCalculationInput& input, int i) const;
     // Attribute i one step up or down, within its lower bound and 20.
     int StepAttribute(const GameCalculationInput& input, int i, bool up) const;
 

@@ -3,8 +3,11 @@
 // test opens itself. A timer looks for the dialog, so the script waits for the dialog's own event loop
 // however much happens before it.
 
+#include <gtest/gtest.h>
+#include <wx/dialog.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 #include <chrono>
 #include <functional>
@@ -14,18 +17,38 @@ namespace fixtures {
 
 // Keep the returned timer until the dialog has ended; it gives up after two minutes, long enough for a
 // dialog that builds its picture lists slowly on a loaded machine (it stops with the returned timer anyway).
+// A dialog the script left open (an OK that was refused, a failed assertion) still running half a minute
+// later fails the test and is cancelled, so the test ends instead of waiting for it for ever.
 template <class Dialog> std::unique_ptr<wxTimer> WhenModal(std::function<void(Dialog&)> script) {
     auto timer = std::make_unique<wxTimer>();
     wxTimer* raw = timer.get();
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    raw->Bind(wxEVT_TIMER, [raw, script, deadline](wxTimerEvent&) {
+    struct State {
+        std::chrono::steady_clock::time_point deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        bool ran = false;
+        wxWeakRef<wxDialog> dialog;
+    };
+    auto state = std::make_shared<State>();
+    raw->Bind(wxEVT_TIMER, [raw, script, state](wxTimerEvent&) {
+        if (state->ran) {
+            if (!state->dialog || !state->dialog->IsModal()) {
+                raw->Stop();
+            } else if (std::chrono::steady_clock::now() > state->deadline) {
+                raw->Stop();
+                ADD_FAILURE() << "the dialog the script ran on is still open: cancelled";
+                state->dialog->EndModal(wxID_CANCEL);
+            }
+            return;
+        }
         for (wxWindow* window : wxTopLevelWindows)
             if (auto* dialog = dynamic_cast<Dialog*>(window); dialog && dialog->IsRunningModal()) {
-                raw->Stop();
+                state->ran = true;
+                state->dialog = dialog;
                 script(*dialog);
+                state->deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
                 return;
             }
-        if (std::chrono::steady_clock::now() > deadline)
+        if (std::chrono::steady_clock::now() > state->deadline)
             raw->Stop();
     });
     raw->Start(20);

@@ -57,7 +57,7 @@ TEST(IncidentReactionDialog, ActionsClearWhatTheyDoNotUseAndTheSlotStaysInRange)
     } cases[] = {
         {0, L"7", {0, 0, 0, 0, 0, 0}},         // no action: nothing is left
         {6, L"4", {0, 0, 0xAA, 0xBB, 6, 4}},   // its item means nothing, the slot stays
-        {3, L"25", {5, 0, 0xAA, 0xBB, 3, 19}}, // twenty slots: 25 is held at the last one
+        {3, L"25", {5, 0, 0xAA, 0xBB, 3, 19}}, // twenty slots: 25 is refused, then the last one given
         {9, L"-3", {5, 0, 0xAA, 0xBB, 9, 0}},
     };
     for (const Case& c : cases) {
@@ -65,8 +65,9 @@ TEST(IncidentReactionDialog, ActionsClearWhatTheyDoNotUseAndTheSlotStaysInRange)
         Reaction dialog;
         dialog.SetTextHelper(&game.text);
         dialog.SetAction(start.data());
-        bool chosen = false, itemShown = false;
+        bool chosen = false, itemShown = false, refused = false;
         std::wstring name, slot;
+        fixtures::MessageBoxScript boxes;
         RunModal(dialog, [&]() {
             name = TextOf(&dialog, Reaction::kIdcItemName);
             chosen = ChooseAction(dialog, c.action);
@@ -75,13 +76,24 @@ TEST(IncidentReactionDialog, ActionsClearWhatTheyDoNotUseAndTheSlotStaysInRange)
             TypeText(&dialog, Reaction::kIdcSlot, c.slot);
             slot = TextOf(&dialog, Reaction::kIdcSlot);
             Click(&dialog, vl::kIdcOk);
+            refused = !dialog.HasEnded();
+            if (refused) {
+                TypeText(&dialog, Reaction::kIdcSlot, std::to_wstring(c.expected[5]));
+                Click(&dialog, vl::kIdcOk);
+            }
         });
+        EXPECT_EQ(refused, boxes.shown.size() == 1u);
+        EXPECT_EQ(refused, c.action == 3 || c.action == 9) << "only 0 to 19 are slots";
+        if (refused) {
+            EXPECT_EQ(boxes.shown[0].text, L"\"" + std::wstring(c.slot) +
+                                               L"\" is not accepted: give a whole number from 0 to 19.");
+        }
         ASSERT_TRUE(chosen);
         EXPECT_EQ(name, GetEntityName(5, kEntityItem));
         EXPECT_EQ(itemShown, c.action == 3 || c.action == 9);
         EXPECT_EQ(dialog.GetAction(), c.expected);
         if (c.action == 3) {
-            EXPECT_EQ(slot, L"19");
+            EXPECT_EQ(slot, L"25") << "the user's text is refused, not rewritten";
         }
     }
 }

@@ -42,13 +42,26 @@ TEST(W6ItemResistances, ValuesStayWithin0To125) {
         Click(&d, vl::kIdcCancel);
     });
     EXPECT_EQ(item[35], 0) << "Cancel writes nothing";
+    // A typed value outside 0 to 125 (or no number) is refused with the range; nothing is written.
+    fixtures::MessageBoxScript boxes;
+    std::vector<bool> refusedStaysOpen;
     run([&](Dialog& d) {
-        fixtures::TypeText(&d, Dialog::kIdcFirstValue + 3, L"200");
-        fixtures::TypeText(&d, Dialog::kIdcFirstValue + 4, L"-5");
         fixtures::TypeText(&d, Dialog::kIdcFirstValue + 5, L"60");
+        for (const wchar_t* typed : {L"200", L"-5", L"x"}) {
+            fixtures::TypeText(&d, Dialog::kIdcFirstValue + 3, typed);
+            Click(&d, vl::kIdcOk);
+            refusedStaysOpen.push_back(!d.HasEnded());
+        }
+        EXPECT_EQ(item[37], 0);
+        fixtures::TypeText(&d, Dialog::kIdcFirstValue + 3, L"125");
+        fixtures::TypeText(&d, Dialog::kIdcFirstValue + 4, L"0");
         Click(&d, vl::kIdcOk);
     });
-    EXPECT_EQ(item[35], 125) << "a typed value that a signed byte cannot hold is clamped";
+    EXPECT_EQ(refusedStaysOpen, std::vector<bool>(3, true));
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    EXPECT_EQ(boxes.shown[0].text, L"\"200\" is not accepted: give a whole number from 0 to 125.");
+    EXPECT_EQ(boxes.shown[2].text, L"\"x\" is not accepted: give a whole number from 0 to 125.");
+    EXPECT_EQ(item[35], 125);
     EXPECT_EQ(item[36], 0);
     EXPECT_EQ(item[37], 60);
     EXPECT_EQ(item[32], 10);
@@ -57,11 +70,11 @@ TEST(W6ItemResistances, ValuesStayWithin0To125) {
     run([&](Dialog& d) {
         EXPECT_EQ(TextOf(&d, Dialog::kIdcFirstValue + 8), L"-10");
         d.Spin(8, 1);
-        fixtures::TypeText(&d, Dialog::kIdcFirstValue + 9, L"130");
+        fixtures::TypeText(&d, Dialog::kIdcFirstValue + 9, L"100");
         Click(&d, vl::kIdcOk);
     });
     EXPECT_EQ(item[40], 0) << "a spun row comes into the range";
-    EXPECT_EQ(item[41], 125) << "a typed row is clamped";
+    EXPECT_EQ(item[41], 100);
 }
 
 TEST(W8ItemResistances, SixSignedRowsOnAShorterDialog) {

@@ -61,7 +61,7 @@ int EditOf(int row) {
 
 } // namespace
 
-TEST(AttackEffectsDialog, W7ItemShowsEightRowsClampsAndStoresAtLeastStrengthOne) {
+TEST(AttackEffectsDialog, W7ItemShowsEightRowsRefusesNumbersOutsideTheRangeAndStoresAtLeastStrengthOne) {
     OpenGame game(fixtures::DemoGame::W7Dos);
     IconSource icons(*game.data);
     std::vector<std::uint8_t> effects = {10, 0, 20, 0, 0, 30, 0, 0};
@@ -72,6 +72,8 @@ TEST(AttackEffectsDialog, W7ItemShowsEightRowsClampsAndStoresAtLeastStrengthOne)
 
     std::wstring label0, shownStrength, typedChance, typedStrength;
     bool row7Shown = false, row8Shown = true, kindShown = true, strengthEnabled = false;
+    std::vector<bool> refusedStaysOpen;
+    fixtures::MessageBoxScript boxes;
     int okTop = 0, row7Bottom = 0, dialogHeight = 0;
     EXPECT_EQ(RunModal(dialog,
                        [&]() {
@@ -90,6 +92,11 @@ TEST(AttackEffectsDialog, W7ItemShowsEightRowsClampsAndStoresAtLeastStrengthOne)
                            typedChance = TextOf(&dialog, EditOf(0));
                            TypeText(&dialog, Effects::kIdcStrength, L"40"); // small strength: 25 at most
                            typedStrength = TextOf(&dialog, Effects::kIdcStrength);
+                           Click(&dialog, vl::kIdcOk);
+                           refusedStaysOpen.push_back(!dialog.HasEnded());
+                           TypeText(&dialog, EditOf(0), L"100");
+                           Click(&dialog, vl::kIdcOk);
+                           refusedStaysOpen.push_back(!dialog.HasEnded());
                            TypeText(&dialog, Effects::kIdcStrength, L"0");
                            dialog.Spin(EditOf(1), -1); // already at the bottom
                            dialog.Spin(EditOf(3), 1);
@@ -103,8 +110,12 @@ TEST(AttackEffectsDialog, W7ItemShowsEightRowsClampsAndStoresAtLeastStrengthOne)
     EXPECT_FALSE(row8Shown);
     EXPECT_FALSE(kindShown);
     EXPECT_TRUE(strengthEnabled);
-    EXPECT_EQ(typedChance, L"100");
-    EXPECT_EQ(typedStrength, L"25");
+    EXPECT_EQ(typedChance, L"150") << "the user's text is refused, not rewritten";
+    EXPECT_EQ(typedStrength, L"40");
+    EXPECT_EQ(refusedStaysOpen, (std::vector<bool>{true, true}));
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].text, L"\"150\" is not accepted: give a whole number from 0 to 100.");
+    EXPECT_EQ(boxes.shown[1].text, L"\"40\" is not accepted: give a whole number from 0 to 25.");
     // The buttons sit right under the last shown row, not under the room of eight hidden ones.
     EXPECT_GE(okTop, row7Bottom);
     EXPECT_LT(okTop - row7Bottom, 80);
@@ -128,7 +139,7 @@ TEST(AttackEffectsDialog, W7ItemShowsEightRowsClampsAndStoresAtLeastStrengthOne)
     Effects w8Dialog;
     w8Dialog.SetTextHelper(&w8.text);
     w8Dialog.SetData(w8Effects.data(), &w8Strength, nullptr, false);
-    bool row15Shown = false, w8KindShown = true;
+    bool row15Shown = false, w8KindShown = true, w8Refused = false;
     int w8Height = 0;
     RunModal(w8Dialog, [&]() {
         fixtures::SaveScreenshot(&w8Dialog, "attack-effects-w8");
@@ -138,7 +149,13 @@ TEST(AttackEffectsDialog, W7ItemShowsEightRowsClampsAndStoresAtLeastStrengthOne)
         TypeText(&w8Dialog, EditOf(2), L"50");
         TypeText(&w8Dialog, Effects::kIdcStrength, L"300"); // full strength: 255 at most
         Click(&w8Dialog, vl::kIdcOk);
+        w8Refused = !w8Dialog.HasEnded();
+        TypeText(&w8Dialog, Effects::kIdcStrength, L"255");
+        Click(&w8Dialog, vl::kIdcOk);
     });
+    EXPECT_TRUE(w8Refused);
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    EXPECT_EQ(boxes.shown[2].text, L"\"300\" is not accepted: give a whole number from 0 to 255.");
     EXPECT_TRUE(row15Shown);
     EXPECT_FALSE(w8KindShown);
     EXPECT_GT(w8Height, dialogHeight);
@@ -403,17 +420,15 @@ BodyPartsRun RunBodyParts(OpenGame& game, const std::vector<const wchar_t*>& cha
 
 } // namespace
 
-TEST(MonsterBodyPartsDialog, ChancesMustSumTo100AndArmorClassesAreClamped) {
+TEST(MonsterBodyPartsDialog, ChancesMustSumTo100AndNumbersOutsideTheirRangeAreRefused) {
     OpenGame game(fixtures::DemoGame::W7Dos);
     BodyPartsRun accepted =
-        RunBodyParts(game, {L"30", L"30", L"20", L"10", L"10", L"0", L"0"}, {L"-120", L"+20", L"", L"4"});
+        RunBodyParts(game, {L"30", L"30", L"20", L"10", L"10", L"0", L"0"}, {L"-99", L"+15", L"", L"4"});
     EXPECT_EQ(accepted.result, vl::kIdcOk);
     EXPECT_TRUE(accepted.messages.empty());
     EXPECT_EQ(accepted.label0, game.text.GetMonsterBodyPartName(2, 0) + L": ");
     EXPECT_EQ(accepted.negativeColour, wxColour(0, 120, 0)); // -3 at opening
-    EXPECT_EQ(accepted.positiveColour, wxColour(200, 0, 0)); // +20 typed
-    EXPECT_EQ(accepted.shownArmor[0], L"-99");
-    EXPECT_EQ(accepted.shownArmor[1], L"15");
+    EXPECT_EQ(accepted.positiveColour, wxColour(200, 0, 0)); // +15 typed
     const std::uint8_t chances[] = {30, 30, 20, 10, 10, 0, 0};
     for (int p = 0; p < 7; ++p)
         EXPECT_EQ(accepted.monster[181 + std::size_t(p)], chances[p]) << p;
@@ -422,20 +437,34 @@ TEST(MonsterBodyPartsDialog, ChancesMustSumTo100AndArmorClassesAreClamped) {
     EXPECT_EQ(std::int8_t(accepted.monster[199]), 0);
     EXPECT_EQ(std::int8_t(accepted.monster[200]), 4);
 
-    // 95 percent: said with the sum, the dialog stays, the record is untouched but the clamped values show.
-    BodyPartsRun refused = RunBodyParts(game, {L"30", L"30", L"20", L"10", L"5", L"0", L"0"}, {L"-120"});
+    // 95 percent: said with the sum, the dialog stays, the record is untouched.
+    BodyPartsRun refused = RunBodyParts(game, {L"30", L"30", L"20", L"10", L"5", L"0", L"0"}, {});
     EXPECT_EQ(refused.result, vl::kIdcCancel);
     ASSERT_EQ(refused.messages.size(), 1u);
     EXPECT_NE(refused.messages[0].find(L"Current total is 95%"), std::wstring::npos) << refused.messages[0];
-    EXPECT_EQ(refused.shownArmor[0], L"-99");
-    EXPECT_EQ(std::int8_t(refused.monster[197]), -3);
     EXPECT_EQ(refused.monster[181], 0);
 
-    // A chance above 100 is clamped before summing: 150 + nothing else is 100 and is accepted.
-    BodyPartsRun clamped = RunBodyParts(game, {L"150", L"0", L"0", L"0", L"0", L"0", L"0"}, {});
-    EXPECT_EQ(clamped.result, vl::kIdcOk);
-    EXPECT_EQ(clamped.shownChances[0], L"100");
-    EXPECT_EQ(clamped.monster[181], 100);
+    // A number outside its field's range, or no number, is refused with the range and stays as typed.
+    struct Case {
+        std::vector<const wchar_t*> chances, armor;
+        const wchar_t* message;
+    } cases[] = {
+        {{L"150", L"0", L"0", L"0", L"0", L"0", L"0"},
+         {},
+         L"\"150\" is not accepted: give a whole number from 0 to 100."},
+        {{L"abc"}, {}, L"\"abc\" is not accepted: give a whole number from 0 to 100."},
+        {{L"100", L"0", L"0", L"0", L"0", L"0", L"0"},
+         {L"-120"},
+         L"\"-120\" is not accepted: give a whole number from -99 to 15."},
+    };
+    for (const Case& c : cases) {
+        BodyPartsRun run = RunBodyParts(game, c.chances, c.armor);
+        EXPECT_EQ(run.result, vl::kIdcCancel) << c.message;
+        EXPECT_EQ(run.messages, std::vector<std::wstring>{c.message});
+        EXPECT_EQ(run.shownChances[0], c.chances[0]) << "the user's text stays to be mended";
+        EXPECT_EQ(run.monster[181], 0);
+        EXPECT_EQ(std::int8_t(run.monster[197]), -3);
+    }
 }
 
 namespace {

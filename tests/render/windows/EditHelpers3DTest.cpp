@@ -69,6 +69,12 @@ protected:
         SetSizerAndFit(column);
     }
 
+    bool OnInitDialog() override {
+        CDialog::OnInitDialog();
+        GuardVectorEdits(this, kIdcX, kIdcY, kIdcZ);
+        return true;
+    }
+
     bool OnCommand(int id, int code) override {
         if (code == vl::kEnChange && ReadVectorEdit(this, id, position, kKind, kIdcX, kIdcY, kIdcZ))
             return true;
@@ -104,7 +110,8 @@ TEST(PositionPanelOn1366, CoordinateEditsAndMoveButtonsDriveThePosition) {
             placed = panel.GetScreenPosition();
             fixtures::PumpEvents(50);
         }
-        // Typed beyond the limit: the edit shows the limit, the position holds it in stored units.
+        // Typed by keys: the position follows each number of the range; beyond the limit the text stays
+        // to be mended and the position keeps the last number taken, in stored units.
         auto* x = FindControl<wxTextCtrl>(&panel, PositionPanel::kIdcX);
         panel.Raise();
         fixtures::SimulatedClick(x);
@@ -115,12 +122,17 @@ TEST(PositionPanelOn1366, CoordinateEditsAndMoveButtonsDriveThePosition) {
         wxUIActionSimulator input;
         input.Text("6000");
         // The keys arrive one by one; on a busy machine give them time to reach the edit.
-        for (int wait = 0; wait < 40 && panel.position.x < 5000 * 500.0f; ++wait)
+        for (int wait = 0; wait < 40 && fixtures::TextOf(&panel, PositionPanel::kIdcX) != L"6000"; ++wait)
             fixtures::PumpEvents(50);
-        EXPECT_EQ(Shown(panel, PositionPanel::kIdcX), 5000.0f);
+        EXPECT_EQ(fixtures::TextOf(&panel, PositionPanel::kIdcX), L"6000");
+        EXPECT_FLOAT_EQ(panel.position.x, 600 * 500.0f);
+        fixtures::TypeText(&panel, PositionPanel::kIdcX, L"5000");
         EXPECT_FLOAT_EQ(panel.position.x, 5000 * 500.0f);
-        fixtures::TypeText(&panel, PositionPanel::kIdcZ, L"-7000.5");
-        EXPECT_EQ(Shown(panel, PositionPanel::kIdcZ), -5000.0f);
+        for (const wchar_t* refused : {L"-7000.5", L"abc"}) {
+            fixtures::TypeText(&panel, PositionPanel::kIdcZ, refused);
+            EXPECT_FLOAT_EQ(panel.position.z, 0) << refused;
+        }
+        fixtures::TypeText(&panel, PositionPanel::kIdcZ, L"-5000");
         EXPECT_FLOAT_EQ(panel.position.z, -5000 * 500.0f);
         fixtures::TypeText(&panel, PositionPanel::kIdcY, L"12.5");
         EXPECT_EQ(Shown(panel, PositionPanel::kIdcY), 12.5f);

@@ -19,7 +19,8 @@ TEST(CellPicker, MovingOntoTheSourceCellIsRefusedCopyingIsNot) {
         dialog.m_nSourceX = 4;
         dialog.m_nSourceY = 5;
         std::wstring target, source, check;
-        bool stayedOpen = false;
+        bool stayedOpen = false, refusedOffTheMap = false;
+        fixtures::MessageBoxScript boxes;
         int result = RunModal(dialog, [&]() {
             source = TextOf(&dialog, CDlgW7SelectCell::kIdcSourceQuadrant) + L"," +
                      TextOf(&dialog, CDlgW7SelectCell::kIdcSourceX) + L"," +
@@ -32,7 +33,11 @@ TEST(CellPicker, MovingOntoTheSourceCellIsRefusedCopyingIsNot) {
             Click(&dialog, vl::kIdcOk);
             stayedOpen = !dialog.HasEnded();
             if (stayedOpen) {
-                TypeText(&dialog, CDlgW7SelectCell::kIdcTargetY, L"-2"); // taken as typed
+                // A cell off the map is refused with the range, and the dialog waits for a good one.
+                TypeText(&dialog, CDlgW7SelectCell::kIdcTargetY, L"-2");
+                Click(&dialog, vl::kIdcOk);
+                refusedOffTheMap = !dialog.HasEnded();
+                TypeText(&dialog, CDlgW7SelectCell::kIdcTargetY, L"2");
                 Click(&dialog, vl::kIdcOk);
             }
         });
@@ -45,7 +50,9 @@ TEST(CellPicker, MovingOntoTheSourceCellIsRefusedCopyingIsNot) {
         EXPECT_EQ(stayedOpen, !copy);
         EXPECT_EQ(dialog.m_nTargetQuadrant, 3);
         EXPECT_EQ(dialog.m_nTargetX, 4);
-        EXPECT_EQ(dialog.m_nTargetY, copy ? 5 : -2);
+        EXPECT_EQ(dialog.m_nTargetY, copy ? 5 : 2);
+        EXPECT_EQ(refusedOffTheMap, !copy);
+        EXPECT_EQ(boxes.shown.size(), copy ? 0u : 1u);
         EXPECT_EQ(dialog.m_bAllEvents, 1);
     }
 }

@@ -31,26 +31,46 @@ int TypeAndConfirm(CDialog& dialog, int edit, const std::wstring& text, bool* st
 
 } // namespace
 
-TEST(ValueDialogs, NumbersAreClampedNeverRefused) {
+TEST(ValueDialogs, NumbersOutsideTheRangeAreRefusedWithTheRange) {
     struct Case {
         const wchar_t* typed;
-        int expected;
-    } cases[] = {{L"300", 255}, {L"abc", 0}, {L"-5", 0}, {L"17", 17}};
+        bool accepted;
+        int stored;
+    } cases[] = {{L"300", false, 5}, {L"abc", false, 5},  {L"-5", false, 5}, {L"", false, 5},
+                 {L"17", true, 17},  {L"255", true, 255}, {L"+0", true, 0}};
     for (const Case& c : cases) {
+        fixtures::MessageBoxScript boxes;
         CDlgModifyNumber dialog;
         dialog.Init(5, 0, 255);
-        EXPECT_EQ(TypeAndConfirm(dialog, CDlgModifyNumber::kIdcValue, c.typed), vl::kIdcOk) << c.typed;
-        EXPECT_EQ(dialog.m_nValue, c.expected) << c.typed;
+        bool stayedOpen = false;
+        TypeAndConfirm(dialog, CDlgModifyNumber::kIdcValue, c.typed, &stayedOpen);
+        EXPECT_EQ(!stayedOpen, c.accepted) << c.typed;
+        EXPECT_EQ(dialog.m_nValue, c.stored) << c.typed;
+        if (c.accepted) {
+            EXPECT_TRUE(boxes.shown.empty()) << c.typed;
+        } else {
+            ASSERT_EQ(boxes.shown.size(), 1u) << c.typed;
+            EXPECT_EQ(boxes.shown[0].text, L"\"" + std::wstring(c.typed) +
+                                               L"\" is not accepted: give a whole number from 0 to 255.");
+        }
     }
+    fixtures::MessageBoxScript boxes;
     CDlgModifyNumber dialog;
     dialog.InitFloat(0.5f, 0.0f, 1.0f);
     std::wstring range;
+    bool stayedOpen = false;
     RunModal(dialog, [&]() {
         range = TextOf(&dialog, CDlgModifyNumber::kIdcRangeText);
         TypeText(&dialog, CDlgModifyNumber::kIdcValue, L"1.5");
         Click(&dialog, vl::kIdcOk);
+        stayedOpen = !dialog.HasEnded();
+        TypeText(&dialog, CDlgModifyNumber::kIdcValue, L"0,25");
+        Click(&dialog, vl::kIdcOk);
     });
-    EXPECT_EQ(dialog.m_fValue, 1.0f);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, L"\"1.5\" is not accepted: give a number from 0 to 1.");
+    EXPECT_EQ(dialog.m_fValue, 0.25f);
     EXPECT_EQ(range, L"Allowed range :  [0.000000, 1.0]");
 }
 
@@ -59,8 +79,16 @@ TEST(ValueDialogs, RangesOfStartAndCount) {
         const wchar_t* start;
         const wchar_t* count;
         bool accepted;
-    } cases[] = {{L"95", L"6", true}, {L"95", L"7", false}, {L"5", L"0", false}, {L"0", L"3", false}};
+        const wchar_t* message; // the refusal of a number outside its field's range
+    } cases[] = {
+        {L"95", L"6", true, nullptr},
+        {L"95", L"7", false, nullptr},
+        {L"5", L"0", false, nullptr},
+        {L"0", L"3", false, L"\"0\" is not accepted: give a whole number from 1 to 100."},
+        {L"abc", L"3", false, L"\"abc\" is not accepted: give a whole number from 1 to 100."},
+        {L"5", L"x", false, L"\"x\" is not accepted: give a whole number from -2147483648 to 2147483647."}};
     for (const Case& c : cases) {
+        fixtures::MessageBoxScript boxes;
         CDlgModifyRange dialog;
         dialog.SetRange(1, 1, 1, 100);
         bool stayedOpen = false;
@@ -73,6 +101,10 @@ TEST(ValueDialogs, RangesOfStartAndCount) {
                 Click(&dialog, vl::kIdcCancel);
         });
         EXPECT_EQ(!stayedOpen, c.accepted) << c.start << "+" << c.count;
+        std::vector<std::wstring> shown;
+        for (const auto& box : boxes.shown)
+            shown.push_back(box.text);
+        EXPECT_EQ(shown, c.message ? std::vector<std::wstring>{c.message} : std::vector<std::wstring>{});
     }
     CDlgModifyRange empty;
     empty.SetRange(10, 5, 1, 100);
@@ -208,19 +240,32 @@ TEST(ValueDialogs, DieRollsShowTheirRangeAndKeepASignedModifier) {
     CDlgModifyDieRoll dialog;
     dialog.SetDie(&die);
     dialog.SetLimits(255, 255, -1);
-    std::wstring clamped;
-    bool modifierEnabled = true, spinEnabled = true;
+    fixtures::MessageBoxScript boxes;
+    std::wstring typed, stepped;
+    bool modifierEnabled = true, spinEnabled = true, refused = false;
     RunModal(dialog, [&]() {
         modifierEnabled = IsDlgItemEnabled(&dialog, CDlgModifyDieRoll::kIdcModifier);
         spinEnabled = IsDlgItemEnabled(&dialog, CDlgModifyDieRoll::kIdcModifierSpin);
         TypeText(&dialog, CDlgModifyDieRoll::kIdcRolls, L"300");
-        clamped = TextOf(&dialog, CDlgModifyDieRoll::kIdcRolls);
-        dialog.Spin(CDlgModifyDieRoll::kIdcRolls, 1); // already at the top
+        typed = TextOf(&dialog, CDlgModifyDieRoll::kIdcRolls);
+        Click(&dialog, vl::kIdcOk);
+        refused = !dialog.HasEnded();
+        dialog.Spin(CDlgModifyDieRoll::kIdcRolls, 1); // a step brings it back to the top
+        stepped = TextOf(&dialog, CDlgModifyDieRoll::kIdcRolls);
+        TypeText(&dialog, CDlgModifyDieRoll::kIdcSides, L"x");
+        Click(&dialog, vl::kIdcOk);
+        refused = refused && !dialog.HasEnded();
+        TypeText(&dialog, CDlgModifyDieRoll::kIdcSides, L"6");
         dialog.Spin(CDlgModifyDieRoll::kIdcSides, -1);
         Click(&dialog, vl::kIdcOk);
     });
     EXPECT_FALSE(modifierEnabled);
     EXPECT_FALSE(spinEnabled);
-    EXPECT_EQ(clamped, L"255");
+    EXPECT_EQ(typed, L"300") << "the user's text is refused, not rewritten";
+    EXPECT_TRUE(refused);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].text, L"\"300\" is not accepted: give a whole number from 0 to 255.");
+    EXPECT_EQ(boxes.shown[1].text, L"\"x\" is not accepted: give a whole number from 0 to 255.");
+    EXPECT_EQ(stepped, L"255");
     EXPECT_EQ(die, (DiceValue{-3, 255, 5}));
 }

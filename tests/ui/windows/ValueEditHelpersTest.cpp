@@ -18,41 +18,51 @@ using fixtures::WhenModal;
 
 namespace {
 
-// Answers the next number dialog with a text and OK (or Cancel when text is null).
-std::unique_ptr<wxTimer> AnswerNumber(const wchar_t* text) {
-    return WhenModal<CDlgModifyNumber>([text](CDlgModifyNumber& d) {
-        if (!text) {
-            Click(&d, vl::kIdcCancel);
-            return;
+// Answers the next number dialog with a text and OK (or Cancel when text is null); while OK is refused,
+// with the next text.
+std::unique_ptr<wxTimer> AnswerNumber(std::vector<const wchar_t*> texts) {
+    return WhenModal<CDlgModifyNumber>([texts](CDlgModifyNumber& d) {
+        for (const wchar_t* text : texts) {
+            if (!text) {
+                Click(&d, vl::kIdcCancel);
+                return;
+            }
+            TypeText(&d, CDlgModifyNumber::kIdcValue, text);
+            Click(&d, vl::kIdcOk);
+            if (d.HasEnded())
+                return;
         }
-        TypeText(&d, CDlgModifyNumber::kIdcValue, text);
-        Click(&d, vl::kIdcOk);
+        Click(&d, vl::kIdcCancel);
     });
 }
 
 TEST(ValueEditHelpers, NarrowNumbersStayInsideTheirType) {
+    fixtures::MessageBoxScript boxes;
     std::int16_t shortValue = 5;
-    auto a = AnswerNumber(L"40000");
+    auto a = AnswerNumber({L"40000", L"32767"});
     ASSERT_TRUE(EditNumberShort(nullptr, shortValue, -100000, 100000));
-    EXPECT_EQ(shortValue, 32767) << "clamped, never wrapped";
+    EXPECT_EQ(shortValue, 32767) << "refused, never wrapped";
 
     std::uint8_t byteValue = 9;
-    auto b = AnswerNumber(L"-3");
+    auto b = AnswerNumber({L"-3", L"0"});
     ASSERT_TRUE(EditNumberByte(nullptr, byteValue, -10, 300));
     EXPECT_EQ(byteValue, 0);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].text, L"\"40000\" is not accepted: give a whole number from -32768 to 32767.");
+    EXPECT_EQ(boxes.shown[1].text, L"\"-3\" is not accepted: give a whole number from 0 to 255.");
 
     std::int8_t charValue = 0;
-    auto c = AnswerNumber(L"-100");
+    auto c = AnswerNumber({L"-100"});
     ASSERT_TRUE(EditNumberChar(nullptr, charValue, -128, 127));
     EXPECT_EQ(charValue, -100);
 
     std::uint16_t ushortValue = 7;
-    auto d = AnswerNumber(nullptr);
+    auto d = AnswerNumber({nullptr});
     EXPECT_FALSE(EditNumberUShort(nullptr, ushortValue, 0, 1000));
     EXPECT_EQ(ushortValue, 7) << "Cancel keeps the value";
 
     float floatValue = 1.5f;
-    auto e = AnswerNumber(L"2.25");
+    auto e = AnswerNumber({L"2.25"});
     ASSERT_TRUE(EditNumberFloat(nullptr, floatValue, 0, 10));
     EXPECT_FLOAT_EQ(floatValue, 2.25f);
 }

@@ -15,6 +15,8 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListComboCtrl.h"
+#include "ui/windows/NumberFields.h"
+#include "ui/windows/SpinButtons.h"
 #include "ui/windows/ToolTipCtrlExt.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w7/editors/IncidentActionText.h"
@@ -397,8 +399,12 @@ void CDlgW7EditIncident::ShowNumbers() {
     for (int n = 0; n < 8; ++n)
         SetDlgItemTextStr(this, StartOrderId(n), std::to_wstring(e.GetNumber(IncidentNumber::StartOrder, n)));
     for (const TypedNumber& typed : kTyped)
-        if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(typed.edit)))
+        if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(typed.edit))) {
             edit->ChangeValue(std::to_wstring(e.GetNumber(typed.number)));
+            const IncidentLimit limit = e.GetLimit(typed.number);
+            GuardIntField(this, typed.edit, {limit.low, limit.high});
+        }
+    ShowSpinButtons();
 }
 
 void CDlgW7EditIncident::ShowNames() {
@@ -619,22 +625,24 @@ void CDlgW7EditIncident::Spin(int spinId, bool up) {
 
 void CDlgW7EditIncident::OnSpinEvent(wxSpinEvent& event) {
     Spin(event.GetId(), event.GetEventType() == wxEVT_SPIN_UP);
-    event.Veto();
+}
+
+// Each spin button spans its number's range and stands at its value, so both arrows work up to the ends.
+void CDlgW7EditIncident::ShowSpinButtons() {
+    for (const SpinNumber& spin : kSpins) {
+        const auto limit = m_pEdit->GetLimit(spin.number);
+        SetSpinButton(this, spin.spin, limit.low, limit.high, m_pEdit->GetNumber(spin.number, spin.element));
+    }
 }
 
 void CDlgW7EditIncident::OnNumberChanged(int id) {
     for (const TypedNumber& typed : kTyped)
         if (typed.edit == id) {
-            long value = 0;
-            if (!wxString(GetDlgItemTextStr(this, id)).ToLong(&value))
-                return;
-            const IncidentLimit limit = m_pEdit->GetLimit(typed.number);
-            const long kept = std::clamp<long>(value, limit.low, limit.high);
-            m_pEdit->SetNumber(typed.number, int(kept));
-            if (kept != value)
-                if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(id)))
-                    edit->ChangeValue(std::to_wstring(kept));
-            Touch();
+            // Only a number of the field's range is stored; leaving the field or applying says why not.
+            if (const auto value = TypedIntField(this, id)) {
+                m_pEdit->SetNumber(typed.number, *value);
+                Touch();
+            }
             return;
         }
 }

@@ -157,6 +157,7 @@ private:
     void FillSelectors();
 
     void ShowNumbers();
+    void ShowSpinButtons();
     void ShowNames();
     void ShowTexts();
     void ShowFlags();

@@ -30,6 +30,7 @@
 #include "ui/windows/DlgModifyNumber.h"
 #include "ui/windows/ImageHolder.h"
 #include "ui/windows/ImageViewer.h"
+#include "ui/windows/NumberFields.h"
 #include "ui/windows/SpinButtons.h"
 #include "ui/windows/ToolTipCtrlExt.h"
 #include "w7/editors/ItemEditRules.h"
@@ -46,6 +47,8 @@
 #include "w7/media/TextDatabase.h"
 #include "w7/programs/PatchCatalogue.h"
 #include "w7/programs/W7GameTables.h"
+
+#include <cstdint>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -709,6 +712,7 @@ void CDlgW7EditItem::LoadRecord(bool reload) {
     const CItemEditController& edit = *m_pEdit;
     if (IsW6()) {
         SetDlgItemTextStr(this, kIdcBt3E, std::to_wstring(edit.Get(W7Item::kBt3E)));
+        GuardIntField(this, kIdcBt3E, {INT8_MIN, INT8_MAX});
     } else {
         SelectChoice(this, kIdcInventoryAction, edit.Get(W7Item::kInventoryAction));
         SelectChoice(this, kIdcSlays, FindComboItemByData(this, kIdcSlays, edit.Get(W7Item::kSlays)));
@@ -1350,10 +1354,12 @@ bool CDlgW7EditItem::OnCommand(int id, int code) {
             return true;
         break;
     case vl::kEnChange:
-        if (id == kIdcBt3E && m_bLoaded) {
-            m_pEdit->SetBt3E(GetDlgItemIntSigned(this, kIdcBt3E));
-            Touch();
-        }
+        // A signed byte: any other text changes nothing, and leaving the field or applying says why.
+        if (id == kIdcBt3E && m_bLoaded)
+            if (const auto typed = TypedIntField(this, kIdcBt3E)) {
+                m_pEdit->SetBt3E(*typed);
+                Touch();
+            }
         return true;
     case vl::kBnClicked:
         if (OnButton(id) || (m_bLoaded && OnCheckBox(id)))

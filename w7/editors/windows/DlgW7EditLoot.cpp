@@ -16,6 +16,7 @@
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListComboCtrl.h"
 #include "ui/windows/ListHelpers.h"
+#include "ui/windows/NumberFields.h"
 #include "ui/windows/SharedImageLists.h"
 #include "ui/windows/SpinButtons.h"
 #include "w7/editors/windows/LootEntryList.h"
@@ -129,15 +130,6 @@ int NumberEditId(int row, LootNumber number) {
         return CDlgW7EditLoot::ItemCountId(row);
     }
     return 0;
-}
-
-// The typed number of an edit; a blank or unreadable text counts as 0.
-int TypedNumber(wxWindow* dialog, int id) {
-    long value = 0;
-    auto* edit = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(id));
-    if (!edit || !edit->GetValue().ToLong(&value))
-        return 0;
-    return int(std::clamp<long>(value, -1000000, 1000000));
 }
 
 wxTextCtrl* NumberEdit(wxWindow* dialog, int id, int width) {
@@ -408,8 +400,11 @@ void CDlgW7EditLoot::ShowRow(int row) {
     if (kind)
         kind->SetSelection(r.kind >= 0 && r.kind < kLootKindCount ? r.kind : wxNOT_FOUND);
     for (LootNumber number : {LootNumber::Chance, LootNumber::Minimum, LootNumber::Maximum,
-                              LootNumber::Experience, LootNumber::Count})
+                              LootNumber::Experience, LootNumber::Count}) {
         SetDlgItemTextStr(this, NumberEditId(row, number), std::to_wstring(RowNumber(r, number)));
+        const LootLimit limit = m_pEdit->GetLimit(row, number);
+        GuardIntField(this, NumberEditId(row, number), {limit.low, limit.high});
+    }
     ShowChance(row);
     SetDlgItemTextStr(this, ItemNameId(row),
                       r.firstItem < 0 ? std::wstring() : GetEntityName(r.firstItem, kEntityItem));
@@ -428,6 +423,7 @@ void CDlgW7EditLoot::ShowTrapLevel(bool text) {
     if (text)
         SetDlgItemTextStr(this, kIdcTrapLevel, std::to_wstring(m_pEdit->GetTrapLevel()));
     const LootLimit limit = CLootEditController::GetTrapLevelLimit();
+    GuardIntField(this, kIdcTrapLevel, {limit.low, limit.high});
     SetSpinButton(this, kIdcTrapLevelSpin, limit.low, limit.high, m_pEdit->GetTrapLevel());
 }
 
@@ -578,26 +574,27 @@ void CDlgW7EditLoot::OnEditKillFocus(wxFocusEvent& event) {
     event.Skip();
 }
 
+// Only a number of the field's range is stored; any other text keeps the value, and leaving the field
+// or applying says why.
 bool CDlgW7EditLoot::OnNumberChanged(int id) {
-    const int typed = TypedNumber(this, id);
+    const auto typed = TypedIntField(this, id);
     if (id == kIdcTrapLevel) {
-        const int kept = m_pEdit->SetTrapLevel(typed);
-        // A number past the top cannot come back by typing more: it is rewritten at once; the rest shows
-        // what is kept when the user leaves the edit.
-        ShowTrapLevel(typed > kept);
-        Touch();
+        if (typed) {
+            m_pEdit->SetTrapLevel(*typed);
+            ShowTrapLevel(false);
+            Touch();
+        }
         return true;
     }
     int row = 0;
     LootNumber number = LootNumber::Chance;
     if (!FindNumberEdit(id, row, number) || row >= m_pEdit->EntryCount())
         return false;
-    const int kept = m_pEdit->SetNumber(row, number, typed);
-    const bool rewrite = typed > m_pEdit->GetLimit(row, number).high;
+    if (!typed)
+        return true;
+    m_pEdit->SetNumber(row, number, *typed);
     if (number == LootNumber::Chance)
-        ShowChance(row, rewrite);
-    else if (rewrite)
-        SetDlgItemTextStr(this, id, std::to_wstring(kept));
+        ShowChance(row, false);
     Touch();
     return true;
 }

@@ -27,6 +27,7 @@
 #include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListComboCtrl.h"
+#include "ui/windows/SpinButtons.h"
 #include "ui/windows/ToolTipCtrlExt.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w7/editors/windows/DlgW7ModifyMonsterDmgReduction.h"
@@ -679,6 +680,7 @@ void CDlgW7EditMonster::ShowNumbers() {
     SetDlgItemTextStr(this, kIdcSound, std::to_wstring(e.GetNumber(MonsterNumber::Sound)));
     SetDlgItemTextStr(this, kIdcWanderNpc, e.WanderNpcText());
     ShowEvasion();
+    ShowSpinButtons();
 }
 
 void CDlgW7EditMonster::ShowDice() {
@@ -912,7 +914,14 @@ void CDlgW7EditMonster::Spin(int spinId, bool up) {
 
 void CDlgW7EditMonster::OnSpinEvent(wxSpinEvent& event) {
     Spin(event.GetId(), event.GetEventType() == wxEVT_SPIN_UP);
-    event.Veto();
+}
+
+// Each spin button spans its number's range and stands at its value, so both arrows work up to the ends.
+void CDlgW7EditMonster::ShowSpinButtons() {
+    for (const SpinNumber& spin : kSpins) {
+        const auto limit = m_pEdit->GetLimit(spin.number);
+        SetSpinButton(this, spin.spin, limit.low, limit.high, m_pEdit->GetNumber(spin.number, spin.element));
+    }
 }
 
 void CDlgW7EditMonster::EditNumber(MonsterNumber number, int element) {

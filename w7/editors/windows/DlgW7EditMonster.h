@@ -213,6 +213,7 @@ private:
     void SelectInSelectors();
 
     void ShowNumbers();
+    void ShowSpinButtons();
     void ShowDice();
     void ShowChoices();
     void ShowCompanions();

@@ -7,6 +7,7 @@
 #include "platform/FormatW.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ImageViewer.h"
+#include "ui/windows/NumberFields.h"
 #include "w7/editors/windows/DlgW7ViewSpellUsage.h"
 #include "w7/editors/windows/MissileImages.h"
 #include "w7/media/windows/GameMedia.h"
@@ -227,7 +228,9 @@ void CDlgW7EditSpell::LoadRecord(bool reload) {
     Select(this, kIdcRealm, entry[0]);
     SetDlgItemTextStr(this, kIdcName, m_pEdit->Name());
     SetDlgItemTextStr(this, kIdcLevel, std::to_wstring(int(entry[1])));
+    GuardIntField(this, kIdcLevel, {1, m_pEdit->GetMaxLevel()});
     SetDlgItemTextStr(this, kIdcManaCost, std::to_wstring(int(entry[2])));
+    GuardIntField(this, kIdcManaCost, {0, 255});
     SetDlgItemTextStr(this, kIdcRecordId, std::to_wstring(m_nRecord));
     Check(this, kIdcCanFizzle, m_pEdit->CanFizzle());
     Check(this, kIdcCanBackfire, m_pEdit->CanBackfire());
@@ -288,14 +291,9 @@ void CDlgW7EditSpell::Rename() {
 }
 
 void CDlgW7EditSpell::OnTyped(int id) {
-    const int typed = GetDlgItemIntSigned(this, id);
-    const int kept = id == kIdcLevel ? m_pEdit->SetLevel(typed) : m_pEdit->SetManaCost(typed);
-    if (kept != typed || GetDlgItemTextStr(this, id) != std::to_wstring(typed)) {
-        // Showing the kept value changes the edit again; that change is not a new edit.
-        m_bLoaded = false;
-        SetDlgItemTextStr(this, id, std::to_wstring(kept));
-        m_bLoaded = true;
-    }
+    // A text the field refuses changes nothing; leaving the field or applying says why.
+    if (const auto typed = TypedIntField(this, id))
+        id == kIdcLevel ? m_pEdit->SetLevel(*typed) : m_pEdit->SetManaCost(*typed);
 }
 
 bool CDlgW7EditSpell::OnCommand(int id, int code) {

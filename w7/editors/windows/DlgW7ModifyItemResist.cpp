@@ -5,6 +5,7 @@
 #include "app/W7Records.h"
 #include "platform/MessageBox.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/NumberFields.h"
 #include "ui/windows/SpinButtons.h"
 #include "w7/editors/ItemEditRules.h"
 
@@ -69,7 +70,7 @@ bool CDlgW7ModifyItemResist::OnInitDialog() {
         if (auto* list = dynamic_cast<wxChoice*>(FindWindow(slot.list)))
             list->SetSelection(entry <= kResistanceCount ? entry : wxNOT_FOUND);
         SetDlgItemTextStr(this, slot.edit, std::to_wstring(percent));
-        LinkSpinToEdit(this, slot.spin, slot.edit, 0, kSpinMaximum);
+        GuardIntField(this, slot.edit, {0, kSpinMaximum}, slot.spin);
     }
     UpdateEnabling();
     return true;
@@ -119,7 +120,7 @@ bool CDlgW7ModifyItemResist::StorePart() {
         auto* list = dynamic_cast<wxChoice*>(FindWindow(slot.list));
         if (list && list->GetSelection() == wxNOT_FOUND)
             return m_stored[slot.label];
-        return EncodeResistanceSlot(entry, GetDlgItemIntSigned(this, slot.edit));
+        return EncodeResistanceSlot(entry, TypedIntField(this, slot.edit).value_or(0));
     };
     const std::uint8_t d = encode(kSlots[0], first);
     const std::uint8_t f = encode(kSlots[1], second);

@@ -8,6 +8,8 @@
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/NumberFields.h"
+#include "ui/windows/SpinButtons.h"
 #include "w7/editors/windows/DlgW7SelectText.h"
 #include "w7/maps/DescriberContext.h"
 #include "w7/media/TextDatabase.h"
@@ -363,11 +365,14 @@ void CDlgW7ModifyScriptCmd::ShowValue(ScriptControl control) {
         break;
     case Kind::Spin:
     case Kind::Typed:
-        if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(id)))
+        if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(id))) {
             edit->ChangeValue(std::to_wstring(value));
+            const ScriptLimit limit = m_pForm->Limit(control);
+            GuardIntField(this, id, {limit.low, limit.high});
+        }
         if (auto* spin = dynamic_cast<wxSpinButton*>(FindWindow(SpinId(control)));
             spin && row->kind == Kind::Spin)
-            spin->SetValue(std::clamp(value, spin->GetMin(), spin->GetMax()));
+            SetSpinButton(this, spin->GetId(), spin->GetMin(), spin->GetMax(), value);
         if (control == C::Picture)
             ShowPicture();
         break;
@@ -429,12 +434,12 @@ void CDlgW7ModifyScriptCmd::ApplyLayout() {
 // ---- the user's edits ----
 
 void CDlgW7ModifyScriptCmd::OnTypedNumber(ScriptControl control) {
-    const std::wstring text = GetDlgItemTextStr(this, ValueId(control));
-    long typed = 0;
-    if (!wxString(text).ToLong(&typed))
+    // A text its field refuses changes nothing; leaving the field or OK says why.
+    const auto typed = TypedIntField(this, ValueId(control));
+    if (!typed)
         return;
-    const int kept = m_pForm->Set(control, int(std::clamp<long>(typed, -1000000, 1000000)));
-    if (kept != typed)
+    const int kept = m_pForm->Set(control, *typed);
+    if (kept != *typed)
         ShowValue(control);
     else if (control == C::Picture)
         ShowPicture();
@@ -451,7 +456,6 @@ void CDlgW7ModifyScriptCmd::Spin(int spinId, bool up) {
 
 void CDlgW7ModifyScriptCmd::OnSpinEvent(wxSpinEvent& event) {
     Spin(event.GetId(), event.GetEventType() == wxEVT_SPIN_UP);
-    event.Veto();
 }
 
 void CDlgW7ModifyScriptCmd::Pick(ScriptControl control) {
@@ -562,6 +566,8 @@ bool CDlgW7ModifyScriptCmd::OnCommand(int id, int code) {
 }
 
 void CDlgW7ModifyScriptCmd::OnOK() {
+    if (!CheckNumberFields(this))
+        return;
     if (m_pForm)
         m_command = m_pForm->Pack();
     CDialog::OnOK();

@@ -7,6 +7,7 @@
 #include "browsers/windows/VocabularyFillers.h"
 #include "platform/FormatW.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/SpinButtons.h"
 #include "w7/programs/W7GameTables.h"
 
 #include <wx/button.h>
@@ -231,7 +232,15 @@ void CDlgW7ViewGameCalculations::AdjustAttributes() {
 void CDlgW7ViewGameCalculations::Recalculate() {
     if (!m_pCalc)
         return;
-    const GameCalculationResult r = m_pCalc->Calculate(ReadInput());
+    const GameCalculationInput input = ReadInput();
+    const GameCalculationResult r = m_pCalc->Calculate(input);
+    // The spin buttons span what a step may reach, so both arrows work up to the ends.
+    for (int i = 0; i < kCalcAttributes; ++i) {
+        const auto [low, high] = m_pCalc->AttributeStepRange(input, i);
+        SetSpinButton(this, kIdcFirstAttributeSpin + i, low, high, input.attributes[std::size_t(i)]);
+    }
+    SetSpinButton(this, kIdcLevelSpin, 0, kMaxLevel, input.level);
+    SetSpinButton(this, kIdcMaxPreviousLevelSpin, 0, kMaxLevel, input.maxPreviousLevel);
     SetDlgItemTextStr(this, kIdcGenerationHitPoints, r.generationHitPoints);
     SetDlgItemTextStr(this, kIdcGenerationStamina, r.generationStamina);
     SetDlgItemTextStr(this, kIdcManaRegeneration, r.manaRegeneration);
@@ -271,7 +280,6 @@ void CDlgW7ViewGameCalculations::Spin(int spinId, bool up) {
 
 void CDlgW7ViewGameCalculations::OnSpinEvent(wxSpinEvent& event) {
     Spin(event.GetId(), event.GetEventType() == wxEVT_SPIN_UP);
-    event.Veto();
 }
 
 bool CDlgW7ViewGameCalculations::OnCommand(int id, int code) {

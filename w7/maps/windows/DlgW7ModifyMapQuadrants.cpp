@@ -7,6 +7,7 @@
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/FormatW.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/SpinButtons.h"
 #include "w7/maps/MapViewGeometry.h"
 #include "w7/maps/QuadrantTools.h"
 #include "w7/maps/windows/GameMapTiles.h"
@@ -150,6 +151,7 @@ void CDlgW7ModifyMapQuadrants::ShowChances() {
     const int chance = mCopy.GetQuadrantChance(mQuadrant);
     SetDlgItemPercent(this, kIdcFirstChance, chance, true);
     SetDlgItemPercent(this, kIdcSecondChance, 100 - chance, true);
+    SetSpinButton(this, kIdcChanceSpin, 0, 100, chance);
 }
 
 void CDlgW7ModifyMapQuadrants::FillMonsters(int listId) {

@@ -10,6 +10,7 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageViewer.h"
+#include "ui/windows/NumberFields.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w7/media/PictureAccess.h"
 #include "w7/media/windows/DlgW7EditPicFile.h"
@@ -276,6 +277,7 @@ void CDlgPictureEditorBase::Touch() {
 void CDlgPictureEditorBase::ShowByte(int id, const W7Field& field, int element, bool blankZero) {
     const int value = m_pEdit->Get(field, element);
     SetDlgItemTextStr(this, id, value == 0 && blankZero ? std::wstring() : std::to_wstring(value));
+    GuardIntField(this, id, {0, 255, blankZero, 0});
 }
 
 bool CDlgPictureEditorBase::AskNumber(int& value, int minimum, int maximum) {
@@ -454,8 +456,11 @@ bool CDlgPictureEditorBase::OnCommand(int id, int code) {
         id < kIdcFirstUnknownByte + 4 * UnknownByteRows()) {
         if (m_bLoaded && !m_bShowingRecord) {
             const int at = id - kIdcFirstUnknownByte;
-            m_pEdit->Set(*kUnknownRows[at / 4], at % 4, GetDlgItemIntSigned(this, id));
-            Touch();
+            // A text the field refuses changes nothing; leaving the field or applying says why.
+            if (const auto typed = TypedIntField(this, id)) {
+                m_pEdit->Set(*kUnknownRows[at / 4], at % 4, *typed);
+                Touch();
+            }
         }
         return true;
     }

@@ -3,6 +3,7 @@
 #include "platform/FormatW.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/NumberFields.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -78,8 +79,10 @@ bool CDlgW6EditPicture::OnRecordCommand(int id, int code) {
     for (const UnknownEdit& edit : kUnknownEdits)
         if (code == vl::kEnChange && id == edit.id) {
             if (m_bLoaded && !m_bShowingRecord) {
-                Edit().Set(*edit.field, 0, GetDlgItemIntSigned(this, id));
-                Touch();
+                if (const auto typed = TypedIntField(this, id)) {
+                    Edit().Set(*edit.field, 0, *typed);
+                    Touch();
+                }
             }
             return true;
         }

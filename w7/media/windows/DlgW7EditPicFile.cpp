@@ -9,6 +9,7 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/Dragger.h"
 #include "ui/windows/ImageHolder.h"
+#include "ui/windows/SpinButtons.h"
 #include "w7/media/BitmapHelpers.h"
 #include "w7/media/VgaFormats.h"
 #include "w7/media/windows/GameMedia.h"
@@ -424,6 +425,7 @@ void CDlgW7EditPicFile::ShowCurrentFrame() {
     }
     mEditor->SetZoom(mScale);
     mEditor->Refresh();
+    UpdateSpins();
 }
 
 void CDlgW7EditPicFile::Save() {
@@ -474,17 +476,30 @@ void CDlgW7EditPicFile::DeleteFrame() {
 }
 
 void CDlgW7EditPicFile::ChangeScale(int delta) {
-    const int scale = std::clamp(mScale + delta, 1, 40);
-    if (scale == mScale)
-        return;
-    mScale = scale;
-    SetDlgItemTextStr(this, kIdcScale, std::to_wstring(mScale));
-    mEditor->SetZoom(mScale);
+    const int scale = std::clamp(mScale + delta, 1, kMaxScale);
+    if (scale != mScale) {
+        mScale = scale;
+        SetDlgItemTextStr(this, kIdcScale, std::to_wstring(mScale));
+        mEditor->SetZoom(mScale);
+    }
+    UpdateSpins();
+}
+
+// Each button spans its number's range and stands at its value, so both arrows work up to the ends; the
+// handler makes the step (the size by 8) and moves the button to the value it gave.
+void CDlgW7EditPicFile::UpdateSpins() {
+    SetSpinButton(this, kIdcScaleSpin, 1, kMaxScale, mScale);
+    if (const IndexedImage* pixels = mModel.CurrentPixels()) {
+        SetSpinButton(this, kIdcWidthSpin, PicFileEditModel::kMinFrameSide, PicFileEditModel::kMaxFrameSide,
+                      pixels->Width());
+        SetSpinButton(this, kIdcHeightSpin, PicFileEditModel::kMinFrameSide, PicFileEditModel::kMaxFrameSide,
+                      pixels->Height());
+        SetSpinButton(this, kIdcSymbolSpin, 1, std::max(1, pixels->Height()), mModel.GlyphWidth());
+    }
 }
 
 void CDlgW7EditPicFile::OnSpin(wxSpinEvent& event) {
     const int delta = event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1;
-    event.Veto();
     IndexedImage* pixels = mModel.CurrentPixels();
     switch (event.GetId()) {
     case kIdcScaleSpin:
@@ -505,6 +520,7 @@ void CDlgW7EditPicFile::OnSpin(wxSpinEvent& event) {
     case kIdcSymbolSpin:
         mModel.SetGlyphWidth(mModel.GlyphWidth() + delta);
         SetDlgItemTextStr(this, kIdcSymbolWidth, std::to_wstring(mModel.GlyphWidth()));
+        UpdateSpins();
         UpdateButtons();
         return;
     default:

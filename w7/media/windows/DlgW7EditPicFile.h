@@ -95,6 +95,7 @@ private:
     void RefillFrameList();
     void OnSpin(wxSpinEvent& event);
     void ChangeScale(int delta);
+    void UpdateSpins();
     void ChooseTool(int id);
     bool OnShortcut(int keyCode, bool control, bool alt, bool shift);
 
@@ -103,6 +104,7 @@ private:
     PicFileLayout mLayout = PicFileLayout::Picture;
     int mStartFrame = 0;
     std::wstring mName;
+    static constexpr int kMaxScale = 40;
     int mScale = 2;
     bool mFixedColors = false;
     int mFixedLeft = 1, mFixedRight = 0;

@@ -6,6 +6,7 @@
 #include "platform/FormatW.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/NumberFields.h"
 #include "w7/media/windows/DlgW6EditPicture.h"
 
 #include <wx/checkbox.h>
@@ -220,9 +221,10 @@ bool CDlgW7EditPicture::OnRecordCommand(int id, int code) {
     }
     if (code == vl::kEnChange && (id == kIdcUnknownA || id == kIdcUnknownB)) {
         if (m_bLoaded && !m_bShowingRecord) {
-            e.Set(id == kIdcUnknownA ? W7Picture::kUnknownA : W7Picture::kUnknownB, 0,
-                  GetDlgItemIntSigned(this, id));
-            Touch();
+            if (const auto typed = TypedIntField(this, id)) {
+                e.Set(id == kIdcUnknownA ? W7Picture::kUnknownA : W7Picture::kUnknownB, 0, *typed);
+                Touch();
+            }
         }
         return true;
     }

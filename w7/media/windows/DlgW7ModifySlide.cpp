@@ -3,6 +3,7 @@
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/NumberFields.h"
 #include "w7/media/PictureRecordEdits.h"
 
 #include <wx/checkbox.h>
@@ -56,11 +57,15 @@ bool CDlgW7ModifySlide::OnInitDialog() {
     SetDlgItemTextStr(this, kIdcUnknown, std::to_wstring(m_slide[3]));
     for (int bit = 0; bit < 3; ++bit)
         CheckDlgButton(this, kIdcFlag1 + bit, (m_slide[2] >> bit) & 1);
+    for (int id : {kIdcFrame, kIdcDelay, kIdcUnknown})
+        GuardIntField(this, id, {0, 255});
     return true;
 }
 
 void CDlgW7ModifySlide::OnOK() {
-    auto byte = [this](int id) { return std::clamp(GetDlgItemIntSigned(this, id), 0, 255); };
+    if (!CheckNumberFields(this))
+        return;
+    auto byte = [this](int id) { return *TypedIntField(this, id); };
     int frame = byte(kIdcFrame);
     int delay = byte(kIdcDelay);
     if (!CheckSlideLimits(frame, delay, m_nFrameCount)) {

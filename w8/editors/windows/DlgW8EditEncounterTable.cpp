@@ -11,6 +11,7 @@
 #include "ui/ListSorting.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/NumberFields.h"
 #include "ui/windows/PickerDefaults.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/levels/LevelLootRenames.h"
@@ -210,6 +211,7 @@ void CDlgW8EditEncounterTable::LoadRecord(bool reload) {
         m_nHighlightMonster = -1;
     }
     SetDlgItemTextStr(this, kIdcNParam, std::to_wstring(edit.GetNParam()));
+    GuardIntField(this, kIdcNParam, {INT32_MIN, INT32_MAX});
     ShowUsage();
     ShowRecordInSelectors();
     m_bLoaded = true;
@@ -387,10 +389,12 @@ bool CDlgW8EditEncounterTable::OnCommand(int id, int code) {
             return true;
         break;
     case vl::kEnChange:
-        if (id == kIdcNParam && m_bLoaded) {
-            m_pEdit->SetNParam(GetDlgItemIntSigned(this, id));
-            Touch();
-        }
+        // A text that is no number changes nothing; leaving the field or applying says why.
+        if (id == kIdcNParam && m_bLoaded)
+            if (const auto typed = TypedIntField(this, id)) {
+                m_pEdit->SetNParam(*typed);
+                Touch();
+            }
         return true;
     case vl::kBnClicked:
         switch (id) {

@@ -14,6 +14,7 @@
 #include "ui/windows/DlgModifyNumber.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListHelpers.h"
+#include "ui/windows/NumberFields.h"
 #include "ui/windows/PickerDefaults.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/editors/windows/DlgW8ModifyLootItemEntry.h"
@@ -227,6 +228,7 @@ void CDlgW8EditLoot::LoadRecord(bool reload) {
     SetDlgItemTextStr(this, kIdcName, m_pEdit->GetName());
     SetDlgItemTextStr(this, kIdcRecordId, std::to_wstring(m_nRecord));
     SetDlgItemTextStr(this, kIdcParameter, std::to_wstring(m_pEdit->Get(kLootParameter)));
+    GuardIntField(this, kIdcParameter, {INT32_MIN, INT32_MAX});
     if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(kIdcLevelSensor)))
         box->SetValue(m_pEdit->Get(kLevelSensor) != 0);
     ShowEntries();
@@ -387,10 +389,12 @@ bool CDlgW8EditLoot::OnCommand(int id, int code) {
             return true;
         break;
     case vl::kEnChange:
-        if (id == kIdcParameter && m_bLoaded) {
-            m_pEdit->Set(kLootParameter, GetDlgItemIntSigned(this, id));
-            Touch();
-        }
+        // A text that is no number changes nothing; leaving the field or applying says why.
+        if (id == kIdcParameter && m_bLoaded)
+            if (const auto typed = TypedIntField(this, id)) {
+                m_pEdit->Set(kLootParameter, *typed);
+                Touch();
+            }
         return true;
     case vl::kBnClicked:
         switch (id) {

@@ -4,6 +4,10 @@
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/NumberFields.h"
+
+#include <cfloat>
+#include <cstdint>
 
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
@@ -63,6 +67,9 @@ bool CDlgW8ParamsFaceCountReduction::OnInitDialog() {
                       vl::FormatW(LoadResString(kIdsAllowedRange), 1, m_params.nCurrentFaceCount - 1));
     SetDlgItemTextStr(this, kIdcDesired, std::to_wstring(m_params.nDesiredFaceCount));
     SetDlgItemFloat(this, kIdcError, m_params.fMaxError);
+    // The desired count is checked against the allowed range on OK, with its own message.
+    GuardIntField(this, kIdcDesired, {INT32_MIN, INT32_MAX});
+    GuardFloatField(this, kIdcError, {-FLT_MAX, FLT_MAX});
     dynamic_cast<wxCheckBox*>(GetDlgItem(kIdcKeepGeometry))->SetValue(m_params.bKeepGeometry != 0);
     dynamic_cast<wxCheckBox*>(GetDlgItem(kIdcTwoSided))->SetValue(m_params.bTwoSided != 0);
     dynamic_cast<wxRadioButton*>(GetDlgItem(m_params.bUniformTexCoords ? kIdcUniform : kIdcIndividual))
@@ -87,9 +94,12 @@ bool CDlgW8ParamsFaceCountReduction::OnCommand(int id, int code) {
 }
 
 void CDlgW8ParamsFaceCountReduction::OnOK() {
+    if (!CheckNumberFields(this))
+        return;
     FaceReductionParams typed = m_params;
-    typed.nDesiredFaceCount = GetDlgItemIntSigned(this, kIdcDesired);
-    typed.fMaxError = GetDlgItemFloat(this, kIdcError);
+    typed.nDesiredFaceCount = *TypedIntField(this, kIdcDesired);
+    // A greyed error (geometry not kept) is not used: its last good value stays.
+    typed.fMaxError = TypedFloatField(this, kIdcError).value_or(m_params.fMaxError);
     typed.bKeepGeometry = IsChecked(this, kIdcKeepGeometry);
     typed.bTwoSided = IsChecked(this, kIdcTwoSided);
     typed.bUniformTexCoords = !IsChecked(this, kIdcIndividual);

@@ -5,6 +5,9 @@
 #include "ui/ImageViewerLayout.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ImageViewer.h"
+#include "ui/windows/NumberFields.h"
+
+#include <cfloat>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -84,6 +87,11 @@ bool CDlgW8ParamsGMTexturingInfo::OnInitDialog() {
     }
     SetDlgItemFloat(this, kIdcMultiplierH, m_model.Multiplier(false));
     SetDlgItemFloat(this, kIdcMultiplierV, m_model.Multiplier(true));
+    // Each chance is a percentage (their sum is checked on OK); the multipliers are any number.
+    for (int id : kChanceIds)
+        GuardIntField(this, id, {0, 100});
+    for (int id : {kIdcMultiplierH, kIdcMultiplierV})
+        GuardFloatField(this, id, {-FLT_MAX, FLT_MAX});
     dynamic_cast<wxCheckBox*>(GetDlgItem(kIdcFitH))->SetValue(m_model.Fitted(false));
     dynamic_cast<wxCheckBox*>(GetDlgItem(kIdcFitV))->SetValue(m_model.Fitted(true));
     UpdateMultiplierEdits();
@@ -128,10 +136,15 @@ bool CDlgW8ParamsGMTexturingInfo::OnCommand(int id, int code) {
 }
 
 void CDlgW8ParamsGMTexturingInfo::OnOK() {
+    if (!CheckNumberFields(this))
+        return;
     for (int k = 0; k < 3; ++k)
-        m_model.SetChance(k, GetDlgItemIntSigned(this, kChanceIds[k]));
-    m_model.SetMultiplier(false, GetDlgItemFloat(this, kIdcMultiplierH));
-    m_model.SetMultiplier(true, GetDlgItemFloat(this, kIdcMultiplierV));
+        m_model.SetChance(k, *TypedIntField(this, kChanceIds[k]));
+    // A multiplier greyed by "fit" may hold any text: it is not used then.
+    if (const auto h = TypedFloatField(this, kIdcMultiplierH))
+        m_model.SetMultiplier(false, *h);
+    if (const auto v = TypedFloatField(this, kIdcMultiplierV))
+        m_model.SetMultiplier(true, *v);
     UpdateMultiplierEdits();
     if (const unsigned refused = m_model.Apply()) {
         vl::ShowMessageBox(LoadResString(refused), vl::kMbIconInformation);

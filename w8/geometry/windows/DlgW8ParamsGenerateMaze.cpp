@@ -15,6 +15,7 @@
 #include "ui/windows/CtrlRGB.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ImageViewer.h"
+#include "ui/windows/NumberFields.h"
 #include "w8/geometry/windows/DlgW8ParamsGMTexturingInfo.h"
 #include "w8/geometry/windows/MazeImageViewer.h"
 #include "w8/levels/LevelCatalogue.h"
@@ -23,6 +24,7 @@
 #include "w8/levels/windows/DlgW8SelectLocationEntity.h"
 #include "w8/models/W8Model.h"
 
+#include <cfloat>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -356,9 +358,10 @@ void CDlgW8ParamsGenerateMaze::FillControls() {
             else if (id == 2524 || id == 3032 || id == 3035)
                 dynamic_cast<wxChoice*>(GetDlgItem(id))->SetSelection(int(m_model.GetNumber(id)));
             else
-                SetDlgItemTextStr(this, id, std::to_wstring(m_model.GetNumber(id)));
+                ShowNumber(id);
         } else if (m_model.IsFloat(id)) {
             SetDlgItemFloat(this, id, m_model.GetFloat(id));
+            GuardFloatField(this, id, {-FLT_MAX, FLT_MAX});
         } else if (m_model.IsCheck(id)) {
             if (auto* check = dynamic_cast<wxCheckBox*>(GetDlgItem(id)))
                 check->SetValue(m_model.GetCheck(id));
@@ -377,6 +380,15 @@ void CDlgW8ParamsGenerateMaze::FillControls() {
     UpdateEnabling();
 }
 
+// A typed number with the range the model keeps it in.
+void CDlgW8ParamsGenerateMaze::ShowNumber(int id) {
+    SetDlgItemTextStr(this, id, std::to_wstring(m_model.GetNumber(id)));
+    const auto [low, high] = m_model.NumberRange(id);
+    GuardIntField(this, id,
+                  {std::int32_t(std::max<long long>(low, INT32_MIN)),
+                   std::int32_t(std::min<long long>(high, INT32_MAX))});
+}
+
 void CDlgW8ParamsGenerateMaze::ReadControl(int id) {
     if (!m_bReady)
         return;
@@ -384,11 +396,13 @@ void CDlgW8ParamsGenerateMaze::ReadControl(int id) {
         if (auto* choice = dynamic_cast<wxChoice*>(GetDlgItem(id))) {
             const int index = choice->GetSelection();
             m_model.SetNumber(id, id == 2523 ? GetComboItemData(this, id, index) : index);
-        } else {
-            m_model.SetNumber(id, GetDlgItemIntSigned(this, id));
+        } else if (const auto typed = TypedIntField(this, id)) {
+            // A refused text keeps the value; leaving the field or OK says why.
+            m_model.SetNumber(id, *typed);
         }
     } else if (m_model.IsFloat(id)) {
-        m_model.SetFloat(id, GetDlgItemFloat(this, id));
+        if (const auto typed = TypedFloatField(this, id))
+            m_model.SetFloat(id, *typed);
     } else if (m_model.IsCheck(id)) {
         if (auto* check = dynamic_cast<wxCheckBox*>(GetDlgItem(id)))
             m_model.SetCheck(id, check->GetValue());
@@ -417,9 +431,8 @@ void CDlgW8ParamsGenerateMaze::RepaintPreview() {
 void CDlgW8ParamsGenerateMaze::OnRegenerate() {
     m_model.Regenerate();
     m_bReady = false;
-    SetDlgItemTextStr(this, 1162, std::to_wstring(m_model.GetNumber(1162)));
-    for (int id : {1150, 1151, 1153, 1154})
-        SetDlgItemTextStr(this, id, std::to_wstring(m_model.GetNumber(id)));
+    for (int id : {1162, 1150, 1151, 1153, 1154})
+        ShowNumber(id);
     m_bReady = true;
     RepaintPreview();
 }
@@ -679,6 +692,8 @@ bool CDlgW8ParamsGenerateMaze::OnCommand(int id, int code) {
 }
 
 void CDlgW8ParamsGenerateMaze::OnOK() {
+    if (!CheckNumberFields(this))
+        return;
     // The swatch reports its colour only when picked; read it once more.
     float r = 1, g = 1, b = 1;
     m_pColor->GetColorFloat(r, g, b);

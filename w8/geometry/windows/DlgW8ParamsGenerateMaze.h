@@ -81,6 +81,7 @@ protected:
 private:
     wxWindow* AddPage(int page);
     void FillControls();
+    void ShowNumber(int id);
     void ReadControl(int id);
     void UpdateEnabling();
     void RepaintPreview();

@@ -11,6 +11,7 @@
 #include "w8/levels/W8LevelRLK.h"
 
 #include <algorithm>
+#include <cfloat>
 
 namespace {
 
@@ -83,6 +84,12 @@ W8LocationGeneralPage::Environment W8LocationGeneralPage::GetEnvironment() const
     for (std::size_t i = 0; i < values.size(); ++i)
         values[i] = view.GetFloat(*kEnvironmentFields[i]);
     return values;
+}
+
+FloatFieldRule W8LocationGeneralPage::EnvironmentRange(std::size_t index) {
+    // View distance, near fog, far fog, f1 (any number), ambient light.
+    const FloatFieldRule kRanges[5] = {{1, 5000}, {0, 1}, {0, 1}, {-FLT_MAX, FLT_MAX}, {0, 1}};
+    return index < 5 ? kRanges[index] : FloatFieldRule{-FLT_MAX, FLT_MAX};
 }
 
 void W8LocationGeneralPage::SetEnvironment(const Environment& values) {

@@ -4,6 +4,7 @@
 // three go into the level files at once; the music and the loading screen are written when the location
 // is saved (SavePageData).
 
+#include "ui/NumberFieldRule.h"
 #include "w7/media/RgbImage.h"
 #include "w8/levels/W8PlayList.h"
 #include "w8/location/W8LocationPageController.h"
@@ -35,6 +36,8 @@ public:
     Environment GetEnvironment() const;
     // Stored within the game's limits (the fogs and the ambient light 0..1, the view distance 1..5000).
     void SetEnvironment(const Environment& values);
+    // Those limits, in the order of Environment: what a typed value must lie within.
+    static FloatFieldRule EnvironmentRange(std::size_t index);
     bool HasRlk() const;
     bool IsRlkOptimized() const;
     void SetRlkOptimized(bool on);

@@ -24,6 +24,7 @@
 #include "ui/windows/DlgW8ModifyText.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/MenuEx.h"
+#include "ui/windows/NumberFields.h"
 #include "ui/windows/SharedImageLists.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/geometry/UnitScale.h"
@@ -42,6 +43,8 @@
 #include "w8/models/ObjModelReader.h"
 #include "w8/models/W8Model.h"
 
+#include <cfloat>
+#include <cstdint>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/notebook.h>
@@ -502,6 +505,10 @@ bool CDlgW8EditLocation::OnInitDialog() {
     SetDlgItemNumber(Own(kIdcRotationStep), kIdcRotationStep, s.rotationStep);
     if (auto* align = dynamic_cast<wxCheckBox*>(Own(kIdcAlignMove)))
         align->SetValue((s.options & W8LocationEditorSettings::kAlignMove) != 0);
+    // The steps and the scale are typed numbers: a text that is none is said when the field is left.
+    for (int id : {int(kIdcMoveStep), int(kIdcRotationStep), int(kIdcScaleX), int(kIdcScaleY),
+                   int(kIdcScaleZ), int(kIdcRadius)})
+        GuardFloatField(Own(id), id, {-FLT_MAX, FLT_MAX});
     mSuppressEditNotices = false;
     W8LocationRefresh refresh;
     refresh.rebuildLayer = [this](int kind) { RebuildLayer(kind); };
@@ -1329,8 +1336,9 @@ void CDlgW8EditLocation::UpdateTransformControls() {
 
 void CDlgW8EditLocation::ReadPanelSteps() {
     W8LocationEditorSettings& s = mModel->Settings();
-    s.moveStep = GetDlgItemFloat(Own(kIdcMoveStep), kIdcMoveStep);
-    s.rotationStep = GetDlgItemFloat(Own(kIdcRotationStep), kIdcRotationStep);
+    // A step whose text is no number stays as it was.
+    s.moveStep = TypedFloatField(Own(kIdcMoveStep), kIdcMoveStep).value_or(s.moveStep);
+    s.rotationStep = TypedFloatField(Own(kIdcRotationStep), kIdcRotationStep).value_or(s.rotationStep);
     if (auto* align = dynamic_cast<wxCheckBox*>(Own(kIdcAlignMove)))
         s.options = align->GetValue() ? s.options | W8LocationEditorSettings::kAlignMove
                                       : s.options & ~std::uint32_t(W8LocationEditorSettings::kAlignMove);
@@ -1351,13 +1359,19 @@ void CDlgW8EditLocation::OnArrowDown(int control) {
 void CDlgW8EditLocation::OnScaleTyped(bool radius) {
     if (mSuppressEditNotices)
         return;
+    // A text its field refuses scales nothing; leaving the field says why.
     if (radius) {
-        const float r = GetDlgItemFloat(Own(kIdcRadius), kIdcRadius);
-        mModel->TypedScale({r, r, r});
+        const auto r = TypedFloatField(Own(kIdcRadius), kIdcRadius);
+        if (!r)
+            return;
+        mModel->TypedScale({*r, *r, *r});
     } else {
-        mModel->TypedScale({GetDlgItemFloat(Own(kIdcScaleX), kIdcScaleX),
-                            GetDlgItemFloat(Own(kIdcScaleY), kIdcScaleY),
-                            GetDlgItemFloat(Own(kIdcScaleZ), kIdcScaleZ)});
+        const auto x = TypedFloatField(Own(kIdcScaleX), kIdcScaleX),
+                   y = TypedFloatField(Own(kIdcScaleY), kIdcScaleY),
+                   z = TypedFloatField(Own(kIdcScaleZ), kIdcScaleZ);
+        if (!x || !y || !z)
+            return;
+        mModel->TypedScale({*x, *y, *z});
     }
     if (mTimer && !mTimer->IsRunning())
         mTimer->Start(kTimerMilliseconds);

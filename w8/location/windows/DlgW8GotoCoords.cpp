@@ -3,6 +3,7 @@
 #include "app/StringTable.h"
 #include "render/windows/EditHelpers3D.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/NumberFields.h"
 
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -34,7 +35,13 @@ bool CDlgW8GotoCoords::OnInitDialog() {
     SetDlgItemFloat(this, kIdcX, point.x);
     SetDlgItemFloat(this, kIdcY, point.z);
     SetDlgItemFloat(this, kIdcZ, point.y);
+    GuardVectorEdits(this, kIdcX, kIdcY, kIdcZ);
     return true;
+}
+
+void CDlgW8GotoCoords::OnOK() {
+    if (CheckNumberFields(this))
+        CDialog::OnOK();
 }
 
 bool CDlgW8GotoCoords::OnCommand(int id, int code) {

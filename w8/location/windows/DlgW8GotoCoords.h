@@ -17,6 +17,7 @@ public:
 protected:
     void CreateControls() override;
     bool OnInitDialog() override;
+    void OnOK() override;
     bool OnCommand(int id, int code) override;
 
 private:

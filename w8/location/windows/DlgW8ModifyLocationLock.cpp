@@ -4,6 +4,7 @@
 #include "app/StringTable.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/NumberFields.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -33,6 +34,11 @@ CDlgW8ModifyLocationLock::CDlgW8ModifyLocationLock(wxWindow* parent, W8LockBlock
     for (int k = 0; k < 9; ++k)
         SetDlgItemTextStr(this, kIdcBytes[k], std::to_wstring(form.bytes[std::size_t(k)]));
     SetItem(form.item);
+    // The difficulty is kept as typed (files hold more than the spin's 0 to 10); bt1 to bt9 are bytes.
+    GuardIntField(this, kIdcDifficulty, {INT32_MIN, INT32_MAX});
+    GuardIntField(this, kIdcN1, {INT32_MIN, INT32_MAX});
+    for (int id : kIdcBytes)
+        GuardIntField(this, id, {0, 255});
 }
 
 void CDlgW8ModifyLocationLock::CreateControls() {
@@ -89,13 +95,16 @@ void CDlgW8ModifyLocationLock::ShowItem() {
     SetDlgItemTextStr(this, kIdcItem, GetEntityName(mItem, kEntityItem, nullptr, true));
 }
 
-void CDlgW8ModifyLocationLock::Collect() {
+bool CDlgW8ModifyLocationLock::Collect() {
+    if (!CheckNumberFields(this))
+        return false;
     W8LockBlockForm form;
     form.typeEntry = mType->GetSelection();
-    form.difficulty = GetDlgItemIntSigned(this, kIdcDifficulty);
+    form.difficulty = *TypedIntField(this, kIdcDifficulty);
     form.item = mItem;
-    form.n1 = GetDlgItemIntSigned(this, kIdcN1);
+    form.n1 = *TypedIntField(this, kIdcN1);
     for (int k = 0; k < 9; ++k)
-        form.bytes[std::size_t(k)] = GetDlgItemIntSigned(this, kIdcBytes[k]);
+        form.bytes[std::size_t(k)] = *TypedIntField(this, kIdcBytes[k]);
     form.Collect(mBlock);
+    return true;
 }

@@ -26,8 +26,9 @@ public:
 
     CDlgW8ModifyLocationLock(wxWindow* parent, W8LockBlock& block);
 
-    // Writes the controls back into the block.
-    void Collect();
+    // Writes the controls back into the block; false (the refusal shown, the block untouched) while a
+    // number field holds a text its range refuses.
+    bool Collect();
     // The item picker's choice (as the pick button does after the picker's OK).
     void SetItem(std::int32_t item);
     std::int32_t GetItem() const { return mItem; }

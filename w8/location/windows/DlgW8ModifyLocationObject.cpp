@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/windows/Bitmaps.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/NumberFields.h"
 #include "ui/windows/SharedImageLists.h"
 #include "w8/levels/LevelHelpers.h"
 #include "w8/levels/W8LevelPVL.h"
@@ -155,7 +156,10 @@ int CDlgW8ModifyLocationObject::SelectedPage() const {
 }
 
 void CDlgW8ModifyLocationObject::OnOK() {
-    if (mReadOnly || !mObject)
+    // A typing error on any page stops OK before anything is written back.
+    if (mReadOnly || !mObject || !CheckNumberFields(this))
+        return;
+    if (mLockPage && IsDlgButtonChecked(this, kIdcLocked) && !mLockPage->Collect())
         return;
     if (mPvl) {
         const std::string name = mProps->GetTypedName();

@@ -125,6 +125,7 @@ void CDlgW8ModifyLocationObjectProps::Initialize() {
     SetDlgItemFloat(this, kIdcX, shown.x);
     SetDlgItemFloat(this, kIdcZ, shown.z);
     SetDlgItemFloat(this, kIdcY, shown.y);
+    GuardVectorEdits(this, kIdcX, kIdcY, kIdcZ);
     FillSurfaceTypeCombo(this, kIdcSurface);
     FillAcousticsCombo(this, kIdcEnvironment);
     SelectComboEntry(this, kIdcSurface, FindComboItemByData(this, kIdcSurface, 0));

@@ -10,9 +10,12 @@
 #include "ui/windows/FileImport.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/MenuEx.h"
+#include "ui/windows/NumberFields.h"
 #include "w8/geometry/FreeImageBitmap.h"
 #include "w8/location/windows/DlgW8SelectTexture.h"
 
+#include <cfloat>
+#include <cstdint>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/menu.h>
@@ -198,6 +201,10 @@ bool CDlgW8ModifyMaterial::OnInitDialog() {
     SetDlgItemFloat(this, kIdcFrequency, controls.frequency);
     SetDlgItemTextStr(this, kIdcBt, std::to_wstring(controls.bt & 0xFF));
     SetDlgItemTextStr(this, kIdcN, std::to_wstring(controls.n));
+    for (int id : {kIdcAlpha, kIdcShininess, kIdcF0, kIdcFrequency})
+        GuardFloatField(this, id, {-FLT_MAX, FLT_MAX});
+    GuardIntField(this, kIdcBt, {0, UINT8_MAX});
+    GuardIntField(this, kIdcN, {INT32_MIN, INT32_MAX});
     CheckDlgButton(this, kIdcDoubleSided, controls.doubleSided);
     CheckDlgButton(this, kIdcGlossy, controls.glossy);
     CheckDlgButton(this, kIdcFlag1, controls.flag1);
@@ -317,15 +324,15 @@ bool CDlgW8ModifyMaterial::OnCommand(int id, int code) {
 }
 
 void CDlgW8ModifyMaterial::OnOK() {
-    if (mForm.IsViewOnly())
+    if (mForm.IsViewOnly() || !CheckNumberFields(this))
         return;
     W8MaterialControls controls;
-    controls.f0 = GetDlgItemFloat(this, kIdcF0);
-    controls.frequency = GetDlgItemFloat(this, kIdcFrequency);
-    controls.bt = GetDlgItemIntSigned(this, kIdcBt);
-    controls.n = GetDlgItemIntSigned(this, kIdcN);
-    controls.alpha = GetDlgItemFloat(this, kIdcAlpha);
-    controls.shininess = GetDlgItemFloat(this, kIdcShininess);
+    controls.f0 = *TypedFloatField(this, kIdcF0);
+    controls.frequency = *TypedFloatField(this, kIdcFrequency);
+    controls.bt = *TypedIntField(this, kIdcBt);
+    controls.n = *TypedIntField(this, kIdcN);
+    controls.alpha = *TypedFloatField(this, kIdcAlpha);
+    controls.shininess = *TypedFloatField(this, kIdcShininess);
     for (std::size_t i = 0; i < 4; ++i) {
         float red = 0, green = 0, blue = 0;
         mSwatches[i]->GetColorFloat(red, green, blue);

@@ -3,8 +3,11 @@
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/NumberFields.h"
 #include "w8/model_editors/ModelTransformController.h"
 
+#include <cfloat>
+#include <cstdint>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -57,6 +60,10 @@ bool CDlgW8Modify3DObjectPivot::OnInitDialog() {
     if (auto* radio =
             dynamic_cast<wxRadioButton*>(FindWindow(mVertex2 >= 0 ? kIdcTwoVertices : kIdcOneVertex)))
         radio->SetValue(true);
+    // Whole vertex numbers and a position; whether they fit the mesh is checked on OK.
+    for (int id : {kIdcVertex1, kIdcVertex2})
+        GuardIntField(this, id, {INT32_MIN, INT32_MAX});
+    GuardFloatField(this, kIdcPosition, {-FLT_MAX, FLT_MAX});
     UpdateModeControls();
     return true;
 }
@@ -81,10 +88,12 @@ bool CDlgW8Modify3DObjectPivot::OnCommand(int id, int code) {
 }
 
 void CDlgW8Modify3DObjectPivot::OnOK() {
+    if (!CheckNumberFields(this))
+        return;
     const bool two = IsTwoVertexMode();
-    const std::int32_t vertex1 = GetDlgItemIntSigned(this, kIdcVertex1);
-    const std::int32_t vertex2 = two ? GetDlgItemIntSigned(this, kIdcVertex2) : -1;
-    const float position = GetDlgItemFloat(this, kIdcPosition);
+    const std::int32_t vertex1 = *TypedIntField(this, kIdcVertex1);
+    const std::int32_t vertex2 = two ? *TypedIntField(this, kIdcVertex2) : -1;
+    const float position = TypedFloatField(this, kIdcPosition).value_or(mPosition);
     // Values that do not fit the mesh keep the dialog open, as the range note says.
     if (!ModelTransformController::IsValidPivot(vertex1, vertex2, position, mVertexCount, two))
         return;

@@ -95,7 +95,6 @@
 #include "w8/model_editors/windows/DlgW8ModifyITMModel.h"
 #include "w8/model_editors/windows/DlgW8ModifyMonModel.h"
 #include "w8/models/windows/DlgW8Import3DModel.h"
-#include <wx/spinbutt.h>
 
 #include <gtest/gtest.h>
 #include <wx/artprov.h>
@@ -107,6 +106,7 @@
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/spinbutt.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
@@ -2307,6 +2307,10 @@ TEST_F(MainWindowOn1366, ImageFileEditorPaintsAStrokeAndSavesOnlyItsBytes) {
         fixtures::Click(&d, vl::kIdcOk); // Save: the dialog stays
         EXPECT_FALSE(IsDlgItemEnabled(&d, vl::kIdcOk));
         EXPECT_FALSE(IsDlgItemEnabled(&d, CDlgW7EditPicFile::kIdcUndo));
+        // Opened at scale 4, the screen zooms out with the lower arrow of the Scale button.
+        fixtures::SimulatedSpinClick(d.FindWindow(CDlgW7EditPicFile::kIdcScaleSpin), false);
+        PumpEvents(100);
+        EXPECT_EQ(d.GetScale(), 3);
         fixtures::Click(&d, vl::kIdcCancel);
     });
     ASSERT_TRUE(main->RunCommand(32805));
@@ -2383,6 +2387,21 @@ TEST_F(MainWindowTest, ImageFileEditorChangesFramesOfPicturesAndFonts) {
         up.SetEventObject(d.FindWindow(D::kIdcWidthSpin));
         d.FindWindow(D::kIdcWidthSpin)->GetEventHandler()->ProcessEvent(up);
         EXPECT_EQ(model.Working(1).Width(), model.Stored(1).Width() + 8);
+        // The size buttons stand at the sizes inside their range, so their lower arrows work and shrink it.
+        PumpEvents(50);
+        for (int id : {D::kIdcWidthSpin, D::kIdcHeightSpin}) {
+            auto* spin = dynamic_cast<wxSpinButton*>(d.FindWindow(id));
+            ASSERT_NE(spin, nullptr);
+            EXPECT_EQ(spin->GetValue(),
+                      id == D::kIdcWidthSpin ? model.Working(1).Width() : model.Working(1).Height());
+            EXPECT_GT(spin->GetValue(), spin->GetMin()) << "the lower arrow works";
+            EXPECT_EQ(spin->GetMin(), PicFileEditModel::kMinFrameSide);
+            wxSpinEvent down(wxEVT_SPIN_DOWN, id);
+            down.SetEventObject(spin);
+            spin->GetEventHandler()->ProcessEvent(down);
+        }
+        EXPECT_EQ(model.Working(1).Width(), model.Stored(1).Width());
+        EXPECT_EQ(model.Working(1).Height(), model.Stored(1).Height() - 8);
         boxes.Answer(vl::kIdNo);
         fixtures::Click(&d, vl::kIdcCancel);
     });

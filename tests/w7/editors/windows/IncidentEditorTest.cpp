@@ -317,8 +317,10 @@ TEST(ScriptCommandDialog, ShowsTheControlsOfTheTypeAndStoresWhatTheUserChose) {
             Click(&d, Command::SecondId(C::GoldChoice));
             EXPECT_TRUE(IsDlgItemEnabled(&d, Command::ValueId(C::TakeAmount)));
             EXPECT_FALSE(IsDlgItemEnabled(&d, Command::ValueId(C::Fraction)));
+            // 70000 is past what it takes: the text stays to be mended and nothing is taken from it.
             ASSERT_TRUE(fixtures::TypeText(&d, Command::ValueId(C::TakeAmount), L"70000"));
-            EXPECT_EQ(TextOf(&d, Command::ValueId(C::TakeAmount)), L"65000");
+            EXPECT_EQ(TextOf(&d, Command::ValueId(C::TakeAmount)), L"70000");
+            ASSERT_TRUE(fixtures::TypeText(&d, Command::ValueId(C::TakeAmount), L"65000"));
             EXPECT_EQ(fixtures::LayoutProblems(&d), std::vector<std::string>{});
             std::cout << "screenshot: " << fixtures::SaveScreenshot(&d, "script-command-w7") << "\n";
         },

@@ -187,8 +187,15 @@ TEST(ItemEditor, NumbersShowSignedInTheirColoursAndReachTheWorkingCopy) {
 
     ItemEditorGame w6("item-editor-bt3e", fixtures::DemoGame::W6);
     RunEditor(w6, 1, [&](Editor& e) {
-        EXPECT_TRUE(fixtures::TypeText(&e, Editor::kIdcBt3E, L"300"));
-        EXPECT_EQ(w6.Field(e.GetWorkingCopy(), W7Item::kBt3E), 44);
+        // A signed byte: 300 or no number changes nothing; -100 is stored.
+        const int before = w6.Field(e.GetWorkingCopy(), W7Item::kBt3E);
+        for (const wchar_t* refused : {L"300", L"x"}) {
+            EXPECT_TRUE(fixtures::TypeText(&e, Editor::kIdcBt3E, refused));
+            EXPECT_EQ(w6.Field(e.GetWorkingCopy(), W7Item::kBt3E), before) << refused;
+            EXPECT_FALSE(e.IsModified()) << refused;
+        }
+        EXPECT_TRUE(fixtures::TypeText(&e, Editor::kIdcBt3E, L"-100"));
+        EXPECT_EQ(w6.Field(e.GetWorkingCopy(), W7Item::kBt3E), -100);
         EXPECT_TRUE(e.IsModified());
     });
 }

@@ -73,17 +73,30 @@ TEST(ItemResistanceSlots, TypedPercentagesAreStoredAsTensWithinTheNibble) {
         int entry;
         std::wstring typed;
         std::uint8_t stored;
+        bool refused; // a percentage outside 0 to 120 keeps the dialog open with the range
     };
-    const Case cases[] = {
-        {3, L"45", 0x24}, {3, L"5", 0x00}, {0, L"60", 0x00}, {1, L"200", 0x0F}, {2, L"-30", 0x00}};
+    const Case cases[] = {{3, L"45", 0x24, false},  {3, L"5", 0x00, false},  {0, L"60", 0x00, false},
+                          {1, L"120", 0x0C, false}, {1, L"200", 0x00, true}, {2, L"-30", 0x00, true},
+                          {2, L"abc", 0x00, true}};
     for (const Case& c : cases) {
+        fixtures::MessageBoxScript boxes;
+        bool stayedOpen = false;
         SlotRun run = RunSlots(0x00, 0x00, [&](Resist& d) {
             fixtures::Choose(&d, Resist::kIdcResistance1, c.entry);
             EXPECT_EQ(IsDlgItemEnabled(&d, Resist::kIdcPercent1), c.entry > 0) << "enabling follows the list";
             if (c.entry > 0)
                 fixtures::TypeText(&d, Resist::kIdcPercent1, c.typed);
             Click(&d, vl::kIdcOk);
+            stayedOpen = !d.HasEnded();
+            if (stayedOpen)
+                Click(&d, vl::kIdcCancel);
         });
+        EXPECT_EQ(stayedOpen, c.refused) << c.typed;
+        EXPECT_EQ(boxes.shown.size(), c.refused ? 1u : 0u) << c.typed;
+        if (c.refused && !boxes.shown.empty()) {
+            EXPECT_EQ(boxes.shown[0].text,
+                      L"\"" + c.typed + L"\" is not accepted: give a whole number from 0 to 120.");
+        }
         EXPECT_EQ(run.first, c.stored) << c.entry << " " << c.typed;
         EXPECT_EQ(run.second, 0);
     }

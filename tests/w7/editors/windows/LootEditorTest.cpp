@@ -113,10 +113,21 @@ TEST(LootEditor, TypingAndApplyStoreExactlyTheEditedEntryAndDiscardRestores) {
         ASSERT_TRUE(TypeText(&e, Editor::MaximumId(0), L"200"));
         EXPECT_TRUE(IsDlgItemEnabled(&e, Editor::kIdcApply));
         EXPECT_EQ(vl::SendAppMessage(&e, vl::kWmAppQueryUnsaved), 1);
+        // A chance past the top is refused when applied, with the range; the text stays to be mended.
         ASSERT_TRUE(TypeText(&e, Editor::kIdcFirstChance, L"250"));
-        EXPECT_EQ(TextOf(&e, Editor::kIdcFirstChance), L"100")
-            << "a number past the top is rewritten at once";
+        EXPECT_EQ(TextOf(&e, Editor::kIdcFirstChance), L"250");
         EXPECT_EQ(g.StoredLoot(2), before) << "nothing is stored before Apply";
+        {
+            fixtures::MessageBoxScript boxes;
+            ASSERT_TRUE(Click(&e, Editor::kIdcApply));
+            EXPECT_TRUE(IsDlgItemEnabled(&e, Editor::kIdcApply)) << "nothing applied";
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_EQ(
+                boxes.shown[0].text.rfind(L"\"250\" is not accepted: give a whole number from 0 to ", 0), 0u)
+                << boxes.shown[0].text;
+        }
+        EXPECT_EQ(g.StoredLoot(2), before);
+        ASSERT_TRUE(TypeText(&e, Editor::kIdcFirstChance, L"100"));
         ASSERT_TRUE(Click(&e, Editor::kIdcApply));
         EXPECT_FALSE(IsDlgItemEnabled(&e, Editor::kIdcApply));
         std::vector<std::uint8_t> expected = before;
@@ -154,6 +165,7 @@ TEST(LootEditor, TrapsEnableTheirLevelAndTheItemPickerFillsTheRow) {
         index = 7;
         return true;
     };
+    const std::vector<std::uint8_t> stored3 = g.StoredLoot(3);
     RunEditor(
         g, 3,
         [&](Editor& e) {
@@ -166,10 +178,17 @@ TEST(LootEditor, TrapsEnableTheirLevelAndTheItemPickerFillsTheRow) {
             traps->GetEventHandler()->ProcessEvent(checked);
             EXPECT_TRUE(IsDlgItemEnabled(&e, Editor::kIdcTrapLevel));
             EXPECT_TRUE(IsDlgItemEnabled(&e, Editor::kIdcExplode));
-            ASSERT_TRUE(TypeText(&e, Editor::kIdcTrapLevel, L"70"));
-            EXPECT_EQ(TextOf(&e, Editor::kIdcTrapLevel), L"50");
             ASSERT_TRUE(Click(&e, Editor::ItemPickId(1)));
             EXPECT_EQ(TextOf(&e, Editor::ItemNameId(1)), GetEntityName(7, kEntityItem));
+            // A level past the top is refused on Apply with the range, and nothing is applied.
+            fixtures::MessageBoxScript boxes;
+            ASSERT_TRUE(TypeText(&e, Editor::kIdcTrapLevel, L"70"));
+            EXPECT_EQ(TextOf(&e, Editor::kIdcTrapLevel), L"70");
+            ASSERT_TRUE(Click(&e, Editor::kIdcApply));
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_EQ(boxes.shown[0].text, L"\"70\" is not accepted: give a whole number from 0 to 50.");
+            EXPECT_EQ(g.StoredLoot(3)[6], stored3[6]) << "nothing applied";
+            ASSERT_TRUE(TypeText(&e, Editor::kIdcTrapLevel, L"50"));
             ASSERT_TRUE(Click(&e, Editor::kIdcApply));
         },
         pickers);

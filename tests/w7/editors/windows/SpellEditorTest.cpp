@@ -140,16 +140,30 @@ TEST(SpellEditor, TypedValuesRenameAndApplyReachTheTables) {
     RunEditor(
         g, 6,
         [&](Editor& e) {
-            fixtures::TypeText(&e, Editor::kIdcLevel, L"9");
-            EXPECT_EQ(TextOf(&e, Editor::kIdcLevel), L"7");
-            fixtures::TypeText(&e, Editor::kIdcLevel, L"0");
-            EXPECT_EQ(TextOf(&e, Editor::kIdcLevel), L"1");
-            fixtures::TypeText(&e, Editor::kIdcLevel, L"3");
-            EXPECT_EQ(TextOf(&e, Editor::kIdcLevel), L"3");
-            fixtures::TypeText(&e, Editor::kIdcManaCost, L"300");
-            EXPECT_EQ(TextOf(&e, Editor::kIdcManaCost), L"255");
-            EXPECT_TRUE(IsDlgItemEnabled(&e, Editor::kIdcApply));
+            // Typing errors are refused on Apply, naming the range; nothing is stored and the field
+            // keeps its text for the user to mend.
+            const std::uint8_t levelBefore = Tables(g).GetSpellEntry(6)[1];
             fixtures::Choose(&e, Editor::kIdcRealm, 4);
+            for (const wchar_t* typed : {L"abc", L"9", L"0"}) {
+                fixtures::TypeText(&e, Editor::kIdcLevel, typed);
+                Click(&e, Editor::kIdcApply);
+                EXPECT_EQ(TextOf(&e, Editor::kIdcLevel), typed);
+                EXPECT_TRUE(IsDlgItemEnabled(&e, Editor::kIdcApply)) << "nothing applied";
+                EXPECT_EQ(Tables(g).GetSpellEntry(6)[1], levelBefore);
+                ASSERT_FALSE(boxes.shown.empty());
+                EXPECT_EQ(boxes.shown.back().text,
+                          L"\"" + std::wstring(typed) +
+                              L"\" is not accepted: give a whole number from 1 to 7.");
+            }
+            fixtures::TypeText(&e, Editor::kIdcLevel, L"3");
+            fixtures::TypeText(&e, Editor::kIdcManaCost, L"300");
+            Click(&e, Editor::kIdcApply);
+            EXPECT_EQ(boxes.shown.back().text,
+                      L"\"300\" is not accepted: give a whole number from 0 to 255.");
+            ASSERT_EQ(boxes.shown.size(), 4u);
+            boxes.shown.clear();
+            fixtures::TypeText(&e, Editor::kIdcManaCost, L"255");
+            EXPECT_TRUE(IsDlgItemEnabled(&e, Editor::kIdcApply));
             fixtures::Choose(&e, Editor::kIdcTarget, 2);
             Click(&e, Editor::kIdcCanBackfire);
             Click(&e, Editor::kIdcRename);

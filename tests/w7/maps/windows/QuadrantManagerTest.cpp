@@ -116,3 +116,41 @@ TEST_P(QuadrantManagerOn1366, PicksEditsAndMovesQuadrantsAndHandsThemBack) {
 
 INSTANTIATE_TEST_SUITE_P(Games, QuadrantManagerOn1366,
                          ::testing::Values(fixtures::DemoGame::W6, fixtures::DemoGame::W7Dos));
+
+// Both arrows of the chance's spin button step it, down to 0 and up to 100 alike.
+TEST(QuadrantChanceOn1366, BothSpinArrowsStepTheChance) {
+    MapEditorGame g("quadrant-chance-spin", fixtures::DemoGame::W7Dos);
+    W7MapViewData stored;
+    stored.mapIndex = 1;
+    MapEditorGame::StoreViewData(stored);
+    std::vector<std::wstring> shown;
+    auto manager = fixtures::WhenModal<Quadrants>([&](Quadrants& m) {
+        fixtures::WaitUntilPlaced(&m);
+        fixtures::PumpEvents(200);
+        m.StepChance(-100);
+        m.StepChance(50);
+        wxWindow* spin = FindControl(&m, Quadrants::kIdcChanceSpin);
+        fixtures::SimulatedSpinClick(spin, true);
+        shown.push_back(TextOf(&m, Quadrants::kIdcFirstChance));
+        for (int i = 0; i < 3; ++i)
+            fixtures::SimulatedSpinClick(spin, false);
+        shown.push_back(TextOf(&m, Quadrants::kIdcFirstChance));
+        shown.push_back(TextOf(&m, Quadrants::kIdcSecondChance));
+        m.StepChance(-100);
+        fixtures::SimulatedSpinClick(spin, false);
+        fixtures::SimulatedSpinClick(spin, true);
+        shown.push_back(TextOf(&m, Quadrants::kIdcFirstChance));
+        // The changed copy is dropped.
+        fixtures::MessageBoxScript boxes({vl::kIdNo});
+        fixtures::Click(&m, vl::kIdcCancel);
+    });
+    Editor editor(nullptr);
+    editor.SetModalEditor(true);
+    fixtures::RunModal(editor, [&]() {
+        fixtures::PumpEvents(200);
+        fixtures::Click(&editor, Editor::kIdcManageQuadrants);
+        fixtures::MessageBoxScript boxes({vl::kIdNo});
+        fixtures::Click(&editor, vl::kIdcCancel);
+    });
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"51%", L"48%", L"52%", L"1%"}));
+}

@@ -240,12 +240,67 @@ TEST(PictureEditorOn1366, W6EditorShowsItsLayoutAndEditsTheUnknownColumns) {
     EXPECT_EQ(Stored(*data, 9), expected);
 }
 
+// The record's bytes take 0 to 255 (an empty unknown byte is 0): any other text changes nothing, Apply
+// stays off, and leaving the field says so with the range.
+TEST(PictureEditorOn1366, TypedBytesOutsideTheirRangeAreRefused) {
+    auto data = fixtures::OpenDemoGameStore("picture-editor-typed", DemoGame::W7Dos);
+    using E = CDlgW7EditPicture;
+    const Bytes before = Stored(*data, 17);
+    struct Case {
+        int id;
+        const wchar_t* typed;
+        const wchar_t* message;
+    } cases[] = {
+        {E::kIdcFirstUnknownByte + 1, L"abc",
+         L"\"abc\" is not accepted: give a whole number from 0 to 255, or leave the field empty."},
+        {E::kIdcFirstUnknownByte + 1, L"256",
+         L"\"256\" is not accepted: give a whole number from 0 to 255, or leave the field empty."},
+        {E::kIdcUnknownA, L"-1", L"\"-1\" is not accepted: give a whole number from 0 to 255."},
+        {E::kIdcUnknownB, L"", L"\"\" is not accepted: give a whole number from 0 to 255."},
+    };
+    for (const Case& c : cases) {
+        fixtures::MessageBoxScript boxes;
+        bool applyOff = false;
+        RunEditor<E>(*data, 17, {}, [&](E& e) {
+            wxWindow* edit = e.FindWindow(c.id);
+            e.Raise();
+            fixtures::SimulatedClick(edit);
+            edit->SetFocus();
+            fixtures::PumpEvents(100);
+            ASSERT_TRUE(fixtures::TypeText(&e, c.id, c.typed));
+            applyOff = !IsDlgItemEnabled(&e, E::kIdcApply);
+            // Into another field, as a click there leaves this one.
+            wxWindow* next = e.FindWindow(c.id == E::kIdcFirstUnknownByte + 2 ? E::kIdcFirstUnknownByte + 3
+                                                                              : E::kIdcFirstUnknownByte + 2);
+            fixtures::SimulatedClick(next);
+            next->SetFocus();
+            for (int wait = 0; wait < 40 && boxes.shown.empty(); ++wait)
+                fixtures::PumpEvents(50);
+        });
+        EXPECT_TRUE(applyOff) << c.typed;
+        ASSERT_EQ(boxes.shown.size(), 1u) << c.typed;
+        EXPECT_EQ(boxes.shown[0].text, c.message);
+        EXPECT_EQ(Stored(*data, 17), before) << c.typed;
+    }
+}
+
 TEST(PictureEditorOn1366, SlideDialogCorrectsTheFrameFirstThenTheDelay) {
     CDlgW7ModifySlide dialog;
     dialog.SetSlide({1, 10, 0x81, 4}, 2);
     using D = CDlgW7ModifySlide;
+    fixtures::MessageBoxScript boxes;
+    std::vector<bool> refusedStaysOpen;
     const int result = fixtures::RunModal(dialog, [&]() {
         fixtures::PumpEvents(50);
+        // The three numbers are bytes: anything else is refused with the range before the limits are seen.
+        for (auto [id, typed] :
+             {std::pair{D::kIdcFrame, L"abc"}, {D::kIdcDelay, L"300"}, {D::kIdcUnknown, L""}}) {
+            const std::wstring kept = TextOf(&dialog, id);
+            fixtures::TypeText(&dialog, id, typed);
+            fixtures::SimulatedClick(dialog.FindWindow(vl::kIdcOk));
+            refusedStaysOpen.push_back(!dialog.HasEnded());
+            fixtures::TypeText(&dialog, id, kept);
+        }
         EXPECT_EQ(TextOf(&dialog, D::kIdcFrameLimit), L"[0, 2]");
         EXPECT_TRUE(IsDlgButtonChecked(&dialog, D::kIdcFlag1));
         fixtures::TypeText(&dialog, D::kIdcFrame, L"3");
@@ -261,5 +316,8 @@ TEST(PictureEditorOn1366, SlideDialogCorrectsTheFrameFirstThenTheDelay) {
         fixtures::SimulatedClick(dialog.FindWindow(vl::kIdcOk));
     });
     EXPECT_EQ(result, vl::kIdcOk);
+    EXPECT_EQ(refusedStaysOpen, std::vector<bool>(3, true));
+    ASSERT_GE(boxes.shown.size(), 3u);
+    EXPECT_EQ(boxes.shown[1].text, L"\"300\" is not accepted: give a whole number from 0 to 255.");
     EXPECT_EQ(dialog.GetSlide(), (PictureSlide{2, 99, 0x85, 7}));
 }

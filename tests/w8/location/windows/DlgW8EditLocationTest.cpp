@@ -483,9 +483,17 @@ TEST_F(LocationEditorWindow, ToolbarsMirrorTheChecksAndTheOptionsMoveTheCameraAn
 
     ASSERT_NE(window->GetRenderWindow(), nullptr);
     auto coordinates = fixtures::WhenModal<CDlgW8GotoCoords>([](CDlgW8GotoCoords& d) {
+        // Beyond the limit: refused with the range, and OK waits for a good number.
         fixtures::TypeText(&d, CDlgW8GotoCoords::kIdcX, L"7000");
-        EXPECT_EQ(GetDlgItemFloat(&d, CDlgW8GotoCoords::kIdcX), 5000.0f) << "shown at the limit";
         fixtures::TypeText(&d, CDlgW8GotoCoords::kIdcY, L"12"); // the second box is the ground's depth
+        {
+            MessageBoxScript boxes;
+            fixtures::Click(&d, vl::kIdcOk);
+            EXPECT_FALSE(d.HasEnded());
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_EQ(boxes.shown[0].text, L"\"7000\" is not accepted: give a number from -5000 to 5000.");
+        }
+        fixtures::TypeText(&d, CDlgW8GotoCoords::kIdcX, L"5000");
         fixtures::Click(&d, vl::kIdcOk);
     });
     window->RunCommand(CDlgW8EditLocation::kCmdGoToCoordinates);

@@ -85,8 +85,14 @@ TEST(LocationObjectDialog, ATakenNameKeepsTheDialogOpenAndATypedCoordinateIsClam
         EXPECT_TRUE(IsDlgItemVisible(&dialog, Props::kIdcSunlit));
         EXPECT_FALSE(fixtures::FindControl<wxWindow>(&dialog, Dialog::kIdcHasTrigger)->IsEnabled())
             << "its trigger is kept as it is";
+        // Beyond the limit: OK refuses it with the range and the text stays to be mended.
         EXPECT_TRUE(TypeText(&dialog, Props::kIdcX, L"6000"));
-        EXPECT_EQ(GetDlgItemFloat(&dialog, Props::kIdcX), 5000.0f) << "shown at the limit";
+        Click(&dialog, vl::kIdcOk);
+        EXPECT_FALSE(dialog.HasEnded());
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, L"\"6000\" is not accepted: give a number from -5000 to 5000.");
+        boxes.shown.clear();
+        EXPECT_TRUE(TypeText(&dialog, Props::kIdcX, L"5000"));
         auto rename = fixtures::WhenModal<CDlgModifyName>([](CDlgModifyName& d) {
             TypeText(&d, CDlgModifyName::kIdcName, L"CRATE");
             Click(&d, vl::kIdcOk);

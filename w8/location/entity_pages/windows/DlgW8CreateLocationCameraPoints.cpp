@@ -2,7 +2,10 @@
 
 #include "app/StringTable.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/NumberFields.h"
 
+#include <cfloat>
+#include <cstdint>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
@@ -54,15 +57,19 @@ bool CDlgW8CreateLocationCameraPoints::OnInitDialog() {
     SetDlgItemFloat(this, kIdcFinishY, finish.z);
     SetDlgItemFloat(this, kIdcFinishZ, finish.y);
     SetDlgItemTextStr(this, kIdcAmount, std::to_wstring(amount));
+    for (int id : {kIdcStartX, kIdcStartY, kIdcStartZ, kIdcFinishX, kIdcFinishY, kIdcFinishZ})
+        GuardFloatField(this, id, {-FLT_MAX, FLT_MAX});
+    // At least the two ends.
+    GuardIntField(this, kIdcAmount, {2, INT32_MAX});
     return true;
 }
 
 void CDlgW8CreateLocationCameraPoints::OnOK() {
-    start = {GetDlgItemFloat(this, kIdcStartX), GetDlgItemFloat(this, kIdcStartZ),
-             GetDlgItemFloat(this, kIdcStartY)};
-    finish = {GetDlgItemFloat(this, kIdcFinishX), GetDlgItemFloat(this, kIdcFinishZ),
-              GetDlgItemFloat(this, kIdcFinishY)};
-    // At least the two ends.
-    amount = std::max(GetDlgItemIntSigned(this, kIdcAmount), 2);
+    if (!CheckNumberFields(this))
+        return;
+    const auto typed = [this](int id) { return *TypedFloatField(this, id); };
+    start = {typed(kIdcStartX), typed(kIdcStartZ), typed(kIdcStartY)};
+    finish = {typed(kIdcFinishX), typed(kIdcFinishZ), typed(kIdcFinishY)};
+    amount = *TypedIntField(this, kIdcAmount);
     CDialog::OnOK();
 }

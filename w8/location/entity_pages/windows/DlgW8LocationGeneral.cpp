@@ -12,6 +12,7 @@
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/MenuEx.h"
+#include "ui/windows/NumberFields.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w7/media/windows/W7PictureSource.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
@@ -178,8 +179,10 @@ void CDlgW8LocationGeneral::Fill() {
     EnableDlgItem(this, kIdcRlk, mGeneral.HasRlk());
     CheckDlgButton(this, kIdcRlk, mGeneral.IsRlkOptimized());
     const W8LocationGeneralPage::Environment values = mGeneral.GetEnvironment();
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         SetDlgItemFloat(this, kEnvironmentIds[i], values[std::size_t(i)]);
+        GuardFloatField(this, kEnvironmentIds[i], W8LocationGeneralPage::EnvironmentRange(std::size_t(i)));
+    }
     const int selected = mMusic->GetFirstSelectedItem();
     mMusic->DeleteAllItems();
     for (const W8PageRow& row : mGeneral.MusicRows()) {
@@ -194,6 +197,8 @@ void CDlgW8LocationGeneral::Fill() {
     SetDlgItemTextStr(this, kIdcPauseChance, std::to_wstring(list.pauseChance));
     SetDlgItemTextStr(this, kIdcPauseMin, std::to_wstring(list.pauseMin));
     SetDlgItemTextStr(this, kIdcPauseMax, std::to_wstring(list.pauseMax));
+    for (int id : {kIdcPauseChance, kIdcPauseMin, kIdcPauseMax})
+        GuardIntField(this, id, {INT32_MIN, INT32_MAX});
     ShowLoadingScreen();
     mFilling = false;
 }
@@ -234,16 +239,21 @@ void CDlgW8LocationGeneral::OnPlaybackNotice(int wParam) {
         vl::ShowMessageBox(LoadResString(kIdsPlaybackError), vl::kMbIconError);
 }
 
+// Only what the fields take is stored: a refused text keeps the stored value (leaving the field says why).
 void CDlgW8LocationGeneral::OnEnvironmentTyped() {
-    W8LocationGeneralPage::Environment values{};
+    W8LocationGeneralPage::Environment values = mGeneral.GetEnvironment();
     for (int i = 0; i < 5; ++i)
-        values[std::size_t(i)] = GetDlgItemFloat(this, kEnvironmentIds[i]);
+        if (const auto typed = TypedFloatField(this, kEnvironmentIds[i]))
+            values[std::size_t(i)] = *typed;
     mGeneral.SetEnvironment(values);
 }
 
 void CDlgW8LocationGeneral::OnPausesTyped() {
-    mGeneral.SetPauses(GetDlgItemIntSigned(this, kIdcPauseChance), GetDlgItemIntSigned(this, kIdcPauseMin),
-                       GetDlgItemIntSigned(this, kIdcPauseMax));
+    const auto chance = TypedIntField(this, kIdcPauseChance);
+    const auto minimum = TypedIntField(this, kIdcPauseMin);
+    const auto maximum = TypedIntField(this, kIdcPauseMax);
+    if (chance && minimum && maximum)
+        mGeneral.SetPauses(*chance, *minimum, *maximum);
 }
 
 void CDlgW8LocationGeneral::RunCommand(int command) {

@@ -5,10 +5,13 @@
 #include "platform/FormatW.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/NumberFields.h"
 #include "w8/levels/windows/DlgW8SelectLocationEntity.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationMonGenEntry.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
 
+#include <cfloat>
+#include <cstdint>
 #include <wx/button.h>
 #include <wx/collpane.h>
 #include <wx/sizer.h>
@@ -150,21 +153,33 @@ void CDlgW8LocationMongens::ShowParameters() {
             SetDlgItemTextStr(this, edit.id, vl::FormatW(L"%.6f", value));
         else
             SetDlgItemTextStr(this, edit.id, std::to_wstring(std::int64_t(value)));
+        if (edit.field == MongenLevelField::F1)
+            GuardFloatField(this, edit.id, {-FLT_MAX, FLT_MAX});
+        else
+            GuardIntField(this, edit.id, {INT32_MIN, INT32_MAX});
     }
+    for (const HeadEdit& edit : kHeadEdits)
+        GuardIntField(this, edit.id, {INT32_MIN, INT32_MAX});
     mShowing = false;
 }
 
 void CDlgW8LocationMongens::OnParameterEdit(int id) {
     if (mShowing)
         return;
+    // A text its field refuses changes nothing; leaving the field says why.
     for (const HeadEdit& edit : kHeadEdits)
         if (edit.id == id)
-            mGenerators.SetHeadValue(edit.field, GetDlgItemIntSigned(this, id));
+            if (const auto typed = TypedIntField(this, id))
+                mGenerators.SetHeadValue(edit.field, *typed);
     for (const LevelEdit& edit : kLevelEdits)
-        if (edit.id == id)
-            mGenerators.SetLevelValue(edit.field, edit.field == MongenLevelField::F1
-                                                      ? double(GetDlgItemFloat(this, id))
-                                                      : double(GetDlgItemIntSigned(this, id)));
+        if (edit.id == id) {
+            if (edit.field == MongenLevelField::F1) {
+                if (const auto typed = TypedFloatField(this, id))
+                    mGenerators.SetLevelValue(edit.field, double(*typed));
+            } else if (const auto typed = TypedIntField(this, id)) {
+                mGenerators.SetLevelValue(edit.field, double(*typed));
+            }
+        }
 }
 
 void CDlgW8LocationMongens::OnRowsChanged() {

@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyName.h"
+#include "ui/windows/NumberFields.h"
 #include "w8/levels/LevelRecordBytes.h"
 #include "w8/levels/PvlRecordWalk.h"
 #include "w8/location/entity_pages/MonsterForms.h"
@@ -95,8 +96,10 @@ bool CDlgW8ModifyLocationNPP::OnInitDialog() {
     const RecordView view(mRecord.data(), mRecord.size());
     SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(view.GetNarrow(L::kName)));
     const RecordView placement(mRecord.data() + L::kPlacement.offset, P::kSize);
-    for (int id : {kIdcX, kIdcY, kIdcZ})
+    for (int id : {kIdcX, kIdcY, kIdcZ}) {
         SetDlgItemFloat(this, id, placement.GetFloat(P::kPosition, ElementOf(id)));
+        GuardFloatField(this, id, {-MonsterCoordinates::kLimit, MonsterCoordinates::kLimit});
+    }
     EnableDlgItem(this, vl::kIdcOk, !mViewOnly);
     mInitialised = true;
     return true;
@@ -112,21 +115,18 @@ bool CDlgW8ModifyLocationNPP::OnCommand(int id, int code) {
         return true;
     }
     if (id == kIdcX || id == kIdcY || id == kIdcZ) {
-        if (mInitialised && code == vl::kEnChange) {
-            const float typed = GetDlgItemFloat(this, id);
-            const float kept = MonsterCoordinates::Clamp(typed);
-            if (kept != typed)
-                SetDlgItemFloat(this, id, kept);
-            RecordView(mRecord.data() + L::kPlacement.offset, P::kSize)
-                .SetFloat(P::kPosition, kept, ElementOf(id));
-        }
+        // A text the field refuses leaves the position as it was; leaving the field or OK says why.
+        if (mInitialised && code == vl::kEnChange)
+            if (const auto typed = TypedFloatField(this, id))
+                RecordView(mRecord.data() + L::kPlacement.offset, P::kSize)
+                    .SetFloat(P::kPosition, *typed, ElementOf(id));
         return true;
     }
     return CDialog::OnCommand(id, code);
 }
 
 void CDlgW8ModifyLocationNPP::OnOK() {
-    if (mViewOnly)
+    if (mViewOnly || !CheckNumberFields(this))
         return;
     const std::wstring name = GetDlgItemTextStr(this, kIdcName);
     if (!NamedPointsPageController::CheckName(mPvl, name, mIndex)) {

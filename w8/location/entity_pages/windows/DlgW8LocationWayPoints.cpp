@@ -5,7 +5,9 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/MenuEx.h"
+#include "ui/windows/NumberFields.h"
 #include "ui/windows/SharedImageLists.h"
+#include "w8/location/entity_pages/MonsterForms.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
 
 #include <wx/checkbox.h>
@@ -221,24 +223,26 @@ bool CDlgW8ModifyLocationWayPoint::OnInitDialog() {
     CheckDlgButton(this, kIdcMore7, f.more7);
     for (int id : {kIdcX, kIdcY, kIdcZ})
         SetDlgItemFloat(this, id, (&mCopy.pos.x)[AxisOf(id)] / 500.0f);
+    for (int id : {kIdcX, kIdcY, kIdcZ})
+        GuardFloatField(this, id, {-MonsterCoordinates::kLimit, MonsterCoordinates::kLimit});
     mInitialised = true;
     return true;
 }
 
 bool CDlgW8ModifyLocationWayPoint::OnCommand(int id, int code) {
     if (id == kIdcX || id == kIdcY || id == kIdcZ) {
-        if (mInitialised && code == vl::kEnChange) {
-            const float typed = GetDlgItemFloat(this, id);
-            const float kept = WayPointForm::SetCoordinate(mCopy, AxisOf(id), typed);
-            if (kept != typed)
-                SetDlgItemFloat(this, id, kept);
-        }
+        // A text the field refuses leaves the position as it was; leaving the field or OK says why.
+        if (mInitialised && code == vl::kEnChange)
+            if (const auto typed = TypedFloatField(this, id))
+                WayPointForm::SetCoordinate(mCopy, AxisOf(id), *typed);
         return true;
     }
     return CDialog::OnCommand(id, code);
 }
 
 void CDlgW8ModifyLocationWayPoint::OnOK() {
+    if (!CheckNumberFields(this))
+        return;
     WayPointForm::ApplyFlags(mCopy, {IsDlgButtonChecked(this, kIdcFlag1), IsDlgButtonChecked(this, kIdcFlag2),
                                      IsDlgButtonChecked(this, kIdcFlag5), IsDlgButtonChecked(this, kIdcFlag7),
                                      IsDlgButtonChecked(this, kIdcMore5), IsDlgButtonChecked(this, kIdcMore6),

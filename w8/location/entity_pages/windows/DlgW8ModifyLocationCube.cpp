@@ -7,6 +7,7 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyName.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/NumberFields.h"
 #include "ui/windows/SharedImageLists.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/levels/StsTexts.h"
@@ -103,6 +104,8 @@ bool CDlgW8ModifyLocationCube::OnInitDialog() {
     SetDlgItemFloat(this, kIdcWidth, extent.x);
     SetDlgItemFloat(this, kIdcHeight, extent.y);
     SetDlgItemFloat(this, kIdcDepth, extent.z);
+    for (int id : {kIdcX, kIdcY, kIdcZ, kIdcWidth, kIdcHeight, kIdcDepth})
+        GuardFloatField(this, id, {-kLimit, kLimit});
     OnType();
     EnableDlgItem(this, vl::kIdcOk, !mViewOnly);
     mInitialised = true;
@@ -166,13 +169,10 @@ bool CDlgW8ModifyLocationCube::OnCommand(int id, int code) {
     case kIdcX:
     case kIdcY:
     case kIdcZ:
-        if (mInitialised && code == vl::kEnChange) {
-            const float typed = GetDlgItemFloat(this, id);
-            const float value = std::clamp(typed, -kLimit, kLimit);
-            if (value != typed)
-                SetDlgItemFloat(this, id, value);
-            record.SetFloat(L::kPosition, value * kStoredScale, id == kIdcX ? 0 : id == kIdcY ? 2 : 1);
-        }
+        // A text the field refuses leaves the position as it was; leaving the field or OK says why.
+        if (mInitialised && code == vl::kEnChange)
+            if (const auto typed = TypedFloatField(this, id))
+                record.SetFloat(L::kPosition, *typed * kStoredScale, id == kIdcX ? 0 : id == kIdcY ? 2 : 1);
         return true;
     default:
         return CDialog::OnCommand(id, code);
@@ -181,14 +181,14 @@ bool CDlgW8ModifyLocationCube::OnCommand(int id, int code) {
 
 void CDlgW8ModifyLocationCube::OnOK() {
     const std::wstring name = GetDlgItemTextStr(this, kIdcName);
-    if (mViewOnly || !W8LocationCubesPage::CheckName(mSts, name, mIndex))
+    if (mViewOnly || !CheckNumberFields(this) || !W8LocationCubesPage::CheckName(mSts, name, mIndex))
         return;
     RecordView record(mRecord.data(), mRecord.size());
     std::string narrow;
     vl::WideToNarrowCp(name, vl::GetAnsiCodePage(), narrow);
     record.SetNarrow(L::kName, narrow);
     record.SetInt(L::kN2, IsDlgButtonChecked(this, kIdcFlag) ? 1 : 0);
-    const auto dimension = [this](int id) { return std::clamp(GetDlgItemFloat(this, id), -kLimit, kLimit); };
+    const auto dimension = [this](int id) { return *TypedFloatField(this, id); };
     W8LocationCubesPage::SetRecordExtent(mRecord,
                                          {dimension(kIdcWidth), dimension(kIdcHeight), dimension(kIdcDepth)});
     CDialog::OnOK();

@@ -5,6 +5,7 @@
 #include "app/StringTable.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/NumberFields.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/location/entity_pages/W8LocationItemsPage.h"
@@ -72,8 +73,10 @@ bool CDlgW8ModifyLocationItem::OnInitDialog() {
     CDialog::OnInitDialog();
     const RecordView record(mRecord.data(), mRecord.size());
     ShowItem();
-    for (int id : {int(kIdcX), int(kIdcY), int(kIdcZ)})
+    for (int id : {int(kIdcX), int(kIdcY), int(kIdcZ)}) {
         SetDlgItemFloat(this, id, record.GetFloat(L::kPosition, PositionElement(id)) / kStoredScale);
+        GuardFloatField(this, id, {-kLimit, kLimit});
+    }
     const W8ItemEntryFlags flags = W8LocationItemsPage::ReadFlags(mRecord);
     CheckDlgButton(this, kIdcHidden, flags.hidden);
     CheckDlgButton(this, kIdcRotates, flags.rotates);
@@ -117,13 +120,10 @@ bool CDlgW8ModifyLocationItem::OnCommand(int id, int code) {
     case kIdcX:
     case kIdcY:
     case kIdcZ:
-        if (mInitialised && code == vl::kEnChange) {
-            const float typed = GetDlgItemFloat(this, id);
-            const float value = std::clamp(typed, -kLimit, kLimit);
-            if (value != typed)
-                SetDlgItemFloat(this, id, value);
-            record.SetFloat(L::kPosition, value * kStoredScale, PositionElement(id));
-        }
+        // A text the field refuses leaves the position as it was; leaving the field or OK says why.
+        if (mInitialised && code == vl::kEnChange)
+            if (const auto typed = TypedFloatField(this, id))
+                record.SetFloat(L::kPosition, *typed * kStoredScale, PositionElement(id));
         return true;
     default:
         return CDialog::OnCommand(id, code);
@@ -131,7 +131,7 @@ bool CDlgW8ModifyLocationItem::OnCommand(int id, int code) {
 }
 
 void CDlgW8ModifyLocationItem::OnOK() {
-    if (mViewOnly)
+    if (mViewOnly || !CheckNumberFields(this))
         return;
     W8LocationItemsPage::ApplyFlags(
         mRecord, {IsDlgButtonChecked(this, kIdcHidden), IsDlgButtonChecked(this, kIdcRotates),

@@ -8,11 +8,14 @@
 #include "ui/windows/DlgModifyName.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/MenuEx.h"
+#include "ui/windows/NumberFields.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/location/entity_pages/W8LightEntry.h"
 #include "w8/location/entity_pages/W8LocationLightsPage.h"
 
+#include <cfloat>
+#include <cstdint>
 #include <wx/checkbox.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
@@ -156,6 +159,10 @@ bool CDlgW8ModifyLocationLight::OnInitDialog() {
     SetDlgItemFloat(this, kIdcX, form.position.x);
     SetDlgItemFloat(this, kIdcY, form.position.z);
     SetDlgItemFloat(this, kIdcZ, form.position.y);
+    for (int id : {kIdcX, kIdcY, kIdcZ})
+        GuardFloatField(this, id, {-kLightCoordinateLimit, kLightCoordinateLimit});
+    for (int id : {kIdcRadius, kIdcIntensity})
+        GuardFloatField(this, id, {-FLT_MAX, FLT_MAX});
     mColour->SetColorFloat(form.colour.x, form.colour.y, form.colour.z);
     mColour->Show();
     FillAnimation();
@@ -173,6 +180,11 @@ void CDlgW8ModifyLocationLight::FillAnimation() {
     SetDlgItemFloat(this, kIdcChangeRate, form.f[11]);
     SetDlgItemTextStr(this, kIdcN3, std::to_wstring(form.n3));
     SetDlgItemTextStr(this, kIdcN4, std::to_wstring(form.n4));
+    for (int id : kFloatIds)
+        GuardFloatField(this, id, {-FLT_MAX, FLT_MAX});
+    GuardFloatField(this, kIdcChangeRate, {-FLT_MAX, FLT_MAX});
+    for (int id : {kIdcN3, kIdcN4})
+        GuardIntField(this, id, {INT32_MIN, INT32_MAX});
     for (int i = 0; i < 6; ++i)
         CheckDlgButton(this, kFlagIds[i], (form.animFlags & kLightAnimFlagBoxes[i]) != 0);
 }
@@ -216,14 +228,15 @@ void CDlgW8ModifyLocationLight::OnMobile() {
 }
 
 void CDlgW8ModifyLocationLight::OnPositionTyped() {
-    // Typed coordinates go into the copy at once, within the bound, so the frame list shows them.
+    // Typed coordinates go into the copy at once, so the frame list shows them; a text a field refuses
+    // moves nothing (leaving the field or OK says why).
     float value[3] = {};
     const int ids[3] = {kIdcX, kIdcZ, kIdcY};
     for (int i = 0; i < 3; ++i) {
-        const float typed = GetDlgItemFloat(this, ids[i]);
-        value[i] = std::clamp(typed, -kLightCoordinateLimit, kLightCoordinateLimit);
-        if (value[i] != typed)
-            SetDlgItemFloat(this, ids[i], value[i]);
+        const auto typed = TypedFloatField(this, ids[i]);
+        if (!typed)
+            return;
+        value[i] = *typed;
     }
     mLight.MoveTo(value[0], value[1], value[2]);
     FillFrames(std::max(SelectedFrame(), 0));
@@ -293,12 +306,14 @@ bool CDlgW8ModifyLocationLight::OnCommand(int id, int code) {
 }
 
 void CDlgW8ModifyLocationLight::OnOK() {
-    if (mViewOnly || !CheckLightEntry(mPvl, mName, mIndex, mWasSun))
+    if (mViewOnly || !CheckNumberFields(this) || !CheckLightEntry(mPvl, mName, mIndex, mWasSun))
         return;
+    // The animation's fields are greyed while the light has none: what they hold is not used then.
+    const W8LightForm shown = ReadLightForm(mLight);
     W8LightForm form;
     form.name = mName;
-    form.radius = GetDlgItemFloat(this, kIdcRadius);
-    form.intensity = GetDlgItemFloat(this, kIdcIntensity);
+    form.radius = *TypedFloatField(this, kIdcRadius);
+    form.intensity = *TypedFloatField(this, kIdcIntensity);
     form.active = IsDlgButtonChecked(this, kIdcActive);
     form.dynamic = IsDlgButtonChecked(this, kIdcDynamic);
     form.flag1 = IsDlgButtonChecked(this, kIdcFlag1);
@@ -306,10 +321,10 @@ void CDlgW8ModifyLocationLight::OnOK() {
     form.animated = IsDlgButtonChecked(this, kIdcAnimated);
     form.mobile = IsDlgButtonChecked(this, kIdcMobile);
     for (int i = 0; i < 11; ++i)
-        form.f[std::size_t(i)] = GetDlgItemFloat(this, kFloatIds[i]);
-    form.f[11] = GetDlgItemFloat(this, kIdcChangeRate);
-    form.n3 = GetDlgItemIntSigned(this, kIdcN3);
-    form.n4 = GetDlgItemIntSigned(this, kIdcN4);
+        form.f[std::size_t(i)] = TypedFloatField(this, kFloatIds[i]).value_or(shown.f[std::size_t(i)]);
+    form.f[11] = TypedFloatField(this, kIdcChangeRate).value_or(shown.f[11]);
+    form.n3 = TypedIntField(this, kIdcN3).value_or(shown.n3);
+    form.n4 = TypedIntField(this, kIdcN4).value_or(shown.n4);
     for (int i = 0; i < 6; ++i)
         if (IsDlgButtonChecked(this, kFlagIds[i]))
             form.animFlags |= kLightAnimFlagBoxes[i];

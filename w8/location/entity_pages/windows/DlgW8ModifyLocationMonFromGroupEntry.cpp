@@ -9,9 +9,13 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/MenuEx.h"
+#include "ui/windows/NumberFields.h"
 #include "w8/levels/StsTexts.h"
 #include "w8/location/windows/DlgW8GotoCoords.h"
 
+#include <cfloat>
+#include <cstdint>
+#include <optional>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/menu.h>
@@ -41,10 +45,17 @@ void ShowPoint(wxWindow* dialog, int first, const vl::Vec3& stored) {
     SetDlgItemFloat(dialog, first + 1, stored.z / kScale);
     SetDlgItemFloat(dialog, first + 2, stored.y / kScale);
 }
-vl::Vec3 ReadPoint(wxWindow* dialog, int first) {
-    return {MonsterCoordinates::Clamp(GetDlgItemFloat(dialog, first)) * kScale,
-            MonsterCoordinates::Clamp(GetDlgItemFloat(dialog, first + 2)) * kScale,
-            MonsterCoordinates::Clamp(GetDlgItemFloat(dialog, first + 1)) * kScale};
+void GuardPoint(wxWindow* dialog, int first) {
+    for (int id = first; id < first + 3; ++id)
+        GuardFloatField(dialog, id, {-MonsterCoordinates::kLimit, MonsterCoordinates::kLimit});
+}
+// Nothing while an edit of the point holds a text its field refuses.
+std::optional<vl::Vec3> ReadPoint(wxWindow* dialog, int first) {
+    const auto x = TypedFloatField(dialog, first), y = TypedFloatField(dialog, first + 2),
+               z = TypedFloatField(dialog, first + 1);
+    if (!x || !y || !z)
+        return std::nullopt;
+    return vl::Vec3{*x * kScale, *y * kScale, *z * kScale};
 }
 std::wstring PointText(const vl::Vec3& stored) {
     return vl::FormatW(L"{%.4f, %.4f, %.4f}", double(stored.x / kScale), double(stored.z / kScale),
@@ -173,6 +184,14 @@ bool CDlgW8ModifyLocationMonFromGroupEntry::OnInitDialog() {
         ShowPoint(this, kIdcAX, v.pointA);
         ShowPoint(this, kIdcBX, v.pointB);
     }
+    for (int first : {kIdcX, kIdcAX, kIdcBX})
+        GuardPoint(this, first);
+    GuardIntField(this, kIdcCh2, {INT8_MIN, INT8_MAX});
+    GuardIntField(this, kIdcBt2, {0, UINT8_MAX});
+    for (int id : {kIdcUnknown1, kIdcUnknown2, kIdcUnknown3})
+        GuardFloatField(this, id, {-FLT_MAX, FLT_MAX});
+    for (int id : {kIdcN1, kIdcN2})
+        GuardIntField(this, id, {INT32_MIN, INT32_MAX, true, 0});
     FillWayPoints(-1);
     EnableBlocks();
     EnableDlgItem(this, vl::kIdcOk, !mViewOnly);
@@ -252,14 +271,10 @@ bool CDlgW8ModifyLocationMonFromGroupEntry::OnCommand(int id, int code) {
     case kIdcBX:
     case kIdcBY:
     case kIdcBZ:
-        if (mInitialised && code == vl::kEnChange) {
-            const float typed = GetDlgItemFloat(this, id);
-            const float kept = MonsterCoordinates::Clamp(typed);
-            if (kept != typed)
-                SetDlgItemFloat(this, id, kept);
-            if (id <= kIdcZ)
-                mValues.position = ReadPoint(this, kIdcX);
-        }
+        // A text the field refuses leaves the position as it was; leaving the field or OK says why.
+        if (mInitialised && code == vl::kEnChange && id <= kIdcZ)
+            if (const auto position = ReadPoint(this, kIdcX))
+                mValues.position = *position;
         return true;
     case kIdcAttitude:
         if (auto* attitudes = dynamic_cast<wxChoice*>(FindWindow(kIdcAttitude)); attitudes && mInitialised)
@@ -309,27 +324,28 @@ bool CDlgW8ModifyLocationMonFromGroupEntry::OnCommand(int id, int code) {
 }
 
 void CDlgW8ModifyLocationMonFromGroupEntry::OnOK() {
-    if (mViewOnly)
+    if (mViewOnly || !CheckNumberFields(this))
         return;
     MonsterEntryValues& v = mValues;
     v.unborn = IsDlgButtonChecked(this, kIdcUnborn);
-    v.ch2 = int(std::int8_t(GetDlgItemIntSigned(this, kIdcCh2)));
-    v.bt2 = int(std::uint8_t(GetDlgItemIntSigned(this, kIdcBt2)));
+    // The fields of a block the entry does not have are greyed: what they hold is not stored.
+    v.ch2 = TypedIntField(this, kIdcCh2).value_or(v.ch2);
+    v.bt2 = TypedIntField(this, kIdcBt2).value_or(v.bt2);
     v.flag1 = IsDlgButtonChecked(this, kIdcFlag1);
     v.flag2 = IsDlgButtonChecked(this, kIdcFlag2);
     v.flag4 = IsDlgButtonChecked(this, kIdcFlag4);
     v.stopAndFace = IsDlgButtonChecked(this, kIdcStopAndFace);
-    v.unknown[0] = GetDlgItemFloat(this, kIdcUnknown1);
-    v.unknown[1] = GetDlgItemFloat(this, kIdcUnknown2);
-    v.unknown[2] = GetDlgItemFloat(this, kIdcUnknown3);
+    v.unknown[0] = TypedFloatField(this, kIdcUnknown1).value_or(v.unknown[0]);
+    v.unknown[1] = TypedFloatField(this, kIdcUnknown2).value_or(v.unknown[1]);
+    v.unknown[2] = TypedFloatField(this, kIdcUnknown3).value_or(v.unknown[2]);
     v.hasScript = IsDlgButtonChecked(this, kIdcHasScript);
     v.script = MonsterForm::StoredScript(GetDlgItemTextStr(this, kIdcScript));
-    v.n1 = GetDlgItemIntSigned(this, kIdcN1);
-    v.n2 = GetDlgItemIntSigned(this, kIdcN2);
+    v.n1 = TypedIntField(this, kIdcN1).value_or(v.n1);
+    v.n2 = TypedIntField(this, kIdcN2).value_or(v.n2);
     v.hasSecond = IsDlgButtonChecked(this, kIdcHasSecond);
     if (v.hasSecond) {
-        v.pointA = ReadPoint(this, kIdcAX);
-        v.pointB = ReadPoint(this, kIdcBX);
+        v.pointA = ReadPoint(this, kIdcAX).value_or(v.pointA);
+        v.pointB = ReadPoint(this, kIdcBX).value_or(v.pointB);
     }
     mForm.Apply(v);
     CDialog::OnOK();

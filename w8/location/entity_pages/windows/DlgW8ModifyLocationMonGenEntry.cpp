@@ -10,9 +10,13 @@
 #include "platform/MessageBox.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyName.h"
+#include "ui/windows/NumberFields.h"
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/location/entity_pages/MongensPageController.h"
 #include "w8/location/entity_pages/MonsterForms.h"
+
+#include <cfloat>
+#include <cstdint>
 
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
@@ -117,9 +121,17 @@ bool CDlgW8ModifyLocationMonGenEntry::OnInitDialog() {
     SetDlgItemTextStr(this, kIdcSh2, std::to_wstring(view.GetInt(L::kSh2)));
     SetDlgItemTextStr(this, kIdcF1, vl::FormatW(L"%.6f", double(view.GetFloat(L::kF1, 0))));
     SetDlgItemTextStr(this, kIdcF2, vl::FormatW(L"%.6f", double(view.GetFloat(L::kF1, 1))));
-    for (int id : {kIdcX, kIdcY, kIdcZ})
+    for (int id : {kIdcX, kIdcY, kIdcZ}) {
         SetDlgItemFloat(this, id,
                         view.GetFloat(L::kPosition, ElementOf(id)) / MonsterCoordinates::kStoredScale);
+        GuardFloatField(this, id, {-MonsterCoordinates::kLimit, MonsterCoordinates::kLimit});
+    }
+    // The numbers take what their bytes hold; f1 and f2 any number.
+    GuardIntField(this, kIdcChance, {0, 255});
+    GuardIntField(this, kIdcFrequency, {INT16_MIN, INT16_MAX});
+    GuardIntField(this, kIdcSh2, {INT16_MIN, INT16_MAX});
+    GuardFloatField(this, kIdcF1, {-FLT_MAX, FLT_MAX});
+    GuardFloatField(this, kIdcF2, {-FLT_MAX, FLT_MAX});
     EnableChance();
     EnableDlgItem(this, vl::kIdcOk, !mViewOnly);
     mInitialised = true;
@@ -164,13 +176,10 @@ bool CDlgW8ModifyLocationMonGenEntry::OnCommand(int id, int code) {
     case kIdcX:
     case kIdcY:
     case kIdcZ:
-        if (mInitialised && code == vl::kEnChange) {
-            const float typed = GetDlgItemFloat(this, id);
-            const float kept = MonsterCoordinates::Clamp(typed);
-            if (kept != typed)
-                SetDlgItemFloat(this, id, kept);
-            view.SetFloat(L::kPosition, kept * MonsterCoordinates::kStoredScale, ElementOf(id));
-        }
+        // A text the field refuses leaves the position as it was; leaving the field or OK says why.
+        if (mInitialised && code == vl::kEnChange)
+            if (const auto typed = TypedFloatField(this, id))
+                view.SetFloat(L::kPosition, *typed * MonsterCoordinates::kStoredScale, ElementOf(id));
         return true;
     default:
         return CDialog::OnCommand(id, code);
@@ -178,7 +187,7 @@ bool CDlgW8ModifyLocationMonGenEntry::OnCommand(int id, int code) {
 }
 
 void CDlgW8ModifyLocationMonGenEntry::OnOK() {
-    if (mViewOnly)
+    if (mViewOnly || !CheckNumberFields(this))
         return;
     const std::wstring name = GetDlgItemTextStr(this, kIdcName);
     if (!MonGenForm::CheckName(mSts, name, mIndex)) {
@@ -190,14 +199,15 @@ void CDlgW8ModifyLocationMonGenEntry::OnOK() {
     vl::WideToNarrowCp(name, vl::GetAnsiCodePage(), narrow);
     view.SetNarrow(L::kName, narrow);
     view.SetInt(L::kEnabled, IsDlgButtonChecked(this, kIdcEnabled) ? 1 : 0);
-    view.SetInt(L::kChance, std::uint8_t(GetDlgItemIntSigned(this, kIdcChance)));
+    // A greyed chance (the location's own is used) keeps its byte.
+    view.SetInt(L::kChance, TypedIntField(this, kIdcChance).value_or(int(view.GetInt(L::kChance))));
     MonGenForm::ApplyFlags(mRecord, {IsDlgButtonChecked(this, kIdcFlag0), IsDlgButtonChecked(this, kIdcFlag1),
                                      IsDlgButtonChecked(this, kIdcFlag2), IsDlgButtonChecked(this, kIdcFlag4),
                                      IsDlgButtonChecked(this, kIdcFlag5),
                                      IsDlgButtonChecked(this, kIdcDefaultChance)});
-    view.SetInt(L::kFrequency, std::int16_t(GetDlgItemIntSigned(this, kIdcFrequency)));
-    view.SetInt(L::kSh2, std::int16_t(GetDlgItemIntSigned(this, kIdcSh2)));
-    view.SetFloat(L::kF1, GetDlgItemFloat(this, kIdcF1), 0);
-    view.SetFloat(L::kF1, GetDlgItemFloat(this, kIdcF2), 1);
+    view.SetInt(L::kFrequency, *TypedIntField(this, kIdcFrequency));
+    view.SetInt(L::kSh2, *TypedIntField(this, kIdcSh2));
+    view.SetFloat(L::kF1, *TypedFloatField(this, kIdcF1), 0);
+    view.SetFloat(L::kF1, *TypedFloatField(this, kIdcF2), 1);
     CDialog::OnOK();
 }

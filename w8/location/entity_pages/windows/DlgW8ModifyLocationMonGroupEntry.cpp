@@ -5,6 +5,7 @@
 #include "browsers/windows/DlgSelectEntity.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/NumberFields.h"
 #include "w8/levels/windows/DlgW8SelectLocationMonGroup.h"
 
 #include <wx/checkbox.h>
@@ -66,8 +67,10 @@ bool CDlgW8ModifyLocationMonGroupEntry::OnInitDialog() {
     CDialog::OnInitDialog();
     CheckDlgButton(this, kIdcUnborn, mForm.Unborn());
     SetDlgItemTextStr(this, kIdcMonster, mForm.MonsterName());
-    for (int id : {kIdcX, kIdcY, kIdcZ})
+    for (int id : {kIdcX, kIdcY, kIdcZ}) {
         SetDlgItemFloat(this, id, mForm.Coordinate(AxisOf(id)));
+        GuardFloatField(this, id, {-MonsterCoordinates::kLimit, MonsterCoordinates::kLimit});
+    }
     ShowRelations();
     EnableDlgItem(this, vl::kIdcOk, !mViewOnly);
     mInitialised = true;
@@ -81,12 +84,10 @@ void CDlgW8ModifyLocationMonGroupEntry::ShowRelations() {
 
 bool CDlgW8ModifyLocationMonGroupEntry::OnCommand(int id, int code) {
     if (id == kIdcX || id == kIdcY || id == kIdcZ) {
-        if (mInitialised && code == vl::kEnChange) {
-            const float typed = GetDlgItemFloat(this, id);
-            const float kept = mForm.SetCoordinate(AxisOf(id), typed);
-            if (kept != typed)
-                SetDlgItemFloat(this, id, kept);
-        }
+        // A text the field refuses leaves the position as it was; leaving the field or OK says why.
+        if (mInitialised && code == vl::kEnChange)
+            if (const auto typed = TypedFloatField(this, id))
+                mForm.SetCoordinate(AxisOf(id), *typed);
         return true;
     }
     if (id == kIdcPickMonster) {
@@ -120,7 +121,7 @@ bool CDlgW8ModifyLocationMonGroupEntry::OnCommand(int id, int code) {
 }
 
 void CDlgW8ModifyLocationMonGroupEntry::OnOK() {
-    if (mViewOnly)
+    if (mViewOnly || !CheckNumberFields(this))
         return;
     mForm.Apply(IsDlgButtonChecked(this, kIdcUnborn));
     CDialog::OnOK();

@@ -8,12 +8,15 @@
 #include "platform/MessageBox.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyName.h"
+#include "ui/windows/NumberFields.h"
 #include "w8/geometry/W8Material.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/location/entity_pages/MonsterForms.h"
 #include "w8/location/windows/DlgW8ModifyMaterial.h"
 
+#include <cfloat>
+#include <cstdint>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
@@ -232,6 +235,20 @@ bool CDlgW8ModifyLocationParticle::OnInitDialog() {
         SetDlgItemFloat(this, kIdcScaleX + k, (&v.scale.x)[ElementOf(k)]);
         SetDlgItemFloat(this, kIdcAccelerationX + k, (&v.acceleration.x)[ElementOf(k)]);
     }
+    // The positions and the box within the location's bounds; the other numbers any of their kind.
+    for (std::size_t i = 0; i < ParticleSystemForm::kIntFieldCount; ++i)
+        GuardIntField(this, ParticleSystemForm::kIntFields[i].control, {INT32_MIN, INT32_MAX});
+    for (std::size_t i = 0; i < ParticleSystemForm::kFloatFieldCount; ++i)
+        GuardFloatField(this, ParticleSystemForm::kFloatFields[i].control, {-FLT_MAX, FLT_MAX});
+    const FloatFieldRule bounded{-MonsterCoordinates::kLimit, MonsterCoordinates::kLimit};
+    for (const LiveVector& vec : kLiveVectors)
+        for (int k = 0; k < 3; ++k)
+            GuardFloatField(this, vec.first + k, bounded);
+    for (int k = 0; k < 3; ++k) {
+        GuardFloatField(this, kBoxEdits[k], bounded);
+        GuardFloatField(this, kIdcScaleX + k, {-FLT_MAX, FLT_MAX});
+        GuardFloatField(this, kIdcAccelerationX + k, {-FLT_MAX, FLT_MAX});
+    }
     CheckDlgButton(this, kIdcRenderBehind, v.renderBehind);
     CheckDlgButton(this, kIdcInitiallyActive, v.initiallyActive);
     CheckDlgButton(this, kIdcShutDown, v.shutDown);
@@ -288,20 +305,15 @@ bool CDlgW8ModifyLocationParticle::OnCommand(int id, int code) {
     if (mInitialised && code == vl::kEnChange) {
         for (const LiveVector& vec : kLiveVectors)
             if (id >= vec.first && id < vec.first + 3) {
-                const float typed = GetDlgItemFloat(this, id);
-                const float kept = MonsterCoordinates::Clamp(typed);
-                if (kept != typed)
-                    SetDlgItemFloat(this, id, kept);
-                view.SetFloat(*vec.field, kept, ElementOf(id - vec.first));
+                // A text the field refuses changes nothing; leaving the field or OK says why.
+                if (const auto typed = TypedFloatField(this, id))
+                    view.SetFloat(*vec.field, *typed, ElementOf(id - vec.first));
                 return true;
             }
         for (int k = 0; k < 3; ++k)
             if (id == kBoxEdits[k]) {
-                const float typed = GetDlgItemFloat(this, id);
-                const float kept = MonsterCoordinates::Clamp(typed);
-                if (kept != typed)
-                    SetDlgItemFloat(this, id, kept);
-                view.SetFloat(L::kRectDims, kept, k);
+                if (const auto typed = TypedFloatField(this, id))
+                    view.SetFloat(L::kRectDims, *typed, k);
                 return true;
             }
     }
@@ -343,7 +355,7 @@ bool CDlgW8ModifyLocationParticle::OnCommand(int id, int code) {
 }
 
 void CDlgW8ModifyLocationParticle::OnOK() {
-    if (mViewOnly)
+    if (mViewOnly || !CheckNumberFields(this))
         return;
     const std::wstring name = GetDlgItemTextStr(this, kIdcName);
     if (mPvl && !ParticleSystemForm::CheckName(*mPvl, name, mIndex)) {
@@ -353,13 +365,18 @@ void CDlgW8ModifyLocationParticle::OnOK() {
     ParticleSystemValues v = mShown;
     for (std::size_t i = 0; i < ParticleSystemForm::kIntFieldCount; ++i)
         v.*ParticleSystemForm::kIntFields[i].value =
-            GetDlgItemIntSigned(this, ParticleSystemForm::kIntFields[i].control);
+            TypedIntField(this, ParticleSystemForm::kIntFields[i].control)
+                .value_or(v.*ParticleSystemForm::kIntFields[i].value);
     for (std::size_t i = 0; i < ParticleSystemForm::kFloatFieldCount; ++i)
         v.*ParticleSystemForm::kFloatFields[i].value =
-            GetDlgItemFloat(this, ParticleSystemForm::kFloatFields[i].control);
+            TypedFloatField(this, ParticleSystemForm::kFloatFields[i].control)
+                .value_or(v.*ParticleSystemForm::kFloatFields[i].value);
+    // Greyed fields (no acceleration) keep what was shown.
     for (int k = 0; k < 3; ++k) {
-        (&v.scale.x)[ElementOf(k)] = GetDlgItemFloat(this, kIdcScaleX + k);
-        (&v.acceleration.x)[ElementOf(k)] = GetDlgItemFloat(this, kIdcAccelerationX + k);
+        float& scale = (&v.scale.x)[ElementOf(k)];
+        scale = TypedFloatField(this, kIdcScaleX + k).value_or(scale);
+        float& acceleration = (&v.acceleration.x)[ElementOf(k)];
+        acceleration = TypedFloatField(this, kIdcAccelerationX + k).value_or(acceleration);
     }
     v.accelerates = IsDlgButtonChecked(this, kIdcHasAcceleration);
     if (auto* area = dynamic_cast<wxChoice*>(FindWindow(kIdcBirthArea)); area && area->GetSelection() >= 0)

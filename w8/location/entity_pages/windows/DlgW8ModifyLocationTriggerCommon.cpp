@@ -18,6 +18,7 @@
 #include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/FileImport.h"
 #include "ui/windows/MenuEx.h"
+#include "ui/windows/NumberFields.h"
 #include "ui/windows/SharedImageLists.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/levels/LevelCatalogue.h"
@@ -29,6 +30,8 @@
 #include "w8/levels/windows/DlgW8SelectLocationEntity.h"
 #include "w8/texttools/windows/MessageMenus.h"
 
+#include <cfloat>
+#include <cstdint>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/display.h>
@@ -468,6 +471,12 @@ void CDlgW8ModifyLocationTriggerCommon::Fill() {
     SetDlgItemTextStr(this, kIdcBt3, std::to_wstring(f.bt3));
     SetDlgItemFloat(this, kIdcF6, f.f6);
     SetDlgItemFloat(this, kIdcRadius, f.radius);
+    for (int id : {kIdcParam1, kIdcParam2, kIdcParam3})
+        GuardIntField(this, id, {INT32_MIN, INT32_MAX});
+    for (int id : {kIdcBt511, kIdcBt513, kIdcBt3})
+        GuardIntField(this, id, {0, UINT8_MAX});
+    for (int id : {kIdcF6, kIdcRadius})
+        GuardFloatField(this, id, {-FLT_MAX, FLT_MAX});
     static_cast<wxChoice*>(FindWindow(kIdcTransform))->SetSelection(f.transformList);
     static_cast<wxChoice*>(FindWindow(kIdcDisposition))
         ->SetSelection(f.disposition >= 0 && f.disposition < 3 ? f.disposition : wxNOT_FOUND);
@@ -498,6 +507,9 @@ void CDlgW8ModifyLocationTriggerCommon::ShowPoints() {
         SetDlgItemFloat(this, kIdcPoints[p][0], v.x);
         SetDlgItemFloat(this, kIdcPoints[p][1], v.z);
         SetDlgItemFloat(this, kIdcPoints[p][2], v.y);
+        for (int id : kIdcPoints[p])
+            GuardFloatField(this, id,
+                            {-CommonTriggerForm::kCoordinateLimit, CommonTriggerForm::kCoordinateLimit});
     }
     mInitialised = was;
 }
@@ -521,15 +533,11 @@ void CDlgW8ModifyLocationTriggerCommon::OnPointEdited(int id) {
         for (int k = 0; k < 3; ++k) {
             if (kIdcPoints[p][k] != id)
                 continue;
-            const float typed = GetDlgItemFloat(this, id);
-            const float value = CommonTriggerForm::ClampCoordinate(typed);
+            // A text the field refuses moves nothing; leaving the field or OK says why.
+            const auto typed = TypedFloatField(this, id);
             vl::Vec3& point = mForm.points[std::size_t(p)];
-            (k == 0 ? point.x : k == 1 ? point.z : point.y) = value;
-            if (value != typed) {
-                mInitialised = false;
-                SetDlgItemFloat(this, id, value);
-                mInitialised = true;
-            }
+            if (typed)
+                (k == 0 ? point.x : k == 1 ? point.z : point.y) = *typed;
             return;
         }
 }
@@ -675,14 +683,15 @@ void CDlgW8ModifyLocationTriggerCommon::ReadControls() {
     f.doorLike = IsDlgButtonChecked(this, kIdcDoorLike);
     for (int k = 0; k < 10; ++k)
         f.door[std::size_t(k)] = IsDlgButtonChecked(this, kIdcDoorBytes[k]) ? 1 : 0;
-    f.edit1 = GetDlgItemIntSigned(this, kIdcParam1);
-    f.edit2 = GetDlgItemIntSigned(this, kIdcParam2);
-    f.edit3 = GetDlgItemIntSigned(this, kIdcParam3);
-    f.bt511 = std::uint8_t(GetDlgItemIntSigned(this, kIdcBt511));
-    f.bt513 = std::uint8_t(GetDlgItemIntSigned(this, kIdcBt513));
-    f.bt3 = std::uint8_t(GetDlgItemIntSigned(this, kIdcBt3));
-    f.f6 = GetDlgItemFloat(this, kIdcF6);
-    f.radius = GetDlgItemFloat(this, kIdcRadius);
+    // Fields greyed or hidden for this kind of trigger keep what they showed.
+    f.edit1 = TypedIntField(this, kIdcParam1).value_or(f.edit1);
+    f.edit2 = TypedIntField(this, kIdcParam2).value_or(f.edit2);
+    f.edit3 = TypedIntField(this, kIdcParam3).value_or(f.edit3);
+    f.bt511 = std::uint8_t(TypedIntField(this, kIdcBt511).value_or(f.bt511));
+    f.bt513 = std::uint8_t(TypedIntField(this, kIdcBt513).value_or(f.bt513));
+    f.bt3 = std::uint8_t(TypedIntField(this, kIdcBt3).value_or(f.bt3));
+    f.f6 = TypedFloatField(this, kIdcF6).value_or(f.f6);
+    f.radius = TypedFloatField(this, kIdcRadius).value_or(f.radius);
     f.transformList = std::max(0, static_cast<wxChoice*>(FindWindow(kIdcTransform))->GetSelection());
     f.disposition = std::max(0, static_cast<wxChoice*>(FindWindow(kIdcDisposition))->GetSelection());
     f.affectsVariables =
@@ -692,6 +701,8 @@ void CDlgW8ModifyLocationTriggerCommon::ReadControls() {
 }
 
 bool CDlgW8ModifyLocationTriggerCommon::ExchangeFields() {
+    if (!CheckNumberFields(this))
+        return false;
     ReadControls();
     switch (mForm.Apply(mTrigger, MakeContext())) {
     case CommonTriggerForm::Refusal::None:

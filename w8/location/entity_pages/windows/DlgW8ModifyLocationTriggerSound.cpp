@@ -8,12 +8,15 @@
 #include "platform/CodePage.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyName.h"
+#include "ui/windows/NumberFields.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/levels/LevelHelpers.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LocationTrigger.h"
 #include "w8/location/entity_pages/W8SoundTriggerForm.h"
 
+#include <cfloat>
+#include <cstdint>
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -41,11 +44,13 @@ void ShowVector(wxWindow* dialog, const int (&ids)[3], vl::Vec3 stored) {
     SetDlgItemFloat(dialog, ids[2], stored.y);
 }
 
-vl::Vec3 ReadVector(wxWindow* dialog, const int (&ids)[3]) {
-    const auto read = [&](int k) {
-        return W8SoundTriggerForm::ClampCoordinate(GetDlgItemFloat(dialog, ids[k]));
-    };
-    vl::Vec3 v{read(0), read(2), read(1)};
+// The stored point of three guarded edits; `kept` while one of them is greyed.
+vl::Vec3 ReadVector(wxWindow* dialog, const int (&ids)[3], const vl::Vec3& kept) {
+    const auto x = TypedFloatField(dialog, ids[0]), y = TypedFloatField(dialog, ids[2]),
+               z = TypedFloatField(dialog, ids[1]);
+    if (!x || !y || !z)
+        return kept;
+    vl::Vec3 v{*x, *y, *z};
     ScalePointsToStoredUnits(&v, &v + 1, kTriggerKind);
     return v;
 }
@@ -142,6 +147,14 @@ bool CDlgW8ModifyLocationTriggerSound::OnInitDialog() {
     SetDlgItemFloat(this, kIdcScaleX, form.scale.x);
     SetDlgItemFloat(this, kIdcScaleY, form.scale.z);
     SetDlgItemFloat(this, kIdcScaleZ, form.scale.y);
+    for (const auto* ids : {&kCentre, &kPosition})
+        for (int id : *ids)
+            GuardFloatField(this, id,
+                            {-W8SoundTriggerForm::kCoordinateLimit, W8SoundTriggerForm::kCoordinateLimit});
+    for (int id : {kIdcVolumeMin, kIdcVolumeMax, kIdcPeriodMin, kIdcPeriodMax})
+        GuardIntField(this, id, {INT32_MIN, INT32_MAX});
+    for (int id : {kIdcRadius, kIdcWidth, kIdcDepth, kIdcHeight, kIdcScaleX, kIdcScaleY, kIdcScaleZ})
+        GuardFloatField(this, id, {-FLT_MAX, FLT_MAX});
     Enable();
     if (mViewOnly) {
         SetTitle(LoadResString(kIdsViewCaption));
@@ -197,28 +210,31 @@ bool CDlgW8ModifyLocationTriggerSound::OnCommand(int id, int code) {
 }
 
 void CDlgW8ModifyLocationTriggerSound::OnOK() {
-    if (mViewOnly)
+    if (mViewOnly || !CheckNumberFields(this))
         return;
+    // Greyed fields (the other shape, no period) keep what they showed.
+    const W8SoundTriggerForm shown = W8SoundTriggerForm::Read(mTrigger);
+    const auto typedFloat = [this](int id, float kept) { return TypedFloatField(this, id).value_or(kept); };
     W8SoundTriggerForm form;
     form.name = vl::WideToAnsi(GetDlgItemTextStr(this, kIdcName));
     if (!ValidateEntityName(form.name, mPvl.FindTriggerName(form.name, -1, mIndex), -1,
                             EntityKind(kTriggerKind)))
         return;
     form.sound = vl::WideToAnsi(GetDlgItemTextStr(this, kIdcSound));
-    form.volumeMin = GetDlgItemIntSigned(this, kIdcVolumeMin);
-    form.volumeMax = GetDlgItemIntSigned(this, kIdcVolumeMax);
+    form.volumeMin = *TypedIntField(this, kIdcVolumeMin);
+    form.volumeMax = *TypedIntField(this, kIdcVolumeMax);
     form.threeD = IsDlgButtonChecked(this, kIdc3D);
     form.periodical = IsDlgButtonChecked(this, kIdcPeriodical);
-    form.periodMin = GetDlgItemIntSigned(this, kIdcPeriodMin);
-    form.periodMax = GetDlgItemIntSigned(this, kIdcPeriodMax);
+    form.periodMin = TypedIntField(this, kIdcPeriodMin).value_or(shown.periodMin);
+    form.periodMax = TypedIntField(this, kIdcPeriodMax).value_or(shown.periodMax);
     const auto* box = dynamic_cast<wxRadioButton*>(FindWindow(kIdcBox));
     form.box = box && box->GetValue();
-    form.position = ReadVector(this, form.box ? kPosition : kCentre);
-    form.radius = GetDlgItemFloat(this, kIdcRadius);
-    form.dimensions = {GetDlgItemFloat(this, kIdcWidth), GetDlgItemFloat(this, kIdcHeight),
-                       GetDlgItemFloat(this, kIdcDepth)};
-    form.scale = {GetDlgItemFloat(this, kIdcScaleX), GetDlgItemFloat(this, kIdcScaleZ),
-                  GetDlgItemFloat(this, kIdcScaleY)};
+    form.position = ReadVector(this, form.box ? kPosition : kCentre, shown.position);
+    form.radius = typedFloat(kIdcRadius, shown.radius);
+    form.dimensions = {typedFloat(kIdcWidth, shown.dimensions.x), typedFloat(kIdcHeight, shown.dimensions.y),
+                       typedFloat(kIdcDepth, shown.dimensions.z)};
+    form.scale = {typedFloat(kIdcScaleX, shown.scale.x), typedFloat(kIdcScaleZ, shown.scale.y),
+                  typedFloat(kIdcScaleY, shown.scale.z)};
     form.Apply(mTrigger);
     EndDialog(vl::kIdcOk);
 }

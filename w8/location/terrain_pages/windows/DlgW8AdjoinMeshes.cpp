@@ -4,8 +4,11 @@
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/NumberFields.h"
 #include "w8/levels/W8LevelPVL.h"
 
+#include <cfloat>
+#include <cstdint>
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -107,6 +110,7 @@ bool CDlgW8AdjoinMeshes::OnInitDialog() {
         SetDlgItemTextStr(this, id, RangeText(m.lastVertex));
     SetDlgItemTextStr(this, kIdcFaceARange, RangeText(m.lastFace));
     SetDlgItemFloat(this, kIdcEpsilon, m_params.fEpsilon);
+    GuardFloatField(this, kIdcEpsilon, {-FLT_MAX, FLT_MAX});
     if (merge) {
         EnableDlgItem(this, kIdcMethod, false);
         m_params.nMesh2 = m_params.nMesh;
@@ -167,12 +171,13 @@ bool CDlgW8AdjoinMeshes::OnCommand(int id, int code) {
 }
 
 void CDlgW8AdjoinMeshes::OnOK() {
-    if (!m_pvl)
+    if (!m_pvl || !CheckNumberFields(this))
         return;
     W8AdjoinTyped typed;
     for (std::size_t i = 0; i < std::size(kRows); ++i)
         typed.has[i] = ReadIndex(this, kRows[i].edit, typed.value[i]);
-    typed.epsilon = GetDlgItemFloat(this, kIdcEpsilon);
+    // A greyed epsilon (not used) keeps its value.
+    typed.epsilon = TypedFloatField(this, kIdcEpsilon).value_or(m_params.fEpsilon);
     W8AdjoinParams checked = m_params;
     const W8AdjoinField refused = CheckAdjoinParams(*m_pvl, typed, checked);
     if (refused != W8AdjoinField::kNone) {

@@ -4,8 +4,11 @@
 #include "app/windows/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/NumberFields.h"
 #include "w8/location/terrain_pages/MeshToolParams.h"
 
+#include <cfloat>
+#include <cstdint>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -145,10 +148,15 @@ bool CDlgW8GeometricFigureParams::OnInitDialog() {
                                             {kIdcVTiling, f.fVTiling},
                                             {kIdcBaseSide, f.fBaseSideLength},
                                             {kIdcTopSide, f.fTopSideLength}};
-    for (auto [id, value] : floats)
+    for (auto [id, value] : floats) {
         SetDlgItemFloat(this, id, value);
+        GuardFloatField(this, id, {-FLT_MAX, FLT_MAX});
+    }
     SetDlgItemTextStr(this, kIdcSides, std::to_wstring(f.nSides));
     SetDlgItemTextStr(this, kIdcStacks, std::to_wstring(f.nStacks));
+    // At most 360 of each; a solid's count of sides below 3 is refused by OK with its own message.
+    GuardIntField(this, kIdcSides, {1, 360});
+    GuardIntField(this, kIdcStacks, {1, 360});
     SetDlgItemTextStr(this, kIdcHeightMap, f.strHeightMap);
     if (auto* radio =
             dynamic_cast<wxRadioButton*>(GetDlgItem(f.bUseSideLength ? kIdcUseSideLength : kIdcUseRadius)))
@@ -231,31 +239,31 @@ bool CDlgW8GeometricFigureParams::OnCommand(int id, int code) {
 }
 
 void CDlgW8GeometricFigureParams::OnOK() {
+    if (!CheckNumberFields(this))
+        return;
     F f = m_figure;
     f.nType = SelectedType();
-    const bool surface = f.nType == F::kSurface;
-    f.fSphereRadius = GetDlgItemFloat(this, kIdcSphereRadius);
-    f.fHeight = GetDlgItemFloat(this, kIdcHeight);
-    // At most 360; a solid's count below 3 is refused below rather than quietly raised.
-    f.nSides = std::min(GetDlgItemIntSigned(this, kIdcSides), 360);
-    if (surface)
-        f.nSides = std::max(f.nSides, 1);
-    f.nStacks = std::clamp(GetDlgItemIntSigned(this, kIdcStacks), 1, 360);
-    f.fWidth = GetDlgItemFloat(this, kIdcWidth);
-    f.fDepth = GetDlgItemFloat(this, kIdcDepth);
-    f.fUTiling = GetDlgItemFloat(this, kIdcUTiling);
-    f.fVTiling = GetDlgItemFloat(this, kIdcVTiling);
+    // The fields this kind of figure does not use are greyed or hidden: they keep their values.
+    const auto typedFloat = [this](int id, float kept) { return TypedFloatField(this, id).value_or(kept); };
+    f.fSphereRadius = typedFloat(kIdcSphereRadius, f.fSphereRadius);
+    f.fHeight = typedFloat(kIdcHeight, f.fHeight);
+    f.nSides = TypedIntField(this, kIdcSides).value_or(f.nSides);
+    f.nStacks = TypedIntField(this, kIdcStacks).value_or(f.nStacks);
+    f.fWidth = typedFloat(kIdcWidth, f.fWidth);
+    f.fDepth = typedFloat(kIdcDepth, f.fDepth);
+    f.fUTiling = typedFloat(kIdcUTiling, f.fUTiling);
+    f.fVTiling = typedFloat(kIdcVTiling, f.fVTiling);
     if (auto* method = dynamic_cast<wxChoice*>(GetDlgItem(kIdcMethod)))
         f.nTexturingMethod = std::max(method->GetSelection(), 0);
     f.bUseSideLength = RadioValue(this, kIdcUseSideLength);
     if (f.bUseSideLength) {
-        f.fBaseSideLength = GetDlgItemFloat(this, kIdcBaseSide);
-        f.fTopSideLength = GetDlgItemFloat(this, kIdcTopSide);
+        f.fBaseSideLength = typedFloat(kIdcBaseSide, f.fBaseSideLength);
+        f.fTopSideLength = typedFloat(kIdcTopSide, f.fTopSideLength);
         f.fBaseRadius = RadiusFromSideLength(f.fBaseSideLength, f.nSides);
         f.fTopRadius = RadiusFromSideLength(f.fTopSideLength, f.nSides);
     } else {
-        f.fBaseRadius = GetDlgItemFloat(this, kIdcBaseRadius);
-        f.fTopRadius = GetDlgItemFloat(this, kIdcTopRadius);
+        f.fBaseRadius = typedFloat(kIdcBaseRadius, f.fBaseRadius);
+        f.fTopRadius = typedFloat(kIdcTopRadius, f.fTopRadius);
     }
     f.strHeightMap = GetDlgItemTextStr(this, kIdcHeightMap);
     switch (CheckGeometricFigure(f)) {

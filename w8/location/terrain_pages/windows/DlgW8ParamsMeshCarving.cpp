@@ -4,7 +4,10 @@
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/NumberFields.h"
 
+#include <cfloat>
+#include <cstdint>
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -70,6 +73,8 @@ bool CDlgW8ParamsMeshCarving::OnInitDialog() {
     SetDlgItemTextStr(this, kIdcRange, vl::FormatW(L"[0, %i]", m_meshCount - 1));
     SetDlgItemTextStr(this, kIdcTarget, std::to_wstring(m_target));
     SetDlgItemTextStr(this, kIdcCarving, std::to_wstring(m_params.nCarvingMesh));
+    // A whole number; an empty field or a mesh that cannot carve is said by OK.
+    GuardIntField(this, kIdcCarving, {INT32_MIN, INT32_MAX, true, -1});
     SetRadio(this, m_params.bKeepTargetInside ? kIdcTargetInside : kIdcTargetOutside);
     SetRadio(this, m_params.bKeepCarvingInside ? kIdcCarvingInside : kIdcCarvingOutside);
     SetRadio(this, m_params.bTargetTexture ? kIdcTargetTexture : kIdcCarvingTexture);
@@ -95,8 +100,10 @@ bool CDlgW8ParamsMeshCarving::OnCommand(int id, int code) {
 }
 
 void CDlgW8ParamsMeshCarving::OnOK() {
+    if (!CheckNumberFields(this))
+        return;
     W8CarvingParams typed;
-    typed.nCarvingMesh = GetDlgItemIntSigned(this, kIdcCarving);
+    typed.nCarvingMesh = *TypedIntField(this, kIdcCarving);
     typed.bKeepTargetInside = RadioValue(this, kIdcTargetInside);
     typed.bMutual = IsDlgButtonChecked(this, kIdcMutual);
     typed.bKeepCarvingInside = RadioValue(this, kIdcCarvingInside);

@@ -1,8 +1,11 @@
 #include "w8/location/terrain_pages/windows/DlgW8TCAutogenParams.h"
 
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/NumberFields.h"
 #include "ui/windows/ValueEditHelpers.h"
 
+#include <cfloat>
+#include <cstdint>
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -123,6 +126,7 @@ void CDlgW8TCAutogenParams::CreateControls() {
 bool CDlgW8TCAutogenParams::OnInitDialog() {
     CDialog::OnInitDialog();
     const W8TCAutogenParams& p = m_params;
+    const int kFloatEdits[] = {kIdcUTiling, kIdcVTiling, kIdcUShift, kIdcVShift, kIdcAngle};
     SetDlgItemFloat(this, kIdcUTiling, p.fUTiling);
     SetDlgItemFloat(this, kIdcVTiling, p.fVTiling);
     SetDlgItemFloat(this, kIdcUShift, p.fUShift);
@@ -133,8 +137,12 @@ bool CDlgW8TCAutogenParams::OnInitDialog() {
         {kIdcAnchorMeshVertex, p.nAnchorMeshVertex}, {kIdcOrientationFace, p.nOrientationFace},
         {kIdcOrientationMesh, p.nOrientationMesh},   {kIdcOrientationMeshFace, p.nOrientationMeshFace},
         {kIdcEdgeVertex1, p.nEdgeVertex1},           {kIdcEdgeVertex2, p.nEdgeVertex2}};
-    for (auto [id, value] : numbers)
+    for (auto [id, value] : numbers) {
         SetDlgItemTextStr(this, id, std::to_wstring(value));
+        GuardIntField(this, id, {INT32_MIN, INT32_MAX});
+    }
+    for (int id : kFloatEdits)
+        GuardFloatField(this, id, {-FLT_MAX, FLT_MAX});
     SetGroup(this, kAnchors, p.nAnchor);
     SetGroup(this, kOrientations, p.nOrientation);
     SetGroup(this, kRotations, p.nRotation);
@@ -233,20 +241,29 @@ bool CDlgW8TCAutogenParams::OnCommand(int id, int code) {
 }
 
 void CDlgW8TCAutogenParams::OnOK() {
+    if (!CheckNumberFields(this))
+        return;
     W8TCAutogenParams& p = m_params;
-    p.fUTiling = GetDlgItemFloat(this, kIdcUTiling);
-    p.fVTiling = GetDlgItemFloat(this, kIdcVTiling);
-    p.fUShift = GetDlgItemFloat(this, kIdcUShift);
-    p.fVShift = GetDlgItemFloat(this, kIdcVShift);
-    p.fAngle = GetDlgItemFloat(this, kIdcAngle);
-    p.nAnchorVertex = GetDlgItemIntSigned(this, kIdcAnchorVertex);
-    p.nAnchorMesh = GetDlgItemIntSigned(this, kIdcAnchorMesh);
-    p.nAnchorMeshVertex = GetDlgItemIntSigned(this, kIdcAnchorMeshVertex);
-    p.nOrientationFace = GetDlgItemIntSigned(this, kIdcOrientationFace);
-    p.nOrientationMesh = GetDlgItemIntSigned(this, kIdcOrientationMesh);
-    p.nOrientationMeshFace = GetDlgItemIntSigned(this, kIdcOrientationMeshFace);
-    p.nEdgeVertex1 = GetDlgItemIntSigned(this, kIdcEdgeVertex1);
-    p.nEdgeVertex2 = GetDlgItemIntSigned(this, kIdcEdgeVertex2);
+    // Fields greyed for the chosen anchor or orientation keep their values.
+    const auto typedFloat = [this](int id, float& value) {
+        value = TypedFloatField(this, id).value_or(value);
+    };
+    const auto typedInt = [this](int id, std::int32_t& value) {
+        value = TypedIntField(this, id).value_or(value);
+    };
+    typedFloat(kIdcUTiling, p.fUTiling);
+    typedFloat(kIdcVTiling, p.fVTiling);
+    typedFloat(kIdcUShift, p.fUShift);
+    typedFloat(kIdcVShift, p.fVShift);
+    typedFloat(kIdcAngle, p.fAngle);
+    typedInt(kIdcAnchorVertex, p.nAnchorVertex);
+    typedInt(kIdcAnchorMesh, p.nAnchorMesh);
+    typedInt(kIdcAnchorMeshVertex, p.nAnchorMeshVertex);
+    typedInt(kIdcOrientationFace, p.nOrientationFace);
+    typedInt(kIdcOrientationMesh, p.nOrientationMesh);
+    typedInt(kIdcOrientationMeshFace, p.nOrientationMeshFace);
+    typedInt(kIdcEdgeVertex1, p.nEdgeVertex1);
+    typedInt(kIdcEdgeVertex2, p.nEdgeVertex2);
     p.nAnchor = ReadGroup(this, kAnchors, 0);
     p.nOrientation = ReadGroup(this, kOrientations, 2);
     p.nRotation = ReadGroup(this, kRotations, 0);

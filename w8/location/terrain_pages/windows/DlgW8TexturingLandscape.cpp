@@ -9,11 +9,14 @@
 #include "ui/windows/DlgModifyName.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageViewer.h"
+#include "ui/windows/NumberFields.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/geometry/FreeImageBitmap.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/location/windows/DlgW8SelectMaterial.h"
 
+#include <cfloat>
+#include <cstdint>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -80,8 +83,10 @@ bool CDlgW8ModifyTexturingCondition::OnInitDialog() {
         {kIdcHeightFrom, c.fHeightFrom}, {kIdcHeightTo, c.fHeightTo}, {kIdcSlopeFrom, c.fSlopeFrom},
         {kIdcSlopeTo, c.fSlopeTo},       {kIdcUShift, c.fUShift},     {kIdcVShift, c.fVShift},
         {kIdcUTiling, c.fUTiling},       {kIdcVTiling, c.fVTiling},   {kIdcRotation, c.fRotation}};
-    for (auto [id, value] : floats)
+    for (auto [id, value] : floats) {
         SetDlgItemFloat(this, id, value);
+        GuardFloatField(this, id, {-FLT_MAX, FLT_MAX});
+    }
     std::vector<std::wstring> methods;
     LoadResStringList(W8LandscapeTexturingModel::kIdsMethods, methods);
     for (std::size_t i = 0; i < methods.size(); ++i)
@@ -121,18 +126,21 @@ bool CDlgW8ModifyTexturingCondition::OnCommand(int id, int code) {
 }
 
 void CDlgW8ModifyTexturingCondition::OnOK() {
+    if (!CheckNumberFields(this))
+        return;
     W8TexturingCondition& c = m_condition;
-    c.fHeightFrom = GetDlgItemFloat(this, kIdcHeightFrom);
-    c.fHeightTo = GetDlgItemFloat(this, kIdcHeightTo);
-    c.fSlopeFrom = GetDlgItemFloat(this, kIdcSlopeFrom);
-    c.fSlopeTo = GetDlgItemFloat(this, kIdcSlopeTo);
-    c.fUShift = GetDlgItemFloat(this, kIdcUShift);
-    c.fVShift = GetDlgItemFloat(this, kIdcVShift);
-    c.fUTiling = GetDlgItemFloat(this, kIdcUTiling);
-    c.fVTiling = GetDlgItemFloat(this, kIdcVTiling);
+    const auto typed = [this](int id, float kept) { return TypedFloatField(this, id).value_or(kept); };
+    c.fHeightFrom = typed(kIdcHeightFrom, c.fHeightFrom);
+    c.fHeightTo = typed(kIdcHeightTo, c.fHeightTo);
+    c.fSlopeFrom = typed(kIdcSlopeFrom, c.fSlopeFrom);
+    c.fSlopeTo = typed(kIdcSlopeTo, c.fSlopeTo);
+    c.fUShift = typed(kIdcUShift, c.fUShift);
+    c.fVShift = typed(kIdcVShift, c.fVShift);
+    c.fUTiling = typed(kIdcUTiling, c.fUTiling);
+    c.fVTiling = typed(kIdcVTiling, c.fVTiling);
     if (auto* method = dynamic_cast<wxChoice*>(GetDlgItem(kIdcMethod)))
         c.nMethod = std::max(method->GetSelection(), 0);
-    c.SetRotation(GetDlgItemFloat(this, kIdcRotation));
+    c.SetRotation(typed(kIdcRotation, c.fRotation));
     c.fWallU = c.fWallV = 0;
     EndDialog(vl::kIdcOk);
 }
@@ -207,6 +215,7 @@ void CDlgW8TexturingLandscape::Refresh() {
     const W8TexturingInfo& rules = m_model.Rules();
     SetDlgItemTextStr(this, kIdcFile, rules.strPath);
     SetDlgItemFloat(this, kIdcMaxDistance, rules.fMaxShiftDistance);
+    GuardFloatField(this, kIdcMaxDistance, {-FLT_MAX, FLT_MAX});
     CheckDlgButton(this, kIdcShiftVertices, rules.bShiftVertices != 0);
     EnableDlgItem(this, kIdcMaxDistance, rules.bShiftVertices != 0);
     std::vector<std::vector<std::wstring>> cells;
@@ -324,13 +333,16 @@ bool CDlgW8TexturingLandscape::OnCommand(int id, int code) {
 }
 
 bool CDlgW8TexturingLandscape::SaveOnClose() {
-    if (m_model.Accept(GetDlgItemFloat(this, kIdcMaxDistance)))
+    // A greyed distance (vertices not shifted) keeps its value.
+    if (m_model.Accept(TypedFloatField(this, kIdcMaxDistance).value_or(m_model.Rules().fMaxShiftDistance)))
         return true;
     vl::ShowMessageBox(m_model.Rules().strError, vl::kMbIconWarning);
     return false;
 }
 
 void CDlgW8TexturingLandscape::OnOK() {
+    if (!CheckNumberFields(this))
+        return;
     // The rules apply even when their file cannot be written; the message said why.
     SaveOnClose();
     EndDialog(vl::kIdcOk);
@@ -342,8 +354,11 @@ void CDlgW8TexturingLandscape::OnCancel() {
             vl::ShowMessageBox(LoadResString(kIdsSaveQuestion), vl::kMbYesNoCancel | vl::kMbIconQuestion);
         if (answer == vl::kIdCancel)
             return;
-        if (answer == vl::kIdYes)
+        if (answer == vl::kIdYes) {
+            if (!CheckNumberFields(this))
+                return;
             SaveOnClose();
+        }
     }
     EndDialog(vl::kIdcCancel);
 }

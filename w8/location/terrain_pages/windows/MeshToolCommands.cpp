@@ -1,6 +1,7 @@
 #include "w8/location/terrain_pages/windows/MeshToolCommands.h"
 
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/NumberFields.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/geometry/windows/DlgW8ParamsFaceCountReduction.h"
 #include "w8/levels/W8LevelPVL.h"
@@ -296,10 +297,15 @@ void CW8MeshToolCommands::AttachTexCoordEdits(Selection selection) {
     auto apply = [this] {
         if (mFilling || !mSelection)
             return;
+        // A text its field refuses moves nothing; leaving the field says why.
+        const auto u = TypedFloatField(mPage, kIdcUEdit), v = TypedFloatField(mPage, kIdcVEdit);
+        if (!u || !v)
+            return;
         const auto [mesh, faces] = mSelection();
-        mTexCoords->ShiftTo(mesh, faces, GetDlgItemFloat(mPage, kIdcUEdit),
-                            GetDlgItemFloat(mPage, kIdcVEdit));
+        mTexCoords->ShiftTo(mesh, faces, *u, *v);
     };
+    for (int id : {kIdcUEdit, kIdcVEdit})
+        GuardFloatField(mPage, id, {-1024, 1024});
     for (int id : {kIdcUEdit, kIdcVEdit})
         if (auto* edit = dynamic_cast<wxTextCtrl*>(mPage->FindWindow(id)))
             edit->Bind(wxEVT_TEXT, [apply](wxCommandEvent& event) {
@@ -358,9 +364,13 @@ void CW8MeshToolCommands::BuildRawTexCoordPanel(wxWindow* panel) {
         if (faces.size() != 1)
             return;
         vl::Vec2 three[3];
-        for (int i = 0; i < 3; ++i)
-            three[i] = {GetDlgItemFloat(mRawPanel, kRawEdits[2 * i]),
-                        GetDlgItemFloat(mRawPanel, kRawEdits[2 * i + 1])};
+        for (int i = 0; i < 3; ++i) {
+            const auto u = TypedFloatField(mRawPanel, kRawEdits[2 * i]),
+                       v = TypedFloatField(mRawPanel, kRawEdits[2 * i + 1]);
+            if (!u || !v)
+                return;
+            three[i] = {*u, *v};
+        }
         mTexCoords->SetRaw(mesh, faces.front(), three);
     };
     for (int corner = 0; corner < 3; ++corner) {
@@ -369,6 +379,7 @@ void CW8MeshToolCommands::BuildRawTexCoordPanel(wxWindow* panel) {
         for (int axis = 0; axis < 2; ++axis) {
             const int i = 2 * corner + axis;
             auto* edit = new wxTextCtrl(panel, kRawEdits[i], "", wxDefaultPosition, wxSize(70, -1));
+            GuardFloatField(panel, kRawEdits[i], {-1024, 1024});
             edit->Bind(wxEVT_TEXT, [apply](wxCommandEvent& event) {
                 event.Skip();
                 apply();

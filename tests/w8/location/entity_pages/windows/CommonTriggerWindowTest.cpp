@@ -127,9 +127,18 @@ TEST_F(CommonTriggerWindow, ACommonTriggerIsAddedModifiedIntoAPlaneAndUndone) {
             ChooseRadio(page, Page::kIdcPlane);
             EXPECT_TRUE(fixtures::FindControl<wxWindow>(page, Page::kIdcPoints[1][0])->IsEnabled());
             EXPECT_FALSE(fixtures::FindControl<wxWindow>(page, Page::kIdcPoints[0][0])->IsEnabled());
-            // A typed coordinate stays within 5000.
+            // A typed coordinate beyond 5000 is refused with the range, and OK waits for a good one.
             fixtures::TypeText(page, Page::kIdcPoints[1][0], L"6000");
-            EXPECT_EQ(fixtures::TextOf(page, Page::kIdcPoints[1][0]), L"5000.000000");
+            {
+                fixtures::MessageBoxScript boxes;
+                fixtures::Click(&container, vl::kIdcOk);
+                ASSERT_FALSE(container.HasEnded());
+                ASSERT_EQ(boxes.shown.size(), 1u);
+                EXPECT_EQ(boxes.shown[0].text,
+                          L"\"6000\" is not accepted: give a number from -5000 to 5000.");
+            }
+            EXPECT_EQ(fixtures::TextOf(page, Page::kIdcPoints[1][0]), L"6000");
+            fixtures::TypeText(page, Page::kIdcPoints[1][0], L"5000");
             fixtures::Click(&container, vl::kIdcOk);
         });
         triggers->RunCommand(CDlgW8LocationTriggers::kCmdModify);

@@ -341,13 +341,18 @@ TEST_F(EntityPagesWindow, ItemsPageHidesAnItemThroughItsDialog) {
     GetGameData()->Services().editorOpeners[kEntityItem] = [&](int item, wxWindow*, int, int) {
         opened = item;
     };
-    auto script = fixtures::WhenModal<CDlgW8ModifyLocationItem>([](CDlgW8ModifyLocationItem& dialog) {
+    MessageBoxScript boxes;
+    auto script = fixtures::WhenModal<CDlgW8ModifyLocationItem>([&boxes](CDlgW8ModifyLocationItem& dialog) {
         // The open button shows the entry's item in the item editor.
         fixtures::Click(&dialog, CDlgW8ModifyLocationItem::kIdcOpenItem);
         fixtures::Click(&dialog, CDlgW8ModifyLocationItem::kIdcHidden);
         fixtures::TypeText(&dialog, CDlgW8ModifyLocationItem::kIdcZ, L"6000");
-        EXPECT_EQ(std::stof(fixtures::TextOf(&dialog, CDlgW8ModifyLocationItem::kIdcZ)), 5000.0f)
-            << "typed past the bound";
+        fixtures::Click(&dialog, vl::kIdcOk);
+        EXPECT_FALSE(dialog.HasEnded()) << "typed past the bound";
+        EXPECT_EQ(fixtures::TextOf(&dialog, CDlgW8ModifyLocationItem::kIdcZ), L"6000");
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, L"\"6000\" is not accepted: give a number from -5000 to 5000.");
+        fixtures::TypeText(&dialog, CDlgW8ModifyLocationItem::kIdcZ, L"5000");
         std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "item-dialog") << "\n";
         fixtures::Click(&dialog, vl::kIdcOk);
     });
@@ -385,10 +390,16 @@ TEST_F(EntityPagesWindow, GeneralPageShowsTheMusicAndWritesItWithTheLocation) {
     EXPECT_EQ(fixtures::TextOf(view, CDlgW8LocationGeneral::kIdcPauseChance), L"33");
     EXPECT_FALSE(window->Model().IsModified()) << "filling the page changes nothing";
     fixtures::TypeText(view, CDlgW8LocationGeneral::kIdcPauseChance, L"50");
-    fixtures::TypeText(view, CDlgW8LocationGeneral::kIdcViewDistance, L"9999");
-    EXPECT_EQ(fixtures::TextOf(view, CDlgW8LocationGeneral::kIdcViewDistance), L"9999")
-        << "the typed text stays";
-    EXPECT_EQ(view->General().GetEnvironment()[0], 5000.0f);
+    // A distance past the game's limit or no number at all keeps the stored one; a good one is stored.
+    const float distance = view->General().GetEnvironment()[0];
+    for (const wchar_t* typed : {L"9999", L"abc"}) {
+        fixtures::TypeText(view, CDlgW8LocationGeneral::kIdcViewDistance, typed);
+        EXPECT_EQ(fixtures::TextOf(view, CDlgW8LocationGeneral::kIdcViewDistance), typed)
+            << "the typed text stays";
+        EXPECT_EQ(view->General().GetEnvironment()[0], distance) << typed;
+    }
+    fixtures::TypeText(view, CDlgW8LocationGeneral::kIdcViewDistance, L"4000");
+    EXPECT_EQ(view->General().GetEnvironment()[0], 4000.0f);
     std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "general-page") << "\n";
     {
         MessageBoxScript boxes({vl::kIdYes});
@@ -506,6 +517,42 @@ TEST_F(EntityPagesWindow, TheTransformPanelShowsTheScaleAndRunsItsButtons) {
 class EntityPagesWindowOn1366 : public EntityPagesWindow {};
 
 // Keys and the pointer go through the X server: the test runs on a display of its own.
+TEST_F(EntityPagesWindowOn1366, AnItemPositionTypedWrongIsRefusedWhenLeftAndNothingIsStored) {
+    Open(1, 1);
+    auto* page = Shown<CDlgW8LocationItems>();
+    ASSERT_NE(page, nullptr);
+    SelectRow(page->GetList(), 1);
+    const CW8LevelSTS& sts = window->GetSTS();
+    const float before = sts.GetFloat(sts.ItemOffset(1), W8StsItemLayout::kPosition, 2);
+    MessageBoxScript boxes;
+    bool focusKept = false, refusedOnOk = false;
+    std::wstring shown;
+    auto script = fixtures::WhenModal<CDlgW8ModifyLocationItem>([&](CDlgW8ModifyLocationItem& dialog) {
+        fixtures::WaitUntilPlaced(&dialog);
+        auto* y = fixtures::FindControl<wxTextCtrl>(&dialog, CDlgW8ModifyLocationItem::kIdcY);
+        fixtures::SimulatedClick(y);
+        y->SetFocus();
+        y->SelectAll();
+        wxUIActionSimulator input;
+        input.Text("abc");
+        PumpEvents(100);
+        fixtures::SimulatedKey(y, WXK_TAB);
+        PumpEvents(200);
+        focusKept = wxWindow::FindFocus() == y;
+        shown = fixtures::TextOf(&dialog, CDlgW8ModifyLocationItem::kIdcY);
+        fixtures::Click(&dialog, vl::kIdcOk);
+        refusedOnOk = !dialog.HasEnded();
+        fixtures::Click(&dialog, vl::kIdcCancel);
+    });
+    page->RunCommand(CDlgW8LocationItems::kCmdModify);
+    EXPECT_TRUE(focusKept);
+    EXPECT_TRUE(refusedOnOk);
+    EXPECT_EQ(shown, L"abc");
+    ASSERT_EQ(boxes.shown.size(), 2u) << "once on leaving, once on OK";
+    EXPECT_EQ(boxes.shown[0].text, L"\"abc\" is not accepted: give a number from -5000 to 5000.");
+    EXPECT_EQ(sts.GetFloat(sts.ItemOffset(1), W8StsItemLayout::kPosition, 2), before);
+}
+
 TEST_F(EntityPagesWindowOn1366, ItemsListModifiesOnCtrlEAndADoubleClickAndDeletesOnTheDeleteKey) {
     Open(1, 1);
     auto* page = Shown<CDlgW8LocationItems>();

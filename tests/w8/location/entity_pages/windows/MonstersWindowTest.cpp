@@ -62,16 +62,29 @@ TEST_F(MonstersWindow, GroupsAndMonstersAreEditedThroughTheirDialogsAndUndone) {
     EXPECT_EQ(window->Model().Selection().size(), 2u) << "and selected in 3D";
     std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "monsters-page") << "\n";
 
-    // The group dialog: 6000 typed becomes 5000; OK moves the group and its monsters.
-    auto group =
-        fixtures::WhenModal<CDlgW8ModifyLocationMonGroupEntry>([](CDlgW8ModifyLocationMonGroupEntry& d) {
+    // The group dialog: 6000 or no number is refused with the range; OK with 5000 moves the group and its
+    // monsters.
+    std::vector<std::wstring> refusals;
+    auto group = fixtures::WhenModal<CDlgW8ModifyLocationMonGroupEntry>(
+        [&refusals](CDlgW8ModifyLocationMonGroupEntry& d) {
             EXPECT_EQ(fixtures::TextOf(&d, CDlgW8ModifyLocationMonGroupEntry::kIdcChief), L"<none>");
-            fixtures::TypeText(&d, CDlgW8ModifyLocationMonGroupEntry::kIdcX, L"6000");
-            EXPECT_EQ(fixtures::TextOf(&d, CDlgW8ModifyLocationMonGroupEntry::kIdcX).substr(0, 4), L"5000");
+            MessageBoxScript boxes;
+            for (const wchar_t* typed : {L"6000", L"x"}) {
+                fixtures::TypeText(&d, CDlgW8ModifyLocationMonGroupEntry::kIdcX, typed);
+                fixtures::Click(&d, vl::kIdcOk);
+                if (d.HasEnded())
+                    return;
+            }
+            for (const auto& box : boxes.shown)
+                refusals.push_back(box.text);
+            fixtures::TypeText(&d, CDlgW8ModifyLocationMonGroupEntry::kIdcX, L"5000");
             std::cout << "screenshot: " << fixtures::SaveScreenshot(&d, "monster-group-dialog") << "\n";
             fixtures::Click(&d, vl::kIdcOk);
         });
     page->RunGroupCommand(CDlgW8LocationMonsters::kCmdModify);
+    EXPECT_EQ(refusals,
+              (std::vector<std::wstring>{L"\"6000\" is not accepted: give a number from -5000 to 5000.",
+                                         L"\"x\" is not accepted: give a number from -5000 to 5000."}));
     const CW8LevelSTS& sts = window->GetSTS();
     EXPECT_EQ(sts.GetVec3(sts.GroupOffset(0), G::kPosition).x, 2500000.0f);
     EXPECT_EQ(sts.GetVec3(sts.GroupOffset(0), G::kPosition2).x, 2500000.0f);
@@ -266,6 +279,7 @@ TEST_F(MonstersWindow, NamedPointsRefuseATakenNameAndUndo) {
     ASSERT_EQ(page->GetList()->GetItemCount(), 2);
     std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "named-points-page") << "\n";
     int refused = 0;
+    std::vector<std::wstring> refusals;
     auto script = fixtures::WhenModal<CDlgW8ModifyLocationNPP>([&](CDlgW8ModifyLocationNPP& d) {
         {
             MessageBoxScript boxes({vl::kIdOk});
@@ -273,13 +287,25 @@ TEST_F(MonstersWindow, NamedPointsRefuseATakenNameAndUndo) {
             refused = int(boxes.shown.size());
         }
         SetDlgItemTextStr(&d, CDlgW8ModifyLocationNPP::kIdcName, L"well");
+        // Beyond the bounds: refused with them, and OK waits for a good number.
         fixtures::TypeText(&d, CDlgW8ModifyLocationNPP::kIdcX, L"-7000");
+        {
+            MessageBoxScript boxes;
+            fixtures::Click(&d, vl::kIdcOk);
+            if (d.HasEnded())
+                return;
+            for (const auto& box : boxes.shown)
+                refusals.push_back(box.text);
+        }
+        fixtures::TypeText(&d, CDlgW8ModifyLocationNPP::kIdcX, L"-5000");
         std::cout << "screenshot: " << fixtures::SaveScreenshot(&d, "named-point-dialog") << "\n";
         fixtures::Click(&d, vl::kIdcOk);
     });
     SelectRow(page->GetList(), 0);
     page->RunCommand(CDlgW8LocationNamedPosPoints::kCmdAddNew);
     EXPECT_EQ(refused, 1);
+    EXPECT_EQ(refusals,
+              std::vector<std::wstring>{L"\"-7000\" is not accepted: give a number from -5000 to 5000."});
     ASSERT_EQ(page->GetList()->GetItemCount(), 3);
     EXPECT_EQ(page->GetList()->GetItemText(2, 0), L"well");
     EXPECT_EQ(page->Points().GetEntityPosition(2).x, -5000.0f);
@@ -434,8 +460,16 @@ TEST_F(MonstersWindow, ParticleSystemsAreEditedInTheirDialog) {
             refused = int(boxes.shown.size());
         }
         fixtures::TypeText(&d, P::kIdcMaxParticles, L"10000");
+        // A position beyond the location's bounds is refused with them, and OK waits for a good one.
         fixtures::TypeText(&d, P::kIdcPositionX, L"9999");
-        EXPECT_EQ(fixtures::TextOf(&d, P::kIdcPositionX).substr(0, 4), L"5000");
+        {
+            MessageBoxScript boxes;
+            fixtures::Click(&d, vl::kIdcOk);
+            ASSERT_FALSE(d.HasEnded());
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_EQ(boxes.shown[0].text, L"\"9999\" is not accepted: give a number from -5000 to 5000.");
+        }
+        fixtures::TypeText(&d, P::kIdcPositionX, L"5000");
         std::cout << "screenshot: " << fixtures::SaveScreenshot(&d, "particle-system-dialog") << "\n";
         fixtures::Click(&d, vl::kIdcOk);
     });

@@ -122,22 +122,30 @@ TEST_F(ObjectsWindow, TheObjectDialogEditsAndRemovesTheLock) {
     };
     ASSERT_FALSE(lockOf().empty()) << "the demo door is locked";
 
-    // The door: its Lock/Trap tab shows; a trap of difficulty 7 with bt1 300 is stored.
+    // The door: its Lock/Trap tab shows; a trap of difficulty 7 with bt1 44 is stored. bt1 is a byte: 300
+    // is refused with its range and OK leaves the dialog open.
     SelectRow(list, 0);
     {
-        auto script = fixtures::WhenModal<CDlgW8ModifyLocationObject>([](CDlgW8ModifyLocationObject& dialog) {
-            EXPECT_TRUE(fixtures::FindControl<wxCheckBox>(&dialog, CDlgW8ModifyLocationObject::kIdcLocked)
-                            ->GetValue());
-            ASSERT_NE(dialog.GetLockPage(), nullptr);
-            ASSERT_EQ(dialog.GetTabs()->GetPageCount(), 3u) << "with the Trigger tab";
-            dialog.GetTabs()->SetSelection(2);
-            CDlgW8ModifyLocationLock* lock = dialog.GetLockPage();
-            fixtures::Choose(lock, CDlgW8ModifyLocationLock::kIdcType, 1);
-            fixtures::TypeText(lock, CDlgW8ModifyLocationLock::kIdcDifficulty, L"7");
-            fixtures::TypeText(lock, CDlgW8ModifyLocationLock::kIdcBytes[0], L"300");
-            std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "lock-dialog") << "\n";
-            fixtures::Click(&dialog, vl::kIdcOk);
-        });
+        MessageBoxScript boxes;
+        auto script =
+            fixtures::WhenModal<CDlgW8ModifyLocationObject>([&boxes](CDlgW8ModifyLocationObject& dialog) {
+                EXPECT_TRUE(fixtures::FindControl<wxCheckBox>(&dialog, CDlgW8ModifyLocationObject::kIdcLocked)
+                                ->GetValue());
+                ASSERT_NE(dialog.GetLockPage(), nullptr);
+                ASSERT_EQ(dialog.GetTabs()->GetPageCount(), 3u) << "with the Trigger tab";
+                dialog.GetTabs()->SetSelection(2);
+                CDlgW8ModifyLocationLock* lock = dialog.GetLockPage();
+                fixtures::Choose(lock, CDlgW8ModifyLocationLock::kIdcType, 1);
+                fixtures::TypeText(lock, CDlgW8ModifyLocationLock::kIdcDifficulty, L"7");
+                fixtures::TypeText(lock, CDlgW8ModifyLocationLock::kIdcBytes[0], L"300");
+                fixtures::Click(&dialog, vl::kIdcOk);
+                ASSERT_TRUE(dialog.IsRunningModal());
+                ASSERT_EQ(boxes.shown.size(), 1u);
+                EXPECT_NE(boxes.shown[0].text.find(L"from 0 to 255"), std::wstring::npos);
+                fixtures::TypeText(lock, CDlgW8ModifyLocationLock::kIdcBytes[0], L"44");
+                std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "lock-dialog") << "\n";
+                fixtures::Click(&dialog, vl::kIdcOk);
+            });
         page->RunCommand(CDlgW8LocationObjects::kCmdModify);
     }
     std::vector<std::uint8_t> lock = lockOf();

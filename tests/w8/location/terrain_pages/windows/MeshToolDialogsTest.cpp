@@ -131,13 +131,15 @@ TEST(MeshCarvingDialog, TheCarvingMeshIsAnotherMesh) {
         Click(&dialog, D::kIdcMutual);
         EXPECT_TRUE(IsDlgItemEnabled(&dialog, D::kIdcCarvingInside));
         EXPECT_FALSE(fixtures::SaveScreenshot(&dialog, "mesh-carving").empty());
-        for (const wchar_t* refused : {L"2", L"3", L"-1", L""}) {
+        for (const wchar_t* refused : {L"2", L"3", L"-1", L"", L"abc"}) {
             TypeText(&dialog, D::kIdcCarving, refused);
             Click(&dialog, vl::kIdcOk);
             EXPECT_FALSE(dialog.HasEnded());
         }
-        ASSERT_EQ(boxes.shown.size(), 4u);
+        ASSERT_EQ(boxes.shown.size(), 5u);
         EXPECT_EQ(boxes.shown[0].text, L"Carving Mesh is invalid.");
+        EXPECT_EQ(boxes.shown[4].text, L"\"abc\" is not accepted: give a whole number from -2147483648 to "
+                                       L"2147483647, or leave the field empty.");
         TypeText(&dialog, D::kIdcCarving, L"0");
         fixtures::FindControl<wxRadioButton>(&dialog, D::kIdcCarvingTexture)->SetValue(true);
         Click(&dialog, vl::kIdcOk);
@@ -201,6 +203,10 @@ TEST(GeometricFigureDialog, SidesAndFaceCountsAreCheckedOnOk) {
         {W8GeometricFigure::kSphere, L"360", L"41", nullptr},
         {W8GeometricFigure::kSurface, L"100", L"151", L"There will be more than 30000 Faces"},
         {W8GeometricFigure::kSurface, L"100", L"150", nullptr},
+        {W8GeometricFigure::kPrism, L"361", L"10",
+         L"\"361\" is not accepted: give a whole number from 1 to 360."},
+        {W8GeometricFigure::kSphere, L"8", L"abc",
+         L"\"abc\" is not accepted: give a whole number from 1 to 360."},
     };
     for (const Case& c : cases) {
         CDlgW8GeometricFigureParams dialog;
