@@ -407,12 +407,11 @@ wxTextCtrl* MakeReadOnlyEdit(wxWindow* parent, int id, int width) {
 
 wxButton* MakeSmallButton(wxWindow* parent, int id, SmallButtonRole role) {
     // The icon alone shows; the pointer resting on it names what the button does.
-    static const wchar_t* const kTips[] = {L"Change...",        L"Choose...", L"Open its editor",
-                                           L"Choose a text...", L"Explain",   L"Play"};
+    const unsigned kIdsTips = 23078; // one a role
     auto* button =
         new wxButton(parent, id, L"", wxDefaultPosition, wxSize(28, -1), wxBU_EXACTFIT | wxBU_NOTEXT);
     button->SetBitmap(GetSmallButtonIcon(role));
-    button->SetToolTip(kTips[int(role)]);
+    button->SetToolTip(LoadResStringPart(kIdsTips, int(role)));
     return button;
 }
 

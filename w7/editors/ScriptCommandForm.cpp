@@ -1,5 +1,7 @@
 #include "w7/editors/ScriptCommandForm.h"
 
+#include "app/StringTable.h"
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -288,11 +290,8 @@ bool CScriptCommandForm::ShowsHeading(ScriptHeading heading) const {
 }
 
 std::wstring CScriptCommandForm::SlotLabel() const {
-    if (mType == 46)
-        return L"Script Slot:";
-    if (mType == 47)
-        return L"Command:";
-    return L"Script Slot to Jump:";
+    const unsigned kIdsSlotLabels = 23079; // the jump's, the assignment's and the command jump's
+    return LoadResStringPart(kIdsSlotLabels, mType == 46 ? 1 : mType == 47 ? 2 : 0);
 }
 
 int CScriptCommandForm::PackPicturePlace() const {

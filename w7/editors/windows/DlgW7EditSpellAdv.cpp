@@ -2,12 +2,19 @@
 
 #include "app/AppObjects.h"
 #include "app/GameData.h"
+#include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "ui/windows/DialogHelpers.h"
 
 #include <wx/sizer.h>
 
 namespace {
+
+const unsigned kIdsTexts = 23032; // the window's labels and buttons
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
 
 std::function<bool(wxWindow*, W7SpellEffect&)>& Handler() {
     static std::function<bool(wxWindow*, W7SpellEffect&)> handler;
@@ -19,7 +26,7 @@ std::function<bool(wxWindow*, W7SpellEffect&)>& Handler() {
 CDlgW7EditSpellAdv::CDlgW7EditSpellAdv(wxWindow* parent, CGameData& data, const CTextHelper& text,
                                        W7SpellEffect& effect)
     : CDialog(kIdd, parent), mData(data), mText(text), mEffect(effect) {
-    SetTitle(L"Modify Random Spell's Effect");
+    SetTitle(Text(0));
 }
 
 void CDlgW7EditSpellAdv::CreateControls() {
@@ -28,7 +35,7 @@ void CDlgW7EditSpellAdv::CreateControls() {
     sizer->Add(mPanel, 1, wxEXPAND | wxALL, 8);
     sizer->Add(CreateOkCancelRow(this), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     SetSizer(sizer);
-    SetDlgItemTextStr(this, vl::kIdcOk, L"&Apply");
+    SetDlgItemTextStr(this, vl::kIdcOk, Text(1));
 }
 
 bool CDlgW7EditSpellAdv::OnInitDialog() {

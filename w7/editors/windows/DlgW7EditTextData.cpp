@@ -6,6 +6,7 @@
 namespace {
 constexpr unsigned kIdsModifyText = 322;
 constexpr unsigned kIdsAddText = 324;
+constexpr unsigned kIdsButtons = 23033;
 } // namespace
 
 CDlgW7EditTextData::CDlgW7EditTextData(wxWindow* parent, CTextDatabaseCommands& commands, bool addMode,
@@ -15,8 +16,8 @@ CDlgW7EditTextData::CDlgW7EditTextData(wxWindow* parent, CTextDatabaseCommands& 
 }
 
 void CDlgW7EditTextData::CreateControls() {
-    LayOut({{kIdcInsertSeparator, L"Insert &String Separator"},
-            {kIdcRemoveSeparators, L"&Remove All String Separators"}});
+    LayOut({{kIdcInsertSeparator, LoadResStringPart(kIdsButtons, 0)},
+            {kIdcRemoveSeparators, LoadResStringPart(kIdsButtons, 1)}});
 }
 
 bool CDlgW7EditTextData::OnInitDialog() {

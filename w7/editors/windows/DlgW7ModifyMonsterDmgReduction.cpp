@@ -18,6 +18,7 @@ const unsigned kIdsCaption = 1527;
 const unsigned kIdsAttackMode = 1528;
 const unsigned kIdsExplanation = 1529;
 const unsigned kIdsHowTo = 13751;
+const unsigned kIdsChange = 23035;
 constexpr int kLowest = -100;
 constexpr int kHighest = 100;
 } // namespace
@@ -45,7 +46,7 @@ void CDlgW7ModifyMonsterDmgReduction::CreateControls() {
     auto* explanation = new wxStaticText(this, kIdcExplanation, wxString());
     sizer->Add(explanation, 0, wxEXPAND | wxALL, 10);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxButton(this, kIdcChange, L"Change..."), 0, wxRIGHT, 10);
+    row->Add(new wxButton(this, kIdcChange, LoadResString(kIdsChange)), 0, wxRIGHT, 10);
     row->AddStretchSpacer();
     row->Add(CreateOkCancelRow(this), 0);
     sizer->Add(row, 0, wxEXPAND | wxALL, 10);

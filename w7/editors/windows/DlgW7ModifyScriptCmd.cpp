@@ -2,6 +2,7 @@
 
 #include "app/AppObjects.h"
 #include "app/GameData.h"
+#include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "browsers/windows/VocabularyFillers.h"
@@ -31,6 +32,28 @@
 
 namespace {
 
+const unsigned kIdsTexts = 23020;     // the window's title, labels and note
+const unsigned kIdsHeadings = 23021;  // one a heading
+const unsigned kIdsRowLabels = 23022; // the labels of kRows
+enum : unsigned {
+    kIdsDelayModes = 23023,
+    kIdsAnswers = 23024,
+    kIdsNotifications = 23025,
+    kIdsEventActions = 23026,
+    kIdsFlagActions = 23027,
+    kIdsConditions = 23028,
+    kIdsDirections = 23029,
+    kIdsRows = 23030,
+    kIdsPositions = 23031,
+};
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+std::wstring RowLabel(int n) {
+    return LoadResStringPart(kIdsRowLabels, n);
+}
+
 using C = ScriptControl;
 using H = ScriptHeading;
 using D = CDlgW7ModifyScriptCmd;
@@ -41,65 +64,59 @@ struct ValueRow {
     C control;
     H heading;
     Kind kind;
-    const wchar_t* label;
-    const wchar_t* second; // the second radio's label
+    int label;  // the part of kIdsRowLabels
+    int second; // the second radio's label, or -1
 };
 
 // Every value of the dialog, in the order it shows them under each heading.
 const ValueRow kRows[] = {
-    {C::Text, H::Text, Kind::Text, L"Text:", nullptr},
-    {C::DelayMode, H::Text, Kind::Choice, L"&Delay:", nullptr},
-    {C::Answer, H::Text, Kind::Choice, L"&Unexpected answer behaviour:", nullptr},
-    {C::Random, H::Text, Kind::Spin, L"Random:", nullptr},
-    {C::Ending, H::Text, Kind::Choice, L"Ending:", nullptr},
-    {C::Amount, H::Gold, Kind::Typed, L"Amount:", nullptr},
-    {C::Multiplier, H::Gold, Kind::Spin, L"Multiplier:", nullptr},
-    {C::GoldChoice, H::Gold, Kind::Radios, L"Certain Fraction of Gold (1/n):", L"Certain Amount of Gold:"},
-    {C::TakeAmount, H::Gold, Kind::Typed, L"Amount of gold (x10):", nullptr},
-    {C::NotEnoughSlot, H::Gold, Kind::Spin, L"Script Slot to Jump when not enough Gold:", nullptr},
-    {C::Fraction, H::Gold, Kind::Spin, L"Fraction (1/n, 0 = all):", nullptr},
-    {C::Position, H::Picture, Kind::Choice, L"Position:", nullptr},
-    {C::Row, H::Picture, Kind::Choice, L"Row:", nullptr},
-    {C::Group, H::Picture, Kind::Spin, L"Picture group:", nullptr},
-    {C::Picture, H::Picture, Kind::Spin, L"Picture:", nullptr},
-    {C::NewPosition, H::Picture, Kind::Choice, L"New Position:", nullptr},
-    {C::NewRow, H::Picture, Kind::Choice, L"New Row:", nullptr},
-    {C::SlideShow, H::Picture, Kind::Spin, L"&Slide Show:", nullptr},
-    {C::MonsterChoice, H::Attack, Kind::Radios, L"&Incident Monster", L"&Specific Monster"},
-    {C::Monster, H::Attack, Kind::Entity, L"Monster:", nullptr},
-    {C::Item, H::Item, Kind::Entity, L"Item:", nullptr},
-    {C::Notification, H::Item, Kind::Choice, L"Notification:", nullptr},
-    {C::SearchAll, H::Item, Kind::Check, L"Search All Characters' Items", nullptr},
-    {C::ReplacedItem, H::Item, Kind::Entity, L"Item being replaced:", nullptr},
-    {C::Npc, H::Npc, Kind::Entity, L"NPC:", nullptr},
-    {C::AppearsAt, H::Npc, Kind::Choice, L"Appears at:", nullptr},
-    {C::Flag2, H::Npc, Kind::Spin, L"Incident Flag:", nullptr},
-    {C::CheckFor, H::Npc, Kind::Choice, L"Check for:", nullptr},
-    {C::EventId, H::Event, Kind::Choice, L"&Event ID:", nullptr},
-    {C::EventAction, H::Event, Kind::Choice, L"Action:", nullptr},
-    {C::Attitude, H::Alliance, Kind::Typed, L"Alliance Attitude Value:", nullptr},
-    {C::Clamp, H::Alliance, Kind::Typed, L"Lowest attitude after the change:", nullptr},
-    {C::Flag, H::Flag, Kind::Spin, L"Incident Flag:", nullptr},
-    {C::FlagAction, H::Flag, Kind::Choice, L"Action:", nullptr},
-    {C::Slot, H::Assorted, Kind::Spin, L"Script Slot to Jump:", nullptr},
-    {C::ItemSlot, H::Assorted, Kind::Spin, L"Script Slot to Jump when the item is Not Equipped:", nullptr},
-    {C::ScriptBlock, H::Assorted, Kind::Typed, L"Script Block:", nullptr},
-    {C::Attribute, H::Assorted, Kind::Choice, L"Attribute:", nullptr},
-    {C::Leaving, H::Assorted, Kind::Check, L"Do not &show 'Leaving' text", nullptr},
-    {C::Sound, H::Assorted, Kind::Spin, L"Sound:", nullptr},
-    {C::Chance, H::Assorted, Kind::Spin, L"Chance:", nullptr},
-    {C::Direction, H::Assorted, Kind::Choice, L"Direction:", nullptr},
-    {C::Cells, H::Assorted, Kind::Spin, L"Cells:", nullptr},
-    {C::DelayNumber, H::Assorted, Kind::Spin, L"&Delay:", nullptr},
-    {C::Param1, H::Assorted, Kind::Typed, L"Param 1:", nullptr},
-    {C::Param2, H::Assorted, Kind::Typed, L"Param 2:", nullptr},
+    {C::Text, H::Text, Kind::Text, 0, -1},
+    {C::DelayMode, H::Text, Kind::Choice, 1, -1},
+    {C::Answer, H::Text, Kind::Choice, 2, -1},
+    {C::Random, H::Text, Kind::Spin, 3, -1},
+    {C::Ending, H::Text, Kind::Choice, 4, -1},
+    {C::Amount, H::Gold, Kind::Typed, 5, -1},
+    {C::Multiplier, H::Gold, Kind::Spin, 6, -1},
+    {C::GoldChoice, H::Gold, Kind::Radios, 7, 43},
+    {C::TakeAmount, H::Gold, Kind::Typed, 8, -1},
+    {C::NotEnoughSlot, H::Gold, Kind::Spin, 9, -1},
+    {C::Fraction, H::Gold, Kind::Spin, 10, -1},
+    {C::Position, H::Picture, Kind::Choice, 11, -1},
+    {C::Row, H::Picture, Kind::Choice, 12, -1},
+    {C::Group, H::Picture, Kind::Spin, 13, -1},
+    {C::Picture, H::Picture, Kind::Spin, 14, -1},
+    {C::NewPosition, H::Picture, Kind::Choice, 15, -1},
+    {C::NewRow, H::Picture, Kind::Choice, 16, -1},
+    {C::SlideShow, H::Picture, Kind::Spin, 17, -1},
+    {C::MonsterChoice, H::Attack, Kind::Radios, 18, 44},
+    {C::Monster, H::Attack, Kind::Entity, 19, -1},
+    {C::Item, H::Item, Kind::Entity, 20, -1},
+    {C::Notification, H::Item, Kind::Choice, 21, -1},
+    {C::SearchAll, H::Item, Kind::Check, 22, -1},
+    {C::ReplacedItem, H::Item, Kind::Entity, 23, -1},
+    {C::Npc, H::Npc, Kind::Entity, 24, -1},
+    {C::AppearsAt, H::Npc, Kind::Choice, 25, -1},
+    {C::Flag2, H::Npc, Kind::Spin, 26, -1},
+    {C::CheckFor, H::Npc, Kind::Choice, 27, -1},
+    {C::EventId, H::Event, Kind::Choice, 28, -1},
+    {C::EventAction, H::Event, Kind::Choice, 29, -1},
+    {C::Attitude, H::Alliance, Kind::Typed, 30, -1},
+    {C::Clamp, H::Alliance, Kind::Typed, 31, -1},
+    {C::Flag, H::Flag, Kind::Spin, 26, -1},
+    {C::FlagAction, H::Flag, Kind::Choice, 29, -1},
+    {C::Slot, H::Assorted, Kind::Spin, 32, -1},
+    {C::ItemSlot, H::Assorted, Kind::Spin, 33, -1},
+    {C::ScriptBlock, H::Assorted, Kind::Typed, 34, -1},
+    {C::Attribute, H::Assorted, Kind::Choice, 35, -1},
+    {C::Leaving, H::Assorted, Kind::Check, 36, -1},
+    {C::Sound, H::Assorted, Kind::Spin, 37, -1},
+    {C::Chance, H::Assorted, Kind::Spin, 38, -1},
+    {C::Direction, H::Assorted, Kind::Choice, 39, -1},
+    {C::Cells, H::Assorted, Kind::Spin, 40, -1},
+    {C::DelayNumber, H::Assorted, Kind::Spin, 1, -1},
+    {C::Param1, H::Assorted, Kind::Typed, 41, -1},
+    {C::Param2, H::Assorted, Kind::Typed, 42, -1},
 };
-
-const wchar_t* const kHeadings[] = {L"Text Related",          L"Gold Related",
-                                    L"Picture Related",       L"Attack Related",
-                                    L"Item Related",          L"NPC/Incident Related",
-                                    L"(Map) Event Related",   L"Alliance Related",
-                                    L"Incident Flag Related", L"Assorted"};
 
 const ValueRow* RowOf(C control) {
     for (const ValueRow& row : kRows)
@@ -129,18 +146,23 @@ D::Pickers DefaultPickers() {
     return pickers;
 }
 
-void Fill(wxWindow* dialog, int id, std::initializer_list<const wchar_t*> names) {
+void Fill(wxWindow* dialog, int id, const std::vector<std::wstring>& names) {
     ClearComboControl(dialog, id);
     int n = 0;
-    for (const wchar_t* name : names)
+    for (const std::wstring& name : names)
         AddComboItem(dialog, id, name, n++);
+}
+void Fill(wxWindow* dialog, int id, unsigned namesId) {
+    std::vector<std::wstring> names;
+    LoadResStringList(namesId, names);
+    Fill(dialog, id, names);
 }
 
 } // namespace
 
 CDlgW7ModifyScriptCmd::CDlgW7ModifyScriptCmd(wxWindow* parent)
     : CDialog(kIdd, parent), m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
-    SetTitle(L"Modify Script Command");
+    SetTitle(Text(0));
 }
 
 CDlgW7ModifyScriptCmd::~CDlgW7ModifyScriptCmd() = default;
@@ -168,7 +190,8 @@ void CDlgW7ModifyScriptCmd::SetCommand(int block, int position) {
 
 wxSizer* CDlgW7ModifyScriptCmd::CreateHeading(ScriptHeading heading) {
     auto* box = new wxStaticBoxSizer(
-        new wxStaticBox(this, kIdcFirstHeading + int(heading), kHeadings[int(heading)]), wxVERTICAL);
+        new wxStaticBox(this, kIdcFirstHeading + int(heading), LoadResStringPart(kIdsHeadings, int(heading))),
+        wxVERTICAL);
     m_headings[std::size_t(heading)] = box;
     return box;
 }
@@ -182,8 +205,7 @@ void CDlgW7ModifyScriptCmd::AddRow(ScriptHeading heading, ScriptControl control,
 void CDlgW7ModifyScriptCmd::CreateControls() {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* typeRow = new wxBoxSizer(wxHORIZONTAL);
-    typeRow->Add(new wxStaticText(this, wxID_ANY, L"Command &Type:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
-                 4);
+    typeRow->Add(new wxStaticText(this, wxID_ANY, Text(1)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     typeRow->Add(new wxChoice(this, kIdcType, wxDefaultPosition, wxSize(380, -1)), 1);
     sizer->Add(typeRow, 0, wxEXPAND | wxALL, 8);
 
@@ -193,8 +215,8 @@ void CDlgW7ModifyScriptCmd::CreateControls() {
     for (const ValueRow& value : kRows) {
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         const int id = ValueId(value.control);
-        auto label = [&](const wchar_t* text) {
-            row->Add(new wxStaticText(this, LabelId(value.control), text), 0,
+        auto label = [&](int text) {
+            row->Add(new wxStaticText(this, LabelId(value.control), RowLabel(text)), 0,
                      wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
         };
         switch (value.kind) {
@@ -233,12 +255,13 @@ void CDlgW7ModifyScriptCmd::CreateControls() {
             row->Add(new wxChoice(this, id, wxDefaultPosition, wxSize(260, -1)), 0, wxALIGN_CENTER_VERTICAL);
             break;
         case Kind::Check:
-            row->Add(new wxCheckBox(this, id, value.label));
+            row->Add(new wxCheckBox(this, id, RowLabel(value.label)));
             break;
         case Kind::Radios:
-            row->Add(new wxRadioButton(this, id, value.label, wxDefaultPosition, wxDefaultSize, wxRB_GROUP),
+            row->Add(new wxRadioButton(this, id, RowLabel(value.label), wxDefaultPosition, wxDefaultSize,
+                                       wxRB_GROUP),
                      0, wxRIGHT, 12);
-            row->Add(new wxRadioButton(this, SecondId(value.control), value.second));
+            row->Add(new wxRadioButton(this, SecondId(value.control), RowLabel(value.second)));
             break;
         case Kind::Entity:
             label(value.label);
@@ -251,12 +274,7 @@ void CDlgW7ModifyScriptCmd::CreateControls() {
         AddRow(value.heading, value.control, row);
     }
     sizer->Add(m_pHeadingColumn, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
-    auto* note = new wxStaticText(
-        this, kIdcNote,
-        L"Note that clicking OK button will immediately modify data in the memory and you will be forced to "
-        L"either save changed script along with other changes (items, monsters, maps, etc.) or discard ALL "
-        L"the "
-        L"changes!");
+    auto* note = new wxStaticText(this, kIdcNote, Text(2));
     note->Wrap(460);
     sizer->Add(note, 0, wxALL, 8);
     sizer->Add(CreateOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 8);
@@ -270,22 +288,21 @@ bool CDlgW7ModifyScriptCmd::OnInitDialog() {
         return true;
     const bool w6 = m_pData->IsW6();
     // The vocabulary combos first: the attribute count comes from its list.
-    Fill(this, ValueId(C::DelayMode), {L"No Delay", L"Wait for button pressed", L"Delay"});
-    Fill(this, ValueId(C::Answer), {L"Question is repeated", L"Script execution continues"});
-    Fill(this, ValueId(C::Notification),
-         {L"No notification about acquired item", L"Notify about acquired item", L"Unknown"});
-    Fill(this, ValueId(C::EventAction), {L"Activate", L"Deactivate"});
-    Fill(this, ValueId(C::FlagAction), {L"Lower", L"Raise"});
-    Fill(this, ValueId(C::CheckFor), {L"Alive", L"Dead"});
-    Fill(this, ValueId(C::Direction), {L"NORTH", L"EAST", L"SOUTH", L"WEST"});
+    Fill(this, ValueId(C::DelayMode), kIdsDelayModes);
+    Fill(this, ValueId(C::Answer), kIdsAnswers);
+    Fill(this, ValueId(C::Notification), kIdsNotifications);
+    Fill(this, ValueId(C::EventAction), kIdsEventActions);
+    Fill(this, ValueId(C::FlagAction), kIdsFlagActions);
+    Fill(this, ValueId(C::CheckFor), kIdsConditions);
+    Fill(this, ValueId(C::Direction), kIdsDirections);
     Fill(this, ValueId(C::Ending), {L"0", L"1", L"2", L"3"});
     for (C row : {C::Row, C::NewRow})
-        Fill(this, ValueId(row), {L"First", L"Second", L"Third"});
+        Fill(this, ValueId(row), kIdsRows);
     for (C position : {C::Position, C::NewPosition}) {
         if (w6)
             Fill(this, ValueId(position), {L"0", L"1", L"2", L"3", L"4"});
         else
-            Fill(this, ValueId(position), {L"Middle", L"Left", L"Right"});
+            Fill(this, ValueId(position), kIdsPositions);
     }
     FillEventIdCombo(this, ValueId(C::EventId), *m_pText);
     FillAttributeCombo(this, ValueId(C::Attribute), *m_pText, false, false);
@@ -305,8 +322,7 @@ bool CDlgW7ModifyScriptCmd::OnInitDialog() {
     if (auto* type = dynamic_cast<wxChoice*>(FindWindow(kIdcType)))
         type->SetSelection(m_pForm->IsDefinedType(m_pForm->Type()) ? m_pForm->Type() : wxNOT_FOUND);
     SetDlgItemTextStr(this, LabelId(C::ItemSlot),
-                      vl::FormatW(L"Script Slot to Jump when '%s' is Not Equipped:",
-                                  GetEntityName(245, EntityKind(kEntityItem))));
+                      vl::FormatW(Text(3).c_str(), GetEntityName(245, EntityKind(kEntityItem))));
     for (const ValueRow& row : kRows)
         if (auto* spin = dynamic_cast<wxSpinButton*>(FindWindow(SpinId(row.control)));
             spin && row.kind == Kind::Spin) {
@@ -423,7 +439,7 @@ void CDlgW7ModifyScriptCmd::ApplyLayout() {
         m_headings[std::size_t(row.heading)]->Show(m_rows[std::size_t(row.control)], shown, true);
     }
     SetDlgItemTextStr(this, LabelId(C::Slot), m_pForm->SlotLabel());
-    SetDlgItemTextStr(this, LabelId(C::Npc), m_pForm->Type() == 48 ? L"Incident:" : L"NPC:");
+    SetDlgItemTextStr(this, LabelId(C::Npc), Text(m_pForm->Type() == 48 ? 4 : 5));
     if (auto* spin = dynamic_cast<wxSpinButton*>(FindWindow(SpinId(C::Slot))))
         spin->SetRange(m_pForm->Limit(C::Slot).low, m_pForm->Limit(C::Slot).high);
     // The hints the first layout (every control shown) left behind would keep the window that tall.

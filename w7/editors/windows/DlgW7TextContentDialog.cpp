@@ -1,5 +1,6 @@
 #include "w7/editors/windows/DlgW7TextContentDialog.h"
 
+#include "app/StringTable.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w7/editors/TextDatabaseCommands.h"
 
@@ -7,6 +8,16 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+
+namespace {
+
+const unsigned kIdsTexts = 23034; // the window's labels and buttons
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
+} // namespace
 
 std::wstring MetaSymbolText(wxWindow* parent, int command) {
     for (const MetaSymbolEntry& entry : GetMetaSymbolMenu()) {
@@ -41,17 +52,17 @@ CDlgW7TextContentDialog::CDlgW7TextContentDialog(unsigned templateId, wxWindow* 
                                                  CTextDatabaseCommands& commands, bool addMode)
     : CDialog(templateId, parent), m_commands(commands), m_bAddMode(addMode) {}
 
-void CDlgW7TextContentDialog::LayOut(std::initializer_list<std::pair<int, const wchar_t*>> buttons) {
+void CDlgW7TextContentDialog::LayOut(std::initializer_list<std::pair<int, std::wstring>> buttons) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(new wxTextCtrl(this, kIdcText, "", wxDefaultPosition, wxSize(420, 160), wxTE_MULTILINE), 1,
              wxEXPAND | wxALL, 6);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     for (const auto& [id, label] : buttons)
         row->Add(new wxButton(this, id, label), 0, wxRIGHT, 4);
-    row->Add(new wxButton(this, kIdcInsertSymbol, L"Insert &Meta-Symbol..."), 0, wxRIGHT, 4);
+    row->Add(new wxButton(this, kIdcInsertSymbol, Text(0)), 0, wxRIGHT, 4);
     row->AddStretchSpacer();
-    row->Add(new wxButton(this, vl::kIdcOk, L"OK"), 0, wxRIGHT, 4);
-    row->Add(new wxButton(this, vl::kIdcCancel, L"Cancel"), 0);
+    row->Add(new wxButton(this, vl::kIdcOk, Text(1)), 0, wxRIGHT, 4);
+    row->Add(new wxButton(this, vl::kIdcCancel, Text(2)), 0);
     top->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
     SetSizerAndFit(top);
 }

@@ -28,7 +28,7 @@ protected:
     CDlgW7TextContentDialog(unsigned templateId, wxWindow* parent, CTextDatabaseCommands& commands,
                             bool addMode);
     // The box above the given buttons, Insert Meta-Symbol, OK and Cancel.
-    void LayOut(std::initializer_list<std::pair<int, const wchar_t*>> buttons);
+    void LayOut(std::initializer_list<std::pair<int, std::wstring>> buttons);
     std::wstring BoxText() const;
     void SetBoxText(const std::wstring& text);
     bool OnCommand(int id, int code) override;

@@ -5,6 +5,7 @@
 #include "app/TextHelper.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "browsers/windows/VocabularyFillers.h"
+#include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -26,6 +27,12 @@
 #include <vector>
 
 namespace {
+
+const unsigned kIdsTexts = 23036; // the window's labels and buttons
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
 
 const unsigned kIdsEfficiencyTitle = 21;
 const unsigned kIdsColumns = 360;
@@ -57,7 +64,7 @@ const NumberButton kNumberButtons[] = {
     {P::kIdcDurationBonusButton, SpellEffectNumber::DurationBonus},
 };
 
-wxStaticBoxSizer* Group(wxWindow* parent, int id, const wchar_t* title) {
+wxStaticBoxSizer* Group(wxWindow* parent, int id, const std::wstring& title) {
     auto* box = new wxStaticBox(parent, id, title);
     return new wxStaticBoxSizer(box, wxVERTICAL);
 }
@@ -148,17 +155,16 @@ void CSpellEffectPanel::SetEffect(W7SpellEffect& effect, std::function<void()> o
 void CSpellEffectPanel::CreateControls() {
     const std::wstring power = LoadResString(kIdsPower);
     auto* left = new wxBoxSizer(wxVERTICAL);
-    left->Add(MakeControlRow({MakeLabel(this, L"Type:"), MakeReadOnlyEdit(this, kIdcType, 150),
-                              MakeLabel(this, L"Resistance:", kIdcResistanceLabel),
+    left->Add(MakeControlRow({MakeLabel(this, Text(0)), MakeReadOnlyEdit(this, kIdcType, 150),
+                              MakeLabel(this, Text(1), kIdcResistanceLabel),
                               new wxChoice(this, kIdcResistance, wxDefaultPosition, wxSize(130, -1))}),
               0, wxBOTTOM, 3);
-    left->Add(MakeControlRow(
-                  {MakeLabel(this, L"Affects:", kIdcTargetsLabel), MakeReadOnlyEdit(this, kIdcTargets, 150),
-                   MakeReadOnlyEdit(this, kIdcAffected, 36), MakeSmallButton(this, kIdcAffectedButton),
-                   MakeLabel(this, L"+ " + power, kIdcAffectedPower)}),
-              0, wxBOTTOM, 3);
-    auto* types =
-        MakeControlRow({MakeLabel(this, L"Affects only monsters\nof the type(s):", kIdcMonsterTypeLabel)});
+    left->Add(
+        MakeControlRow({MakeLabel(this, Text(2), kIdcTargetsLabel), MakeReadOnlyEdit(this, kIdcTargets, 150),
+                        MakeReadOnlyEdit(this, kIdcAffected, 36), MakeSmallButton(this, kIdcAffectedButton),
+                        MakeLabel(this, L"+ " + power, kIdcAffectedPower)}),
+        0, wxBOTTOM, 3);
+    auto* types = MakeControlRow({MakeLabel(this, Text(3), kIdcMonsterTypeLabel)});
     for (int id : {kIdcMonsterType1, kIdcMonsterType2, kIdcMonsterType3}) {
         types->Add(new wxChoice(this, id, wxDefaultPosition, wxSize(100, -1)), 0,
                    wxRIGHT | wxALIGN_CENTER_VERTICAL, 3);
@@ -166,35 +172,35 @@ void CSpellEffectPanel::CreateControls() {
     }
     left->Add(types, 0, wxBOTTOM, 3);
 
-    wxStaticBoxSizer* shielding = Group(this, kIdcShieldingGroup, L"Shielding or Adventuring");
+    wxStaticBoxSizer* shielding = Group(this, kIdcShieldingGroup, Text(4));
     shielding->Add(MakeControlRow(
-        {MakeLabel(this, L"Strength:", kIdcStrengthLabel), MakeReadOnlyEdit(this, kIdcStrength, 44),
+        {MakeLabel(this, Text(5), kIdcStrengthLabel), MakeReadOnlyEdit(this, kIdcStrength, 44),
          MakeSmallButton(this, kIdcStrengthButton), MakeLabel(this, L"x " + power, kIdcStrengthPower)}));
     left->Add(shielding, 0, wxEXPAND | wxBOTTOM, 3);
 
-    wxStaticBoxSizer* harmful = Group(this, kIdcHarmfulGroup, L"Harmful (deals Damage)");
+    wxStaticBoxSizer* harmful = Group(this, kIdcHarmfulGroup, Text(6));
     harmful->Add(MakeControlRow(
         {MakeReadOnlyEdit(this, kIdcDamageCount, 44), MakeSmallButton(this, kIdcDamageCountButton),
          MakeLabel(this, L"d", 2843), MakeReadOnlyEdit(this, kIdcDamageSides, 60),
          MakeSmallButton(this, kIdcDamageSidesButton), MakeLabel(this, L"x " + power, kIdcDamagePower)}));
-    harmful->Add(MakeControlRow({MakeLabel(this, L"Heals the Caster:", kIdcHealLabel),
-                                 MakeLabel(this, power + L" = Damage /", kIdcHealFormula),
-                                 MakeReadOnlyEdit(this, kIdcHealDivisor, 44),
-                                 MakeSmallButton(this, kIdcHealDivisorButton)}));
+    harmful->Add(MakeControlRow(
+        {MakeLabel(this, Text(7), kIdcHealLabel),
+         MakeLabel(this, vl::FormatW(Text(8).c_str(), power.c_str()), kIdcHealFormula),
+         MakeReadOnlyEdit(this, kIdcHealDivisor, 44), MakeSmallButton(this, kIdcHealDivisorButton)}));
     left->Add(harmful, 0, wxEXPAND | wxBOTTOM, 3);
 
-    wxStaticBoxSizer* misc = Group(this, 2872, L"Miscellaneous");
-    misc->Add(MakeControlRow({MakeLabel(this, L"Efficiency Modifier:", kIdcEfficiencyLabel),
+    wxStaticBoxSizer* misc = Group(this, 2872, Text(9));
+    misc->Add(MakeControlRow({MakeLabel(this, Text(10), kIdcEfficiencyLabel),
                               MakeReadOnlyEdit(this, kIdcEfficiency, 44),
                               MakeSmallButton(this, kIdcEfficiencyButton),
                               MakeSmallButton(this, kIdcEfficiencyHelp, SmallButtonRole::Help)}));
     misc->Add(
-        MakeControlRow({MakeLabel(this, L"Cloud:", kIdcCloudLabel),
-                        MakeReadOnlyEdit(this, kIdcCloudName, 150), MakeSmallButton(this, kIdcCloudRename)}));
+        MakeControlRow({MakeLabel(this, Text(11), kIdcCloudLabel), MakeReadOnlyEdit(this, kIdcCloudName, 150),
+                        MakeSmallButton(this, kIdcCloudRename)}));
     left->Add(misc, 0, wxEXPAND);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
-    wxStaticBoxSizer* restorative = Group(this, 2863, L"Restorative (restores HP, Stamina, Mana)");
+    wxStaticBoxSizer* restorative = Group(this, 2863, Text(12));
     restorative->Add(
         MakeControlRow({MakeLabel(this, power, kIdcCountLabel1), MakeLabel(this, L"d", 2865),
                         MakeReadOnlyEdit(this, kIdcSides1, 44), MakeSmallButton(this, kIdcSides1Button),
@@ -207,18 +213,18 @@ void CSpellEffectPanel::CreateControls() {
                         MakeReadOnlyEdit(this, kIdcBonus2, 44), MakeSmallButton(this, kIdcBonus2Button)}));
     right->Add(restorative, 0, wxEXPAND | wxBOTTOM, 3);
 
-    wxStaticBoxSizer* baleful = Group(this, 2844, L"Baleful (bestows an Effect)");
+    wxStaticBoxSizer* baleful = Group(this, 2844, Text(13));
     auto* ailment =
-        new wxRadioButton(this, kIdcAilmentRadio, L"Ailment", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-    auto* incapacitation = new wxRadioButton(this, kIdcIncapacitationRadio, L"Incapacitation");
+        new wxRadioButton(this, kIdcAilmentRadio, Text(14), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    auto* incapacitation = new wxRadioButton(this, kIdcIncapacitationRadio, Text(15));
     baleful->Add(
         MakeControlRow({ailment, new wxChoice(this, kIdcAilment, wxDefaultPosition, wxSize(120, -1))}));
     baleful->Add(MakeControlRow(
         {incapacitation, new wxChoice(this, kIdcIncapacitation, wxDefaultPosition, wxSize(120, -1))}));
-    baleful->Add(MakeControlRow({MakeLabel(this, L"Message:", 2856), MakeReadOnlyEdit(this, kIdcMessage, 200),
+    baleful->Add(MakeControlRow({MakeLabel(this, Text(16), 2856), MakeReadOnlyEdit(this, kIdcMessage, 200),
                                  MakeSmallButton(this, kIdcPickMessage, SmallButtonRole::TextPicker)}));
     baleful->Add(MakeControlRow(
-        {MakeLabel(this, L"Duration:", 2874), MakeReadOnlyEdit(this, kIdcDurationBase, 36),
+        {MakeLabel(this, Text(17), 2874), MakeReadOnlyEdit(this, kIdcDurationBase, 36),
          MakeSmallButton(this, kIdcDurationBaseButton), MakeLabel(this, power, kIdcDurationBasePower),
          MakeLabel(this, L"d", 2878), MakeReadOnlyEdit(this, kIdcDurationDice, 36),
          MakeSmallButton(this, kIdcDurationDiceButton), MakeLabel(this, power, kIdcDurationDicePower),
@@ -239,7 +245,7 @@ void CSpellEffectPanel::CreateControls() {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(columns, 0, wxEXPAND);
     if (mWithRandomEffects) {
-        sizer->Add(MakeLabel(this, L"Random Effects:", kIdcRandomEffectsLabel), 0, wxTOP, 4);
+        sizer->Add(MakeLabel(this, Text(18), kIdcRandomEffectsLabel), 0, wxTOP, 4);
         mRandomEffects = new CExtListCtrl(this, kIdcRandomEffects, true);
         mRandomEffects->SetMinSize(wxSize(-1, 110));
         for (int c = 0; c < kColumns; ++c)

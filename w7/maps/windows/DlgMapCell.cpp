@@ -26,6 +26,7 @@ namespace {
 const wchar_t kDialogName[] = L"GameMapCell";
 const unsigned kIdsOn = 124;
 const unsigned kIdsLabels = 12906;
+const unsigned kIdsOk = 10504;
 constexpr int kPictureSize = 48;
 
 } // namespace
@@ -62,7 +63,7 @@ void CDlgMapCell::CreateControls() {
     outer->Add(mTree, 1, wxEXPAND | wxLEFT | wxRIGHT, 6);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, vl::kIdcOk, L"OK"));
+    buttons->Add(new wxButton(this, vl::kIdcOk, LoadResString(kIdsOk)));
     outer->Add(buttons, 0, wxEXPAND | wxALL, 6);
     outer->AddSpacer(10);
     SetSizer(outer);

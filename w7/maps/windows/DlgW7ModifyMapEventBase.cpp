@@ -58,6 +58,7 @@ const unsigned kIdsOpen = 854;
 const unsigned kIdsClose = 855;
 const unsigned kIdsStaticNumber = 769;
 const unsigned kIdsRecordOutOfReach = 12970;
+const unsigned kIdsEventId = 23043;
 const int kTextLabelLength = 60;
 const int kFirstTheftItem = 400;
 
@@ -152,7 +153,7 @@ void CDlgW7ModifyMapEventBase::CreateControls() {
         }
     }
     auto* idRow = new wxBoxSizer(wxHORIZONTAL);
-    idRow->Add(Label(this, L"&Event ID:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    idRow->Add(Label(this, LoadResString(kIdsEventId).c_str()), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     idRow->Add(new wxChoice(this, kIdcEventId, wxDefaultPosition, wxSize(110, -1)), 0);
     body->Add(idRow, 0, wxTOP, 4);
     outer->Add(body, 1, wxEXPAND | wxALL, 8);

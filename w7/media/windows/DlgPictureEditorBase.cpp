@@ -28,6 +28,12 @@
 
 namespace {
 
+const unsigned kIdsTexts = 23037; // the window's labels and buttons
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
 constexpr unsigned kIdsFramePlacementColumns = 1438;
 constexpr unsigned kIdsSlideColumns = 1439;
 constexpr unsigned kIdsOverwriteFile = 1442;
@@ -131,9 +137,9 @@ CExtListCtrl* CDlgPictureEditorBase::MakeList(wxWindow* parent, int id, const st
 
 void CDlgPictureEditorBase::CreateControls() {
     auto* top = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(MakeLabel(this, L"Picture:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    top->Add(MakeLabel(this, Text(0)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     top->Add(new wxChoice(this, kIdcPicture, wxDefaultPosition, wxSize(140, -1)), 0, wxRIGHT, 12);
-    top->Add(MakeLabel(this, L"ID:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    top->Add(MakeLabel(this, Text(1)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     top->Add(MakeReadOnlyEdit(this, kIdcRecordId, 50), 0);
 
     auto* frames = new wxBoxSizer(wxVERTICAL);
@@ -144,20 +150,19 @@ void CDlgPictureEditorBase::CreateControls() {
         new wxStaticText(this, kIdcNoFile, LoadResString(kIdsNoFile), wxDefaultPosition, wxSize(200, -1));
     m_pNoFile->Wrap(200);
     frames->Add(m_pNoFile, 0, wxTOP, 4);
-    frames->Add(MakeControlRow({MakeLabel(this, L"Frames:"), MakeReadOnlyEdit(this, kIdcFrames, 80)}), 0,
-                wxTOP, 4);
-    frames->Add(MakeControlRow({new wxButton(this, kIdcPreviousFrame, L"<< &Previous"),
-                                new wxButton(this, kIdcNextFrame, L"&Next >>")}),
+    frames->Add(MakeControlRow({MakeLabel(this, Text(2)), MakeReadOnlyEdit(this, kIdcFrames, 80)}), 0, wxTOP,
+                4);
+    frames->Add(MakeControlRow({new wxButton(this, kIdcPreviousFrame, Text(3)),
+                                new wxButton(this, kIdcNextFrame, Text(4))}),
                 0, wxTOP, 4);
-    frames->Add(new wxButton(this, kIdcSaveFrames, L"&Save Frames to BMP files..."), 0, wxEXPAND | wxTOP, 4);
-    frames->Add(new wxButton(this, kIdcEditFrames, L"&Edit Frames..."), 0, wxEXPAND | wxTOP, 4);
+    frames->Add(new wxButton(this, kIdcSaveFrames, Text(5)), 0, wxEXPAND | wxTOP, 4);
+    frames->Add(new wxButton(this, kIdcEditFrames, Text(6)), 0, wxEXPAND | wxTOP, 4);
 
     auto* lists = new wxBoxSizer(wxVERTICAL);
     m_pFramePlacements =
         MakeList(this, kIdcFramePlacements, LoadResString(kIdsFramePlacementColumns), 0, 150);
     lists->Add(m_pFramePlacements, 1, wxEXPAND);
-    lists->Add(MakeControlRow({new wxButton(this, kIdcX, L"X..."),
-                               new wxButton(this, kIdcXMirrored, L"X Mirrored..."),
+    lists->Add(MakeControlRow({new wxButton(this, kIdcX, L"X..."), new wxButton(this, kIdcXMirrored, Text(7)),
                                new wxButton(this, kIdcY, L"Y...")}),
                0, wxTOP | wxBOTTOM, 4);
     m_pSlides = MakeList(this, kIdcSlides, LoadResString(kIdsSlideColumns), kPictureSlides, 170);
@@ -170,7 +175,7 @@ void CDlgPictureEditorBase::CreateControls() {
 
     auto* unknowns = new wxFlexGridSizer(5, 4, 4);
     for (int r = 0; r < 5; ++r) {
-        unknowns->Add(MakeLabel(this, vl::FormatW(L"Unknown %i:", r + 1), 3000 + r), 0,
+        unknowns->Add(MakeLabel(this, vl::FormatW(Text(8).c_str(), r + 1), 3000 + r), 0,
                       wxALIGN_CENTER_VERTICAL);
         for (int k = 0; k < 4; ++k)
             unknowns->Add(new wxTextCtrl(this, kIdcFirstUnknownByte + 4 * r + k, "", wxDefaultPosition,
@@ -178,12 +183,12 @@ void CDlgPictureEditorBase::CreateControls() {
     }
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, kIdcCreateNew, L"Create New Picture..."), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, kIdcRecreate, L"Recreate from Picture..."), 0, wxRIGHT, 12);
+    buttons->Add(new wxButton(this, kIdcCreateNew, Text(9)), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(this, kIdcRecreate, Text(10)), 0, wxRIGHT, 12);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, kIdcApply, L"&Apply"), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, kIdcDiscard, L"&Discard"), 0, wxRIGHT, 12);
-    buttons->Add(new wxButton(this, vl::kIdcCancel, L"Close"));
+    buttons->Add(new wxButton(this, kIdcApply, Text(11)), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(this, kIdcDiscard, Text(12)), 0, wxRIGHT, 12);
+    buttons->Add(new wxButton(this, vl::kIdcCancel, Text(13)));
 
     auto* bottom = new wxBoxSizer(wxHORIZONTAL);
     bottom->Add(unknowns, 0, wxRIGHT, 16);

@@ -1,5 +1,6 @@
 #include "w7/media/windows/DlgW6EditPicture.h"
 
+#include "app/StringTable.h"
 #include "platform/FormatW.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -10,6 +11,10 @@
 #include <wx/textctrl.h>
 
 namespace {
+
+const unsigned kIdsTexts = 23038;          // the window's labels
+const unsigned kIdsUnknownColumns = 23039; // the titles of the unknown values' columns
+
 constexpr int kUnknownRows = 8;
 constexpr int kUnknownColumns = 5;
 constexpr int kUnknownCellMaximum = 250;
@@ -29,11 +34,12 @@ CDlgW6EditPicture::CDlgW6EditPicture(wxWindow* parent)
 wxSizer* CDlgW6EditPicture::CreateRecordControls() {
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(MakeLabel(this, L"Unknown:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    row->Add(MakeLabel(this, LoadResStringPart(kIdsTexts, 0)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     for (const UnknownEdit& edit : kUnknownEdits)
         row->Add(new wxTextCtrl(this, edit.id, "", wxDefaultPosition, wxSize(44, -1)), 0, wxRIGHT, 4);
     column->Add(row, 0);
-    CExtListCtrl* unknowns = MakeList(this, kIdcUnknownColumns, L"Index#1#2#3#4#5", kUnknownRows, 236);
+    CExtListCtrl* unknowns =
+        MakeList(this, kIdcUnknownColumns, LoadResString(kIdsUnknownColumns), kUnknownRows, 236);
     column->Add(unknowns, 0, wxTOP, 8);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     for (int c = 1; c <= kUnknownColumns; ++c)

@@ -37,6 +37,7 @@ const unsigned kIdsAskDelete = 839;
 const unsigned kIdsFrameProblems = 16002;
 const unsigned kIdsCaption = 16003;
 const unsigned kIdsLabels = 16004;
+const unsigned kIdsFieldLabels = 23041; // the labels of the size and place fields
 
 // Labels of the controls, in the order of kLabelIds.
 const int kLabelIds[] = {CDlgW7EditPicFile::kIdcPencil,
@@ -154,7 +155,8 @@ void CDlgW7EditPicFile::CreateControls() {
     };
     auto spin = [this](int id) { return MakeSpinButton(this, id); };
     auto button = [this](int id) { return new wxButton(this, id, Label(id)); };
-    auto labelled = [&](const wchar_t* label, wxWindow* value, wxWindow* spinner, int labelId = wxID_ANY) {
+    auto labelled = [&](const std::wstring& label, wxWindow* value, wxWindow* spinner,
+                        int labelId = wxID_ANY) {
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         auto* text = new wxStaticText(this, labelId, label, wxDefaultPosition, wxSize(110, -1));
         // The size fields are hidden with their labels for files whose frames keep their size.
@@ -194,15 +196,18 @@ void CDlgW7EditPicFile::CreateControls() {
     right->Add(tools, 0, wxEXPAND | wxTOP, 6);
     for (int id : {kIdcReplace, kIdcCopy, kIdcPaste})
         right->Add(button(id), 0, wxEXPAND | wxTOP, 4);
-    right->Add(labelled(L"&Width:", field(kIdcWidth), spin(kIdcWidthSpin)), 0, wxTOP, 8);
-    right->Add(labelled(L"&Height:", field(kIdcHeight), spin(kIdcHeightSpin)), 0, wxTOP, 2);
-    right->Add(labelled(L"Scale:", field(kIdcScale), spin(kIdcScaleSpin)), 0, wxTOP, 2);
+    right->Add(labelled(LoadResStringPart(kIdsFieldLabels, 0), field(kIdcWidth), spin(kIdcWidthSpin)), 0,
+               wxTOP, 8);
+    right->Add(labelled(LoadResStringPart(kIdsFieldLabels, 1), field(kIdcHeight), spin(kIdcHeightSpin)), 0,
+               wxTOP, 2);
+    right->Add(labelled(LoadResStringPart(kIdsFieldLabels, 2), field(kIdcScale), spin(kIdcScaleSpin)), 0,
+               wxTOP, 2);
     right->Add(labelled(L"X:", field(kIdcX), nullptr), 0, wxTOP, 2);
     right->Add(labelled(L"Y:", field(kIdcY), nullptr), 0, wxTOP, 2);
-    right->Add(labelled(L"Frame:", field(kIdcFrame), nullptr), 0, wxTOP, 2);
-    right->Add(labelled(Label(kIdcSymbolLabel).c_str(), field(kIdcSymbolWidth), spin(kIdcSymbolSpin),
-                        kIdcSymbolLabel),
-               0, wxTOP, 2);
+    right->Add(labelled(LoadResStringPart(kIdsFieldLabels, 3), field(kIdcFrame), nullptr), 0, wxTOP, 2);
+    right->Add(
+        labelled(Label(kIdcSymbolLabel), field(kIdcSymbolWidth), spin(kIdcSymbolSpin), kIdcSymbolLabel), 0,
+        wxTOP, 2);
     right->AddStretchSpacer();
     auto* closeRow = new wxBoxSizer(wxHORIZONTAL);
     closeRow->AddStretchSpacer();

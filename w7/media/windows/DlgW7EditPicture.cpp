@@ -17,6 +17,12 @@
 
 namespace {
 
+const unsigned kIdsTexts = 23040; // the window's labels and buttons
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
 constexpr unsigned kIdsUnknown = 435;
 constexpr unsigned kIdsAnimationColumns = 1440;
 constexpr unsigned kIdsRangeColumns = 1441;
@@ -26,8 +32,6 @@ constexpr int kRanges = 10;
 
 const W7Field* const kRangeFields[4] = {&W7Picture::kIdleRange, &W7Picture::kAttackRange,
                                         &W7Picture::kPhaserRange, &W7Picture::kGloveRange};
-const wchar_t* const kRangeLabels[4] = {L"Idle Animation Range:", L"Attack Animation Range:",
-                                        L"Phaser Pistol Animation Range:", L"Power Glove Animation Range:"};
 
 // "first + 1" and the count, or two empty cells for a count of 0.
 void ShowRun(CExtListCtrl& list, int row, int first, int count) {
@@ -44,7 +48,7 @@ wxSizer* CDlgW7EditPicture::CreateRecordControls() {
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto* ranges = new wxFlexGridSizer(2, 4, 6);
     for (int r = 0; r < 4; ++r) {
-        ranges->Add(MakeLabel(this, kRangeLabels[r]), 0, wxALIGN_CENTER_VERTICAL);
+        ranges->Add(MakeLabel(this, Text(r)), 0, wxALIGN_CENTER_VERTICAL);
         auto* combo = new wxChoice(this, kIdcFirstRangeCombo + r, wxDefaultPosition, wxSize(60, -1));
         for (int n = 1; n <= kRanges; ++n)
             combo->Append(std::to_wstring(n));
@@ -53,9 +57,10 @@ wxSizer* CDlgW7EditPicture::CreateRecordControls() {
     column->Add(ranges, 0);
     auto* flags = new wxBoxSizer(wxHORIZONTAL);
     for (int bit = 0; bit < 3; ++bit)
-        flags->Add(new wxCheckBox(this, kIdcFlag1 + bit, vl::FormatW(L"Flag %i", bit + 1)), 0, wxRIGHT, 8);
+        flags->Add(new wxCheckBox(this, kIdcFlag1 + bit, vl::FormatW(Text(4).c_str(), bit + 1)), 0, wxRIGHT,
+                   8);
     column->Add(flags, 0, wxTOP, 6);
-    column->Add(MakeControlRow({MakeLabel(this, L"Unknown:"),
+    column->Add(MakeControlRow({MakeLabel(this, Text(5)),
                                 new wxTextCtrl(this, kIdcUnknownA, "", wxDefaultPosition, wxSize(44, -1)),
                                 new wxTextCtrl(this, kIdcUnknownB, "", wxDefaultPosition, wxSize(44, -1))}),
                 0, wxTOP, 6);
@@ -68,8 +73,8 @@ wxSizer* CDlgW7EditPicture::CreateRecordControls() {
     lists->Add(animations, 0, wxRIGHT, 4);
     lists->Add(values, 0);
     column->Add(lists, 0, wxTOP, 8);
-    column->Add(MakeControlRow({MakeLabel(this, L"Playing Animation", kIdcPlaying),
-                                MakeLabel(this, L"<---->", kIdcPlayingNumber)}),
+    column->Add(MakeControlRow(
+                    {MakeLabel(this, Text(6), kIdcPlaying), MakeLabel(this, L"<---->", kIdcPlayingNumber)}),
                 0, wxTOP, 4);
     column->Add(MakeList(this, kIdcAnimationRanges, LoadResString(kIdsRangeColumns), kRanges, 160), 0, wxTOP,
                 8);

@@ -15,6 +15,11 @@
 
 namespace {
 constexpr unsigned kIdsCaption = 16204;
+constexpr unsigned kIdsTexts = 23042; // the window's labels
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
 } // namespace
 
 CDlgW7ModifySlide::CDlgW7ModifySlide(wxWindow* parent) : CDialog(kIdd, parent) {
@@ -28,7 +33,7 @@ void CDlgW7ModifySlide::SetSlide(const PictureSlide& slide, int frameCount) {
 
 void CDlgW7ModifySlide::CreateControls() {
     auto* grid = new wxFlexGridSizer(3, 6, 8);
-    auto row = [&](const wchar_t* label, int id, wxWindow* note) {
+    auto row = [&](const std::wstring& label, int id, wxWindow* note) {
         grid->Add(MakeLabel(this, label), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(60, -1)), 0, wxEXPAND);
         if (note)
@@ -36,12 +41,13 @@ void CDlgW7ModifySlide::CreateControls() {
         else
             grid->AddSpacer(0);
     };
-    row(L"&Frame:", kIdcFrame, MakeLabel(this, L"[0, 0]", kIdcFrameLimit));
-    row(L"&Delay:", kIdcDelay, MakeLabel(this, L"[0, 98], 99 - Infinite"));
-    row(L"Unknown:", kIdcUnknown, nullptr);
+    row(Text(0), kIdcFrame, MakeLabel(this, L"[0, 0]", kIdcFrameLimit));
+    row(Text(1), kIdcDelay, MakeLabel(this, Text(2)));
+    row(Text(3), kIdcUnknown, nullptr);
     auto* flags = new wxBoxSizer(wxHORIZONTAL);
     for (int bit = 0; bit < 3; ++bit)
-        flags->Add(new wxCheckBox(this, kIdcFlag1 + bit, vl::FormatW(L"Flag %i", bit + 1)), 0, wxRIGHT, 10);
+        flags->Add(new wxCheckBox(this, kIdcFlag1 + bit, vl::FormatW(Text(4).c_str(), bit + 1)), 0, wxRIGHT,
+                   10);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(grid, 0, wxALL, 10);
     sizer->Add(flags, 0, wxLEFT | wxRIGHT, 10);

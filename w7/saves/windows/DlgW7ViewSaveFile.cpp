@@ -187,6 +187,8 @@ constexpr int kEquipmentIconIds[9] = {1298, 1306, 1307, 1301, 1302, 1303, 1304, 
 // The background of the equipment icons, which a weapon in both hands fades towards.
 constexpr Colour kEquipmentIconBack = MakeColour(100, 120, 160);
 constexpr unsigned kIdsNewLabels = 17201;
+constexpr unsigned kIdsSaveAndGuildFilter = 23045;
+constexpr unsigned kIdsSaveFilter = 23046;
 enum NewLabel { kNewLabelDamage, kNewLabelSlays, kNewLabelConditions, kNewLabelAnimation };
 // The frames of each realm's sphere among the realm pictures: first and last.
 constexpr int kRealmFrames[6][2] = {{0, 5}, {6, 10}, {11, 14}, {15, 21}, {22, 25}, {26, 28}};
@@ -1103,8 +1105,8 @@ void CDlgW7ViewSaveFile::OpenSaveFileDialog() {
         folder = vl::PathText(vl::WidePath(mSession->Current().GetPath()).parent_path());
     else if (m_pData)
         folder = m_pData->GetGamePath();
-    const std::wstring path = BrowseForFileName(
-        this, L"", L"Saved Games (*.dbs;*.gld)#*.dbs;*.gld#All Files (*.*)#*#", L"", folder, false, true);
+    const std::wstring path =
+        BrowseForFileName(this, L"", LoadResString(kIdsSaveAndGuildFilter), L"", folder, false, true);
     if (!path.empty())
         LoadSaveFile(path);
 }
@@ -1264,7 +1266,7 @@ void CDlgW7ViewSaveFile::OfferConversion() {
     if (answer != vl::kIdYes)
         return;
     const std::filesystem::path source = vl::WidePath(mSession->Current().GetPath());
-    const std::wstring target = BrowseForFileName(this, L"", L"Saved Games (*.dbs)#*.dbs#", L"dbs",
+    const std::wstring target = BrowseForFileName(this, L"", LoadResString(kIdsSaveFilter), L"dbs",
                                                   vl::PathText(source.parent_path()), true, false);
     if (target.empty())
         return;

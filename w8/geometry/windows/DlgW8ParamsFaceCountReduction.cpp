@@ -16,6 +16,13 @@
 #include <wx/textctrl.h>
 
 namespace {
+
+const unsigned kIdsTexts = 23051; // the window's labels and buttons
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
 constexpr unsigned kIdsAllowedRange = 861;
 constexpr unsigned kIdsDesiredInvalid = 1217;
 
@@ -29,7 +36,7 @@ bool IsChecked(wxWindow* dialog, int id) {
 } // namespace
 
 CDlgW8ParamsFaceCountReduction::CDlgW8ParamsFaceCountReduction(wxWindow* parent) : CDialog(kIdd, parent) {
-    SetTitle(L"Specify Face Count Reduction Parameters");
+    SetTitle(Text(0));
 }
 
 void CDlgW8ParamsFaceCountReduction::SetParams(const FaceReductionParams& params) {
@@ -39,21 +46,20 @@ void CDlgW8ParamsFaceCountReduction::SetParams(const FaceReductionParams& params
 
 void CDlgW8ParamsFaceCountReduction::CreateControls() {
     auto* grid = new wxFlexGridSizer(2, 6, 8);
-    grid->Add(new wxStaticText(this, wxID_ANY, L"Desired Face Count:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, wxID_ANY, Text(1)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(new wxTextCtrl(this, kIdcDesired, "", wxDefaultPosition, wxSize(100, -1)));
     grid->AddSpacer(0);
     grid->Add(new wxStaticText(this, kIdcRange, ""));
     grid->AddSpacer(0);
-    grid->Add(new wxCheckBox(this, kIdcKeepGeometry, L"Try to Keep Geometry Intact"));
-    grid->Add(new wxStaticText(this, kIdcErrorLabel, L"Error:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxCheckBox(this, kIdcKeepGeometry, Text(2)));
+    grid->Add(new wxStaticText(this, kIdcErrorLabel, Text(3)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(new wxTextCtrl(this, kIdcError, "", wxDefaultPosition, wxSize(100, -1)));
     grid->AddSpacer(0);
-    grid->Add(new wxCheckBox(this, kIdcTwoSided, L"Support 2-Sided Surfaces"));
-    grid->Add(new wxStaticText(this, wxID_ANY, L"Texture Coordinates:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxCheckBox(this, kIdcTwoSided, Text(4)));
+    grid->Add(new wxStaticText(this, wxID_ANY, Text(5)), 0, wxALIGN_CENTER_VERTICAL);
     auto* texture = new wxBoxSizer(wxHORIZONTAL);
-    texture->Add(
-        new wxRadioButton(this, kIdcUniform, L"Uniform", wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
-    texture->Add(new wxRadioButton(this, kIdcIndividual, L"Individual"), 0, wxLEFT, 12);
+    texture->Add(new wxRadioButton(this, kIdcUniform, Text(6), wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
+    texture->Add(new wxRadioButton(this, kIdcIndividual, Text(7)), 0, wxLEFT, 12);
     grid->Add(texture);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(grid, 0, wxEXPAND | wxALL, 10);

@@ -16,6 +16,13 @@
 #include <wx/textctrl.h>
 
 namespace {
+
+const unsigned kIdsTexts = 23052; // the window's labels and buttons
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
 constexpr int kMaterialIds[] = {CDlgW8ParamsGMTexturingInfo::kIdcMaterial1,
                                 CDlgW8ParamsGMTexturingInfo::kIdcMaterial2,
                                 CDlgW8ParamsGMTexturingInfo::kIdcMaterial3};
@@ -30,23 +37,19 @@ CDlgW8ParamsGMTexturingInfo::CDlgW8ParamsGMTexturingInfo(const MazePartTexturing
                                                          std::vector<std::wstring> materialNames,
                                                          wxWindow* parent)
     : CDialog(kIdd, parent), m_model(part, partIndex, std::move(materialNames)) {
-    SetTitle(L"Maze Part Texturing Info");
+    SetTitle(Text(0));
 }
 
 void CDlgW8ParamsGMTexturingInfo::CreateControls() {
     auto* grid = new wxFlexGridSizer(4, 6, 8);
     grid->AddGrowableCol(1);
-    grid->Add(new wxStaticText(this, wxID_ANY, L"Maze Part:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, wxID_ANY, Text(1)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(new wxTextCtrl(this, kIdcPartName, "", wxDefaultPosition, wxSize(200, -1), wxTE_READONLY), 1,
               wxEXPAND);
     grid->AddSpacer(0);
     grid->AddSpacer(0);
     for (int k = 0; k < 3; ++k) {
-        grid->Add(new wxStaticText(this, wxID_ANY,
-                                   k == 0   ? L"Material:"
-                                   : k == 1 ? L"Material2:"
-                                            : L"Material3:"),
-                  0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxStaticText(this, wxID_ANY, Text(2 + k)), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(new wxTextCtrl(this, kMaterialIds[k], "", wxDefaultPosition, wxDefaultSize, wxTE_READONLY),
                   1, wxEXPAND);
         grid->Add(new wxButton(this, kPickIds[k], L"...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT));
@@ -55,14 +58,14 @@ void CDlgW8ParamsGMTexturingInfo::CreateControls() {
         chance->Add(new wxStaticText(this, wxID_ANY, L"%"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
         grid->Add(chance);
     }
-    const auto multiplier = [&](const wchar_t* label, int edit, int fit) {
+    const auto multiplier = [&](const std::wstring& label, int edit, int fit) {
         grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(new wxTextCtrl(this, edit, ""), 1, wxEXPAND);
-        grid->Add(new wxCheckBox(this, fit, L"Fit to the Maze"), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxCheckBox(this, fit, Text(5)), 0, wxALIGN_CENTER_VERTICAL);
         grid->AddSpacer(0);
     };
-    multiplier(L"Horizontal Multiplier:", kIdcMultiplierH, kIdcFitH);
-    multiplier(L"Vertical Multiplier:", kIdcMultiplierV, kIdcFitV);
+    multiplier(Text(6), kIdcMultiplierH, kIdcFitH);
+    multiplier(Text(7), kIdcMultiplierV, kIdcFitV);
     auto* textures = new wxBoxSizer(wxHORIZONTAL);
     for (int k = 0; k < 3; ++k) {
         m_pTextures[k] = new CImageViewer(this, kIdcTexture1 + k, wxDefaultPosition, wxSize(120, 96));

@@ -37,7 +37,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <cwchar>
 #include <filesystem>
 
 namespace {
@@ -53,6 +52,14 @@ constexpr unsigned kIdsMazeFilter = 66;
 constexpr unsigned kIdsLevelNumber = 23017;
 constexpr unsigned kIdsSubstances = 1178;
 constexpr unsigned kIdsEnvironments = 1179;
+constexpr unsigned kIdsRowTexts = 23047; // the labels, check boxes and buttons of the option rows
+constexpr unsigned kIdsTexts = 23048;    // the window's title, groups and buttons
+constexpr unsigned kIdsLightPlaces = 23049;
+constexpr unsigned kIdsLightHeights = 23050;
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
 
 // The kinds and layers of the 3D preview: doors are dynamic objects, chests are shown as models.
 constexpr int kDynamicObjects = 17;
@@ -86,94 +93,71 @@ enum class Kind { Label, Edit, Check, Radio, Combo, Button, Swatch };
 struct Item {
     Kind kind;
     int id;
-    const wchar_t* text = L"";
+    int text = -1; // the part of kIdsRowTexts
 };
+
+std::wstring ItemText(const Item& item) {
+    return item.text < 0 ? std::wstring() : LoadResStringPart(kIdsRowTexts, item.text);
+}
 using Row = std::vector<Item>;
 
 // The controls of each option page, row by row, with the ids the page lists name.
 const std::vector<Row>& PageRows(int page) {
     static const std::vector<Row> pages[MazeCreationModel::kPageCount] = {
-        {{{Kind::Check, 3009, L"Generate Physical Walls"}},
-         {{Kind::Check, 3011, L"Generate Physical Walls for Ceiling"}},
-         {{Kind::Label, 3019, L"Footsteps of the floor:"}},
-         {{Kind::Label, 2565, L"Substance Type:"}, {Kind::Combo, 2523}},
-         {{Kind::Label, 2566, L"Environment:"}, {Kind::Combo, 2524}}},
-        {{{Kind::Check, 3012, L"Generate Way Points"}},
-         {{Kind::Check, 3018, L"Generate Way Points in Dead Ends"}}},
-        {{{Kind::Check, 3029, L"Generate Light Sources"},
-          {Kind::Label, 3030, L"Amount:"},
-          {Kind::Edit, 1168}},
-         {{Kind::Label, 3033, L"Light Position:"}, {Kind::Combo, 3032}},
-         {{Kind::Label, 3034, L"Light Position Height:"}, {Kind::Combo, 3035}},
-         {{Kind::Label, 3038, L"Radius of the Light:"}, {Kind::Edit, 1170}},
-         {{Kind::Label, 3039, L"Intensity:"}, {Kind::Edit, 1169}},
-         {{Kind::Label, 3037, L"Light Color:"}, {Kind::Swatch, 3036}},
-         {{Kind::Label, 3040, L"Offset from Walls:"}, {Kind::Edit, 1172}},
-         {{Kind::Label, 3041, L"Offset from Ceiling:"}, {Kind::Edit, 1173}}},
-        {{{Kind::Check, 3023, L"Generate 'Monster Generators'"},
-          {Kind::Label, 3024, L"Amount:"},
-          {Kind::Edit, 1163}},
-         {{Kind::Check, 3026, L"Generate 'Monster Groups'"},
-          {Kind::Label, 3027, L"Amount:"},
-          {Kind::Edit, 1166}},
-         {{Kind::Check, 3028, L"Exclude NPC Monsters"}},
-         {{Kind::Label, 3025, L"Monsters Level Range:"}, {Kind::Edit, 1164}, {Kind::Edit, 1165}}},
-        {{{Kind::Check, 3043, L"Generate Doors in Doorways:"},
-          {Kind::Label, 3042, L""},
-          {Kind::Button, 2771, L"..."}},
-         {{Kind::Check, 3046, L"Turn Door UpsideDown"}}},
-        {{{Kind::Check, 3044, L"Generate Items"}},
-         {{Kind::Label, 3048, L"Amount of Bundles:"}, {Kind::Edit, 1177}},
-         {{Kind::Label, 3047, L"Items in a Bundle:"}, {Kind::Edit, 1176}},
-         {{Kind::Label, 3049, L"Items Price Range:"}, {Kind::Edit, 1178}, {Kind::Edit, 1179}}},
-        {{{Kind::Check, 3050, L"Generate Loots"},
-          {Kind::Label, 3051, L"Amount:"},
-          {Kind::Edit, 1180},
-          {Kind::Button, 2773, L"?"}},
-         {{Kind::Label, 3053, L"Lid:"}, {Kind::Edit, 1182}, {Kind::Button, 2774, L"..."}},
-         {{Kind::Label, 3052, L"Body:"}, {Kind::Edit, 1181}, {Kind::Button, 2775, L"..."}}},
+        {{{Kind::Check, 3009, 0}},
+         {{Kind::Check, 3011, 1}},
+         {{Kind::Label, 3019, 2}},
+         {{Kind::Label, 2565, 3}, {Kind::Combo, 2523}},
+         {{Kind::Label, 2566, 4}, {Kind::Combo, 2524}}},
+        {{{Kind::Check, 3012, 5}}, {{Kind::Check, 3018, 6}}},
+        {{{Kind::Check, 3029, 7}, {Kind::Label, 3030, 8}, {Kind::Edit, 1168}},
+         {{Kind::Label, 3033, 9}, {Kind::Combo, 3032}},
+         {{Kind::Label, 3034, 10}, {Kind::Combo, 3035}},
+         {{Kind::Label, 3038, 11}, {Kind::Edit, 1170}},
+         {{Kind::Label, 3039, 12}, {Kind::Edit, 1169}},
+         {{Kind::Label, 3037, 13}, {Kind::Swatch, 3036}},
+         {{Kind::Label, 3040, 14}, {Kind::Edit, 1172}},
+         {{Kind::Label, 3041, 15}, {Kind::Edit, 1173}}},
+        {{{Kind::Check, 3023, 16}, {Kind::Label, 3024, 8}, {Kind::Edit, 1163}},
+         {{Kind::Check, 3026, 17}, {Kind::Label, 3027, 8}, {Kind::Edit, 1166}},
+         {{Kind::Check, 3028, 18}},
+         {{Kind::Label, 3025, 19}, {Kind::Edit, 1164}, {Kind::Edit, 1165}}},
+        {{{Kind::Check, 3043, 20}, {Kind::Label, 3042, -1}, {Kind::Button, 2771, 21}},
+         {{Kind::Check, 3046, 22}}},
+        {{{Kind::Check, 3044, 23}},
+         {{Kind::Label, 3048, 24}, {Kind::Edit, 1177}},
+         {{Kind::Label, 3047, 25}, {Kind::Edit, 1176}},
+         {{Kind::Label, 3049, 26}, {Kind::Edit, 1178}, {Kind::Edit, 1179}}},
+        {{{Kind::Check, 3050, 27}, {Kind::Label, 3051, 8}, {Kind::Edit, 1180}, {Kind::Button, 2773, 28}},
+         {{Kind::Label, 3053, 29}, {Kind::Edit, 1182}, {Kind::Button, 2774, 21}},
+         {{Kind::Label, 3052, 30}, {Kind::Edit, 1181}, {Kind::Button, 2775, 21}}},
     };
     return pages[page];
 }
 
 const Row kStructureRows[] = {
-    {{Kind::Label, wxID_ANY, L"Maze Size"},
-     {Kind::Edit, 1150},
-     {Kind::Label, wxID_ANY, L"x"},
-     {Kind::Edit, 1151}},
-    {{Kind::Label, wxID_ANY, L"Max Exits:"}, {Kind::Edit, 1158}},
-    {{Kind::Label, wxID_ANY, L"Max Rooms:"},
+    {{Kind::Label, wxID_ANY, 31}, {Kind::Edit, 1150}, {Kind::Label, wxID_ANY, 32}, {Kind::Edit, 1151}},
+    {{Kind::Label, wxID_ANY, 33}, {Kind::Edit, 1158}},
+    {{Kind::Label, wxID_ANY, 34},
      {Kind::Edit, 1152},
-     {Kind::Label, wxID_ANY, L"of size from"},
+     {Kind::Label, wxID_ANY, 35},
      {Kind::Edit, 1153},
-     {Kind::Label, wxID_ANY, L"to"},
+     {Kind::Label, wxID_ANY, 36},
      {Kind::Edit, 1154}},
-    {{Kind::Label, wxID_ANY, L"Max Doorways:"}, {Kind::Edit, 1155}},
-    {{Kind::Check, 3022, L"Use Specific Seed:"}, {Kind::Edit, 1162}},
-    {{Kind::Label, wxID_ANY, L"Passage Pixels:"},
-     {Kind::Edit, 1174},
-     {Kind::Label, wxID_ANY, L"Wall Pixels:"},
-     {Kind::Edit, 1175}},
-    {{Kind::Button, 3005, L"Re-&Generate"}, {Kind::Button, 2772, L"?"}},
+    {{Kind::Label, wxID_ANY, 37}, {Kind::Edit, 1155}},
+    {{Kind::Check, 3022, 38}, {Kind::Edit, 1162}},
+    {{Kind::Label, wxID_ANY, 39}, {Kind::Edit, 1174}, {Kind::Label, wxID_ANY, 40}, {Kind::Edit, 1175}},
+    {{Kind::Button, 3005, 41}, {Kind::Button, 2772, 28}},
 };
 
 const Row kSizeRows[] = {
-    {{Kind::Label, wxID_ANY, L"Passage Width:"},
-     {Kind::Edit, 1157},
-     {Kind::Label, wxID_ANY, L"Wall Height:"},
-     {Kind::Edit, 1159}},
-    {{Kind::Label, wxID_ANY, L"Wall Thickness:"}, {Kind::Edit, 1156}},
-    {{Kind::Label, wxID_ANY, L"Doorway Width:"},
-     {Kind::Edit, 1167},
-     {Kind::Label, wxID_ANY, L"Doorway Height:"},
-     {Kind::Edit, 1171}},
-    {{Kind::Check, 3008, L"Create Ceiling"},
-     {Kind::Check, 3010, L"Create Floor"},
-     {Kind::Check, 3031, L"Create Sunproof Roof"}},
-    {{Kind::Check, 3054, L"Create Walls' Tops (for Automap)"},
-     {Kind::Check, 3055, L"Create Gaps (for Doorways)"}},
-    {{Kind::Radio, 3020, L"Generate Maze at Coordinates (0, 0, 0)"}},
-    {{Kind::Radio, 3021, L"Generate Maze at the Current Camera Position"}},
+    {{Kind::Label, wxID_ANY, 42}, {Kind::Edit, 1157}, {Kind::Label, wxID_ANY, 43}, {Kind::Edit, 1159}},
+    {{Kind::Label, wxID_ANY, 44}, {Kind::Edit, 1156}},
+    {{Kind::Label, wxID_ANY, 45}, {Kind::Edit, 1167}, {Kind::Label, wxID_ANY, 46}, {Kind::Edit, 1171}},
+    {{Kind::Check, 3008, 47}, {Kind::Check, 3010, 48}, {Kind::Check, 3031, 49}},
+    {{Kind::Check, 3054, 50}, {Kind::Check, 3055, 51}},
+    {{Kind::Radio, 3020, 52}},
+    {{Kind::Radio, 3021, 53}},
 };
 
 wxSizer* BuildRows(wxWindow* parent, const Row* rows, std::size_t count, CCtrlRGB** swatch) {
@@ -184,25 +168,25 @@ wxSizer* BuildRows(wxWindow* parent, const Row* rows, std::size_t count, CCtrlRG
             wxWindow* control = nullptr;
             switch (item.kind) {
             case Kind::Label:
-                control = new wxStaticText(parent, item.id, item.text);
+                control = new wxStaticText(parent, item.id, ItemText(item));
                 break;
             case Kind::Edit:
                 control = new wxTextCtrl(parent, item.id, "", wxDefaultPosition,
                                          wxSize(item.id == 1181 || item.id == 1182 ? 260 : 80, -1));
                 break;
             case Kind::Check:
-                control = new wxCheckBox(parent, item.id, item.text);
+                control = new wxCheckBox(parent, item.id, ItemText(item));
                 break;
             case Kind::Radio:
-                control = new wxRadioButton(parent, item.id, item.text, wxDefaultPosition, wxDefaultSize,
+                control = new wxRadioButton(parent, item.id, ItemText(item), wxDefaultPosition, wxDefaultSize,
                                             item.id == 3020 ? wxRB_GROUP : 0);
                 break;
             case Kind::Combo:
                 control = new wxChoice(parent, item.id);
                 break;
             case Kind::Button:
-                control = new wxButton(parent, item.id, item.text, wxDefaultPosition, wxDefaultSize,
-                                       std::wcslen(item.text) < 4 ? wxBU_EXACTFIT : 0);
+                control = new wxButton(parent, item.id, ItemText(item), wxDefaultPosition, wxDefaultSize,
+                                       ItemText(item).size() < 4 ? wxBU_EXACTFIT : 0);
                 break;
             case Kind::Swatch:
                 *swatch = new CCtrlRGB(parent, item.id);
@@ -227,7 +211,7 @@ CDlgW8ParamsGenerateMaze::FileAsker CDlgW8ParamsGenerateMaze::SetFileAsker(FileA
 CDlgW8ParamsGenerateMaze::CDlgW8ParamsGenerateMaze(CW8LocationMazeGen& gen,
                                                    std::vector<std::wstring> materialNames, wxWindow* parent)
     : CDialog(kIdd, parent, true), m_model(gen, std::move(materialNames)) {
-    SetTitle(L"Maze Creation");
+    SetTitle(Text(0));
 }
 
 CDlgW8ParamsGenerateMaze::~CDlgW8ParamsGenerateMaze() {
@@ -237,13 +221,13 @@ CDlgW8ParamsGenerateMaze::~CDlgW8ParamsGenerateMaze() {
 }
 
 void CDlgW8ParamsGenerateMaze::CreateControls() {
-    auto* structure = new wxStaticBoxSizer(wxVERTICAL, this, L"Maze Structure");
+    auto* structure = new wxStaticBoxSizer(wxVERTICAL, this, Text(1));
     structure->Add(BuildRows(this, kStructureRows, std::size(kStructureRows), &m_pColor), 0, wxALL, 4);
     m_pPreview =
         new CMazeImageViewer(this, kIdcPreview, [this](int x, int y, bool ctrl) { OnMazeClick(x, y, ctrl); });
     m_pPreview->SetMinSize(wxSize(300, 220));
 
-    auto* sizes = new wxStaticBoxSizer(wxVERTICAL, this, L"3D Parameters");
+    auto* sizes = new wxStaticBoxSizer(wxVERTICAL, this, Text(2));
     sizes->Add(BuildRows(this, kSizeRows, std::size(kSizeRows), &m_pColor), 0, wxALL, 4);
 
     m_pParts =
@@ -275,7 +259,7 @@ void CDlgW8ParamsGenerateMaze::CreateControls() {
     right->Add(m_pTabs, 1, wxEXPAND);
     // The textures of the selected part, and the 3D preview of the door or the chest.
     auto* objects = new wxBoxSizer(wxVERTICAL);
-    auto* textures = new wxStaticBoxSizer(wxVERTICAL, this, L"Part Textures");
+    auto* textures = new wxStaticBoxSizer(wxVERTICAL, this, Text(3));
     for (int k = 0; k < 2; ++k) {
         m_pTextures[k] = new CImageViewer(this, kIdcTexture1 + k, wxDefaultPosition, wxSize(160, 120));
         m_pTextures[k]->m_uFlags = IVF_CENTER | IVF_NOHITTEST;
@@ -291,11 +275,11 @@ void CDlgW8ParamsGenerateMaze::CreateControls() {
     body->Add(objects, 0);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, kIdcSaveMaze, L"Save Maze..."), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, kIdcLoadMaze, L"Load Maze..."), 0, wxRIGHT, 6);
+    buttons->Add(new wxButton(this, kIdcSaveMaze, Text(4)), 0, wxRIGHT, 6);
+    buttons->Add(new wxButton(this, kIdcLoadMaze, Text(5)), 0, wxRIGHT, 6);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, vl::kIdcOk, L"Create"), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, vl::kIdcCancel, L"Cancel"));
+    buttons->Add(new wxButton(this, vl::kIdcOk, Text(6)), 0, wxRIGHT, 6);
+    buttons->Add(new wxButton(this, vl::kIdcCancel, Text(7)));
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(body, 1, wxEXPAND | wxALL, 8);
@@ -323,9 +307,13 @@ bool CDlgW8ParamsGenerateMaze::OnInitDialog() {
     LoadResStringList(kIdsEnvironments, names);
     for (std::size_t i = 0; i < names.size(); ++i)
         AddComboItem(this, 2524, names[i], std::int32_t(i));
-    for (const wchar_t* text : {L"Center of a Cell", L"At a Random Wall"})
+    names.clear();
+    LoadResStringList(kIdsLightPlaces, names);
+    for (const std::wstring& text : names)
         AddComboItem(this, 3032, text, 0);
-    for (const wchar_t* text : {L"At the Ceiling", L"In Midair", L"On the Floor"})
+    names.clear();
+    LoadResStringList(kIdsLightHeights, names);
+    for (const std::wstring& text : names)
         AddComboItem(this, 3035, text, 0);
     FillControls();
     OnRegenerate();

@@ -23,6 +23,7 @@ namespace {
 
 constexpr unsigned kIdsAmountOf = 881;
 constexpr unsigned kIdsPasteFrom = 268;
+constexpr unsigned kIdsPaste = 23071;
 
 } // namespace
 
@@ -224,7 +225,7 @@ bool CDlgW8LocationBase::OnListKey(int key, bool control) {
 void CDlgW8LocationBase::AddPasteItem(wxMenu& menu, int id) {
     const W8EntityClipboard& clipboard = GetW8EntityClipboard();
     const int count = clipboard.GetCopiedCount(mPage.GetEntityKind());
-    wxMenuItem* item = menu.Append(vl::MenuIdFromCommand(id), L"Paste");
+    wxMenuItem* item = menu.Append(vl::MenuIdFromCommand(id), LoadResString(kIdsPaste));
     if (count <= 0) {
         item->Enable(false);
         return;

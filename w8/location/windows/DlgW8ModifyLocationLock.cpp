@@ -15,6 +15,12 @@
 
 namespace {
 
+const unsigned kIdsTexts = 23068; // the window's labels and buttons
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
 constexpr unsigned kIdsTypes = 640;
 constexpr unsigned kIdsItemHint = 19040;
 
@@ -46,7 +52,7 @@ void CDlgW8ModifyLocationLock::CreateControls() {
     mType = new wxChoice(this, kIdcType);
     for (int key = 1; key <= 3; ++key)
         mType->Append(LoadResStringValueByKey(kIdsTypes, key));
-    grid->Add(MakeLabel(this, L"Type:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(MakeLabel(this, Text(0)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(mType, 0, wxEXPAND);
     wxSpinButton* spin = MakeSpinButton(this, kIdcDifficultySpin);
     spin->SetRange(-1000000, 1000000);
@@ -57,7 +63,7 @@ void CDlgW8ModifyLocationLock::CreateControls() {
     };
     spin->Bind(wxEVT_SPIN_UP, [step](wxSpinEvent&) { step(1); });
     spin->Bind(wxEVT_SPIN_DOWN, [step](wxSpinEvent&) { step(-1); });
-    grid->Add(MakeLabel(this, L"Difficulty:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(MakeLabel(this, Text(1)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(MakeControlRow({NumberEdit(this, kIdcDifficulty, 70), spin}));
     wxButton* pick = MakeSmallButton(this, kIdcPickItem, SmallButtonRole::Pick);
     wxButton* view = MakeSmallButton(this, kIdcViewItem, SmallButtonRole::Open);
@@ -67,7 +73,7 @@ void CDlgW8ModifyLocationLock::CreateControls() {
             SetItem(item);
     });
     view->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenItemEditorModal(mItem, this); });
-    grid->Add(MakeLabel(this, L"&Item:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(MakeLabel(this, Text(2)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(MakeControlRow({MakeReadOnlyEdit(this, kIdcItem, 220), pick, view}));
     grid->AddSpacer(0);
     wxStaticText* hint = MakeLabel(this, LoadResString(kIdsItemHint));

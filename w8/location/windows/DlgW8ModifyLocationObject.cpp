@@ -26,6 +26,12 @@
 
 namespace {
 
+const unsigned kIdsTexts = 23069; // the window's labels and buttons
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
 const unsigned kIdsCaption = 13900;
 const unsigned kIdsExportTitle = 13902;
 const unsigned kIdsObjFilter = 13903;
@@ -81,11 +87,9 @@ void CDlgW8ModifyLocationObject::CreateControls() {
     // The dialog's own controls come first among its children: the model page reuses some of their ids
     // for controls of its own, and a search by id must find these.
     auto* checks = new wxBoxSizer(wxHORIZONTAL);
-    checks->Add(new wxCheckBox(this, kIdcHasTrigger, L"Has &Trigger"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
-                12);
-    checks->Add(new wxCheckBox(this, kIdcLocked, L"&Locked/Trapped"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
-                12);
-    checks->Add(new wxButton(this, kIdcExport, L"E&xport"), 0, wxALIGN_CENTER_VERTICAL);
+    checks->Add(new wxCheckBox(this, kIdcHasTrigger, Text(0)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
+    checks->Add(new wxCheckBox(this, kIdcLocked, Text(1)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
+    checks->Add(new wxButton(this, kIdcExport, Text(2)), 0, wxALIGN_CENTER_VERTICAL);
     mTabs = new wxNotebook(this, kIdcTabs);
     if (mObject) {
         mOpenedPosition = mObject->GetPosition();

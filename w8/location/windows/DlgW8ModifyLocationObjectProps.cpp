@@ -26,6 +26,12 @@
 
 namespace {
 
+const unsigned kIdsTexts = 23070; // the window's labels and buttons
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
 const unsigned kIdsId = 1091, kIdsStartFrame = 1092, kIdsEndFrame = 1093, kIdsSegmentEnd = 1090;
 const unsigned kIdsSegmentMenu = 13901; // the four commands, '#'-separated
 const int kSegmentImage = 14;
@@ -68,11 +74,11 @@ CDlgW8ModifyLocationObjectProps::CDlgW8ModifyLocationObjectProps(wxWindow* paren
 CDlgW8ModifyLocationObjectProps::~CDlgW8ModifyLocationObjectProps() = default;
 
 void CDlgW8ModifyLocationObjectProps::CreateControls() {
-    auto check = [this](int id, const wchar_t* text) { return new wxCheckBox(this, id, text); };
+    auto check = [this](int id, const std::wstring& text) { return new wxCheckBox(this, id, text); };
     auto edit = [this](int id) { return new wxTextCtrl(this, id, L"", wxDefaultPosition, wxSize(80, -1)); };
 
     auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
-    nameRow->Add(MakeLabel(this, L"Name:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    nameRow->Add(MakeLabel(this, Text(0)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     nameRow->Add(MakeReadOnlyEdit(this, kIdcName, 220), 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     nameRow->Add(MakeSmallButton(this, kIdcRename), 0, wxALIGN_CENTER_VERTICAL);
 
@@ -83,24 +89,24 @@ void CDlgW8ModifyLocationObjectProps::CreateControls() {
     }
 
     auto* flags = new wxBoxSizer(wxHORIZONTAL);
-    flags->Add(check(kIdcSunlit, L"Sunlit"), 0, wxRIGHT, 12);
-    flags->Add(check(kIdcBlocksPassage, L"&Blocks Passage (collidable)"), 0, wxRIGHT, 12);
-    flags->Add(check(kIdcUnknown, L"&Unknown"));
+    flags->Add(check(kIdcSunlit, Text(1)), 0, wxRIGHT, 12);
+    flags->Add(check(kIdcBlocksPassage, Text(2)), 0, wxRIGHT, 12);
+    flags->Add(check(kIdcUnknown, Text(3)));
 
     auto* footsteps = new wxFlexGridSizer(2, 4, 6);
-    footsteps->Add(check(kIdcFootsteps, L"Footsteps Sound:"));
+    footsteps->Add(check(kIdcFootsteps, Text(4)));
     footsteps->AddSpacer(0);
-    footsteps->Add(MakeLabel(this, L"Substance:", kIdcSurfaceLabel), 0, wxALIGN_CENTER_VERTICAL);
+    footsteps->Add(MakeLabel(this, Text(5), kIdcSurfaceLabel), 0, wxALIGN_CENTER_VERTICAL);
     footsteps->Add(new wxComboBox(this, kIdcSurface, L"", wxDefaultPosition, wxSize(160, -1), 0, nullptr,
                                   wxCB_READONLY | wxCB_SORT));
-    footsteps->Add(MakeLabel(this, L"Environment:", kIdcEnvironmentLabel), 0, wxALIGN_CENTER_VERTICAL);
+    footsteps->Add(MakeLabel(this, Text(6), kIdcEnvironmentLabel), 0, wxALIGN_CENTER_VERTICAL);
     footsteps->Add(new wxComboBox(this, kIdcEnvironment, L"", wxDefaultPosition, wxSize(160, -1), 0, nullptr,
                                   wxCB_READONLY));
 
-    auto* group = new wxStaticBoxSizer(new wxStaticBox(this, kIdcMovementGroup, L"Animation"), wxVERTICAL);
-    group->Add(check(kIdcStartOnActivation, L"Start Moving on Activation Only"), 0, wxBOTTOM, 4);
-    group->Add(check(kIdcStopAfterCycle, L"Stop Moving after the Whole Frame Cycle is Done"), 0, wxBOTTOM, 6);
-    group->Add(MakeLabel(this, L"Segments:", kIdcSegmentsLabel), 0, wxBOTTOM, 4);
+    auto* group = new wxStaticBoxSizer(new wxStaticBox(this, kIdcMovementGroup, Text(7)), wxVERTICAL);
+    group->Add(check(kIdcStartOnActivation, Text(8)), 0, wxBOTTOM, 4);
+    group->Add(check(kIdcStopAfterCycle, Text(9)), 0, wxBOTTOM, 6);
+    group->Add(MakeLabel(this, Text(10), kIdcSegmentsLabel), 0, wxBOTTOM, 4);
     mSegments = new CExtListCtrl(this, kIdcSegments, true);
     mSegments->SetMinSize(wxSize(300, 150));
     group->Add(mSegments, 1, wxEXPAND);

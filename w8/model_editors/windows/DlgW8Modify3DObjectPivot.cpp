@@ -14,6 +14,13 @@
 #include <wx/textctrl.h>
 
 namespace {
+
+const unsigned kIdsTexts = 23064; // the window's labels and buttons
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
 constexpr unsigned kIdsCaption = 20200;
 constexpr unsigned kIdsRangeNote = 20201;
 constexpr unsigned kIdsRangeMeaning = 20202;
@@ -31,18 +38,16 @@ void CDlgW8Modify3DObjectPivot::SetVertices(std::int32_t vertex1, std::int32_t v
 void CDlgW8Modify3DObjectPivot::CreateControls() {
     auto edit = [this](int id) { return new wxTextCtrl(this, id, L"", wxDefaultPosition, wxSize(90, -1)); };
     auto* grid = new wxFlexGridSizer(2, 6, 8);
-    grid->Add(new wxStaticText(this, wxID_ANY, L"Vertex 1:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, wxID_ANY, Text(0)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(edit(kIdcVertex1));
-    grid->Add(new wxStaticText(this, kIdcVertex2Label, L"Vertex 2:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, kIdcVertex2Label, Text(1)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(edit(kIdcVertex2));
-    grid->Add(new wxStaticText(this, kIdcPositionLabel, L"Position:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, kIdcPositionLabel, Text(2)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(edit(kIdcPosition));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxRadioButton(this, kIdcOneVertex, L"Set Pivot to the specific Vertex", wxDefaultPosition,
-                                 wxDefaultSize, wxRB_GROUP),
+    sizer->Add(new wxRadioButton(this, kIdcOneVertex, Text(3), wxDefaultPosition, wxDefaultSize, wxRB_GROUP),
                0, wxALL, 8);
-    sizer->Add(new wxRadioButton(this, kIdcTwoVertices, L"Set Pivot to the point between two Vertices"), 0,
-               wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    sizer->Add(new wxRadioButton(this, kIdcTwoVertices, Text(4)), 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
     sizer->Add(grid, 0, wxLEFT | wxRIGHT, 24);
     auto* note = new wxStaticText(this, wxID_ANY, LoadResString(kIdsRangeNote));
     note->Wrap(380);

@@ -49,6 +49,13 @@
 
 namespace {
 
+const unsigned kIdsTexts = 23058; // the window's labels and buttons
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+const unsigned kIdsGizmos = 23059;
+
 constexpr unsigned kIdsTabs = 1362;
 constexpr unsigned kIdsDeleteQuestion = 987;
 constexpr unsigned kIdsFaces = 938;
@@ -166,17 +173,17 @@ void CDlgW8ModifyAnimObj::CreateControls() {
     }
 
     auto* lists = new wxBoxSizer(wxVERTICAL);
-    auto list = [&](int labelId, const wchar_t* label, int id, int height, bool header) {
+    auto list = [&](int labelId, const std::wstring& label, int id, int height, bool header) {
         lists->Add(new wxStaticText(this, labelId, label), 0, wxTOP, 4);
         auto* control = new CExtListCtrl(this, id, false, header);
         control->SetMinSize(wxSize(200, height));
         lists->Add(control, 0, wxEXPAND | wxTOP, 2);
         return control;
     };
-    mSubModels = list(kIdcSubModelsLabel, L"Sub-Models:", kIdcSubModels, 60, false);
-    mFrames = list(kIdcFramesLabel, L"Frames:", kIdcFrames, 110, false);
-    mFaces = list(kIdcFacesLabel, L"Faces:", kIdcFaces, 130, true);
-    mFaceVertices = list(wxID_ANY, L"Face's &Vertices:", kIdcFaceVertices, 62, false);
+    mSubModels = list(kIdcSubModelsLabel, Text(0), kIdcSubModels, 60, false);
+    mFrames = list(kIdcFramesLabel, Text(1), kIdcFrames, 110, false);
+    mFaces = list(kIdcFacesLabel, Text(2), kIdcFaces, 130, true);
+    mFaceVertices = list(wxID_ANY, Text(3), kIdcFaceVertices, 62, false);
     columns->Add(lists, 0, wxEXPAND | wxTOP | wxBOTTOM, 6);
 
     mTabs = new wxNotebook(this, kIdcTabs);
@@ -209,13 +216,13 @@ wxWindow* CDlgW8ModifyAnimObj::BuildTab(wxNotebook* tabs, int tab) {
     auto edit = [page](int id, int width = 90) {
         return new wxTextCtrl(page, id, "", wxDefaultPosition, wxSize(width, -1));
     };
-    auto labelled = [&](wxFlexGridSizer* grid, int labelId, const wchar_t* label, wxWindow* control) {
+    auto labelled = [&](wxFlexGridSizer* grid, int labelId, const std::wstring& label, wxWindow* control) {
         grid->Add(new wxStaticText(page, labelId, label), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(control);
     };
     switch (tab) {
     case 0:
-        sizer->Add(new wxStaticText(page, kIdcMaterialsLabel, L"Materials:"), 0);
+        sizer->Add(new wxStaticText(page, kIdcMaterialsLabel, Text(4)), 0);
         mMaterials = new CExtListCtrl(page, kIdcMaterials);
         mMaterials->SetMinSize(wxSize(290, 150));
         sizer->Add(mMaterials, 1, wxEXPAND | wxTOP, 2);
@@ -228,8 +235,8 @@ wxWindow* CDlgW8ModifyAnimObj::BuildTab(wxNotebook* tabs, int tab) {
         break;
     case 2: {
         auto* grid = new wxFlexGridSizer(2, 6, 8);
-        labelled(grid, 3069, L"Animation FPS:", edit(kIdcFps));
-        grid->Add(new wxStaticText(page, 3070, L"(frames a second)"));
+        labelled(grid, 3069, Text(5), edit(kIdcFps));
+        grid->Add(new wxStaticText(page, 3070, Text(6)));
         grid->AddSpacer(1);
         labelled(grid, 3071, L"Pao14:", edit(kIdcPao14));
         labelled(grid, 3072, L"Pao15:", edit(kIdcPao15));
@@ -240,7 +247,7 @@ wxWindow* CDlgW8ModifyAnimObj::BuildTab(wxNotebook* tabs, int tab) {
     }
     default: {
         // The arrows stand as on a compass: x across, z up and down, y on the side.
-        auto arrows = [&](const int(&ids)[6], int firstIcon, int stepLabel, const wchar_t* label,
+        auto arrows = [&](const int(&ids)[6], int firstIcon, int stepLabel, const std::wstring& label,
                           int stepId) {
             auto* grid = new wxGridSizer(3, 4, 2, 2);
             const int cells[12] = {-1, ids[1], -1, ids[4], ids[0], -1, ids[2], -1, -1, ids[3], -1, ids[5]};
@@ -266,26 +273,26 @@ wxWindow* CDlgW8ModifyAnimObj::BuildTab(wxNotebook* tabs, int tab) {
         };
         static const int kMoves[6] = {2212, 2213, 2214, 2215, 2216, 2217};
         static const int kRotations[6] = {2222, 2223, 2224, 2225, 2226, 2227};
-        arrows(kMoves, 0, 2117, L"Step:", kIdcMoveStep);
-        arrows(kRotations, 9, 2118, L"Step (deg.):", kIdcRotationStep);
+        arrows(kMoves, 0, 2117, Text(7), kIdcMoveStep);
+        arrows(kRotations, 9, 2118, Text(8), kIdcRotationStep);
         auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-        buttons->Add(new wxButton(page, kIdcMirror, L"&Mirror..."), 0);
+        buttons->Add(new wxButton(page, kIdcMirror, Text(9)), 0);
         buttons->Add(MakeSmallButton(page, kIdcMirrorNote, SmallButtonRole::Help), 0, wxLEFT, 2);
-        buttons->Add(new wxButton(page, kIdcSwapAxes, L"&Swap Axes..."), 0, wxLEFT, 6);
+        buttons->Add(new wxButton(page, kIdcSwapAxes, Text(10)), 0, wxLEFT, 6);
         sizer->Add(buttons, 0);
-        sizer->Add(new wxButton(page, kIdcPivot, L"&Change Pivot Point..."), 0, wxTOP, 4);
-        sizer->Add(new wxCheckBox(page, kIdcFloorPlane, L"Show Floor Plane"), 0, wxTOP, 8);
+        sizer->Add(new wxButton(page, kIdcPivot, Text(11)), 0, wxTOP, 4);
+        sizer->Add(new wxCheckBox(page, kIdcFloorPlane, Text(12)), 0, wxTOP, 8);
         auto* gizmo = new wxBoxSizer(wxHORIZONTAL);
-        gizmo->Add(new wxStaticText(page, 3079, L"Gizmo:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        gizmo->Add(new wxStaticText(page, 3079, Text(13)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
         auto* choice = new wxChoice(page, kIdcGizmo);
-        for (const wchar_t* entry :
-             {L"<None>", L"Move (Local)", L"Move (Global)", L"Rotate (Local)", L"Rotate (Global)"})
+        std::vector<std::wstring> gizmos;
+        LoadResStringList(kIdsGizmos, gizmos);
+        for (const std::wstring& entry : gizmos)
             choice->Append(entry);
         choice->SetSelection(0);
         gizmo->Add(choice, 0);
         sizer->Add(gizmo, 0, wxTOP, 4);
-        sizer->Add(new wxCheckBox(page, kIdcAlsoShifts, L"Also apply Rotation to Frames' Shifts"), 0, wxTOP,
-                   6);
+        sizer->Add(new wxCheckBox(page, kIdcAlsoShifts, Text(14)), 0, wxTOP, 6);
         break;
     }
     }
@@ -811,13 +818,13 @@ bool CDlgW8ModifyAnimObj::OnCommand(int id, int code) {
     case kIdcSwapAxes: {
         wxMenu menu;
         if (id == kIdcMirror) {
-            menu.Append(vl::MenuIdFromCommand(kCmdMirrorBackForward), L"Mirror &Back-Forward");
-            menu.Append(vl::MenuIdFromCommand(kCmdMirrorLeftRight), L"Mirror &Left-Right");
-            menu.Append(vl::MenuIdFromCommand(kCmdMirrorUpDown), L"Mirror &Up-Down");
+            menu.Append(vl::MenuIdFromCommand(kCmdMirrorBackForward), Text(15));
+            menu.Append(vl::MenuIdFromCommand(kCmdMirrorLeftRight), Text(16));
+            menu.Append(vl::MenuIdFromCommand(kCmdMirrorUpDown), Text(17));
         } else {
-            menu.Append(vl::MenuIdFromCommand(kCmdSwapXY), L"Swap X-Y");
-            menu.Append(vl::MenuIdFromCommand(kCmdSwapXZ), L"Swap X-Z");
-            menu.Append(vl::MenuIdFromCommand(kCmdSwapYZ), L"Swap Y-Z");
+            menu.Append(vl::MenuIdFromCommand(kCmdSwapXY), Text(18));
+            menu.Append(vl::MenuIdFromCommand(kCmdSwapXZ), Text(19));
+            menu.Append(vl::MenuIdFromCommand(kCmdSwapYZ), Text(20));
         }
         if (const int chosen = CurrentPrompts().menu(this, menu); chosen > 0)
             RunCommand(chosen);
@@ -860,22 +867,22 @@ void CDlgW8ModifyAnimObj::ShowMenu(CExtListCtrl* list) {
     if (list == mMaterials) {
         const int row = mMaterials->GetFirstSelectedItem();
         if (row >= 0 && PaoEditController::CanModifyMaterial(mMaterials->GetItemData(row)))
-            menu.Append(vl::MenuIdFromCommand(kCmdModifyMaterial), L"&Modify Material...");
-        menu.Append(vl::MenuIdFromCommand(kCmdAddMaterial), L"&Add New Material...");
+            menu.Append(vl::MenuIdFromCommand(kCmdModifyMaterial), Text(21));
+        menu.Append(vl::MenuIdFromCommand(kCmdAddMaterial), Text(22));
     } else if (list == mFaces) {
         if (SelectedFaces().empty())
             return;
-        menu.Append(vl::MenuIdFromCommand(kCmdChangeMaterial), L"Change &Material...");
-        menu.Append(vl::MenuIdFromCommand(kCmdReverseFaces), L"&Reverse Selected Face(s)");
-        menu.Append(vl::MenuIdFromCommand(kCmdDeleteFaces), L"&Delete Selected Face(s)...");
+        menu.Append(vl::MenuIdFromCommand(kCmdChangeMaterial), Text(23));
+        menu.Append(vl::MenuIdFromCommand(kCmdReverseFaces), Text(24));
+        menu.Append(vl::MenuIdFromCommand(kCmdDeleteFaces), Text(25));
     } else {
         const int row = mFrames->GetFirstSelectedItem();
         if (row < 0)
             return;
-        menu.Append(vl::MenuIdFromCommand(kCmdInsertFrames), L"Insert New &Frame(s)...");
-        menu.Append(vl::MenuIdFromCommand(kCmdInsertDuplicates), L"Insert a Frame's &Duplicate(s)...");
+        menu.Append(vl::MenuIdFromCommand(kCmdInsertFrames), Text(26));
+        menu.Append(vl::MenuIdFromCommand(kCmdInsertDuplicates), Text(27));
         if (row > 0)
-            menu.Append(vl::MenuIdFromCommand(kCmdRemoveFrame), L"&Remove Frame...");
+            menu.Append(vl::MenuIdFromCommand(kCmdRemoveFrame), Text(28));
     }
     if (const int chosen = CurrentPrompts().menu(this, menu); chosen > 0)
         RunCommand(chosen);

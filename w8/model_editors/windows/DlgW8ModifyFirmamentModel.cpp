@@ -7,6 +7,13 @@
 #include <wx/sizer.h>
 
 namespace {
+
+const unsigned kIdsTexts = 23062; // the window's labels and buttons
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
 constexpr unsigned kIdsCaption = 20000;
 // A firmament is a dome far larger than any model: the view reaches further than a model preview's.
 constexpr float kFirmamentFarPlane = 4000.0f;
@@ -26,11 +33,11 @@ std::wstring CDlgW8ModifyFirmamentModel::Archive() const {
 }
 
 void CDlgW8ModifyFirmamentModel::AddButtons(wxBoxSizer& row) {
-    auto* save = new wxButton(this, kIdcSave, L"&Save");
+    auto* save = new wxButton(this, kIdcSave, Text(0));
     save->Hide();
     row.Add(save, 0, wxRIGHT, 4);
-    row.Add(new wxButton(this, vl::kIdcOk, L"OK"), 0, wxRIGHT, 4);
-    row.Add(new wxButton(this, vl::kIdcCancel, L"Cancel"), 0);
+    row.Add(new wxButton(this, vl::kIdcOk, Text(1)), 0, wxRIGHT, 4);
+    row.Add(new wxButton(this, vl::kIdcCancel, Text(2)), 0);
 }
 
 void CDlgW8ModifyFirmamentModel::UpdateCaption() {

@@ -12,6 +12,12 @@
 
 namespace {
 
+const unsigned kIdsTexts = 23063; // the window's labels and buttons
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
 constexpr unsigned kIdsCaption = 1243;
 constexpr unsigned kIdsSaveAs = 1244;
 
@@ -33,9 +39,9 @@ std::wstring CDlgW8ModifyITMModel::Archive() const {
 }
 
 void CDlgW8ModifyITMModel::AddButtons(wxBoxSizer& row) {
-    row.Add(new wxButton(this, kIdcSave, L"&Save"), 0, wxRIGHT, 4);
+    row.Add(new wxButton(this, kIdcSave, Text(0)), 0, wxRIGHT, 4);
     row.Add(new wxButton(this, vl::kIdcOk, LoadResString(kIdsSaveAs)), 0, wxRIGHT, 4);
-    row.Add(new wxButton(this, vl::kIdcCancel, L"Cancel"), 0);
+    row.Add(new wxButton(this, vl::kIdcCancel, Text(1)), 0);
 }
 
 void CDlgW8ModifyITMModel::UpdateCaption() {

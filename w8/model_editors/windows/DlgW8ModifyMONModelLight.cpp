@@ -14,6 +14,12 @@
 
 namespace {
 
+const unsigned kIdsTexts = 23061; // the window's labels and buttons
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
 namespace L = W8ModelLightLayout;
 
 constexpr unsigned kIdsCaptionVersion1 = 20409;
@@ -55,7 +61,7 @@ void CDlgW8ModifyMONModelLight::CreateControls() {
         sizer->Add(control, 0, wxALIGN_CENTER_VERTICAL);
     };
     auto* outer = new wxBoxSizer(wxVERTICAL);
-    auto* position = new wxStaticBoxSizer(wxHORIZONTAL, this, L"Position:");
+    auto* position = new wxStaticBoxSizer(wxHORIZONTAL, this, Text(0));
     auto* xyz = new wxFlexGridSizer(6, 4, 8);
     add(xyz, MakeLabel(this, L"X:"), edit(kIdcX));
     add(xyz, MakeLabel(this, L"Y:"), edit(kIdcY));
@@ -64,10 +70,10 @@ void CDlgW8ModifyMONModelLight::CreateControls() {
     outer->Add(position, 0, wxEXPAND | wxALL, 8);
 
     auto* common = new wxFlexGridSizer(mVersion == 3 ? 4 : 6, 4, 8);
-    add(common, MakeLabel(this, L"Intensity:"), edit(kIdcIntensity));
-    add(common, MakeLabel(this, L"Radius:"), edit(kIdcRadius));
+    add(common, MakeLabel(this, Text(1)), edit(kIdcIntensity));
+    add(common, MakeLabel(this, Text(2)), edit(kIdcRadius));
     // Version 3 keeps the swatch hidden: its colour is the record's own, taken back unchanged on OK.
-    auto* colourLabel = MakeLabel(this, L"Light Color:");
+    auto* colourLabel = MakeLabel(this, Text(3));
     add(common, colourLabel, new CCtrlRGB(this, kIdcColour, wxDefaultPosition, wxSize(60, 22)));
     if (mVersion == 3) {
         colourLabel->Hide();
@@ -82,7 +88,7 @@ void CDlgW8ModifyMONModelLight::CreateControls() {
         auto* values = new wxFlexGridSizer(6, 4, 8);
         for (int i = 0; i < 11; ++i)
             add(values, MakeLabel(this, vl::FormatW(L"F%i:", i + 1)), edit(kFloatIds[i]));
-        add(values, MakeLabel(this, L"Change Rate:"), edit(kIdcChangeRate));
+        add(values, MakeLabel(this, Text(4)), edit(kIdcChangeRate));
         add(values, MakeLabel(this, L"N3:"), edit(kIdcN3));
         add(values, MakeLabel(this, L"N4:"), edit(kIdcN4));
         outer->Add(values, 0, wxALL, 8);
@@ -94,20 +100,20 @@ void CDlgW8ModifyMONModelLight::CreateControls() {
         outer->Add(flags, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
     }
     if (mVersion == 3) {
-        auto* steps = new wxStaticBoxSizer(wxVERTICAL, this, L"Lighting Steps");
+        auto* steps = new wxStaticBoxSizer(wxVERTICAL, this, Text(5));
         auto* grid = new wxFlexGridSizer(4, 4, 8);
         grid->AddSpacer(1);
-        for (const wchar_t* head : {L"Frame", L"Intensity", L"Light Color"})
+        for (const std::wstring& head : {Text(6), Text(7), Text(8)})
             grid->Add(MakeLabel(this, head), 0, wxALIGN_CENTER_HORIZONTAL);
         for (int k = 0; k < L::kStepCount; ++k) {
-            grid->Add(MakeLabel(this, vl::FormatW(L"Step %i:", k + 1)), 0, wxALIGN_CENTER_VERTICAL);
+            grid->Add(MakeLabel(this, vl::FormatW(Text(9).c_str(), k + 1)), 0, wxALIGN_CENTER_VERTICAL);
             grid->Add(edit(kStepFrameIds[k], 60), 0);
             grid->Add(edit(kStepIntensityIds[k]), 0);
             grid->Add(new CCtrlRGB(this, kIdcFirstStepColour + k, wxDefaultPosition, wxSize(60, 22)), 0,
                       wxALIGN_CENTER_VERTICAL);
         }
         steps->Add(grid, 0, wxALL, 4);
-        steps->Add(new wxCheckBox(this, kIdcSynchronize, L"Synchronize Colors"), 0, wxALL, 4);
+        steps->Add(new wxCheckBox(this, kIdcSynchronize, Text(10)), 0, wxALL, 4);
         outer->Add(steps, 0, wxEXPAND | wxALL, 8);
     }
     outer->Add(CreateOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 8);

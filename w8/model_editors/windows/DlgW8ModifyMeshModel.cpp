@@ -48,6 +48,12 @@
 
 namespace {
 
+const unsigned kIdsTexts = 23065; // the window's labels and buttons
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
 constexpr unsigned kIdsNewName = 1232;
 constexpr unsigned kIdsScaleCaption = 1248;
 constexpr unsigned kIdsTabs = 1362;
@@ -155,12 +161,12 @@ void CDlgW8ModifyMeshModel::CreateControls() {
     left->Add(mPlaceholder, 0);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
-    right->Add(new wxStaticText(this, wxID_ANY, L"Faces:"), 0);
+    right->Add(new wxStaticText(this, wxID_ANY, Text(0)), 0);
     mFaces = new CExtListCtrl(this, kIdcFaces);
     // Low enough that the window with a window manager's title bar fits a 1366 x 768 screen with a task bar.
     mFaces->SetMinSize(wxSize(300, 118));
     right->Add(mFaces, 1, wxEXPAND | wxTOP, 2);
-    right->Add(new wxStaticText(this, wxID_ANY, L"Face's &Vertices:"), 0, wxTOP, 6);
+    right->Add(new wxStaticText(this, wxID_ANY, Text(1)), 0, wxTOP, 6);
     mFaceVertices = new CExtListCtrl(this, kIdcFaceVertices, false, false);
     mFaceVertices->SetMinSize(wxSize(300, 62));
     right->Add(mFaceVertices, 0, wxEXPAND | wxTOP, 2);
@@ -173,7 +179,7 @@ void CDlgW8ModifyMeshModel::CreateControls() {
     columns->Add(left, 1, wxEXPAND | wxALL, 8);
     columns->Add(right, 0, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 8);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, kIdcExport, L"E&xport"), 0);
+    buttons->Add(new wxButton(this, kIdcExport, Text(2)), 0);
     buttons->AddStretchSpacer();
     AddButtons(*buttons);
     auto* whole = new wxBoxSizer(wxVERTICAL);
@@ -191,9 +197,9 @@ void CDlgW8ModifyMeshModel::CreateControls() {
         if (SelectedFaces().empty())
             return;
         wxMenu menu;
-        menu.Append(vl::MenuIdFromCommand(kCmdChangeMaterial), L"Change &Material...");
-        menu.Append(vl::MenuIdFromCommand(kCmdReverseFaces), L"&Reverse Selected Face(s)");
-        menu.Append(vl::MenuIdFromCommand(kCmdDeleteFaces), L"&Delete Selected Face(s)...");
+        menu.Append(vl::MenuIdFromCommand(kCmdChangeMaterial), Text(3));
+        menu.Append(vl::MenuIdFromCommand(kCmdReverseFaces), Text(4));
+        menu.Append(vl::MenuIdFromCommand(kCmdDeleteFaces), Text(5));
         if (const int chosen = TrackPopupMenuAt(this, menu); chosen > 0)
             RunCommand(chosen);
     });
@@ -212,8 +218,8 @@ void CDlgW8ModifyMeshModel::CreateControls() {
         wxMenu menu;
         const int first = mMaterials->GetFirstSelectedItem();
         if (first >= 0 && MeshEditController::CanModifyMaterial(mMaterials->GetItemData(first)))
-            menu.Append(vl::MenuIdFromCommand(kCmdModifyMaterial), L"&Modify Material...");
-        menu.Append(vl::MenuIdFromCommand(kCmdAddMaterial), L"&Add New Material...");
+            menu.Append(vl::MenuIdFromCommand(kCmdModifyMaterial), Text(6));
+        menu.Append(vl::MenuIdFromCommand(kCmdAddMaterial), Text(7));
         if (const int chosen = TrackPopupMenuAt(this, menu); chosen > 0)
             RunCommand(chosen);
     });
@@ -231,7 +237,7 @@ wxWindow* CDlgW8ModifyMeshModel::BuildTab(wxNotebook* tabs, int tab) {
     auto* page = new wxPanel(tabs);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto edit = [page](int id) { return new wxTextCtrl(page, id, "", wxDefaultPosition, wxSize(90, -1)); };
-    auto spinRow = [&](wxFlexGridSizer* grid, const wchar_t* label, int id, int icon = -1) {
+    auto spinRow = [&](wxFlexGridSizer* grid, const std::wstring& label, int id, int icon = -1) {
         auto* head = new wxBoxSizer(wxHORIZONTAL);
         if (icon >= 0 && mEditIcons.IsCreated())
             head->Add(new wxStaticBitmap(page, wxID_ANY, mEditIcons.GetBitmap(icon)), 0,
@@ -245,7 +251,7 @@ wxWindow* CDlgW8ModifyMeshModel::BuildTab(wxNotebook* tabs, int tab) {
     };
     switch (tab) {
     case 0:
-        sizer->Add(new wxStaticText(page, wxID_ANY, L"Materials:"), 0);
+        sizer->Add(new wxStaticText(page, wxID_ANY, Text(8)), 0);
         mMaterials = new CExtListCtrl(page, kIdcMaterials);
         mMaterials->SetMinSize(wxSize(290, 90));
         sizer->Add(mMaterials, 1, wxEXPAND | wxTOP, 2);
@@ -262,7 +268,7 @@ wxWindow* CDlgW8ModifyMeshModel::BuildTab(wxNotebook* tabs, int tab) {
         spinRow(grid, L"Y:", kIdcDimY);
         spinRow(grid, L"Z:", kIdcDimZ);
         sizer->Add(grid, 0);
-        sizer->Add(new wxButton(page, kIdcScale, L"Scale..."), 0, wxTOP, 6);
+        sizer->Add(new wxButton(page, kIdcScale, Text(9)), 0, wxTOP, 6);
         // A size is taken when the user presses Enter or leaves the box, never at each keystroke.
         for (int id : kDimensionEdits) {
             auto* box = dynamic_cast<wxTextCtrl*>(page->FindWindow(id));

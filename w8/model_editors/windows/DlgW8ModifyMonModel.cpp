@@ -50,6 +50,12 @@
 
 namespace {
 
+const unsigned kIdsTexts = 23060; // the window's labels and buttons
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
 namespace L = W8ModelLightLayout;
 using Controller = MonModelEditController;
 
@@ -189,10 +195,9 @@ void CDlgW8ModifyMonModel::CreateControls() {
     auto* left = new wxBoxSizer(wxVERTICAL);
     mPlaceholder = new wxPanel(this, kIdcPreview, wxDefaultPosition, wxSize(440, 440));
     left->Add(mPlaceholder, 0);
-    left->Add(new wxCheckBox(this, kIdcShowParticles, L"Show Particle Systems"), 0, wxTOP, 6);
-    left->Add(new wxCheckBox(this, kIdcShowDimensions, L"Show Particle Systems' Demensions"), 0, wxTOP, 2);
-    left->Add(new wxCheckBox(this, kIdcShowLightSpheres, L"Show Light Sources in 3D as Spheres"), 0, wxTOP,
-              2);
+    left->Add(new wxCheckBox(this, kIdcShowParticles, Text(0)), 0, wxTOP, 6);
+    left->Add(new wxCheckBox(this, kIdcShowDimensions, Text(1)), 0, wxTOP, 2);
+    left->Add(new wxCheckBox(this, kIdcShowLightSpheres, Text(2)), 0, wxTOP, 2);
 
     mTabs = new wxNotebook(this, kIdcTabs);
     mTabs->SetMinSize(wxSize(440, -1)); // every tab's title in view
@@ -208,11 +213,11 @@ void CDlgW8ModifyMonModel::CreateControls() {
     columns->Add(left, 0, wxALL, 8);
     columns->Add(mTabs, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 8);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, kIdcExport, L"E&xport"), 0);
+    buttons->Add(new wxButton(this, kIdcExport, Text(3)), 0);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, vl::kIdcOk, L"&Save"), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, kIdcSaveAs, L"Save &As..."), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, vl::kIdcCancel, L"Cancel"), 0);
+    buttons->Add(new wxButton(this, vl::kIdcOk, Text(4)), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(this, kIdcSaveAs, Text(5)), 0, wxRIGHT, 4);
+    buttons->Add(new wxButton(this, vl::kIdcCancel, Text(6)), 0);
     auto* whole = new wxBoxSizer(wxVERTICAL);
     whole->Add(columns, 1, wxEXPAND);
     whole->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
@@ -255,30 +260,30 @@ void CDlgW8ModifyMonModel::AddHoldButton(wxWindow* page, wxSizer* sizer, int id,
 wxWindow* CDlgW8ModifyMonModel::BuildParticlesPage(wxNotebook* tabs) {
     auto* page = new wxPanel(tabs);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(page, wxID_ANY, L"Particle Systems:"), 0);
+    sizer->Add(new wxStaticText(page, wxID_ANY, Text(7)), 0);
     mParticles = new CExtListCtrl(page, kIdcParticles);
     mParticles->SetMinSize(wxSize(320, 150));
     sizer->Add(mParticles, 1, wxEXPAND | wxTOP, 2);
-    sizer->Add(new wxStaticText(page, wxID_ANY, L"Vertices of the selected Face:"), 0, wxTOP, 6);
+    sizer->Add(new wxStaticText(page, wxID_ANY, Text(8)), 0, wxTOP, 6);
     mFaceVertices = new CExtListCtrl(page, kIdcFaceVertices, false, false);
     mFaceVertices->SetMinSize(wxSize(320, 70));
     sizer->Add(mFaceVertices, 0, wxEXPAND | wxTOP, 2);
 
     auto* groups = new wxBoxSizer(wxHORIZONTAL);
-    auto* positioning = new wxStaticBoxSizer(wxVERTICAL, page, L"Positioning");
+    auto* positioning = new wxStaticBoxSizer(wxVERTICAL, page, Text(9));
     positioning->GetStaticBox()->SetId(kIdcPositioning);
     auto* moves = new wxGridSizer(3, 1, 1);
     for (int i = 0; i < 6; ++i)
         AddHoldButton(page, moves, kMoveIds[i], i);
     positioning->Add(moves, 0, wxALL, 2);
     auto* moveStep = new wxBoxSizer(wxHORIZONTAL);
-    moveStep->Add(new wxStaticText(page, 2117, L"Step:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    moveStep->Add(new wxStaticText(page, 2117, Text(10)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     moveStep->Add(new wxTextCtrl(page, kIdcMoveStep, L"0.01", wxDefaultPosition, wxSize(70, -1)), 0);
     positioning->Add(moveStep, 0, wxALL, 2);
-    positioning->Add(new wxCheckBox(page, kIdcAlignMove, L"Align move with Axes"), 0, wxALL, 2);
+    positioning->Add(new wxCheckBox(page, kIdcAlignMove, Text(11)), 0, wxALL, 2);
     groups->Add(positioning, 0, wxRIGHT, 6);
 
-    auto* rotation = new wxStaticBoxSizer(wxVERTICAL, page, L"Rotation");
+    auto* rotation = new wxStaticBoxSizer(wxVERTICAL, page, Text(12));
     rotation->GetStaticBox()->SetId(kIdcRotation);
     auto* turns = new wxGridSizer(3, 1, 1);
     for (int i = 0; i < 6; ++i)
@@ -286,8 +291,7 @@ wxWindow* CDlgW8ModifyMonModel::BuildParticlesPage(wxNotebook* tabs) {
     rotation->Add(turns, 0, wxALL, 2);
     auto* turnStep = new wxBoxSizer(wxHORIZONTAL);
     AddHoldButton(page, turnStep, kIdcResetRotation, kResetIcon);
-    turnStep->Add(new wxStaticText(page, 2118, L"Step (deg.):"), 0,
-                  wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
+    turnStep->Add(new wxStaticText(page, 2118, Text(13)), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
     turnStep->Add(new wxTextCtrl(page, kIdcTurnStep, L"4", wxDefaultPosition, wxSize(50, -1)), 0);
     rotation->Add(turnStep, 0, wxALL, 2);
     groups->Add(rotation, 0);
@@ -303,25 +307,20 @@ wxWindow* CDlgW8ModifyMonModel::BuildParticlesPage(wxNotebook* tabs) {
         wxMenu menu;
         const std::int32_t selected = SelectedParticle();
         if (selected >= 0)
-            menu.Append(vl::MenuIdFromCommand(kCmdModify), L"&Modify Particle System...");
+            menu.Append(vl::MenuIdFromCommand(kCmdModify), Text(14));
         auto* add = new wxMenu;
-        add->Append(vl::MenuIdFromCommand(kCmdFromLocation),
-                    L"based on a Particle System from a &Location...");
-        add->Append(vl::MenuIdFromCommand(kCmdFromMonster),
-                    L"based on a Particle System from a &Monster Model...");
-        add->Append(vl::MenuIdFromCommand(kCmdFromSpell),
-                    L"based on a Particle System from a &Spell Model...");
-        add->Append(vl::MenuIdFromCommand(kCmdFromMissile),
-                    L"based on a Particle System from a Missil&e Model...");
-        menu.AppendSubMenu(add, L"&Add New Particle System");
+        add->Append(vl::MenuIdFromCommand(kCmdFromLocation), Text(15));
+        add->Append(vl::MenuIdFromCommand(kCmdFromMonster), Text(16));
+        add->Append(vl::MenuIdFromCommand(kCmdFromSpell), Text(17));
+        add->Append(vl::MenuIdFromCommand(kCmdFromMissile), Text(18));
+        menu.AppendSubMenu(add, Text(19));
         if (selected >= 0) {
-            menu.Append(vl::MenuIdFromCommand(kCmdDelete), L"&Delete Particle System...");
-            menu.Append(vl::MenuIdFromCommand(kCmdClone), L"&Clone Particle System...");
+            menu.Append(vl::MenuIdFromCommand(kCmdDelete), Text(20));
+            menu.Append(vl::MenuIdFromCommand(kCmdClone), Text(21));
             menu.AppendSeparator();
-            menu.Append(vl::MenuIdFromCommand(kCmdBindToNumber), L"Bind Particle System to a &Vertex...");
-            menu.Append(vl::MenuIdFromCommand(kCmdBindToSelected),
-                        L"&Bind Particle System to the selected Vertex");
-            menu.Append(vl::MenuIdFromCommand(kCmdUnbind), L"&Unbind Particle System from the Vertex");
+            menu.Append(vl::MenuIdFromCommand(kCmdBindToNumber), Text(22));
+            menu.Append(vl::MenuIdFromCommand(kCmdBindToSelected), Text(23));
+            menu.Append(vl::MenuIdFromCommand(kCmdUnbind), Text(24));
             menu.Enable(vl::MenuIdFromCommand(kCmdUnbind), mEdit.GetBond(selected) >= 0);
         }
         if (const int chosen = TrackPopupMenuAt(this, menu); chosen > 0)
@@ -339,8 +338,7 @@ wxWindow* CDlgW8ModifyMonModel::BuildParticlesPage(wxNotebook* tabs) {
         if (mFaceVertices->GetFirstSelectedItem() < 0)
             return;
         wxMenu menu;
-        menu.Append(vl::MenuIdFromCommand(kCmdBindToSelected),
-                    L"&Bind selected Particle System to the selected Vertex");
+        menu.Append(vl::MenuIdFromCommand(kCmdBindToSelected), Text(25));
         if (const int chosen = TrackPopupMenuAt(this, menu); chosen > 0)
             RunCommand(chosen);
     });
@@ -353,7 +351,7 @@ wxWindow* CDlgW8ModifyMonModel::BuildParticlesPage(wxNotebook* tabs) {
 wxWindow* CDlgW8ModifyMonModel::BuildLightsPage(wxNotebook* tabs) {
     auto* page = new wxPanel(tabs);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(page, wxID_ANY, L"Light Sources:"), 0);
+    sizer->Add(new wxStaticText(page, wxID_ANY, Text(26)), 0);
     mLights = new CExtListCtrl(page, kIdcLights);
     mLights->SetMinSize(wxSize(320, 300));
     sizer->Add(mLights, 1, wxEXPAND | wxTOP, 2);
@@ -366,10 +364,10 @@ wxWindow* CDlgW8ModifyMonModel::BuildLightsPage(wxNotebook* tabs) {
         wxMenu menu;
         const bool selected = SelectedLight() >= 0;
         if (selected)
-            menu.Append(vl::MenuIdFromCommand(kCmdModify), L"&Modify Light Source...");
-        menu.Append(vl::MenuIdFromCommand(kCmdAdd), L"&Add New Light Source...");
+            menu.Append(vl::MenuIdFromCommand(kCmdModify), Text(27));
+        menu.Append(vl::MenuIdFromCommand(kCmdAdd), Text(28));
         if (selected)
-            menu.Append(vl::MenuIdFromCommand(kCmdDelete), L"&Delete Light Source...");
+            menu.Append(vl::MenuIdFromCommand(kCmdDelete), Text(29));
         if (const int chosen = TrackPopupMenuAt(this, menu); chosen > 0)
             RunCommand(chosen);
     });

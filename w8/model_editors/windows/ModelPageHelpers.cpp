@@ -2,6 +2,7 @@
 
 #include "app/AppObjects.h"
 #include "app/GameData.h"
+#include "app/StringTable.h"
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
 #include "render/windows/EditHelpers3D.h"
@@ -24,6 +25,12 @@ namespace model_pages {
 
 namespace {
 
+const unsigned kIdsTexts = 23066; // the window's labels and buttons
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
 void SetFloat(wxWindow* window, int id, float value) {
     SetDlgItemTextStr(window, id, vl::FormatW(L"%.6f", double(value)));
 }
@@ -38,7 +45,7 @@ wxBitmap CornerIcon(int corner) {
 
 void BuildTexturingControls(wxWindow* page, wxSizer* sizer, const CImageList& editIcons, int rawEditWidth) {
     auto* grid = new wxFlexGridSizer(2, 4, 4);
-    auto spinRow = [&](const wchar_t* label, int id, int icon) {
+    auto spinRow = [&](const std::wstring& label, int id, int icon) {
         auto* head = new wxBoxSizer(wxHORIZONTAL);
         if (editIcons.IsCreated())
             head->Add(new wxStaticBitmap(page, wxID_ANY, editIcons.GetBitmap(icon)), 0,
@@ -50,18 +57,18 @@ void BuildTexturingControls(wxWindow* page, wxSizer* sizer, const CImageList& ed
         row->Add(MakeSpinButton(page, id + 1), 0);
         grid->Add(row);
     };
-    spinRow(L"U Shift:", kIdcUShift, 15);
-    spinRow(L"V Shift:", kIdcVShift, 16);
-    spinRow(L"U Tiling:", kIdcUTiling, 17);
-    spinRow(L"V Tiling:", kIdcVTiling, 18);
-    spinRow(L"Angle:", kIdcAngle, 19);
+    spinRow(Text(0), kIdcUShift, 15);
+    spinRow(Text(1), kIdcVShift, 16);
+    spinRow(Text(2), kIdcUTiling, 17);
+    spinRow(Text(3), kIdcVTiling, 18);
+    spinRow(Text(4), kIdcAngle, 19);
     sizer->Add(grid, 0);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(page, kIdcGenerate, L"Generate TCs..."), 0);
-    buttons->Add(new wxButton(page, kIdcMirrorU, L"U-Mirror"), 0, wxLEFT, 4);
-    buttons->Add(new wxButton(page, kIdcMirrorV, L"V-Mirror"), 0, wxLEFT, 4);
+    buttons->Add(new wxButton(page, kIdcGenerate, Text(5)), 0);
+    buttons->Add(new wxButton(page, kIdcMirrorU, Text(6)), 0, wxLEFT, 4);
+    buttons->Add(new wxButton(page, kIdcMirrorV, Text(7)), 0, wxLEFT, 4);
     sizer->Add(buttons, 0, wxTOP, 6);
-    sizer->Add(new wxStaticText(page, kIdcRawLabel, L"Raw Texture Coordinates:"), 0, wxTOP, 8);
+    sizer->Add(new wxStaticText(page, kIdcRawLabel, Text(8)), 0, wxTOP, 8);
     auto* raw = new wxFlexGridSizer(4, 4, 2);
     raw->AddSpacer(1);
     for (int corner = 0; corner < 3; ++corner)

@@ -33,6 +33,12 @@
 
 namespace {
 
+const unsigned kIdsTexts = 23067; // the window's labels and buttons
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
 // The layer the working model is shown in.
 constexpr int kModelLayer = 47;
 // The render window's notifications the importer answers.
@@ -41,8 +47,6 @@ constexpr int kNotifyDelete = 0, kNotifyRebuild = 3, kNotifySelection = 4;
 constexpr std::uint32_t kRenderFlags = 0x7213;
 
 constexpr int kAxisButtons[] = {2609, 2610, 2611, 2612, 2613, 2614};
-constexpr const wchar_t* kAxisTexts[] = {L"Change X-Y", L"Change X-Z", L"Change Y-Z",
-                                         L"Mirror X",   L"Mirror Y",   L"Mirror Z"};
 constexpr int kFaceButtons[] = {CDlgW8Import3DModel::kIdcDeleteFaces, CDlgW8Import3DModel::kIdcMirrorU,
                                 CDlgW8Import3DModel::kIdcMirrorVFaces,
                                 CDlgW8Import3DModel::kIdcSelectSiblings};
@@ -129,11 +133,11 @@ void CDlgW8Import3DModel::CreateControls() {
     auto* file = new wxBoxSizer(wxHORIZONTAL);
     file->Add(new wxTextCtrl(this, kIdcPath, "", wxDefaultPosition, wxSize(170, -1), wxTE_READONLY), 1,
               wxALIGN_CENTER_VERTICAL);
-    file->Add(new wxButton(this, kIdcBrowse, L"&Browse..."), 0, wxLEFT, 4);
+    file->Add(new wxButton(this, kIdcBrowse, Text(6)), 0, wxLEFT, 4);
     left->Add(file, 0, wxEXPAND);
-    left->Add(new wxCheckBox(this, kIdcRemoveDuplicates, L"Remove Duplicated Vertices"), 0, wxTOP, 6);
-    left->Add(new wxCheckBox(this, kIdcMirrorV, L"Mirror V Texture Coordinate (vertical)"), 0, wxTOP, 4);
-    left->Add(new wxStaticText(this, wxID_ANY, L"&Frames (Multi-Selection):"), 0, wxTOP, 8);
+    left->Add(new wxCheckBox(this, kIdcRemoveDuplicates, Text(7)), 0, wxTOP, 6);
+    left->Add(new wxCheckBox(this, kIdcMirrorV, Text(8)), 0, wxTOP, 4);
+    left->Add(new wxStaticText(this, wxID_ANY, Text(9)), 0, wxTOP, 8);
     m_pFrames = new CExtListCtrl(this, kIdcFrames, false, false);
     m_pFrames->SetMinSize(wxSize(240, 320));
     left->Add(m_pFrames, 1, wxEXPAND | wxTOP, 2);
@@ -143,15 +147,15 @@ void CDlgW8Import3DModel::CreateControls() {
     m_pPlaceholder = new wxPanel(this, kIdcPreview, wxDefaultPosition, wxSize(420, 380));
     middle->Add(m_pPlaceholder, 0);
     auto* counts = new wxFlexGridSizer(5, 4, 4);
-    const auto count = [&](const wchar_t* label, int id) {
+    const auto count = [&](const std::wstring& label, int id) {
         counts->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
         counts->Add(MakeReadOnlyEdit(this, id, 70));
     };
-    count(L"Initial Faces:", kIdcInitialFaces);
-    count(L"Initial Vertices:", kIdcInitialVertices);
-    counts->Add(new wxButton(this, kIdcLook, L"&Look"), 0, wxLEFT, 8);
-    count(L"Current Faces:", kIdcCurrentFaces);
-    count(L"Current Vertices:", kIdcCurrentVertices);
+    count(Text(10), kIdcInitialFaces);
+    count(Text(11), kIdcInitialVertices);
+    counts->Add(new wxButton(this, kIdcLook, Text(12)), 0, wxLEFT, 8);
+    count(Text(13), kIdcCurrentFaces);
+    count(Text(14), kIdcCurrentVertices);
     middle->Add(counts, 0, wxTOP, 6);
     middle->Add(new wxStaticText(this, kIdcProgressText, L""), 0, wxEXPAND | wxTOP, 6);
     m_pProgress = new wxGauge(this, kIdcProgress, 100, wxDefaultPosition, wxSize(420, 14));
@@ -160,9 +164,7 @@ void CDlgW8Import3DModel::CreateControls() {
     // Right: the materials and the tabs of commands.
     auto* right = new wxBoxSizer(wxVERTICAL);
     auto* materialsHead = new wxBoxSizer(wxHORIZONTAL);
-    materialsHead->Add(
-        new wxStaticText(this, wxID_ANY, L"Materials (Double-Click to Edit, Multi-Selection):"), 1,
-        wxALIGN_CENTER_VERTICAL);
+    materialsHead->Add(new wxStaticText(this, wxID_ANY, Text(15)), 1, wxALIGN_CENTER_VERTICAL);
     materialsHead->Add(
         new wxButton(this, kIdcMaterialsHelp, L"?", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT));
     right->Add(materialsHead, 0, wxEXPAND);
@@ -197,57 +199,50 @@ void CDlgW8Import3DModel::CreateControls() {
 wxWindow* CDlgW8Import3DModel::BuildTabPage(wxNotebook* tabs, int tab) {
     auto* page = new wxPanel(tabs);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    const auto button = [&](int id, const wchar_t* text) {
+    const auto button = [&](int id, const std::wstring& text) {
         auto* b = new wxButton(page, id, text);
         sizer->Add(b, 0, wxEXPAND | wxTOP, 3);
         return b;
     };
     switch (tab) {
     case 0:
-        button(kIdcModifyTexture, L"Modify Texture for Selected Material(s)...");
-        button(kIdcModifyMaterial, L"Modify Material...");
-        button(kIdcMergeMaterials, L"Merge Selected Material(s)");
-        sizer->Add(
-            new wxStaticText(page, kIdcDdsNote,
-                             L"Note, that if model uses DDS texture then the texture might seem applied "
-                             L"'incorrectly' here. But later, after the texture converted to TGA, "
-                             L"everything will be all right."),
-            0, wxEXPAND | wxTOP, 6);
+        button(kIdcModifyTexture, Text(16));
+        button(kIdcModifyMaterial, Text(17));
+        button(kIdcMergeMaterials, Text(18));
+        sizer->Add(new wxStaticText(page, kIdcDdsNote, Text(19)), 0, wxEXPAND | wxTOP, 6);
         page->FindWindow(kIdcDdsNote)->SetMinSize(wxSize(300, -1));
         static_cast<wxStaticText*>(page->FindWindow(kIdcDdsNote))->Wrap(300);
         break;
     case 1: {
         auto* grid = new wxGridSizer(2, 3, 4, 4);
         for (int i = 0; i < 6; ++i)
-            grid->Add(new wxButton(page, kAxisButtons[i], kAxisTexts[i]), 0, wxEXPAND);
+            grid->Add(new wxButton(page, kAxisButtons[i], Text(i)), 0, wxEXPAND);
         sizer->Add(grid, 0, wxEXPAND | wxTOP, 3);
         break;
     }
     case 2:
         sizer->Add(new wxStaticText(page, kIdcSelectionText, L""), 0, wxTOP, 3);
-        button(kIdcSelectSiblings, L"Select selected Faces' siblings");
-        button(kIdcDeleteFaces, L"Delete Selected Faces...");
-        button(kIdcReduceFaces, L"Reduce Face Count...");
-        button(kIdcRestoreFaces, L"Return Original Face Count");
+        button(kIdcSelectSiblings, Text(20));
+        button(kIdcDeleteFaces, Text(21));
+        button(kIdcReduceFaces, Text(22));
+        button(kIdcRestoreFaces, Text(23));
         {
             auto* row = new wxBoxSizer(wxHORIZONTAL);
-            row->Add(new wxStaticText(page, kIdcTexCoordsLabel, L"Texture Coordinates:"), 0,
-                     wxALIGN_CENTER_VERTICAL);
-            row->Add(new wxButton(page, kIdcMirrorU, L"U-Mirror"), 0, wxLEFT, 4);
-            row->Add(new wxButton(page, kIdcMirrorVFaces, L"V-Mirror"), 0, wxLEFT, 4);
+            row->Add(new wxStaticText(page, kIdcTexCoordsLabel, Text(24)), 0, wxALIGN_CENTER_VERTICAL);
+            row->Add(new wxButton(page, kIdcMirrorU, Text(25)), 0, wxLEFT, 4);
+            row->Add(new wxButton(page, kIdcMirrorVFaces, Text(26)), 0, wxLEFT, 4);
             sizer->Add(row, 0, wxTOP, 3);
         }
         break;
     default: {
-        sizer->Add(new wxStaticText(page, kIdcUsingFrames, L"Using the selected Frames..."), 0, wxTOP, 3);
-        button(kIdcCreateMonster, L"Create a New &Monster Model...");
-        button(kIdcCreateMissile, L"Create a New Missil&e Model...");
-        button(kIdcCreateSpell, L"Create a New &Spell Model...");
-        button(kIdcCreateItem, L"Create a New &Item Model...");
-        button(kIdcCreateForCaller, L"Create");
+        sizer->Add(new wxStaticText(page, kIdcUsingFrames, Text(27)), 0, wxTOP, 3);
+        button(kIdcCreateMonster, Text(28));
+        button(kIdcCreateMissile, Text(29));
+        button(kIdcCreateSpell, Text(30));
+        button(kIdcCreateItem, Text(31));
+        button(kIdcCreateForCaller, Text(32));
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(new wxStaticText(page, kIdcScaleLabel, L"Scale Model during Import:"), 0,
-                 wxALIGN_CENTER_VERTICAL);
+        row->Add(new wxStaticText(page, kIdcScaleLabel, Text(33)), 0, wxALIGN_CENTER_VERTICAL);
         row->Add(new wxTextCtrl(page, kIdcScale, "", wxDefaultPosition, wxSize(90, -1)), 0, wxLEFT, 4);
         row->Add(new wxButton(page, kIdcScaleHelp, L"?", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0,
                  wxLEFT, 4);
@@ -686,8 +681,7 @@ bool CDlgW8Import3DModel::AskModelName(std::wstring& name, int maxLength, int ki
         if (!CurrentPrompts().name(this, name, maxLength, LoadResString(kIdsModelName)) || name.empty())
             return false;
         if (!ImporterModel::IsUsableModelName(name)) {
-            vl::ShowMessageBox(L"The model name \"" + name + L"\" cannot be used as a file name.",
-                               vl::kMbIconInformation);
+            vl::ShowMessageBox(vl::FormatW(Text(34).c_str(), name.c_str()), vl::kMbIconInformation);
             continue;
         }
         if (!store || !ImporterModel::ModelExists(*store, name, kind))

@@ -12,11 +12,12 @@
 namespace {
 
 const unsigned kIdsKinds = 702;
+const unsigned kIdsCaption = 23072;
 
 } // namespace
 
 CDlgW8EditScriptQuote::CDlgW8EditScriptQuote(wxWindow* parent) : CDialog(kIdd, parent) {
-    SetTitle(L"Edit Script Quote");
+    SetTitle(LoadResString(kIdsCaption));
 }
 
 void CDlgW8EditScriptQuote::CreateControls() {

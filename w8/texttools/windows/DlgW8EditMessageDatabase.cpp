@@ -20,6 +20,12 @@
 
 namespace {
 
+const unsigned kIdsTexts = 23073; // the window's labels and buttons
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
 const unsigned kIdsLocationMessages = 1486;
 const unsigned kIdsFileMissing = 18606;
 
@@ -47,11 +53,11 @@ void CDlgW8EditMessageDatabase::CreateControls() {
     m_pList->SetMinSize(wxSize(520, 320));
     top->Add(m_pList, 1, wxEXPAND | wxALL, 7);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, kIdcSave, L"Save Message Database"), 0);
+    buttons->Add(new wxButton(this, kIdcSave, Text(0)), 0);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, kIdcNone, L"&None"), 0, wxLEFT, 4);
-    buttons->Add(new wxButton(this, kIdcSelect, L"&Select"), 0, wxLEFT, 4);
-    buttons->Add(new wxButton(this, vl::kIdcCancel, L"Cancel"), 0, wxLEFT, 4);
+    buttons->Add(new wxButton(this, kIdcNone, Text(1)), 0, wxLEFT, 4);
+    buttons->Add(new wxButton(this, kIdcSelect, Text(2)), 0, wxLEFT, 4);
+    buttons->Add(new wxButton(this, vl::kIdcCancel, Text(3)), 0, wxLEFT, 4);
     buttons->AddSpacer(CDragger::kSize); // the size grip's corner
     top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 7);
     SetSizerAndFit(top);
@@ -170,8 +176,8 @@ bool CDlgW8EditMessageDatabase::OnCommand(int id, int code) {
 void CDlgW8EditMessageDatabase::OnContextMenu(wxDataViewEvent&) {
     wxMenu menu;
     if (m_pList->GetFirstSelectedItem() >= 0)
-        menu.Append(vl::MenuIdFromCommand(kIdModify), L"&Modify Text Entry...");
-    menu.Append(vl::MenuIdFromCommand(kIdAdd), L"&Add New Text Entry...");
+        menu.Append(vl::MenuIdFromCommand(kIdModify), Text(4));
+    menu.Append(vl::MenuIdFromCommand(kIdAdd), Text(5));
     if (const int command = TrackPopupMenuAt(this, menu))
         OnCommand(command, vl::kBnClicked);
 }

@@ -24,6 +24,12 @@
 
 namespace {
 
+const unsigned kIdsTexts = 23074; // the window's labels and buttons
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
 const unsigned kIdsSelectQuoteSound = 388;
 const unsigned kIdsMp3Filter = 389;
 const unsigned kIdsSoundMissing = 655;
@@ -59,19 +65,19 @@ void CDlgW8EditPCQuotes::SetVoice(const std::wstring& stem, const std::wstring& 
 void CDlgW8EditPCQuotes::CreateControls() {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* tools = new wxBoxSizer(wxHORIZONTAL);
-    tools->Add(new wxButton(this, kIdcPlay, L"Pla&y quote sound"), 0);
-    tools->Add(new wxButton(this, kIdcStop, L"S&top quote sound"), 0, wxLEFT, 4);
-    tools->Add(new wxButton(this, kIdcAssign, L"Assi&gn sound..."), 0, wxLEFT, 4);
+    tools->Add(new wxButton(this, kIdcPlay, Text(0)), 0);
+    tools->Add(new wxButton(this, kIdcStop, Text(1)), 0, wxLEFT, 4);
+    tools->Add(new wxButton(this, kIdcAssign, Text(2)), 0, wxLEFT, 4);
     tools->AddStretchSpacer();
-    tools->Add(new wxButton(this, kIdcCheckAll, L"C&heck sound for all quotes..."), 0, wxLEFT, 4);
+    tools->Add(new wxButton(this, kIdcCheckAll, Text(3)), 0, wxLEFT, 4);
     top->Add(tools, 0, wxEXPAND | wxALL, 7);
     m_pList = new CExtListCtrl(this, kIdcList);
     m_pList->SetMinSize(wxSize(560, 340));
     top->Add(m_pList, 1, wxEXPAND | wxLEFT | wxRIGHT, 7);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, kIdcSave, L"Save Message Database"), 0);
+    buttons->Add(new wxButton(this, kIdcSave, Text(4)), 0);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, vl::kIdcCancel, L"Cancel"), 0, wxLEFT, 4);
+    buttons->Add(new wxButton(this, vl::kIdcCancel, Text(5)), 0, wxLEFT, 4);
     buttons->AddSpacer(CDragger::kSize); // the size grip's corner
     top->Add(buttons, 0, wxEXPAND | wxALL, 7);
     SetSizerAndFit(top);
@@ -263,11 +269,11 @@ void CDlgW8EditPCQuotes::OnContextMenu(wxDataViewEvent&) {
         return;
     wxMenu menu;
     if (!IsSeparateSound(m_pList->GetItemData(row))) {
-        menu.Append(vl::MenuIdFromCommand(kIdModify), L"&Modify Quote...");
+        menu.Append(vl::MenuIdFromCommand(kIdModify), Text(6));
         menu.AppendSeparator();
     }
-    menu.Append(vl::MenuIdFromCommand(kIdPlay), L"&Play sound file");
-    menu.Append(vl::MenuIdFromCommand(kIdAssign), L"&Assign sound file...");
+    menu.Append(vl::MenuIdFromCommand(kIdPlay), Text(7));
+    menu.Append(vl::MenuIdFromCommand(kIdAssign), Text(8));
     if (const int command = TrackPopupMenuAt(this, menu))
         OnCommand(command, vl::kBnClicked);
 }

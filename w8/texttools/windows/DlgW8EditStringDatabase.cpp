@@ -22,6 +22,12 @@
 
 namespace {
 
+const unsigned kIdsTexts = 23075; // the window's labels and buttons
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
 const unsigned kIdsHelpTitle = 137;
 const unsigned kIdsHelp = 667;
 const unsigned kIdsAssignRoles = 669;
@@ -58,18 +64,18 @@ CDlgW8EditStringDatabase::~CDlgW8EditStringDatabase() = default;
 void CDlgW8EditStringDatabase::CreateControls() {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* search = new wxBoxSizer(wxHORIZONTAL);
-    search->Add(new wxStaticText(this, wxID_ANY, L"Search string:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    search->Add(new wxStaticText(this, wxID_ANY, Text(0)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     m_pSearch = new wxTextCtrl(this, kIdcSearch);
     search->Add(m_pSearch, 1, wxALIGN_CENTER_VERTICAL);
-    search->Add(new wxButton(this, kIdcFindPrev, L"Find &Prev"), 0, wxLEFT, 4);
-    search->Add(new wxButton(this, kIdcFind, L"&Find"), 0, wxLEFT, 4);
-    search->Add(new wxButton(this, kIdcFindNext, L"Find &Next"), 0, wxLEFT, 4);
+    search->Add(new wxButton(this, kIdcFindPrev, Text(1)), 0, wxLEFT, 4);
+    search->Add(new wxButton(this, kIdcFind, Text(2)), 0, wxLEFT, 4);
+    search->Add(new wxButton(this, kIdcFindNext, Text(3)), 0, wxLEFT, 4);
     search->Add(new wxButton(this, kIdcHelp, L"?", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0,
                 wxLEFT, 4);
     top->Add(search, 0, wxEXPAND | wxALL, 7);
     auto* checks = new wxBoxSizer(wxHORIZONTAL);
-    m_pMatchCase = new wxCheckBox(this, kIdcMatchCase, L"&Match Case");
-    m_pWholeWords = new wxCheckBox(this, kIdcWholeWords, L"Find &Whole Words Only");
+    m_pMatchCase = new wxCheckBox(this, kIdcMatchCase, Text(4));
+    m_pWholeWords = new wxCheckBox(this, kIdcWholeWords, Text(5));
     checks->Add(m_pMatchCase, 0, wxRIGHT, 12);
     checks->Add(m_pWholeWords, 0);
     top->Add(checks, 0, wxLEFT | wxRIGHT | wxBOTTOM, 7);
@@ -170,7 +176,7 @@ void CDlgW8EditStringDatabase::OnContextMenu(wxDataViewEvent&) {
     if (m_pList->GetFirstSelectedItem() < 0)
         return;
     wxMenu menu;
-    menu.Append(vl::MenuIdFromCommand(kIdModify), L"&Modify String...");
+    menu.Append(vl::MenuIdFromCommand(kIdModify), Text(6));
     auto* roles = new wxMenu;
     for (int role = 0; role < kW8StringRoleCount; ++role)
         roles->Append(vl::MenuIdFromCommand(kIdAssignRoleFirst + role),

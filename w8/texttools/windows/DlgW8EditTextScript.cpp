@@ -15,6 +15,12 @@
 
 namespace {
 
+const unsigned kIdsTexts = 23076; // the window's labels and buttons
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
 const unsigned kIdsUseNewScript = 158;
 const unsigned kIdsScriptNotFound = 705;
 const unsigned kIdsNewScriptName = 706;
@@ -40,10 +46,10 @@ void CDlgW8EditTextScript::SetScriptFile(const std::wstring& name, int kind) {
 void CDlgW8EditTextScript::CreateControls() {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, kIdcSave, L"&Save"), 0);
-    buttons->Add(new wxButton(this, kIdcSaveAs, L"Save &as..."), 0, wxLEFT, 4);
+    buttons->Add(new wxButton(this, kIdcSave, Text(0)), 0);
+    buttons->Add(new wxButton(this, kIdcSaveAs, Text(1)), 0, wxLEFT, 4);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, kIdcClose, L"&Close"), 0, wxLEFT, 4);
+    buttons->Add(new wxButton(this, kIdcClose, Text(2)), 0, wxLEFT, 4);
     top->Add(buttons, 0, wxEXPAND | wxALL, 7);
     m_pText = new CTextEdit(this, kIdcText, wxEmptyString, wxDefaultPosition, wxSize(620, 420));
     m_pText->SetFont(wxFont(wxFontInfo(10).Family(wxFONTFAMILY_TELETYPE)));

@@ -21,6 +21,12 @@
 
 namespace {
 
+const unsigned kIdsTexts = 23077; // the window's labels and buttons
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
 const unsigned kIdsName = 112;
 const unsigned kIdsSelectArchive = 386;
 const unsigned kIdsArchiveFilter = 387;
@@ -50,8 +56,7 @@ CDlgW8ViewSLF::CDlgW8ViewSLF(wxWindow* parent) : CDlgTextToolFrame(kIdd, L"Game8
 void CDlgW8ViewSLF::CreateControls() {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* archive = new wxBoxSizer(wxHORIZONTAL);
-    archive->Add(new wxStaticText(this, wxID_ANY, L"File Collection:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
-                 4);
+    archive->Add(new wxStaticText(this, wxID_ANY, Text(0)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     m_pPath = new wxTextCtrl(this, kIdcArchivePath, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                              wxTE_PROCESS_ENTER);
     // A typed path opens with Enter or when the field is left, as a browsed one does.
@@ -61,8 +66,8 @@ void CDlgW8ViewSLF::CreateControls() {
         OpenTypedPath();
     });
     archive->Add(m_pPath, 1, wxALIGN_CENTER_VERTICAL);
-    archive->Add(new wxButton(this, kIdcBrowse, L"Bro&wse..."), 0, wxLEFT, 4);
-    archive->Add(new wxStaticText(this, wxID_ANY, L"File count:"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 12);
+    archive->Add(new wxButton(this, kIdcBrowse, Text(1)), 0, wxLEFT, 4);
+    archive->Add(new wxStaticText(this, wxID_ANY, Text(2)), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 12);
     m_pCount =
         new wxTextCtrl(this, kIdcFileCount, wxEmptyString, wxDefaultPosition, wxSize(70, -1), wxTE_READONLY);
     archive->Add(m_pCount, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
@@ -71,8 +76,8 @@ void CDlgW8ViewSLF::CreateControls() {
     m_pList->SetMinSize(wxSize(640, 340));
     top->Add(m_pList, 1, wxEXPAND | wxLEFT | wxRIGHT, 7);
     auto* extract = new wxBoxSizer(wxHORIZONTAL);
-    extract->Add(new wxButton(this, kIdcExtract, L"E&xtract file(s)"), 0);
-    extract->Add(new wxStaticText(this, wxID_ANY, L"Extract Path:"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 12);
+    extract->Add(new wxButton(this, kIdcExtract, Text(3)), 0);
+    extract->Add(new wxStaticText(this, wxID_ANY, Text(4)), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 12);
     auto* root =
         new wxTextCtrl(this, kIdcExtractPath, mExtractRoot, wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
     extract->Add(root, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
@@ -83,7 +88,7 @@ void CDlgW8ViewSLF::CreateControls() {
     bottom->Add(m_pStatus, 0, wxALIGN_CENTER_VERTICAL);
     m_pProgress = new wxGauge(this, kIdcProgress, 1);
     bottom->Add(m_pProgress, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
-    bottom->Add(new wxButton(this, vl::kIdcCancel, L"Close"), 0, wxLEFT, 8);
+    bottom->Add(new wxButton(this, vl::kIdcCancel, Text(5)), 0, wxLEFT, 8);
     bottom->AddSpacer(CDragger::kSize); // the size grip's corner
     top->Add(bottom, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 7);
     SetSizerAndFit(top);

@@ -3,6 +3,7 @@
 // commands written at once, the slot menu, following jumps and the command a usage view opens on. The
 // rules themselves are tested without a window (IncidentEditControllerTest, ScriptCommandFormTest).
 
+#include "app/LanguageManager.h"
 #include "browsers/RecordSetters.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/LayoutCheck.h"
@@ -350,6 +351,30 @@ TEST(ScriptCommandDialog, ShowsTheControlsOfTheTypeAndStoresWhatTheUserChose) {
         true);
     EXPECT_EQ(stored.code, 60);
     EXPECT_EQ(std::uint16_t(stored.value), 0x1234);
+}
+
+// In German the headings, labels, choices and the slot label the command form gives are German.
+TEST(ScriptCommandDialog, InGermanItsTextsAreGerman) {
+    CLanguageManager german;
+    ASSERT_TRUE(german.SetLanguage(1031));
+    ItemEditorGame g("script-command-dialog-german", fixtures::DemoGame::W7Dos);
+    using C = ScriptControl;
+    RunCommandDialog(
+        g, {std::int16_t(3), 0, 12},
+        [&](Command& d) {
+            EXPECT_EQ(d.GetTitle(), L"Skriptbefehl ändern");
+            EXPECT_EQ(TextOf(&d, Command::kIdcFirstHeading + int(ScriptHeading::Gold)), L"Gold");
+            EXPECT_EQ(TextOf(&d, Command::SecondId(C::GoldChoice)), L"Bestimmte Goldmenge:");
+            EXPECT_EQ(TextOf(&d, Command::LabelId(C::NotEnoughSlot)),
+                      L"Sprung zu Skriptplatz bei zu wenig Gold:");
+            fixtures::Choose(&d, Command::kIdcType, 47);
+            EXPECT_EQ(TextOf(&d, Command::LabelId(C::Slot)), L"Befehl:");
+            fixtures::Choose(&d, Command::kIdcType, 12);
+            EXPECT_EQ(fixtures::LayoutProblems(&d), std::vector<std::string>{});
+            std::cout << "screenshot: " << fixtures::SaveScreenshot(&d, "script-command-w7-german") << "\n";
+        },
+        false);
+    german.Unload();
 }
 
 TEST(ScriptCommandDialog, W6PictureGroupsAreStoredFourHigher) {

@@ -4,6 +4,7 @@
 
 #include "app/AppObjects.h"
 #include "app/GameData.h"
+#include "app/LanguageManager.h"
 #include "app/W8GameStore.h"
 #include "platform/CodePage.h"
 #include "platform/windows/Bitmaps.h"
@@ -22,6 +23,7 @@
 #include <wx/uiaction.h>
 
 #include <filesystem>
+#include <iostream>
 
 namespace {
 
@@ -173,6 +175,36 @@ TEST(DlgW8ParamsGenerateMaze, SaveAndLoadThroughTheFileDialogs) {
     EXPECT_EQ(asked, (std::vector<bool>{true, false}));
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(gen.m_locInfo.fPassageWidth, 8.0f);
+}
+
+// The dialog's texts come from the string table: in German every group, option, button and choice is German.
+TEST(DlgW8ParamsGenerateMaze, InGermanItsTextsAreGerman) {
+    CLanguageManager german;
+    ASSERT_TRUE(german.SetLanguage(1031));
+    CW8LocationMazeGen gen;
+    Prepare(gen);
+    MessageBoxScript boxes;
+    CDlgW8ParamsGenerateMaze window(gen, kMaterials);
+    fixtures::RunModal(window, [&] {
+        CDlgW8ParamsGenerateMaze* dialog = &window;
+        EXPECT_EQ(dialog->GetTitle(), L"Labyrinth erstellen");
+        EXPECT_EQ(fixtures::TextOf(dialog, 3009), L"Physische Wände erzeugen");
+        EXPECT_EQ(fixtures::TextOf(dialog, 3020), L"Labyrinth an den Koordinaten (0, 0, 0) erzeugen");
+        EXPECT_EQ(fixtures::TextOf(dialog, 3005), L"Neu &erzeugen");
+        EXPECT_EQ(fixtures::TextOf(dialog, vl::kIdcOk), L"Erstellen");
+        EXPECT_EQ(fixtures::TextOf(dialog, CDlgW8ParamsGenerateMaze::kIdcSaveMaze),
+                  L"Labyrinth speichern...");
+        auto* heights = dynamic_cast<wxItemContainer*>(FindControl(dialog, 3035));
+        ASSERT_NE(heights, nullptr);
+        ASSERT_EQ(heights->GetCount(), 3u);
+        EXPECT_EQ(heights->GetString(1), L"In der Luft");
+        // The longer German texts still leave the dialog narrower than a 1280 wide screen.
+        EXPECT_LE(dialog->GetSizer()->GetMinSize().x, 1280);
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(dialog, "maze-creation-german") << "\n";
+        Click(dialog, vl::kIdcCancel);
+    });
+    german.Unload();
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST(DlgW8ParamsGMTexturingInfo, ChancesAndFittedMultipliers) {

@@ -18,22 +18,27 @@
 
 namespace {
 constexpr unsigned kIdsMethods = 1188;
+constexpr unsigned kIdsTexts = 23053; // the window's title and labels
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
 
 // One index input: its label, edit and range, in the order of W8AdjoinTyped.
 struct IndexRow {
     int label, edit, range;
     unsigned uses;
-    const wchar_t* text;
+    int text; // the part of kIdsTexts
 };
 using D = CDlgW8AdjoinMeshes;
 constexpr IndexRow kRows[] = {
-    {D::kIdcMesh2Label, D::kIdcMesh2, D::kIdcMesh2Range, kAdjoinUsesMesh2, L"Mesh 'M2':"},
-    {D::kIdcVertexALabel, D::kIdcVertexA, D::kIdcVertexARange, kAdjoinUsesVertexA, L"Vertex 'A':"},
-    {D::kIdcVertexBLabel, D::kIdcVertexB, D::kIdcVertexBRange, kAdjoinUsesVertexB, L"Vertex 'B':"},
-    {D::kIdcVertexCLabel, D::kIdcVertexC, D::kIdcVertexCRange, kAdjoinUsesVertexC, L"Vertex 'C':"},
-    {D::kIdcVertexDLabel, D::kIdcVertexD, D::kIdcVertexDRange, kAdjoinUsesVertexD, L"Vertex 'D':"},
-    {D::kIdcFaceALabel, D::kIdcFaceA, D::kIdcFaceARange, kAdjoinUsesFaceA, L"Face 'A':"},
-    {D::kIdcFaceCLabel, D::kIdcFaceC, D::kIdcFaceCRange, kAdjoinUsesFaceC, L"Face 'C':"},
+    {D::kIdcMesh2Label, D::kIdcMesh2, D::kIdcMesh2Range, kAdjoinUsesMesh2, 0},
+    {D::kIdcVertexALabel, D::kIdcVertexA, D::kIdcVertexARange, kAdjoinUsesVertexA, 1},
+    {D::kIdcVertexBLabel, D::kIdcVertexB, D::kIdcVertexBRange, kAdjoinUsesVertexB, 2},
+    {D::kIdcVertexCLabel, D::kIdcVertexC, D::kIdcVertexCRange, kAdjoinUsesVertexC, 3},
+    {D::kIdcVertexDLabel, D::kIdcVertexD, D::kIdcVertexDRange, kAdjoinUsesVertexD, 4},
+    {D::kIdcFaceALabel, D::kIdcFaceA, D::kIdcFaceARange, kAdjoinUsesFaceA, 5},
+    {D::kIdcFaceCLabel, D::kIdcFaceC, D::kIdcFaceCRange, kAdjoinUsesFaceC, 6},
 };
 
 std::wstring RangeText(std::int32_t highest) {
@@ -57,7 +62,7 @@ bool ReadIndex(wxWindow* dialog, int id, std::int32_t& value) {
 } // namespace
 
 CDlgW8AdjoinMeshes::CDlgW8AdjoinMeshes(wxWindow* parent) : CDialog(kIdd, parent) {
-    SetTitle(L"Adjoin Meshes");
+    SetTitle(Text(7));
 }
 
 void CDlgW8AdjoinMeshes::SetParams(const W8AdjoinParams& params, const CW8LevelPVL& pvl) {
@@ -70,18 +75,18 @@ void CDlgW8AdjoinMeshes::SetParams(const W8AdjoinParams& params, const CW8LevelP
 void CDlgW8AdjoinMeshes::CreateControls() {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* top = new wxFlexGridSizer(2, 6, 8);
-    top->Add(new wxStaticText(this, wxID_ANY, L"Method:"), 0, wxALIGN_CENTER_VERTICAL);
+    top->Add(new wxStaticText(this, wxID_ANY, Text(8)), 0, wxALIGN_CENTER_VERTICAL);
     top->Add(new wxChoice(this, kIdcMethod, wxDefaultPosition, wxSize(440, -1)), 1, wxEXPAND);
     top->AddSpacer(0);
-    top->Add(new wxStaticText(this, kIdcMesh, L"Mesh 'M':"));
+    top->Add(new wxStaticText(this, kIdcMesh, Text(9)));
     sizer->Add(top, 0, wxEXPAND | wxALL, 10);
     auto* grid = new wxFlexGridSizer(3, 4, 8);
     for (const IndexRow& row : kRows) {
-        grid->Add(new wxStaticText(this, row.label, row.text), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxStaticText(this, row.label, Text(row.text)), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(new wxTextCtrl(this, row.edit, "", wxDefaultPosition, wxSize(90, -1)));
         grid->Add(new wxStaticText(this, row.range, L"[0, 00000]"), 0, wxALIGN_CENTER_VERTICAL);
     }
-    grid->Add(new wxStaticText(this, kIdcEpsilonLabel, L"Epsilon:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, kIdcEpsilonLabel, Text(10)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(new wxTextCtrl(this, kIdcEpsilon, "", wxDefaultPosition, wxSize(90, -1)));
     sizer->Add(grid, 0, wxLEFT | wxRIGHT, 10);
     auto* description = new wxStaticText(this, kIdcDescription, "", wxDefaultPosition, wxSize(520, 110));
@@ -102,7 +107,7 @@ bool CDlgW8AdjoinMeshes::OnInitDialog() {
     if (auto* choice = dynamic_cast<wxChoice*>(GetDlgItem(kIdcMethod)))
         choice->SetSelection(
             m_params.nMethod >= 0 && std::size_t(m_params.nMethod) < offered ? m_params.nMethod : 0);
-    SetDlgItemTextStr(this, kIdcMesh, vl::FormatW(L"Mesh 'M':  %i", m_params.nMesh));
+    SetDlgItemTextStr(this, kIdcMesh, vl::FormatW(Text(11).c_str(), m_params.nMesh));
     const std::int32_t meshes = m_pvl ? std::int32_t(m_pvl->Meshes().size()) : 0;
     SetDlgItemTextStr(this, kIdcMesh2Range, RangeText(meshes - 1));
     const W8AdjoinLimits m = m_pvl ? GetAdjoinLimits(*m_pvl, m_params.nMesh) : W8AdjoinLimits{};

@@ -19,6 +19,13 @@
 #include <algorithm>
 
 namespace {
+
+const unsigned kIdsTexts = 23054; // the window's labels and buttons
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
 constexpr unsigned kIdsTypes[] = {1304, 1305, 1306, 1307, 1312, 1308};
 constexpr unsigned kIdsMethods[] = {1310, 1311};
 constexpr unsigned kIdsBadSides = 1309;
@@ -73,13 +80,13 @@ bool Shows(int id, std::int32_t type) {
 } // namespace
 
 CDlgW8GeometricFigureParams::CDlgW8GeometricFigureParams(wxWindow* parent) : CDialog(kIdd, parent) {
-    SetTitle(L"Specify Parameters");
+    SetTitle(Text(0));
 }
 
 void CDlgW8GeometricFigureParams::CreateControls() {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* grid = new wxFlexGridSizer(3, 4, 8);
-    auto add = [&](int id, const wchar_t* label, wxWindow* extra = nullptr) {
+    auto add = [&](int id, const std::wstring& label, wxWindow* extra = nullptr) {
         grid->Add(new wxStaticText(this, id + kLabelOffset, label), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(100, -1)));
         if (extra)
@@ -87,37 +94,35 @@ void CDlgW8GeometricFigureParams::CreateControls() {
         else
             grid->AddSpacer(0);
     };
-    grid->Add(new wxStaticText(this, wxID_ANY, L"Geometry Type:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, wxID_ANY, Text(1)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(new wxChoice(this, kIdcType, wxDefaultPosition, wxSize(200, -1)));
     grid->AddSpacer(0);
     grid->AddSpacer(0);
     auto* radios = new wxBoxSizer(wxHORIZONTAL);
     radios->Add(
-        new wxRadioButton(this, kIdcUseRadius, L"Use Radius", wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
-    radios->Add(new wxRadioButton(this, kIdcUseSideLength, L"Use Side Length"), 0, wxLEFT, 12);
+        new wxRadioButton(this, kIdcUseRadius, Text(2), wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
+    radios->Add(new wxRadioButton(this, kIdcUseSideLength, Text(3)), 0, wxLEFT, 12);
     grid->Add(radios);
     grid->AddSpacer(0);
-    add(kIdcBaseRadius, L"Base Radius:");
-    add(kIdcBaseSide, L"Base Side Length:");
-    add(kIdcTopRadius, L"Top Radius:");
-    add(kIdcTopSide, L"Top Side Length:");
-    add(kIdcSphereRadius, L"&Radius:");
-    add(kIdcHeight, L"&Height:");
-    add(kIdcWidth, L"&Width:");
-    add(kIdcDepth, L"&Depth:");
-    add(kIdcSides, L"Amount of &Sides:", MakeSpinButton(this, kIdcSidesSpin));
-    add(kIdcStacks, L"Amount of &Stacks (Up/Down):", MakeSpinButton(this, kIdcStacksSpin));
-    add(kIdcUTiling, L"U Tiling:");
-    add(kIdcVTiling, L"V Tiling:");
-    grid->Add(new wxStaticText(this, kIdcMethod + kLabelOffset, L"Texturing Method:"), 0,
-              wxALIGN_CENTER_VERTICAL);
+    add(kIdcBaseRadius, Text(4));
+    add(kIdcBaseSide, Text(5));
+    add(kIdcTopRadius, Text(6));
+    add(kIdcTopSide, Text(7));
+    add(kIdcSphereRadius, Text(8));
+    add(kIdcHeight, Text(9));
+    add(kIdcWidth, Text(10));
+    add(kIdcDepth, Text(11));
+    add(kIdcSides, Text(12), MakeSpinButton(this, kIdcSidesSpin));
+    add(kIdcStacks, Text(13), MakeSpinButton(this, kIdcStacksSpin));
+    add(kIdcUTiling, Text(14));
+    add(kIdcVTiling, Text(15));
+    grid->Add(new wxStaticText(this, kIdcMethod + kLabelOffset, Text(16)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(new wxChoice(this, kIdcMethod, wxDefaultPosition, wxSize(120, -1)));
     grid->AddSpacer(0);
-    grid->Add(new wxStaticText(this, kIdcHeightMap + kLabelOffset, L"Height Map:"), 0,
-              wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, kIdcHeightMap + kLabelOffset, Text(17)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(new wxTextCtrl(this, kIdcHeightMap, "", wxDefaultPosition, wxSize(200, -1)));
     auto* browse = new wxBoxSizer(wxHORIZONTAL);
-    browse->Add(new wxButton(this, kIdcBrowse, L"Browse..."));
+    browse->Add(new wxButton(this, kIdcBrowse, Text(18)));
     browse->Add(MakeSmallButton(this, kIdcInfo, SmallButtonRole::Help), 0, wxLEFT, 4);
     grid->Add(browse);
     sizer->Add(grid, 0, wxALL, 10);
@@ -182,13 +187,9 @@ void CDlgW8GeometricFigureParams::UpdateLayout() {
     for (int id : {kIdcSidesSpin, kIdcStacksSpin, kIdcBrowse, kIdcInfo, kIdcUseRadius, kIdcUseSideLength})
         ShowDlgItem(this, id, Shows(id, type));
     const bool surface = type == F::kSurface, sphere = type == F::kSphere;
-    SetDlgItemTextStr(this, kIdcHeight + kLabelOffset, surface ? L"&Length of Side:" : L"&Height:");
-    SetDlgItemTextStr(this, kIdcSides + kLabelOffset,
-                      surface  ? L"Amount of &Sides Along:"
-                      : sphere ? L"Amount of &Slices (Around):"
-                               : L"Amount of &Sides:");
-    SetDlgItemTextStr(this, kIdcStacks + kLabelOffset,
-                      surface ? L"Amount of &Sides Across:" : L"Amount of &Stacks (Up/Down):");
+    SetDlgItemTextStr(this, kIdcHeight + kLabelOffset, surface ? Text(19) : Text(9));
+    SetDlgItemTextStr(this, kIdcSides + kLabelOffset, surface ? Text(20) : sphere ? Text(21) : Text(12));
+    SetDlgItemTextStr(this, kIdcStacks + kLabelOffset, surface ? Text(22) : Text(13));
     RefitToContent();
 }
 

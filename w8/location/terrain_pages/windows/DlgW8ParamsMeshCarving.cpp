@@ -15,6 +15,13 @@
 #include <wx/textctrl.h>
 
 namespace {
+
+const unsigned kIdsTexts = 23055; // the window's labels and buttons
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
 constexpr unsigned kIdsCarvingInvalid = 1390;
 
 bool RadioValue(wxWindow* dialog, int id) {
@@ -29,7 +36,7 @@ void SetRadio(wxWindow* dialog, int id) {
 } // namespace
 
 CDlgW8ParamsMeshCarving::CDlgW8ParamsMeshCarving(wxWindow* parent) : CDialog(kIdd, parent) {
-    SetTitle(L"Specify Mesh Carving Parameters");
+    SetTitle(Text(0));
 }
 
 void CDlgW8ParamsMeshCarving::SetParams(const W8CarvingParams& params, std::int32_t target,
@@ -42,28 +49,26 @@ void CDlgW8ParamsMeshCarving::SetParams(const W8CarvingParams& params, std::int3
 void CDlgW8ParamsMeshCarving::CreateControls() {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* grid = new wxFlexGridSizer(3, 6, 8);
-    grid->Add(new wxStaticText(this, wxID_ANY, L"Target Mesh:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, wxID_ANY, Text(1)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(new wxTextCtrl(this, kIdcTarget, "", wxDefaultPosition, wxSize(90, -1), wxTE_READONLY));
     grid->AddSpacer(0);
-    grid->Add(new wxStaticText(this, wxID_ANY, L"Carving Mesh:"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, wxID_ANY, Text(2)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(new wxTextCtrl(this, kIdcCarving, "", wxDefaultPosition, wxSize(90, -1)));
     grid->Add(new wxStaticText(this, kIdcRange, L"[0, 00000]"), 0, wxALIGN_CENTER_VERTICAL);
     sizer->Add(grid, 0, wxALL, 10);
-    auto radio = [&](int id, const wchar_t* text, bool first) {
+    auto radio = [&](int id, const std::wstring& text, bool first) {
         sizer->Add(
             new wxRadioButton(this, id, text, wxDefaultPosition, wxDefaultSize, first ? wxRB_GROUP : 0), 0,
             wxLEFT | wxRIGHT | wxTOP, 10);
     };
-    radio(kIdcTargetInside, L"Spare pieces of Target Mesh that are Inside the Carving Mesh", true);
-    radio(kIdcTargetOutside, L"Spare pieces of Target Mesh that are Outside the Carving Mesh", false);
-    sizer->Add(new wxCheckBox(this, kIdcMutual,
-                              L"Mutual Carve (Certain Faces from Carving Mesh join the Target Mesh)"),
-               0, wxLEFT | wxRIGHT | wxTOP, 10);
-    radio(kIdcCarvingInside, L"Spare pieces of Carving Mesh that are Inside the Target Mesh", true);
-    radio(kIdcCarvingOutside, L"Spare pieces of Carving Mesh that are Outside the Target Mesh", false);
-    radio(kIdcTargetTexture, L"Use Texture from Target Mesh for such Faces", true);
-    radio(kIdcCarvingTexture, L"Use Texture from Carving Mesh for such Faces", false);
-    sizer->Add(new wxCheckBox(this, kIdcReduce, L"Reduce Face Count after Carving"), 0, wxALL, 10);
+    radio(kIdcTargetInside, Text(3), true);
+    radio(kIdcTargetOutside, Text(4), false);
+    sizer->Add(new wxCheckBox(this, kIdcMutual, Text(5)), 0, wxLEFT | wxRIGHT | wxTOP, 10);
+    radio(kIdcCarvingInside, Text(6), true);
+    radio(kIdcCarvingOutside, Text(7), false);
+    radio(kIdcTargetTexture, Text(8), true);
+    radio(kIdcCarvingTexture, Text(9), false);
+    sizer->Add(new wxCheckBox(this, kIdcReduce, Text(10)), 0, wxALL, 10);
     sizer->Add(CreateOkCancelRow(this), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizer(sizer);
 }

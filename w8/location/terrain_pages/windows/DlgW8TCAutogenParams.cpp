@@ -1,5 +1,6 @@
 #include "w8/location/terrain_pages/windows/DlgW8TCAutogenParams.h"
 
+#include "app/StringTable.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 #include "ui/windows/ValueEditHelpers.h"
@@ -17,6 +18,13 @@
 #include <algorithm>
 
 namespace {
+
+const unsigned kIdsTexts = 23056; // the window's labels and buttons
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
 constexpr std::int32_t kOtherMeshLimit = 100000;
 
 using D = CDlgW8TCAutogenParams;
@@ -48,7 +56,7 @@ template <std::size_t N> void SetGroup(wxWindow* dialog, const int (&ids)[N], st
 
 CDlgW8TCAutogenParams::CDlgW8TCAutogenParams(int dialogId, wxWindow* parent)
     : CDialog(unsigned(dialogId), parent), m_model(dialogId == kIddModel) {
-    SetTitle(L"TCs Generation Parameters");
+    SetTitle(Text(0));
 }
 
 void CDlgW8TCAutogenParams::SetLimits(std::int32_t meshes, std::int32_t vertices, std::int32_t faces) {
@@ -61,7 +69,7 @@ void CDlgW8TCAutogenParams::CreateControls() {
     auto edit = [this](int id, int width = 70) {
         return new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(width, -1));
     };
-    auto radio = [this](int id, const wchar_t* text, bool first = false) {
+    auto radio = [this](int id, const std::wstring& text, bool first = false) {
         return new wxRadioButton(this, id, text, wxDefaultPosition, wxDefaultSize, first ? wxRB_GROUP : 0);
     };
     auto row = [](std::initializer_list<wxWindow*> items) {
@@ -72,48 +80,45 @@ void CDlgW8TCAutogenParams::CreateControls() {
     };
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* tiling = new wxFlexGridSizer(6, 4, 6);
-    auto spinRow = [&](const wchar_t* label, int id, int spin) {
+    auto spinRow = [&](const std::wstring& label, int id, int spin) {
         tiling->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
         tiling->Add(edit(id));
         tiling->Add(MakeSpinButton(this, spin));
     };
-    spinRow(L"U Tiling:", kIdcUTiling, kIdcUTilingSpin);
-    spinRow(L"V Tiling:", kIdcVTiling, kIdcVTilingSpin);
-    spinRow(L"U Shift:", kIdcUShift, kIdcUShiftSpin);
-    spinRow(L"V Shift:", kIdcVShift, kIdcVShiftSpin);
+    spinRow(Text(1), kIdcUTiling, kIdcUTilingSpin);
+    spinRow(Text(2), kIdcVTiling, kIdcVTilingSpin);
+    spinRow(Text(3), kIdcUShift, kIdcUShiftSpin);
+    spinRow(Text(4), kIdcVShift, kIdcVShiftSpin);
     sizer->Add(tiling, 0, wxALL, 10);
 
-    auto* anchor = new wxStaticBoxSizer(wxVERTICAL, this, L"Anchor");
-    anchor->Add(radio(kIdcAnchorWorld, L"&World", true));
-    anchor->Add(row({radio(kIdcAnchorThis, m_model ? L"&Model's Vertex" : L"&This Mesh"),
-                     new wxStaticText(this, wxID_ANY, L"Vertex:"), edit(kIdcAnchorVertex),
-                     MakeSmallButton(this, kIdcAnchorVertexPick)}));
-    anchor->Add(row({radio(kIdcAnchorOther, L"Another &Mesh:"), edit(kIdcAnchorMesh),
-                     MakeSmallButton(this, kIdcAnchorMeshPick), new wxStaticText(this, wxID_ANY, L"Vertex:"),
+    auto* anchor = new wxStaticBoxSizer(wxVERTICAL, this, Text(5));
+    anchor->Add(radio(kIdcAnchorWorld, Text(6), true));
+    anchor->Add(
+        row({radio(kIdcAnchorThis, m_model ? Text(7) : Text(8)), new wxStaticText(this, wxID_ANY, Text(9)),
+             edit(kIdcAnchorVertex), MakeSmallButton(this, kIdcAnchorVertexPick)}));
+    anchor->Add(row({radio(kIdcAnchorOther, Text(10)), edit(kIdcAnchorMesh),
+                     MakeSmallButton(this, kIdcAnchorMeshPick), new wxStaticText(this, wxID_ANY, Text(9)),
                      edit(kIdcAnchorMeshVertex), MakeSmallButton(this, kIdcAnchorMeshVertexPick)}));
     sizer->Add(anchor, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
 
-    auto* orientation = new wxStaticBoxSizer(wxVERTICAL, this, L"General Orientation");
-    orientation->Add(radio(kIdcSouthNorth, m_model ? L"&Back to Front Wall" : L"&South to North Wall", true));
-    orientation->Add(radio(kIdcWestEast, m_model ? L"Left to &Right Wall" : L"West to &East Wall"));
-    orientation->Add(radio(kIdcGround, L"&Ground"));
-    orientation->Add(row({radio(kIdcThisFace, m_model ? L"Model's &Face:" : L"This Mesh's &Face:"),
-                          edit(kIdcOrientationFace), MakeSmallButton(this, kIdcOrientationFacePick)}));
+    auto* orientation = new wxStaticBoxSizer(wxVERTICAL, this, Text(11));
+    orientation->Add(radio(kIdcSouthNorth, m_model ? Text(12) : Text(13), true));
+    orientation->Add(radio(kIdcWestEast, m_model ? Text(14) : Text(15)));
+    orientation->Add(radio(kIdcGround, Text(16)));
+    orientation->Add(row({radio(kIdcThisFace, m_model ? Text(17) : Text(18)), edit(kIdcOrientationFace),
+                          MakeSmallButton(this, kIdcOrientationFacePick)}));
     orientation->Add(
-        row({radio(kIdcOtherFace, L"Another Mesh's Fa&ce"), edit(kIdcOrientationMesh),
-             MakeSmallButton(this, kIdcOrientationMeshPick), new wxStaticText(this, wxID_ANY, L"Face:"),
+        row({radio(kIdcOtherFace, Text(19)), edit(kIdcOrientationMesh),
+             MakeSmallButton(this, kIdcOrientationMeshPick), new wxStaticText(this, wxID_ANY, Text(20)),
              edit(kIdcOrientationMeshFace), MakeSmallButton(this, kIdcOrientationMeshFacePick)}));
-    orientation->Add(
-        new wxCheckBox(this, kIdcAverageGradient,
-                       L"Make use of Faces' Average Gradient relative to the General &Orientation Plane"),
-        0, wxTOP, 4);
+    orientation->Add(new wxCheckBox(this, kIdcAverageGradient, Text(21)), 0, wxTOP, 4);
     sizer->Add(orientation, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
 
-    auto* rotation = new wxStaticBoxSizer(wxVERTICAL, this, L"Rotation");
-    rotation->Add(radio(kIdcNoRotation, L"&No Rotation", true));
+    auto* rotation = new wxStaticBoxSizer(wxVERTICAL, this, Text(22));
+    rotation->Add(radio(kIdcNoRotation, Text(23), true));
     rotation->Add(
-        row({radio(kIdcAngleRotation, L"&Angle:"), edit(kIdcAngle), MakeSpinButton(this, kIdcAngleSpin)}));
-    rotation->Add(row({radio(kIdcEdgeRotation, L"Along the E&dge  (v1->v2)"), edit(kIdcEdgeVertex1),
+        row({radio(kIdcAngleRotation, Text(24)), edit(kIdcAngle), MakeSpinButton(this, kIdcAngleSpin)}));
+    rotation->Add(row({radio(kIdcEdgeRotation, Text(25)), edit(kIdcEdgeVertex1),
                        MakeSmallButton(this, kIdcEdgeVertex1Pick), edit(kIdcEdgeVertex2),
                        MakeSmallButton(this, kIdcEdgeVertex2Pick)}));
     sizer->Add(rotation, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);

@@ -27,6 +27,13 @@
 #include <algorithm>
 
 namespace {
+
+const unsigned kIdsTexts = 23057; // the window's labels and buttons
+
+std::wstring Text(int n) {
+    return LoadResStringPart(kIdsTexts, n);
+}
+
 constexpr unsigned kIdsSaveQuestion = 1192;
 constexpr unsigned kIdsWarning = 16601;
 constexpr unsigned kIdsFilter = 1355;
@@ -41,12 +48,12 @@ CDlgW8ModifyTexturingCondition::CDlgW8ModifyTexturingCondition(wxWindow* parent,
                                                                const W8LandscapeTexturingModel& model,
                                                                const CW8LevelPVL* pvl)
     : CDialog(kIdd, parent), m_model(model), m_pvl(pvl) {
-    SetTitle(L"Modify Texturing Condition");
+    SetTitle(Text(0));
 }
 
 void CDlgW8ModifyTexturingCondition::CreateControls() {
     auto* grid = new wxFlexGridSizer(3, 6, 8);
-    auto edit = [&](const wchar_t* label, int id, wxWindow* button = nullptr, bool readOnly = false) {
+    auto edit = [&](const std::wstring& label, int id, wxWindow* button = nullptr, bool readOnly = false) {
         grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(
             new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(180, -1), readOnly ? wxTE_READONLY : 0));
@@ -55,20 +62,20 @@ void CDlgW8ModifyTexturingCondition::CreateControls() {
         else
             grid->AddSpacer(0);
     };
-    edit(L"Name:", kIdcName, MakeSmallButton(this, kIdcNameEdit), true);
-    edit(L"Height from:", kIdcHeightFrom);
-    edit(L"Height to:", kIdcHeightTo);
-    edit(L"Slope from (0-90):", kIdcSlopeFrom);
-    edit(L"Slope to (0-90):", kIdcSlopeTo);
-    edit(L"Texture:", kIdcTexture, MakeSmallButton(this, kIdcTexturePick), true);
-    grid->Add(new wxStaticText(this, wxID_ANY, L"Texturing Method:"), 0, wxALIGN_CENTER_VERTICAL);
+    edit(Text(1), kIdcName, MakeSmallButton(this, kIdcNameEdit), true);
+    edit(Text(2), kIdcHeightFrom);
+    edit(Text(3), kIdcHeightTo);
+    edit(Text(4), kIdcSlopeFrom);
+    edit(Text(5), kIdcSlopeTo);
+    edit(Text(6), kIdcTexture, MakeSmallButton(this, kIdcTexturePick), true);
+    grid->Add(new wxStaticText(this, wxID_ANY, Text(7)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(new wxChoice(this, kIdcMethod, wxDefaultPosition, wxSize(180, -1)));
     grid->AddSpacer(0);
-    edit(L"U Shift:", kIdcUShift);
-    edit(L"V Shift:", kIdcVShift);
-    edit(L"U Tiling (meters):", kIdcUTiling);
-    edit(L"V Tiling (meters):", kIdcVTiling);
-    edit(L"Rotation Angle (0-360):", kIdcRotation);
+    edit(Text(8), kIdcUShift);
+    edit(Text(9), kIdcVShift);
+    edit(Text(10), kIdcUTiling);
+    edit(Text(11), kIdcVTiling);
+    edit(Text(12), kIdcRotation);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(grid, 0, wxALL, 10);
     sizer->Add(CreateOkCancelRow(this), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
@@ -151,7 +158,7 @@ CDlgW8TexturingLandscape::CDlgW8TexturingLandscape(wxWindow* parent, const std::
                                                    const CW8LevelPVL* pvl, CW8GameStore* store)
     : CDialog(kIdd, parent, true), m_model(pvl, lastPath), m_pvl(pvl), m_store(store),
       m_bitmap(std::make_unique<FreeImageBitmap>()) {
-    SetTitle(L"Texturing Landscape");
+    SetTitle(Text(13));
 }
 
 CDlgW8TexturingLandscape::~CDlgW8TexturingLandscape() = default;
@@ -162,7 +169,7 @@ void CDlgW8TexturingLandscape::CreateControls() {
     warning->Wrap(700);
     sizer->Add(warning, 0, wxALL, 10);
     auto* file = new wxBoxSizer(wxHORIZONTAL);
-    file->Add(new wxStaticText(this, wxID_ANY, L"File:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    file->Add(new wxStaticText(this, wxID_ANY, Text(14)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     file->Add(new wxTextCtrl(this, kIdcFile, "", wxDefaultPosition, wxSize(520, -1), wxTE_READONLY), 1);
     sizer->Add(file, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
     auto* rows = new wxBoxSizer(wxHORIZONTAL);
@@ -175,20 +182,17 @@ void CDlgW8TexturingLandscape::CreateControls() {
     rows->Add(m_preview, 0);
     sizer->Add(rows, 1, wxEXPAND | wxALL, 10);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    for (auto [id, text] : {std::pair{int(kIdcAddNew), L"&Add New..."},
-                            {int(kIdcModify), L"&Modify..."},
-                            {int(kIdcDelete), L"&Delete"},
-                            {int(kIdcElevate), L"&Elevate/Lower..."},
-                            {int(kIdcCreateDefault), L"Create Default"},
-                            {int(kIdcLoad), L"&Load..."},
-                            {int(kIdcSaveAs), L"&Save as..."}})
+    for (auto [id, text] : {std::pair{int(kIdcAddNew), Text(15)},
+                            {int(kIdcModify), Text(16)},
+                            {int(kIdcDelete), Text(17)},
+                            {int(kIdcElevate), Text(18)},
+                            {int(kIdcCreateDefault), Text(19)},
+                            {int(kIdcLoad), Text(20)},
+                            {int(kIdcSaveAs), Text(21)}})
         buttons->Add(new wxButton(this, id, text), 0, wxRIGHT, 4);
     sizer->Add(buttons, 0, wxLEFT | wxRIGHT, 10);
     auto* shift = new wxBoxSizer(wxHORIZONTAL);
-    shift->Add(
-        new wxCheckBox(this, kIdcShiftVertices,
-                       L"Do Vertices shifting to reduce Face count. Max Distance from a Condition Height:"),
-        0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    shift->Add(new wxCheckBox(this, kIdcShiftVertices, Text(22)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     shift->Add(new wxTextCtrl(this, kIdcMaxDistance, "", wxDefaultPosition, wxSize(80, -1)));
     sizer->Add(shift, 0, wxALL, 10);
     sizer->Add(CreateOkCancelRow(this), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
