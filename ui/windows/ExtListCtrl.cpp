@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string_view>
+#include <unordered_set>
 
 // The rows of the list as the data view reads them: one virtual row per list row, in display order.
 class CExtListModel : public wxDataViewVirtualListModel {
@@ -111,17 +113,19 @@ void CExtListCtrl::RebuildColumns(const std::vector<int>& order) {
         if (wxDataViewColumn* c = FindViewColumn(int(i)); c && c->GetWidth() > 0)
             mColumns[i].width = c->GetWidth();
     ClearColumns();
-    for (int index : order) {
-        const Column& desc = mColumns[std::size_t(index)];
-        wxDataViewRenderer* renderer = CreateColumnRenderer(index);
-        renderer->SetAlignment(desc.align | wxALIGN_CENTER_VERTICAL);
-        auto* column = new wxDataViewColumn(
-            desc.title, renderer, unsigned(index), desc.width, wxAlignment(desc.align),
-            wxDATAVIEW_COL_RESIZABLE | wxDATAVIEW_COL_REORDERABLE | wxDATAVIEW_COL_SORTABLE);
-        AppendColumn(column);
-    }
+    for (int index : order)
+        AppendViewColumn(index);
     if (m_nSortColumn >= 0 && m_nSortState != kSortNone)
         ShowSortArrow(-1);
+}
+
+void CExtListCtrl::AppendViewColumn(int index) {
+    const Column& desc = mColumns[std::size_t(index)];
+    wxDataViewRenderer* renderer = CreateColumnRenderer(index);
+    renderer->SetAlignment(desc.align | wxALIGN_CENTER_VERTICAL);
+    AppendColumn(new wxDataViewColumn(
+        desc.title, renderer, unsigned(index), desc.width, wxAlignment(desc.align),
+        wxDATAVIEW_COL_RESIZABLE | wxDATAVIEW_COL_REORDERABLE | wxDATAVIEW_COL_SORTABLE));
 }
 
 wxDataViewRenderer* CExtListCtrl::CreateColumnRenderer(int column) {
@@ -141,11 +145,17 @@ int CExtListCtrl::FindRowByKey(std::uint64_t key) const {
 
 int CExtListCtrl::InsertColumn(int column, const std::wstring& title, int align, int width) {
     column = std::clamp(column, 0, GetListColumnCount());
-    std::vector<int> order = GetColumnsOrder();
-    for (int& c : order)
-        if (c >= column)
-            ++c;
-    order.push_back(column);
+    // A column added after the others changes no other column's index: it joins the view alone, so
+    // that a list of a hundred columns is not rebuilt (nor its order read) a hundred times.
+    const bool appended = column == GetListColumnCount();
+    std::vector<int> order;
+    if (!appended) {
+        order = GetColumnsOrder();
+        for (int& c : order)
+            if (c >= column)
+                ++c;
+        order.push_back(column);
+    }
     Column desc;
     desc.title = title;
     desc.align = align;
@@ -154,7 +164,10 @@ int CExtListCtrl::InsertColumn(int column, const std::wstring& title, int align,
     for (Row& row : mRows)
         if (std::size_t(column) <= row.cells.size())
             row.cells.insert(row.cells.begin() + column, std::wstring());
-    RebuildColumns(order);
+    if (appended)
+        AppendViewColumn(column);
+    else
+        RebuildColumns(order);
     return column;
 }
 
@@ -225,7 +238,8 @@ bool CExtListCtrl::SetColumnsOrder(const std::vector<int>& order) {
     std::vector<std::int32_t> check(order.begin(), order.end());
     if (order.size() != mColumns.size() || !IsColumnPermutation(check))
         return false;
-    RebuildColumns(order);
+    if (order != GetColumnsOrder())
+        RebuildColumns(order);
     return true;
 }
 
@@ -404,10 +418,14 @@ int CExtListCtrl::HeaderWidth(const std::wstring& title) const {
 int CExtListCtrl::GetAutoColumnWidth(int column, int mode) {
     if (!ValidColumn(column))
         return 0;
+    // Each text is measured once: a column of a thousand rows holds few distinct numbers, and measuring
+    // is what makes fitting a wide list slow.
+    std::unordered_set<std::wstring_view> measured;
     int contents = 0;
     for (const Row& row : mRows)
         if (std::size_t(column) < row.cells.size())
-            contents = std::max(contents, TextWidth(row.cells[std::size_t(column)]));
+            if (const std::wstring& text = row.cells[std::size_t(column)]; measured.insert(text).second)
+                contents = std::max(contents, TextWidth(text));
     contents += 12;
     if (column == 0) {
         if (mImages && mImages->GetImageCount() > 0)

@@ -160,6 +160,8 @@ private:
     bool ValidColumn(int column) const { return column >= 0 && column < int(mColumns.size()); }
     wxDataViewColumn* FindViewColumn(int column) const;
     void RebuildColumns(const std::vector<int>& order);
+    // Adds the view column of the column inserted with this index after the columns shown.
+    void AppendViewColumn(int index);
     int CompareItems(int rowA, int rowB) const;
     void DoSort();
     void ShowSortArrow(int previousColumn);
