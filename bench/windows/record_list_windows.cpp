@@ -17,9 +17,10 @@
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/OpenGameStore.h"
 
+#include "bench/windows/WindowBenchmarks.h"
+
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
-#include <wx/init.h>
 #include <wx/weakref.h>
 
 #include <chrono>
@@ -134,16 +135,5 @@ int main(int argc, char** argv) {
     if (!std::getenv("VORLANE_CONFIG_HOME"))
         setenv("VORLANE_CONFIG_HOME", fixtures::MakeTempFolder("bench-list-windows-config").c_str(), 1);
     vl::SetMessageBoxHandler([](const std::wstring&, const std::wstring&, unsigned) { return vl::kIdOk; });
-    wxApp::SetInstance(new wxApp);
-    int wxArgc = 1;
-    char name[] = "bench";
-    char* wxArgv[] = {name, nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv))
-        return 1;
-    wxTheApp->CallOnInit();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxEntryCleanup();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }

@@ -11,10 +11,11 @@
 #include "render/windows/W83DGLContext.h"
 #include "w8/geometry/W8Material.h"
 
+#include "bench/windows/WindowBenchmarks.h"
+
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 #include <wx/stattext.h>
 
 #include <GL/gl.h>
@@ -150,16 +151,5 @@ BENCHMARK(Upload300Textures)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv) {
-    wxApp::SetInstance(new wxApp);
-    int wxArgc = 1;
-    char name[] = "bench";
-    char* wxArgv[] = {name, nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv))
-        return 1;
-    wxTheApp->CallOnInit();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxEntryCleanup();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }
