@@ -426,17 +426,22 @@ int CExtListCtrl::GetAutoColumnWidth(int column, int mode) {
         if (std::size_t(column) < row.cells.size())
             if (const std::wstring& text = row.cells[std::size_t(column)]; measured.insert(text).second)
                 contents = std::max(contents, TextWidth(text));
-    contents += 12;
-    if (column == 0) {
-        if (mImages && mImages->GetImageCount() > 0)
-            contents += mImages->GetSize().x + 4;
-        if (mCheckBoxes)
-            contents += 24;
-    }
+    contents += 12 + CellExtraWidth(column);
     int width = std::max(contents, HeaderWidth(mColumns[std::size_t(column)].title));
     if (mode < 0)
         width = std::max(width, GetColumnWidth(column));
     return width;
+}
+
+int CExtListCtrl::CellExtraWidth(int column) const {
+    int extra = 0;
+    if (column == 0) {
+        if (mImages && mImages->GetImageCount() > 0)
+            extra += mImages->GetSize().x + 4;
+        if (mCheckBoxes)
+            extra += 24;
+    }
+    return extra;
 }
 
 int CExtListCtrl::AutoSizeColumns(int width) {

@@ -84,6 +84,8 @@ public:
     void FitColumnsToClient(int mode);
     bool FitColumnsToHeaders();
     void SetItemTextGrow(int row, int column, const std::wstring& text);
+    // What a column's cells show besides their text (column 0: the picture and the check box), in pixels.
+    virtual int CellExtraWidth(int column) const;
     void ApplyMinimumWidths();
 
     // Sorting.
