@@ -211,6 +211,18 @@ std::wstring GetItemChargesText(GameKind game, const std::uint8_t* item, std::ws
     return value;
 }
 
+std::vector<std::wstring> GetItemChargesLabels(GameKind game) {
+    std::vector<unsigned> ids{kIdFoundQuantity, kIdChargesSpell};
+    if (IsW8(game))
+        ids.push_back(kIdMaxCharges);
+    else
+        ids.insert(ids.end(), {kIdSpecialUsages, kIdChargesSpellInvoke, kIdChargesInvoke, kIdInitialCharges});
+    std::vector<std::wstring> labels;
+    for (unsigned id : ids)
+        labels.push_back(LoadResString(id) + L":");
+    return labels;
+}
+
 std::wstring GetItemSpecialUsageName(GameKind game, int code, bool emptyAllowed) {
     std::wstring name;
     if (!IsW8(game))

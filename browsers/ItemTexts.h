@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 std::wstring GetItemTypeName(GameKind game, const std::uint8_t* item);
 std::wstring GetItemWeaponSkillName(GameKind game, const std::uint8_t* item);
@@ -23,6 +24,8 @@ std::wstring GetItemRegenerationText(GameKind game, const std::uint8_t* item, in
 std::wstring GetItemAttackModesText(GameKind game, const std::uint8_t* item);
 // The charges value; label receives "<label>:" when the item has one and is left alone otherwise.
 std::wstring GetItemChargesText(GameKind game, const std::uint8_t* item, std::wstring& label);
+// Every label GetItemChargesText gives for items of the game.
+std::vector<std::wstring> GetItemChargesLabels(GameKind game);
 std::wstring GetItemSpecialUsageName(GameKind game, int code, bool emptyAllowed);
 std::wstring GetChargesTypeName(int index);
 // "P" (mode 1) or "P/S" (mode 0) from the hand-letters word; with an item the mode follows its flag bit 3,

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string_view>
+#include <unordered_set>
 
 // The rows of the list as the data view reads them: one virtual row per list row, in display order.
 class CExtListModel : public wxDataViewVirtualListModel {
@@ -121,10 +123,9 @@ void CExtListCtrl::AppendViewColumn(int index) {
     const Column& desc = mColumns[std::size_t(index)];
     wxDataViewRenderer* renderer = CreateColumnRenderer(index);
     renderer->SetAlignment(desc.align | wxALIGN_CENTER_VERTICAL);
-    auto* column =
-        new wxDataViewColumn(desc.title, renderer, unsigned(index), desc.width, wxAlignment(desc.align),
-                             wxDATAVIEW_COL_RESIZABLE | wxDATAVIEW_COL_REORDERABLE | wxDATAVIEW_COL_SORTABLE);
-    AppendColumn(column);
+    AppendColumn(new wxDataViewColumn(
+        desc.title, renderer, unsigned(index), desc.width, wxAlignment(desc.align),
+        wxDATAVIEW_COL_RESIZABLE | wxDATAVIEW_COL_REORDERABLE | wxDATAVIEW_COL_SORTABLE));
 }
 
 wxDataViewRenderer* CExtListCtrl::CreateColumnRenderer(int column) {
@@ -144,11 +145,17 @@ int CExtListCtrl::FindRowByKey(std::uint64_t key) const {
 
 int CExtListCtrl::InsertColumn(int column, const std::wstring& title, int align, int width) {
     column = std::clamp(column, 0, GetListColumnCount());
-    std::vector<int> order = GetColumnsOrder();
-    for (int& c : order)
-        if (c >= column)
-            ++c;
-    order.push_back(column);
+    // A column added after the others changes no other column's index: it joins the view alone, so
+    // that a list of a hundred columns is not rebuilt (nor its order read) a hundred times.
+    const bool appended = column == GetListColumnCount();
+    std::vector<int> order;
+    if (!appended) {
+        order = GetColumnsOrder();
+        for (int& c : order)
+            if (c >= column)
+                ++c;
+        order.push_back(column);
+    }
     Column desc;
     desc.title = title;
     desc.align = align;
@@ -157,9 +164,7 @@ int CExtListCtrl::InsertColumn(int column, const std::wstring& title, int align,
     for (Row& row : mRows)
         if (std::size_t(column) <= row.cells.size())
             row.cells.insert(row.cells.begin() + column, std::wstring());
-    // A column added after the last one leaves the others' numbers as they are: only it is added to the
-    // view. One put between others renumbers those after it, so the view's columns are made again.
-    if (column + 1 == GetListColumnCount())
+    if (appended)
         AppendViewColumn(column);
     else
         RebuildColumns(order);
@@ -233,7 +238,8 @@ bool CExtListCtrl::SetColumnsOrder(const std::vector<int>& order) {
     std::vector<std::int32_t> check(order.begin(), order.end());
     if (order.size() != mColumns.size() || !IsColumnPermutation(check))
         return false;
-    RebuildColumns(order);
+    if (order != GetColumnsOrder())
+        RebuildColumns(order);
     return true;
 }
 
@@ -412,21 +418,30 @@ int CExtListCtrl::HeaderWidth(const std::wstring& title) const {
 int CExtListCtrl::GetAutoColumnWidth(int column, int mode) {
     if (!ValidColumn(column))
         return 0;
+    // Each text is measured once: a column of a thousand rows holds few distinct numbers, and measuring
+    // is what makes fitting a wide list slow.
+    std::unordered_set<std::wstring_view> measured;
     int contents = 0;
     for (const Row& row : mRows)
         if (std::size_t(column) < row.cells.size())
-            contents = std::max(contents, TextWidth(row.cells[std::size_t(column)]));
-    contents += 12;
-    if (column == 0) {
-        if (mImages && mImages->GetImageCount() > 0)
-            contents += mImages->GetSize().x + 4;
-        if (mCheckBoxes)
-            contents += 24;
-    }
+            if (const std::wstring& text = row.cells[std::size_t(column)]; measured.insert(text).second)
+                contents = std::max(contents, TextWidth(text));
+    contents += 12 + CellExtraWidth(column);
     int width = std::max(contents, HeaderWidth(mColumns[std::size_t(column)].title));
     if (mode < 0)
         width = std::max(width, GetColumnWidth(column));
     return width;
+}
+
+int CExtListCtrl::CellExtraWidth(int column) const {
+    int extra = 0;
+    if (column == 0) {
+        if (mImages && mImages->GetImageCount() > 0)
+            extra += mImages->GetSize().x + 4;
+        if (mCheckBoxes)
+            extra += 24;
+    }
+    return extra;
 }
 
 int CExtListCtrl::AutoSizeColumns(int width) {

@@ -84,6 +84,8 @@ public:
     void FitColumnsToClient(int mode);
     bool FitColumnsToHeaders();
     void SetItemTextGrow(int row, int column, const std::wstring& text);
+    // What a column's cells show besides their text (column 0: the picture and the check box), in pixels.
+    virtual int CellExtraWidth(int column) const;
     void ApplyMinimumWidths();
 
     // Sorting.
@@ -160,7 +162,7 @@ private:
     bool ValidColumn(int column) const { return column >= 0 && column < int(mColumns.size()); }
     wxDataViewColumn* FindViewColumn(int column) const;
     void RebuildColumns(const std::vector<int>& order);
-    // Adds the view column of list column `index` after the shown ones.
+    // Adds the view column of the column inserted with this index after the columns shown.
     void AppendViewColumn(int index);
     int CompareItems(int rowA, int rowB) const;
     void DoSort();

@@ -65,6 +65,10 @@ CListComboCtrl::CListComboCtrl(wxWindow* parent, int id) : CExtListCtrl(parent, 
     mColumn0IconText = true;
 }
 
+int CListComboCtrl::CellExtraWidth(int column) const {
+    return CExtListCtrl::CellExtraWidth(column) + (column == 0 ? kArrowWidth : 0);
+}
+
 wxDataViewRenderer* CListComboCtrl::CreateColumnRenderer(int column) {
     if (column == 0)
         return new ListComboRenderer(*this);

@@ -29,6 +29,8 @@ public:
     void BuildRowChoicesMenu(const ListComboChoices& choices, wxMenu& menu) const;
     // Opens the drop-down of a row at the given place of the list.
     virtual void OpenRowChoices(int row, const wxRect& cell);
+    // Column 0 keeps room for the drop-down arrow at the end of its rows.
+    int CellExtraWidth(int column) const override;
 
 protected:
     wxDataViewRenderer* CreateColumnRenderer(int column) override;

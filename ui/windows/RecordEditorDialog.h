@@ -2,15 +2,20 @@
 // The record-editor protocol on a dialog, shared by the fixed-size and the resizable editors (Base is
 // CDialog or CDlgResizing). Modeless editors join the open-window list and become its current window when
 // activated; Apply and Discard go to the protocol; Cancel asks first; the window answers the "unapplied
-// changes?" message.
+// changes?" message. Discard's key (Alt and its underlined letter, the letter that opens a menu of the
+// main window) asks first too while there are changes, so that a key meant for a menu loses nothing.
 
 #include "app/AppObjects.h"
 #include "app/OpenWindowList.h"
+#include "platform/windows/WxMessageBox.h"
 #include "ui/SimpleEditorBase.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 
+#include <wx/button.h>
 #include <wx/icon.h>
+
+#include <cwctype>
 
 template <class Base> class CRecordEditorDialog : public Base, public CSimpleEditorBase {
 public:
@@ -33,6 +38,8 @@ protected:
         if (m_nRecord < 0)
             m_nRecord = 0;
         this->Bind(wxEVT_ACTIVATE, &CRecordEditorDialog::OnActivate, this);
+        // Bound after the dialog's own key handler, so it sees the key before the button does.
+        this->Bind(wxEVT_CHAR_HOOK, &CRecordEditorDialog::OnDiscardKey, this);
         return true;
     }
 
@@ -78,6 +85,29 @@ protected:
     wxIcon m_hIcon;
 
 private:
+    void OnDiscardKey(wxKeyEvent& event) {
+        if (IsModified() && event.AltDown() && !event.RawControlDown() && IsDiscardKey(event.GetKeyCode())) {
+            const vl::MessageBoxAsker asker(this);
+            // Yes applies the changes, No drops them; either way the record is shown as stored.
+            if (CanClose())
+                OnDiscard();
+            return;
+        }
+        event.Skip();
+    }
+    bool IsDiscardKey(int key) const {
+        auto* button = dynamic_cast<wxButton*>(this->FindWindow(m_nDiscardId));
+        if (!button || !button->IsShown() || !button->IsEnabled())
+            return false;
+        const wxString label = button->GetLabel();
+        for (std::size_t i = 0; i + 1 < label.length(); ++i)
+            if (label[i] == '&') {
+                if (label[i + 1] != '&')
+                    return int(std::towupper(wint_t(wxChar(label[i + 1])))) == key;
+                ++i;
+            }
+        return false;
+    }
     void OnActivate(wxActivateEvent& event) {
         if (event.GetActive() && !this->m_bModal)
             if (COpenWindowList* list = GetOpenWindowList())

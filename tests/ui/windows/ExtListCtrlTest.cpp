@@ -254,6 +254,25 @@ TEST_F(ListFixture, KeysSelectAllAndCopy) {
     EXPECT_EQ(clip, L"Name\tWeight\tPrice\r\na\t1\t2\r\nb\t3\t4\r\n");
 }
 
+// A column added at the end joins the order the user dragged; one inserted before others moves their
+// indices, with their cells.
+TEST_F(ListFixture, AddedColumnsKeepTheShownOrderAndTheCells) {
+    AddRow(L"sword", L"5", L"100", 1);
+    ASSERT_TRUE(list->SetColumnsOrder({2, 0, 1}));
+    EXPECT_EQ(list->InsertColumn(3, L"Type"), 3);
+    list->SetItemText(0, 3, L"blade");
+    EXPECT_EQ(list->GetColumnsOrder(), (std::vector<int>{2, 0, 1, 3}));
+    EXPECT_EQ(list->GetListColumnCount(), 4);
+    EXPECT_EQ(list->GetColumnTitle(3), L"Type");
+
+    EXPECT_EQ(list->InsertColumn(1, L"Id"), 1);
+    EXPECT_EQ(list->GetColumnsOrder(), (std::vector<int>{3, 0, 2, 4, 1}));
+    EXPECT_EQ(Texts({list->GetItemText(0, 0), list->GetItemText(0, 1), list->GetItemText(0, 2),
+                     list->GetItemText(0, 3), list->GetItemText(0, 4)}),
+              (Texts{L"sword", L"", L"5", L"100", L"blade"}));
+    EXPECT_EQ(list->GetCopyText(), L"100\tsword\t5\tblade\t\r\n");
+}
+
 // Not a timed test: it reports the fill and sort times of a big list in the log for a person to read.
 TEST_F(ListFixture, ReportsTheTimesOfABigList) {
     DestroyFrame();

@@ -25,6 +25,7 @@
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "platform/windows/Bitmaps.h"
+#include "ui/windows/ChangingLabels.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/DlgModifyNumber.h"
@@ -452,6 +453,7 @@ wxSizer* CDlgW7EditItem::CreateFieldsPart() {
     AddTo(row, MakeSmallButton(this, kIdcPickSpell, SmallButtonRole::Pick));
 
     row = AddRow(this, grid, L"", kIdcQuantityLabel);
+    ReserveLabelWidth(this, kIdcQuantityLabel, GetItemChargesLabels(Game()));
     AddTo(row, ReadOnly(this, kIdcQuantity, 160), 1);
     AddTo(row, MakeSmallButton(this, kIdcEditQuantity));
     AddTo(row, MakeSmallButton(this, kIdcHelpQuantity, SmallButtonRole::Help));

@@ -195,7 +195,8 @@ void CDlgW7EditMap::CreateControls() {
     auto* bottom = new wxBoxSizer(wxHORIZONTAL);
     for (int i = 0; i < 2; ++i) {
         mEncounters[i] = new CExtListCtrl(this, i == 0 ? kIdcEncountersFirst : kIdcEncountersSecond, true);
-        mEncounters[i]->SetMinSize(wxSize(220, 150));
+        // Room for about forty characters: a monster's name with its letter and number, and its chance.
+        mEncounters[i]->SetMinSize(wxSize(mEncounters[i]->GetCharWidth() * 40, 150));
         bottom->Add(mEncounters[i], 1, wxEXPAND | wxRIGHT, 4);
     }
     auto* help = new wxBoxSizer(wxVERTICAL);
@@ -516,10 +517,12 @@ void CDlgW7EditMap::FillEncounters(int quadrant) {
         list->SetItemText(row, 1, vl::FormatW(L"%.2f%%", e.probability));
     }
     for (CExtListCtrl* list : mEncounters) {
-        // The chance keeps its room; the name takes the rest.
-        const int chance = list->GetTextExtent(L"100.00%").x + 16;
+        // The chance keeps its room; the name takes the rest, and a longer name its whole width (the list
+        // scrolls sideways then).
+        const int chance = std::max(list->GetTextExtent(L"100.00%").x + 16, list->GetAutoColumnWidth(1, 0));
         list->SetColumnWidth(1, chance);
-        list->SetColumnWidth(0, std::max(60, list->GetClientSize().x - chance - 4));
+        list->SetColumnWidth(0,
+                             std::max(list->GetAutoColumnWidth(0, 0), list->GetClientSize().x - chance - 4));
         if (list->GetItemCount() > 0)
             list->SelectItem(0);
     }

@@ -31,6 +31,7 @@
 #include "platform/MessageBox.h"
 #include "platform/windows/Bitmaps.h"
 #include "render/RenderWindow.h"
+#include "ui/windows/ChangingLabels.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/DlgModifyNumber.h"
@@ -444,6 +445,7 @@ wxSizer* CDlgW8EditItem::CreateMiddleColumn() {
     row = AddRow(this, grid, Label(kLabelSpellUsage));
     AddTo(row, Choice(this, kIdcSpellUsageType, 150), 1);
     row = AddRow(this, grid, L"", kIdcChargesLabel);
+    ReserveLabelWidth(this, kIdcChargesLabel, GetItemChargesLabels(GameKind::W8));
     AddTo(row, MakeReadOnlyEdit(this, kIdcCharges, 120), 1);
     AddTo(row, MakeSmallButton(this, kIdcEditCharges, kEditIcon));
     row = AddRow(this, grid, Label(kLabelChargesType));

@@ -28,6 +28,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 namespace {
 
 using D = CDlgW8ModifyGameInfo;
@@ -151,6 +153,10 @@ protected:
         list->InsertColumn(1, Part(kIdsClassLabels, kValueColumn));
         for (int a = 0; a < kW8InfoAttributeCount; ++a)
             list->InsertItem(a, Text().GetAttributeName(a));
+        // The attribute names show whole, with the values beside them.
+        list->SetColumnWidth(0, list->GetAutoColumnWidth(0, 0));
+        list->SetMinSize(
+            wxSize(std::max(170, list->GetColumnWidth(0) + list->GetAutoColumnWidth(1, 0) + 8), 120));
         return column;
     }
     // The starting items beside their label: each a name box (firstId + 2 * slot) and its picker after it.

@@ -168,6 +168,21 @@ protected:
         ASSERT_TRUE(data.HasUnsavedChanges());
     }
 
+    // The spell editor opened with its button of the main window, placed and in front; null when it did
+    // not open.
+    CDlgW7EditSpell* OpenSpellEditor() {
+        EXPECT_TRUE(fixtures::Click(main, CDlgMainW7::kIdSpellEditor));
+        PumpEvents(50);
+        const std::vector<CDlgW7EditSpell*> open = fixtures::OpenWindowsOf<CDlgW7EditSpell>();
+        EXPECT_EQ(open.size(), 1u);
+        if (open.empty())
+            return nullptr;
+        fixtures::WaitUntilPlaced(open[0]);
+        open[0]->Raise();
+        PumpEvents(300);
+        return open[0];
+    }
+
     wxWindow* Current() const { return static_cast<wxWindow*>(GetOpenWindowList()->GetCurrentWindow()); }
 
     std::vector<wxWeakRef<wxFrame>> editors;
@@ -1474,13 +1489,8 @@ TEST_F(MainWindowOn1366, EscapeInAFreshEditorClosesItAndAsksAboutUnsavedChanges)
     };
     for (const Case& c : {Case{false, false}, Case{true, false}, Case{true, true}}) {
         SCOPED_TRACE(std::string(c.modified ? "modified" : "unchanged") + (c.alt ? ", after Alt" : ""));
-        ASSERT_TRUE(fixtures::Click(main, CDlgMainW7::kIdSpellEditor));
-        PumpEvents(50);
-        ASSERT_EQ(OpenWindowsOf<CDlgW7EditSpell>().size(), 1u);
-        wxWeakRef<CDlgW7EditSpell> editor = OpenWindowsOf<CDlgW7EditSpell>()[0];
-        fixtures::WaitUntilPlaced(editor);
-        editor->Raise();
-        PumpEvents(300);
+        wxWeakRef<CDlgW7EditSpell> editor = OpenSpellEditor();
+        ASSERT_TRUE(editor);
         if (c.modified)
             editor->SetModified(true);
         MessageBoxScript boxes({vl::kIdCancel});
@@ -1503,6 +1513,39 @@ TEST_F(MainWindowOn1366, EscapeInAFreshEditorClosesItAndAsksAboutUnsavedChanges)
         EXPECT_EQ(boxes.shown.size(), c.alt ? 2u : 1u) << "each Escape asks";
         editor->SetModified(false);
         CloseAllOf<CDlgW7EditSpell>();
+    }
+}
+
+// Alt and a menu's letter, then Escape twice: in the main window the menu opens and closes and the next
+// Escape asks before quitting; in an editor with unsaved changes the same letter is its Discard button's,
+// which asks before dropping them, as closing does.
+TEST_F(MainWindowOn1366, AltAndAMenuLetterThenEscapeTwiceLosesNoChange) {
+    Start(DemoGame::W7Dos);
+    for (bool inEditor : {false, true}) {
+        SCOPED_TRACE(inEditor ? "in the editor" : "in the main window");
+        wxWeakRef<CDlgW7EditSpell> editor = OpenSpellEditor();
+        ASSERT_TRUE(editor);
+        editor->SetModified(true);
+        if (!inEditor) {
+            main->Raise();
+            main->SetFocus();
+            PumpEvents(300);
+        }
+        MessageBoxScript boxes({vl::kIdCancel, vl::kIdCancel, vl::kIdCancel});
+        wxUIActionSimulator input;
+        input.Char('d', wxMOD_ALT); // "E&ditors" of the main window, "&Discard" of the editor
+        PumpEvents(400);
+        input.Char(WXK_ESCAPE);
+        PumpEvents(300);
+        input.Char(WXK_ESCAPE);
+        PumpEvents(300);
+        ASSERT_TRUE(mainRef);
+        ASSERT_TRUE(editor) << "an editor with unsaved changes is not closed without asking";
+        EXPECT_TRUE(editor->IsModified());
+        EXPECT_FALSE(boxes.shown.empty()) << "the user was asked";
+        editor->SetModified(false);
+        CloseAllOf<CDlgW7EditSpell>();
+        PumpEvents(100);
     }
 }
 

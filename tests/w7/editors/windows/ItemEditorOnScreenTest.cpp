@@ -15,6 +15,7 @@
 #include <wx/display.h>
 
 #include <iostream>
+#include <set>
 
 using Editor = CDlgW7EditItem;
 using fixtures::FindControl;
@@ -176,4 +177,36 @@ TEST(ItemEditorOn1366, AStoredPlacementComesBackInsideTheWorkArea) {
             << c.name << ": " << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
     }
     vl::GetRegistry().DeleteKey(PlacementKey(L"Game7EditItem"));
+}
+
+// The quantity label takes the text the item's kind of charges gives ("Charges for spell/invoke", "Found
+// quantity", ...): every text shows whole, beside the quantity field and not under it, in both games.
+TEST(ItemEditorOn1366, TheChargesLabelShowsWholeOnEveryItem) {
+    for (fixtures::DemoGame game : {fixtures::DemoGame::W6, fixtures::DemoGame::W7Dos}) {
+        ItemEditorGame g(std::string("item-charges-label-") + fixtures::DemoGameFolderName(game), game);
+        Editor editor;
+        editor.SetSources(g.game.data.get(), &g.game.text);
+        editor.SetRecord(0);
+        editor.SetModalEditor(true);
+        std::set<std::wstring> labels;
+        std::vector<std::string> problems;
+        fixtures::RunModal(editor, [&]() {
+            fixtures::PumpEvents(200);
+            for (int item = 0; item < g.game.data->GetItemCount(); ++item) {
+                editor.SwitchRecord(item);
+                fixtures::PumpEvents(30);
+                auto* label = FindControl<wxStaticText>(&editor, Editor::kIdcQuantityLabel);
+                if (label->GetLabel().empty())
+                    continue;
+                labels.insert(label->GetLabel().ToStdWstring());
+                if (fixtures::IsCut(label) ||
+                    label->GetRect().Intersects(FindControl(&editor, Editor::kIdcQuantity)->GetRect()))
+                    problems.push_back(fixtures::DescribeControl(label) + " on item " + std::to_string(item));
+            }
+            editor.SetModified(false);
+            fixtures::Click(&editor, vl::kIdcCancel);
+        });
+        EXPECT_FALSE(labels.empty()) << fixtures::DemoGameFolderName(game);
+        EXPECT_EQ(problems, std::vector<std::string>{}) << fixtures::DemoGameFolderName(game);
+    }
 }

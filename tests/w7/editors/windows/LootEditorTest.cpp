@@ -97,6 +97,8 @@ TEST(LootEditor, ShowsEachRowAsItsKindAndOnlyTheControlsOfItsGame) {
             EXPECT_GT(fixtures::FindControl<CExtListCtrl>(&e, Editor::kIdcUsers)->GetItemCount(), 0)
                 << "demo monsters drop this loot";
             std::vector<std::string> problems = fixtures::LayoutProblems(&e);
+            // The items the loot gives show their names whole beside the drop-down arrows.
+            fixtures::CheckListColumns(contains, problems);
             EXPECT_EQ(problems, std::vector<std::string>{});
             std::cout << "screenshot: "
                       << fixtures::SaveScreenshot(&e, w6 ? "loot-editor-w6" : "loot-editor-w7") << "\n";

@@ -23,6 +23,8 @@ TEST(MapEditorOn1366, FitsTheScreenAndNamesTheCellUnderThePointer) {
     editor.SetModalEditor(true);
     wxRect rect;
     std::wstring status;
+    int encounters = 0;
+    std::vector<std::string> problems;
     fixtures::RunModal(editor, [&]() {
         fixtures::PumpEvents(300);
         rect = editor.GetScreenRect();
@@ -32,11 +34,21 @@ TEST(MapEditorOn1366, FitsTheScreenAndNamesTheCellUnderThePointer) {
         input.MouseMove(editor.GetViewer()->GetCellScreenCenter({0, 2, 5}));
         fixtures::PumpEvents(200);
         status = fixtures::TextOf(&editor, CDlgW7EditMap::kIdcStatus);
+        // The quadrant's encounters show whole: each monster's name and its chance.
+        for (int id : {CDlgW7EditMap::kIdcEncountersFirst, CDlgW7EditMap::kIdcEncountersSecond}) {
+            auto* list = fixtures::FindControl<CExtListCtrl>(&editor, id);
+            encounters += list->GetItemCount();
+            fixtures::CheckListColumns(list, problems);
+            if (list->GetColumnWidth(0) + list->GetColumnWidth(1) > list->GetClientSize().x)
+                problems.push_back(fixtures::DescribeControl(list) + ": the chance is out of sight");
+        }
         std::cout << "screenshot: " << fixtures::SaveScreenshot(&editor, "map-editor-1366x768") << "\n";
         fixtures::Click(&editor, vl::kIdcCancel);
     });
     EXPECT_TRUE(screen.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
     EXPECT_EQ(status, L"Quadrant 0 (2, 5)");
+    EXPECT_GT(encounters, 0);
+    EXPECT_EQ(problems, std::vector<std::string>{});
 }
 
 TEST(MapEditorOn1366, TheTerrainManagerFitsTheScreen) {
