@@ -20,7 +20,6 @@
 #include "tests/fixtures/W8Fixtures.h"
 #include "w8/geometry/W8Material.h"
 
-
 #include <benchmark/benchmark.h>
 #include <wx/frame.h>
 #include <wx/stattext.h>

@@ -29,14 +29,24 @@ MessageBoxAsker::~MessageBoxAsker() {
     Askers().pop_back();
 }
 
+namespace {
+
+// A window that can own a question: one being closed (hidden, its deletion pending) would take the
+// question with it while the question waits for its answer.
+bool CanOwnQuestion(const wxWindow* top) {
+    return top && top->IsShown() && !top->IsBeingDeleted();
+}
+
+} // namespace
+
 wxWindow* MessageBoxParent() {
     const std::vector<wxWeakRef<wxWindow>>& askers = Askers();
     for (auto it = askers.rbegin(); it != askers.rend(); ++it)
-        if (wxWindow* top = it->get() ? wxGetTopLevelParent(it->get()) : nullptr;
-            top && top->IsShown() && !top->IsBeingDeleted())
+        if (wxWindow* top = it->get() ? wxGetTopLevelParent(it->get()) : nullptr; CanOwnQuestion(top))
             return top;
     wxWindow* focus = wxWindow::FindFocus();
-    return focus ? wxGetTopLevelParent(focus) : nullptr;
+    wxWindow* top = focus ? wxGetTopLevelParent(focus) : nullptr;
+    return CanOwnQuestion(top) ? top : nullptr;
 }
 
 long WxMessageBoxStyle(unsigned style) {
