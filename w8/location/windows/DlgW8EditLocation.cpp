@@ -462,10 +462,11 @@ void CDlgW8EditLocation::CreateControls() {
     row(scale, edit(kIdcRadius, 50));
     row(scale, MakeSpinButton(this, kIdcRadiusSpin));
     panel->Add(scale, 0);
-    // Which controls show depends on the selected entity; hidden ones keep their room, so the panel keeps
-    // its height (and the 3D view above it its size) whatever is selected.
-    for (wxStaticBoxSizer* group : mGroups)
-        for (wxSizerItem* item : group->GetChildren())
+    // Which groups and controls show depends on the selected entity; hidden ones keep their room, so the
+    // panel keeps its height (and the 3D view above it its size) whatever is selected.
+    for (wxSizer* sizer : {static_cast<wxSizer*>(panel), static_cast<wxSizer*>(positioning),
+                           static_cast<wxSizer*>(rotation), static_cast<wxSizer*>(scale)})
+        for (wxSizerItem* item : sizer->GetChildren())
             item->SetFlag(item->GetFlag() | wxRESERVE_SPACE_EVEN_IF_HIDDEN);
 
     auto* active = new wxBoxSizer(wxHORIZONTAL);
@@ -1283,12 +1284,9 @@ void CDlgW8EditLocation::UpdateTransformControls() {
     const int groupCaps[] = {kCapMoveHorizontal | kCapMoveVertical | kCapFloor,
                              kCapRotateX | kCapRotateY | kCapRotateZ | kCapResetRotation,
                              kCapScale | kCapDimensions | kCapRadius};
-    // A group's box stays (a hidden box would give up its room); only its controls hide.
     for (int g = 0; g < 3; ++g)
-        if (mGroups[g]) {
+        if (mGroups[g])
             mGroups[g]->ShowItems((caps & groupCaps[g]) != 0);
-            mGroups[g]->GetStaticBox()->Show();
-        }
     for (int id : {2212, 2213, 2214, 2215, 2218, int(kIdcAlignMove)})
         ShowDlgItem(Own(id), id, (caps & kCapMoveHorizontal) != 0);
     for (int id : {2216, 2217})

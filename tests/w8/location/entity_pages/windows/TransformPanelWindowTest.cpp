@@ -31,7 +31,7 @@ void ExpectTheViewKeepsItsSizeThroughSelections(D* window) {
     std::set<int> caps;
     for (const auto& [kind, indices] : selections) {
         window->SetSelectionFromPage(indices, kind, -1, -1);
-        PumpEvents(300);
+        PumpEvents(50);
         caps.insert(window->Model().SelectionCaps());
         EXPECT_EQ(view->GetRect(), start) << "kind " << kind << ", caps " << window->Model().SelectionCaps();
     }
@@ -52,8 +52,7 @@ TEST_F(TransformPanelWindowOn1366, TheThreeDViewKeepsItsSizeWhateverIsSelected) 
     Open(0);
     ExpectTheViewKeepsItsSizeThroughSelections(window);
     window->SetSelectionFromPage({0}, D::kLightKind, -1, -1);
-    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-editor-light-selected-1366")
-              << "\n";
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-editor-light-selected-1366") << "\n";
     window->SetSelectionFromPage({}, D::kLightKind, -1, -1);
     std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-editor-nothing-selected-1366")
               << "\n";
