@@ -462,12 +462,6 @@ void CDlgW8EditLocation::CreateControls() {
     row(scale, edit(kIdcRadius, 50));
     row(scale, MakeSpinButton(this, kIdcRadiusSpin));
     panel->Add(scale, 0);
-    // Which groups and controls show depends on the selected entity; hidden ones keep their room, so the
-    // panel keeps its height (and the 3D view above it its size) whatever is selected.
-    for (wxSizer* sizer : {static_cast<wxSizer*>(panel), static_cast<wxSizer*>(positioning),
-                           static_cast<wxSizer*>(rotation), static_cast<wxSizer*>(scale)})
-        for (wxSizerItem* item : sizer->GetChildren())
-            item->SetFlag(item->GetFlag() | wxRESERVE_SPACE_EVEN_IF_HIDDEN);
 
     auto* active = new wxBoxSizer(wxHORIZONTAL);
     row(active, label(LoadResStringPart(kIdsControls, 10)));
