@@ -140,15 +140,21 @@ void BM_WriteOct(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteOct)->Unit(benchmark::kMillisecond);
 
+// An empty grid over 50,000 by 50,000 units, 1,000 high, for a floor of physical faces.
+CW8LevelOCT FloorGrid() {
+    CW8LevelOCT oct;
+    W8Box box;
+    box.max = {50000, 1000, 50000};
+    oct.RebuildGrid(box);
+    return oct;
+}
+
 // Each face is appended by a call of its own, registered in the octree and linked to its neighbours.
 void BM_AppendLinkedPhysFaces(benchmark::State& state) {
     Quiet();
     for (auto _ : state) {
         state.PauseTiming();
-        CW8LevelOCT oct;
-        W8Box box;
-        box.max = {50000, 1000, 50000};
-        oct.RebuildGrid(box);
+        CW8LevelOCT oct = FloorGrid();
         const std::vector<W8OctPhysFace> faces = FloorFaces(oct, int(state.range(0)));
         state.ResumeTiming();
         for (const W8OctPhysFace& f : faces)
@@ -164,10 +170,7 @@ void BM_MoveCornerAcrossEmptyCells(benchmark::State& state) {
     Quiet();
     for (auto _ : state) {
         state.PauseTiming();
-        CW8LevelOCT oct;
-        W8Box box;
-        box.max = {50000, 1000, 50000};
-        oct.RebuildGrid(box);
+        CW8LevelOCT oct = FloorGrid();
         const std::vector<W8OctPhysFace> faces = FloorFaces(oct, 2000);
         oct.AppendPhysFaces(faces.data(), faces.data() + faces.size(), nullptr);
         const std::int32_t leavesBefore = oct.Tree().LeafCount();
