@@ -1,9 +1,9 @@
 // The OCT level file at the size of a large location: the grid rebuilt over 200,000 terrain faces (20
 // meshes of 10,000) and every face registered, a file of those face references and 50,000 physical faces
-// read and written, and physical faces appended one call at a time, each registered and linked to its
-// neighbours. Parse and write report their time as a ratio to a plain copy of the same bytes
-// ("x_copy"); the targets are under 1 s for parse and write, 60 s for the rebuild and 10 s for 20,000
-// appended faces.
+// read and written, physical faces appended one call at a time, each registered and linked to its
+// neighbours, and two corners of a floor dragged across thousands of empty cells. Parse and write report
+// their time as a ratio to a plain copy of the same bytes ("x_copy"); the targets are under 1 s for parse
+// and write, 60 s for the rebuild and 10 s for 20,000 appended faces.
 
 #include "platform/MessageBox.h"
 #include "tests/fixtures/W8MeshFixtures.h"
@@ -140,15 +140,21 @@ void BM_WriteOct(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteOct)->Unit(benchmark::kMillisecond);
 
+// An empty grid over 50,000 by 50,000 units, 1,000 high, for a floor of physical faces.
+CW8LevelOCT FloorGrid() {
+    CW8LevelOCT oct;
+    W8Box box;
+    box.max = {50000, 1000, 50000};
+    oct.RebuildGrid(box);
+    return oct;
+}
+
 // Each face is appended by a call of its own, registered in the octree and linked to its neighbours.
 void BM_AppendLinkedPhysFaces(benchmark::State& state) {
     Quiet();
     for (auto _ : state) {
         state.PauseTiming();
-        CW8LevelOCT oct;
-        W8Box box;
-        box.max = {50000, 1000, 50000};
-        oct.RebuildGrid(box);
+        CW8LevelOCT oct = FloorGrid();
         const std::vector<W8OctPhysFace> faces = FloorFaces(oct, int(state.range(0)));
         state.ResumeTiming();
         for (const W8OctPhysFace& f : faces)
@@ -157,5 +163,25 @@ void BM_AppendLinkedPhysFaces(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AppendLinkedPhysFaces)->Arg(5000)->Arg(20000)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Two corners of a floor of 2,000 faces dragged 40,000 units away: their faces are registered again across
+// thousands of cells that held no leaf.
+void BM_MoveCornerAcrossEmptyCells(benchmark::State& state) {
+    Quiet();
+    for (auto _ : state) {
+        state.PauseTiming();
+        CW8LevelOCT oct = FloorGrid();
+        const std::vector<W8OctPhysFace> faces = FloorFaces(oct, 2000);
+        oct.AppendPhysFaces(faces.data(), faces.data() + faces.size(), nullptr);
+        const std::int32_t leavesBefore = oct.Tree().LeafCount();
+        oct.SetPhysPoint(0, {40000, 500, 0});
+        oct.SetPhysPoint(1, {0, 500, 40000});
+        state.ResumeTiming();
+        std::vector<std::int32_t> refreshed;
+        oct.RefreshFacesOfPoints({0, 1}, refreshed);
+        state.counters["new_leaves"] = oct.Tree().LeafCount() - leavesBefore;
+    }
+}
+BENCHMARK(BM_MoveCornerAcrossEmptyCells)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -468,8 +468,13 @@ bool CW8LevelOCT::RegisterPhysFaceLeaves(std::int32_t i, bool fresh) {
     const W8OctPhysFace& f = mFaces[std::size_t(i)];
     vl::Vec3 c[3];
     FaceCorners(f, c);
+    // Cells first, then the leaves of the new ones in one batch: a face drawn across many empty cells (a
+    // point moved far) would otherwise renumber the whole grid once for every leaf it adds.
     std::set<std::int32_t> cells, leaves;
+    mCollectOnly = true;
     TriangleCells(c[0], c[1], c[2], GetPlane(f), cells);
+    mCollectOnly = false;
+    EnsureCellLeaves(cells);
     CellsToLeaves(cells, leaves);
     leaves.erase(0);
     if (fresh) {

@@ -536,6 +536,34 @@ TEST(W8LevelOCTPoints, MovingRotatingAndScalingPoints) {
     EXPECT_EQ(moved, (std::vector<std::int32_t>{0, 1}));
 }
 
+TEST(W8LevelOCTPoints, APointMovedAcrossEmptyCellsGivesTheLeavesOfAFaceMadeThere) {
+    // The strip's far corner moved 9000 units along x and 1500 up: its face now crosses cells no leaf stood
+    // in. It stands in the leaves of those cells, as a face appended with the corner there does.
+    CW8LevelOCT moved = GridOct();
+    std::vector<W8OctPhysFace> faces;
+    AddStrip(moved, 2, true, faces);
+    moved.AppendPhysFaces(faces.data(), faces.data() + faces.size(), nullptr);
+    const vl::Vec3 far = moved.PhysPoints()[5] + vl::Vec3{9000, 1500, 0};
+    moved.SetPhysPoint(5, far);
+    std::vector<std::int32_t> refreshed;
+    moved.RefreshFacesOfPoints({5}, refreshed);
+    EXPECT_EQ(refreshed, (std::vector<std::int32_t>{3}));
+    EXPECT_EQ(moved.CountMisregisteredPhysFaces(), 0);
+
+    CW8LevelOCT made = GridOct();
+    std::vector<W8OctPhysFace> same;
+    AddStrip(made, 2, true, same);
+    made.SetPhysPoint(5, far);
+    made.AppendPhysFaces(same.data(), same.data() + same.size(), nullptr);
+    EXPECT_GT(made.Tree().LeafCount(), 8);
+    // Every cell the faces cross holds a leaf in both (the moved one keeps those of the corner's old place).
+    ASSERT_EQ(moved.Grid().size(), made.Grid().size());
+    for (std::size_t c = 0; c < made.Grid().size(); ++c)
+        if (made.Grid()[c] != 0) {
+            EXPECT_NE(moved.Grid()[c], 0) << "cell " << c;
+        }
+}
+
 TEST(W8LevelOCTFaces, QueriesByPointsAndPositions) {
     CW8LevelOCT oct = GridOct();
     std::vector<W8OctPhysFace> faces;
