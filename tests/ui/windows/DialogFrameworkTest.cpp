@@ -138,7 +138,10 @@ TEST(ResizableDialog, PlacementIsSavedOnCloseRestoredOnShowAndAWrongSizedRecordI
         fixtures::RunModal(dialog, [&]() {
             shown = dialog.GetRect(); // the junk record changed nothing
             dialog.SetSize(40, 50, 460, 330);
+            // A window manager answers the move later, and may first report the older size again.
             fixtures::PumpEvents(50);
+            fixtures::WaitUntilPlaced(&dialog);
+            EXPECT_TRUE(fixtures::WaitFor([&] { return dialog.GetRect() == wxRect(40, 50, 460, 330); }));
             dialog.EndDialog(vl::kIdcCancel);
         });
     }
