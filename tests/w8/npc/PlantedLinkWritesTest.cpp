@@ -51,9 +51,9 @@ const std::vector<Writer>& Writers() {
          }},
         {"named points", "levels/arnika/arnika2.pvl",
          [] {
-             fixtures::PvlFileSpec spec = fixtures::SmallPvlSpec();
-             spec.namedPoints[1][0] = 0; // one point to mark valid
-             return fixtures::PvlFile(spec);
+             fixtures::PvlFileSpec level = fixtures::SmallPvlSpec();
+             level.namedPoints[1][0] = 0; // one point to mark valid
+             return fixtures::PvlFile(level);
          },
          [](CW8GameStore& store) { FixLevelNamedPoints(store); }},
         {"loot rename", "levels/arnika/arnika2.sts",
