@@ -73,7 +73,7 @@ template <class Dialog> Dialog* Open() {
 
 void Close(CDlgRecordList* dialog) {
     dialog->DestroyWindow();
-    fixtures::PumpEvents(20);
+    EXPECT_TRUE(fixtures::WaitUntilDeleted(dialog));
 }
 
 std::vector<int> RowData(CExtListCtrl* list) {

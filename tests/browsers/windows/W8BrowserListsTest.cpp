@@ -45,7 +45,7 @@ struct W8App : browser_tests::VocabularyGame {
 // Destroys a modeless browser and lets wx delete it.
 void Close(CDlgW8NPCList* dialog) {
     dialog->DestroyWindow();
-    fixtures::PumpEvents(50);
+    EXPECT_TRUE(fixtures::WaitUntilDeleted(dialog));
 }
 
 std::vector<int> RowData(CExtListCtrl* list) {

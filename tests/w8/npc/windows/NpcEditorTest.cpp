@@ -99,7 +99,7 @@ TEST(W8NpcEditor, AModelessWindowKeepsItsFilterAndAModalOneShowsAllAndWritesNoth
     EXPECT_EQ(Entries(first, Editor::kIdcSelector), std::vector<std::wstring>{L"Lamplighter Vey"});
     EXPECT_EQ(first->GetRecord(), 1) << "the shown NPC always passes the filter";
     first->DestroyWindow();
-    fixtures::PumpEvents(50);
+    EXPECT_TRUE(fixtures::WaitUntilDeleted(first));
 
     auto* second = new Editor();
     g.Prepare(*second, {});
@@ -111,7 +111,7 @@ TEST(W8NpcEditor, AModelessWindowKeepsItsFilterAndAModalOneShowsAllAndWritesNoth
     EXPECT_FALSE(Click(second, Editor::kIdcApply)) << "nothing shown, nothing to apply";
     ASSERT_TRUE(fixtures::Choose(second, Editor::kIdcFilter, 0));
     second->DestroyWindow();
-    fixtures::PumpEvents(50);
+    EXPECT_TRUE(fixtures::WaitUntilDeleted(second));
 
     g.Run(2, 0, -1, {}, [&](Editor& e) {
         EXPECT_EQ(Entries(&e, Editor::kIdcSelector).size(), 3u);
