@@ -2,7 +2,10 @@
 #include "platform/windows/WxMessageBox.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/defs.h>
+#include <wx/dialog.h>
+#include <wx/frame.h>
 
 namespace {
 
@@ -30,3 +33,24 @@ TEST(MessageBoxStyle, TheDefaultButtonChoiceReachesTheRealBox) {
 }
 
 } // namespace
+
+// A question asked while its window closes goes to a window that stays: one parented to a hidden window,
+// or to one whose deletion is pending, went with it while the question waited for its answer.
+TEST(MessageBoxParent, AWindowBeingClosedOwnsNoQuestion) {
+    auto* main = new wxFrame(nullptr, wxID_ANY, "main");
+    main->Show();
+    auto* editor = new wxDialog(main, wxID_ANY, "editor");
+    editor->Show();
+    {
+        vl::MessageBoxAsker asking(editor);
+        EXPECT_EQ(vl::MessageBoxParent(), editor);
+        editor->Hide();
+        EXPECT_NE(vl::MessageBoxParent(), editor) << "hidden";
+        editor->Show();
+        vl::MessageBoxAsker innermost(editor);
+        editor->Destroy(); // deleted at the next idle time
+        EXPECT_NE(vl::MessageBoxParent(), editor) << "being deleted";
+    }
+    main->Destroy();
+    wxTheApp->ProcessIdle();
+}
