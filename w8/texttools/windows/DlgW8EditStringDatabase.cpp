@@ -65,7 +65,10 @@ void CDlgW8EditStringDatabase::CreateControls() {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* search = new wxBoxSizer(wxHORIZONTAL);
     search->Add(new wxStaticText(this, wxID_ANY, Text(0)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    m_pSearch = new wxTextCtrl(this, kIdcSearch);
+    m_pSearch =
+        new wxTextCtrl(this, kIdcSearch, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    // Enter in the search text finds, as the Find button does.
+    m_pSearch->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { OnCommand(kIdcFind, vl::kBnClicked); });
     search->Add(m_pSearch, 1, wxALIGN_CENTER_VERTICAL);
     search->Add(new wxButton(this, kIdcFindPrev, Text(1)), 0, wxLEFT, 4);
     search->Add(new wxButton(this, kIdcFind, Text(2)), 0, wxLEFT, 4);

@@ -591,3 +591,41 @@ TEST_F(W8TextTools, ItemAndFactEditorsListTheirNpcScriptHits) {
     PumpEvents(20);
     connections.Disconnect(GetGameData());
 }
+
+namespace {
+
+class W8TextToolsOn1366 : public W8TextTools {};
+
+} // namespace
+
+// Enter in a Find field finds, through the keys a user presses; the window stays open.
+TEST_F(W8TextToolsOn1366, EnterInEveryFindFieldFinds) {
+    auto* strings = Open<CDlgW8EditStringDatabase>(kInterfaceStrings);
+    ASSERT_NE(strings, nullptr);
+    fixtures::WaitUntilPlaced(strings);
+    const std::wstring wanted = Store().GetW8Strings().GetText(3);
+    {
+        fixtures::MessageBoxScript boxes;
+        fixtures::SimulatedEntry(fixtures::FindControl(strings, CDlgW8EditStringDatabase::kIdcSearch),
+                                 wxString(wanted).ToUTF8().data());
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+    const int found = strings->GetList()->GetFirstSelectedItem();
+    EXPECT_TRUE(found >= 0 && found <= 3 &&
+                Store().GetW8Strings().GetText(std::size_t(found)).find(wanted) != std::wstring::npos)
+        << found;
+    EXPECT_TRUE(strings->IsShown());
+    strings->DestroyWindow();
+    PumpEvents(20);
+
+    ASSERT_TRUE(main->RunCommand(kFactEditor));
+    PumpEvents(100);
+    ASSERT_EQ(OpenWindowsOf<CDlgW8EditFact>().size(), 1u);
+    CDlgW8EditFact* facts = OpenWindowsOf<CDlgW8EditFact>().front();
+    fixtures::WaitUntilPlaced(facts);
+    fixtures::SimulatedEntry(fixtures::FindControl(facts, CDlgW8EditFact::kIdcNameMask), "lens");
+    EXPECT_EQ(facts->GetRecord(), 2) << "FOUND_THE_LENS";
+    EXPECT_TRUE(facts->IsShown());
+    facts->DestroyWindow();
+    PumpEvents(20);
+}

@@ -181,6 +181,20 @@ TEST(W8ItemEditorOn1366, FitsTheScreenAndItsSpinButtonsStepFromThePointer) {
     EXPECT_EQ(shown, (std::vector<std::wstring>{L"-1", L"-1", L"-1", L"1", L"+1"}));
 }
 
+TEST(W8ItemEditorOn1366, EnterInTheNameMaskRunsFindAndKeepsTheEditorOpen) {
+    ItemEditorGame g("w8-item-editor-enter");
+    int found = -1;
+    bool open = false;
+    g.Run(0, {}, [&](Editor& e) {
+        fixtures::PumpEvents(300);
+        fixtures::SimulatedEntry(FindControl(&e, Editor::kIdcNameMask), "dagger");
+        found = e.GetRecord();
+        open = !e.HasEnded();
+    });
+    EXPECT_EQ(found, 3) << "Glass Dagger";
+    EXPECT_TRUE(open);
+}
+
 TEST(W8ItemEditor, ShowsTheGamesPicturesBesideLabelsAndInTheUsageLists) {
     ItemEditorGame g("w8-item-editor-pictures");
     g.Run(1, {}, [&](Editor& e) {

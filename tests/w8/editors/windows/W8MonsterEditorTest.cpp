@@ -294,6 +294,20 @@ TEST(W8MonsterEditorOn1366, FitsTheScreenItsTabsFollowThePointerAndATypedPercent
 
 namespace {
 
+TEST(W8MonsterEditorOn1366, EnterInTheNameMaskRunsFindAndKeepsTheEditorOpen) {
+    MonsterEditorGame g("w8-monster-editor-enter");
+    int found = -1;
+    bool open = false;
+    g.Run(0, {}, [&](Editor& e) {
+        fixtures::PumpEvents(300);
+        fixtures::SimulatedEntry(FindControl(&e, Editor::kIdcNameMask), "wisp");
+        found = e.GetRecord();
+        open = !e.HasEnded();
+    });
+    EXPECT_EQ(found, 1) << "Pale Wisp";
+    EXPECT_TRUE(open);
+}
+
 TEST(W8MonsterEditor, ShowsTheGamesPicturesBesideLabelsOnTabsAndInTheLootList) {
     MonsterEditorGame g("w8-monster-editor-pictures");
     g.Run(0, {}, [&](Editor& e) {
