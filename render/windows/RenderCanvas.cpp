@@ -288,6 +288,11 @@ void CRenderCanvas::OnTimer(wxTimerEvent&) {
 }
 
 void CRenderCanvas::OnKeyDown(wxKeyEvent& event) {
+    // The view takes every key for its camera but Tab, which moves on to the next control as anywhere.
+    if (event.GetKeyCode() == WXK_TAB && !event.ControlDown() && !event.AltDown()) {
+        Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
+        return;
+    }
     bool extended = false;
     const int key = VirtualKeyOf(event.GetKeyCode(), extended);
     if (mWindow)

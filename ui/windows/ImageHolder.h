@@ -24,6 +24,8 @@ public:
     wxSize GetImageSize() const { return mImageSize; }
     bool HasImage() const { return mBitmap.IsOk() || mIcon.IsOk(); }
     const wxBitmap& GetIcon() const { return mIcon; }
+    // A picture is looked at, not typed into: the Tab key passes it by.
+    bool AcceptsFocus() const override { return false; }
 
 private:
     void FitToImage();

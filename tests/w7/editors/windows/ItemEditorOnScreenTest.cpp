@@ -3,6 +3,7 @@
 
 #include "platform/Registry.h"
 #include "tests/app/windows/ModalScript.h"
+#include "tests/fixtures/windows/KeyboardCheck.h"
 #include "tests/fixtures/windows/LayoutCheck.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/w7/editors/windows/ItemEditorGame.h"
@@ -209,4 +210,20 @@ TEST(ItemEditorOn1366, TheChargesLabelShowsWholeOnEveryItem) {
         EXPECT_FALSE(labels.empty()) << fixtures::DemoGameFolderName(game);
         EXPECT_EQ(problems, std::vector<std::string>{}) << fixtures::DemoGameFolderName(game);
     }
+}
+
+TEST(ItemEditorOn1366, TabGoesRoundEveryControl) {
+    ItemEditorGame g("itemeditoron1366-tab", fixtures::DemoGame::W7Gold);
+    CDlgW7EditItem editor;
+    editor.SetSources(g.game.data.get(), &g.game.text);
+    editor.SetRecord(1);
+    editor.SetModalEditor(true);
+    std::vector<std::string> problems;
+    fixtures::RunModal(editor, [&]() {
+        fixtures::PumpEvents(300);
+        problems = fixtures::TabProblems(&editor, editor.FindWindow(CDlgW7EditItem::kIdcSelector));
+        editor.SetModified(false);
+        fixtures::Click(&editor, vl::kIdcCancel);
+    });
+    EXPECT_EQ(problems, std::vector<std::string>{});
 }

@@ -9,6 +9,7 @@
 #include "browsers/windows/RealmImageList.h"
 #include "platform/Registry.h"
 #include "tests/app/windows/ModalScript.h"
+#include "tests/fixtures/windows/KeyboardCheck.h"
 #include "tests/fixtures/windows/LayoutCheck.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/w7/editors/windows/ItemEditorGame.h"
@@ -382,3 +383,13 @@ TEST(MonsterEditorOn1366, ReopenedComesBackWholeWhereItWasLeft) {
 }
 
 } // namespace
+
+TEST(MonsterEditorOn1366, TabGoesRoundEveryControl) {
+    ItemEditorGame g("monster-editor-tab", fixtures::DemoGame::W7Dos);
+    std::vector<std::string> problems;
+    RunEditor(g, 1, [&](Editor& e) {
+        fixtures::PumpEvents(300);
+        problems = fixtures::TabProblems(&e, e.FindWindow(Editor::kIdcSelector));
+    });
+    EXPECT_EQ(problems, std::vector<std::string>{});
+}

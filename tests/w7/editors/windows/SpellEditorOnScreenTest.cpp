@@ -3,6 +3,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/windows/WxMessageBox.h"
+#include "tests/fixtures/windows/KeyboardCheck.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/w7/editors/windows/ItemEditorGame.h"
 #include "ui/windows/DialogHelpers.h"
@@ -121,4 +122,20 @@ TEST(SpellEditorOn1366, TheRefusalMessageAsShown) {
     vl::SetMessageBoxHandler(previous);
     EXPECT_TRUE(saved);
     std::cout << "screenshot: " << path << "\n";
+}
+
+TEST(SpellEditorOn1366, TabGoesRoundEveryControl) {
+    ItemEditorGame g("spelleditoron1366-tab", fixtures::DemoGame::W7Dos);
+    CDlgW7EditSpell editor;
+    editor.SetSources(g.game.data.get(), &g.game.text);
+    editor.SetRecord(6);
+    editor.SetModalEditor(true);
+    std::vector<std::string> problems;
+    fixtures::RunModal(editor, [&]() {
+        fixtures::PumpEvents(300);
+        problems = fixtures::TabProblems(&editor, editor.FindWindow(CDlgW7EditSpell::kIdcSelector));
+        editor.SetModified(false);
+        fixtures::Click(&editor, vl::kIdcCancel);
+    });
+    EXPECT_EQ(problems, std::vector<std::string>{});
 }

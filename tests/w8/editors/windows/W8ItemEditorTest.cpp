@@ -5,6 +5,7 @@
 #include "app/W8GameStore.h"
 #include "app/W8TextList.h"
 #include "tests/app/windows/ModalScript.h"
+#include "tests/fixtures/windows/KeyboardCheck.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/w8/editors/windows/W8EditorGame.h"
 #include "ui/windows/DialogHelpers.h"
@@ -224,3 +225,13 @@ TEST(W8ItemEditor, ShowsTheGamesPicturesBesideLabelsAndInTheUsageLists) {
 }
 
 } // namespace
+
+TEST(W8ItemEditorOn1366, TabGoesRoundEveryControl) {
+    ItemEditorGame g("w8-item-editor-tab");
+    std::vector<std::string> problems;
+    g.Run(1, {}, [&](Editor& e) {
+        fixtures::PumpEvents(300);
+        problems = fixtures::TabProblems(&e, e.FindWindow(Editor::kIdcSelector));
+    });
+    EXPECT_EQ(problems, std::vector<std::string>{});
+}

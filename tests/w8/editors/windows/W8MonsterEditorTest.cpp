@@ -6,6 +6,7 @@
 
 #include "app/W8GameStore.h"
 #include "tests/app/windows/ModalScript.h"
+#include "tests/fixtures/windows/KeyboardCheck.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/w8/editors/windows/W8EditorGame.h"
 #include "ui/windows/DialogHelpers.h"
@@ -346,3 +347,13 @@ TEST(W8MonsterEditor, ShowsTheGamesPicturesBesideLabelsOnTabsAndInTheLootList) {
 }
 
 } // namespace
+
+TEST(W8MonsterEditorOn1366, TabGoesRoundEveryControl) {
+    MonsterEditorGame g("w8-monster-editor-tab");
+    std::vector<std::string> problems;
+    g.Run(1, {}, [&](Editor& e) {
+        fixtures::PumpEvents(300);
+        problems = fixtures::TabProblems(&e, e.FindWindow(Editor::kIdcSelector));
+    });
+    EXPECT_EQ(problems, std::vector<std::string>{});
+}
