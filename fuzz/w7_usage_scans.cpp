@@ -1,6 +1,6 @@
 // Fuzzes the usage scans over arbitrary W6/W7 scenario records: what uses an item or a monster, the
-// records nothing uses, and an item swap. Every read must stay inside its record, and a swap must write
-// only records of the tables it names.
+// records nothing uses, an item swap, and the loot records as the loot lists decode them. Every read must
+// stay inside its record, and a swap must write only records of the tables it names.
 //
 // Input: byte 0 chooses the game (bit 0) and whether the maps get a sound empty event table (bit 1); bytes
 // 1-6 the counts of items (times 8, so W6 can pass 255), incidents, script blocks, maps, monsters and loot;
@@ -8,6 +8,7 @@
 
 #include "tests/w7/maps/MemoryRecords.h"
 #include "w7/editors/ItemSwap.h"
+#include "w7/editors/LootRecord.h"
 #include "w7/editors/UnusedEntities.h"
 #include "w7/maps/UsageScans.h"
 #include "w7/maps/W7Map.h"
@@ -48,6 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (int q = 0; q < dims.quadrants; ++q)
                 W7EventSlots{partB.data(), w6 ? W7Layout::W6 : W7Layout::W7}.SetFirstSlot(q, 255);
         }
+
+    const W7Layout layout = w6 ? W7Layout::W6 : W7Layout::W7;
+    for (const auto& row : records.Tables()[W7Table::Loot])
+        if (DecodeLootRecord(W7RecordRef(row.data(), row.size(), layout)).entries.size() !=
+            std::size_t(W7Loot::kEntries.count[int(layout)]))
+            __builtin_trap();
 
     W7StartingItemTables tables;
     std::vector<int> classes, races, internal, found;
