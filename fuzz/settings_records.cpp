@@ -36,8 +36,9 @@ void Placement(const std::uint8_t* data, std::size_t size) {
     const auto bytes = placement.Encode();
     WindowPlacement again;
     Check(again.Decode(bytes.data(), bytes.size()) && again == placement);
-    // The stored rectangle moved onto a screen (one work area, or two side by side) lies inside the first
-    // area whenever the rectangle had to move and has a size of its own.
+    // The stored rectangle moved onto a screen (one work area, or two side by side), whenever it had to
+    // move and has a size of its own: its caption lies on one area, it is no taller than that area and
+    // no wider than all areas together.
     const std::vector<std::vector<PlacementRect>> screens = {
         {{0, 0, 1366, 728}}, {{0, 0, 1920, 1050}, {1920, 0, 3200, 1024}}, {{-1280, -200, 0, 824}}};
     for (const std::vector<PlacementRect>& areas : screens) {
@@ -45,9 +46,12 @@ void Placement(const std::uint8_t* data, std::size_t size) {
         if (moved == placement.normal || placement.normal.right <= placement.normal.left ||
             placement.normal.bottom <= placement.normal.top)
             continue;
-        const PlacementRect& area = areas.front();
-        Check(moved.left >= area.left && moved.top >= area.top && moved.right <= area.right &&
-              moved.bottom <= area.bottom);
+        const std::int64_t desktop = std::int64_t(areas.back().right) - areas.front().left;
+        const bool onOne = std::any_of(areas.begin(), areas.end(), [&](const PlacementRect& area) {
+            return moved.top >= area.top && moved.bottom <= area.bottom && moved.left < area.right &&
+                   moved.right > area.left;
+        });
+        Check(onOne && std::int64_t(moved.right) - moved.left <= desktop);
     }
 }
 

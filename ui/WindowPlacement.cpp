@@ -74,6 +74,12 @@ PlacementRect MovePlacementOnScreen(const PlacementRect& rect, const std::vector
     const Wide kLargest = std::numeric_limits<int>::max();
     // The strip along the top edge that a user grabs to move the window: enough of it must show.
     const Wide kGrabWidth = 40, kGrabHeight = 20;
+    // A window may span several screens side by side, but never more than all of them.
+    Wide desktopLeft = workAreas.front().left, desktopRight = workAreas.front().right;
+    for (const PlacementRect& area : workAreas) {
+        desktopLeft = std::min<Wide>(desktopLeft, area.left);
+        desktopRight = std::max<Wide>(desktopRight, area.right);
+    }
     for (const PlacementRect& area : workAreas) {
         if (width > kLargest || height > kLargest)
             break;
@@ -86,6 +92,9 @@ PlacementRect MovePlacementOnScreen(const PlacementRect& rect, const std::vector
             // screen its caption is on moves up, and shrinks to that screen's height when taller.
             const Wide h = std::min(height, std::max<Wide>(Wide(area.bottom) - area.top, 0));
             const Wide t = std::min(Wide(rect.top), Wide(area.bottom) - h);
+            // Wider than every screen together (a damaged profile): as wide as this screen, from its left.
+            if (width > desktopRight - desktopLeft)
+                return {area.left, int(t), area.right, int(t + h)};
             return {rect.left, int(t), rect.right, int(t + h)};
         }
     }

@@ -69,6 +69,8 @@ TEST(WindowPlacement, ARectangleOutOfReachIsMovedOntoTheScreen) {
              Case{{200, 20, 1046, 788}, {200, 0, 1046, 768}},      // as tall as the screen, 20 px down
              Case{{100, 600, 500, 900}, {100, 468, 500, 768}},     // running past the bottom
              Case{{1100, 50, 1500, 900}, {1100, 0, 1500, 768}},    // taller than the second screen
+             Case{{600, 100, 2000, 400}, {600, 100, 2000, 400}},   // spanning both screens
+             Case{{100, 80, 230400, 48128}, {0, 0, 1024, 768}},    // wider than both, caption in reach
              // A damaged profile: sizes an int cannot hold are shrunk onto the first screen.
              Case{{-1506396618, 0, 909522486, 400}, {0, 0, 1024, 400}},
              Case{{kMax - 10, kMin, kMax, kMax}, {1014, 0, 1024, 768}},
