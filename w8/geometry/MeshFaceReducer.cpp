@@ -531,8 +531,11 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
     mVertexAlive.Resize(g.nVertexCount, true);
     mFaceAlive.Resize(mFaceCount, true);
     mFaceStates.resize(std::size_t(mFaceCount));
-    for (std::size_t f = 0; f < mFaceStates.size(); ++f)
+    mTexCoords.resize(std::size_t(mFaceCount));
+    for (std::size_t f = 0; f < mFaceStates.size(); ++f) {
         mFaceStates[f].corners = g.faces[f].v;
+        mTexCoords[f] = g.faces[f].uv;
+    }
     // Each list gets room for the faces at its vertex.
     mDegree.assign(vertexCount, 0);
     for (const auto& f : g.faces)
@@ -547,7 +550,8 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
     mConstrained.assign(vertexCount, 0);
     mNeighbourSeen.assign(vertexCount, 0);
     mNeighbourStamp = 0;
-    mPositions = g.positions.data();
+    mWorkPositions.assign(g.positions.begin(), g.positions.end());
+    mPositions = mWorkPositions.data();
     for (std::int32_t i = 0; i < mFaceCount; ++i)
         mFaceStates[std::size_t(i)].normal = FaceNormal(i);
     mNormalsCurrent = true;
@@ -739,32 +743,37 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
                     mFaceStates[std::size_t(e.face)].normal = e.normal; // the faces of e1 now
             mNormalsCurrent = false; // the cached normals are those of frame 0
             for (std::int32_t frame = 1; frame < g.nFrameCount; ++frame) {
-                mPositions = g.positions.data() + std::size_t(frame) * vertexCount;
+                mPositions = mWorkPositions.data() + std::size_t(frame) * vertexCount;
                 RecomputeInFrame(e1, e2, freedom, old1, old2, x);
             }
-            mPositions = g.positions.data();
+            mPositions = mWorkPositions.data();
             mNormalsCurrent = true;
         }
         // A pass in which every candidate was refused ends the run.
         if (done || collapsed == 0)
             break;
     }
-    g.RemoveDeadFaces(mFaceAlive);
-    g.RemoveDeadVertices(mVertexAlive);
+    // The faces and points are written once, as they are kept: the geometry's own lists are only read.
+    g.RemoveDeadFaces(mFaceAlive, [this](std::size_t f, W8MeshFace& face) {
+        face.v = mFaceStates[f].corners;
+        face.uv = mTexCoords[f];
+    });
+    g.RemoveDeadVertices(mVertexAlive, mWorkPositions.data());
     return mFacesRemoved > 0 ? 1 : 0;
 }
 
 vl::Vec2 MeshFaceReducer::TexCoordAtPointOfFace(std::int32_t f, std::int32_t e1, std::int32_t e2,
                                                 vl::Vec3 x) const {
-    const auto& face = mGeometry->faces[std::size_t(f)];
-    auto onEdge = [&](int k) { return face.v[std::size_t(k)] == e1 || face.v[std::size_t(k)] == e2; };
+    const auto& corners = mFaceStates[std::size_t(f)].corners;
+    const auto& texCoords = mTexCoords[std::size_t(f)];
+    auto onEdge = [&](int k) { return corners[std::size_t(k)] == e1 || corners[std::size_t(k)] == e2; };
     int order[3] = {1, 2, 0};
     if (onEdge(1))
         order[0] = 2, order[1] = 0, order[2] = 1;
     else if (onEdge(2))
         order[0] = 0, order[1] = 1, order[2] = 2;
-    const auto v = [&](int k) { return P(face.v[std::size_t(order[k])]); };
-    const auto uv = [&](int k) { return face.uv[std::size_t(order[k])]; };
+    const auto v = [&](int k) { return P(corners[std::size_t(order[k])]); };
+    const auto uv = [&](int k) { return texCoords[std::size_t(order[k])]; };
     return TexCoordAtPoint(v(0), v(1), v(2), uv(0), uv(1), uv(2), x);
 }
 
@@ -836,30 +845,31 @@ void MeshFaceReducer::ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x
     std::int32_t* faces1 = mVertexFaces.Replace(e1, mAffected.size() - std::size_t(mAffectedRemoved));
     mVertexFaces.Clear(e2);
     for (const auto& e : mAffected) {
-        W8MeshFace& face = mGeometry->faces[std::size_t(e.face)];
+        auto& corners = mFaceStates[std::size_t(e.face)].corners;
         if (e.removed) {
             mFaceAlive.Set(e.face, false);
-            for (auto c : face.v)
+            for (auto c : corners)
                 if (c != e1 && c != e2)
                     mVertexFaces.Erase(c, e.face);
             continue;
         }
         *faces1++ = e.face;
+        const std::int32_t material = mGeometry->faces[std::size_t(e.face)].material;
         vl::Vec2 uv;
         auto it = std::find_if(mUniformTexCoords.begin(), mUniformTexCoords.end(),
-                               [&face](const auto& u) { return u.first == face.material; });
+                               [material](const auto& u) { return u.first == material; });
         if (mParams.bUniformTexCoords && it != mUniformTexCoords.end())
             uv = it->second;
         else
             uv = TexCoordAtPointOfFace(e.face, e1, e2, x);
         for (int k = 0; k < 3; ++k)
-            if (face.v[std::size_t(k)] == e2) {
-                face.v[std::size_t(k)] = mFaceStates[std::size_t(e.face)].corners[std::size_t(k)] = e1;
+            if (corners[std::size_t(k)] == e2) {
+                corners[std::size_t(k)] = e1;
                 break;
             }
         for (int k = 0; k < 3; ++k)
-            if (face.v[std::size_t(k)] == e1) {
-                face.uv[std::size_t(k)] = uv;
+            if (corners[std::size_t(k)] == e1) {
+                mTexCoords[std::size_t(e.face)][std::size_t(k)] = uv;
                 break;
             }
     }

@@ -164,7 +164,8 @@ private:
         return std::tie(mVertexAlive, mFaceAlive, mFaceStates, mVertexFaces, mVertexQuadrics, mEdgeQuadricOf,
                         mEdgeQuadrics, mQuadricPass, mConstrained, mCandidates, mCostKeys, mOrder,
                         mOrderScratch, mPicks, mSpares, mPartner, mKeyScratch, mUniformTexCoords, mAreas,
-                        mAffected, mNeighbours, mNeighbourSeen, mCommon, mDegree, mAbove, mLocked);
+                        mAffected, mNeighbours, mNeighbourSeen, mCommon, mDegree, mAbove, mLocked, mTexCoords,
+                        mWorkPositions);
     }
     void SwapWorkingLists();
     bool MayHaveOpposedFaces() const;
@@ -216,6 +217,10 @@ private:
         vl::Vec3 normal;
     };
     LargeVector<FaceState> mFaceStates;
+    // Each face's texture coordinates, and the points of every frame, worked on here: the geometry's own
+    // lists are written once at the end, with only what is kept.
+    LargeVector<std::array<vl::Vec2, 3>> mTexCoords;
+    LargeVector<vl::Vec3> mWorkPositions;
     // The live faces of each vertex, ascending, all in one pool; a list that outgrows its room moves to the
     // end of the pool.
     class FaceLists {
