@@ -155,12 +155,25 @@ MeshFaceReducer::Quadric MeshFaceReducer::FaceQuadric(std::int32_t f) const {
 
 MeshFaceReducer::Quadric MeshFaceReducer::FaceQuadric(std::int32_t f, vl::Vec3 n) const {
     // The face's plane from its (unnormalised) normal, weighted by a third of its area.
-    const float length = std::sqrt(Dot(n, n));
+    const double length = std::sqrt(double(n.x) * n.x + double(n.y) * n.y + double(n.z) * n.z);
     if (!(length > 0))
         return Quadric{};
-    const vl::Vec3 u = {n.x / length, n.y / length, n.z / length};
-    const vl::Plane plane = {u.x, u.y, u.z, -Dot(u, P(mFaceStates[std::size_t(f)].corners[0]))};
-    return Quadric::FromPlane(plane, double(0.5f * length) / 3.0);
+    // The unit plane's products weighted by length / 6 are those of the normal itself over 6 x length.
+    const vl::Vec3 p0 = P(mFaceStates[std::size_t(f)].corners[0]);
+    const double a = n.x, b = n.y, c = n.z, d = -(a * p0.x + b * p0.y + c * p0.z);
+    const double w = 1.0 / (6.0 * length);
+    Quadric q;
+    q.q[0] = a * a * w;
+    q.q[1] = a * b * w;
+    q.q[2] = a * c * w;
+    q.q[3] = a * d * w;
+    q.q[4] = b * b * w;
+    q.q[5] = b * c * w;
+    q.q[6] = b * d * w;
+    q.q[7] = c * c * w;
+    q.q[8] = c * d * w;
+    q.q[9] = d * d * w;
+    return q;
 }
 
 // Adds the face's quadric to each of its corners once.
@@ -392,6 +405,16 @@ bool MeshFaceReducer::PriceEdge(std::int32_t v, std::int32_t u, std::uint32_t& k
     Quadric q;
     for (int i = 0; i < 10; ++i)
         q.q[i] = qv.q[i] + qu.q[i];
+    // A free edge with an optimum costs what the optimum does: neither end can cost less (only the place
+    // of the collapse, chosen when it is made, may then fall on an end).
+    double opt[3];
+    if (freedom == Freedom::Free && q.OptimalPoint(opt)) {
+        const double cost = q.ErrorAtOptimum(opt);
+        if (!std::isnan(cost)) {
+            key = CostKey(cost);
+            return true;
+        }
+    }
     vl::Vec3 x;
     key = CostKey(PriceCollapse(v, u, freedom, q, x));
     return true;
