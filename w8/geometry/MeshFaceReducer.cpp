@@ -227,10 +227,9 @@ bool MeshFaceReducer::IsConstrainedBetween(std::span<const std::int32_t> common)
         return false;
     if (common.size() == 1)
         return true; // a boundary
-    const auto& faces = mGeometry->faces;
-    const std::int32_t m0 = faces[std::size_t(common[0])].material;
+    const std::int32_t m0 = mFaceStates[std::size_t(common[0])].material;
     for (std::int32_t f : common)
-        if (faces[std::size_t(f)].material != m0)
+        if (mFaceStates[std::size_t(f)].material != m0)
             return true; // a material seam
     // Faces of one material folded back on each other by more than 150 degrees.
     auto normal = [&](std::int32_t f) {
@@ -557,6 +556,7 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
     mTexCoords.resize(std::size_t(mFaceCount));
     for (std::size_t f = 0; f < mFaceStates.size(); ++f) {
         mFaceStates[f].corners = g.faces[f].v;
+        mFaceStates[f].material = g.faces[f].material;
         mTexCoords[f] = g.faces[f].uv;
     }
     // Each list gets room for the faces at its vertex.
@@ -815,7 +815,7 @@ bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
         if (fa == fb) {
             if (mParams.bUniformTexCoords) {
                 // The first vanishing face of a material gives the coordinates for all of that material.
-                const std::int32_t material = mGeometry->faces[std::size_t(fa)].material;
+                const std::int32_t material = mFaceStates[std::size_t(fa)].material;
                 if (std::none_of(mUniformTexCoords.begin(), mUniformTexCoords.end(),
                                  [material](const auto& e) { return e.first == material; }))
                     mUniformTexCoords.emplace_back(material, TexCoordAtPointOfFace(fa, e1, e2, x));
@@ -850,7 +850,7 @@ bool MeshFaceReducer::CheckAreaChange() {
     for (const auto& e : mAffected) {
         vl::Vec3 c[3];
         Corners(e.face, c);
-        const std::int32_t material = mGeometry->faces[std::size_t(e.face)].material;
+        const std::int32_t material = mFaceStates[std::size_t(e.face)].material;
         auto it = std::find_if(mAreas.begin(), mAreas.end(),
                                [material](const auto& a) { return a.material == material; });
         if (it == mAreas.end())
@@ -877,7 +877,7 @@ void MeshFaceReducer::ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x
             continue;
         }
         *faces1++ = e.face;
-        const std::int32_t material = mGeometry->faces[std::size_t(e.face)].material;
+        const std::int32_t material = mFaceStates[std::size_t(e.face)].material;
         vl::Vec2 uv;
         auto it = std::find_if(mUniformTexCoords.begin(), mUniformTexCoords.end(),
                                [material](const auto& u) { return u.first == material; });

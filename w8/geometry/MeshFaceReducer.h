@@ -210,11 +210,12 @@ private:
     std::int32_t mFacesRemoved = 0;
     BitArray mVertexAlive;
     BitArray mFaceAlive;
-    // Each face's corners, kept beside the geometry's faces for speed, and its normal in frame 0 (not
-    // normalised) for the face-flip test: together, as the test reads both.
+    // Each face's corners, kept beside the geometry's faces for speed, its normal in frame 0 (not
+    // normalised) for the face-flip test, and its material: together, as a collapse reads them all.
     struct FaceState {
         std::array<std::int32_t, 3> corners;
         vl::Vec3 normal;
+        std::int32_t material;
     };
     LargeVector<FaceState> mFaceStates;
     // Each face's texture coordinates, and the points of every frame, worked on here: the geometry's own
