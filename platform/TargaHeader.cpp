@@ -27,6 +27,36 @@ std::size_t PixelStart(const std::uint8_t* bytes) {
     return kTargaHeaderSize + bytes[kIdLength] + mapBytes;
 }
 
+// count copies of one pixel of a fixed size: copies of a known size are plain moves, where a copy of a size
+// known only at run time is a library call for every pixel.
+template <std::size_t N> void RepeatPixelOf(std::uint8_t* out, const std::uint8_t* pixel, std::size_t count) {
+    std::uint8_t value[N];
+    std::memcpy(value, pixel, N);
+    for (std::size_t k = 0; k < count; ++k, out += N)
+        std::memcpy(out, value, N);
+}
+
+void RepeatPixel(std::uint8_t* out, const std::uint8_t* pixel, std::size_t pixelBytes, std::size_t count) {
+    switch (pixelBytes) {
+    case 1:
+        std::memset(out, pixel[0], count);
+        break;
+    case 2:
+        RepeatPixelOf<2>(out, pixel, count);
+        break;
+    case 3:
+        RepeatPixelOf<3>(out, pixel, count);
+        break;
+    case 4:
+        RepeatPixelOf<4>(out, pixel, count);
+        break;
+    default:
+        for (std::size_t k = 0; k < count; ++k)
+            std::memcpy(out + k * pixelBytes, pixel, pixelBytes);
+        break;
+    }
+}
+
 } // namespace
 
 bool IsPlausibleTargaHeader(const std::uint8_t* bytes, std::size_t size) {
@@ -89,8 +119,8 @@ std::vector<std::uint8_t> UnpackTargaRunLength(const std::uint8_t* bytes, std::s
         if (count > pixels - done || stored > size - at)
             return {};
         if (head & 0x80u) {
-            for (std::size_t k = 0; k < count; ++k, pixel += pixelBytes)
-                std::memcpy(pixel, bytes + at, pixelBytes);
+            RepeatPixel(pixel, bytes + at, pixelBytes, count);
+            pixel += count * pixelBytes;
         } else {
             std::memcpy(pixel, bytes + at, stored);
             pixel += stored;

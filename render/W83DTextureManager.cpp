@@ -118,7 +118,7 @@ std::uint32_t W83DTextureManager::DecodeAndUpload(const std::vector<std::uint8_t
     W83DImage image;
     if (!DecodeTextureImage(bytes, name, image))
         return 0;
-    return UploadTexture(image);
+    return UploadDecodedTexture(std::move(image));
 }
 
 bool W83DTextureManager::GetTexture(int kind, const std::wstring& name, const std::wstring& prefix,
@@ -182,12 +182,20 @@ std::vector<std::string> W83DTextureManager::LoadIflList(int kind, const std::ws
 }
 
 std::uint32_t W83DCountingTextureManager::UploadTexture(const W83DImage& image) {
+    return Keep(image);
+}
+
+std::uint32_t W83DCountingTextureManager::UploadDecodedTexture(W83DImage&& image) {
+    return Keep(std::move(image));
+}
+
+std::uint32_t W83DCountingTextureManager::Keep(W83DImage image) {
     if (image.width <= 0 || image.height <= 0)
         return 0;
     ++mUploads;
     const std::uint32_t handle = mNext++;
     mRefs[handle] = 1;
-    mImages[handle] = image;
+    mImages[handle] = std::move(image);
     return handle;
 }
 

@@ -4,6 +4,8 @@
 // and shared by reference count. The render system supplies the three primitives (upload a decoded
 // picture, add a reference, release one); archive entries are decoded from memory.
 
+#include "w8/geometry/LargePageAllocator.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -12,11 +14,13 @@
 
 class CW8GameStore;
 
-// A decoded picture ready for upload: rows from the top, red, green, blue, alpha bytes per pixel.
+// A decoded picture ready for upload: rows from the top, red, green, blue, alpha bytes per pixel. The pixels
+// of a large picture get memory of their own in huge pages: a fresh megabyte costs one page fault instead
+// of 256.
 struct W83DImage {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> rgba;
+    LargeVector<std::uint8_t> rgba;
 };
 
 // Where the textures of an asset kind live.
@@ -60,6 +64,9 @@ public:
 protected:
     // Primitives of the render system. Upload: 0 when the picture cannot become a texture.
     virtual std::uint32_t UploadTexture(const W83DImage& image) = 0;
+    // Uploads a picture the cache decoded itself and reads no more: a manager that keeps pictures may take
+    // its pixels instead of copying them.
+    virtual std::uint32_t UploadDecodedTexture(W83DImage&& image) { return UploadTexture(image); }
     virtual std::uint32_t AddRefTexture(std::uint32_t handle) = 0;
     // The references left; at 0 the texture is destroyed.
     virtual std::uint32_t ReleaseTextureHandle(std::uint32_t handle) = 0;
@@ -95,10 +102,12 @@ public:
 
 protected:
     std::uint32_t UploadTexture(const W83DImage& image) override;
+    std::uint32_t UploadDecodedTexture(W83DImage&& image) override;
     std::uint32_t AddRefTexture(std::uint32_t handle) override;
     std::uint32_t ReleaseTextureHandle(std::uint32_t handle) override;
 
 private:
+    std::uint32_t Keep(W83DImage image);
     int mUploads = 0;
     std::uint32_t mNext = 1;
     std::map<std::uint32_t, std::uint32_t> mRefs;

@@ -97,3 +97,36 @@ TEST(TargaHeader, RunLengthPixelsAreUnpackedOnlyWhenThePacketsFitThePicture) {
 }
 
 } // namespace
+
+namespace {
+
+// Runs of one pixel and pixels as they are, for each pixel size: grey (1 byte), 16, 24 and 32 bits.
+TEST(TargaHeader, RunsOfEachPixelSizeUnpackToThePixelRepeated) {
+    struct Case {
+        std::uint8_t imageType, pixelBits;
+    };
+    for (const Case c : {Case{11, 8}, Case{10, 16}, Case{10, 24}, Case{10, 32}}) {
+        const std::size_t size = (c.pixelBits + 7u) / 8u;
+        std::vector<std::uint8_t> pixel(size), other(size);
+        for (std::size_t k = 0; k < size; ++k) {
+            pixel[k] = std::uint8_t(10 + k);
+            other[k] = std::uint8_t(50 + k);
+        }
+        // Five copies of pixel, one of other as it is, two more of pixel: the 4 x 2 picture.
+        std::vector<std::uint8_t> packed = Header(0, c.imageType, c.pixelBits);
+        packed.push_back(0x84);
+        packed.insert(packed.end(), pixel.begin(), pixel.end());
+        packed.push_back(0x00);
+        packed.insert(packed.end(), other.begin(), other.end());
+        packed.push_back(0x81);
+        packed.insert(packed.end(), pixel.begin(), pixel.end());
+        std::vector<std::uint8_t> unpacked = Header(0, std::uint8_t(c.imageType & ~8u), c.pixelBits);
+        for (int i = 0; i < 8; ++i) {
+            const std::vector<std::uint8_t>& p = i == 5 ? other : pixel;
+            unpacked.insert(unpacked.end(), p.begin(), p.end());
+        }
+        EXPECT_EQ(vl::UnpackTargaRunLength(packed.data(), packed.size()), unpacked) << int(c.pixelBits);
+    }
+}
+
+} // namespace

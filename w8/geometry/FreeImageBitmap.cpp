@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "w7/media/PictureDecode.h"
+#include "w8/geometry/LargePageAllocator.h"
 
 #include <FreeImage.h>
 
@@ -230,7 +231,8 @@ vl::PixelBuffer FreeImageBitmap::GetDisplayPixels() const {
     return out;
 }
 
-bool FreeImageBitmap::GetRgba(int& width, int& height, std::vector<std::uint8_t>& rgba) const {
+template <typename Allocator>
+bool FreeImageBitmap::GetRgba(int& width, int& height, std::vector<std::uint8_t, Allocator>& rgba) const {
     if (!mImage)
         return false;
     // Pictures of 24 and 32 bits are read as they are (24 bits opaque, as the library's conversion makes
@@ -263,3 +265,6 @@ bool FreeImageBitmap::GetRgba(int& width, int& height, std::vector<std::uint8_t>
         FreeImage_Unload(source);
     return true;
 }
+
+template bool FreeImageBitmap::GetRgba(int&, int&, std::vector<std::uint8_t>&) const;
+template bool FreeImageBitmap::GetRgba(int&, int&, LargeVector<std::uint8_t>&) const;

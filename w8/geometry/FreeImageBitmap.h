@@ -45,8 +45,10 @@ public:
     bool HasDisplayImage() const { return mDisplay != nullptr; }
     // The display image in our buffer; empty without one.
     vl::PixelBuffer GetDisplayPixels() const;
-    // The image as 8-bit red, green, blue, alpha, rows from the top; false without an image.
-    bool GetRgba(int& width, int& height, std::vector<std::uint8_t>& rgba) const;
+    // The image as 8-bit red, green, blue, alpha, rows from the top; false without an image. For a plain
+    // list of bytes and for one of large blocks (a texture's pixels).
+    template <typename Allocator>
+    bool GetRgba(int& width, int& height, std::vector<std::uint8_t, Allocator>& rgba) const;
 
 private:
     struct Image;

@@ -2,23 +2,25 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 namespace {
 
-constexpr std::size_t kLargeBlock = std::size_t(1) << 20;
+constexpr std::size_t kLargeBlock = std::size_t(64) << 10;
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kChunk = std::size_t(8) << 20; // shared by the blocks up to half its size
+constexpr std::size_t kBlockAlign = 4096;            // blocks of a chunk start on a page of their own
+constexpr std::size_t kKeptBytes = std::size_t(32) << 20;
 
 std::size_t MappedSize(std::size_t bytes) {
     return (bytes + kHugePage - 1) / kHugePage * kHugePage;
 }
 
-} // namespace
-
-void* AllocateLargeBlock(std::size_t bytes) {
-    if (bytes < kLargeBlock)
-        return ::operator new(bytes);
-    const std::size_t size = MappedSize(bytes);
+// A mapping of whole huge pages on a huge page boundary, the kernel asked to back it with huge pages.
+void* MapHugePages(std::size_t size) {
     // One huge page more than needed, so the block can start on a boundary; the rest is given back.
     void* mapped =
         mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -35,11 +37,107 @@ void* AllocateLargeBlock(std::size_t bytes) {
     return block;
 }
 
+// The blocks up to half a chunk are cut one after the other from the current chunk, so a picture of 1 MB
+// takes half a huge page, not a whole one; a chunk goes back when its last block does (the current one
+// starts over instead). Larger blocks get mappings of their own. Up to 32 MB of those given back are kept
+// for the next request of the same size: a list made again then finds its memory already backed.
+class LargeBlocks {
+public:
+    void* Allocate(std::size_t bytes) {
+        std::lock_guard<std::mutex> guard(mLock);
+        if (bytes > kChunk / 2)
+            return AllocateOwn(MappedSize(bytes));
+        const std::size_t size = (bytes + kBlockAlign - 1) / kBlockAlign * kBlockAlign;
+        if (!mCurrent || mCurrent->used + size > kChunk) {
+            const auto begin = reinterpret_cast<std::uintptr_t>(MapHugePages(kChunk));
+            auto it = std::upper_bound(mChunks.begin(), mChunks.end(), begin,
+                                       [](std::uintptr_t a, const Chunk& c) { return a < c.begin; });
+            mCurrent = &*mChunks.insert(it, {begin, 0, 0});
+        }
+        void* block = reinterpret_cast<void*>(mCurrent->begin + mCurrent->used);
+        mCurrent->used += size;
+        ++mCurrent->live;
+        return block;
+    }
+    void Free(void* p, std::size_t bytes) {
+        std::lock_guard<std::mutex> guard(mLock);
+        if (bytes > kChunk / 2) {
+            FreeOwn(p, MappedSize(bytes));
+            return;
+        }
+        const auto at = reinterpret_cast<std::uintptr_t>(p);
+        auto it = std::upper_bound(mChunks.begin(), mChunks.end(), at,
+                                   [](std::uintptr_t a, const Chunk& c) { return a < c.begin; });
+        if (it == mChunks.begin())
+            return;
+        Chunk& chunk = *--it;
+        if (--chunk.live > 0)
+            return;
+        if (&chunk == mCurrent) {
+            chunk.used = 0;
+            return;
+        }
+        munmap(reinterpret_cast<void*>(chunk.begin), kChunk);
+        const std::uintptr_t current = mCurrent ? mCurrent->begin : 0;
+        mChunks.erase(it);
+        mCurrent = nullptr;
+        for (Chunk& c : mChunks)
+            if (c.begin == current)
+                mCurrent = &c;
+    }
+
+private:
+    struct Chunk {
+        std::uintptr_t begin;
+        std::size_t used, live;
+    };
+    void* AllocateOwn(std::size_t size) {
+        for (std::size_t i = mKept.size(); i-- > 0;)
+            if (mKept[i].size == size) {
+                void* block = mKept[i].block;
+                mKept.erase(mKept.begin() + std::ptrdiff_t(i));
+                mKeptBytes -= size;
+                return block;
+            }
+        return MapHugePages(size);
+    }
+    void FreeOwn(void* block, std::size_t size) {
+        if (mKeptBytes + size > kKeptBytes) {
+            munmap(block, size);
+            return;
+        }
+        mKept.push_back({block, size});
+        mKeptBytes += size;
+    }
+    struct Kept {
+        void* block;
+        std::size_t size;
+    };
+    std::mutex mLock;
+    std::vector<Chunk> mChunks; // by address
+    Chunk* mCurrent = nullptr;
+    std::vector<Kept> mKept;
+    std::size_t mKeptBytes = 0;
+};
+
+LargeBlocks& Blocks() {
+    static LargeBlocks* blocks = new LargeBlocks; // never destroyed: lists kept on threads outlive statics
+    return *blocks;
+}
+
+} // namespace
+
+void* AllocateLargeBlock(std::size_t bytes) {
+    if (bytes < kLargeBlock)
+        return ::operator new(bytes);
+    return Blocks().Allocate(bytes);
+}
+
 void FreeLargeBlock(void* p, std::size_t bytes) {
     if (!p)
         return;
     if (bytes < kLargeBlock)
         ::operator delete(p);
     else
-        munmap(p, MappedSize(bytes));
+        Blocks().Free(p, bytes);
 }

@@ -1,8 +1,10 @@
 #pragma once
-// An allocator for large working lists: a block of 1 MB or more gets a mapping of its own, in whole 2 MB
-// steps on 2 MB boundaries, and the kernel is asked to back it with huge pages. Filling such a list then
-// costs a page fault for every 2 MB instead of one for every 4 KB, which is most of the time a first run
-// of a large computation spends otherwise. Smaller blocks come from the ordinary heap.
+// An allocator for large working lists and pictures: blocks of 64 KB or more come from memory the kernel is
+// asked to back with huge pages (2 MB). Filling such a list then costs a page fault for every 2 MB instead
+// of one for every 4 KB, which is most of the time a first run of a large computation spends otherwise.
+// Blocks up to 4 MB share mappings of 8 MB, cut one after the other; larger ones get mappings of their own,
+// and up to 32 MB of those given back are kept for reuse by requests of the same size. Smaller blocks come
+// from the ordinary heap.
 
 #include <cstddef>
 #include <new>

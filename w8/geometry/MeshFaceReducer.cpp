@@ -155,12 +155,25 @@ MeshFaceReducer::Quadric MeshFaceReducer::FaceQuadric(std::int32_t f) const {
 
 MeshFaceReducer::Quadric MeshFaceReducer::FaceQuadric(std::int32_t f, vl::Vec3 n) const {
     // The face's plane from its (unnormalised) normal, weighted by a third of its area.
-    const float length = std::sqrt(Dot(n, n));
+    const double length = std::sqrt(double(n.x) * n.x + double(n.y) * n.y + double(n.z) * n.z);
     if (!(length > 0))
         return Quadric{};
-    const vl::Vec3 u = {n.x / length, n.y / length, n.z / length};
-    const vl::Plane plane = {u.x, u.y, u.z, -Dot(u, P(mFaceStates[std::size_t(f)].corners[0]))};
-    return Quadric::FromPlane(plane, double(0.5f * length) / 3.0);
+    // The unit plane's products weighted by length / 6 are those of the normal itself over 6 x length.
+    const vl::Vec3 p0 = P(mFaceStates[std::size_t(f)].corners[0]);
+    const double a = n.x, b = n.y, c = n.z, d = -(a * p0.x + b * p0.y + c * p0.z);
+    const double w = 1.0 / (6.0 * length);
+    Quadric q;
+    q.q[0] = a * a * w;
+    q.q[1] = a * b * w;
+    q.q[2] = a * c * w;
+    q.q[3] = a * d * w;
+    q.q[4] = b * b * w;
+    q.q[5] = b * c * w;
+    q.q[6] = b * d * w;
+    q.q[7] = c * c * w;
+    q.q[8] = c * d * w;
+    q.q[9] = d * d * w;
+    return q;
 }
 
 // Adds the face's quadric to each of its corners once.
@@ -214,10 +227,9 @@ bool MeshFaceReducer::IsConstrainedBetween(std::span<const std::int32_t> common)
         return false;
     if (common.size() == 1)
         return true; // a boundary
-    const auto& faces = mGeometry->faces;
-    const std::int32_t m0 = faces[std::size_t(common[0])].material;
+    const std::int32_t m0 = mFaceStates[std::size_t(common[0])].material;
     for (std::int32_t f : common)
-        if (faces[std::size_t(f)].material != m0)
+        if (mFaceStates[std::size_t(f)].material != m0)
             return true; // a material seam
     // Faces of one material folded back on each other by more than 150 degrees.
     auto normal = [&](std::int32_t f) {
@@ -392,6 +404,16 @@ bool MeshFaceReducer::PriceEdge(std::int32_t v, std::int32_t u, std::uint32_t& k
     Quadric q;
     for (int i = 0; i < 10; ++i)
         q.q[i] = qv.q[i] + qu.q[i];
+    // A free edge with an optimum costs what the optimum does: neither end can cost less (only the place
+    // of the collapse, chosen when it is made, may then fall on an end).
+    double opt[3];
+    if (freedom == Freedom::Free && q.OptimalPoint(opt)) {
+        const double cost = q.ErrorAtOptimum(opt);
+        if (!std::isnan(cost)) {
+            key = CostKey(cost);
+            return true;
+        }
+    }
     vl::Vec3 x;
     key = CostKey(PriceCollapse(v, u, freedom, q, x));
     return true;
@@ -531,8 +553,12 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
     mVertexAlive.Resize(g.nVertexCount, true);
     mFaceAlive.Resize(mFaceCount, true);
     mFaceStates.resize(std::size_t(mFaceCount));
-    for (std::size_t f = 0; f < mFaceStates.size(); ++f)
+    mTexCoords.resize(std::size_t(mFaceCount));
+    for (std::size_t f = 0; f < mFaceStates.size(); ++f) {
         mFaceStates[f].corners = g.faces[f].v;
+        mFaceStates[f].material = g.faces[f].material;
+        mTexCoords[f] = g.faces[f].uv;
+    }
     // Each list gets room for the faces at its vertex.
     mDegree.assign(vertexCount, 0);
     for (const auto& f : g.faces)
@@ -547,7 +573,8 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
     mConstrained.assign(vertexCount, 0);
     mNeighbourSeen.assign(vertexCount, 0);
     mNeighbourStamp = 0;
-    mPositions = g.positions.data();
+    mWorkPositions.assign(g.positions.begin(), g.positions.end());
+    mPositions = mWorkPositions.data();
     for (std::int32_t i = 0; i < mFaceCount; ++i)
         mFaceStates[std::size_t(i)].normal = FaceNormal(i);
     mNormalsCurrent = true;
@@ -739,32 +766,37 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
                     mFaceStates[std::size_t(e.face)].normal = e.normal; // the faces of e1 now
             mNormalsCurrent = false; // the cached normals are those of frame 0
             for (std::int32_t frame = 1; frame < g.nFrameCount; ++frame) {
-                mPositions = g.positions.data() + std::size_t(frame) * vertexCount;
+                mPositions = mWorkPositions.data() + std::size_t(frame) * vertexCount;
                 RecomputeInFrame(e1, e2, freedom, old1, old2, x);
             }
-            mPositions = g.positions.data();
+            mPositions = mWorkPositions.data();
             mNormalsCurrent = true;
         }
         // A pass in which every candidate was refused ends the run.
         if (done || collapsed == 0)
             break;
     }
-    g.RemoveDeadFaces(mFaceAlive);
-    g.RemoveDeadVertices(mVertexAlive);
+    // The faces and points are written once, as they are kept: the geometry's own lists are only read.
+    g.RemoveDeadFaces(mFaceAlive, [this](std::size_t f, W8MeshFace& face) {
+        face.v = mFaceStates[f].corners;
+        face.uv = mTexCoords[f];
+    });
+    g.RemoveDeadVertices(mVertexAlive, mWorkPositions.data());
     return mFacesRemoved > 0 ? 1 : 0;
 }
 
 vl::Vec2 MeshFaceReducer::TexCoordAtPointOfFace(std::int32_t f, std::int32_t e1, std::int32_t e2,
                                                 vl::Vec3 x) const {
-    const auto& face = mGeometry->faces[std::size_t(f)];
-    auto onEdge = [&](int k) { return face.v[std::size_t(k)] == e1 || face.v[std::size_t(k)] == e2; };
+    const auto& corners = mFaceStates[std::size_t(f)].corners;
+    const auto& texCoords = mTexCoords[std::size_t(f)];
+    auto onEdge = [&](int k) { return corners[std::size_t(k)] == e1 || corners[std::size_t(k)] == e2; };
     int order[3] = {1, 2, 0};
     if (onEdge(1))
         order[0] = 2, order[1] = 0, order[2] = 1;
     else if (onEdge(2))
         order[0] = 0, order[1] = 1, order[2] = 2;
-    const auto v = [&](int k) { return P(face.v[std::size_t(order[k])]); };
-    const auto uv = [&](int k) { return face.uv[std::size_t(order[k])]; };
+    const auto v = [&](int k) { return P(corners[std::size_t(order[k])]); };
+    const auto uv = [&](int k) { return texCoords[std::size_t(order[k])]; };
     return TexCoordAtPoint(v(0), v(1), v(2), uv(0), uv(1), uv(2), x);
 }
 
@@ -783,7 +815,7 @@ bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
         if (fa == fb) {
             if (mParams.bUniformTexCoords) {
                 // The first vanishing face of a material gives the coordinates for all of that material.
-                const std::int32_t material = mGeometry->faces[std::size_t(fa)].material;
+                const std::int32_t material = mFaceStates[std::size_t(fa)].material;
                 if (std::none_of(mUniformTexCoords.begin(), mUniformTexCoords.end(),
                                  [material](const auto& e) { return e.first == material; }))
                     mUniformTexCoords.emplace_back(material, TexCoordAtPointOfFace(fa, e1, e2, x));
@@ -818,7 +850,7 @@ bool MeshFaceReducer::CheckAreaChange() {
     for (const auto& e : mAffected) {
         vl::Vec3 c[3];
         Corners(e.face, c);
-        const std::int32_t material = mGeometry->faces[std::size_t(e.face)].material;
+        const std::int32_t material = mFaceStates[std::size_t(e.face)].material;
         auto it = std::find_if(mAreas.begin(), mAreas.end(),
                                [material](const auto& a) { return a.material == material; });
         if (it == mAreas.end())
@@ -836,30 +868,31 @@ void MeshFaceReducer::ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x
     std::int32_t* faces1 = mVertexFaces.Replace(e1, mAffected.size() - std::size_t(mAffectedRemoved));
     mVertexFaces.Clear(e2);
     for (const auto& e : mAffected) {
-        W8MeshFace& face = mGeometry->faces[std::size_t(e.face)];
+        auto& corners = mFaceStates[std::size_t(e.face)].corners;
         if (e.removed) {
             mFaceAlive.Set(e.face, false);
-            for (auto c : face.v)
+            for (auto c : corners)
                 if (c != e1 && c != e2)
                     mVertexFaces.Erase(c, e.face);
             continue;
         }
         *faces1++ = e.face;
+        const std::int32_t material = mFaceStates[std::size_t(e.face)].material;
         vl::Vec2 uv;
         auto it = std::find_if(mUniformTexCoords.begin(), mUniformTexCoords.end(),
-                               [&face](const auto& u) { return u.first == face.material; });
+                               [material](const auto& u) { return u.first == material; });
         if (mParams.bUniformTexCoords && it != mUniformTexCoords.end())
             uv = it->second;
         else
             uv = TexCoordAtPointOfFace(e.face, e1, e2, x);
         for (int k = 0; k < 3; ++k)
-            if (face.v[std::size_t(k)] == e2) {
-                face.v[std::size_t(k)] = mFaceStates[std::size_t(e.face)].corners[std::size_t(k)] = e1;
+            if (corners[std::size_t(k)] == e2) {
+                corners[std::size_t(k)] = e1;
                 break;
             }
         for (int k = 0; k < 3; ++k)
-            if (face.v[std::size_t(k)] == e1) {
-                face.uv[std::size_t(k)] = uv;
+            if (corners[std::size_t(k)] == e1) {
+                mTexCoords[std::size_t(e.face)][std::size_t(k)] = uv;
                 break;
             }
     }

@@ -164,7 +164,8 @@ private:
         return std::tie(mVertexAlive, mFaceAlive, mFaceStates, mVertexFaces, mVertexQuadrics, mEdgeQuadricOf,
                         mEdgeQuadrics, mQuadricPass, mConstrained, mCandidates, mCostKeys, mOrder,
                         mOrderScratch, mPicks, mSpares, mPartner, mKeyScratch, mUniformTexCoords, mAreas,
-                        mAffected, mNeighbours, mNeighbourSeen, mCommon, mDegree, mAbove, mLocked);
+                        mAffected, mNeighbours, mNeighbourSeen, mCommon, mDegree, mAbove, mLocked, mTexCoords,
+                        mWorkPositions);
     }
     void SwapWorkingLists();
     bool MayHaveOpposedFaces() const;
@@ -209,13 +210,18 @@ private:
     std::int32_t mFacesRemoved = 0;
     BitArray mVertexAlive;
     BitArray mFaceAlive;
-    // Each face's corners, kept beside the geometry's faces for speed, and its normal in frame 0 (not
-    // normalised) for the face-flip test: together, as the test reads both.
+    // Each face's corners, kept beside the geometry's faces for speed, its normal in frame 0 (not
+    // normalised) for the face-flip test, and its material: together, as a collapse reads them all.
     struct FaceState {
         std::array<std::int32_t, 3> corners;
         vl::Vec3 normal;
+        std::int32_t material;
     };
     LargeVector<FaceState> mFaceStates;
+    // Each face's texture coordinates, and the points of every frame, worked on here: the geometry's own
+    // lists are written once at the end, with only what is kept.
+    LargeVector<std::array<vl::Vec2, 3>> mTexCoords;
+    LargeVector<vl::Vec3> mWorkPositions;
     // The live faces of each vertex, ascending, all in one pool; a list that outgrows its room moves to the
     // end of the pool.
     class FaceLists {

@@ -157,21 +157,27 @@ bool W8ModelGeometry::SeparateOpposedFaces() {
     return true;
 }
 
-void W8ModelGeometry::RemoveDeadFaces(const BitArray& alive) {
+void W8ModelGeometry::RemoveDeadFaces(const BitArray& alive,
+                                      const std::function<void(std::size_t, W8MeshFace&)>& rewrite) {
     fProgress = 0;
     const float step = faces.empty() ? 0 : 10.0f / float(faces.size());
     std::vector<W8MeshFace> kept;
     kept.reserve(faces.size());
     for (std::size_t i = 0; i < faces.size(); ++i)
-        if (alive.Get(std::int32_t(i)))
+        if (alive.Get(std::int32_t(i))) {
             kept.push_back(faces[i]);
+            if (rewrite)
+                rewrite(i, kept.back());
+        }
     faces = std::move(kept);
     fProgress += step * float(faces.size());
     if (progress)
         progress(fProgress, progressUser);
 }
 
-void W8ModelGeometry::RemoveDeadVertices(const BitArray& alive) {
+void W8ModelGeometry::RemoveDeadVertices(const BitArray& alive, const vl::Vec3* points) {
+    if (!points)
+        points = positions.data();
     std::vector<std::int32_t> newIndex(std::size_t(nVertexCount), -1);
     std::int32_t next = 0;
     for (std::int32_t v = 0; v < nVertexCount; ++v)
@@ -182,7 +188,7 @@ void W8ModelGeometry::RemoveDeadVertices(const BitArray& alive) {
     for (std::int32_t fr = 0; fr < nFrameCount; ++fr)
         for (std::int32_t v = 0; v < nVertexCount; ++v)
             if (newIndex[std::size_t(v)] >= 0)
-                kept.push_back(positions[std::size_t(fr) * std::size_t(nVertexCount) + std::size_t(v)]);
+                kept.push_back(points[std::size_t(fr) * std::size_t(nVertexCount) + std::size_t(v)]);
     positions = std::move(kept);
     if (!vertexMaterials.empty()) {
         std::vector<std::int32_t> materials;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class BitArray;
@@ -39,6 +40,10 @@ struct W8ModelGeometry {
     void SetVertexMaterials(const std::int32_t* first, const std::int32_t* end);
     // Gives back-to-back faces (normals opposed within 10 degrees) vertices of their own. True when V grew.
     bool SeparateOpposedFaces();
-    void RemoveDeadFaces(const BitArray& alive);
-    void RemoveDeadVertices(const BitArray& alive);
+    // Keeps the live faces; rewrite, when given, is called on each kept face with its index before.
+    void RemoveDeadFaces(const BitArray& alive,
+                         const std::function<void(std::size_t, W8MeshFace&)>& rewrite = nullptr);
+    // Keeps the live vertices, their points read from positions when given (frame after frame, as this
+    // geometry's own), else from its own.
+    void RemoveDeadVertices(const BitArray& alive, const vl::Vec3* positions = nullptr);
 };
