@@ -17,7 +17,6 @@
 // ratios over the peer: the floor those steps set. BM_CommitSteps times the safe save of one file step by
 // step, and BM_SetFlushModes a set flushed file by file or with one syncfs. The store's load and the plain
 // read each start from a trimmed heap, so both read into fresh memory as a program opening a game does.
-// The game files the fixtures wrote are flushed to disk before the first call, as a real game's are.
 
 #include "app/DataFileReport.h"
 #include "app/GameData.h"
@@ -113,26 +112,6 @@ void PlainWriteSynced(const std::vector<fs::path>& targets, const std::vector<By
     }
 }
 
-// Every file and folder under folder flushed to disk. The fixtures write a game without flushing it; a
-// real game's files have long been on disk when it is saved, and a first save should not pay for writing
-// back what the fixture left in memory (the first of the store and the peer to touch the disk did).
-void FlushTree(const fs::path& folder) {
-    const auto flush = [](const fs::path& path, int flags) {
-        const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-        if (fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
-        }
-    };
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(folder, ec))
-        if (entry.is_regular_file(ec))
-            flush(entry.path(), O_RDONLY);
-        else if (entry.is_directory(ec))
-            flush(entry.path(), O_RDONLY | O_DIRECTORY);
-    flush(folder, O_RDONLY | O_DIRECTORY);
-}
-
 // How the store commits the files it saves: all as one set (keeping each file's previous version beside
 // it), or each file on its own.
 enum class Commits { OneKeptSet, EachFile };
@@ -166,7 +145,6 @@ public:
         }
         PlainWriteSynced(mPlain, mBytes);         // a file to replace at each name
         CommitOnly(mCommitted, mBytes, mCommits); // and the previous versions a commit reuses
-        FlushTree(game);
     }
     // One round: the store's load against the plain read, then its save against the plain write. load and
     // save run the store's steps.
