@@ -71,6 +71,11 @@ bool CW8LevelBase::SetBuffer(std::vector<std::uint8_t> data) {
     return true;
 }
 
+void CW8LevelBase::KeepImageAsRead() {
+    mAsRead = std::make_shared<const std::vector<std::uint8_t>>(std::move(mImage));
+    mImage.assign(1, 0);
+}
+
 void CW8LevelBase::RebuildPath() {
     std::wstring stem = BuildLevelFilePath(mLevelId, mUseSkyName);
     mPath = stem.empty() ? std::wstring() : stem + GetExtension();
@@ -78,6 +83,7 @@ void CW8LevelBase::RebuildPath() {
 
 void CW8LevelBase::Clear() {
     mImage.clear();
+    mAsRead.reset();
     mHasImage = false;
     mModified = false;
     mSavedToTemp = false;

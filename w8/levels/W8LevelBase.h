@@ -8,6 +8,7 @@
 // puts the old files back, see RecoverLevelSaves).
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -63,6 +64,9 @@ public:
     virtual std::vector<std::uint8_t> BuildFileBytes() const { return mImage; }
 
     const std::vector<std::uint8_t>& Image() const { return mImage; }
+    // The bytes the file was read from, while the object holds just what they say (it has not changed
+    // since): parsing them again gives the object as read, without building its bytes. Null otherwise.
+    const std::shared_ptr<const std::vector<std::uint8_t>>& BytesAsRead() const { return mAsRead; }
     const std::wstring& GetPath() const { return mPath; }
     int GetLevelId() const { return mLevelId; }
     bool IsModified() const { return mModified; }
@@ -71,6 +75,7 @@ public:
     void SetModified() {
         mModified = true;
         ++mChangeCount;
+        mAsRead.reset();
     }
     std::uint64_t GetChangeCount() const { return mChangeCount; }
     const std::wstring& Error() const { return mError; }
@@ -89,6 +94,9 @@ protected:
     bool ReadImage(CW8GameStore& store, int levelId, int mode);
     // Clears the kind's contents before a parse, keeping the image read, its path, level and modified flag.
     void ClearKeepingImage();
+    // For a kind that parses its image into a form of its own and no longer needs it: the image becomes
+    // the bytes as read (see BytesAsRead), and a one-byte image stays in its place.
+    void KeepImageAsRead();
     void RebuildPath();
     bool TargetPaths(CW8GameStore& store, std::wstring& target, std::wstring& temp, std::wstring& why) const;
     void AddReport(bool ok, const std::wstring& path, const std::wstring& error);
@@ -103,6 +111,9 @@ protected:
     bool mSavedToTemp = false;
     std::wstring mError;
     std::vector<W8LevelFileReport> mReports;
+
+private:
+    std::shared_ptr<const std::vector<std::uint8_t>> mAsRead;
 };
 
 // Settles a save of level files that was broken off in the folder of the level file path (see

@@ -107,6 +107,8 @@ bool CW8LevelOCT::Parse() {
         vl::ShowMessageBox(vl::FormatW(LoadResString(kIdFileCorrupted), L"OCT") + L"\n\n" + mPath + L"\n" +
                                mError,
                            vl::kMbIconWarning);
+    } else {
+        KeepImageAsRead(); // not those of a damaged file: what could be made of it is built when needed
     }
     FinishRead();
     return true;

@@ -126,7 +126,7 @@ bool CW8LevelPVL::Parse() {
         mError = in.Error();
         return false;
     }
-    mImage.assign(1, 0);
+    KeepImageAsRead();
     return true;
 }
 

@@ -250,8 +250,20 @@ bool W8LocationUndoStore::Track(int slot, IW8UndoDocument* document) {
         return true;
     t.document = document;
     t.count = document->ChangeCount();
+    if ((t.held = document->HeldImage()))
+        return true;
     t.image = WriteImage(document->Serialise());
     Acquire(t.image);
+    return t.image != 0;
+}
+
+bool W8LocationUndoStore::WriteHeld(Tracked& t) {
+    if (t.image || !t.held)
+        return true;
+    t.image = WriteImage(*t.held);
+    Acquire(t.image);
+    if (t.image)
+        t.held.reset();
     return t.image != 0;
 }
 
@@ -345,7 +357,8 @@ void W8LocationUndoStore::PutBackMoved() {
             continue;
         std::vector<std::uint8_t> bytes;
         std::wstring why;
-        if (mBackend->Read(t.image, bytes, why) && t.document->Restore(bytes))
+        if (t.held ? t.document->Restore(*t.held)
+                   : mBackend->Read(t.image, bytes, why) && t.document->Restore(bytes))
             t.count = t.document->ChangeCount();
         else
             mError = why;
@@ -355,10 +368,11 @@ void W8LocationUndoStore::PutBackMoved() {
 bool W8LocationUndoStore::RecordMoved(W8LocationUndoStep& step) {
     Recorded recorded;
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        const Tracked& t = mSlots[slot];
+        Tracked& t = mSlots[slot];
         if (!t.document || t.document->ChangeCount() == t.count)
             continue;
-        const std::uint64_t id = WriteImage(t.document->Serialise());
+        // The image before the change first, when it was held until now.
+        const std::uint64_t id = WriteHeld(t) ? WriteImage(t.document->Serialise()) : 0;
         if (id == 0) {
             for (const Change& c : recorded.changes) {
                 mBackend->Remove(c.after);
@@ -464,6 +478,7 @@ W8LocationUndoStep W8LocationUndoStore::Replay(bool undo) {
         Acquire(id);
         Release(t.image);
         t.image = id;
+        t.held.reset();
         t.count = t.document->ChangeCount();
         mRestored.push_back(c.slot);
     }

@@ -45,6 +45,9 @@ public:
     virtual ~IW8UndoDocument() = default;
     virtual std::uint64_t ChangeCount() const = 0;
     virtual std::vector<std::uint8_t> Serialise() const = 0;
+    // An image of the present contents the document holds already (the bytes it was just read from),
+    // which the history can keep instead of serialising it; null when it has none.
+    virtual std::shared_ptr<const std::vector<std::uint8_t>> HeldImage() const { return nullptr; }
     // Puts an image back; false when the document refuses it (it then keeps its contents).
     virtual bool Restore(const std::vector<std::uint8_t>& image) = 0;
 };
@@ -115,7 +118,9 @@ public:
     W8LocationUndoStore& operator=(const W8LocationUndoStore&) = delete;
 
     // Starts keeping images of a document (a level file once it is read); its present contents are the
-    // first image. Null forgets the slot. False, with Error(), when the image cannot be written.
+    // first image. Null forgets the slot. False, with Error(), when the image cannot be written. An image
+    // the document holds (HeldImage) is kept as it is and written only when the first step that changes
+    // the document needs it, so opening a large level does not wait for a copy of it.
     bool Track(int slot, IW8UndoDocument* document);
     // Forgets every step and every document (a new location).
     void Clear();
@@ -181,9 +186,12 @@ private:
         IW8UndoDocument* document = nullptr;
         std::uint64_t image = 0; // 0: none
         std::uint64_t count = 0;
+        std::shared_ptr<const std::vector<std::uint8_t>> held; // the image, while not written yet
     };
 
     std::uint64_t WriteImage(const std::vector<std::uint8_t>& bytes);
+    // Writes the held image of a slot that has none written yet; false when that failed.
+    bool WriteHeld(Tracked& t);
     void Acquire(std::uint64_t id);
     void Release(std::uint64_t id);
     // Records the documents whose count moved as one step; false (documents put back) when a write failed.

@@ -13,6 +13,10 @@ public:
     // The bytes a save would write (the parsed kinds do not keep their bytes as read).
     std::vector<std::uint8_t> Serialise() const override { return mLevel.BuildFileBytes(); }
     bool Restore(const std::vector<std::uint8_t>& image) override { return mLevel.SetBuffer(image); }
+    // The bytes the file was read from, parsed again on an undo: the level exactly as it was opened.
+    std::shared_ptr<const std::vector<std::uint8_t>> HeldImage() const override {
+        return mLevel.BytesAsRead();
+    }
 
 private:
     CW8LevelBase& mLevel;

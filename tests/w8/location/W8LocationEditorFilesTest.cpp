@@ -278,6 +278,51 @@ TEST(W8LocationEditorFiles, EveryOperationUndoneAndRedoneGivesTheSameFiles) {
     EXPECT_EQ(page.replayed.size(), 2 * edits.size());
 }
 
+// Opening keeps the PVL and the OCT as they were read, without an image of either; the first undo puts
+// back the files as opened, byte for byte: after a step, after an edit outside any step, and after a step
+// whose images could not be written (cancelled, then made again).
+TEST(W8LocationEditorFiles, TheFirstUndoAfterOpeningRestoresTheOpenedFiles) {
+    enum class Edit { InStep, OutsideSteps, FailedWriteFirst };
+    for (Edit how : {Edit::InStep, Edit::OutsideSteps, Edit::FailedWriteFirst}) {
+        SCOPED_TRACE(int(how));
+        fixtures::FakeLocationEditor editor("FirstUndo" + std::to_string(int(how)));
+        W8LocationEditorModel& model = *editor.model;
+        W8LocationUndoStore& undo = model.Undo();
+        auto& backend = dynamic_cast<W8UndoMemoryBackend&>(undo.Backend());
+        EditingPage page(editor);
+        const Files opened = editor.Files();
+        ASSERT_GT(model.GetPVL().GetMeshCount(), 0);
+        std::uint64_t small = 0; // the images of the files other than the PVL and the OCT
+        for (std::size_t i : {0, 3, 4, 5, 6})
+            small += opened[i].size();
+        EXPECT_EQ(backend.BytesHeld(), small) << "opening made an image of the PVL or the OCT";
+
+        const auto edit = [&] { model.GetPVL().DeleteTerrainMesh(0, nullptr, model.GetOCT()); };
+        if (how == Edit::FailedWriteFirst) {
+            backend.failWrites = 1;
+            ASSERT_TRUE(undo.BeginStep(42, 0, 14));
+            edit();
+            EXPECT_FALSE(undo.EndStep());
+            EXPECT_TRUE(editor.Files() == opened) << "a step that could not be kept is put back";
+            EXPECT_FALSE(undo.CanUndo());
+        }
+        if (how == Edit::OutsideSteps)
+            edit();
+        else
+            page.Step(42, edit);
+        const Files edited = editor.Files();
+        ASSERT_NE(edited, opened);
+        auto pageOf = [&](int) -> W8LocationPageController* { return &page; };
+        std::wstring status;
+        std::uint32_t colour = 0;
+        ASSERT_TRUE(model.UndoStep(pageOf, status, colour));
+        EXPECT_TRUE(editor.Files() == opened);
+        EXPECT_FALSE(undo.CanUndo());
+        ASSERT_TRUE(model.RedoStep(pageOf, status, colour));
+        EXPECT_TRUE(editor.Files() == edited);
+    }
+}
+
 } // namespace
 
 namespace {
