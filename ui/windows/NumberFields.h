@@ -22,6 +22,18 @@ std::optional<float> TypedFloatField(wxWindow* dialog, int editId);
 // the refusal and gets the focus, and the answer is false. Call before applying.
 bool CheckNumberFields(wxWindow* dialog);
 
+// Where a spin step of the field starts: its number, also one outside the range (the step brings it
+// back into the range); for a text that is no number at all the refusal is shown as on leaving, the
+// field gets the focus back and keeps its text, and the answer is nothing. A field without a guard is
+// read as a plain number.
+std::optional<std::int32_t> SpinStartIntField(wxWindow* dialog, int editId);
+std::optional<float> SpinStartFloatField(wxWindow* dialog, int editId);
+
+// The guarded field's value for an action that uses it at once (a nudge by a typed step, Enter): when
+// the rule refuses the text, the refusal is shown as on leaving and the field gets the focus back.
+// Nothing for an unguarded id.
+std::optional<float> AcceptTypedFloatField(wxWindow* dialog, int editId);
+
 // For a field read once on OK without a guard: the value, or the refusal shown and the focus given.
 std::optional<std::int32_t> AcceptDlgItemInt(wxWindow* dialog, int editId, const IntFieldRule& rule);
 std::optional<float> AcceptDlgItemFloat(wxWindow* dialog, int editId, const FloatFieldRule& rule);
