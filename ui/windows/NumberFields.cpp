@@ -4,6 +4,7 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/SpinButtons.h"
 
+#include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/clntdata.h>
 #include <wx/textctrl.h>
@@ -70,10 +71,20 @@ std::wstring Refusal(wxTextCtrl* edit, const FieldGuard& guard) {
     return ReadFloatField(text, RuleFor(guard, rule, text)) ? std::wstring() : FloatFieldRefusal(text, rule);
 }
 
+// Brings forward the tabs that hold the edit, so the user sees the field the refusal is about.
+void ShowTabsOf(wxWindow* edit) {
+    for (wxWindow* window = edit; window && !window->IsTopLevel(); window = window->GetParent())
+        if (auto* book = dynamic_cast<wxBookCtrlBase*>(window->GetParent()))
+            if (const int page = book->FindPage(window); page != wxNOT_FOUND && page != book->GetSelection())
+                book->SetSelection(std::size_t(page));
+}
+
 void Refuse(wxTextCtrl* edit, const std::wstring& message) {
     gRefusing = true;
     vl::ShowMessageBox(message, vl::kMbIconWarning);
     gRefusing = false;
+    if (edit->IsShown() && wxGetTopLevelParent(edit)->IsShown())
+        ShowTabsOf(edit);
     if (edit->IsShownOnScreen()) {
         edit->SetFocus();
         edit->SelectAll();

@@ -1,7 +1,8 @@
 #pragma once
 // Typed number fields under the shared rule (ui/NumberFieldRule): a field guarded here refuses a text
 // that is no number of its range when the user leaves it, and again when the dialog applies or closes
-// with OK. The refusal is a message naming the range; the field gets the focus back and the value stored
+// with OK. The refusal is a message naming the range; the field gets the focus back (its tabs brought
+// forward) and the value stored
 // before stays as it was, because the dialog stores only what TypedIntField/TypedFloatField give.
 // A spin button given with the guard gets the field's range, so both of its arrows work up to the ends.
 

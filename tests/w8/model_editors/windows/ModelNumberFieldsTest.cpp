@@ -18,6 +18,7 @@
 #include <wx/textctrl.h>
 
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,15 @@ void ShowTabsOf(wxWindow* control) {
                 book->SetSelection(std::size_t(page));
     PumpEvents(50);
 }
+
+// Ends the dialog however its script leaves it, so a failed check cannot leave it waiting.
+struct EndOnExit {
+    CDialog& dialog;
+    ~EndOnExit() {
+        if (!dialog.HasEnded())
+            dialog.EndDialog(vl::kIdcCancel);
+    }
+};
 
 struct Refused {
     wxWindow* parent; // the window holding the field: the pages of one dialog repeat ids
@@ -91,7 +101,8 @@ std::vector<std::uint8_t> LightWithPosition(int version) {
 TEST(ModelNumberFields, TheModelLightRefusesTextsOutsideItsFieldsRanges) {
     using D = CDlgW8ModifyMONModelLight;
     const std::wstring position = L"give a number from -5000 to 5000.";
-    const std::wstring anyInt = L"give a whole number from -2147483648 to 2147483647, or leave the field empty.";
+    const std::wstring anyInt =
+        L"give a whole number from -2147483648 to 2147483647, or leave the field empty.";
     const std::wstring byte = L"give a whole number from 0 to 255, or leave the field empty.";
     for (int version : {2, 3}) {
         SCOPED_TRACE(version);
@@ -111,9 +122,11 @@ TEST(ModelNumberFields, TheModelLightRefusesTextsOutsideItsFieldsRanges) {
                                        {&dialog, D::kIdcBt1, L"-1", byte},
                                        {&dialog, D::kStepFrameIds[2], L"x", anyInt}});
         const int result = fixtures::RunModal(dialog, [&] {
+            EndOnExit end{dialog};
             PumpEvents(20);
             ExpectRefused<std::vector<std::uint8_t>>(
-                dialog, cases, [&] { fixtures::Click(&dialog, vl::kIdcOk); }, [&] { return dialog.GetLight(); });
+                dialog, cases, [&] { fixtures::Click(&dialog, vl::kIdcOk); },
+                [&] { return dialog.GetLight(); });
             fixtures::Click(&dialog, vl::kIdcOk);
         });
         EXPECT_EQ(result, vl::kIdcOk);
@@ -149,6 +162,7 @@ TEST_F(ModelNumberFieldsInGame, TheItemModelRefusesTextsOutsideItsTexturingAndSi
         {&dialog, M::kIdcDimZ, L"4097", sizes},
     };
     fixtures::RunModal(dialog, [&] {
+        EndOnExit end{dialog};
         PumpEvents(100);
         dialog.SelectFaces({0});
         PumpEvents(50);
@@ -159,7 +173,13 @@ TEST_F(ModelNumberFieldsInGame, TheItemModelRefusesTextsOutsideItsTexturingAndSi
                 TexturingController::GetRaw(dialog.Mesh().TexturingSurface(), 0, state.raw);
                 return state;
             });
-        dialog.EndDialog(vl::kIdcCancel);
+        // A refused field on a tab not shown brings its tab forward and takes the focus.
+        MessageBoxScript boxes;
+        TypeText(&dialog, M::kIdcAngle, L"abc");
+        fixtures::Click(&dialog, M::kIdcSave);
+        PumpEvents(100);
+        EXPECT_EQ(wxWindow::FindFocus(), fixtures::FindControl(&dialog, M::kIdcAngle));
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "item-model-refused-angle") << "\n";
     });
 }
 
@@ -170,6 +190,7 @@ TEST_F(ModelNumberFieldsInGame, TheMonsterModelRefusesTextsOutsideItsPagesRanges
     M dialog(nullptr);
     ASSERT_TRUE(dialog.LoadModel(44, L"glowbug"));
     fixtures::RunModal(dialog, [&] {
+        EndOnExit end{dialog};
         PumpEvents(100);
         P* page = dialog.ObjectPage();
         ASSERT_NE(page, nullptr);
@@ -195,7 +216,6 @@ TEST_F(ModelNumberFieldsInGame, TheMonsterModelRefusesTextsOutsideItsPagesRanges
                 page->IsModelModified();
                 return page->Edit().Bytes();
             });
-        dialog.EndDialog(vl::kIdcCancel);
     });
     M::Options() = {};
 }
@@ -233,24 +253,35 @@ TEST_F(ModelNumberFieldsInGame, ASpinStepOnATextThatIsNoNumberShowsTheRefusalAnd
              dialog->SetGame(GameKind::W7Dos);
              return std::unique_ptr<CDialog>(std::move(dialog));
          },
-         CDlgW7SelectCell::kIdcTargetX, CDlgW7SelectCell::kIdcXSpin, {L"abc", L"3x", L""},
-         L"give a whole number from 0 to 7.", {{L"5", 6}, {L"9", 7}, {L"-4", 0}}},
-        {"figure sides", [] { return std::unique_ptr<CDialog>(std::make_unique<CDlgW8GeometricFigureParams>()); },
-         CDlgW8GeometricFigureParams::kIdcSides, CDlgW8GeometricFigureParams::kIdcSidesSpin, {L"abc", L"3x"},
-         L"give a whole number from 1 to 360.", {{L"10", 12}, {L"400", 360}}},
+         CDlgW7SelectCell::kIdcTargetX,
+         CDlgW7SelectCell::kIdcXSpin,
+         {L"abc", L"3x", L""},
+         L"give a whole number from 0 to 7.",
+         {{L"5", 6}, {L"9", 7}, {L"-4", 0}}},
+        {"figure sides",
+         [] { return std::unique_ptr<CDialog>(std::make_unique<CDlgW8GeometricFigureParams>()); },
+         CDlgW8GeometricFigureParams::kIdcSides,
+         CDlgW8GeometricFigureParams::kIdcSidesSpin,
+         {L"abc", L"3x"},
+         L"give a whole number from 1 to 360.",
+         {{L"10", 12}, {L"400", 360}}},
         {"part texture angle",
          [] {
              auto dialog = std::make_unique<CDlgW8ModifyITMModel>(nullptr);
              EXPECT_TRUE(dialog->LoadModel(L"pike"));
              return std::unique_ptr<CDialog>(std::move(dialog));
          },
-         model_pages::kIdcAngle, model_pages::kIdcAngle + 1, {L"abc", L"1,5,", L"1e39"},
-         L"give a number from -360 to 360.", {{L"10", 11}, {L"400", 360}}},
+         model_pages::kIdcAngle,
+         model_pages::kIdcAngle + 1,
+         {L"abc", L"1,5,", L"1e39"},
+         L"give a number from -360 to 360.",
+         {{L"10", 11}, {L"400", 360}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<CDialog> dialog = c.make();
         fixtures::RunModal(*dialog, [&] {
+            EndOnExit end{*dialog};
             PumpEvents(50);
             auto* edit = fixtures::FindControl<wxTextCtrl>(dialog.get(), c.edit);
             ASSERT_NE(edit, nullptr);
@@ -273,7 +304,6 @@ TEST_F(ModelNumberFieldsInGame, ASpinStepOnATextThatIsNoNumberShowsTheRefusalAnd
                 EXPECT_EQ(std::stod(edit->GetValue().ToStdWstring()), step.to);
                 EXPECT_TRUE(boxes.shown.empty());
             }
-            dialog->EndDialog(vl::kIdcCancel);
         });
     }
 }
