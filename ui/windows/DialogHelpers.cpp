@@ -5,6 +5,7 @@
 #include "platform/windows/Bitmaps.h"
 #include "platform/windows/Dialog.h"
 #include "ui/SpinStep.h"
+#include "ui/windows/NumberFields.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -20,6 +21,7 @@
 #include <wx/window.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -322,7 +324,11 @@ float GetDlgItemFloat(wxWindow* dialog, int id) {
 void SpinDlgItemInt(wxWindow* dialog, int editId, int delta, int minimum, int maximum, int step) {
     if (!Item(dialog, editId))
         return;
-    int value = GetDlgItemIntSigned(dialog, editId);
+    // A field under the number rule steps only from a number; any other text is refused.
+    const std::optional<std::int32_t> typed = SpinStartIntField(dialog, editId);
+    if (!typed)
+        return;
+    int value = *typed;
     AddClamped(value, minimum, maximum, step * delta);
     SetDlgItemTextStr(dialog, editId, std::to_wstring(value));
 }
@@ -330,7 +336,10 @@ void SpinDlgItemInt(wxWindow* dialog, int editId, int delta, int minimum, int ma
 void SpinDlgItemFloat(wxWindow* dialog, int editId, int delta, float minimum, float maximum, float step) {
     if (!Item(dialog, editId))
         return;
-    float value = GetDlgItemFloat(dialog, editId);
+    const std::optional<float> typed = SpinStartFloatField(dialog, editId);
+    if (!typed)
+        return;
+    float value = *typed;
     SpinStepFloat(delta, minimum, maximum, value, step);
     SetDlgItemFloat(dialog, editId, value);
 }

@@ -82,7 +82,9 @@ void SetDlgItemPercent(wxWindow* dialog, int id, int value, bool force);
 // Leaves a text that already reads as the value, so the user's own spelling and caret survive.
 void SetDlgItemFloat(wxWindow* dialog, int id, float value);
 float GetDlgItemFloat(wxWindow* dialog, int id);
-// One spin step of an edit: delta is the spin button's position change.
+// One spin step of an edit: delta is the spin button's position change; the value stays within the
+// range. An edit under the number rule (NumberFields) holding no number at all is not stepped: the
+// refusal is shown instead.
 void SpinDlgItemInt(wxWindow* dialog, int editId, int delta, int minimum, int maximum, int step);
 void SpinDlgItemFloat(wxWindow* dialog, int editId, int delta, float minimum, float maximum, float step);
 void ClampDlgItemInt(wxWindow* dialog, int editId, int minimum, int maximum);

@@ -4,6 +4,7 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/SpinButtons.h"
 
+#include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/clntdata.h>
 #include <wx/textctrl.h>
@@ -27,17 +28,26 @@ struct FieldGuard : wxClientData {
     std::wstring kept;
 };
 
-// The rule for the edit's text: any number at all for the text it was shown with.
-IntFieldRule RuleFor(const FieldGuard& guard, const IntFieldRule& rule, const std::wstring& text) {
-    if (text != guard.kept)
-        return rule;
+// The rule without its range: any number at all.
+IntFieldRule Unbounded(const IntFieldRule& rule) {
     return {INT32_MIN, INT32_MAX, rule.blankAllowed, rule.blankValue};
 }
 
-FloatFieldRule RuleFor(const FieldGuard& guard, const FloatFieldRule& rule, const std::wstring& text) {
-    if (text != guard.kept)
-        return rule;
+FloatFieldRule Unbounded(const FloatFieldRule&) {
     return {-FLT_MAX, FLT_MAX};
+}
+
+std::optional<std::int32_t> ReadField(const std::wstring& text, const IntFieldRule& rule) {
+    return ReadIntField(text, rule);
+}
+
+std::optional<float> ReadField(const std::wstring& text, const FloatFieldRule& rule) {
+    return ReadFloatField(text, rule);
+}
+
+// The rule for the edit's text: any number at all for the text it was shown with.
+template <class Rule> Rule RuleFor(const FieldGuard& guard, const Rule& rule, const std::wstring& text) {
+    return text != guard.kept ? rule : Unbounded(rule);
 }
 
 // Set while a refusal is on the screen, so the focus moving to the message box starts no second one.
@@ -61,10 +71,20 @@ std::wstring Refusal(wxTextCtrl* edit, const FieldGuard& guard) {
     return ReadFloatField(text, RuleFor(guard, rule, text)) ? std::wstring() : FloatFieldRefusal(text, rule);
 }
 
+// Brings forward the tabs that hold the edit, so the user sees the field the refusal is about.
+void ShowTabsOf(wxWindow* edit) {
+    for (wxWindow* window = edit; window && !window->IsTopLevel(); window = window->GetParent())
+        if (auto* book = dynamic_cast<wxBookCtrlBase*>(window->GetParent()))
+            if (const int page = book->FindPage(window); page != wxNOT_FOUND && page != book->GetSelection())
+                book->SetSelection(std::size_t(page));
+}
+
 void Refuse(wxTextCtrl* edit, const std::wstring& message) {
     gRefusing = true;
     vl::ShowMessageBox(message, vl::kMbIconWarning);
     gRefusing = false;
+    if (edit->IsShown() && wxGetTopLevelParent(edit)->IsShown())
+        ShowTabsOf(edit);
     if (edit->IsShownOnScreen()) {
         edit->SetFocus();
         edit->SelectAll();
@@ -132,6 +152,20 @@ bool CheckBelow(wxWindow* window) {
     return true;
 }
 
+// Where a spin step of a field guarded by a rule of that kind starts: its number, also one outside the
+// range; no number at all is refused. Any other field gives `plain`.
+template <class Rule, class Value> std::optional<Value> StepStart(wxWindow* dialog, int editId, Value plain) {
+    wxTextCtrl* edit = FindEdit(dialog, editId);
+    FieldGuard* guard = GuardOf(edit);
+    const Rule* rule = guard ? std::get_if<Rule>(&guard->rule) : nullptr;
+    if (!rule)
+        return plain;
+    const std::optional<Value> value = ReadField(edit->GetValue().ToStdWstring(), Unbounded(*rule));
+    if (!value)
+        Refuse(edit, Refusal(edit, *guard));
+    return value;
+}
+
 } // namespace
 
 void GuardIntField(wxWindow* dialog, int editId, const IntFieldRule& rule, int spinId) {
@@ -166,6 +200,22 @@ std::optional<float> TypedFloatField(wxWindow* dialog, int editId) {
 
 bool CheckNumberFields(wxWindow* dialog) {
     return !dialog || CheckBelow(dialog);
+}
+
+std::optional<std::int32_t> SpinStartIntField(wxWindow* dialog, int editId) {
+    return StepStart<IntFieldRule>(dialog, editId, GetDlgItemIntSigned(dialog, editId));
+}
+
+std::optional<float> SpinStartFloatField(wxWindow* dialog, int editId) {
+    return StepStart<FloatFieldRule>(dialog, editId, GetDlgItemFloat(dialog, editId));
+}
+
+std::optional<float> AcceptTypedFloatField(wxWindow* dialog, int editId) {
+    const std::optional<float> value = TypedFloatField(dialog, editId);
+    wxTextCtrl* edit = FindEdit(dialog, editId);
+    if (FieldGuard* guard = GuardOf(edit); guard && !value)
+        Refuse(edit, Refusal(edit, *guard));
+    return value;
 }
 
 std::optional<std::int32_t> AcceptDlgItemInt(wxWindow* dialog, int editId, const IntFieldRule& rule) {

@@ -129,6 +129,8 @@ public:
     AnimationFields ReadAnimationFields() const;
     bool HasPao15() const { return mPao.Version() > 10; }
     bool HasScalePart() const { return mPao.Version() > 5; }
+    // The animation bytes as their fields show and take them: signed.
+    static constexpr std::int32_t kAnimationByteMin = -128, kAnimationByteMax = 127;
     // Writes the fields the version has (integers keep their low byte); a change sets the modified flag.
     void SaveAnimationFields(const AnimationFields& fields);
 

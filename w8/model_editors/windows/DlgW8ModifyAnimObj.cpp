@@ -19,6 +19,7 @@
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/MenuEx.h"
+#include "ui/windows/NumberFields.h"
 #include "ui/windows/SharedImageLists.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/geometry/FreeImageBitmap.h"
@@ -44,6 +45,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <chrono>
 #include <cmath>
 
@@ -382,6 +384,8 @@ void CDlgW8ModifyAnimObj::Initialize() {
     }
     SetFloat(this, kIdcMoveStep, 0.01f);
     SetFloat(this, kIdcRotationStep, 4);
+    for (int id : {kIdcMoveStep, kIdcRotationStep})
+        GuardFloatField(this, id, {-FLT_MAX, FLT_MAX});
     mFaces->InsertColumn(0, LoadResString(kIdsIndex));
     mFaces->InsertColumn(1, GetEntityKindName(EntityKind(39), false));
     mMaterials->InsertColumn(0, LoadResString(kIdsName));
@@ -623,19 +627,24 @@ void CDlgW8ModifyAnimObj::ShowAnimationFields() {
         SetDlgItemTextStr(this, kIdcPao0C, std::to_wstring(f.pao0C));
         SetFloat(this, kIdcPao10, f.pao10);
     }
+    for (int id : {kIdcFps, kIdcPao10})
+        GuardFloatField(this, id, {-FLT_MAX, FLT_MAX});
+    for (int id : {kIdcPao14, kIdcPao15, kIdcPao0C})
+        GuardIntField(this, id, {PaoEditController::kAnimationByteMin, PaoEditController::kAnimationByteMax});
 }
 
 void CDlgW8ModifyAnimObj::SaveAnimationFields() {
     if (!mEdit.HasAnimationPages() || !FindWindow(kIdcFps))
         return;
+    // A field whose text is refused keeps the stored value (the owner's OK refuses it first).
     PaoEditController::AnimationFields f = mEdit.ReadAnimationFields();
-    f.fps = GetDlgItemFloat(this, kIdcFps);
-    f.pao14 = GetDlgItemIntSigned(this, kIdcPao14);
+    f.fps = TypedFloatField(this, kIdcFps).value_or(f.fps);
+    f.pao14 = TypedIntField(this, kIdcPao14).value_or(f.pao14);
     if (mEdit.HasPao15())
-        f.pao15 = GetDlgItemIntSigned(this, kIdcPao15);
+        f.pao15 = TypedIntField(this, kIdcPao15).value_or(f.pao15);
     if (mEdit.HasScalePart()) {
-        f.pao0C = GetDlgItemIntSigned(this, kIdcPao0C);
-        f.pao10 = GetDlgItemFloat(this, kIdcPao10);
+        f.pao0C = TypedIntField(this, kIdcPao0C).value_or(f.pao0C);
+        f.pao10 = TypedFloatField(this, kIdcPao10).value_or(f.pao10);
     }
     mEdit.SaveAnimationFields(f);
 }
@@ -779,16 +788,18 @@ void CDlgW8ModifyAnimObj::OnSpin(wxSpinEvent& event) {
 bool CDlgW8ModifyAnimObj::OnCommand(int id, int code) {
     const std::int32_t model = SelectedSubModel();
     if (code == vl::kEnChange) {
+        // A text an edit refuses changes nothing; leaving the edit says why.
         if (model_pages::IsParameterEdit(id)) {
-            if (!mFillingParameters) {
-                mEdit.TypeTexParameters(model, SelectedFaces(), model_pages::ReadParameters(this));
+            const auto typed = mFillingParameters ? std::nullopt : model_pages::ReadParameters(this);
+            if (typed) {
+                mEdit.TypeTexParameters(model, SelectedFaces(), *typed);
                 RefreshPreview(true);
                 ShowRaw();
             }
         } else if (model_pages::IsRawEdit(id)) {
             const std::vector<std::int32_t> faces = SelectedFaces();
-            if (!mFillingRaw && faces.size() == 1 &&
-                mEdit.SetRawTexCoords(model, faces.front(), model_pages::ReadRaw(this)))
+            const auto typed = mFillingRaw || faces.size() != 1 ? std::nullopt : model_pages::ReadRaw(this);
+            if (typed && mEdit.SetRawTexCoords(model, faces.front(), *typed))
                 RefreshPreview(true);
         }
         return true;
@@ -1067,11 +1078,17 @@ void CDlgW8ModifyAnimObj::PressPicture(int id) {
     // A step needs a frame row: "All Frames" or one frame.
     if (mFrames->GetFirstSelectedItem() < 0 && !mEdit.FramesFromSubModels())
         return;
+    // A step the field refuses moves nothing: the refusal says what it takes.
+    const bool rotation =
+        std::find(std::begin(kPictures) + 6, std::end(kPictures), id) != std::end(kPictures);
+    const std::optional<float> step = AcceptTypedFloatField(this, rotation ? kIdcRotationStep : kIdcMoveStep);
+    if (!step)
+        return;
     ModelTransformController::Target target;
     target.model = SelectedSubModel();
     target.frame = SelectedFrame();
-    target.moveStep = GetDlgItemFloat(this, kIdcMoveStep);
-    target.rotationStep = GetDlgItemFloat(this, kIdcRotationStep);
+    target.moveStep = rotation ? 0.0f : *step;
+    target.rotationStep = rotation ? *step : 0.0f;
     auto* check = dynamic_cast<wxCheckBox*>(FindWindow(kIdcAlsoShifts));
     target.alsoShifts = check && check->GetValue();
     if (!HasCapture())

@@ -4,6 +4,7 @@
 #include "platform/FormatW.h"
 #include "ui/windows/CtrlRGB.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/NumberFields.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/model_editors/MonModelEditController.h"
 
@@ -11,6 +12,10 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
+
+#include <cfloat>
+#include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -156,19 +161,46 @@ bool CDlgW8ModifyMONModelLight::OnInitDialog() {
             SetDlgItemFloat(this, kStepIntensityIds[k], view.GetFloat(L::StepIntensity(k)));
         }
     }
+    GuardNumberFields();
     mInitialised = true;
     return true;
+}
+
+void CDlgW8ModifyMONModelLight::GuardNumberFields() {
+    const float limit = MonModelEditController::kPositionLimit;
+    for (int id : kPositionIds)
+        GuardFloatField(this, id, {-limit, limit});
+    for (int id : {int(kIdcRadius), int(kIdcIntensity)})
+        GuardFloatField(this, id, {-FLT_MAX, FLT_MAX});
+    // The integers show 0 as an empty field.
+    const IntFieldRule anyInt{INT32_MIN, INT32_MAX, true, 0};
+    if (mVersion == 2) {
+        for (int id : kFloatIds)
+            GuardFloatField(this, id, {-FLT_MAX, FLT_MAX});
+        GuardFloatField(this, kIdcChangeRate, {-FLT_MAX, FLT_MAX});
+        for (int id : {int(kIdcN3), int(kIdcN4)})
+            GuardIntField(this, id, anyInt);
+    }
+    if (mVersion == 3) {
+        GuardIntField(this, kIdcBt1, {0, 255, true, 0});
+        for (int id : {int(kIdcF1), int(kIdcF2)})
+            GuardFloatField(this, id, {-FLT_MAX, FLT_MAX});
+        for (int k = 0; k < L::kStepCount; ++k) {
+            GuardIntField(this, kStepFrameIds[k], anyInt);
+            GuardFloatField(this, kStepIntensityIds[k], {-FLT_MAX, FLT_MAX});
+        }
+    }
 }
 
 void CDlgW8ModifyMONModelLight::ReadPositionEdit(int id) {
     const int e =
         int(std::find(std::begin(kPositionIds), std::end(kPositionIds), id) - std::begin(kPositionIds));
-    const float typed = GetDlgItemFloat(this, id);
-    const float value = MonModelEditController::ClampPosition(typed);
-    if (value != typed)
-        SetDlgItemFloat(this, id, value);
+    // A text the field refuses moves nothing; leaving the field or OK says why.
+    const std::optional<float> typed = TypedFloatField(this, id);
+    if (!typed)
+        return;
     RecordView view(mRecord.data(), mRecord.size());
-    view.SetFloat(L::kPosition, value * GetEntityUnitScale(kLightKind), kStoredOfEdit[e]);
+    view.SetFloat(L::kPosition, *typed * GetEntityUnitScale(kLightKind), kStoredOfEdit[e]);
 }
 
 bool CDlgW8ModifyMONModelLight::OnCommand(int id, int code) {
@@ -192,18 +224,22 @@ std::intptr_t CDlgW8ModifyMONModelLight::OnAppMessage(unsigned message, std::uin
 }
 
 void CDlgW8ModifyMONModelLight::OnOK() {
+    if (!CheckNumberFields(this))
+        return;
+    const auto typedFloat = [this](int id) { return *TypedFloatField(this, id); };
+    const auto typedInt = [this](int id) { return *TypedIntField(this, id); };
     RecordView view(mRecord.data(), mRecord.size());
-    view.SetFloat(L::kRadius, GetDlgItemFloat(this, kIdcRadius));
-    view.SetFloat(L::kIntensity, GetDlgItemFloat(this, kIdcIntensity));
+    view.SetFloat(L::kRadius, typedFloat(kIdcRadius));
+    view.SetFloat(L::kIntensity, typedFloat(kIdcIntensity));
     float r = 0, g = 0, b = 0;
     Swatch(this, kIdcColour)->GetColorFloat(r, g, b);
     w8model::SetVec3(view, L::kColour, {r, g, b});
     if (mVersion == 2) {
         for (int i = 0; i < 11; ++i)
-            view.SetFloat(L::kF, GetDlgItemFloat(this, kFloatIds[i]), i);
-        view.SetFloat(L::kChangeRate, GetDlgItemFloat(this, kIdcChangeRate));
-        view.SetInt(L::kN3, GetDlgItemIntSigned(this, kIdcN3));
-        view.SetInt(L::kN4, GetDlgItemIntSigned(this, kIdcN4));
+            view.SetFloat(L::kF, typedFloat(kFloatIds[i]), i);
+        view.SetFloat(L::kChangeRate, typedFloat(kIdcChangeRate));
+        view.SetInt(L::kN3, typedInt(kIdcN3));
+        view.SetInt(L::kN4, typedInt(kIdcN4));
         // Only the shown bits change; the others stay as they were.
         std::uint32_t flags = std::uint32_t(view.GetInt(L::kFlags));
         for (int i = 0; i < 6; ++i) {
@@ -213,14 +249,14 @@ void CDlgW8ModifyMONModelLight::OnOK() {
         view.SetInt(L::kFlags, std::int32_t(flags));
     }
     if (mVersion == 3) {
-        view.SetInt(L::kBt1, GetDlgItemIntSigned(this, kIdcBt1) & 0xFF);
-        view.SetFloat(L::kF1, GetDlgItemFloat(this, kIdcF1));
-        view.SetFloat(L::kF2, GetDlgItemFloat(this, kIdcF2));
+        view.SetInt(L::kBt1, typedInt(kIdcBt1));
+        view.SetFloat(L::kF1, typedFloat(kIdcF1));
+        view.SetFloat(L::kF2, typedFloat(kIdcF2));
         for (int k = 0; k < L::kStepCount; ++k) {
             Swatch(this, kIdcFirstStepColour + k)->GetColorFloat(r, g, b);
             w8model::SetVec3(view, L::StepColour(k), {r, g, b});
-            view.SetInt(L::StepFrame(k), GetDlgItemIntSigned(this, kStepFrameIds[k]));
-            view.SetFloat(L::StepIntensity(k), GetDlgItemFloat(this, kStepIntensityIds[k]));
+            view.SetInt(L::StepFrame(k), typedInt(kStepFrameIds[k]));
+            view.SetFloat(L::StepIntensity(k), typedFloat(kStepIntensityIds[k]));
         }
     }
     EndDialog(vl::kIdcOk);

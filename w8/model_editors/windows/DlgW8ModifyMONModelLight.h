@@ -53,6 +53,8 @@ protected:
     void OnOK() override;
 
 private:
+    // Puts every number field under the number rule, once it is filled.
+    void GuardNumberFields();
     void ReadPositionEdit(int id);
 
     int mVersion;

@@ -23,6 +23,7 @@
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/MenuEx.h"
+#include "ui/windows/NumberFields.h"
 #include "ui/windows/SharedImageLists.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "ui/windows/W8GameIcons.h"
@@ -273,7 +274,10 @@ wxWindow* CDlgW8ModifyMeshModel::BuildTab(wxNotebook* tabs, int tab) {
         for (int id : kDimensionEdits) {
             auto* box = dynamic_cast<wxTextCtrl*>(page->FindWindow(id));
             box->SetWindowStyleFlag(box->GetWindowStyleFlag() | wxTE_PROCESS_ENTER);
-            box->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { ApplyDimensionEdits(); });
+            box->Bind(wxEVT_TEXT_ENTER, [this, id](wxCommandEvent&) {
+                if (AcceptTypedFloatField(this, id))
+                    ApplyDimensionEdits();
+            });
             box->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
                 ApplyDimensionEdits();
                 event.Skip();
@@ -457,8 +461,10 @@ void CDlgW8ModifyMeshModel::ShowRaw() {
 void CDlgW8ModifyMeshModel::ShowDimensions() {
     mFillingDimensions = true;
     const std::array<float, 3> d = Mesh().Dimensions();
-    for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t i = 0; i < 3; ++i) {
         SetFloatGuarded(this, kDimensionEdits[i], d[i]);
+        GuardFloatField(this, kDimensionEdits[i], {0.0f, MeshEditController::kDimensionMax});
+    }
     mFillingDimensions = false;
 }
 
@@ -511,9 +517,14 @@ void CDlgW8ModifyMeshModel::OnSpin(wxSpinEvent& event) {
 void CDlgW8ModifyMeshModel::ApplyDimensionEdits() {
     if (mFillingDimensions)
         return;
+    // A size an edit refuses resizes nothing; leaving the edit or pressing Enter in it says why.
     std::array<float, 3> d{};
-    for (std::size_t i = 0; i < 3; ++i)
-        d[i] = GetDlgItemFloat(this, kDimensionEdits[i]);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::optional<float> typed = TypedFloatField(this, kDimensionEdits[i]);
+        if (!typed)
+            return;
+        d[i] = *typed;
+    }
     if (d == Mesh().Dimensions())
         return;
     if (Mesh().ApplyDimensions(d))
@@ -525,9 +536,11 @@ void CDlgW8ModifyMeshModel::ApplyDimensionEdits() {
 
 bool CDlgW8ModifyMeshModel::OnCommand(int id, int code) {
     if (code == vl::kEnChange) {
+        // A text an edit refuses changes nothing; leaving the edit says why.
         if (model_pages::IsParameterEdit(id)) {
-            if (!mFillingParameters) {
-                Mesh().TypeTexParameters(SelectedFaces(), model_pages::ReadParameters(this));
+            const auto typed = mFillingParameters ? std::nullopt : model_pages::ReadParameters(this);
+            if (typed) {
+                Mesh().TypeTexParameters(SelectedFaces(), *typed);
                 RefreshPreview(true);
                 ShowRaw();
             }
@@ -535,10 +548,9 @@ bool CDlgW8ModifyMeshModel::OnCommand(int id, int code) {
         }
         if (model_pages::IsRawEdit(id)) {
             const std::vector<std::int32_t> faces = SelectedFaces();
-            if (!mFillingRaw && faces.size() == 1) {
-                if (Mesh().SetRawTexCoords(faces.front(), model_pages::ReadRaw(this)))
-                    RefreshPreview(true);
-            }
+            const auto typed = mFillingRaw || faces.size() != 1 ? std::nullopt : model_pages::ReadRaw(this);
+            if (typed && Mesh().SetRawTexCoords(faces.front(), *typed))
+                RefreshPreview(true);
             return true;
         }
         return CDialog::OnCommand(id, code);

@@ -21,6 +21,7 @@
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListHelpers.h"
 #include "ui/windows/MenuEx.h"
+#include "ui/windows/NumberFields.h"
 #include "ui/windows/SharedImageLists.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "ui/windows/W8GameIcons.h"
@@ -47,6 +48,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cfloat>
 
 namespace {
 
@@ -296,6 +298,8 @@ wxWindow* CDlgW8ModifyMonModel::BuildParticlesPage(wxNotebook* tabs) {
     rotation->Add(turnStep, 0, wxALL, 2);
     groups->Add(rotation, 0);
     sizer->Add(groups, 0, wxTOP, 6);
+    for (int id : {int(kIdcMoveStep), int(kIdcTurnStep)})
+        GuardFloatField(page, id, {-FLT_MAX, FLT_MAX});
 
     mParticles->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
         if (!mSelectingRows)
@@ -887,7 +891,8 @@ void CDlgW8ModifyMonModel::NudgeStep(int button) {
     }
     if (std::find(std::begin(kTurnIds), std::end(kTurnIds), button) != std::end(kTurnIds)) {
         vl::Vec3 axis;
-        const float angle = RotationFromAxisButton(GetDlgItemFloat(page, kIdcTurnStep), button, axis);
+        const float angle =
+            RotationFromAxisButton(TypedFloatField(page, kIdcTurnStep).value_or(0.0f), button, axis);
         mEdit.RotateParticle(index, axis, angle);
         UpdatePreview(Controller::kCommitParticles);
         return;
@@ -895,8 +900,8 @@ void CDlgW8ModifyMonModel::NudgeStep(int button) {
     if (mEdit.GetBond(index) >= 0)
         return;
     const vl::Vec3 view = mRender ? mRender->direction : vl::Vec3{0, 0, 1};
-    const vl::Vec3 offset = MoveVectorFromButton(view, GetDlgItemFloat(page, kIdcMoveStep), button,
-                                                 IsDlgButtonChecked(page, kIdcAlignMove));
+    const vl::Vec3 offset = MoveVectorFromButton(view, TypedFloatField(page, kIdcMoveStep).value_or(0.0f),
+                                                 button, IsDlgButtonChecked(page, kIdcAlignMove));
     mEdit.MoveParticle(index, offset);
     mEdit.CommitPages(Controller::kCommitParticles);
     SetRecordRow(*mParticles, mParticles->FindItemByData(index), index);
@@ -906,6 +911,11 @@ void CDlgW8ModifyMonModel::NudgeStep(int button) {
 void CDlgW8ModifyMonModel::StartHold(int button) {
     wxWindow* held = mPages[kPageParticles]->FindWindow(button);
     if (!held || !held->IsShown())
+        return;
+    // A step the field refuses moves nothing: the refusal says what it takes.
+    const bool turn = std::find(std::begin(kTurnIds), std::end(kTurnIds), button) != std::end(kTurnIds);
+    const bool move = std::find(std::begin(kMoveIds), std::end(kMoveIds), button) != std::end(kMoveIds);
+    if ((turn || move) && !AcceptTypedFloatField(mPages[kPageParticles], turn ? kIdcTurnStep : kIdcMoveStep))
         return;
     mHeldButton = button;
     mHoldPaused = false;

@@ -7,6 +7,7 @@
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "platform/windows/Dialog.h"
+#include "ui/windows/NumberFields.h"
 #include "w8/models/ObjModelReader.h"
 #include "w8/models/W8Model.h"
 
@@ -21,6 +22,9 @@ constexpr unsigned kIdsBadName = 19801;
 } // namespace
 
 bool ModelFileButtons::Write() {
+    // A typing error in any number field stops the save before it is asked.
+    if (!CheckNumberFields(&mDialog))
+        return false;
     if (vl::ShowMessageBox(LoadResString(kIdsSaveQuestion), vl::kMbYesNoCancel | vl::kMbIconQuestion) !=
         vl::kIdYes)
         return false;

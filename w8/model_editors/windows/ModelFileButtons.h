@@ -25,7 +25,8 @@ public:
 
     ModelFileButtons(CDialog& dialog, Model model) : mDialog(dialog), mModel(std::move(model)) {}
 
-    // The save question, then the save; a failure says why and keeps the dialog open. True when written.
+    // The dialog's number fields checked (a refused text keeps the dialog open with its message), the save
+    // question, then the save; a failure says why and keeps the dialog open. True when written.
     bool Write();
     // "&Save": closes the dialog with OK once written.
     void Save();

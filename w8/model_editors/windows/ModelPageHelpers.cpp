@@ -7,6 +7,7 @@
 #include "platform/windows/Bitmaps.h"
 #include "render/windows/EditHelpers3D.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/NumberFields.h"
 #include "ui/windows/W8GameIcons.h"
 #include "w8/location/terrain_pages/windows/DlgW8TCAutogenParams.h"
 #include "w8/location/windows/DlgW8ModifyMaterial.h"
@@ -111,24 +112,40 @@ bool IsRawEdit(int id) {
     return std::find(std::begin(kRawEdits), std::end(kRawEdits), id) != std::end(kRawEdits);
 }
 
-std::array<float, 5> ReadParameters(wxWindow* window) {
+std::optional<std::array<float, 5>> ReadParameters(wxWindow* window) {
     std::array<float, 5> values{};
-    for (std::size_t i = 0; i < values.size(); ++i)
-        values[i] = GetDlgItemFloat(window, kParameterEdits[i]);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::optional<float> typed = TypedFloatField(window, kParameterEdits[i]);
+        if (!typed)
+            return std::nullopt;
+        values[i] = *typed;
+    }
     return values;
 }
 
-std::array<float, 6> ReadRaw(wxWindow* window) {
+std::optional<std::array<float, 6>> ReadRaw(wxWindow* window) {
     std::array<float, 6> values{};
-    for (std::size_t i = 0; i < values.size(); ++i)
-        values[i] = GetDlgItemFloat(window, kRawEdits[i]);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::optional<float> typed = TypedFloatField(window, kRawEdits[i]);
+        if (!typed)
+            return std::nullopt;
+        values[i] = *typed;
+    }
     return values;
 }
 
 void ShowParameters(wxWindow* window, const TexturingController& texturing) {
+    using L = TexturingLimits;
+    const FloatFieldRule rules[5] = {{L::kShiftMin, L::kShiftMax},
+                                     {L::kShiftMin, L::kShiftMax},
+                                     {L::kTilingMin, L::kTilingMax},
+                                     {L::kTilingMin, L::kTilingMax},
+                                     {L::kAngleMin, L::kAngleMax}};
     const std::array<float, 5> shown = texturing.ShownParameters();
-    for (std::size_t i = 0; i < shown.size(); ++i)
+    for (std::size_t i = 0; i < shown.size(); ++i) {
         SetFloat(window, kParameterEdits[i], shown[i]);
+        GuardFloatField(window, kParameterEdits[i], rules[i]);
+    }
 }
 
 bool ShowRaw(wxWindow* window, const TexturingMesh& mesh, const std::vector<std::int32_t>& faces) {
@@ -141,8 +158,10 @@ bool ShowRaw(wxWindow* window, const TexturingMesh& mesh, const std::vector<std:
     std::array<float, 6> raw{};
     if (!one || !TexturingController::GetRaw(mesh, faces.front(), raw))
         return false;
-    for (std::size_t i = 0; i < raw.size(); ++i)
+    for (std::size_t i = 0; i < raw.size(); ++i) {
         SetFloat(window, kRawEdits[i], raw[i]);
+        GuardFloatField(window, kRawEdits[i], {TexturingLimits::kRawMin, TexturingLimits::kRawMax});
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,12 +42,16 @@ void BuildTexturingControls(wxWindow* page, wxSizer* sizer, const CImageList& ed
 bool SpinTexturingControl(wxWindow* window, int spinId, int delta);
 bool IsParameterEdit(int id);
 bool IsRawEdit(int id);
-std::array<float, 5> ReadParameters(wxWindow* window);
-std::array<float, 6> ReadRaw(wxWindow* window);
-// Writes the five parameter edits (the caller guards its change handler).
+// The typed values; nothing while an edit holds a text its range refuses (leaving it or a spin step says
+// why).
+std::optional<std::array<float, 5>> ReadParameters(wxWindow* window);
+std::optional<std::array<float, 6>> ReadRaw(wxWindow* window);
+// Writes the five parameter edits and puts them under the number rule with their controller's limits
+// (the caller guards its change handler).
 void ShowParameters(wxWindow* window, const TexturingController& texturing);
 // Enables the raw edits for exactly one face and writes its values; false when nothing was written (two
-// or more faces keep the last single face's values). The caller guards its change handler.
+// or more faces keep the last single face's values). The written edits take -1024 to 1024. The caller
+// guards its change handler.
 bool ShowRaw(wxWindow* window, const TexturingMesh& mesh, const std::vector<std::int32_t>& faces);
 
 // The material dialog on a copy; true after OK.

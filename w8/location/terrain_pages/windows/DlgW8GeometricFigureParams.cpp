@@ -205,8 +205,9 @@ void CDlgW8GeometricFigureParams::OnSpin(wxSpinEvent& event) {
     const int direction = event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1;
     const std::int32_t type = SelectedType();
     if (event.GetId() == kIdcSidesSpin) {
-        const std::int32_t sides = SpinFigureSides(type, GetDlgItemIntSigned(this, kIdcSides), direction);
-        SetDlgItemTextStr(this, kIdcSides, std::to_wstring(sides));
+        // A text that is no count is not stepped: the refusal says what the field takes.
+        if (const auto typed = SpinStartIntField(this, kIdcSides))
+            SetDlgItemTextStr(this, kIdcSides, std::to_wstring(SpinFigureSides(type, *typed, direction)));
     } else if (event.GetId() == kIdcStacksSpin) {
         SpinDlgItemInt(this, kIdcStacks, direction, type == F::kSurface ? 1 : 3, 360, 1);
     } else {
