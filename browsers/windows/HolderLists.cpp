@@ -86,6 +86,7 @@ void FillLootHoldersList(CExtListCtrl* list, CGameData& data, int loot) {
         int row = list->InsertItem(list->GetItemCount(), GetEntityName(n, kEntityNpc), kNpcImage);
         list->SetItemData(row, LootHolderNpcData(n));
     }
+    list->AutoSizeColumns();
 }
 
 void FillItemHoldersList(CExtListCtrl* list, CGameData& data, int item) {
@@ -112,4 +113,5 @@ void FillItemHoldersList(CExtListCtrl* list, CGameData& data, int item) {
                                    kRpcInventoryImage);
         list->SetItemData(row, n);
     }
+    list->AutoSizeColumns();
 }

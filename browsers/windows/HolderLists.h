@@ -14,7 +14,8 @@ std::int32_t LootHolderNpcData(int npc);
 int NpcFromLootHolderData(std::int32_t data);
 
 // "Name   (chance%)" for each monster (not standing in for an NPC) whose possessions draw on the table
-// with a chance, the highest chance shown; then each NPC whose loot is the table.
+// with a chance, the highest chance shown; then each NPC whose loot is the table. Both fills size the
+// list's column to its texts.
 void FillLootHoldersList(CExtListCtrl* list, CGameData& data, int loot);
 
 // The W8 records that hand out an item: "Name   (chance%)" for each monster (not standing in for an NPC)

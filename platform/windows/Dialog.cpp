@@ -10,6 +10,7 @@
 #include <wx/dataview.h>
 #include <wx/display.h>
 #include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
@@ -27,6 +28,10 @@ wxSize AtLeast(wxSize size, wxSize limit) {
 // Set while CreateModeless makes its window.
 bool gCreatingModeless = false;
 
+// Room in a title bar beside the title: the window's icon and its minimise, maximise and close buttons
+// with the spaces between them, as common window managers' themes draw them.
+const int kTitleButtonsRoom = 120;
+
 } // namespace
 
 namespace vl {
@@ -37,6 +42,16 @@ int MenuIdFromCommand(int command) {
 
 int CommandFromMenuId(int menuId) {
     return menuId >= 0x3000 ? menuId + 0x4000 : menuId;
+}
+
+int TitleWidthNeeded(const wxTopLevelWindow& window) {
+    const wxString title = window.GetTitle();
+    if (title.empty())
+        return 0;
+    const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold();
+    int width = 0, height = 0;
+    window.GetTextExtent(title, &width, &height, nullptr, nullptr, &font);
+    return width + kTitleButtonsRoom;
 }
 
 std::intptr_t AppMessageTarget::OnAppMessage(unsigned, std::uintptr_t, std::intptr_t) {
@@ -154,9 +169,22 @@ void CDialog::OnFrameSize(wxSizeEvent& event) {
 }
 
 void CDialog::DoSetSize(int x, int y, int width, int height, int sizeFlags) {
+    if (width != wxDefaultCoord)
+        width = std::max(width, TitleWidth());
     wxDialog::DoSetSize(x, y, width, height, sizeFlags);
     if (!mPlacedRect.IsEmpty())
         mPlacedRect = GetRect();
+}
+
+void CDialog::DoSetSizeHints(int minW, int minH, int maxW, int maxH, int incW, int incH) {
+    minW = std::max(minW, TitleWidth());
+    if (maxW != wxDefaultCoord)
+        maxW = std::max(maxW, minW);
+    wxDialog::DoSetSizeHints(minW, minH, maxW, maxH, incW, incH);
+}
+
+int CDialog::TitleWidth() const {
+    return mCreated ? std::min(vl::TitleWidthNeeded(*this), GetWorkArea().width) : 0;
 }
 
 void CDialog::SetClientRect(const wxRect& rect) {
@@ -295,8 +323,13 @@ bool CDialog::DestroyWindow() {
 
 void CDialog::SetTitle(const wxString& title) {
     mCaption = title;
-    if (mCreated)
-        wxDialog::SetTitle(title);
+    if (!mCreated)
+        return;
+    wxDialog::SetTitle(title);
+    // A longer title widens the window (the minimum first, so that a refit later keeps the room).
+    SetMinSize(GetMinSize());
+    if (GetSize().x < TitleWidth())
+        SetSize(GetSize());
 }
 
 wxString CDialog::GetTitle() const {

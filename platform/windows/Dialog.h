@@ -39,6 +39,11 @@ enum StandardId : int { kIdcOk = 1, kIdcCancel = 2 };
 int MenuIdFromCommand(int command);
 int CommandFromMenuId(int menuId);
 
+// The width a window needs to show its whole title: the caption at the system font in bold, as window
+// managers draw captions, and room for the frame's icon and buttons beside it (the window manager draws
+// the title, so that room is a fixed allowance). 0 for a window without a title.
+int TitleWidthNeeded(const wxTopLevelWindow& window);
+
 // A window that answers private messages.
 class AppMessageTarget {
 public:
@@ -107,8 +112,10 @@ protected:
     // Runs once, just before the window is shown the first time, after OnInitDialog.
     virtual void OnFirstShow() {}
     // A size or place the program gives after the first showing is the one to keep once the window
-    // manager tells the frame.
+    // manager tells the frame. No size given is narrower than the title needs.
     void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
+    // Every minimum the window is given, and so every refit to its content, keeps room for the title.
+    void DoSetSizeHints(int minW, int minH, int maxW, int maxH, int incW, int incH) override;
 
 private:
     bool EnsureCreated();
@@ -126,6 +133,8 @@ private:
     void OnFrameSize(wxSizeEvent& event);
     // Places the window's frame at the rectangle's corner, around a client area of its size.
     void SetClientRect(const wxRect& rect);
+    // The width the title needs, no wider than the work area; 0 before the window exists.
+    int TitleWidth() const;
 
     unsigned mTemplateId;
     wxWindow* mParent;

@@ -922,6 +922,7 @@ void CDlgW8ModifyAnimObj::RunCommand(int command) {
         for (int row = 0; row < mFaces->GetItemCount(); ++row)
             if (mEdit.FaceMaterial(model, mFaces->GetItemData(row)) == m)
                 SetFaceRow(row, mFaces->GetItemData(row), changed);
+        mFaces->AutoSizeColumns();
         return;
     }
     case kCmdAddMaterial: {

@@ -146,6 +146,58 @@ TEST(ItemEditorOn1366, TheWeightIsTypedInPoundsAndWhatCannotBeStoredIsRefused) {
     EXPECT_EQ(shownAfter, L"1.5 lbs");
 }
 
+// The small number dialogs the editor opens, "Modify number" for the weight and "Select Entity by ID" for
+// the record to show, are wide enough for their whole titles beside the frame's buttons, and stay so when
+// the window manager has framed them and when they are opened again.
+struct NumberDialogCase {
+    int button;
+    const wchar_t* title;
+    const char* shot;
+};
+
+class ItemEditorNumberDialogOn1366 : public ::testing::TestWithParam<NumberDialogCase> {};
+
+TEST_P(ItemEditorNumberDialogOn1366, ShowsItsWholeTitleAlsoWhenOpenedAgain) {
+    const NumberDialogCase c = GetParam();
+    ItemEditorGame g(std::string("item-") + c.shot, fixtures::DemoGame::W7Dos);
+    Editor editor;
+    editor.SetSources(g.game.data.get(), &g.game.text);
+    editor.SetRecord(1);
+    editor.SetModalEditor(true);
+    std::vector<std::wstring> titles;
+    std::vector<std::string> problems;
+    std::string shot;
+    fixtures::RunModal(editor, [&]() {
+        fixtures::PumpEvents(300);
+        for (int opening = 1; opening <= 2; ++opening) {
+            auto watch = fixtures::WhenModal<CDlgModifyNumber>([&](CDlgModifyNumber& d) {
+                fixtures::WaitUntilPlaced(&d);
+                titles.push_back(d.GetTitle().ToStdWstring());
+                for (const std::string& problem : fixtures::LayoutProblems(&d))
+                    problems.push_back("opening " + std::to_string(opening) + ": " + problem);
+                if (opening == 1)
+                    shot = fixtures::SaveFramedScreenshot(&d, c.shot);
+                d.SendCommand(vl::kIdcCancel);
+            });
+            fixtures::SimulatedClick(FindControl(&editor, c.button));
+            fixtures::PumpEvents(300);
+        }
+        editor.SetModified(false);
+        fixtures::Click(&editor, vl::kIdcCancel);
+    });
+    EXPECT_EQ(titles, (std::vector<std::wstring>{c.title, c.title}));
+    EXPECT_EQ(problems, std::vector<std::string>{});
+    std::cout << "screenshot: " << shot << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, ItemEditorNumberDialogOn1366,
+    ::testing::Values(NumberDialogCase{Editor::kIdcEditWeight, L"Modify number", "modify-number-title"},
+                      NumberDialogCase{Editor::kIdcPickId, L"Select Entity by ID", "select-by-id-title"}),
+    [](const ::testing::TestParamInfo<NumberDialogCase>& info) {
+        return info.param.button == Editor::kIdcEditWeight ? "ModifyNumber" : "SelectById";
+    });
+
 // A placement stored on a larger screen, where only the caption of the editor can still be reached on
 // this one, comes back wholly inside the work area.
 TEST(ItemEditorOn1366, AStoredPlacementComesBackInsideTheWorkArea) {

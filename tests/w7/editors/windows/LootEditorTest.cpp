@@ -96,10 +96,8 @@ TEST(LootEditor, ShowsEachRowAsItsKindAndOnlyTheControlsOfItsGame) {
             EXPECT_TRUE(contains->HasRowButton(2)) << "the advanced items are a range of two";
             EXPECT_GT(fixtures::FindControl<CExtListCtrl>(&e, Editor::kIdcUsers)->GetItemCount(), 0)
                 << "demo monsters drop this loot";
-            std::vector<std::string> problems = fixtures::LayoutProblems(&e);
             // The items the loot gives show their names whole beside the drop-down arrows.
-            fixtures::CheckListColumns(contains, problems);
-            EXPECT_EQ(problems, std::vector<std::string>{});
+            EXPECT_EQ(fixtures::LayoutProblems(&e), std::vector<std::string>{});
             std::cout << "screenshot: "
                       << fixtures::SaveScreenshot(&e, w6 ? "loot-editor-w6" : "loot-editor-w7") << "\n";
         });

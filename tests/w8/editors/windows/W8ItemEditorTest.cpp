@@ -6,6 +6,7 @@
 #include "app/W8TextList.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/KeyboardCheck.h"
+#include "tests/fixtures/windows/LayoutCheck.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/w8/editors/windows/W8EditorGame.h"
 #include "ui/windows/DialogHelpers.h"
@@ -166,9 +167,18 @@ TEST(W8ItemEditorOn1366, FitsTheScreenAndItsSpinButtonsStepFromThePointer) {
     ASSERT_EQ(screen.GetSize(), wxSize(1366, 768));
     wxRect rect;
     std::vector<std::wstring> shown;
+    std::vector<std::string> problems;
     g.Run(1, {}, [&](Editor& e) {
         fixtures::PumpEvents(300);
         rect = e.GetScreenRect();
+        // Every record's usage and holders show whole, among them the loot entries of no valid item.
+        for (int item = 0; item < 3; ++item) {
+            e.SwitchRecord(item);
+            fixtures::PumpEvents(100);
+            for (const std::string& problem : fixtures::LayoutProblems(&e))
+                problems.push_back("item " + std::to_string(item) + ": " + problem);
+        }
+        e.SwitchRecord(1);
         for (int spin : {Editor::kIdcToHitSpin, Editor::kIdcInitiativeSpin, Editor::kIdcRegenHpSpin})
             fixtures::SimulatedSpinClick(FindControl(&e, spin), false);
         fixtures::SimulatedSpinClick(FindControl(&e, Editor::kIdcCurioSpin), true);
@@ -180,6 +190,7 @@ TEST(W8ItemEditorOn1366, FitsTheScreenAndItsSpinButtonsStepFromThePointer) {
     });
     EXPECT_TRUE(screen.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
     EXPECT_EQ(shown, (std::vector<std::wstring>{L"-1", L"-1", L"-1", L"1", L"+1"}));
+    EXPECT_EQ(problems, std::vector<std::string>{});
 }
 
 TEST(W8ItemEditorOn1366, EnterInTheNameMaskRunsFindAndKeepsTheEditorOpen) {
