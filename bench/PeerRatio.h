@@ -9,9 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -139,6 +141,10 @@ public:
     std::size_t Calls() const { return mCalls; }
     void Report(benchmark::State& state, const std::string& prefix = {}) const {
         Put(state, prefix + "first_", mFirstOurs, mFirstPeer, 1);
+        ReportSteady(state, prefix);
+    }
+    // The steady state alone, for a benchmark that times its first calls with FirstCalls.
+    void ReportSteady(benchmark::State& state, const std::string& prefix = {}) const {
         // With a single call, its figures stand for the steady state too.
         if (mCalls > 1)
             Put(state, prefix, mOurs, mPeer, double(mCalls - 1));
@@ -158,6 +164,60 @@ private:
     }
     std::size_t mCalls = 0;
     Seconds mFirstOurs, mFirstPeer, mOurs, mPeer;
+};
+
+// First calls of ours and of the peer, several of them, each pair on a set-up made afresh for it (so each
+// really is a first call: a new game folder, a store that has not saved yet), the two taking turns at
+// going first from pair to pair. One first call is too noisy a figure on a shared machine, and the one
+// going first meets the disk the set-up has just left busy. Report gives the median of each figure under
+// the names FirstAndSteady uses (ours_cpu_ms, peer_cpu_ms, cpu_ratio, the same in wall time) and its range
+// with "_min" and "_max" behind the name; the ratios are the median and range of the pairs' own ratios.
+class FirstCalls {
+public:
+    template <typename Ours, typename Peer> void Run(Ours&& ours, Peer&& peer) {
+        Seconds oursTime, peerTime;
+        if (mOurs.size() % 2 == 0) {
+            oursTime = Time(ours);
+            peerTime = Time(peer);
+        } else {
+            peerTime = Time(peer);
+            oursTime = Time(ours);
+        }
+        mOurs.push_back(oursTime);
+        mPeer.push_back(peerTime);
+    }
+    std::size_t Calls() const { return mOurs.size(); }
+    void Report(benchmark::State& state, const std::string& prefix) const {
+        if (mOurs.empty())
+            return;
+        std::vector<double> oursCpu, peerCpu, cpuRatio, oursWall, peerWall, wallRatio;
+        for (std::size_t i = 0; i < mOurs.size(); ++i) {
+            oursCpu.push_back(mOurs[i].cpu * 1e3);
+            peerCpu.push_back(mPeer[i].cpu * 1e3);
+            cpuRatio.push_back(mPeer[i].cpu > 0 ? mOurs[i].cpu / mPeer[i].cpu : 0);
+            oursWall.push_back(mOurs[i].wall * 1e3);
+            peerWall.push_back(mPeer[i].wall * 1e3);
+            wallRatio.push_back(mPeer[i].wall > 0 ? mOurs[i].wall / mPeer[i].wall : 0);
+        }
+        Put(state, prefix + "ours_cpu_ms", oursCpu);
+        Put(state, prefix + "peer_cpu_ms", peerCpu);
+        Put(state, prefix + "cpu_ratio", cpuRatio);
+        Put(state, prefix + "ours_wall_ms", oursWall);
+        Put(state, prefix + "peer_wall_ms", peerWall);
+        Put(state, prefix + "wall_ratio", wallRatio);
+        state.counters[prefix + "calls"] = double(mOurs.size());
+    }
+
+private:
+    // The median (of an even count, the mean of the middle two), the least and the greatest.
+    static void Put(benchmark::State& state, const std::string& name, std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        const std::size_t n = values.size();
+        state.counters[name] = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+        state.counters[name + "_min"] = values.front();
+        state.counters[name + "_max"] = values.back();
+    }
+    std::vector<Seconds> mOurs, mPeer;
 };
 
 } // namespace bench

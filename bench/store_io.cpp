@@ -10,7 +10,9 @@
 // Every figure is given in CPU time and in wall time, the first call (the first save makes each file's
 // previous version, the first load meets a cold cache) beside the steady state: save_ours_cpu_ms,
 // save_peer_cpu_ms, save_cpu_ratio (ours / peer), the same in wall time, and each of them again with
-// "first_" after the prefix; load_* likewise. Ours and the peer take turns at going first, so neither
+// "first_" after the prefix; load_* likewise. A single first save is too noisy to read, so the save's
+// first figures are the median of several first saves, each on a game folder written afresh (with
+// "_min" and "_max", their range; see FirstCalls). Ours and the peer take turns at going first, so neither
 // always meets the disk the other has just kept busy. The safe-save steps alone on the peer's buffers (the
 // previous version reused, fsync, exchange, folder fsync for the sets that keep previous versions;
 // temporary, fsync, rename, folder fsync otherwise) give commit_cpu_ms and commit_wall_ms, with their
@@ -165,10 +167,17 @@ public:
             mCommitPeer += bench::Time(plain);
         }
     }
-    void Report(benchmark::State& state) const {
+    // The first save of a store over the game folder these peers were made for, against the plain write:
+    // one of the first saves `calls` gathers, each on a game made afresh.
+    template <typename Save> void FirstSave(bench::FirstCalls& calls, Save&& save) {
+        calls.Run(save, [&] { PlainWriteSynced(mPlain, mBytes); });
+    }
+    // The save's first calls are those of firstSaves, its steady state the rounds of these peers.
+    void Report(benchmark::State& state, const bench::FirstCalls& firstSaves) const {
         if (mLoad.Calls() > 0)
             mLoad.Report(state, "load_");
-        mSave.Report(state, "save_");
+        mSave.ReportSteady(state, "save_");
+        firstSaves.Report(state, "save_first_");
         if (mSave.Calls() > 1) {
             const double n = double(mSave.Calls() - 1);
             state.counters["commit_cpu_ms"] = mCommit.cpu * 1e3 / n;
@@ -187,6 +196,15 @@ private:
     bench::Seconds mCommit, mCommitPeer;
 };
 
+// How many first saves each benchmark times, each on a game folder made afresh.
+constexpr int kFirstSaves = 5;
+
+// The benchmarks here wait on the disk far more than they use the CPU, so each runs for a wall time
+// (UseRealTime) rather than until it has used the CPU time benchmark's default asks: that kept the
+// cheapest of them running for many seconds. A store's round is long at the larger sizes; it runs for
+// longer, so that its steady state has several rounds.
+constexpr double kStoreMinSeconds = 1.0;
+
 // No window: questions are answered Yes (the larger text databases hold more index entries than the
 // game reads, and are saved anyway).
 void QuietMessageBoxes() {
@@ -204,44 +222,63 @@ void BM_W6W7ScenarioLoadSave(benchmark::State& state) {
     counts.items = counts.scripts = 500 * scale;
     counts.monsters = counts.incidents = counts.loots = counts.pictures = 16 * scale;
     counts.maps = 2 * scale;
-    const std::string folder = fixtures::MakeTempFolder("bench-store-w" + std::to_string(state.range(0)) +
-                                                        "-" + std::to_string(scale));
-    fixtures::WriteW7Installation(folder, fixtures::BuildW7Installation(game, counts));
-    // The files the store reads, the scenario and its headers first: those are the ones it saves.
-    std::vector<std::string> loaded, saved;
-    for (const char* name : {fixtures::W7ScenarioFileName(game), "master.hdr", "disk.hdr",
-                             fixtures::W7NewGameFileName(game), "palette.def"})
-        if (fs::exists(folder + "/" + name))
-            loaded.push_back(folder + "/" + name);
-    saved.assign(loaded.begin(), loaded.begin() + 3);
-    StorePeers peers(folder, loaded, saved, Commits::OneKeptSet);
+    const fixtures::W7Installation installation = fixtures::BuildW7Installation(game, counts);
+    const std::string name = "bench-store-w" + std::to_string(state.range(0)) + "-" + std::to_string(scale);
+    // The installation written to a new folder, and the peers of the store over it: the files the store
+    // reads, the scenario and its headers first, which are the ones it saves.
+    const auto makeGame = [&](const std::string& folder) {
+        fixtures::WriteW7Installation(folder, installation);
+        std::vector<std::string> loaded;
+        for (const char* file : {fixtures::W7ScenarioFileName(game), "master.hdr", "disk.hdr",
+                                 fixtures::W7NewGameFileName(game), "palette.def"})
+            if (fs::exists(folder + "/" + file))
+                loaded.push_back(folder + "/" + file);
+        const std::vector<std::string> saved(loaded.begin(), loaded.begin() + 3);
+        return std::make_unique<StorePeers>(folder, loaded, saved, Commits::OneKeptSet);
+    };
+    bool ok = true;
+    const auto load = [&](CGameData& data, const std::string& folder) {
+        // As the program loads a game: recognised, then loaded, with one listing of the folder.
+        const vl::FolderListingScope listings;
+        data.SetGamePath(vl::Utf8ToWide(folder));
+        ok = data.DetectGame() && data.InitW6W7();
+    };
+    const auto save = [&](CGameData& data) {
+        // An item edit and a grown table: the scenario and both headers are written as one set.
+        ok = ok && data.SetItemRecord(1, data.GetItem(1), std::size_t(data.GetRecordSize(W7Table::Items)));
+        data.SetDirty(kDirtyHeaders);
+        ok = ok && data.SaveAll();
+    };
+    bench::FirstCalls firstSaves;
+    for (int i = 0; i < kFirstSaves && ok; ++i) {
+        const std::string folder = fixtures::MakeTempFolder(name + "-first");
+        const auto peers = makeGame(folder);
+        CGameData data;
+        load(data, folder);
+        peers->FirstSave(firstSaves, [&] { save(data); });
+        TakeDataFileReports();
+    }
+    if (!ok) {
+        state.SkipWithError("the store did not load or save");
+        return;
+    }
+    const std::string folder = fixtures::MakeTempFolder(name);
+    const auto peers = makeGame(folder);
     for (auto _ : state) {
         auto data = std::make_unique<CGameData>();
-        bool ok = true;
-        peers.Round(
-            [&] {
-                // As the program loads a game: recognised, then loaded, with one listing of the folder.
-                const vl::FolderListingScope listings;
-                data->SetGamePath(vl::Utf8ToWide(folder));
-                ok = data->DetectGame() && data->InitW6W7();
-            },
-            [&] {
-                // An item edit and a grown table: the scenario and both headers are written as one set.
-                ok = ok && data->SetItemRecord(1, data->GetItem(1),
-                                               std::size_t(data->GetRecordSize(W7Table::Items)));
-                data->SetDirty(kDirtyHeaders);
-                ok = ok && data->SaveAll();
-            });
+        peers->Round([&] { load(*data, folder); }, [&] { save(*data); });
         TakeDataFileReports();
         if (!ok)
             state.SkipWithError("the store did not load or save");
     }
-    peers.Report(state);
+    peers->Report(state, firstSaves);
 }
 BENCHMARK(BM_W6W7ScenarioLoadSave)
     ->ArgsProduct({{0, 1}, {1, 4, 16}})
     ->ArgNames({"w7", "scale"})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(kStoreMinSeconds);
 
 // ---- W7 message texts ----
 
@@ -264,29 +301,47 @@ void BM_W7TextsLoadSave(benchmark::State& state) {
     }
     const fixtures::HuffmanTree tree = fixtures::BuildHuffmanTreeFor(all);
     const fixtures::MessageDatabase db = fixtures::BuildMessageDatabase(texts, false, &tree);
-    const std::string folder = fixtures::MakeTempFolder("bench-store-texts-" + std::to_string(count));
-    const std::string strings = folder + "/msg.dbs", header = folder + "/msg.hdr";
-    fixtures::WriteFile(strings, db.strings);
-    fixtures::WriteFile(header, db.header);
-    StorePeers peers(folder, {strings, header}, {strings, header}, Commits::OneKeptSet);
+    const std::string name = "bench-store-texts-" + std::to_string(count);
+    // The texts written to a new folder, and the peers of the store over them.
+    const auto makeGame = [&](const std::string& folder) {
+        fixtures::WriteFile(folder + "/msg.dbs", db.strings);
+        fixtures::WriteFile(folder + "/msg.hdr", db.header);
+        return std::make_unique<StorePeers>(
+            folder, std::vector<std::string>{folder + "/msg.dbs", folder + "/msg.hdr"},
+            std::vector<std::string>{folder + "/msg.dbs", folder + "/msg.hdr"}, Commits::OneKeptSet);
+    };
+    bool ok = true;
+    const auto load = [&](CW7TextStore& store, const std::string& folder) {
+        Bytes s, h;
+        std::wstring error;
+        ok = vl::ReadWholeFile(folder + "/msg.dbs", s) && vl::ReadWholeFile(folder + "/msg.hdr", h) &&
+             store.Load(GameKind::W7Dos, h, std::move(s), error);
+    };
+    const auto save = [&](CW7TextStore& store, const std::string& folder) {
+        store.SetDirty(true);
+        ok = ok && store.WriteTexts(folder + "/msg.dbs", folder + "/msg.hdr");
+    };
+    bench::FirstCalls firstSaves;
+    for (int i = 0; i < kFirstSaves && ok; ++i) {
+        const std::string folder = fixtures::MakeTempFolder(name + "-first");
+        const auto peers = makeGame(folder);
+        CW7TextStore store;
+        load(store, folder);
+        peers->FirstSave(firstSaves, [&] { save(store, folder); });
+    }
+    if (!ok) {
+        state.SkipWithError("the texts did not load or save");
+        return;
+    }
+    const std::string folder = fixtures::MakeTempFolder(name);
+    const auto peers = makeGame(folder);
     for (auto _ : state) {
         CW7TextStore store;
-        bool ok = true;
-        peers.Round(
-            [&] {
-                Bytes s, h;
-                std::wstring error;
-                ok = vl::ReadWholeFile(strings, s) && vl::ReadWholeFile(header, h) &&
-                     store.Load(GameKind::W7Dos, h, std::move(s), error);
-            },
-            [&] {
-                store.SetDirty(true);
-                ok = ok && store.WriteTexts(strings, header);
-            });
+        peers->Round([&] { load(store, folder); }, [&] { save(store, folder); });
         if (!ok)
             state.SkipWithError("the texts did not load or save");
     }
-    peers.Report(state);
+    peers->Report(state, firstSaves);
     state.counters["bytes"] = double(db.strings.size() + db.header.size());
 }
 BENCHMARK(BM_W7TextsLoadSave)
@@ -294,7 +349,9 @@ BENCHMARK(BM_W7TextsLoadSave)
     ->Arg(1000)
     ->Arg(4000)
     ->ArgName("texts")
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(kStoreMinSeconds);
 
 // ---- W6 saved games ----
 
@@ -304,35 +361,56 @@ BENCHMARK(BM_W7TextsLoadSave)
 void BM_W6SavedGameSave(benchmark::State& state) {
     const int maps = 20 * int(state.range(0));
     const Bytes bytes = fixtures::BuildW6Save({.maps = maps, .characters = 6});
-    const fs::path folder = fixtures::MakeTempFolder("bench-store-w6-save-" + std::to_string(maps));
-    const fs::path source = folder / "SAVEGAME.DAT", copy = folder / "COPY.DAT";
-    fixtures::WriteFile(source.string(), bytes);
-    fixtures::WriteFile(copy.string(), bytes);
+    const std::string name = "bench-store-w6-save-" + std::to_string(maps);
+    // The saved game and the copy an earlier save left, written to a new folder, and the peers of the
+    // viewer's save of the copy.
+    const auto makeGame = [&](const fs::path& folder) {
+        fixtures::WriteFile((folder / "SAVEGAME.DAT").string(), bytes);
+        fixtures::WriteFile((folder / "COPY.DAT").string(), bytes);
+        return std::make_unique<StorePeers>(folder, std::vector<std::string>{},
+                                            std::vector<std::string>{(folder / "COPY.DAT").string()},
+                                            Commits::OneKeptSet);
+    };
+    bench::FirstCalls firstSaves;
+    bool ok = true;
+    for (int i = 0; i < kFirstSaves && ok; ++i) {
+        const fs::path folder = fixtures::MakeTempFolder(name + "-first");
+        const auto peers = makeGame(folder);
+        CW6SaveFile save(maps);
+        ok = save.Load((folder / "SAVEGAME.DAT").wstring());
+        peers->FirstSave(firstSaves, [&] { ok = ok && save.WriteFile((folder / "COPY.DAT").wstring()); });
+    }
+    const fs::path folder = fixtures::MakeTempFolder(name);
+    const auto peers = makeGame(folder);
     CW6SaveFile save(maps);
-    if (!save.Load(source.wstring())) {
-        state.SkipWithError("the saved game did not load");
+    if (!ok || !save.Load((folder / "SAVEGAME.DAT").wstring())) {
+        state.SkipWithError("the saved game did not load or was not written");
         return;
     }
-    StorePeers peers(folder, {}, {copy.string()}, Commits::OneKeptSet);
     for (auto _ : state) {
-        bool ok = true;
-        peers.SaveRound([&] { ok = save.WriteFile(copy.wstring()); });
+        peers->SaveRound([&] { ok = save.WriteFile((folder / "COPY.DAT").wstring()); });
         if (!ok)
             state.SkipWithError("the saved game was not written");
     }
-    peers.Report(state);
+    peers->Report(state, firstSaves);
     state.counters["bytes"] = double(bytes.size());
 }
-BENCHMARK(BM_W6SavedGameSave)->Arg(1)->Arg(4)->Arg(16)->ArgName("scale")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_W6SavedGameSave)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->ArgName("scale")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(kStoreMinSeconds);
 
 // ---- W8 databases and texts ----
 
 constexpr std::uint16_t kKey = 0x2B17;
 
-// A game of scale x (500 items, 250 monsters, 125 NPCs, 40 of each other table, 1,000 strings and 500
-// descriptions of each kind).
-std::string MakeW8Game(int scale) {
-    const std::string folder = fixtures::MakeTempFolder("bench-store-w8-" + std::to_string(scale));
+// The data.slf of a game of scale x (500 items, 250 monsters, 125 NPCs, 40 of each other table, 1,000
+// strings and 500 descriptions of each kind).
+Bytes BuildW8Slf(int scale) {
     std::vector<Bytes> items, monsters, npcs, spells, missiles, loot, facts, levels, encounters;
     for (int i = 0; i < 500 * scale; ++i)
         items.push_back(fixtures::W8ItemRecord("Item " + std::to_string(i), i % 26, i));
@@ -354,21 +432,18 @@ std::string MakeW8Game(int scale) {
         strings.push_back("Interface string number " + std::to_string(i));
     for (int i = 0; i < 500 * scale; ++i)
         descriptions.push_back("A description of thing " + std::to_string(i) + ", long enough to be read.");
-    fixtures::WriteFile(
-        folder + "/data/data.slf",
-        fixtures::BuildSlf({{"databases\\items.dbs", fixtures::W8Database(items)},
-                            {"databases\\spelltables.dbs", fixtures::W8Database(spells, -1, true)},
-                            {"databases\\monsters.dbs", fixtures::W8Database(monsters)},
-                            {"databases\\itemtables.dbs", fixtures::W8Database(loot, 4)},
-                            {"databases\\missiletables.dbs", fixtures::W8Database(missiles, -1, true)},
-                            {"databases\\fact.dbs", fixtures::W8Database(facts)},
-                            {"databases\\levels.dbs", fixtures::W8Database(levels)},
-                            {"databases\\npc.dbs", fixtures::W8Database(npcs)},
-                            {"databases\\encountertables.dbs", fixtures::W8Database(encounters, 0)},
-                            {"databases\\itemdesc.dbs", fixtures::W8DescriptionFile(descriptions)},
-                            {"databases\\spelldesc.dbs", fixtures::W8DescriptionFile(descriptions)},
-                            {"strings\\stringdata.dat", fixtures::W8StringDataFile(strings, kKey)}}));
-    return folder;
+    return fixtures::BuildSlf({{"databases\\items.dbs", fixtures::W8Database(items)},
+                               {"databases\\spelltables.dbs", fixtures::W8Database(spells, -1, true)},
+                               {"databases\\monsters.dbs", fixtures::W8Database(monsters)},
+                               {"databases\\itemtables.dbs", fixtures::W8Database(loot, 4)},
+                               {"databases\\missiletables.dbs", fixtures::W8Database(missiles, -1, true)},
+                               {"databases\\fact.dbs", fixtures::W8Database(facts)},
+                               {"databases\\levels.dbs", fixtures::W8Database(levels)},
+                               {"databases\\npc.dbs", fixtures::W8Database(npcs)},
+                               {"databases\\encountertables.dbs", fixtures::W8Database(encounters, 0)},
+                               {"databases\\itemdesc.dbs", fixtures::W8DescriptionFile(descriptions)},
+                               {"databases\\spelldesc.dbs", fixtures::W8DescriptionFile(descriptions)},
+                               {"strings\\stringdata.dat", fixtures::W8StringDataFile(strings, kKey)}});
 }
 
 const W8DirtyFlag kW8Flags[] = {W8DirtyFlag::Items,
@@ -397,31 +472,51 @@ bool SaveW8(CW8GameStore& store) {
 
 void BM_W8DatabasesAndTextsLoadSave(benchmark::State& state) {
     QuietMessageBoxes();
-    const std::string folder = MakeW8Game(int(state.range(0)));
-    W8StoreSettings settings;
-    settings.gamePath = fs::path(folder).wstring();
-    settings.text.scrambleKey = kKey;
-    // One save first: from then on the store loads the loose files it writes, which plain I/O reads too.
+    const Bytes slf = BuildW8Slf(int(state.range(0)));
+    const std::string name = "bench-store-w8-" + std::to_string(state.range(0));
+    const auto settingsFor = [](const std::string& folder) {
+        W8StoreSettings settings;
+        settings.gamePath = fs::path(folder).wstring();
+        settings.text.scrambleKey = kKey;
+        return settings;
+    };
+    // The game written to a new folder and saved once: from then on the store loads the loose files it
+    // writes, which plain I/O reads too. Null when the store did not load or save.
     std::vector<std::string> files;
-    {
-        CW8GameStore store(settings);
-        if (!LoadW8(store) || !SaveW8(store)) {
-            state.SkipWithError("the W8 store did not load or save");
-            return;
-        }
+    const auto makeGame = [&](const std::string& folder) -> std::unique_ptr<StorePeers> {
+        fixtures::WriteFile(folder + "/data/data.slf", slf);
+        CW8GameStore store(settingsFor(folder));
+        if (!LoadW8(store) || !SaveW8(store))
+            return nullptr;
+        files.clear();
         for (const auto& entry : fs::recursive_directory_iterator(folder + "/data"))
             if (entry.is_regular_file() && entry.path().extension() != ".slf")
                 files.push_back(entry.path().string());
+        return std::make_unique<StorePeers>(folder, files, files, Commits::EachFile);
+    };
+    bench::FirstCalls firstSaves;
+    bool ok = true;
+    for (int i = 0; i < kFirstSaves && ok; ++i) {
+        const std::string folder = fixtures::MakeTempFolder(name + "-first");
+        const auto peers = makeGame(folder);
+        CW8GameStore store(settingsFor(folder));
+        ok = peers && LoadW8(store);
+        if (ok)
+            peers->FirstSave(firstSaves, [&] { ok = SaveW8(store); });
     }
-    StorePeers peers(folder, files, files, Commits::EachFile);
+    const std::string folder = fixtures::MakeTempFolder(name);
+    const auto peers = ok ? makeGame(folder) : nullptr;
+    if (!peers) {
+        state.SkipWithError("the W8 store did not load or save");
+        return;
+    }
     for (auto _ : state) {
-        auto store = std::make_unique<CW8GameStore>(settings);
-        bool ok = true;
-        peers.Round([&] { ok = LoadW8(*store); }, [&] { ok = ok && SaveW8(*store); });
+        auto store = std::make_unique<CW8GameStore>(settingsFor(folder));
+        peers->Round([&] { ok = LoadW8(*store); }, [&] { ok = ok && SaveW8(*store); });
         if (!ok)
             state.SkipWithError("the W8 store did not load or save");
     }
-    peers.Report(state);
+    peers->Report(state, firstSaves);
     state.counters["files"] = double(files.size());
 }
 BENCHMARK(BM_W8DatabasesAndTextsLoadSave)
@@ -429,7 +524,9 @@ BENCHMARK(BM_W8DatabasesAndTextsLoadSave)
     ->Arg(4)
     ->Arg(16)
     ->ArgName("scale")
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(kStoreMinSeconds);
 
 // ---- the safe-save steps one by one ----
 
@@ -489,7 +586,8 @@ void BM_CommitSteps(benchmark::State& state) {
 BENCHMARK(BM_CommitSteps)
     ->ArgsProduct({{4 << 10, 64 << 10, 1 << 20}, {0, 1}})
     ->ArgNames({"bytes", "single"})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A set of several files flushed two ways, against a plain rewrite of each with fsync: range(2) 0 flushes
 // each temporary with fsync and the folder once (as the stores save), 1 writes every temporary and then
@@ -560,6 +658,7 @@ void BM_SetFlushModes(benchmark::State& state) {
 BENCHMARK(BM_SetFlushModes)
     ->ArgsProduct({{4 << 10, 64 << 10, 1 << 20}, {3, 11}, {0, 1}})
     ->ArgNames({"bytes", "files", "syncfs"})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
