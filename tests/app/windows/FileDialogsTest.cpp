@@ -79,8 +79,8 @@ TEST_F(FileDialogsOn1366, TheChooserLiesWithinTheScreen) {
         chooser.EndModal(wxID_CANCEL);
     });
     const std::string folder = fixtures::MakeTempFolder("chooser");
-    EXPECT_EQ(BrowseForFileName(owner, L"Open", L"All Files (*.*)#*.*#", L"", wxString::FromUTF8(folder).ToStdWstring(),
-                                false, true),
+    EXPECT_EQ(BrowseForFileName(owner, L"Open", L"All Files (*.*)#*.*#", L"",
+                                wxString::FromUTF8(folder).ToStdWstring(), false, true),
               L"");
     std::cout << "chooser at " << shown.frame.x << "," << shown.frame.y << ", " << shown.frame.width << " x "
               << shown.frame.height << "\n";
