@@ -59,8 +59,8 @@ protected:
             const wxRect now = view->GetRect();
             EXPECT_EQ(now, start) << name << ", caps " << window->Model().SelectionCaps() << ": the view is "
                                   << now.width << " x " << now.height << " at " << now.x << "," << now.y
-                                  << ", was " << start.width << " x " << start.height << " at " << start.x << ","
-                                  << start.y;
+                                  << ", was " << start.width << " x " << start.height << " at " << start.x
+                                  << "," << start.y;
         }
         EXPECT_GE(caps.size(), 4u) << "the steps show other controls of the panel";
         EXPECT_GE(pageHeights.size(), 2u) << "the pages take the room of the hidden rows";
@@ -82,7 +82,8 @@ TEST_F(TransformPanelWindowOn1366, TheThreeDViewKeepsItsSizeWhateverPageOrEntity
     std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-editor-object-selected-1366")
               << "\n";
     window->SetSelectionFromPage({0}, D::kLightKind, -1, -1);
-    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-editor-light-selected-1366") << "\n";
+    std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-editor-light-selected-1366")
+              << "\n";
     window->SetSelectionFromPage({}, D::kLightKind, -1, -1);
     std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-editor-nothing-selected-1366")
               << "\n";
