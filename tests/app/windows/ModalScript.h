@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
+#include <wx/modalhook.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
@@ -12,8 +13,38 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace fixtures {
+
+// Our dialogs say whether their own modal loop runs; a toolkit dialog (a file chooser) says it is modal.
+template <class Dialog> bool IsRunningModalNow(Dialog& dialog) {
+    if constexpr (requires { dialog.IsRunningModal(); })
+        return dialog.IsRunningModal();
+    else
+        return dialog.IsModal();
+}
+
+// The dialogs running modally now, as wx reports them when they start and end: a toolkit dialog (the GTK
+// file chooser) is not in wxTopLevelWindows. Registered on first use.
+class ModalDialogsOpen : public wxModalDialogHook {
+public:
+    static ModalDialogsOpen& Get() {
+        static ModalDialogsOpen hook;
+        return hook;
+    }
+    std::vector<wxDialog*> dialogs;
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        dialogs.push_back(dialog);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override { std::erase(dialogs, dialog); }
+
+private:
+    ModalDialogsOpen() { Register(); }
+};
 
 // Keep the returned timer until the dialog has ended; it gives up after two minutes, long enough for a
 // dialog that builds its picture lists slowly on a loaded machine (it stops with the returned timer anyway).
@@ -29,6 +60,7 @@ template <class Dialog> std::unique_ptr<wxTimer> WhenModal(std::function<void(Di
         wxWeakRef<wxDialog> dialog;
     };
     auto state = std::make_shared<State>();
+    ModalDialogsOpen::Get();
     raw->Bind(wxEVT_TIMER, [raw, script, state](wxTimerEvent&) {
         if (state->ran) {
             if (!state->dialog || !state->dialog->IsModal()) {
@@ -40,8 +72,11 @@ template <class Dialog> std::unique_ptr<wxTimer> WhenModal(std::function<void(Di
             }
             return;
         }
-        for (wxWindow* window : wxTopLevelWindows)
-            if (auto* dialog = dynamic_cast<Dialog*>(window); dialog && dialog->IsRunningModal()) {
+        std::vector<wxWindow*> candidates(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+        candidates.insert(candidates.end(), ModalDialogsOpen::Get().dialogs.begin(),
+                          ModalDialogsOpen::Get().dialogs.end());
+        for (wxWindow* window : candidates)
+            if (auto* dialog = dynamic_cast<Dialog*>(window); dialog && IsRunningModalNow(*dialog)) {
                 state->ran = true;
                 state->dialog = dialog;
                 script(*dialog);

@@ -94,6 +94,7 @@ const unsigned kIdsDeviceLost = 676;
 constexpr int kTimerId = 1;
 constexpr int kExtraStartHeight = 160;
 constexpr int kLeastLogHeight = 56;
+constexpr int kPanelMargin = 6;
 constexpr int kTimerMilliseconds = 25;
 constexpr int kMenuCount = 7;
 
@@ -424,11 +425,13 @@ void CDlgW8EditLocation::CreateControls() {
     row(viewRow, edit(kIdcViewDistance, 70, wxTE_READONLY));
     row(viewRow, button(kIdcViewDistanceButton, L"..."));
     view->Add(viewRow, 0, wxEXPAND | wxTOP, 4);
+    mPanelRoom = view->AddSpacer(0);
     middle->Add(view, 1, wxEXPAND);
 
-    // The transform panel.
-    // The groups wrap onto a second row when the window is too narrow for all of them.
+    // The transform panel, under the pages and the 3D view. The groups wrap onto more rows when the window
+    // is too narrow for all of them.
     auto* panel = new wxWrapSizer(wxHORIZONTAL);
+    mPanel = panel;
     auto* positioning = mGroups[0] =
         new wxStaticBoxSizer(wxHORIZONTAL, this, LoadResStringPart(kIdsControls, 1));
     row(positioning, label(LoadResStringPart(kIdsControls, 2)));
@@ -481,7 +484,7 @@ void CDlgW8EditLocation::CreateControls() {
     outer->Add(tools, 0, wxLEFT | wxRIGHT | wxBOTTOM, 6);
     outer->Add(middle, 1, wxEXPAND | wxLEFT | wxRIGHT, 6);
     outer->Add(active, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
-    outer->Add(panel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
+    outer->Add(panel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kPanelMargin);
     outer->Add(new wxTextCtrl(this, kIdcStatus, "", wxDefaultPosition, wxSize(-1, -1), wxTE_READONLY), 0,
                wxEXPAND | wxALL, 6);
     outer->AddSpacer(12);
@@ -1332,6 +1335,58 @@ void CDlgW8EditLocation::UpdateTransformControls() {
                            GetEntityKindName(mModel->SelectedKind(), true).c_str());
     SetDlgItemTextStr(Own(kIdcActiveEntity), kIdcActiveEntity, text);
     Layout();
+}
+
+// The selection shows the transform panel's groups it can use; rows of groups it hides go to the pages
+// beside the view, never to the view: the view keeps the height it has with the most rows the panel can
+// take at this width, the room it does not use left free below it. Otherwise every other selection
+// would resize the view (and make it build its scene again).
+void CDlgW8EditLocation::ReservePanelRoom() {
+    if (!mPanel || !mPanelRoom)
+        return;
+    const int width = GetClientSize().x - 2 * kPanelMargin;
+    // The groups' sizes with every control shown, then as the selection shows them.
+    std::vector<wxSize> full, now;
+    for (std::size_t g = 0; g < mGroups.size(); ++g) {
+        wxSizerItem* item = mPanel->GetItem(g);
+        const wxSizerItemList& controls = mGroups[g]->GetChildren();
+        for (wxSizerItem* control : controls)
+            control->SetFlag(control->GetFlag() | wxRESERVE_SPACE_EVEN_IF_HIDDEN);
+        full.push_back(item->CalcMin());
+        for (wxSizerItem* control : controls)
+            control->SetFlag(control->GetFlag() & ~wxRESERVE_SPACE_EVEN_IF_HIDDEN);
+        now.push_back(item->CalcMin());
+    }
+    // The height of the rows that the panel makes of some groups, with its margin above them when there
+    // are any: each row takes as many groups, in order, as fit its width (at least one).
+    auto rowsHeight = [width](const std::vector<wxSize>& sizes, unsigned groups) {
+        int height = 0, rowWidth = 0, rowHeight = 0;
+        for (std::size_t g = 0; g < sizes.size(); ++g) {
+            if (!(groups & (1u << g)))
+                continue;
+            if (rowWidth > 0 && rowWidth + sizes[g].x > width) {
+                height += rowHeight;
+                rowWidth = rowHeight = 0;
+            }
+            rowWidth += sizes[g].x;
+            rowHeight = std::max(rowHeight, sizes[g].y);
+        }
+        height += rowHeight;
+        return height > 0 ? height + kPanelMargin : 0;
+    };
+    unsigned shown = 0;
+    int most = 0;
+    for (std::size_t g = 0; g < mGroups.size(); ++g)
+        if (mGroups[g]->GetStaticBox()->IsShown())
+            shown |= 1u << g;
+    for (unsigned groups = 0; groups < (1u << mGroups.size()); ++groups)
+        most = std::max(most, rowsHeight(full, groups));
+    mPanelRoom->AssignSpacer(wxSize(0, std::max(0, most - rowsHeight(now, shown))));
+}
+
+bool CDlgW8EditLocation::Layout() {
+    ReservePanelRoom();
+    return CDlgResizing::Layout();
 }
 
 void CDlgW8EditLocation::ReadPanelSteps() {

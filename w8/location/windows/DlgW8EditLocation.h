@@ -22,6 +22,7 @@ class CRenderWindow;
 class wxCommandEvent;
 class wxKeyEvent;
 class wxNotebook;
+class wxSizerItem;
 class wxStaticBoxSizer;
 class wxTimer;
 class wxTimerEvent;
@@ -216,6 +217,9 @@ protected:
     void OnOK() override {}
     void OnDestroy() override;
 
+public:
+    bool Layout() override;
+
 private:
     W8LocationPageController* CurrentPage();
     W8LocationPageController* PageOfKind(int kind);
@@ -230,6 +234,8 @@ private:
     void BuildEntityLayer(int kind);
     void ShowAllLayers(bool show);
     void UpdateTransformControls();
+    // Keeps the room under the 3D view that the rows of the transform panel hidden now would take.
+    void ReservePanelRoom();
     void UpdateUndoButtons();
     void FillLog();
     bool DispatchCommand(int id, int code);
@@ -283,6 +289,8 @@ private:
     // The plural name in the Edit menu's copy commands.
     std::wstring mCopiedKindsName;
     std::array<wxStaticBoxSizer*, 3> mGroups{};
+    wxSizer* mPanel = nullptr;
+    wxSizerItem* mPanelRoom = nullptr;       // under the 3D view
     std::array<wxWindow*, 3> mScaleLabels{}; // "X:", "Y:", "Z:" of the scale group
     wxWindow* mRadiusLabel = nullptr;
     std::unique_ptr<CRenderWindow> mRender;

@@ -1562,9 +1562,12 @@ public:
 
     void Check(wxTopLevelWindow* window) {
         fixtures::WaitUntilPlaced(window);
+        // What the placing queued (a window placed once more when its frame became known) runs first.
         PumpEvents(150);
         const std::string title(window->GetTitle().utf8_str());
         seen.push_back(title);
+        if (!fixtures::WaitUntilLaidOut(window))
+            problems.push_back(title + ": not laid out at its size");
         for (const std::string& problem : fixtures::LayoutProblems(window))
             problems.push_back(title + ": " + problem);
     }

@@ -149,7 +149,7 @@ TEST_F(LocationEditorWindow, MonstersStandInTheViewAtTheirModelsSize) {
     const W83DRenderItem& crawler = render->Layer(44)[0];
     EXPECT_GT(crawler.radius, 0.5f) << "the crawler is about a cell long";
     const vl::Vec3 middle = crawler.center;
-    const vl::Vec3 eye = middle + vl::Vec3{1.5f, 1.5f, -2.0f};
+    const vl::Vec3 eye = middle + vl::Vec3{1.2f, 1.2f, -1.6f};
     const vl::Vec3 look = vl::Vec3Normalize(middle - eye);
     const vl::Vec3 right = vl::Vec3Normalize(vl::Vec3Cross({0, 1, 0}, look));
     render->SetCameraPosition(eye.x, eye.y, eye.z);

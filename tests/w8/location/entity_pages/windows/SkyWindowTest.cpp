@@ -204,11 +204,11 @@ TEST_F(SkyWindow, TheSkyStandsInThe3DViewAndThePageSelectsIt) {
     EXPECT_EQ(sky.Share(isSun, sky.height / 2, sky.height), 0.0);
 
     // The firmament's button makes it the selection of the editor and of the view; the transform panel
-    // it brings resizes the view, whose sky stays.
+    // it brings takes its room from the page, not from the view, whose sky stays.
     const std::pair<int, int> size{view->width, view->height};
     ASSERT_TRUE(fixtures::Click(page, CDlgW8LocationSky::kIdcSelectFirmament));
     fixtures::PumpEvents(100);
-    EXPECT_NE((std::pair<int, int>{view->width, view->height}), size) << "the panel takes room from the view";
+    EXPECT_EQ((std::pair<int, int>{view->width, view->height}), size) << "the view keeps its size";
     EXPECT_EQ(window->Model().SelectedKind(), 24);
     EXPECT_EQ(window->Model().Selection(), (std::vector<std::int32_t>{0}));
     EXPECT_EQ(view->selectedLayer, 24);
@@ -216,7 +216,7 @@ TEST_F(SkyWindow, TheSkyStandsInThe3DViewAndThePageSelectsIt) {
     EXPECT_EQ(fixtures::TextOf(window, CDlgW8EditLocation::kIdcActiveEntity), L"Firmament 'Firmament'");
     for (int layer : {24, 25, 26})
         EXPECT_EQ(view->GetLayerItems(layer)->size(), 1u) << "layer " << layer;
-    // The view was made again at its new size: the firmament keeps its picture, under the outline.
+    // The firmament keeps its picture, under the outline.
     const ViewFrame selected(*window);
     EXPECT_EQ(selected.Share(isBackground, 0, selected.height), 0.0);
     EXPECT_GT(selected.Share(isFirmament, 0, selected.height), 0.8);
