@@ -121,3 +121,26 @@ bool RecoverBrokenSavesIn(const std::vector<std::filesystem::path>& folders) {
     }
     return whole;
 }
+
+bool CheckFilesOfOneSave(std::span<const vl::LoadedFile> files, std::wstring& error) {
+    if (files.empty())
+        return true;
+    const std::vector<vl::SavedFileState> states = vl::CompareWithLastSave(files.front().path, files);
+    std::wstring same, changed;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const bool moved =
+            states[i] == vl::SavedFileState::Resized || (i > 0 && states[i] == vl::SavedFileState::Changed);
+        if (states[i] == vl::SavedFileState::Same || moved)
+            (moved ? changed : same) += L"\n'" + vl::PathText(files[i].path) + L"'";
+    }
+    if (same.empty() || changed.empty())
+        return true;
+    error = L"These files belong together, but they are not all from one save. Changed since the editor "
+            L"last saved them:" +
+            changed + L"\nAs that save left them:" + same +
+            L"\nThey may not match each other, so they are not read. Put back files of one save; if they "
+            L"were changed together on purpose, remove '" +
+            vl::PathText(vl::SetRecordOf(files.front().path)) +
+            L"' (the editor's record of its last save) and open the game again.";
+    return false;
+}

@@ -3,8 +3,11 @@
 // files; MakeGamePath turns one into a real path below the game folder (matching names without regard to
 // case) and refuses names that would lead out of it.
 
+#include "platform/AtomicFile.h"
+
 #include <filesystem>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,3 +35,11 @@ void CreateDirectoriesForPath(const std::wstring& filePath, std::set<std::wstrin
 // (vl::RecoverBrokenSaves), before any of those files is read, and tells the user in one message what was
 // done. False when a save could not be brought back to one state.
 bool RecoverBrokenSavesIn(const std::vector<std::filesystem::path>& folders);
+
+// Files that belong together (the first holds the data, the others locate it), as just read: false with a
+// message naming them when some still hold what the editor's last save of the set wrote and others do not
+// (one was replaced on its own, by a copy from another save or a save broken off by an older version), so
+// they may not match each other. Files all changed since (by another tool) are taken as they are, and so
+// is a data file whose bytes alone changed, at the size saved: what the others locate in it stayed put (the
+// editor itself saves the scenario alone when no table moved).
+bool CheckFilesOfOneSave(std::span<const vl::LoadedFile> files, std::wstring& error);

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
+#include <span>
 
 namespace {
 
@@ -72,6 +74,19 @@ std::wstring FileNameOnly(const std::wstring& name) {
     return name.substr(name.find_first_not_of(L'\\'));
 }
 
+// Game files as just read, for CheckFilesOfOneSave.
+std::vector<vl::LoadedFile> LoadedGameFiles(std::initializer_list<std::wstring> names,
+                                            std::initializer_list<std::span<const std::uint8_t>> bytes) {
+    std::vector<vl::LoadedFile> files;
+    auto contents = bytes.begin();
+    for (const std::wstring& name : names) {
+        std::filesystem::path path;
+        ResolveGameFile(name, path); // read already: it lies inside the game folder
+        files.push_back(vl::LoadedFile{path, *contents++});
+    }
+    return files;
+}
+
 void JoinName(std::wstring& list, unsigned id) {
     if (!list.empty())
         list += L", ";
@@ -94,7 +109,9 @@ bool CGameData::LoadW6W7Scenario(const std::wstring& scenarioName) {
         return false;
     mScenario.SetFileNames(FileNameOnly(scenarioName), FileNameOnly(NewGameFileName()));
     std::wstring error;
-    if (!mScenario.Load(GetW7Layout(), std::move(scenario), std::move(master), std::move(disk), error)) {
+    if (!CheckFilesOfOneSave(
+            LoadedGameFiles({scenarioName, kMasterHeader, kDiskHeader}, {scenario, master, disk}), error) ||
+        !mScenario.Load(GetW7Layout(), std::move(scenario), std::move(master), std::move(disk), error)) {
         // Files that disagree may be what a save broken off or not undone left; the previous versions and
         // backups older than their files hold the earlier contents.
         std::wstring kept;
@@ -148,7 +165,8 @@ bool CGameData::LoadTexts() {
     if (!ReadGameFile(L"\\msg.hdr", header, true) || !ReadGameFile(stringFile, strings, true))
         return false;
     std::wstring error;
-    bool ok = mTexts.Load(mGameKind, header, std::move(strings), error);
+    bool ok = CheckFilesOfOneSave(LoadedGameFiles({stringFile, L"\\msg.hdr"}, {strings, header}), error) &&
+              mTexts.Load(mGameKind, header, std::move(strings), error);
     if (ok && IsRegularGameFile(L"\\misc.hdr"))
         ok = ReadGameFile(L"\\misc.hdr", misc, true) && mTexts.LoadCodeTable(misc, error);
     if (!ok) {

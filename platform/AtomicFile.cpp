@@ -514,8 +514,19 @@ namespace {
 constexpr char kRecordHeader[] = "vorlane file set ";
 // What the record of a set that keeps previous versions holds once the set is done: it stays beside the
 // first file (its name is then on disk already) and the next save writes over it. A record of a set done
-// is no set to settle: it names no process.
+// is no set to settle: it names no process. A line per file follows, in the order of the set: its size,
+// a hash of its bytes (16 hexadecimal digits) and its path relative to the record's folder; a record
+// written before sizes were has none.
 constexpr char kSettledRecord[] = "vorlane file set settled\n";
+
+// FNV-1a over 64 bits: cheap, and any change of a few bytes shows.
+struct BytesHash {
+    std::uint64_t value = 14695981039346656037ull;
+    void Add(std::span<const std::uint8_t> bytes) {
+        for (const std::uint8_t byte : bytes)
+            value = (value ^ byte) * 1099511628211ull;
+    }
+};
 
 std::uint64_t InodeAt(int folder, const char* name) {
     struct stat info;
@@ -529,13 +540,16 @@ std::string FolderOf(const std::string& target) {
 
 } // namespace
 
+std::string AtomicFileSet::RelativeName(const File& file) const {
+    return file.target.lexically_relative(fs::path(FolderOf(mFiles.front().target.native()))).native();
+}
+
 bool AtomicFileSet::WriteRecord(CommitFolders& folders, const std::string& pid, std::wstring* error) {
     const File& first = mFiles.front();
-    const fs::path base(FolderOf(first.target.native()));
     std::string text = kRecordHeader + pid + "\n";
     int code = InjectedFault(AtomicFileStep::Intent, first.target);
     for (const File& file : mFiles) {
-        const std::string relative = file.target.lexically_relative(base).native();
+        const std::string relative = RelativeName(file);
         if (relative.empty() || relative.find('\n') != std::string::npos)
             code = code ? code : EINVAL; // a name the record cannot hold
         const std::uint64_t backup = file.backup.empty() ? 0 : InodeAt(file.folder, Leaf(file.backup));
@@ -597,9 +611,27 @@ void AtomicFileSet::RemoveRecord(bool done) {
     // After a set done, marked settled in place, without a flush: should a crash take the mark back, the
     // record it leaves names files that are all replaced, which the next load finds whole and removes the
     // record. A set taken back leaves nothing.
-    constexpr std::size_t kSize = sizeof kSettledRecord - 1;
-    if (!done || mRecordFd < 0 || ::pwrite(mRecordFd, kSettledRecord, kSize, 0) != ssize_t(kSize) ||
-        ::ftruncate(mRecordFd, off_t(kSize)) != 0)
+    std::string settled;
+    if (done && mRecordFd >= 0) {
+        settled = kSettledRecord;
+        for (const File& file : mFiles) {
+            const std::span<const std::uint8_t> whole(file.data, file.size);
+            const Pieces pieces = file.pieces.empty() ? Pieces(&whole, 1) : Pieces(file.pieces);
+            BytesHash hash;
+            std::uint64_t size = 0;
+            for (const auto& piece : pieces) {
+                hash.Add(piece);
+                size += piece.size();
+            }
+            char numbers[48];
+            std::snprintf(numbers, sizeof numbers, "%llu %016llx ", static_cast<unsigned long long>(size),
+                          static_cast<unsigned long long>(hash.value));
+            settled += numbers + RelativeName(file) + "\n";
+        }
+    }
+    if (settled.empty() ||
+        ::pwrite(mRecordFd, settled.data(), settled.size(), 0) != ssize_t(settled.size()) ||
+        ::ftruncate(mRecordFd, off_t(settled.size())) != 0)
         ::unlinkat(mRecordFolder, Leaf(mRecord), 0);
     if (mRecordFd >= 0) {
         ::close(mRecordFd);
@@ -859,6 +891,51 @@ fs::path PreviousVersionOf(const fs::path& target) {
         return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
     };
     return older(keptInfo.st_mtim, targetInfo.st_mtim) ? kept : fs::path();
+}
+
+fs::path SetRecordOf(const fs::path& first) {
+    return fs::path(SiblingName(first, ".vlset", std::string()));
+}
+
+std::vector<SavedFileState> CompareWithLastSave(const fs::path& first, std::span<const LoadedFile> files) {
+    std::vector<SavedFileState> states(files.size(), SavedFileState::Unknown);
+    std::vector<std::uint8_t> bytes;
+    if (!ReadRegularFile(SetRecordOf(first), bytes) || bytes.size() > (1u << 20))
+        return states;
+    const std::string text(bytes.begin(), bytes.end());
+    constexpr std::size_t kHeader = sizeof kSettledRecord - 1;
+    if (text.compare(0, kHeader, kSettledRecord) != 0 || text.back() != '\n')
+        return states; // a save under way or broken off, or no record of ours
+    struct Saved {
+        std::uint64_t size, hash;
+        std::string path;
+    };
+    std::vector<Saved> saved;
+    for (std::size_t at = kHeader; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        unsigned long long size = 0, hash = 0;
+        int used = 0;
+        if (std::sscanf(line.c_str(), "%llu %16llx %n", &size, &hash, &used) != 2 || used <= 0 ||
+            std::size_t(used) >= line.size())
+            return states; // damaged, or cut short by a crash: nothing to go by
+        saved.push_back(Saved{size, hash, line.substr(std::size_t(used))});
+    }
+    const fs::path base(FolderOf(first.native()));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string relative = files[i].path.lexically_relative(base).native();
+        const auto found = std::find_if(saved.begin(), saved.end(),
+                                        [&](const Saved& file) { return file.path == relative; });
+        if (found == saved.end())
+            continue;
+        BytesHash hash;
+        hash.Add(files[i].bytes);
+        states[i] = found->size != files[i].bytes.size() ? SavedFileState::Resized
+                    : found->hash != hash.value          ? SavedFileState::Changed
+                                                         : SavedFileState::Same;
+    }
+    return states;
 }
 
 namespace {

@@ -102,6 +102,7 @@ private:
     };
     bool WriteTemporaries(CommitFolders& folders, const std::string& pid, std::wstring* error);
     bool KeepBackups(const std::string& pid, std::wstring* error);
+    std::string RelativeName(const File& file) const; // to the first file's folder
     bool WriteRecord(CommitFolders& folders, const std::string& pid, std::wstring* error);
     void RemoveRecord(bool done);
     int SwapOrRename(File& file, bool last, const std::string& pid);
@@ -178,6 +179,25 @@ std::vector<std::filesystem::path> FindKeptBackups(const std::filesystem::path& 
 // The previous version a set that keeps them left beside target (see KeepPreviousVersions), when there is
 // one and it is older than target: the contents target had before its last save. Empty otherwise.
 std::filesystem::path PreviousVersionOf(const std::filesystem::path& target);
+
+// How a file compares with what the last whole save of its set wrote. A set that keeps previous versions
+// leaves its record settled beside its first file with each file's size and a hash of its bytes; a load
+// that finds some files of a set as saved and others not holds files of two saves.
+enum class SavedFileState {
+    Unknown, // no record of the set's last save names the file (none, or one written before sizes were)
+    Same,    // as saved
+    Changed, // the size saved, other bytes
+    Resized, // another size
+};
+struct LoadedFile {
+    std::filesystem::path path;
+    std::span<const std::uint8_t> bytes; // as just read from it
+};
+// One state per file; first is the set's first file, whose record is read.
+std::vector<SavedFileState> CompareWithLastSave(const std::filesystem::path& first,
+                                                std::span<const LoadedFile> files);
+// The record of a set of several files, beside its first file.
+std::filesystem::path SetRecordOf(const std::filesystem::path& first);
 
 bool WriteFileAtomic(const std::filesystem::path& target, const void* data, std::size_t size,
                      std::wstring* error = nullptr);

@@ -842,6 +842,108 @@ TEST(GameData, ASaveKilledAtAnyStepOpensWhole) {
     }
 }
 
+// Files that belong together (the scenario with its headers, the texts with their index) from two saves:
+// one file of a later save put back beside the others of an earlier save, as a save broken off by an older
+// version or a copy made by hand leaves them, is refused at load with a message naming it, although the
+// earlier headers still find every table inside the longer file. The whole later set, the files changed
+// together by another tool, a scenario edited in place at its size, and files whose record of the last save
+// holds no sizes (written by an older version) are taken.
+TEST(GameData, FilesOfTwoSavesAreRefusedAndFilesChangedTogetherAreTaken) {
+    const std::string names[] = {"scenario.dbs", "master.hdr", "disk.hdr", "msg.dbs", "msg.hdr"};
+    using Files = std::map<std::string, std::vector<std::uint8_t>>;
+    const auto read = [&names](const std::string& folder) {
+        Files files;
+        for (const std::string& name : names)
+            files[name] = fixtures::ReadFile(folder + "/" + name);
+        return files;
+    };
+    const auto save = [](const std::string& folder, bool clearTexts) {
+        MessageRecorder quiet;
+        auto data = Open(folder);
+        data->AppendItemRecord();
+        if (clearTexts)
+            data->ClearGameData({kClearTexts});
+        else
+            data->GetTextStore().SetDirty(true);
+        EXPECT_TRUE(data->SaveAll());
+    };
+    const std::string root = fixtures::MakeTempFolder("two-saves");
+    const std::string folder = root + "/game", later = root + "/later";
+    fixtures::WriteW7DemoInstallationWithTexts(folder, W7Game::W7Dos);
+    save(folder, false);
+    fs::copy(folder, later, fs::copy_options::recursive);
+    save(later, true);
+    const Files first = read(folder), second = read(later);
+    const std::vector<std::uint8_t> record = fixtures::ReadFile(folder + "/.scenario.dbs.vlset");
+    int items = 0;
+    {
+        MessageRecorder quiet;
+        items = Open(folder)->GetItemCount();
+    }
+    ASSERT_GT(second.at("scenario.dbs").size(), first.at("scenario.dbs").size());
+    ASSERT_LT(second.at("msg.dbs").size(), first.at("msg.dbs").size());
+
+    // Another tool that adds a loot record changes the scenario and both headers at once.
+    CW7ScenarioContainer tool;
+    std::wstring error;
+    ASSERT_TRUE(tool.Load(W7Layout::W7, first.at("scenario.dbs"), first.at("master.hdr"),
+                          first.at("disk.hdr"), error));
+    ASSERT_GE(tool.Append(W7Table::Loot), 0);
+    Files edited = first;
+    edited["scenario.dbs"][4] ^= 0x01; // the experience a class needs: same size, other bytes
+
+    struct Case {
+        const char* name;
+        Files files;
+        const char* refused; // the file named; null: taken
+        int items;
+        bool oldRecord = false;
+    };
+    const auto with = [&first](Files changes) {
+        changes.merge(Files(first));
+        return changes;
+    };
+    const Case cases[] = {
+        {"a later scenario", with({{"scenario.dbs", second.at("scenario.dbs")}}), "scenario.dbs", 0},
+        {"later headers",
+         with({{"master.hdr", second.at("master.hdr")}, {"disk.hdr", second.at("disk.hdr")}}), "master.hdr",
+         0},
+        {"a later text file", with({{"msg.dbs", second.at("msg.dbs")}}), "msg.dbs", 0},
+        {"a later text index", with({{"msg.hdr", second.at("msg.hdr")}}), "msg.hdr", 0},
+        {"the whole later sets", second, nullptr, items + 1},
+        {"changed together by another tool",
+         with({{"scenario.dbs", tool.ScenarioBytes()},
+               {"master.hdr", tool.MasterHeaderBytes()},
+               {"disk.hdr", tool.DiskHeaderBytes()}}),
+         nullptr, items},
+        {"a scenario edited in place", edited, nullptr, items},
+        {"a record without sizes", with({{"scenario.dbs", second.at("scenario.dbs")}}), nullptr, items, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [name, bytes] : c.files)
+            fixtures::WriteFile(folder + "/" + name, bytes);
+        if (c.oldRecord)
+            fixtures::WriteText(folder + "/.scenario.dbs.vlset", "vorlane file set settled\n");
+        MessageRecorder messages;
+        CGameData data;
+        data.SetGamePath(Wide(folder));
+        const bool opened = data.DetectGame() && data.InitW6W7();
+        EXPECT_EQ(opened, c.refused == nullptr);
+        if (c.refused) {
+            EXPECT_TRUE(messages.Saw(L"not all from one save. Changed since the editor last saved them:\n'" +
+                                     Wide(folder + "/" + c.refused) + L"'"));
+        } else {
+            EXPECT_TRUE(messages.texts.empty());
+            EXPECT_EQ(data.GetItemCount(), c.items);
+        }
+        // Back to the files and the record of the first save.
+        for (const auto& [name, bytes] : first)
+            fixtures::WriteFile(folder + "/" + name, bytes);
+        fixtures::WriteFile(folder + "/.scenario.dbs.vlset", record);
+    }
+}
+
 // An empty game program makes a W6 folder look like W7; the refusal says so instead of only blaming the
 // headers.
 TEST(GameData, AnEmptyGameProgramIsNamedWhenItsFolderIsRefused) {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <span>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,11 @@ namespace {
 
 std::vector<std::uint8_t> Bytes(const std::string& text) {
     return {text.begin(), text.end()};
+}
+
+std::string ReadText(const fs::path& path) {
+    const std::vector<std::uint8_t> bytes = fixtures::ReadFile(path.string());
+    return {bytes.begin(), bytes.end()};
 }
 
 std::vector<std::string> FolderNames(const fs::path& folder) {
@@ -343,12 +349,56 @@ TEST(AtomicFile, ASetKilledAtAnyStepIsWholeAfterTheNextLoad) {
                 EXPECT_EQ(set.Read("disk.hdr"), isNew ? "new disk" : "");
                 // Beside previous versions, at most the record of a set done, settled for the next save.
                 for (const std::string& name : FolderNames(set.folder))
-                    EXPECT_TRUE(
-                        name.ends_with(".vlprev") || !name.starts_with(".") ||
-                        (name.ends_with(".vlset") && set.Read(name.c_str()) == "vorlane file set settled\n"))
+                    EXPECT_TRUE(name.ends_with(".vlprev") || !name.starts_with(".") ||
+                                (name.ends_with(".vlset") &&
+                                 set.Read(name.c_str()).starts_with("vorlane file set settled\n")))
                         << name;
             }
         }
+}
+
+// The record a set that keeps previous versions leaves settled tells, for each of its files, whether it
+// still holds what the save wrote (pieces hashed as one file), other bytes at that size, or another size;
+// it knows nothing of files it does not name, nor when it is of an older version (no sizes), damaged, or
+// the record of a save under way.
+TEST(AtomicFile, TheSettledRecordTellsWhichFilesAreAsSaved) {
+    using State = vl::SavedFileState;
+    const fs::path folder = fixtures::MakeTempFolder("atomic-settled");
+    fs::create_directories(folder / "sub");
+    const std::vector<std::uint8_t> scenario = Bytes("scenario"), header = Bytes("header"),
+                                    text = Bytes("text");
+    const auto front = std::span(scenario).first(3), back = std::span(scenario).subspan(3);
+    vl::AtomicFileSet set;
+    set.KeepPreviousVersions();
+    set.AddPiecesBorrowed(folder / "scenario.dbs", {front, back});
+    set.Add(folder / "master.hdr", header);
+    set.Add(folder / "sub" / "msg.hdr", text);
+    ASSERT_TRUE(set.Commit());
+    const fs::path record = vl::SetRecordOf(folder / "scenario.dbs");
+    EXPECT_EQ(record, folder / ".scenario.dbs.vlset");
+    const std::string settled = ReadText(record);
+
+    const std::vector<std::uint8_t> other = Bytes("Scenario"), longer = Bytes("scenario!");
+    const auto compare = [&](std::vector<std::span<const std::uint8_t>> bytes) {
+        const vl::LoadedFile files[] = {{folder / "scenario.dbs", bytes[0]},
+                                        {folder / "master.hdr", bytes[1]},
+                                        {folder / "sub" / "msg.hdr", bytes[2]},
+                                        {folder / "newgame.dbs", bytes[0]}};
+        return vl::CompareWithLastSave(folder / "scenario.dbs", files);
+    };
+    EXPECT_EQ(compare({scenario, header, text}),
+              (std::vector<State>{State::Same, State::Same, State::Same, State::Unknown}));
+    EXPECT_EQ(compare({other, longer, {}}),
+              (std::vector<State>{State::Changed, State::Resized, State::Resized, State::Unknown}));
+    const std::vector<State> unknown(4, State::Unknown);
+    const std::string damaged[] = {"vorlane file set settled\n", settled.substr(0, settled.size() - 1),
+                                   settled + "x y\n", "vorlane file set 123\n" + settled.substr(25)};
+    for (const std::string& contents : damaged) {
+        fixtures::WriteText(record.string(), contents);
+        EXPECT_EQ(compare({scenario, header, text}), unknown) << contents;
+    }
+    fs::remove(record);
+    EXPECT_EQ(compare({scenario, header, text}), unknown);
 }
 
 // A link planted where the commit puts its temporary is replaced, not followed.
@@ -390,7 +440,7 @@ TEST(AtomicFile, PreviousVersionsAreKeptReusedAndNeverWrittenThroughALink) {
     // The set's record stays settled beside the first file; the next save writes over it, and with every
     // name already there flushes the folder only once, after the exchanges.
     const fs::path record = folder / ".scenario.dbs.vlset";
-    EXPECT_EQ(fixtures::ReadFile(record.string()), Bytes("vorlane file set settled\n"));
+    EXPECT_TRUE(ReadText(record).starts_with("vorlane file set settled\n"));
     const ino_t recordInode = inode(record);
     std::wstring message;
     EXPECT_TRUE(vl::RecoverBrokenSaves(folder, message));
@@ -404,7 +454,7 @@ TEST(AtomicFile, PreviousVersionsAreKeptReusedAndNeverWrittenThroughALink) {
     vl::SetAtomicFileFaultForTesting({});
     EXPECT_EQ(flushes, 1);
     EXPECT_EQ(inode(record), recordInode);
-    EXPECT_EQ(fixtures::ReadFile(record.string()), Bytes("vorlane file set settled\n"));
+    EXPECT_TRUE(ReadText(record).starts_with("vorlane file set settled\n"));
     EXPECT_EQ(inode(scenario), first); // the previous version took the save
     EXPECT_EQ(fixtures::ReadFile(kept.string()), Bytes("second"));
     fs::last_write_time(kept, fs::last_write_time(scenario) - std::chrono::seconds(5));
