@@ -3,10 +3,12 @@
 // vocabulary, and the helpers that read and write stored item records.
 
 #include "tests/browsers/windows/OpenDemoGame.h"
+#include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/w7/editors/ItemRecords.h"
 #include "w7/editors/windows/W7PickerSources.h"
 #include "w7/programs/GameProgramsService.h"
 
+#include <functional>
 #include <string>
 
 namespace item_editor_tests {
@@ -24,6 +26,19 @@ struct ItemEditorGame : ItemRecords {
     ~ItemEditorGame() {
         UninstallW7PickerSources();
         DisconnectGamePrograms(*game.data);
+    }
+
+    // An editor of the given kind on `record`, modal; closed without saving after the script.
+    template <class Editor> void RunEditor(int record, const std::function<void(Editor&)>& script) {
+        Editor editor;
+        editor.SetSources(game.data.get(), &game.text);
+        editor.SetRecord(record);
+        editor.SetModalEditor(true);
+        fixtures::RunModal(editor, [&]() {
+            script(editor);
+            editor.SetModified(false);
+            fixtures::Click(&editor, vl::kIdcCancel);
+        });
     }
 };
 

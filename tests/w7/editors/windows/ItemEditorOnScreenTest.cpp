@@ -265,17 +265,7 @@ TEST(ItemEditorOn1366, TheChargesLabelShowsWholeOnEveryItem) {
 }
 
 TEST(ItemEditorOn1366, TabGoesRoundEveryControl) {
-    ItemEditorGame g("itemeditoron1366-tab", fixtures::DemoGame::W7Gold);
-    CDlgW7EditItem editor;
-    editor.SetSources(g.game.data.get(), &g.game.text);
-    editor.SetRecord(1);
-    editor.SetModalEditor(true);
-    std::vector<std::string> problems;
-    fixtures::RunModal(editor, [&]() {
-        fixtures::PumpEvents(300);
-        problems = fixtures::TabProblems(&editor, editor.FindWindow(CDlgW7EditItem::kIdcSelector));
-        editor.SetModified(false);
-        fixtures::Click(&editor, vl::kIdcCancel);
-    });
-    EXPECT_EQ(problems, std::vector<std::string>{});
+    ItemEditorGame g("item-editor-tab", fixtures::DemoGame::W7Gold);
+    EXPECT_EQ(fixtures::EditorTabProblems<Editor>([&](auto script) { g.RunEditor<Editor>(1, script); }),
+              std::vector<std::string>{});
 }

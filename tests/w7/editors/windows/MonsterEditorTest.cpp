@@ -386,10 +386,6 @@ TEST(MonsterEditorOn1366, ReopenedComesBackWholeWhereItWasLeft) {
 
 TEST(MonsterEditorOn1366, TabGoesRoundEveryControl) {
     ItemEditorGame g("monster-editor-tab", fixtures::DemoGame::W7Dos);
-    std::vector<std::string> problems;
-    RunEditor(g, 1, [&](Editor& e) {
-        fixtures::PumpEvents(300);
-        problems = fixtures::TabProblems(&e, e.FindWindow(Editor::kIdcSelector));
-    });
-    EXPECT_EQ(problems, std::vector<std::string>{});
+    EXPECT_EQ(fixtures::EditorTabProblems<Editor>([&](auto script) { RunEditor(g, 1, script); }),
+              std::vector<std::string>{});
 }

@@ -125,17 +125,8 @@ TEST(SpellEditorOn1366, TheRefusalMessageAsShown) {
 }
 
 TEST(SpellEditorOn1366, TabGoesRoundEveryControl) {
-    ItemEditorGame g("spelleditoron1366-tab", fixtures::DemoGame::W7Dos);
-    CDlgW7EditSpell editor;
-    editor.SetSources(g.game.data.get(), &g.game.text);
-    editor.SetRecord(6);
-    editor.SetModalEditor(true);
-    std::vector<std::string> problems;
-    fixtures::RunModal(editor, [&]() {
-        fixtures::PumpEvents(300);
-        problems = fixtures::TabProblems(&editor, editor.FindWindow(CDlgW7EditSpell::kIdcSelector));
-        editor.SetModified(false);
-        fixtures::Click(&editor, vl::kIdcCancel);
-    });
-    EXPECT_EQ(problems, std::vector<std::string>{});
+    ItemEditorGame g("spell-editor-tab", fixtures::DemoGame::W7Dos);
+    EXPECT_EQ(fixtures::EditorTabProblems<CDlgW7EditSpell>(
+                  [&](auto script) { g.RunEditor<CDlgW7EditSpell>(6, script); }),
+              std::vector<std::string>{});
 }

@@ -239,10 +239,6 @@ TEST(W8ItemEditor, ShowsTheGamesPicturesBesideLabelsAndInTheUsageLists) {
 
 TEST(W8ItemEditorOn1366, TabGoesRoundEveryControl) {
     ItemEditorGame g("w8-item-editor-tab");
-    std::vector<std::string> problems;
-    g.Run(1, {}, [&](Editor& e) {
-        fixtures::PumpEvents(300);
-        problems = fixtures::TabProblems(&e, e.FindWindow(Editor::kIdcSelector));
-    });
-    EXPECT_EQ(problems, std::vector<std::string>{});
+    EXPECT_EQ(fixtures::EditorTabProblems<Editor>([&](auto script) { g.Run(1, {}, script); }),
+              std::vector<std::string>{});
 }

@@ -350,10 +350,6 @@ TEST(W8MonsterEditor, ShowsTheGamesPicturesBesideLabelsOnTabsAndInTheLootList) {
 
 TEST(W8MonsterEditorOn1366, TabGoesRoundEveryControl) {
     MonsterEditorGame g("w8-monster-editor-tab");
-    std::vector<std::string> problems;
-    g.Run(1, {}, [&](Editor& e) {
-        fixtures::PumpEvents(300);
-        problems = fixtures::TabProblems(&e, e.FindWindow(Editor::kIdcSelector));
-    });
-    EXPECT_EQ(problems, std::vector<std::string>{});
+    EXPECT_EQ(fixtures::EditorTabProblems<Editor>([&](auto script) { g.Run(1, {}, script); }),
+              std::vector<std::string>{});
 }
