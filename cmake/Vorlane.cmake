@@ -30,17 +30,11 @@ function(vorlane_place_in_order name suffix)
   set_property(GLOBAL APPEND PROPERTY VORLANE_ORDERED_LIBS ${name})
 endfunction()
 
-# Window tests run under a window manager (openbox), as on a desktop: mapping, frames, stacking, focus and
-# the first 3D window are as users meet them. The runs listed here keep a bare screen: on a busy machine
-# the location editor's panels, which wrap with the window's width, are checked before their last layout.
-set(VORLANE_BARE_SCREEN_TESTS test_app_main_windows_on1366)
-
-# The environment of a test run: its own folders, and for window tests the screen's kind (above).
+# The environment of a test run: its own folders. Window tests run under a window manager (openbox, started
+# by tools/lib/on-screen), as on a desktop: mapping, frames, stacking, focus and the first 3D window are as
+# users meet them.
 function(vorlane_test_environment test_name out_var)
   set(env "VORLANE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp/${test_name};VORLANE_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-tmp/${test_name}/config")
-  if(test_name IN_LIST VORLANE_BARE_SCREEN_TESTS)
-    set(env "${env};VORLANE_WINDOW_MANAGER=none")
-  endif()
   set(${out_var} "${env}" PARENT_SCOPE)
 endfunction()
 

@@ -385,7 +385,10 @@ CRenderWindow* CreateRenderWindow(wxWindow* parent, wxWindow* placeholder) {
     if (std::abs(width - height) == 1)
         height = width;
     auto* canvas = new CRenderCanvas(parent, placeholder->GetId(), rect.GetPosition(), wxSize(width, height));
-    canvas->SetMinSize(wxSize(width, height));
+    // The view may shrink to the least size its placeholder asked for; the placeholder's size when the
+    // view is made depends on when a window manager has framed the window, and must not become a floor.
+    const wxSize least = placeholder->GetMinSize();
+    canvas->SetMinSize(least.IsFullySpecified() ? least : wxSize(width, height));
     if (wxSizer* sizer = placeholder->GetContainingSizer())
         sizer->Replace(placeholder, canvas);
     placeholder->Destroy();

@@ -92,7 +92,6 @@ const unsigned kIdsStringMissing = 87;
 const unsigned kIdsProgressMessages = 13643;
 const unsigned kIdsDeviceLost = 676;
 constexpr int kTimerId = 1;
-constexpr int kExtraStartHeight = 160;
 constexpr int kLeastLogHeight = 56;
 constexpr int kPanelMargin = 6;
 constexpr int kTimerMilliseconds = 25;
@@ -493,9 +492,9 @@ void CDlgW8EditLocation::CreateControls() {
 
 bool CDlgW8EditLocation::OnInitDialog() {
     CDlgResizing::OnInitDialog();
-    // The pages and the 3D view start with more room than the controls need at least, as far as the
-    // screen allows (the least size stays what they need, so a wrapped transform panel still fits).
-    SetSize(wxSize(GetSize().x, std::min(GetSize().y + kExtraStartHeight, GetWorkArea().height)));
+    // The pages and the 3D view start with the screen's whole height (the least size stays what they
+    // need, so a wrapped transform panel still fits), so an unfolded page part fits without scrolling.
+    SetSize(wxSize(GetSize().x, GetWorkArea().height));
     OpenEditors().push_back(this);
     if (!IsModal())
         if (COpenWindowList* windows = GetOpenWindowList())

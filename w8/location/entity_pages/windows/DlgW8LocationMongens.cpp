@@ -89,7 +89,10 @@ CDlgW8LocationMongens::CDlgW8LocationMongens(wxWindow* parent, CDlgW8EditLocatio
 
     // The general parameters fold away, so the lists keep their room on a small tab. Unfolded, their
     // thirteen fields stand two a row (the two ranges beside their wrapped labels) to fit the tab.
-    auto* pane = new wxCollapsiblePane(this, wxID_ANY, label(3));
+    // Unfolding lays the tab out again; the toolkit would otherwise shrink the whole editor to its least
+    // size.
+    auto* pane = new wxCollapsiblePane(this, wxID_ANY, label(3), wxDefaultPosition, wxDefaultSize,
+                                       wxCP_DEFAULT_STYLE | wxCP_NO_TLW_RESIZE);
     wxWindow* box = pane->GetPane();
     const auto field = [box](int id) {
         // f1 is a fraction written with six decimals.

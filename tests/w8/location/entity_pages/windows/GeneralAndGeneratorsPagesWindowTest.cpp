@@ -170,11 +170,13 @@ TEST_F(GeneralAndGeneratorsPagesOn1366, TheMonsterGeneratorsGeneralParametersFit
             pane = dynamic_cast<wxCollapsiblePane*>(child);
     ASSERT_NE(pane, nullptr);
     EXPECT_TRUE(pane->IsCollapsed()) << "the parameters start folded";
-    // A click on its title unfolds it.
+    // A click on its title unfolds it, within the editor as it stands.
+    const wxRect editor = window->GetScreenRect();
     fixtures::SimulatedClickAt(pane->GetScreenRect().GetTopLeft() +
                                wxPoint(12, pane->GetCharHeight() / 2 + 3));
     PumpEvents(100);
     ASSERT_TRUE(pane->IsExpanded());
+    EXPECT_EQ(window->GetScreenRect(), editor);
     for (const std::string& problem : ControlsNotShownWhole())
         ADD_FAILURE() << problem;
     for (int id :
