@@ -544,17 +544,69 @@ constexpr char kRecordHeader[] = "vorlane file set ";
 // What the record of a set that keeps previous versions holds once the set is done: it stays beside the
 // first file (its name is then on disk already) and the next save writes over it. A record of a set done
 // is no set to settle: it names no process. A line per file follows, in the order of the set: its size,
-// a hash of its bytes (16 hexadecimal digits) and its path relative to the record's folder; a record
-// written before sizes were has none.
-constexpr char kSettledRecord[] = "vorlane file set settled\n";
+// a hash of its bytes (16 hexadecimal digits, WordsHash) and its path relative to the record's folder.
+// Records of earlier versions begin with kSettledRecordByBytes and hash with BytesHash; the oldest have
+// no lines at all.
+constexpr char kSettledRecord[] = "vorlane file set settled, hashed by words\n";
+constexpr char kSettledRecordByBytes[] = "vorlane file set settled\n";
 
-// FNV-1a over 64 bits: cheap, and any change of a few bytes shows.
+constexpr std::uint64_t kFnvOffset = 14695981039346656037ull, kFnvPrime = 1099511628211ull;
+
+// FNV-1a over 64 bits, a byte at a time: what earlier records hold.
 struct BytesHash {
-    std::uint64_t value = 14695981039346656037ull;
+    std::uint64_t value = kFnvOffset;
     void Add(std::span<const std::uint8_t> bytes) {
         for (const std::uint8_t byte : bytes)
-            value = (value ^ byte) * 1099511628211ull;
+            value = (value ^ byte) * kFnvPrime;
     }
+};
+
+// The same step over 8-byte words, in four lanes that take 32 bytes at a time side by side, the lanes
+// then folded into one value with the length and the last bytes that fill no block: about a tenth of the
+// time of a byte at a time (which cost a save of texts a third of the CPU time of writing and flushing
+// them), and still any change of a few bytes shows. Bytes added in pieces hash as the same bytes added at
+// once.
+class WordsHash {
+public:
+    void Add(std::span<const std::uint8_t> bytes) {
+        mSize += bytes.size();
+        if (mPending > 0) { // a block begun by the last piece
+            const std::size_t take = std::min(bytes.size(), kBlock - mPending);
+            std::memcpy(mBlock + mPending, bytes.data(), take);
+            mPending += take;
+            bytes = bytes.subspan(take);
+            if (mPending < kBlock)
+                return;
+            Step(mBlock);
+            mPending = 0;
+        }
+        for (; bytes.size() >= kBlock; bytes = bytes.subspan(kBlock))
+            Step(bytes.data());
+        std::memcpy(mBlock, bytes.data(), bytes.size());
+        mPending = bytes.size();
+    }
+    std::uint64_t Value() const {
+        std::uint64_t value = (kFnvOffset ^ mSize) * kFnvPrime;
+        for (const std::uint64_t lane : mLanes)
+            value = (value ^ lane) * kFnvPrime;
+        for (std::size_t i = 0; i < mPending; ++i)
+            value = (value ^ mBlock[i]) * kFnvPrime;
+        return value;
+    }
+
+private:
+    static constexpr std::size_t kBlock = 32;
+    void Step(const std::uint8_t* block) {
+        for (std::size_t lane = 0; lane < 4; ++lane) {
+            std::uint64_t word;
+            std::memcpy(&word, block + 8 * lane, 8);
+            mLanes[lane] = (mLanes[lane] ^ word) * kFnvPrime;
+        }
+    }
+    std::uint64_t mLanes[4] = {kFnvOffset, kFnvOffset + 1, kFnvOffset + 2, kFnvOffset + 3};
+    std::uint8_t mBlock[kBlock] = {};
+    std::size_t mPending = 0;
+    std::uint64_t mSize = 0;
 };
 
 std::uint64_t InodeAt(int folder, const char* name) {
@@ -646,7 +698,7 @@ void AtomicFileSet::RemoveRecord(bool done) {
         for (const File& file : mFiles) {
             const std::span<const std::uint8_t> whole(file.data, file.size);
             const Pieces pieces = file.pieces.empty() ? Pieces(&whole, 1) : Pieces(file.pieces);
-            BytesHash hash;
+            WordsHash hash;
             std::uint64_t size = 0;
             for (const auto& piece : pieces) {
                 hash.Add(piece);
@@ -654,7 +706,7 @@ void AtomicFileSet::RemoveRecord(bool done) {
             }
             char numbers[48];
             std::snprintf(numbers, sizeof numbers, "%llu %016llx ", static_cast<unsigned long long>(size),
-                          static_cast<unsigned long long>(hash.value));
+                          static_cast<unsigned long long>(hash.Value()));
             settled += numbers + RelativeName(file) + "\n";
         }
     }
@@ -933,15 +985,16 @@ std::vector<SavedFileState> CompareWithLastSave(const fs::path& first, std::span
     if (!ReadRegularFile(SetRecordOf(first), bytes) || bytes.size() > (1u << 20))
         return states;
     const std::string text(bytes.begin(), bytes.end());
-    constexpr std::size_t kHeader = sizeof kSettledRecord - 1;
-    if (text.compare(0, kHeader, kSettledRecord) != 0 || text.back() != '\n')
+    const bool byWords = text.starts_with(kSettledRecord);
+    const std::size_t header = byWords ? sizeof kSettledRecord - 1 : sizeof kSettledRecordByBytes - 1;
+    if ((!byWords && !text.starts_with(kSettledRecordByBytes)) || text.back() != '\n')
         return states; // a save under way or broken off, or no record of ours
     struct Saved {
         std::uint64_t size, hash;
         std::string path;
     };
     std::vector<Saved> saved;
-    for (std::size_t at = kHeader; at < text.size();) {
+    for (std::size_t at = header; at < text.size();) {
         const std::size_t end = text.find('\n', at);
         const std::string line = text.substr(at, end - at);
         at = end + 1;
@@ -959,10 +1012,18 @@ std::vector<SavedFileState> CompareWithLastSave(const fs::path& first, std::span
                                         [&](const Saved& file) { return file.path == relative; });
         if (found == saved.end())
             continue;
-        BytesHash hash;
-        hash.Add(files[i].bytes);
+        std::uint64_t hash = 0;
+        if (byWords) {
+            WordsHash words;
+            words.Add(files[i].bytes);
+            hash = words.Value();
+        } else {
+            BytesHash old;
+            old.Add(files[i].bytes);
+            hash = old.value;
+        }
         states[i] = found->size != files[i].bytes.size() ? SavedFileState::Resized
-                    : found->hash != hash.value          ? SavedFileState::Changed
+                    : found->hash != hash                ? SavedFileState::Changed
                                                          : SavedFileState::Same;
     }
     return states;
