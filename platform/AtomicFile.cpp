@@ -4,12 +4,15 @@
 #include "platform/GamePath.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -46,6 +49,24 @@ const char* Leaf(const fs::path& path) {
     return Leaf(path.native());
 }
 
+// The number of this process, asked of the system once (and again in a forked child): every commit names
+// its temporaries with it, and a save that needs none should not pay a system call for it.
+pid_t OurProcessId() {
+    static std::atomic<pid_t> known{0};
+    static std::once_flag forks;
+    std::call_once(forks, [] { ::pthread_atfork(nullptr, nullptr, [] { known.store(0); }); });
+    pid_t pid = known.load(std::memory_order_relaxed);
+    if (pid == 0) {
+        pid = ::getpid();
+        known.store(pid, std::memory_order_relaxed);
+    }
+    return pid;
+}
+
+std::string OurProcessIdText() {
+    return std::to_string(OurProcessId());
+}
+
 // A name of our own beside target: "." + its name + tag + pid, in its folder. Built as text: the steps
 // look up only its last part, and a path object would take every part of it apart again.
 std::string SiblingName(const fs::path& target, const char* tag, const std::string& pid) {
@@ -58,7 +79,7 @@ std::string SiblingName(const fs::path& target, const char* tag, const std::stri
 }
 
 std::string SiblingName(const fs::path& target, const char* tag) {
-    return SiblingName(target, tag, std::to_string(::getpid()));
+    return SiblingName(target, tag, OurProcessIdText());
 }
 
 AtomicFileFault& FaultHook() {
@@ -160,6 +181,12 @@ mode_t ModeOf(int folder, const char* name, bool* regular = nullptr) {
     return found ? info.st_mode & 07777 : 0644;
 }
 
+// The user this program runs as, which it never changes: asked of the system once.
+uid_t OurUserId() {
+    static const uid_t user = ::geteuid();
+    return user;
+}
+
 // Opens the previous version kept beside a file to write the file's next contents into it: given mode,
 // and locked against another program saving the same file at the same time. Its old contents stay until
 // they are written over (size gets their length, which the caller cuts the file to its new length from):
@@ -173,7 +200,7 @@ int OpenKeptFile(int folder, const char* name, mode_t mode, off_t& size) {
     if (fd >= 0) {
         struct stat info;
         if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
-            info.st_uid == ::geteuid()) {
+            info.st_uid == OurUserId()) {
             if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
                 ::close(fd);
                 return -1;
@@ -197,11 +224,12 @@ int OpenKeptFile(int folder, const char* name, mode_t mode, off_t& size) {
 // StartTemp's answer when a previous version cannot be reused: the file goes through a temporary instead.
 constexpr int kNotKept = -1;
 
-// Writes a temporary (or, with kept, into the target's previous version) and starts its writing to disk
-// without waiting for it; fd stays open for FinishOwnFile (-1 when the file could not be made). made tells
-// whether a new name was made in the folder (always for a temporary; for a previous version, the first
-// time), which only a flush of the folder makes durable.
-int StartTemp(int folder, const char* temp, const fs::path& target, Pieces pieces, int& fd,
+// Writes a temporary (or, with kept, into the target's previous version); with others (more files are
+// written before the first is flushed) it starts its writing to disk without waiting for it, so that the
+// disk takes them together. fd stays open for FinishOwnFile (-1 when the file could not be made). made
+// tells whether a new name was made in the folder (always for a temporary; for a previous version, the
+// first time), which only a flush of the folder makes durable.
+int StartTemp(int folder, const char* temp, const fs::path& target, Pieces pieces, int& fd, bool others,
               bool* regular = nullptr, bool kept = false, bool* made = nullptr) {
     fd = -1;
     if (int code = InjectedFault(AtomicFileStep::WriteTemp, target))
@@ -221,7 +249,7 @@ int StartTemp(int folder, const char* temp, const fs::path& target, Pieces piece
     if (!code && old > size && ::ftruncate(fd, size) != 0) // the end of the longer old contents goes
         code = errno;
 #ifdef __linux__
-    if (!code)
+    if (!code && others)
         ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); // a hint: the fsync that follows is what counts
 #endif
     return code;
@@ -423,13 +451,14 @@ bool AtomicFileSet::WriteTemporaries(CommitFolders& folders, const std::string& 
         const Pieces pieces = file.pieces.empty() ? Pieces(&whole, 1) : Pieces(file.pieces);
         if (mKeep) {
             file.temp = SiblingName(file.target, ".vlprev", std::string());
-            code = StartTemp(file.folder, Leaf(file.temp), file.target, pieces, open[i], &file.regular, true,
-                             &file.made);
+            code = StartTemp(file.folder, Leaf(file.temp), file.target, pieces, open[i], mFiles.size() > 1,
+                             &file.regular, true, &file.made);
             file.kept = code != kNotKept;
         }
         if (!file.kept) {
             file.temp = SiblingName(file.target, ".vltmp", pid);
-            code = StartTemp(file.folder, Leaf(file.temp), file.target, pieces, open[i], &file.regular);
+            code = StartTemp(file.folder, Leaf(file.temp), file.target, pieces, open[i], mFiles.size() > 1,
+                             &file.regular);
             file.made = true;
         }
         if (code)
@@ -515,17 +544,69 @@ constexpr char kRecordHeader[] = "vorlane file set ";
 // What the record of a set that keeps previous versions holds once the set is done: it stays beside the
 // first file (its name is then on disk already) and the next save writes over it. A record of a set done
 // is no set to settle: it names no process. A line per file follows, in the order of the set: its size,
-// a hash of its bytes (16 hexadecimal digits) and its path relative to the record's folder; a record
-// written before sizes were has none.
-constexpr char kSettledRecord[] = "vorlane file set settled\n";
+// a hash of its bytes (16 hexadecimal digits, WordsHash) and its path relative to the record's folder.
+// Records of earlier versions begin with kSettledRecordByBytes and hash with BytesHash; the oldest have
+// no lines at all.
+constexpr char kSettledRecord[] = "vorlane file set settled, hashed by words\n";
+constexpr char kSettledRecordByBytes[] = "vorlane file set settled\n";
 
-// FNV-1a over 64 bits: cheap, and any change of a few bytes shows.
+constexpr std::uint64_t kFnvOffset = 14695981039346656037ull, kFnvPrime = 1099511628211ull;
+
+// FNV-1a over 64 bits, a byte at a time: what earlier records hold.
 struct BytesHash {
-    std::uint64_t value = 14695981039346656037ull;
+    std::uint64_t value = kFnvOffset;
     void Add(std::span<const std::uint8_t> bytes) {
         for (const std::uint8_t byte : bytes)
-            value = (value ^ byte) * 1099511628211ull;
+            value = (value ^ byte) * kFnvPrime;
     }
+};
+
+// The same step over 8-byte words, in four lanes that take 32 bytes at a time side by side, the lanes
+// then folded into one value with the length and the last bytes that fill no block: about a tenth of the
+// time of a byte at a time (which cost a save of texts a third of the CPU time of writing and flushing
+// them), and still any change of a few bytes shows. Bytes added in pieces hash as the same bytes added at
+// once.
+class WordsHash {
+public:
+    void Add(std::span<const std::uint8_t> bytes) {
+        mSize += bytes.size();
+        if (mPending > 0) { // a block begun by the last piece
+            const std::size_t take = std::min(bytes.size(), kBlock - mPending);
+            std::memcpy(mBlock + mPending, bytes.data(), take);
+            mPending += take;
+            bytes = bytes.subspan(take);
+            if (mPending < kBlock)
+                return;
+            Step(mBlock);
+            mPending = 0;
+        }
+        for (; bytes.size() >= kBlock; bytes = bytes.subspan(kBlock))
+            Step(bytes.data());
+        std::memcpy(mBlock, bytes.data(), bytes.size());
+        mPending = bytes.size();
+    }
+    std::uint64_t Value() const {
+        std::uint64_t value = (kFnvOffset ^ mSize) * kFnvPrime;
+        for (const std::uint64_t lane : mLanes)
+            value = (value ^ lane) * kFnvPrime;
+        for (std::size_t i = 0; i < mPending; ++i)
+            value = (value ^ mBlock[i]) * kFnvPrime;
+        return value;
+    }
+
+private:
+    static constexpr std::size_t kBlock = 32;
+    void Step(const std::uint8_t* block) {
+        for (std::size_t lane = 0; lane < 4; ++lane) {
+            std::uint64_t word;
+            std::memcpy(&word, block + 8 * lane, 8);
+            mLanes[lane] = (mLanes[lane] ^ word) * kFnvPrime;
+        }
+    }
+    std::uint64_t mLanes[4] = {kFnvOffset, kFnvOffset + 1, kFnvOffset + 2, kFnvOffset + 3};
+    std::uint8_t mBlock[kBlock] = {};
+    std::size_t mPending = 0;
+    std::uint64_t mSize = 0;
 };
 
 std::uint64_t InodeAt(int folder, const char* name) {
@@ -617,7 +698,7 @@ void AtomicFileSet::RemoveRecord(bool done) {
         for (const File& file : mFiles) {
             const std::span<const std::uint8_t> whole(file.data, file.size);
             const Pieces pieces = file.pieces.empty() ? Pieces(&whole, 1) : Pieces(file.pieces);
-            BytesHash hash;
+            WordsHash hash;
             std::uint64_t size = 0;
             for (const auto& piece : pieces) {
                 hash.Add(piece);
@@ -625,7 +706,7 @@ void AtomicFileSet::RemoveRecord(bool done) {
             }
             char numbers[48];
             std::snprintf(numbers, sizeof numbers, "%llu %016llx ", static_cast<unsigned long long>(size),
-                          static_cast<unsigned long long>(hash.value));
+                          static_cast<unsigned long long>(hash.Value()));
             settled += numbers + RelativeName(file) + "\n";
         }
     }
@@ -706,7 +787,7 @@ bool AtomicFileSet::Commit(std::wstring* error) {
     mFailed.clear();
     mLeftMixed = false;
     CommitFolders folders;
-    const std::string pid = std::to_string(::getpid());
+    const std::string pid = OurProcessIdText();
     // First every temporary, every backup and the set's record: nothing has changed until all of them
     // are on disk.
     if (!WriteTemporaries(folders, pid, error) || !KeepBackups(pid, error))
@@ -799,7 +880,7 @@ const std::wstring& AtomicFileBatch::Error(std::size_t file) const {
 bool AtomicFileBatch::Commit() {
     ForgetFolderListings(); // the folders are about to change
     CommitFolders folders;
-    const std::string pid = std::to_string(::getpid());
+    const std::string pid = OurProcessIdText();
     std::vector<std::string> temps(mFiles.size());
     std::vector<int> open(mFiles.size(), -1), codes(mFiles.size(), 0), folder(mFiles.size(), -1);
     for (std::size_t i = 0; i < mFiles.size(); ++i) {
@@ -812,7 +893,8 @@ bool AtomicFileBatch::Commit() {
         ::unlinkat(folder[i], Leaf(SiblingName(file.target, ".vlbak", pid)), 0);
         temps[i] = SiblingName(file.target, ".vltmp", pid);
         const std::span<const std::uint8_t> whole(file.data, file.size);
-        codes[i] = StartTemp(folder[i], Leaf(temps[i]), file.target, Pieces(&whole, 1), open[i]);
+        codes[i] =
+            StartTemp(folder[i], Leaf(temps[i]), file.target, Pieces(&whole, 1), open[i], mFiles.size() > 1);
     }
     for (std::size_t i = 0; i < mFiles.size(); ++i)
         if (open[i] >= 0)
@@ -863,7 +945,7 @@ bool FolderSyncBatch::Flush(std::vector<fs::path>* failed, std::wstring* error) 
 
 std::vector<fs::path> FindKeptBackups(const fs::path& target) {
     const std::string prefix = Leaf(SiblingName(target, ".vlbak"));
-    const std::string stem = prefix.substr(0, prefix.size() - std::to_string(::getpid()).size());
+    const std::string stem = prefix.substr(0, prefix.size() - OurProcessIdText().size());
     std::vector<std::pair<fs::file_time_type, fs::path>> found;
     std::error_code ec;
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
@@ -903,15 +985,16 @@ std::vector<SavedFileState> CompareWithLastSave(const fs::path& first, std::span
     if (!ReadRegularFile(SetRecordOf(first), bytes) || bytes.size() > (1u << 20))
         return states;
     const std::string text(bytes.begin(), bytes.end());
-    constexpr std::size_t kHeader = sizeof kSettledRecord - 1;
-    if (text.compare(0, kHeader, kSettledRecord) != 0 || text.back() != '\n')
+    const bool byWords = text.starts_with(kSettledRecord);
+    const std::size_t header = byWords ? sizeof kSettledRecord - 1 : sizeof kSettledRecordByBytes - 1;
+    if ((!byWords && !text.starts_with(kSettledRecordByBytes)) || text.back() != '\n')
         return states; // a save under way or broken off, or no record of ours
     struct Saved {
         std::uint64_t size, hash;
         std::string path;
     };
     std::vector<Saved> saved;
-    for (std::size_t at = kHeader; at < text.size();) {
+    for (std::size_t at = header; at < text.size();) {
         const std::size_t end = text.find('\n', at);
         const std::string line = text.substr(at, end - at);
         at = end + 1;
@@ -929,10 +1012,18 @@ std::vector<SavedFileState> CompareWithLastSave(const fs::path& first, std::span
                                         [&](const Saved& file) { return file.path == relative; });
         if (found == saved.end())
             continue;
-        BytesHash hash;
-        hash.Add(files[i].bytes);
+        std::uint64_t hash = 0;
+        if (byWords) {
+            WordsHash words;
+            words.Add(files[i].bytes);
+            hash = words.Value();
+        } else {
+            BytesHash old;
+            old.Add(files[i].bytes);
+            hash = old.value;
+        }
         states[i] = found->size != files[i].bytes.size() ? SavedFileState::Resized
-                    : found->hash != hash.value          ? SavedFileState::Changed
+                    : found->hash != hash                ? SavedFileState::Changed
                                                          : SavedFileState::Same;
     }
     return states;
@@ -1007,7 +1098,7 @@ bool Exchange(const std::string& a, const std::string& b) {
 
 bool ProcessRuns(const std::string& pid) {
     const long number = std::strtol(pid.c_str(), nullptr, 10);
-    return number > 0 && number != long(::getpid()) && (::kill(pid_t(number), 0) == 0 || errno == EPERM);
+    return number > 0 && number != long(OurProcessId()) && (::kill(pid_t(number), 0) == 0 || errno == EPERM);
 }
 
 // Settles one broken-off set; list gets its files, one a line.
@@ -1078,7 +1169,7 @@ bool IsStaleTemporary(const std::string& name, std::string& pid) {
     if (name.empty() || name[0] != '.' || tag == std::string::npos || tag + 6 == name.size())
         return false;
     pid = name.substr(tag + 6);
-    return pid.find_first_not_of("0123456789") == std::string::npos && pid != std::to_string(::getpid()) &&
+    return pid.find_first_not_of("0123456789") == std::string::npos && pid != OurProcessIdText() &&
            !ProcessRuns(pid);
 }
 

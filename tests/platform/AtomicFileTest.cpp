@@ -23,6 +23,9 @@ std::vector<std::uint8_t> Bytes(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
+// How the record of a set done begins.
+constexpr char kSettled[] = "vorlane file set settled, hashed by words\n";
+
 std::string ReadText(const fs::path& path) {
     const std::vector<std::uint8_t> bytes = fixtures::ReadFile(path.string());
     return {bytes.begin(), bytes.end()};
@@ -350,8 +353,7 @@ TEST(AtomicFile, ASetKilledAtAnyStepIsWholeAfterTheNextLoad) {
                 // Beside previous versions, at most the record of a set done, settled for the next save.
                 for (const std::string& name : FolderNames(set.folder))
                     EXPECT_TRUE(name.ends_with(".vlprev") || !name.starts_with(".") ||
-                                (name.ends_with(".vlset") &&
-                                 set.Read(name.c_str()).starts_with("vorlane file set settled\n")))
+                                (name.ends_with(".vlset") && set.Read(name.c_str()).starts_with(kSettled)))
                         << name;
             }
         }
@@ -359,8 +361,8 @@ TEST(AtomicFile, ASetKilledAtAnyStepIsWholeAfterTheNextLoad) {
 
 // The record a set that keeps previous versions leaves settled tells, for each of its files, whether it
 // still holds what the save wrote (pieces hashed as one file), other bytes at that size, or another size;
-// it knows nothing of files it does not name, nor when it is of an older version (no sizes), damaged, or
-// the record of a save under way.
+// it knows nothing of files it does not name, nor when it is of the oldest version (no sizes), damaged, or
+// the record of a save under way. A record of the version that hashed a byte at a time is still read.
 TEST(AtomicFile, TheSettledRecordTellsWhichFilesAreAsSaved) {
     using State = vl::SavedFileState;
     const fs::path folder = fixtures::MakeTempFolder("atomic-settled");
@@ -391,14 +393,54 @@ TEST(AtomicFile, TheSettledRecordTellsWhichFilesAreAsSaved) {
     EXPECT_EQ(compare({other, longer, {}}),
               (std::vector<State>{State::Changed, State::Resized, State::Resized, State::Unknown}));
     const std::vector<State> unknown(4, State::Unknown);
-    const std::string damaged[] = {"vorlane file set settled\n", settled.substr(0, settled.size() - 1),
-                                   settled + "x y\n", "vorlane file set 123\n" + settled.substr(25)};
+    const std::string damaged[] = {kSettled, "vorlane file set settled\n",
+                                   settled.substr(0, settled.size() - 1), settled + "x y\n",
+                                   "vorlane file set 123\n" + settled.substr(sizeof kSettled - 1)};
     for (const std::string& contents : damaged) {
         fixtures::WriteText(record.string(), contents);
         EXPECT_EQ(compare({scenario, header, text}), unknown) << contents;
     }
+    // A record of the earlier version: FNV-1a over 64 bits, a byte at a time.
+    const auto fnv = [](const std::vector<std::uint8_t>& bytes) {
+        std::uint64_t value = 14695981039346656037ull;
+        for (const std::uint8_t byte : bytes)
+            value = (value ^ byte) * 1099511628211ull;
+        return value;
+    };
+    char lines[128];
+    std::snprintf(
+        lines, sizeof lines, "vorlane file set settled\n8 %016llx scenario.dbs\n6 %016llx master.hdr\n",
+        static_cast<unsigned long long>(fnv(scenario)), static_cast<unsigned long long>(fnv(header)));
+    fixtures::WriteText(record.string(), lines);
+    EXPECT_EQ(compare({scenario, Bytes("Header"), text}),
+              (std::vector<State>{State::Same, State::Changed, State::Unknown, State::Unknown}));
     fs::remove(record);
     EXPECT_EQ(compare({scenario, header, text}), unknown);
+
+    // Longer files, saved in pieces that split the blocks the hash takes, compare as the bytes they make; a
+    // change of one byte anywhere shows.
+    std::vector<std::uint8_t> big(1000);
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = std::uint8_t(i * 7 + i / 256);
+    const std::span<const std::uint8_t> all(big);
+    vl::AtomicFileSet pieces;
+    pieces.KeepPreviousVersions();
+    pieces.AddPiecesBorrowed(folder / "scenario.dbs", {all.first(3), all.subspan(3, 40), all.subspan(43, 1),
+                                                       all.subspan(44, 900), all.subspan(944)});
+    pieces.AddBorrowed(folder / "master.hdr", big.data(), 31);
+    pieces.AddBorrowed(folder / "sub" / "msg.hdr", big.data(), 64);
+    ASSERT_TRUE(pieces.Commit());
+    EXPECT_EQ(compare({all, all.first(31), all.first(64)}),
+              (std::vector<State>{State::Same, State::Same, State::Same, State::Unknown}));
+    for (std::size_t changed : {0u, 31u, 32u, 500u, 999u}) {
+        std::vector<std::uint8_t> other = big;
+        other[changed] ^= 1;
+        const std::span<const std::uint8_t> span(other);
+        EXPECT_EQ(compare({span, span.first(31), span.first(64)}),
+                  (std::vector<State>{State::Changed, changed < 31 ? State::Changed : State::Same,
+                                      changed < 64 ? State::Changed : State::Same, State::Unknown}))
+            << changed;
+    }
 }
 
 // A link planted where the commit puts its temporary is replaced, not followed.
@@ -440,7 +482,7 @@ TEST(AtomicFile, PreviousVersionsAreKeptReusedAndNeverWrittenThroughALink) {
     // The set's record stays settled beside the first file; the next save writes over it, and with every
     // name already there flushes the folder only once, after the exchanges.
     const fs::path record = folder / ".scenario.dbs.vlset";
-    EXPECT_TRUE(ReadText(record).starts_with("vorlane file set settled\n"));
+    EXPECT_TRUE(ReadText(record).starts_with(kSettled));
     const ino_t recordInode = inode(record);
     std::wstring message;
     EXPECT_TRUE(vl::RecoverBrokenSaves(folder, message));
@@ -454,7 +496,7 @@ TEST(AtomicFile, PreviousVersionsAreKeptReusedAndNeverWrittenThroughALink) {
     vl::SetAtomicFileFaultForTesting({});
     EXPECT_EQ(flushes, 1);
     EXPECT_EQ(inode(record), recordInode);
-    EXPECT_TRUE(ReadText(record).starts_with("vorlane file set settled\n"));
+    EXPECT_TRUE(ReadText(record).starts_with(kSettled));
     EXPECT_EQ(inode(scenario), first); // the previous version took the save
     EXPECT_EQ(fixtures::ReadFile(kept.string()), Bytes("second"));
     fs::last_write_time(kept, fs::last_write_time(scenario) - std::chrono::seconds(5));

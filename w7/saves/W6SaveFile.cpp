@@ -100,6 +100,8 @@ bool CW6SaveFile::ParseSavedGame(SaveFileKind kind, vl::ByteCursor& file) {
     mMapsA = std::move(mapsA);
     mMapsB = std::move(mapsB);
     std::memcpy(mParty, party, sizeof party);
+    mFileBytes.reset(); // of the blocks held before
+    mFileSize = 0;
     TakeStoredPosition(mParty);
     mBigEndian = bigEndian;
     if (bigEndian)
@@ -133,6 +135,8 @@ std::vector<std::span<const std::uint8_t>> CW6SaveFile::ImagePieces() const {
     if (mKind != SaveFileKind::SavedGame && mKind != SaveFileKind::AmigaSavedGame &&
         mKind != SaveFileKind::RunningGame)
         return {};
+    if (mFileBytes)
+        return {std::span<const std::uint8_t>(mFileBytes.get(), mFileSize)};
     std::vector<std::span<const std::uint8_t>> pieces;
     pieces.reserve(2 * std::size_t(mMapCount) + 3);
     pieces.emplace_back(mHeader, kW6HeaderSize);
@@ -150,6 +154,24 @@ std::vector<std::uint8_t> CW6SaveFile::SerializeSave() const {
     for (const std::span<const std::uint8_t> piece : ImagePieces())
         out.insert(out.end(), piece.begin(), piece.end());
     return out;
+}
+
+void CW6SaveFile::KeepFileBytes(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size) {
+    // A saved game that was neither converted (an Amiga save) nor given its stored position is its own
+    // image: the save writes the bytes read as they are, in one piece, from the pages the system read them
+    // into. Pages only the program has filled (the blocks copied out of them) the system must first map
+    // for its own reading on the first write from them, which under some virtual machines costs more than
+    // the writing itself.
+    std::size_t at = 0;
+    for (const std::span<const std::uint8_t> piece : ImagePieces()) {
+        if (piece.size() > size - at || std::memcmp(bytes.get() + at, piece.data(), piece.size()) != 0)
+            return;
+        at += piece.size();
+    }
+    if (at != size || at == 0)
+        return;
+    mFileBytes = std::move(bytes);
+    mFileSize = size;
 }
 
 bool CW6SaveFile::WriteFile(const std::wstring& path) {
@@ -223,6 +245,8 @@ bool CW6SaveFile::RebuildFromGameMemory(vl::ByteCursor& image) {
     mMapsA = std::move(mapsA);
     mMapsB = std::move(mapsB);
     std::memcpy(mParty, party, sizeof party);
+    mFileBytes.reset();
+    mFileSize = 0;
     mBigEndian = false;
     return true;
 }
@@ -240,4 +264,6 @@ void CW6SaveFile::SwapContents(CW6W7SaveFileBase& otherBase) {
     std::swap(mParty, other.mParty);
     std::swap(mMapCount, other.mMapCount);
     std::swap(mBigEndian, other.mBigEndian);
+    std::swap(mFileBytes, other.mFileBytes);
+    std::swap(mFileSize, other.mFileSize);
 }

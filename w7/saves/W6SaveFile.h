@@ -4,6 +4,8 @@
 
 #include "w7/saves/W6W7SaveFileBase.h"
 
+#include <memory>
+
 class CW6SaveFile : public CW6W7SaveFileBase {
 public:
     // mapCount: the number of maps of the loaded W6 scenario.
@@ -34,6 +36,7 @@ protected:
     bool ParseSavedGame(SaveFileKind kind, vl::ByteCursor& file) override;
     bool RebuildFromGameMemory(vl::ByteCursor& image) override;
     std::uint32_t CompareBlocks(const CW6W7SaveFileBase& other) const override;
+    void KeepFileBytes(std::unique_ptr<std::uint8_t[]> bytes, std::size_t size) override;
 
 private:
     void ConvertFromBigEndian();
@@ -46,4 +49,7 @@ private:
     std::vector<std::uint8_t> mMapsA;
     std::vector<std::uint8_t> mMapsB;
     std::uint8_t mParty[saves::kW6PartyBlockSize] = {};
+    // The file as Load read it, while it is exactly the image of the blocks held (see KeepFileBytes).
+    std::unique_ptr<std::uint8_t[]> mFileBytes;
+    std::size_t mFileSize = 0;
 };

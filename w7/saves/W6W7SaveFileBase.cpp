@@ -35,8 +35,10 @@ bool CW6W7SaveFileBase::Load(const std::wstring& path) {
         mLastError = g_strLastFileError;
         return false;
     }
-    if (LoadBytes(bytes.get(), std::size_t(length)))
+    if (LoadBytes(bytes.get(), std::size_t(length))) {
+        KeepFileBytes(std::move(bytes), std::size_t(length));
         return true;
+    }
     if (!mLastError.empty())
         mLastError = path + L": " + mLastError;
     return false;

@@ -137,6 +137,9 @@ protected:
     static void TakeStoredPosition(std::uint8_t* pair);
     // The W6 scenario's map count, for the kind test.
     virtual int LayoutMapCount() const { return 0; }
+    // Offered the bytes Load read the file into, once they are parsed; a game that writes saves may keep
+    // them to write from.
+    virtual void KeepFileBytes(std::unique_ptr<std::uint8_t[]>, std::size_t) {}
     // Bit 0x400 of the six party spell slots; the bit 0x8000 of the character records.
     static std::uint32_t CompareSpellSlots(const std::uint8_t* a, const std::uint8_t* b);
     std::uint32_t CompareCharacterRecords(const CW6W7SaveFileBase& other) const;

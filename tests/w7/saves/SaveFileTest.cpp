@@ -369,6 +369,41 @@ TEST(SaveFile, WritesTheConvertedAmigaSaveToANewFileOnly) {
     EXPECT_FALSE(w7.WriteFile(std::filesystem::path(target).wstring()));
 }
 
+// A saved game read from a file writes what it holds: the bytes read while they are its image, else the
+// blocks, after taking over the stored position, a rebuild from the running game, or a swap.
+TEST(SaveFile, WritesWhatItHoldsAfterReadingAFile) {
+    const std::string folder = fixtures::MakeTempFolder("w7_saves_write_held");
+    const auto path = [&](const char* name) { return std::filesystem::path(folder + "/" + name).wstring(); };
+    const auto write = [&](CW6SaveFile& save) {
+        save.SetReportErrors(false);
+        return save.WriteFile(path("COPY.SAV")) ? fixtures::ReadFile(folder + "/COPY.SAV")
+                                                : std::vector<std::uint8_t>{};
+    };
+    const auto plain = BuildW6Save({.gameTime = 5});
+    const auto special = BuildW6Save({.specialState = true});
+    fixtures::WriteFile(folder + "/PLAIN.SAV", plain);
+    fixtures::WriteFile(folder + "/SPECIAL.SAV", special);
+    const auto memory = fixtures::BuildW6GameMemory(kMaps, 2);
+
+    CW6SaveFile read(kMaps);
+    ASSERT_TRUE(read.Load(path("PLAIN.SAV")));
+    EXPECT_EQ(write(read), plain);
+    CW6SaveFile taken(kMaps);
+    ASSERT_TRUE(taken.Load(path("SPECIAL.SAV")));
+    EXPECT_NE(taken.SerializeSave(), special); // the stored position was taken over
+    EXPECT_EQ(write(taken), taken.SerializeSave());
+
+    CW6SaveFile running(kMaps);
+    ASSERT_TRUE(running.LoadGameImage(memory.image.data(), memory.image.size()));
+    ASSERT_TRUE(read.Swap(running));
+    EXPECT_EQ(write(read), memory.expectedSave);
+    EXPECT_EQ(write(running), plain);
+    ASSERT_TRUE(running.LoadGameImage(memory.image.data(), memory.image.size()));
+    EXPECT_EQ(write(running), memory.expectedSave);
+    ASSERT_TRUE(running.Load(path("SPECIAL.SAV")));
+    EXPECT_EQ(write(running), taken.SerializeSave());
+}
+
 // A damaged file says what is cut short, where and by how much; loading a file adds its name once.
 TEST(SaveFile, DamagedFilesSayWhereTheyAreCutShort) {
     auto guild = fixtures::BuildGuildFile(true, 3, 5);
