@@ -385,10 +385,12 @@ CRenderWindow* CreateRenderWindow(wxWindow* parent, wxWindow* placeholder) {
     if (std::abs(width - height) == 1)
         height = width;
     auto* canvas = new CRenderCanvas(parent, placeholder->GetId(), rect.GetPosition(), wxSize(width, height));
-    // The view may shrink to the least size its placeholder asked for; the placeholder's size when the
-    // view is made depends on when a window manager has framed the window, and must not become a floor.
-    const wxSize least = placeholder->GetMinSize();
-    canvas->SetMinSize(least.IsFullySpecified() ? least : wxSize(width, height));
+    // The view may shrink to a smaller least size its placeholder asked for: the placeholder's size when
+    // the view is made depends on when a window manager has framed the window, and must not become a
+    // floor. Otherwise the view keeps the size it was made with.
+    const wxSize asked = placeholder->GetMinSize();
+    const bool smaller = asked.IsFullySpecified() && (asked.x < rect.width || asked.y < rect.height);
+    canvas->SetMinSize(smaller ? asked : wxSize(width, height));
     if (wxSizer* sizer = placeholder->GetContainingSizer())
         sizer->Replace(placeholder, canvas);
     placeholder->Destroy();
