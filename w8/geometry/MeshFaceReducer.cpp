@@ -399,11 +399,7 @@ bool MeshFaceReducer::PriceEdge(std::int32_t v, std::int32_t u, std::uint32_t& k
                                 : CollapseFreedom(v, u);
     if (freedom == Freedom::Never)
         return false;
-    const Quadric& qv = mVertexQuadrics[std::size_t(v)];
-    const Quadric& qu = mVertexQuadrics[std::size_t(u)];
-    Quadric q;
-    for (int i = 0; i < 10; ++i)
-        q.q[i] = qv.q[i] + qu.q[i];
+    const Quadric q = mVertexQuadrics[std::size_t(v)] + mVertexQuadrics[std::size_t(u)];
     // A free edge with an optimum costs what the optimum does: neither end can cost less (only the place
     // of the collapse, chosen when it is made, may then fall on an end).
     double opt[3];
@@ -736,8 +732,7 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
             if (freedom == Freedom::Never)
                 continue;
             // Neither end has changed in this pass, so the edge is placed as it was priced.
-            Quadric q = mVertexQuadrics[std::size_t(e1)];
-            q += mVertexQuadrics[std::size_t(e2)];
+            const Quadric q = mVertexQuadrics[std::size_t(e1)] + mVertexQuadrics[std::size_t(e2)];
             vl::Vec3 x;
             const double priced = PriceCollapse(e1, e2, freedom, q, x);
             // The place was priced without the face-flip test, or collapses around it have changed the faces

@@ -49,12 +49,21 @@ public:
 
     // A symmetric 4 x 4 error matrix: aa ab ac ad bb bc bd cc cd dd.
     struct Quadric {
-        double q[10] = {};
+        alignas(16) double q[10] = {};
         void Clear() { *this = Quadric{}; }
         Quadric& operator+=(const Quadric& o) {
+#if defined(__SSE2__)
+            // Two at a time: the same sums, in half the instructions.
+            for (int i = 0; i < 10; i += 2)
+                _mm_store_pd(q + i, _mm_add_pd(_mm_load_pd(q + i), _mm_load_pd(o.q + i)));
+#else
             for (int i = 0; i < 10; ++i)
                 q[i] += o.q[i];
+#endif
             return *this;
+        }
+        friend Quadric operator+(Quadric a, const Quadric& b) {
+            return a += b;
         }
         static Quadric FromPlane(const vl::Plane& p, double weight) {
             Quadric r;
