@@ -792,7 +792,9 @@ vl::Vec2 MeshFaceReducer::TexCoordAtPointOfFace(std::int32_t f, std::int32_t e1,
         order[0] = 0, order[1] = 1, order[2] = 2;
     const auto v = [&](int k) { return P(corners[std::size_t(order[k])]); };
     const auto uv = [&](int k) { return texCoords[std::size_t(order[k])]; };
-    return TexCoordAtPoint(v(0), v(1), v(2), uv(0), uv(1), uv(2), x);
+    // The corners turned round keep the face's normal.
+    const vl::Vec3 normal = mNormalsCurrent ? mFaceStates[std::size_t(f)].normal : FaceNormal(f);
+    return TexCoordAtPoint(v(0), v(1), v(2), uv(0), uv(1), uv(2), x, normal);
 }
 
 bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl::Vec3 x) {
