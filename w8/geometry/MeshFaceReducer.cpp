@@ -235,12 +235,19 @@ bool MeshFaceReducer::IsConstrainedBetween(std::span<const std::int32_t> common)
     auto normal = [&](std::int32_t f) {
         return mNormalsCurrent ? mFaceStates[std::size_t(f)].normal : FaceNormal(f);
     };
+    auto folded = [](vl::Vec3 ni, vl::Vec3 nj) {
+        const float dot = Dot(ni, nj);
+        if (!(dot < 0))
+            return false; // most pairs: within 90 degrees
+        const double cosine = double(dot);
+        return cosine * cosine > 0.75 * double(Dot(ni, ni)) * double(Dot(nj, nj));
+    };
+    if (common.size() == 2) // an inner edge: the usual case
+        return folded(normal(common[0]), normal(common[1]));
     for (std::size_t i = 0; i < common.size(); ++i) {
         const vl::Vec3 ni = normal(common[i]);
         for (std::size_t j = i + 1; j < common.size(); ++j) {
-            const vl::Vec3 nj = normal(common[j]);
-            const double cosine = double(Dot(ni, nj));
-            if (cosine < 0 && cosine * cosine > 0.75 * double(Dot(ni, ni)) * double(Dot(nj, nj)))
+            if (folded(ni, normal(common[j])))
                 return true;
         }
     }
