@@ -422,16 +422,85 @@ bool MeshFaceReducer::PriceEdge(std::int32_t v, std::int32_t u, std::uint32_t& k
     return true;
 }
 
-// Prices the edges from v to its neighbours above it, in ascending order.
-void MeshFaceReducer::QueueCandidatesOf(std::int32_t v) {
-    CollectNeighboursAbove(v);
-    for (const std::int32_t u : mNeighbours) {
-        std::uint32_t key = 0;
-        if (!PriceEdge(v, u, key))
-            continue;
-        mCandidates.push_back({v, u});
-        mCostKeys.push_back(key);
+// Two free edges (neither end constrained) priced at once, each as PriceEdge does, with the same operations
+// in the two halves of packed doubles: their optima and the errors there. An edge without an optimum, or
+// whose error there is not a number, is priced by PriceEdge alone.
+void MeshFaceReducer::PriceFreePair(std::size_t i, std::size_t j) {
+    const Candidate ci = mCandidates[i], cj = mCandidates[j];
+#if defined(__SSE2__)
+    const Quadric qi = mVertexQuadrics[std::size_t(ci.e1)] + mVertexQuadrics[std::size_t(ci.e2)];
+    const Quadric qj = mVertexQuadrics[std::size_t(cj.e1)] + mVertexQuadrics[std::size_t(cj.e2)];
+    // Element k of both quadrics side by side.
+    __m128d q[10];
+    for (int k = 0; k < 10; k += 2) {
+        const __m128d a = _mm_load_pd(qi.q + k), b = _mm_load_pd(qj.q + k);
+        q[k] = _mm_unpacklo_pd(a, b);
+        q[k + 1] = _mm_unpackhi_pd(a, b);
     }
+    const auto mul = [](__m128d a, __m128d b) { return _mm_mul_pd(a, b); };
+    const auto add = [](__m128d a, __m128d b) { return _mm_add_pd(a, b); };
+    const auto sub = [](__m128d a, __m128d b) { return _mm_sub_pd(a, b); };
+    // Quadric::OptimalPoint and ErrorAtOptimum, operation for operation.
+    const __m128d a = q[0], b = q[1], c = q[2], e = q[4], f = q[5], h = q[7];
+    const __m128d ca = sub(mul(e, h), mul(f, f)), cb = sub(mul(c, f), mul(b, h)),
+                  cc = sub(mul(b, f), mul(c, e));
+    const __m128d det = add(add(mul(a, ca), mul(b, cb)), mul(c, cc));
+    const __m128d ce = sub(mul(a, h), mul(c, c)), cf = sub(mul(b, c), mul(a, f)),
+                  ch = sub(mul(a, e), mul(b, b));
+    const __m128d x = q[3], y = q[6], z = q[8];
+    const __m128d s = _mm_div_pd(_mm_set1_pd(-1.0), det);
+    const __m128d p0 = mul(add(add(mul(ca, x), mul(cb, y)), mul(cc, z)), s);
+    const __m128d p1 = mul(add(add(mul(cb, x), mul(ce, y)), mul(cf, z)), s);
+    const __m128d p2 = mul(add(add(mul(cc, x), mul(cf, y)), mul(ch, z)), s);
+    const __m128d v = add(add(add(q[9], mul(x, p0)), mul(y, p1)), mul(z, p2));
+    const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    const __m128d error = _mm_and_pd(v, absMask);
+    const __m128d solved = _mm_cmpgt_pd(_mm_and_pd(det, absMask), _mm_set1_pd(1e-12));
+    const int usable = _mm_movemask_pd(_mm_and_pd(solved, _mm_cmpord_pd(error, error)));
+    alignas(16) double cost[2];
+    _mm_store_pd(cost, error);
+    if (usable & 1)
+        mCostKeys[i] = CostKey(cost[0]);
+    else
+        PriceEdge(ci.e1, ci.e2, mCostKeys[i]);
+    if (usable & 2)
+        mCostKeys[j] = CostKey(cost[1]);
+    else
+        PriceEdge(cj.e1, cj.e2, mCostKeys[j]);
+#else
+    PriceEdge(ci.e1, ci.e2, mCostKeys[i]);
+    PriceEdge(cj.e1, cj.e2, mCostKeys[j]);
+#endif
+}
+
+// Prices every candidate and keeps, in their order, those that can go, with their keys in mCostKeys.
+void MeshFaceReducer::PriceCandidates() {
+    const std::size_t n = mCandidates.size();
+    constexpr std::uint32_t kNever = ~0u; // no cost's key: those have the sign bit clear
+    mCostKeys.resize(n);
+    std::size_t waiting = n; // a free edge waiting for another to be priced with
+    for (std::size_t i = 0; i < n; ++i) {
+        const Candidate c = mCandidates[i];
+        if (mConstrained[std::size_t(c.e1)] || mConstrained[std::size_t(c.e2)]) {
+            if (!PriceEdge(c.e1, c.e2, mCostKeys[i]))
+                mCostKeys[i] = kNever;
+        } else if (waiting == n) {
+            waiting = i;
+        } else {
+            PriceFreePair(waiting, i);
+            waiting = n;
+        }
+    }
+    if (waiting != n)
+        PriceEdge(mCandidates[waiting].e1, mCandidates[waiting].e2, mCostKeys[waiting]); // free: it can go
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (mCostKeys[i] != kNever) {
+            mCandidates[kept] = mCandidates[i];
+            mCostKeys[kept++] = mCostKeys[i];
+        }
+    mCandidates.resize(kept);
+    mCostKeys.resize(kept);
 }
 
 void MeshFaceReducer::CollectNeighbours(std::int32_t v) {
@@ -655,15 +724,7 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
         if (firstPass) {
             // The edges met above, now that the quadrics of their ends are complete.
             firstPass = false;
-            std::size_t kept = 0;
-            for (const Candidate c : mCandidates) {
-                std::uint32_t key = 0;
-                if (!PriceEdge(c.e1, c.e2, key))
-                    continue;
-                mCandidates[kept++] = c;
-                mCostKeys.push_back(key);
-            }
-            mCandidates.resize(kept);
+            PriceCandidates();
         } else {
             mCandidates.clear();
             // The surface as it is now, and the outline and seams as they were.
@@ -675,8 +736,11 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
             for (std::int32_t v = 0; v < g.nVertexCount; ++v) {
                 if (!mVertexAlive.Get(v) || mVertexFaces[v].empty())
                     continue;
-                QueueCandidatesOf(v);
+                CollectNeighboursAbove(v);
+                for (const std::int32_t u : mNeighbours)
+                    mCandidates.push_back({v, u});
             }
+            PriceCandidates();
         }
         if (mCandidates.empty())
             break;

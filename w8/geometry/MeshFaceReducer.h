@@ -201,7 +201,8 @@ private:
     double PriceCollapse(std::int32_t e1, std::int32_t e2, Freedom freedom, const Quadric& q,
                          vl::Vec3& x) const;
     bool PriceEdge(std::int32_t v, std::int32_t u, std::uint32_t& key);
-    void QueueCandidatesOf(std::int32_t v);
+    void PriceFreePair(std::size_t i, std::size_t j); // into mCostKeys
+    void PriceCandidates();
     // The faces around the collapse and how it changes them; false when it turns one of them over.
     bool ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl::Vec3 x);
     bool CheckAreaChange();
