@@ -877,6 +877,8 @@ bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
     if (mParams.bUniformTexCoords)
         mUniformTexCoords.clear();
     constexpr std::int32_t kEnd = std::numeric_limits<std::int32_t>::max();
+    // A face whose end stays where it is cannot turn over.
+    const bool moves1 = !(P(e1) == x), moves2 = !(P(e2) == x);
     std::size_t i = 0, j = 0;
     while (i < a.size() || j < b.size()) {
         const std::int32_t fa = i < a.size() ? a[i] : kEnd, fb = j < b.size() ? b[j] : kEnd;
@@ -889,11 +891,13 @@ bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
                     mUniformTexCoords.emplace_back(material, TexCoordAtPointOfFace(fa, e1, e2, x));
             }
             mAffected.push_back({fa, true, 0, {}});
+            ++mAffectedRemoved;
             ++i, ++j;
             continue;
         }
         const std::int32_t f = std::min(fa, fb);
         const std::int32_t end = fa < fb ? e1 : e2;
+        const bool moves = fa < fb ? moves1 : moves2;
         (fa < fb ? i : j)++;
         const FaceState& state = mFaceStates[std::size_t(f)];
         const auto& v = state.corners;
@@ -902,14 +906,13 @@ bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
         const vl::Vec3 n = Cross(Sub(p1, p0), Sub(p2, p0));
         // A face whose normal turns against the one it had is turned over (only its one moving corner moves:
         // a face holding the end twice, or one whose end stays, cannot turn).
-        if (valid && int(on0) + int(on1) + int(on2) == 1 && !(P(end) == x) && Dot(n, state.normal) < 0)
+        if (valid && moves && int(on0) + int(on1) + int(on2) == 1 && Dot(n, state.normal) < 0)
             valid = false;
         // A face of (almost) no area vanishes: half the normal's length, its area, below 1e-9.
         const float square = Dot(n, n);
         mAffected.push_back({f, square < 4e-18f, square, n});
+        mAffectedRemoved += square < 4e-18f ? 1 : 0;
     }
-    for (const auto& e : mAffected)
-        mAffectedRemoved += e.removed ? 1 : 0;
     return valid;
 }
 
