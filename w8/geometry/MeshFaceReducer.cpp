@@ -176,6 +176,37 @@ MeshFaceReducer::Quadric MeshFaceReducer::FaceQuadric(std::int32_t f, vl::Vec3 n
     return q;
 }
 
+// The quadrics of two faces, each as FaceQuadric gives it from the face's cached normal: the same
+// operations in the two halves of packed doubles.
+void MeshFaceReducer::FaceQuadricPair(std::int32_t f, std::int32_t g, Quadric& qf, Quadric& qg) const {
+#if defined(__SSE2__)
+    const FaceState& sf = mFaceStates[std::size_t(f)];
+    const FaceState& sg = mFaceStates[std::size_t(g)];
+    const vl::Vec3 pf = P(sf.corners[0]), pg = P(sg.corners[0]);
+    const auto pair = [](float lo, float hi) { return _mm_set_pd(double(hi), double(lo)); };
+    const auto mul = [](__m128d a, __m128d b) { return _mm_mul_pd(a, b); };
+    const auto add = [](__m128d a, __m128d b) { return _mm_add_pd(a, b); };
+    const __m128d a = pair(sf.normal.x, sg.normal.x), b = pair(sf.normal.y, sg.normal.y),
+                  c = pair(sf.normal.z, sg.normal.z);
+    const __m128d length = _mm_sqrt_pd(add(add(mul(a, a), mul(b, b)), mul(c, c)));
+    const __m128d sum =
+        add(add(mul(a, pair(pf.x, pg.x)), mul(b, pair(pf.y, pg.y))), mul(c, pair(pf.z, pg.z)));
+    const __m128d d = _mm_xor_pd(sum, _mm_set1_pd(-0.0));
+    const __m128d w = _mm_div_pd(_mm_set1_pd(1.0), mul(_mm_set1_pd(6.0), length));
+    const __m128d some = _mm_cmpgt_pd(length, _mm_setzero_pd()); // a face of no area adds nothing
+    const __m128d x[10][2] = {{a, a}, {a, b}, {a, c}, {a, d}, {b, b}, {b, c}, {b, d}, {c, c}, {c, d}, {d, d}};
+    for (int k = 0; k < 10; k += 2) {
+        const __m128d lo = _mm_and_pd(mul(mul(x[k][0], x[k][1]), w), some);
+        const __m128d hi = _mm_and_pd(mul(mul(x[k + 1][0], x[k + 1][1]), w), some);
+        _mm_store_pd(qf.q + k, _mm_unpacklo_pd(lo, hi));
+        _mm_store_pd(qg.q + k, _mm_unpackhi_pd(lo, hi));
+    }
+#else
+    qf = FaceQuadric(f, mFaceStates[std::size_t(f)].normal);
+    qg = FaceQuadric(g, mFaceStates[std::size_t(g)].normal);
+#endif
+}
+
 // Adds the face's quadric to each of its corners once.
 void MeshFaceReducer::AddFaceQuadric(std::int32_t f, const Quadric& q) {
     const auto& c = mFaceStates[std::size_t(f)].corners;
@@ -651,8 +682,8 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
         mFaceStates[std::size_t(i)].normal = FaceNormal(i);
     mNormalsCurrent = true;
 
+    ForEachFaceQuadric([this](std::int32_t f, const Quadric& q) { AddFaceQuadric(f, q); });
     for (std::int32_t i = 0; i < mFaceCount; ++i) {
-        AddFaceQuadric(i, FaceQuadric(i, mFaceStates[std::size_t(i)].normal));
         const auto& c = g.faces[std::size_t(i)].v;
         for (int k = 0; k < 3; ++k) {
             const std::int32_t v = c[std::size_t(k)];
@@ -729,9 +760,7 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
             mCandidates.clear();
             // The surface as it is now, and the outline and seams as they were.
             ++mPass;
-            for (std::int32_t f = 0; f < mFaceCount; ++f)
-                if (mFaceAlive.Get(f))
-                    StartOrAddFaceQuadric(f, FaceQuadric(f, mFaceStates[std::size_t(f)].normal));
+            ForEachFaceQuadric([this](std::int32_t f, const Quadric& q) { StartOrAddFaceQuadric(f, q); });
             // Every edge once, in edge order, so equal costs keep that order.
             for (std::int32_t v = 0; v < g.nVertexCount; ++v) {
                 if (!mVertexAlive.Get(v) || mVertexFaces[v].empty())

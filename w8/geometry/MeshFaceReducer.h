@@ -185,6 +185,26 @@ private:
     vl::Vec3 FaceNormal(std::int32_t f) const; // not normalised
     Quadric FaceQuadric(std::int32_t f) const;
     Quadric FaceQuadric(std::int32_t f, vl::Vec3 normal) const;
+    void FaceQuadricPair(std::int32_t f, std::int32_t g, Quadric& qf, Quadric& qg) const;
+    // add(f, quadric) for every live face in order, from the cached normals, two faces at a time.
+    template <typename Add> void ForEachFaceQuadric(Add&& add) {
+        std::int32_t waiting = -1;
+        Quadric q1, q2;
+        for (std::int32_t f = 0; f < mFaceCount; ++f) {
+            if (!mFaceAlive.Get(f))
+                continue;
+            if (waiting < 0) {
+                waiting = f;
+                continue;
+            }
+            FaceQuadricPair(waiting, f, q1, q2);
+            add(waiting, q1);
+            add(f, q2);
+            waiting = -1;
+        }
+        if (waiting >= 0)
+            add(waiting, FaceQuadric(waiting, mFaceStates[std::size_t(waiting)].normal));
+    }
     void AddFaceQuadric(std::int32_t f, const Quadric& q);
     // Starts each corner's quadric afresh (its outline quadric plus q) the first time the pass meets it.
     void StartOrAddFaceQuadric(std::int32_t f, const Quadric& q);
