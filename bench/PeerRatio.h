@@ -1,7 +1,8 @@
 #pragma once
 // Timing our code against a peer library on the same input in one process: CPU time of the process
-// (not wall time, as the machine is shared) and the ratio ours / peer as benchmark counters, for the
-// steady state and for the first call in a process. Work that waits on the disk (a save's flushes) is
+// (judged in CPU time, as the machine is shared; wall time is shown beside it where a benchmark adds it)
+// and the ratio ours / peer as benchmark counters, for the steady state and for the first call in a
+// process. Work that waits on the disk (a save's flushes) is
 // judged in wall time too: FirstAndSteady.
 
 #include <benchmark/benchmark.h>
@@ -30,64 +31,6 @@ template <typename F> double CpuTime(F&& f) {
     return CpuSeconds() - start;
 }
 
-// CPU seconds of one run of f in a child process forked for it: a first call, paying for every page
-// of memory it writes as a new process does. Negative when the child could not be run.
-template <typename F> double FirstCallCpuTime(F&& f) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const double t = CpuTime(f);
-        const bool written = write(fds[1], &t, sizeof t) == sizeof t;
-        _exit(written ? 0 : 1);
-    }
-    close(fds[1]);
-    double t = -1;
-    if (pid < 0 || read(fds[0], &t, sizeof t) != sizeof t)
-        t = -1;
-    close(fds[0]);
-    if (pid > 0)
-        waitpid(pid, nullptr, 0);
-    return t;
-}
-
-// Adds the two times of one iteration; Report turns the sums into counters.
-struct PeerTimes {
-    double ours = 0, peer = 0;
-    double oursFirst = 0, peerFirst = 0;
-    int firstCalls = 0;
-    void Add(double oursSeconds, double peerSeconds) {
-        ours += oursSeconds;
-        peer += peerSeconds;
-    }
-    // The first call of each, each in a process of its own, `rounds` times.
-    template <typename Ours, typename Peer> void AddFirstCalls(Ours&& runOurs, Peer&& runPeer, int rounds) {
-        for (int i = 0; i < rounds; ++i) {
-            const double o = FirstCallCpuTime(runOurs), p = FirstCallCpuTime(runPeer);
-            if (o < 0 || p < 0)
-                continue;
-            oursFirst += o;
-            peerFirst += p;
-            ++firstCalls;
-        }
-    }
-    void Report(benchmark::State& state) const {
-        const double n = double(state.iterations() > 0 ? state.iterations() : 1);
-        if (ours > 0 || peer > 0) {
-            state.counters["ours_ms"] = ours * 1e3 / n;
-            state.counters["peer_ms"] = peer * 1e3 / n;
-            state.counters["ratio"] = peer > 0 ? ours / peer : 0;
-        }
-        if (firstCalls > 0) {
-            state.counters["ours_first_ms"] = oursFirst * 1e3 / firstCalls;
-            state.counters["peer_first_ms"] = peerFirst * 1e3 / firstCalls;
-            state.counters["first_ratio"] = peerFirst > 0 ? oursFirst / peerFirst : 0;
-        }
-    }
-};
-
 // Wall seconds on a steady clock.
 inline double WallSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -109,6 +52,87 @@ template <typename F> Seconds Time(F&& f) {
     f();
     return {CpuSeconds() - cpu, WallSeconds() - wall};
 }
+
+// CPU and wall seconds of one run of f in a child process forked for it: a first call, paying for every
+// page of memory it writes as a new process does. Negative when the child could not be run.
+template <typename F> Seconds FirstCallTime(F&& f) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {-1, -1};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const Seconds t = Time(f);
+        const bool written = write(fds[1], &t, sizeof t) == sizeof t;
+        _exit(written ? 0 : 1);
+    }
+    close(fds[1]);
+    Seconds t{-1, -1};
+    if (pid < 0 || read(fds[0], &t, sizeof t) != sizeof t)
+        t = {-1, -1};
+    close(fds[0]);
+    if (pid > 0)
+        waitpid(pid, nullptr, 0);
+    return t;
+}
+
+// CPU seconds of one run of f in a child process forked for it.
+template <typename F> double FirstCallCpuTime(F&& f) {
+    return FirstCallTime(f).cpu;
+}
+
+// Adds the two times of one iteration; Report turns the sums into counters (wall times only when some
+// were added).
+struct PeerTimes {
+    double ours = 0, peer = 0;
+    double oursWall = 0, peerWall = 0;
+    double oursFirst = 0, peerFirst = 0;
+    double oursFirstWall = 0, peerFirstWall = 0;
+    int firstCalls = 0;
+    void Add(double oursSeconds, double peerSeconds) {
+        ours += oursSeconds;
+        peer += peerSeconds;
+    }
+    void Add(const Seconds& oursTime, const Seconds& peerTime) {
+        Add(oursTime.cpu, peerTime.cpu);
+        oursWall += oursTime.wall;
+        peerWall += peerTime.wall;
+    }
+    // The first call of each, each in a process of its own, `rounds` times.
+    template <typename Ours, typename Peer> void AddFirstCalls(Ours&& runOurs, Peer&& runPeer, int rounds) {
+        for (int i = 0; i < rounds; ++i) {
+            const Seconds o = FirstCallTime(runOurs), p = FirstCallTime(runPeer);
+            if (o.cpu < 0 || p.cpu < 0)
+                continue;
+            oursFirst += o.cpu;
+            peerFirst += p.cpu;
+            oursFirstWall += o.wall;
+            peerFirstWall += p.wall;
+            ++firstCalls;
+        }
+    }
+    void Report(benchmark::State& state) const {
+        const double n = double(state.iterations() > 0 ? state.iterations() : 1);
+        if (ours > 0 || peer > 0) {
+            state.counters["ours_ms"] = ours * 1e3 / n;
+            state.counters["peer_ms"] = peer * 1e3 / n;
+            state.counters["ratio"] = peer > 0 ? ours / peer : 0;
+        }
+        if (oursWall > 0 || peerWall > 0) {
+            state.counters["ours_wall_ms"] = oursWall * 1e3 / n;
+            state.counters["peer_wall_ms"] = peerWall * 1e3 / n;
+            state.counters["wall_ratio"] = peerWall > 0 ? oursWall / peerWall : 0;
+        }
+        if (firstCalls > 0) {
+            state.counters["ours_first_ms"] = oursFirst * 1e3 / firstCalls;
+            state.counters["peer_first_ms"] = peerFirst * 1e3 / firstCalls;
+            state.counters["first_ratio"] = peerFirst > 0 ? oursFirst / peerFirst : 0;
+            state.counters["ours_first_wall_ms"] = oursFirstWall * 1e3 / firstCalls;
+            state.counters["peer_first_wall_ms"] = peerFirstWall * 1e3 / firstCalls;
+            state.counters["first_wall_ratio"] = peerFirstWall > 0 ? oursFirstWall / peerFirstWall : 0;
+        }
+    }
+};
 
 // Ours against the peer, call by call, in CPU and in wall time: the first call (a new file, a cold
 // cache, a buffer not grown yet) is shown beside the steady state (the mean of the calls after it).

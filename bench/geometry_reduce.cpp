@@ -4,7 +4,7 @@
 // original vertices from the reduced surface, how many original vertices no reduced face covers, and how
 // many vertices of the original outline are off the reduced outline (seen from above). The first call of
 // each runs in a process of its own (ours_first_ms, peer_first_ms, first_ratio), the steady state in runs
-// of their own.
+// of their own (ours_ms, peer_ms, ratio); all in CPU time, with the wall times beside them (_wall_).
 
 #include "w8/geometry/MeshFaceReducer.h"
 #include "w8/geometry/W8ModelGeometry.h"
@@ -201,10 +201,10 @@ void BM_ReduceVsMeshopt(benchmark::State& state) {
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     for (benchmark::IterationCount i = 0; i < state.max_iterations; ++i)
-        times.Add(0, bench::CpuTime([&] { r.Peer(); }));
+        times.Add(bench::Seconds{}, bench::Time([&] { r.Peer(); }));
     for (auto _ : state) {
         r.g = r.source;
-        times.Add(bench::CpuTime([&] { r.Ours(); }), 0);
+        times.Add(bench::Time([&] { r.Ours(); }), bench::Seconds{});
     }
     times.Report(state);
     state.counters["faces_in"] = double(r.source.faces.size());

@@ -176,6 +176,37 @@ MeshFaceReducer::Quadric MeshFaceReducer::FaceQuadric(std::int32_t f, vl::Vec3 n
     return q;
 }
 
+// The quadrics of two faces, each as FaceQuadric gives it from the face's cached normal: the same
+// operations in the two halves of packed doubles.
+void MeshFaceReducer::FaceQuadricPair(std::int32_t f, std::int32_t g, Quadric& qf, Quadric& qg) const {
+#if defined(__SSE2__)
+    const FaceState& sf = mFaceStates[std::size_t(f)];
+    const FaceState& sg = mFaceStates[std::size_t(g)];
+    const vl::Vec3 pf = P(sf.corners[0]), pg = P(sg.corners[0]);
+    const auto pair = [](float lo, float hi) { return _mm_set_pd(double(hi), double(lo)); };
+    const auto mul = [](__m128d a, __m128d b) { return _mm_mul_pd(a, b); };
+    const auto add = [](__m128d a, __m128d b) { return _mm_add_pd(a, b); };
+    const __m128d a = pair(sf.normal.x, sg.normal.x), b = pair(sf.normal.y, sg.normal.y),
+                  c = pair(sf.normal.z, sg.normal.z);
+    const __m128d length = _mm_sqrt_pd(add(add(mul(a, a), mul(b, b)), mul(c, c)));
+    const __m128d sum =
+        add(add(mul(a, pair(pf.x, pg.x)), mul(b, pair(pf.y, pg.y))), mul(c, pair(pf.z, pg.z)));
+    const __m128d d = _mm_xor_pd(sum, _mm_set1_pd(-0.0));
+    const __m128d w = _mm_div_pd(_mm_set1_pd(1.0), mul(_mm_set1_pd(6.0), length));
+    const __m128d some = _mm_cmpgt_pd(length, _mm_setzero_pd()); // a face of no area adds nothing
+    const __m128d x[10][2] = {{a, a}, {a, b}, {a, c}, {a, d}, {b, b}, {b, c}, {b, d}, {c, c}, {c, d}, {d, d}};
+    for (int k = 0; k < 10; k += 2) {
+        const __m128d lo = _mm_and_pd(mul(mul(x[k][0], x[k][1]), w), some);
+        const __m128d hi = _mm_and_pd(mul(mul(x[k + 1][0], x[k + 1][1]), w), some);
+        _mm_store_pd(qf.q + k, _mm_unpacklo_pd(lo, hi));
+        _mm_store_pd(qg.q + k, _mm_unpackhi_pd(lo, hi));
+    }
+#else
+    qf = FaceQuadric(f, mFaceStates[std::size_t(f)].normal);
+    qg = FaceQuadric(g, mFaceStates[std::size_t(g)].normal);
+#endif
+}
+
 // Adds the face's quadric to each of its corners once.
 void MeshFaceReducer::AddFaceQuadric(std::int32_t f, const Quadric& q) {
     const auto& c = mFaceStates[std::size_t(f)].corners;
@@ -235,12 +266,19 @@ bool MeshFaceReducer::IsConstrainedBetween(std::span<const std::int32_t> common)
     auto normal = [&](std::int32_t f) {
         return mNormalsCurrent ? mFaceStates[std::size_t(f)].normal : FaceNormal(f);
     };
+    auto folded = [](vl::Vec3 ni, vl::Vec3 nj) {
+        const float dot = Dot(ni, nj);
+        if (!(dot < 0))
+            return false; // most pairs: within 90 degrees
+        const double cosine = double(dot);
+        return cosine * cosine > 0.75 * double(Dot(ni, ni)) * double(Dot(nj, nj));
+    };
+    if (common.size() == 2) // an inner edge: the usual case
+        return folded(normal(common[0]), normal(common[1]));
     for (std::size_t i = 0; i < common.size(); ++i) {
         const vl::Vec3 ni = normal(common[i]);
         for (std::size_t j = i + 1; j < common.size(); ++j) {
-            const vl::Vec3 nj = normal(common[j]);
-            const double cosine = double(Dot(ni, nj));
-            if (cosine < 0 && cosine * cosine > 0.75 * double(Dot(ni, ni)) * double(Dot(nj, nj)))
+            if (folded(ni, normal(common[j])))
                 return true;
         }
     }
@@ -399,11 +437,7 @@ bool MeshFaceReducer::PriceEdge(std::int32_t v, std::int32_t u, std::uint32_t& k
                                 : CollapseFreedom(v, u);
     if (freedom == Freedom::Never)
         return false;
-    const Quadric& qv = mVertexQuadrics[std::size_t(v)];
-    const Quadric& qu = mVertexQuadrics[std::size_t(u)];
-    Quadric q;
-    for (int i = 0; i < 10; ++i)
-        q.q[i] = qv.q[i] + qu.q[i];
+    const Quadric q = mVertexQuadrics[std::size_t(v)] + mVertexQuadrics[std::size_t(u)];
     // A free edge with an optimum costs what the optimum does: neither end can cost less (only the place
     // of the collapse, chosen when it is made, may then fall on an end).
     double opt[3];
@@ -419,16 +453,85 @@ bool MeshFaceReducer::PriceEdge(std::int32_t v, std::int32_t u, std::uint32_t& k
     return true;
 }
 
-// Prices the edges from v to its neighbours above it, in ascending order.
-void MeshFaceReducer::QueueCandidatesOf(std::int32_t v) {
-    CollectNeighboursAbove(v);
-    for (const std::int32_t u : mNeighbours) {
-        std::uint32_t key = 0;
-        if (!PriceEdge(v, u, key))
-            continue;
-        mCandidates.push_back({v, u});
-        mCostKeys.push_back(key);
+// Two free edges (neither end constrained) priced at once, each as PriceEdge does, with the same operations
+// in the two halves of packed doubles: their optima and the errors there. An edge without an optimum, or
+// whose error there is not a number, is priced by PriceEdge alone.
+void MeshFaceReducer::PriceFreePair(std::size_t i, std::size_t j) {
+    const Candidate ci = mCandidates[i], cj = mCandidates[j];
+#if defined(__SSE2__)
+    const Quadric qi = mVertexQuadrics[std::size_t(ci.e1)] + mVertexQuadrics[std::size_t(ci.e2)];
+    const Quadric qj = mVertexQuadrics[std::size_t(cj.e1)] + mVertexQuadrics[std::size_t(cj.e2)];
+    // Element k of both quadrics side by side.
+    __m128d q[10];
+    for (int k = 0; k < 10; k += 2) {
+        const __m128d a = _mm_load_pd(qi.q + k), b = _mm_load_pd(qj.q + k);
+        q[k] = _mm_unpacklo_pd(a, b);
+        q[k + 1] = _mm_unpackhi_pd(a, b);
     }
+    const auto mul = [](__m128d a, __m128d b) { return _mm_mul_pd(a, b); };
+    const auto add = [](__m128d a, __m128d b) { return _mm_add_pd(a, b); };
+    const auto sub = [](__m128d a, __m128d b) { return _mm_sub_pd(a, b); };
+    // Quadric::OptimalPoint and ErrorAtOptimum, operation for operation.
+    const __m128d a = q[0], b = q[1], c = q[2], e = q[4], f = q[5], h = q[7];
+    const __m128d ca = sub(mul(e, h), mul(f, f)), cb = sub(mul(c, f), mul(b, h)),
+                  cc = sub(mul(b, f), mul(c, e));
+    const __m128d det = add(add(mul(a, ca), mul(b, cb)), mul(c, cc));
+    const __m128d ce = sub(mul(a, h), mul(c, c)), cf = sub(mul(b, c), mul(a, f)),
+                  ch = sub(mul(a, e), mul(b, b));
+    const __m128d x = q[3], y = q[6], z = q[8];
+    const __m128d s = _mm_div_pd(_mm_set1_pd(-1.0), det);
+    const __m128d p0 = mul(add(add(mul(ca, x), mul(cb, y)), mul(cc, z)), s);
+    const __m128d p1 = mul(add(add(mul(cb, x), mul(ce, y)), mul(cf, z)), s);
+    const __m128d p2 = mul(add(add(mul(cc, x), mul(cf, y)), mul(ch, z)), s);
+    const __m128d v = add(add(add(q[9], mul(x, p0)), mul(y, p1)), mul(z, p2));
+    const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    const __m128d error = _mm_and_pd(v, absMask);
+    const __m128d solved = _mm_cmpgt_pd(_mm_and_pd(det, absMask), _mm_set1_pd(1e-12));
+    const int usable = _mm_movemask_pd(_mm_and_pd(solved, _mm_cmpord_pd(error, error)));
+    alignas(16) double cost[2];
+    _mm_store_pd(cost, error);
+    if (usable & 1)
+        mCostKeys[i] = CostKey(cost[0]);
+    else
+        PriceEdge(ci.e1, ci.e2, mCostKeys[i]);
+    if (usable & 2)
+        mCostKeys[j] = CostKey(cost[1]);
+    else
+        PriceEdge(cj.e1, cj.e2, mCostKeys[j]);
+#else
+    PriceEdge(ci.e1, ci.e2, mCostKeys[i]);
+    PriceEdge(cj.e1, cj.e2, mCostKeys[j]);
+#endif
+}
+
+// Prices every candidate and keeps, in their order, those that can go, with their keys in mCostKeys.
+void MeshFaceReducer::PriceCandidates() {
+    const std::size_t n = mCandidates.size();
+    constexpr std::uint32_t kNever = ~0u; // no cost's key: those have the sign bit clear
+    mCostKeys.resize(n);
+    std::size_t waiting = n; // a free edge waiting for another to be priced with
+    for (std::size_t i = 0; i < n; ++i) {
+        const Candidate c = mCandidates[i];
+        if (mConstrained[std::size_t(c.e1)] || mConstrained[std::size_t(c.e2)]) {
+            if (!PriceEdge(c.e1, c.e2, mCostKeys[i]))
+                mCostKeys[i] = kNever;
+        } else if (waiting == n) {
+            waiting = i;
+        } else {
+            PriceFreePair(waiting, i);
+            waiting = n;
+        }
+    }
+    if (waiting != n)
+        PriceEdge(mCandidates[waiting].e1, mCandidates[waiting].e2, mCostKeys[waiting]); // free: it can go
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (mCostKeys[i] != kNever) {
+            mCandidates[kept] = mCandidates[i];
+            mCostKeys[kept++] = mCostKeys[i];
+        }
+    mCandidates.resize(kept);
+    mCostKeys.resize(kept);
 }
 
 void MeshFaceReducer::CollectNeighbours(std::int32_t v) {
@@ -579,8 +682,8 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
         mFaceStates[std::size_t(i)].normal = FaceNormal(i);
     mNormalsCurrent = true;
 
+    ForEachFaceQuadric([this](std::int32_t f, const Quadric& q) { AddFaceQuadric(f, q); });
     for (std::int32_t i = 0; i < mFaceCount; ++i) {
-        AddFaceQuadric(i, FaceQuadric(i, mFaceStates[std::size_t(i)].normal));
         const auto& c = g.faces[std::size_t(i)].v;
         for (int k = 0; k < 3; ++k) {
             const std::int32_t v = c[std::size_t(k)];
@@ -652,28 +755,21 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
         if (firstPass) {
             // The edges met above, now that the quadrics of their ends are complete.
             firstPass = false;
-            std::size_t kept = 0;
-            for (const Candidate c : mCandidates) {
-                std::uint32_t key = 0;
-                if (!PriceEdge(c.e1, c.e2, key))
-                    continue;
-                mCandidates[kept++] = c;
-                mCostKeys.push_back(key);
-            }
-            mCandidates.resize(kept);
+            PriceCandidates();
         } else {
             mCandidates.clear();
             // The surface as it is now, and the outline and seams as they were.
             ++mPass;
-            for (std::int32_t f = 0; f < mFaceCount; ++f)
-                if (mFaceAlive.Get(f))
-                    StartOrAddFaceQuadric(f, FaceQuadric(f, mFaceStates[std::size_t(f)].normal));
+            ForEachFaceQuadric([this](std::int32_t f, const Quadric& q) { StartOrAddFaceQuadric(f, q); });
             // Every edge once, in edge order, so equal costs keep that order.
             for (std::int32_t v = 0; v < g.nVertexCount; ++v) {
                 if (!mVertexAlive.Get(v) || mVertexFaces[v].empty())
                     continue;
-                QueueCandidatesOf(v);
+                CollectNeighboursAbove(v);
+                for (const std::int32_t u : mNeighbours)
+                    mCandidates.push_back({v, u});
             }
+            PriceCandidates();
         }
         if (mCandidates.empty())
             break;
@@ -736,8 +832,7 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
             if (freedom == Freedom::Never)
                 continue;
             // Neither end has changed in this pass, so the edge is placed as it was priced.
-            Quadric q = mVertexQuadrics[std::size_t(e1)];
-            q += mVertexQuadrics[std::size_t(e2)];
+            const Quadric q = mVertexQuadrics[std::size_t(e1)] + mVertexQuadrics[std::size_t(e2)];
             vl::Vec3 x;
             const double priced = PriceCollapse(e1, e2, freedom, q, x);
             // The place was priced without the face-flip test, or collapses around it have changed the faces
@@ -797,7 +892,9 @@ vl::Vec2 MeshFaceReducer::TexCoordAtPointOfFace(std::int32_t f, std::int32_t e1,
         order[0] = 0, order[1] = 1, order[2] = 2;
     const auto v = [&](int k) { return P(corners[std::size_t(order[k])]); };
     const auto uv = [&](int k) { return texCoords[std::size_t(order[k])]; };
-    return TexCoordAtPoint(v(0), v(1), v(2), uv(0), uv(1), uv(2), x);
+    // The corners turned round keep the face's normal.
+    const vl::Vec3 normal = mNormalsCurrent ? mFaceStates[std::size_t(f)].normal : FaceNormal(f);
+    return TexCoordAtPoint(v(0), v(1), v(2), uv(0), uv(1), uv(2), x, normal);
 }
 
 bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl::Vec3 x) {
@@ -809,6 +906,8 @@ bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
     if (mParams.bUniformTexCoords)
         mUniformTexCoords.clear();
     constexpr std::int32_t kEnd = std::numeric_limits<std::int32_t>::max();
+    // A face whose end stays where it is cannot turn over.
+    const bool moves1 = !(P(e1) == x), moves2 = !(P(e2) == x);
     std::size_t i = 0, j = 0;
     while (i < a.size() || j < b.size()) {
         const std::int32_t fa = i < a.size() ? a[i] : kEnd, fb = j < b.size() ? b[j] : kEnd;
@@ -821,11 +920,13 @@ bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
                     mUniformTexCoords.emplace_back(material, TexCoordAtPointOfFace(fa, e1, e2, x));
             }
             mAffected.push_back({fa, true, 0, {}});
+            ++mAffectedRemoved;
             ++i, ++j;
             continue;
         }
         const std::int32_t f = std::min(fa, fb);
         const std::int32_t end = fa < fb ? e1 : e2;
+        const bool moves = fa < fb ? moves1 : moves2;
         (fa < fb ? i : j)++;
         const FaceState& state = mFaceStates[std::size_t(f)];
         const auto& v = state.corners;
@@ -834,14 +935,13 @@ bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
         const vl::Vec3 n = Cross(Sub(p1, p0), Sub(p2, p0));
         // A face whose normal turns against the one it had is turned over (only its one moving corner moves:
         // a face holding the end twice, or one whose end stays, cannot turn).
-        if (valid && int(on0) + int(on1) + int(on2) == 1 && !(P(end) == x) && Dot(n, state.normal) < 0)
+        if (valid && moves && int(on0) + int(on1) + int(on2) == 1 && Dot(n, state.normal) < 0)
             valid = false;
         // A face of (almost) no area vanishes: half the normal's length, its area, below 1e-9.
         const float square = Dot(n, n);
         mAffected.push_back({f, square < 4e-18f, square, n});
+        mAffectedRemoved += square < 4e-18f ? 1 : 0;
     }
-    for (const auto& e : mAffected)
-        mAffectedRemoved += e.removed ? 1 : 0;
     return valid;
 }
 

@@ -49,12 +49,21 @@ public:
 
     // A symmetric 4 x 4 error matrix: aa ab ac ad bb bc bd cc cd dd.
     struct Quadric {
-        double q[10] = {};
+        alignas(16) double q[10] = {};
         void Clear() { *this = Quadric{}; }
         Quadric& operator+=(const Quadric& o) {
+#if defined(__SSE2__)
+            // Two at a time: the same sums, in half the instructions.
+            for (int i = 0; i < 10; i += 2)
+                _mm_store_pd(q + i, _mm_add_pd(_mm_load_pd(q + i), _mm_load_pd(o.q + i)));
+#else
             for (int i = 0; i < 10; ++i)
                 q[i] += o.q[i];
+#endif
             return *this;
+        }
+        friend Quadric operator+(Quadric a, const Quadric& b) {
+            return a += b;
         }
         static Quadric FromPlane(const vl::Plane& p, double weight) {
             Quadric r;
@@ -176,6 +185,26 @@ private:
     vl::Vec3 FaceNormal(std::int32_t f) const; // not normalised
     Quadric FaceQuadric(std::int32_t f) const;
     Quadric FaceQuadric(std::int32_t f, vl::Vec3 normal) const;
+    void FaceQuadricPair(std::int32_t f, std::int32_t g, Quadric& qf, Quadric& qg) const;
+    // add(f, quadric) for every live face in order, from the cached normals, two faces at a time.
+    template <typename Add> void ForEachFaceQuadric(Add&& add) {
+        std::int32_t waiting = -1;
+        Quadric q1, q2;
+        for (std::int32_t f = 0; f < mFaceCount; ++f) {
+            if (!mFaceAlive.Get(f))
+                continue;
+            if (waiting < 0) {
+                waiting = f;
+                continue;
+            }
+            FaceQuadricPair(waiting, f, q1, q2);
+            add(waiting, q1);
+            add(f, q2);
+            waiting = -1;
+        }
+        if (waiting >= 0)
+            add(waiting, FaceQuadric(waiting, mFaceStates[std::size_t(waiting)].normal));
+    }
     void AddFaceQuadric(std::int32_t f, const Quadric& q);
     // Starts each corner's quadric afresh (its outline quadric plus q) the first time the pass meets it.
     void StartOrAddFaceQuadric(std::int32_t f, const Quadric& q);
@@ -192,7 +221,8 @@ private:
     double PriceCollapse(std::int32_t e1, std::int32_t e2, Freedom freedom, const Quadric& q,
                          vl::Vec3& x) const;
     bool PriceEdge(std::int32_t v, std::int32_t u, std::uint32_t& key);
-    void QueueCandidatesOf(std::int32_t v);
+    void PriceFreePair(std::size_t i, std::size_t j); // into mCostKeys
+    void PriceCandidates();
     // The faces around the collapse and how it changes them; false when it turns one of them over.
     bool ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl::Vec3 x);
     bool CheckAreaChange();

@@ -234,41 +234,40 @@ int SplitTriangleByPlane(vl::Vec3 a, vl::Vec3 b, vl::Vec3 c, const vl::Plane& pl
 
 vl::Vec2 TexCoordAtPoint(vl::Vec3 a, vl::Vec3 b, vl::Vec3 c, vl::Vec2 uvA, vl::Vec2 uvB, vl::Vec2 uvC,
                          vl::Vec3 p) {
-    const vl::Plane plane = vl::PlaneFromPoints(a, b, c);
-    const vl::Vec3 n{plane.a, plane.b, plane.c};
+    const vl::Vec3 u = b - a, v = c - a;
+    return TexCoordAtPoint(a, b, c, uvA, uvB, uvC, p,
+                           {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x});
+}
+
+vl::Vec2 TexCoordAtPoint(vl::Vec3 a, vl::Vec3 b, vl::Vec3 c, vl::Vec2 uvA, vl::Vec2 uvB, vl::Vec2 uvC,
+                         vl::Vec3 p, vl::Vec3 n) {
     int k = 0;
     float best = std::fabs(n.x);
     if (std::fabs(n.y) > best)
         best = std::fabs(n.y), k = 1;
     if (std::fabs(n.z) > best)
         best = std::fabs(n.z), k = 2;
-    if (best < 0.001f) {
+    // No axis within about 89.94 degrees of the normal, or no normal: the distance-weighted mean.
+    if (!(best * best >= 1e-6f * (n.x * n.x + n.y * n.y + n.z * n.z)) || best == 0) {
         const float da = vl::Vec3Length(p - a), db = vl::Vec3Length(p - b), dc = vl::Vec3Length(p - c);
         const float sum = da + db + dc;
         if (sum == 0)
             return uvA;
         return (uvA * da + uvB * db + uvC * dc) / sum;
     }
-    const float nk = Axis(n, k);
+    // Along the normal onto the plane of the other two axes (its length does not matter), where
+    // r = s e1 + t e2 is solved.
+    const float inverse = 1.0f / Axis(n, k);
     const int i0 = k == 0 ? 1 : 0, i1 = k == 2 ? 1 : 2;
-    auto project = [&](vl::Vec3 v) {
-        const vl::Vec3 q = v - n * (Axis(v, k) / nk);
-        return vl::Vec2{Axis(q, i0), Axis(q, i1)};
+    auto project = [&](vl::Vec3 w) {
+        const float along = Axis(w, k) * inverse;
+        return vl::Vec2{Axis(w, i0) - Axis(n, i0) * along, Axis(w, i1) - Axis(n, i1) * along};
     };
     const vl::Vec2 r = project(p - b), e1 = project(b - a), e2 = project(c - a);
-    // r = s e1 + t e2: rows (e1.x e2.x | r.x), (e1.y e2.y | r.y), pivot on the larger first coefficient.
-    float m[2][3] = {{e1.x, e2.x, r.x}, {e1.y, e2.y, r.y}};
-    if (std::fabs(m[1][0]) > std::fabs(m[0][0]))
-        std::swap(m[0], m[1]);
-    float s = 0, t = 0;
-    if (m[0][0] != 0) {
-        const float f = m[1][0] / m[0][0];
-        const float m11 = m[1][1] - f * m[0][1], r1 = m[1][2] - f * m[0][2];
-        if (m11 != 0) {
-            t = r1 / m11;
-            s = (m[0][2] - m[0][1] * t) / m[0][0];
-        }
-    }
+    const float det = e1.x * e2.y - e2.x * e1.y;
+    if (det == 0)
+        return uvB;
+    const float s = (r.x * e2.y - e2.x * r.y) / det, t = (e1.x * r.y - r.x * e1.y) / det;
     return uvB + (uvB - uvA) * s + (uvC - uvA) * t;
 }
 

@@ -20,6 +20,9 @@ int SplitTriangleByPlane(vl::Vec3 a, vl::Vec3 b, vl::Vec3 c, const vl::Plane& pl
 // Linear interpolation (and extrapolation) of texture coordinates over the triangle's plane.
 vl::Vec2 TexCoordAtPoint(vl::Vec3 a, vl::Vec3 b, vl::Vec3 c, vl::Vec2 uvA, vl::Vec2 uvB, vl::Vec2 uvC,
                          vl::Vec3 p);
+// The same with the triangle's normal (b - a) x (c - a) given, of any length.
+vl::Vec2 TexCoordAtPoint(vl::Vec3 a, vl::Vec3 b, vl::Vec3 c, vl::Vec2 uvA, vl::Vec2 uvB, vl::Vec2 uvC,
+                         vl::Vec3 p, vl::Vec3 n);
 bool IntersectLinePlane(vl::Vec3 p, vl::Vec3 d, vl::Vec3 n, float planeD, vl::Vec3& out);
 vl::Vec3 ClosestPointOnLine(vl::Vec3& out, vl::Vec3 p1, vl::Vec3 d1, vl::Vec3 p2, vl::Vec3 d2);
 bool IsPointInsidePlanes(vl::Vec3 p, const vl::Plane planes[6], float tolerance);

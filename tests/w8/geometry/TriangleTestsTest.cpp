@@ -100,6 +100,26 @@ TEST(TriangleTests, TexCoordAtPointInterpolatesOnThePlane) {
     // A degenerate triangle falls back to the distance-weighted mean.
     const vl::Vec2 w = TexCoordAtPoint(a, a, a, {0, 0}, {3, 3}, {6, 6}, {1, 0, 0});
     EXPECT_NEAR(w.x, 3, 1e-5f);
+    // A point off the plane is taken along the normal, whatever its given length; so is one outside the
+    // triangle (extrapolated).
+    const vl::Vec3 n = vl::Vec3Cross(b - a, c - a);
+    for (const vl::Vec3 p : {vl::Vec3{1, 1, 1}, vl::Vec3{-3, 2, 6}}) {
+        const vl::Vec2 plain = TexCoordAtPoint(a, b, c, ua, ub, uc, p);
+        for (const float scale : {1.0f, 1e-3f, 250.0f, -2.0f}) {
+            const vl::Vec2 given = TexCoordAtPoint(a, b, c, ua, ub, uc, p, n * scale);
+            EXPECT_NEAR(given.x, plain.x, 1e-5f) << scale;
+            EXPECT_NEAR(given.y, plain.y, 1e-5f) << scale;
+        }
+        const vl::Vec2 onPlane =
+            TexCoordAtPoint(a, b, c, ua, ub, uc, p - n * (vl::Vec3Dot(p - a, n) / vl::Vec3Dot(n, n)));
+        EXPECT_NEAR(onPlane.x, plain.x, 1e-4f);
+        EXPECT_NEAR(onPlane.y, plain.y, 1e-4f);
+    }
+    // A triangle tilted a little out of a coordinate plane interpolates as in that plane.
+    const vl::Vec2 thin =
+        TexCoordAtPoint({0, 0, 0}, {1, 0, 0}, {0, 1, 0.0005f}, ua, ub, uc, {0.5f, 0.25f, 0});
+    EXPECT_NEAR(thin.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(thin.y, 0.25f, 1e-4f);
 }
 
 TEST(TriangleTests, LinesAndPlanes) {
