@@ -30,7 +30,7 @@ public:
     CDlgMainW8();
     ~CDlgMainW8() override;
 
-    // True until the window has done the 3D set-up it does while idle.
+    // True until the window has done the set-up (controls, 3D) it does while idle.
     bool IsPreparing3D() const { return mWarmUp != nullptr; }
 
     // The tutorial document beside the program.
@@ -48,11 +48,12 @@ private:
     void CreateControls();
     void OpenTutorial();
     void RunShrinkPvls();
-    // The 3D set-up of the process, a part at each idle moment once the window has been painted.
+    // The one-time set-up of the process, a part at each idle moment once the window has been painted.
     void OnIdle(wxIdleEvent& event);
     CImageViewer* mPicture = nullptr;
     std::unique_ptr<CRenderWarmUp> mWarmUp;
     bool mPainted = false;
+    bool mControlsWarmedUp = false;
 };
 
 // The texts of the Level Messages items, by level number: one per level folder, on its first level (empty:
