@@ -4,11 +4,6 @@
 #include "render/windows/W83DGLContext.h"
 #include "tests/render/windows/CanvasHarness.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <string>
-
 using namespace rendertest;
 
 namespace {
@@ -77,17 +72,9 @@ TEST(FirstRenderWindow, DISABLED_DrawsAfterTheWarmUp) {
     CRenderWarmUp warmUp(nullptr);
     RunToTheEnd(warmUp);
     ASSERT_NE(W83DGLContext::Get().Context(), nullptr);
-    CanvasDialog d;
-    ASSERT_NE(d.window->device, nullptr) << "no device for the first window";
-    d.AddBox(1, {-1, -1, 9}, {1, 1, 11}, 1, 0, 0);
-    d.Draw();
-    EXPECT_TRUE(Near(d.At(100, 100), 255, 0, 0)) << Describe(d.At(100, 100));
-    EXPECT_TRUE(Near(d.At(5, 195), 0x50, 0x60, 0x80)) << Describe(d.At(5, 195));
+    ExpectFirstFrameDrawn();
 }
 
 TEST(FirstRenderWindow, DrawsAfterTheWarmUpInAFreshProcess) {
-    const std::string command = "/proc/" + std::to_string(getpid()) +
-                                "/exe --gtest_brief=1 --gtest_also_run_disabled_tests "
-                                "--gtest_filter=FirstRenderWindow.DISABLED_DrawsAfterTheWarmUp";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(RunAloneInAFreshProcess("FirstRenderWindow.DISABLED_DrawsAfterTheWarmUp"), 0);
 }
