@@ -5,9 +5,9 @@
 // terrain faces more, in 20 meshes of 10,000 (argument 1). Each argument runs in a process of its own, so
 // the first open is the first of a fresh process; the editor is then closed and opened again: the second
 // open shows what every later open costs. Wall time and the process's CPU time are counters, in
-// milliseconds. The main window's start is measured too: until it is shown with nothing left to handle
-// ("start ms"), until it is idle ("idle ms", what it does while idle included), and the longest single
-// step it took meanwhile, during which it could not answer ("longest step ms").
+// milliseconds. The main window's start is measured too: until its picture is first painted ("start
+// ms"), until it is idle ("idle ms", what it does while idle included), and the longest single event or
+// idle step it handled meanwhile, during which it could not answer ("longest step ms").
 // Targets: the demo location opens in under 0.5 s, the 200,000-face one in under 1.5 s. tools/bench runs
 // it under Xvfb with LP_NUM_THREADS=2; tools/lib/on-screen 1280x1024 adds a window manager, as on a
 // desktop, whose framing and placing resize the window while it opens.
@@ -15,6 +15,7 @@
 #include "app/AppObjects.h"
 #include "app/GameData.h"
 #include "app/MainMenuLayout.h"
+#include "app/main/windows/DlgMainW8.h"
 #include "app/main/windows/FakeMainDlg.h"
 #include "app/main/windows/MainWindowBase.h"
 #include "app/main/windows/StoreConnections.h"
@@ -192,12 +193,17 @@ void OpenLocationEditor(benchmark::State& state) {
     wxWeakRef<wxWindow> ownerRef(owner);
     CMainWindowBase* main = owner->CreateMainWindow();
     wxWeakRef<wxWindow> mainRef(main);
-    const Wait shown = HandleEventsUntilIdle([main] { return main->IsShownOnScreen(); });
-    const Wait idle = HandleEventsUntilIdle([] { return true; });
-    // The first quiet moment with the window on the screen; idle work may run later.
-    const double startMs = MsBetween(started, shown.lastBusy);
-    const double idleMs = MsBetween(started, std::max(shown.lastBusy, idle.lastBusy));
-    const double longestStepMs = std::max(shown.longestStepMs, idle.longestStepMs);
+    // The start ends when the window's picture (all of the window but its menu bar) is first painted.
+    Clock::time_point painted{};
+    if (wxWindow* picture = main->FindWindow(CDlgMainW8::kIdPicture))
+        picture->Bind(wxEVT_PAINT, [&painted](wxPaintEvent& event) {
+            if (painted == Clock::time_point{})
+                painted = Clock::now();
+            event.Skip();
+        });
+    const Wait idle = HandleEventsUntilIdle([&painted] { return painted != Clock::time_point{}; });
+    const double startMs = MsBetween(started, painted);
+    const double idleMs = MsBetween(started, idle.lastBusy);
 
     OpenTimes first, second;
     for (auto _ : state) {
@@ -217,7 +223,7 @@ void OpenLocationEditor(benchmark::State& state) {
     state.counters["faces"] = double(first.faces);
     state.counters["start ms"] = startMs;
     state.counters["idle ms"] = idleMs;
-    state.counters["longest step ms"] = longestStepMs;
+    state.counters["longest step ms"] = idle.longestStepMs;
     state.counters["message boxes"] = messages;
 }
 

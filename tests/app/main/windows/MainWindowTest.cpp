@@ -593,7 +593,10 @@ TEST_F(MainWindowTest, W8WindowPrepares3DWhileIdle) {
     EXPECT_TRUE(main->RunCommand(kLocationEditor));
     PumpEvents(200);
     ASSERT_EQ(OpenWindowsOf<CDlgW8EditLocation>().size(), 1u);
-    EXPECT_NE(OpenWindowsOf<CDlgW8EditLocation>().front()->GetRenderWindow(), nullptr);
+    CDlgW8EditLocation* editor = OpenWindowsOf<CDlgW8EditLocation>().front();
+    ASSERT_NE(editor->GetRenderWindow(), nullptr);
+    fixtures::SaveScreenshot(editor, "location-editor-opened-while-the-main-window-prepares-3d");
+    EXPECT_TRUE(editor->GetRenderWindow()->frameDrawn);
     CloseAllOf<CDlgW8EditLocation>();
     for (int i = 0; i < 100 && w8->IsPreparing3D(); ++i)
         PumpEvents(50);
