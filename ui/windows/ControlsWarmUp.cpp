@@ -10,8 +10,8 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
-#include <wx/spinbutt.h>
 #include <wx/sizer.h>
+#include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -36,7 +36,8 @@ void WarmUpControls() {
     group->Add(new wxRadioButton(page, wxID_ANY, "1", wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
     group->Add(new wxChoice(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxArrayString(1, "1")));
     group->Add(MakeSpinButton(page, wxID_ANY));
-    auto* tools = new wxToolBar(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL | wxTB_FLAT);
+    auto* tools =
+        new wxToolBar(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL | wxTB_FLAT);
     tools->Realize();
     group->Add(tools);
     sizer->Add(group);
