@@ -15,7 +15,9 @@
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
 #include "render/windows/DlgW83DSettings.h"
+#include "render/windows/RenderWarmUp.h"
 #include "ui/ImageViewerLayout.h"
+#include "ui/windows/ControlsWarmUp.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/SXButton.h"
 #include "w8/editors/windows/DlgW8EditEncounterTable.h"
@@ -99,6 +101,34 @@ CDlgMainW8::CDlgMainW8()
     : CMainWindowBase(L"VLMainW8", BuildW8MainMenu(W8LevelMessageMenuTexts(), PersonalityNames())) {
     CreateMenuBar();
     CreateControls();
+    // The location editor and the model views open without the set-up the process needs once (the
+    // toolkit's first controls of each kind, the 3D): it is done while this window is idle, after it was
+    // first painted (so it never delays its showing).
+    CGameData* data = GetGameData();
+    mWarmUp = std::make_unique<CRenderWarmUp>(data ? data->GetW8Store().get() : nullptr);
+    mPicture->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+        mPainted = true;
+        event.Skip();
+    });
+    Bind(wxEVT_IDLE, &CDlgMainW8::OnIdle, this);
+}
+
+CDlgMainW8::~CDlgMainW8() = default;
+
+void CDlgMainW8::OnIdle(wxIdleEvent& event) {
+    event.Skip();
+    if (!mWarmUp || !mPainted)
+        return;
+    // The controls first (a short step), then the 3D a part at a time.
+    if (!mControlsWarmedUp) {
+        mControlsWarmedUp = true;
+        WarmUpControls();
+        event.RequestMore();
+    } else if (mWarmUp->Step()) {
+        event.RequestMore();
+    } else {
+        mWarmUp.reset();
+    }
 }
 
 void CDlgMainW8::CreateControls() {

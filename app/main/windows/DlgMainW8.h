@@ -5,8 +5,12 @@
 #include "app/main/windows/MainWindowBase.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+class CRenderWarmUp;
+class wxIdleEvent;
 
 class CDlgMainW8 : public CMainWindowBase {
 public:
@@ -24,6 +28,10 @@ public:
     static constexpr int kIdImageChanger = 1908;
 
     CDlgMainW8();
+    ~CDlgMainW8() override;
+
+    // True until the window has done the set-up (controls, 3D) it does while idle.
+    bool IsPreparing3D() const { return mWarmUp != nullptr; }
 
     // The tutorial document beside the program.
     static std::wstring TutorialPath();
@@ -40,7 +48,12 @@ private:
     void CreateControls();
     void OpenTutorial();
     void RunShrinkPvls();
+    // The one-time set-up of the process, a part at each idle moment once the window has been painted.
+    void OnIdle(wxIdleEvent& event);
     CImageViewer* mPicture = nullptr;
+    std::unique_ptr<CRenderWarmUp> mWarmUp;
+    bool mPainted = false;
+    bool mControlsWarmedUp = false;
 };
 
 // The texts of the Level Messages items, by level number: one per level folder, on its first level (empty:

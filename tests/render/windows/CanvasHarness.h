@@ -20,6 +20,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -77,6 +79,24 @@ struct CanvasDialog {
         window->SetItemMesh(mesh, materials, layer, -1);
     }
 };
+
+// A view opened now draws its first frame: a red box straight ahead on the window's colour.
+inline void ExpectFirstFrameDrawn() {
+    CanvasDialog d;
+    ASSERT_NE(d.window->device, nullptr) << "no device for the first window";
+    d.AddBox(1, {-1, -1, 9}, {1, 1, 11}, 1, 0, 0);
+    d.Draw();
+    EXPECT_TRUE(Near(d.At(100, 100), 255, 0, 0)) << Describe(d.At(100, 100));
+    EXPECT_TRUE(Near(d.At(5, 195), 0x50, 0x60, 0x80)) << Describe(d.At(5, 195));
+}
+
+// Runs one disabled test of this program in a process of its own (where nothing made the shared context
+// before); its exit status.
+inline int RunAloneInAFreshProcess(const std::string& test) {
+    const std::string command = "/proc/" + std::to_string(getpid()) +
+                                "/exe --gtest_brief=1 --gtest_also_run_disabled_tests --gtest_filter=" + test;
+    return std::system(command.c_str());
+}
 
 // The program's Models folder holding a magenta placeholder texture for the life of a test; the 3D
 // settings go back to their defaults at its end.

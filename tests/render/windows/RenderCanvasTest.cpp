@@ -27,8 +27,6 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -717,19 +715,11 @@ TEST(RenderCanvas, ModelMarksInBothRenderSystems) {
 // top-level windows in its own time, so the context must not depend on a window being mapped at once.
 // Run in a process of its own by the test below, so nothing made the context before.
 TEST(FirstRenderWindow, DISABLED_DrawsItsFirstFrame) {
-    CanvasDialog d;
-    ASSERT_NE(d.window->device, nullptr) << "no device for the first window";
-    d.AddBox(1, {-1, -1, 9}, {1, 1, 11}, 1, 0, 0);
-    d.Draw();
-    EXPECT_TRUE(Near(d.At(100, 100), 255, 0, 0)) << Describe(d.At(100, 100));
-    EXPECT_TRUE(Near(d.At(5, 195), 0x50, 0x60, 0x80)) << Describe(d.At(5, 195));
+    ExpectFirstFrameDrawn();
 }
 
 TEST(FirstRenderWindow, DrawsInAFreshProcess) {
-    const std::string command = "/proc/" + std::to_string(getpid()) +
-                                "/exe --gtest_brief=1 --gtest_also_run_disabled_tests "
-                                "--gtest_filter=FirstRenderWindow.DISABLED_DrawsItsFirstFrame";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(RunAloneInAFreshProcess("FirstRenderWindow.DISABLED_DrawsItsFirstFrame"), 0);
 }
 
 // The hidden frame of the shared context keeps no program running once its last window closes (also

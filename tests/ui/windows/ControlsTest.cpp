@@ -5,6 +5,7 @@
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "ui/ListComboChoices.h"
 #include "ui/windows/ColorChooser.h"
+#include "ui/windows/ControlsWarmUp.h"
 #include "ui/windows/CtrlRGB.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgAbout.h"
@@ -473,4 +474,15 @@ TEST(ListHelpers, EntityMenuPopupShowsEachEntryCommandWithItsPicture) {
     PrepareEntityMenuPopup(bare, -1, more);
     ASSERT_EQ(bare.GetMenuItemCount(), 1u);
     EXPECT_TRUE(bare.FindItem(vl::MenuIdFromCommand(kIdAddEntry))->GetBitmap().IsOk());
+}
+
+// The toolkit's warm-up leaves no window behind, however often it runs (nor one that would keep the
+// program running).
+TEST(ControlsWarmUp, LeavesNoWindowBehind) {
+    fixtures::PumpEvents(20);
+    const std::size_t windows = wxTopLevelWindows.GetCount();
+    for (int run = 0; run < 2; ++run)
+        WarmUpControls();
+    fixtures::PumpEvents(20);
+    EXPECT_EQ(wxTopLevelWindows.GetCount(), windows);
 }

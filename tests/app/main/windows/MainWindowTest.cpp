@@ -28,6 +28,7 @@
 #include "platform/windows/WxMessageBox.h"
 #include "render/RenderWindow.h"
 #include "render/windows/DlgW83DSettings.h"
+#include "render/windows/W83DGLContext.h"
 #include "tests/app/main/windows/DemoMainWindowTest.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/DemoGames.h"
@@ -581,6 +582,26 @@ TEST_F(MainWindowTest, PatchesOpensThePatchManagerOnTheGamesPrograms) {
     EXPECT_TRUE(main->RunCommand(kPatches));
     EXPECT_EQ(shown, std::vector<int>{13}) << "the demo executable carries the entity kind check";
     connections.Disconnect(GetGameData());
+}
+
+// The W8 window does the process's 3D set-up while idle once it was painted, a short part at a time, so the
+// first location editor opens without it; the window answers a command meanwhile.
+TEST_F(MainWindowTest, W8WindowPrepares3DWhileIdle) {
+    Start(DemoGame::W8);
+    auto* w8 = dynamic_cast<CDlgMainW8*>(main);
+    ASSERT_NE(w8, nullptr);
+    EXPECT_TRUE(main->RunCommand(kLocationEditor));
+    PumpEvents(200);
+    ASSERT_EQ(OpenWindowsOf<CDlgW8EditLocation>().size(), 1u);
+    CDlgW8EditLocation* editor = OpenWindowsOf<CDlgW8EditLocation>().front();
+    ASSERT_NE(editor->GetRenderWindow(), nullptr);
+    fixtures::SaveScreenshot(editor, "location-editor-opened-while-the-main-window-prepares-3d");
+    EXPECT_TRUE(editor->GetRenderWindow()->frameDrawn);
+    CloseAllOf<CDlgW8EditLocation>();
+    for (int i = 0; i < 100 && w8->IsPreparing3D(); ++i)
+        PumpEvents(50);
+    EXPECT_FALSE(w8->IsPreparing3D());
+    EXPECT_NE(W83DGLContext::Get().Context(), nullptr);
 }
 
 TEST_F(MainWindowTest, W8WindowOpensWithLevelNamesAndItsTools) {

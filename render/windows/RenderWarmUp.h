@@ -1,0 +1,41 @@
+#pragma once
+// The one-time 3D set-up of the process, done ahead while a window is idle: the OpenGL probe with the
+// shared context (the driver loaded, the first context made), then frames of a small scene drawn by the
+// render window the 3D settings choose, off the screen on the shared context's hidden canvas, so the
+// driver has built what the frames of a 3D view need (a software driver compiles its code for each
+// drawing state the first time the state is used) before the first 3D view opens. Each Step does one
+// part, so the window stays answering between them.
+
+#include "w8/geometry/W8Material.h"
+
+#include <memory>
+#include <vector>
+
+class CRenderWindow;
+class CW8GameStore;
+class wxWindow;
+
+class CRenderWarmUp {
+public:
+    // The store the scene's textures are looked up in (may be null; the view then draws untextured).
+    explicit CRenderWarmUp(CW8GameStore* store);
+    ~CRenderWarmUp();
+    CRenderWarmUp(const CRenderWarmUp&) = delete;
+    CRenderWarmUp& operator=(const CRenderWarmUp&) = delete;
+
+    // Runs the next part; false once nothing remains (also when the driver offers no context).
+    bool Step();
+    bool IsDone() const { return mDone; }
+
+private:
+    void MakeWindow();
+    void BuildScene();
+    void Finish();
+
+    CW8GameStore* mStore;
+    int mStep = 0;
+    bool mDone = false;
+    wxWindow* mHolder = nullptr;
+    std::unique_ptr<CRenderWindow> mWindow;
+    std::vector<W8Material> mMaterials; // the terrain's, which the window points into
+};
