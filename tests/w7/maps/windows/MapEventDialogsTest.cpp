@@ -84,6 +84,9 @@ W7MapEventRecord Fields(std::uint16_t d1, std::uint16_t d2, std::uint16_t param,
 // Runs the slot's dialog with the script; returns CreateMapEventDialog's result.
 bool RunDialog(EventGame& game, int slot, bool editable, std::function<void(Base&)> script, int& result) {
     auto timer = fixtures::WhenModal<Base>([&](Base& dialog) {
+        // The script clicks at the controls' places on the screen: under a window manager the dialog moves
+        // once more when it is framed, on a loaded machine well after it starts running modally.
+        fixtures::WaitUntilPlaced(&dialog);
         fixtures::PumpEvents(80);
         script(dialog);
         if (dialog.IsRunningModal() && !dialog.HasEnded())
