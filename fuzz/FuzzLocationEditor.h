@@ -3,6 +3,7 @@
 // history over them (images in memory), no game store and no window.
 
 #include "platform/ByteOrder.h"
+#include "platform/MessageBox.h"
 #include "w8/levels/W8AutomapFilters.h"
 #include "w8/levels/W8LevelLVL.h"
 #include "w8/levels/W8LevelOCT.h"
@@ -39,6 +40,10 @@ public:
     int GetLocation() const override { return 0; }
     void SetModified(bool) override {}
     void SetStatusText(const std::wstring&, std::uint32_t) override {}
+    // No one answers: a question gets the answer that changes nothing.
+    int ShowMessage(const std::wstring& text, unsigned style) override {
+        return vl::ShowMessageBox(text, style);
+    }
     void SetSelectionFromPage(const std::vector<std::int32_t>&, int, int, int) override {}
     void UpdateEntityIn3D(std::int32_t, int) override {}
     void OnEntityInserted(std::int32_t, int) override {}

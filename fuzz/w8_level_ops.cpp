@@ -129,7 +129,8 @@ void Run(Input& in, CW8LevelPVL& pvl, CW8LevelOCT& oct, CW8LevelSTS& sts) {
         } else {
             block = in.Take(in.Byte() * 4u);
         }
-        pvl.SetTerrainMeshFromBlock(m, block, oct);
+        std::wstring error;
+        pvl.SetTerrainMeshFromBlock(m, block, oct, error);
         break;
     }
     case 4: {

@@ -3,7 +3,6 @@
 #include "app/StringTable.h"
 #include "app/W8GameStore.h"
 #include "platform/FormatW.h"
-#include "platform/MessageBox.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelLootRenames.h"
 #include "w8/levels/LevelStates.h"
@@ -43,11 +42,11 @@ bool HasLevelSts(int level) {
     return states && states->HasLevelSts(level);
 }
 
-bool ValidateEntityName(const std::string& name, int foundIndex, int ownIndex, EntityKind kind) {
+bool ValidateEntityName(const std::string& name, int foundIndex, int ownIndex, EntityKind kind,
+                        std::wstring& error) {
     if (!name.empty() && name[0] != '\0' && (foundIndex < 0 || foundIndex == ownIndex))
         return true;
     const std::wstring kindName = GetEntityKindName(kind, false);
-    vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsNameNotUnique), kindName.c_str(), kindName.c_str()),
-                       vl::kMbIconInformation);
+    error = vl::FormatW(LoadResString(kIdsNameNotUnique), kindName.c_str(), kindName.c_str());
     return false;
 }

@@ -23,6 +23,7 @@ void ListLevelTextureFiles(const CW8GameStore& store, std::set<std::wstring>& na
 // True when the level states of the game (GetW8LevelStates) hold a state file for the level.
 bool HasLevelSts(int level);
 
-// The check of a location entry's name: refused, with a message naming the kind, when it is empty or when
-// another entity carries it already (foundIndex >= 0 and not ownIndex).
-bool ValidateEntityName(const std::string& name, int foundIndex, int ownIndex, EntityKind kind);
+// The check of a location entry's name: refused when it is empty or when another entity carries it already
+// (foundIndex >= 0 and not ownIndex); error then holds the message naming the kind, for an information box.
+bool ValidateEntityName(const std::string& name, int foundIndex, int ownIndex, EntityKind kind,
+                        std::wstring& error);

@@ -28,6 +28,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -140,8 +141,6 @@ public:
                         std::int32_t newPrevious, const CW8LevelPVL& pvl);
     // First fault of the submesh records as text; empty when they are sound.
     std::wstring FindSubmeshFault() const;
-    // The same check as the location editor runs it before saving: the first fault in an error box.
-    bool ValidateSubmeshes() const;
 
     // ---- entity indexes and object bits ----
     bool OnObjectInserted(std::int32_t combined, const std::vector<std::int32_t>& meshes, bool hidden);
@@ -170,6 +169,10 @@ public:
     // set 2 may change; the answer OK holds until the file is read again.
     std::wstring ObjectMarksLostByChange() const;
     bool ConfirmObjectMarksLoss();
+    // Who answers the file's questions: the location editor's window puts up the box (text, and style
+    // and answer as in platform/MessageBox.h). Without it a question gets the answer that changes nothing.
+    using Ask = std::function<int(const std::wstring& text, unsigned style)>;
+    void SetAsk(Ask ask) { mAsk = std::move(ask); }
 
     // ---- physical faces ----
     std::int32_t PhysFaceCount() const { return std::int32_t(mFaces.size()); }
@@ -340,6 +343,7 @@ private:
     bool mNeedsRebuild = false;
     // The user agreed that set 2 loses the marks it holds in the game's packing.
     bool mObjectMarksLossAccepted = false;
+    Ask mAsk;
     // Set while cells are only collected, so that their leaves can be made in one batch afterwards.
     bool mCollectOnly = false;
     // Faces by their directed edges (point a, point b), to find neighbours without a pass over all faces.

@@ -168,13 +168,6 @@ std::wstring CW8LevelOCT::FindSubmeshFault() const {
     return {};
 }
 
-bool CW8LevelOCT::ValidateSubmeshes() const {
-    const std::wstring fault = FindSubmeshFault();
-    if (!fault.empty())
-        vl::ShowMessageBox(fault, vl::kMbIconError);
-    return fault.empty();
-}
-
 // ---- entity indexes and object bits ----
 
 void CW8LevelOCT::SetObjectCountFlag() {
@@ -250,8 +243,8 @@ bool CW8LevelOCT::ConfirmObjectMarksLoss() {
     const std::wstring lost = ObjectMarksLostByChange();
     if (lost.empty())
         return true;
-    if (vl::ShowMessageBox(lost + L"\n\nMake the change and clear these marks?",
-                           vl::kMbOkCancel | vl::kMbIconWarning | vl::kMbDefButton2) != vl::kIdOk)
+    if (!mAsk || mAsk(lost + L"\n\nMake the change and clear these marks?",
+                      vl::kMbOkCancel | vl::kMbIconWarning | vl::kMbDefButton2) != vl::kIdOk)
         return false;
     mObjectMarksLossAccepted = true;
     return true;

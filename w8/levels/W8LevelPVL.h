@@ -282,9 +282,10 @@ public:
     bool DeleteTerrainMesh(std::int32_t i, std::set<std::int32_t>* materials, CW8LevelOCT& oct);
     // Replaces the contents of mesh i; its links stay as the list holds them.
     bool SetTerrainMesh(std::int32_t i, const W8LevelMesh& mesh, CW8LevelOCT& oct);
-    // The same from a saved mesh block followed by its descriptor; a damaged block is refused with a
-    // message and nothing changes.
-    bool SetTerrainMeshFromBlock(std::int32_t i, const std::vector<std::uint8_t>& block, CW8LevelOCT& oct);
+    // The same from a saved mesh block followed by its descriptor; a damaged block is refused (error then
+    // says why, for an error box) and nothing changes.
+    bool SetTerrainMeshFromBlock(std::int32_t i, const std::vector<std::uint8_t>& block, CW8LevelOCT& oct,
+                                 std::wstring& error);
     // Moves mesh into target's chain, behind the last mesh of it below mesh; changed receives the meshes
     // whose links changed. A target of -1 starts a chain of its own.
     bool LinkTerrainMesh(std::int32_t mesh, std::int32_t target, CW8LevelOCT& oct,

@@ -2,10 +2,8 @@
 // triggers, particle systems, named position points, the environment and the automap node values. Changes
 // to objects, halos, particle systems and triggers keep the OCT and STS files of the level in step.
 
-#include "app/StringTable.h"
 #include "app/W8GameStore.h"
 #include "platform/ByteOrder.h"
-#include "platform/MessageBox.h"
 #include "w8/levels/FixedTextField.h"
 #include "w8/levels/LevelRecordBytes.h"
 #include "w8/levels/PvlRecordWalk.h"
@@ -24,7 +22,6 @@
 
 namespace {
 
-constexpr unsigned kIdFirstMaterial = 955;
 constexpr std::int32_t kInt16Limit = 32767;
 constexpr std::int32_t kCameraRouteActivate = 9;
 constexpr std::int32_t kParticleTriggerTypes[] = {68, 69, 70}; // enable, disable, toggle
@@ -239,11 +236,7 @@ std::int32_t CW8LevelPVL::InsertMaterial(std::int32_t i, const W8Material& mater
 }
 
 bool CW8LevelPVL::DeleteMaterial(std::int32_t i) {
-    if (i == 0) {
-        vl::ShowMessageBox(LoadResString(kIdFirstMaterial), vl::kMbIconInformation);
-        return false;
-    }
-    if (i < 0 || std::size_t(i) >= mMaterials.size() || FindMeshUsingMaterial(i) >= 0)
+    if (i <= 0 || std::size_t(i) >= mMaterials.size() || FindMeshUsingMaterial(i) >= 0)
         return false;
     mMaterials.erase(mMaterials.begin() + i);
     for (W8LevelMesh& mesh : mMeshes)

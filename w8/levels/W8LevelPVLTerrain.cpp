@@ -3,7 +3,6 @@
 
 #include "platform/ByteCursor.h"
 #include "platform/FormatW.h"
-#include "platform/MessageBox.h"
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
 
@@ -125,7 +124,7 @@ bool CW8LevelPVL::SetTerrainMesh(std::int32_t i, const W8LevelMesh& mesh, CW8Lev
 }
 
 bool CW8LevelPVL::SetTerrainMeshFromBlock(std::int32_t i, const std::vector<std::uint8_t>& block,
-                                          CW8LevelOCT& oct) {
+                                          CW8LevelOCT& oct, std::wstring& error) {
     if (!InList(i, mMeshes.size()))
         return false;
     W8LevelMesh mesh;
@@ -138,11 +137,9 @@ bool CW8LevelPVL::SetTerrainMeshFromBlock(std::int32_t i, const std::vector<std:
     else if (cursor.Remaining() != 0)
         why = vl::FormatW(L"%i bytes follow the mesh", int(cursor.Remaining()));
     if (!why.empty()) {
-        vl::ShowMessageBox(
-            vl::FormatW(L"The saved state of Terrain Mesh %i cannot be restored: %ls. The mesh "
-                        L"was left as it is.",
-                        i, why.c_str()),
-            vl::kMbIconError);
+        error = vl::FormatW(L"The saved state of Terrain Mesh %i cannot be restored: %ls. The mesh "
+                            L"was left as it is.",
+                            i, why.c_str());
         return false;
     }
     return SetTerrainMesh(i, mesh, oct);

@@ -6,7 +6,6 @@
 #include "app/TextHelper.h"
 #include "app/W8GameStore.h"
 #include "platform/FormatW.h"
-#include "platform/MessageBox.h"
 #include "w8/levels/W8LevelPVL.h"
 
 namespace {
@@ -74,7 +73,8 @@ std::wstring W8EntityClipboard::GetFaceBufferText() const {
                        LevelName(mFaceLocation).c_str());
 }
 
-bool W8EntityClipboard::ValidateFaceBuffer(const CW8LevelPVL* current, CW8GameStore* store) const {
+bool W8EntityClipboard::ValidateFaceBuffer(const CW8LevelPVL* current, CW8GameStore* store,
+                                           std::wstring& error) const {
     if (!current)
         return true;
     bool valid = false;
@@ -85,8 +85,7 @@ bool W8EntityClipboard::ValidateFaceBuffer(const CW8LevelPVL* current, CW8GameSt
         valid = source.Load(*store, mFaceLocation, kW8ReadLooseFirst) && FacesExist(mFaces, source);
     }
     if (!valid)
-        vl::ShowMessageBox(
-            vl::FormatW(LoadResString(kIdsFaceBufferInvalid), LevelName(mFaceLocation).c_str()), vl::kMbOk);
+        error = vl::FormatW(LoadResString(kIdsFaceBufferInvalid), LevelName(mFaceLocation).c_str());
     return valid;
 }
 

@@ -47,8 +47,8 @@ public:
     std::wstring GetFaceBufferText() const;
     // Whether every buffered mesh and face still exists in the source location: the given PVL when it is
     // that location's, else the saved file read through the store. Without a PVL there is nothing to
-    // check. A failure shows string 253.
-    bool ValidateFaceBuffer(const CW8LevelPVL* current, CW8GameStore* store) const;
+    // check. On a failure error holds string 253, for the caller to show.
+    bool ValidateFaceBuffer(const CW8LevelPVL* current, CW8GameStore* store, std::wstring& error) const;
 
     void RegisterStatusWindow(const void* page, StatusView view);
     void UnregisterStatusWindow(const void* page) { mStatus.erase(page); }

@@ -191,6 +191,11 @@ W8LocationEditorModel::W8LocationEditorModel(CW8GameStore* store, Clock clock,
     mDocuments.push_back(std::make_unique<W8AutomapUndoDocument>(mAutomap));
 }
 
+void W8LocationEditorModel::SetAsk(CW8LevelOCT::Ask ask) {
+    mAsk = ask;
+    mOct.SetAsk(std::move(ask));
+}
+
 bool W8LocationEditorModel::OpenLocation(int level) {
     mOpenError.clear();
     if (!mStore)
@@ -198,8 +203,8 @@ bool W8LocationEditorModel::OpenLocation(int level) {
     // A save of the location's files that was broken off is settled before any of them is read.
     std::wstring settled;
     const bool whole = RecoverLevelSaves(*mStore, BuildLevelFilePath(level, false) + L".sts", settled);
-    if (!settled.empty())
-        vl::ShowMessageBox(settled, whole ? vl::kMbIconInformation : vl::kMbIconWarning);
+    if (!settled.empty() && mAsk)
+        mAsk(settled, whole ? vl::kMbIconInformation : vl::kMbIconWarning);
     CW8LevelStates* states = GetW8LevelStates();
     const CW8LevelSTS* source = states ? states->GetLevelSts(level) : nullptr;
     CW8LevelSTS read;
@@ -568,7 +573,7 @@ W8LocationEditorModel::SaveResult W8LocationEditorModel::Save() {
         return result;
     CommitPendingEdit();
     if (!mOct.IsEmpty())
-        result.submeshWarning = !mOct.ValidateSubmeshes();
+        result.submeshFault = mOct.FindSubmeshFault();
     const bool pvlChanged = mPvl.IsModified();
     const bool stsChanged = mSts.IsModified();
     if (pvlChanged) {

@@ -118,6 +118,9 @@ public:
 
     W8LocationEditorSettings& Settings() { return mSettings; }
     CW8GameStore* Store() const { return mStore; }
+    // Who shows the model's messages and answers its files' questions (CW8LevelOCT::Ask): the editor's
+    // window. Without it nothing is shown and a question gets the answer that changes nothing.
+    void SetAsk(CW8LevelOCT::Ask ask);
 
     // ---- the location ----
     // Opens a level: the data store's STS copied, the other files read, the automap filters and the undo
@@ -192,7 +195,9 @@ public:
     // ---- saving ----
     struct SaveResult {
         bool ok = false;
-        bool submeshWarning = false;
+        // The first fault of the terrain's submeshes, found before the files were written (empty: none);
+        // it does not stop the save.
+        std::wstring submeshFault;
         // The file that failed, when one did, and why.
         std::wstring failedFile;
         std::wstring error;
@@ -238,6 +243,7 @@ private:
 
     CW8GameStore* mStore;
     Clock mClock;
+    CW8LevelOCT::Ask mAsk;
     std::function<void()> mPageEditCommit;
     W8LocationEditorSettings mSettings;
     int mLocation = -1;

@@ -5,6 +5,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "w8/levels/LevelHelpers.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/location/W8EntityClipboard.h"
 #include "w8/location/W8LocationUndoStore.h"
@@ -217,10 +218,19 @@ void W8LocationPageController::InsertRow(int row, W8PageRow value) {
                  std::move(value));
 }
 
+bool W8LocationPageController::CheckEntityName(const std::string& name, int foundIndex, int ownIndex,
+                                               int kind) {
+    std::wstring error;
+    if (ValidateEntityName(name, foundIndex, ownIndex, EntityKind(kind), error))
+        return true;
+    mEditor.ShowMessage(error, vl::kMbIconInformation);
+    return false;
+}
+
 bool W8LocationPageController::ConfirmDelete(bool plural) const {
     const std::wstring kind = GetEntityKindName(EntityKind(GetDisplayEntityKind()), plural);
-    return vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsConfirmDelete), kind.c_str()),
-                              vl::kMbYesNoCancel) == vl::kIdYes;
+    return mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsConfirmDelete), kind.c_str()),
+                               vl::kMbYesNoCancel) == vl::kIdYes;
 }
 
 void W8LocationPageController::ShowStepText(int operation, std::int32_t index) {
@@ -252,9 +262,9 @@ bool W8LocationPageController::EndUndoStep(const W8Transform& after, const int* 
     W8LocationUndoStore& undo = mEditor.GetUndoStore();
     if (undo.EndStep(after, extra, std::move(state)))
         return true;
-    vl::ShowMessageBox(vl::FormatW(L"The change was taken back: its undo data could not be written.\n\n%s",
-                                   undo.Error().c_str()),
-                       vl::kMbOk | vl::kMbIconError);
+    mEditor.ShowMessage(vl::FormatW(L"The change was taken back: its undo data could not be written.\n\n%s",
+                                    undo.Error().c_str()),
+                        vl::kMbOk | vl::kMbIconError);
     UndoStep(undo.CancelledStep());
     return false;
 }

@@ -61,6 +61,9 @@ public:
 
     virtual void SetModified(bool modified) = 0;
     virtual void SetStatusText(const std::wstring& text, std::uint32_t colour) = 0;
+    // A page's message or question, in a message box of the window (style and answer as in
+    // platform/MessageBox.h): the page shows nothing itself.
+    virtual int ShowMessage(const std::wstring& text, unsigned style) = 0;
     // The page's selection (entity indices of a kind, and a face range of a mesh).
     virtual void SetSelectionFromPage(const std::vector<std::int32_t>& indices, int kind, int firstFace,
                                       int endFace) = 0;
@@ -233,6 +236,8 @@ public:
     // Called by the view whenever the rows changed, so it can fill its list again.
     void SetRowsListener(std::function<void()> listener) { mRowsChanged = std::move(listener); }
 
+    // The check of an entity's name (ValidateEntityName): a refused name's message is shown.
+    bool CheckEntityName(const std::string& name, int foundIndex, int ownIndex, int kind);
     // "Are you really sure you want to delete the selected %s?" with the kind's name; true on Yes.
     bool ConfirmDelete(bool plural) const;
     // The step's text ("... is Performed") in the status line.

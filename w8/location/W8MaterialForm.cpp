@@ -132,9 +132,12 @@ W8MaterialControls W8MaterialForm::ReadControls() const {
 bool W8MaterialForm::Apply(const W8MaterialControls& controls) {
     if (mLevel) {
         const std::string name = mMaterial.GetText(L::kName);
-        if (!ValidateEntityName(name, name.empty() ? -1 : mLevel->FindMaterialByName(name), mOwnIndex,
-                                EntityKind(kMaterialKind)))
+        if (std::wstring error;
+            !ValidateEntityName(name, name.empty() ? -1 : mLevel->FindMaterialByName(name), mOwnIndex,
+                                EntityKind(kMaterialKind), error)) {
+            vl::ShowMessageBox(error, vl::kMbIconInformation);
             return false;
+        }
     }
     for (int slot = 0; slot < 4; ++slot)
         if (!CheckTextureName(GetTextureName(slot)))

@@ -532,10 +532,9 @@ bool WriteObjFiles(const W8Model& model, const std::wstring& path, std::int32_t 
     return true;
 }
 
-void OfferExportTexCoordMirror(W8Model& model) {
+void OfferExportTexCoordMirror(W8Model& model, const ObjExportAsk& ask) {
     constexpr unsigned kIdsMirrorV = 607;
-    if (vl::ShowMessageBox(LoadResString(kIdsMirrorV), vl::kMbYesNoCancel | vl::kMbIconQuestion) ==
-        vl::kIdYes)
+    if (ask(LoadResString(kIdsMirrorV), vl::kMbYesNoCancel | vl::kMbIconQuestion) == vl::kIdYes)
         model.MirrorTexCoords({}, false);
 }
 
@@ -557,11 +556,12 @@ bool ExportModelToObj(const W8Model& model, const std::wstring& path, std::wstri
     return ok;
 }
 
-void ShowObjExportResult(bool written, const std::wstring& error, int leftOutFaces) {
+std::wstring ObjExportResultText(bool written, const std::wstring& error, int leftOutFaces) {
     constexpr unsigned kIdsExportFailed = 13904;
     constexpr unsigned kIdsFacesLeftOut = 13906;
     if (!written)
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsExportFailed), error.c_str()), vl::kMbIconWarning);
-    else if (leftOutFaces > 0)
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsFacesLeftOut), leftOutFaces), vl::kMbIconWarning);
+        return vl::FormatW(LoadResString(kIdsExportFailed), error.c_str());
+    if (leftOutFaces > 0)
+        return vl::FormatW(LoadResString(kIdsFacesLeftOut), leftOutFaces);
+    return {};
 }

@@ -9,6 +9,7 @@
 
 #include "w8/models/W8Model.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -76,9 +77,11 @@ bool ExportModelToObj(const W8Model& model, const std::wstring& path, std::wstri
                       int* leftOutFaces = nullptr);
 // The faces of the model whose material index is outside its material list.
 int CountFacesWithoutMaterial(const W8Model& model);
-// Tells the user how an export went: why it failed, or how many faces it left out; nothing for a whole
-// export.
-void ShowObjExportResult(bool written, const std::wstring& error, int leftOutFaces);
+// How an export went, for the user in a warning box: why it failed, or how many faces it left out; empty
+// for a whole export.
+std::wstring ObjExportResultText(bool written, const std::wstring& error, int leftOutFaces);
+// Puts a question to the user (text, and style and answer as in platform/MessageBox.h): the window does.
+using ObjExportAsk = std::function<int(const std::wstring& text, unsigned style)>;
 // Before an export: asks whether to mirror the v texture coordinates; Yes mirrors v of every face of the
 // model, which keeps the change.
-void OfferExportTexCoordMirror(W8Model& model);
+void OfferExportTexCoordMirror(W8Model& model, const ObjExportAsk& ask);

@@ -17,6 +17,7 @@ TEST(LevelHelpers, SurfaceAndAcousticsNames) {
 }
 
 TEST(LevelHelpers, EntityNamesMustBeFilledAndUnique) {
+    // Nothing is shown: a refused name comes back with the message naming the kind.
     std::vector<std::wstring> shown;
     auto previous = vl::SetMessageBoxHandler([&](const std::wstring& text, const std::wstring&, unsigned) {
         shown.push_back(text);
@@ -27,12 +28,17 @@ TEST(LevelHelpers, EntityNamesMustBeFilledAndUnique) {
         int found, own;
         bool accepted;
     } cases[] = {{"gate", -1, 3, true}, {"gate", 3, 3, true}, {"gate", 2, 3, false}, {"", -1, 3, false}};
-    for (const auto& c : cases)
-        EXPECT_EQ(ValidateEntityName(c.name, c.found, c.own, kEntityLocation), c.accepted)
+    for (const auto& c : cases) {
+        std::wstring error;
+        EXPECT_EQ(ValidateEntityName(c.name, c.found, c.own, kEntityLocation, error), c.accepted)
             << c.name << c.found;
+        if (c.accepted)
+            EXPECT_TRUE(error.empty()) << c.name << c.found;
+        else
+            EXPECT_NE(error.find(L"empty or is not unique"), std::wstring::npos) << c.name << c.found;
+    }
     vl::SetMessageBoxHandler(std::move(previous));
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_NE(shown[0].find(L"empty or is not unique"), std::wstring::npos);
+    EXPECT_TRUE(shown.empty());
 }
 
 class LevelHelpersGame : public LevelGame {};

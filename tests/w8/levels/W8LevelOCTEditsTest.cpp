@@ -738,17 +738,24 @@ TEST(W8LevelOCTGameBits, ObjectMarksAreClearedOnlyWhenTheUserAgrees) {
     for (const auto& c : cases) {
         for (const vl::MessageBoxAnswer answer : {vl::kIdCancel, vl::kIdOk}) {
             SCOPED_TRACE(std::string(c.name) + (answer == vl::kIdOk ? ", OK" : ", Cancel"));
-            std::vector<std::wstring> asked;
+            // The file asks whoever the editor set; it shows nothing itself.
+            std::vector<std::wstring> asked, shown;
             vl::MessageBoxHandler previous =
                 vl::SetMessageBoxHandler([&](const std::wstring& text, const std::wstring&, unsigned) {
-                    asked.push_back(text);
+                    shown.push_back(text);
                     return int(answer);
                 });
             CW8LevelOCT oct = GameCodedOct();
+            oct.SetAsk([&](const std::wstring& text, unsigned style) {
+                asked.push_back(text);
+                EXPECT_EQ(style, vl::kMbOkCancel | vl::kMbIconWarning | vl::kMbDefButton2);
+                return int(answer);
+            });
             CW8LevelPVL pvl = PvlOfGameCodedOct();
             const Bytes octBefore = Written(oct), pvlBefore = pvl.BuildFileBytes();
             const bool done = c.change(pvl, oct);
             vl::SetMessageBoxHandler(std::move(previous));
+            EXPECT_TRUE(shown.empty());
             ASSERT_EQ(asked.size(), c.asks ? 1u : 0u);
             if (!c.asks) {
                 // Nothing is lost: the game's block goes back to the file as it was read.
@@ -790,6 +797,10 @@ TEST_F(W8LevelOCTGameBitsSave, TheWarningAboutTheGamesPackingShowsAtTheSaveThatR
         return int(vl::kIdOk);
     });
     CW8LevelOCT oct;
+    oct.SetAsk([&](const std::wstring& text, unsigned) {
+        shown.push_back(text);
+        return int(vl::kIdOk);
+    });
     ASSERT_TRUE(oct.Load(*store, 0, kW8ReadLooseFirst));
     ASSERT_TRUE(oct.SetObjectHidden(1, true));
     ASSERT_EQ(shown.size(), 1u) << "the question before the marks are cleared";

@@ -90,12 +90,11 @@ TEST(W8LevelPVLEntities, MaterialsKeepTheMeshReferencesAndTheReservedFirst) {
     EXPECT_EQ(pvl.FindMeshUsingMaterial(3), 0);
     EXPECT_EQ(pvl.FindMeshUsingMaterial(9), -1);
 
+    // The first material stays (the materials page tells why); none of these refusals shows anything.
     EXPECT_FALSE(pvl.DeleteMaterial(0));
-    ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_EQ(messages.texts[0], LoadResString(955));
-    EXPECT_FALSE(pvl.DeleteMaterial(2)); // used, no message
+    EXPECT_FALSE(pvl.DeleteMaterial(2)); // used
     EXPECT_FALSE(pvl.DeleteMaterial(5));
-    EXPECT_EQ(messages.texts.size(), 1u);
+    EXPECT_TRUE(messages.texts.empty());
     EXPECT_TRUE(pvl.DeleteMaterial(1));
     EXPECT_TRUE(pvl.Meshes()[1].UsesMaterial(1));
     EXPECT_TRUE(pvl.Meshes()[0].UsesMaterial(2));

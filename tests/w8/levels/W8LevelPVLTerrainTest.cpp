@@ -296,17 +296,21 @@ TEST(W8LevelPVLTerrain, SavedBlocksAreCheckedBeforeTheyReplaceAMesh) {
         return vl::kIdOk;
     });
     const Snapshot before(*level);
+    // Each damaged block comes back refused with its reason; nothing is shown.
     for (const std::vector<std::uint8_t>* block :
          std::vector<const std::vector<std::uint8_t>*>{&longer, &cut, &badFace}) {
-        EXPECT_FALSE(level->pvl.SetTerrainMeshFromBlock(3, *block, level->oct));
+        std::wstring error;
+        EXPECT_FALSE(level->pvl.SetTerrainMeshFromBlock(3, *block, level->oct, error));
+        EXPECT_NE(error.find(L"The saved state of Terrain Mesh 3 cannot be restored: "), std::wstring::npos)
+            << error;
         before.ExpectSame(*level);
     }
-    EXPECT_FALSE(level->pvl.SetTerrainMeshFromBlock(10, good, level->oct));
-    ASSERT_EQ(messages.size(), 3u);
-    EXPECT_NE(messages[0].find(L"Terrain Mesh 3"), std::wstring::npos);
+    std::wstring error;
+    EXPECT_FALSE(level->pvl.SetTerrainMeshFromBlock(10, good, level->oct, error));
+    EXPECT_TRUE(messages.empty());
     vl::SetMessageBoxHandler(std::move(previous));
     // A sound block replaces the contents; the mesh keeps its place in its chain.
-    ASSERT_TRUE(level->pvl.SetTerrainMeshFromBlock(3, good, level->oct));
+    ASSERT_TRUE(level->pvl.SetTerrainMeshFromBlock(3, good, level->oct, error));
     EXPECT_EQ(level->pvl.Meshes()[3].FaceCount(), 8);
     EXPECT_EQ(Chains(level->pvl), "0>3>9 1>2>5>8 4 6 7");
     ExpectInStep(*level);
@@ -524,7 +528,7 @@ std::unique_ptr<Level> FixtureLocation() {
 void ExpectSoundTerrain(const Level& level) {
     const CW8LevelPVL& pvl = level.pvl;
     ExpectInStep(level);
-    EXPECT_TRUE(level.oct.ValidateSubmeshes());
+    EXPECT_EQ(level.oct.FindSubmeshFault(), L"");
     const std::int32_t roots = pvl.GetRootMeshCount();
     ASSERT_GE(roots, 1);
     for (std::int32_t i = 0; i < pvl.GetMeshCount(); ++i) {

@@ -80,17 +80,20 @@ TEST_F(Clipboard, ValidationChecksTheMeshesAndFacesOfTheSource) {
     ASSERT_TRUE(pvl.SetBuffer(pvl.Image()));
     ASSERT_EQ(pvl.GetMeshCount(), 2);
     const std::int32_t lastFace = pvl.GetTerrainMesh(0)->FaceCount() - 1;
-    EXPECT_TRUE(clipboard.ValidateFaceBuffer(nullptr, nullptr));
+    std::wstring error;
+    EXPECT_TRUE(clipboard.ValidateFaceBuffer(nullptr, nullptr, error));
     clipboard.AddToFaceBuffer(5, 0, {0, lastFace});
-    EXPECT_TRUE(clipboard.ValidateFaceBuffer(&pvl, nullptr));
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(clipboard.ValidateFaceBuffer(&pvl, nullptr, error));
+    EXPECT_TRUE(error.empty());
+    // A missing face or mesh comes back as the message the caller shows; nothing is shown here.
     for (auto [mesh, face] : {std::pair{0, lastFace + 1}, std::pair{2, 0}}) {
         clipboard.ClearFaceBuffer();
         clipboard.AddToFaceBuffer(5, mesh, {face});
-        EXPECT_FALSE(clipboard.ValidateFaceBuffer(&pvl, nullptr)) << mesh;
+        error.clear();
+        EXPECT_FALSE(clipboard.ValidateFaceBuffer(&pvl, nullptr, error)) << mesh;
+        EXPECT_NE(error.find(L"do not exist in the source Location '5'"), std::wstring::npos) << mesh;
     }
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_NE(messages[0].find(L"do not exist in the source Location '5'"), std::wstring::npos);
+    EXPECT_TRUE(messages.empty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "w8/models/ObjModelReader.h"
 
+#include "app/StringTable.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
@@ -213,30 +214,30 @@ TEST(ObjExport, FacesWithoutAMaterialAreCountedAndReported) {
         ++faces;
     EXPECT_EQ(faces, 2u);
 
+    // What the window shows after the export; the text is returned, nothing is shown here.
     struct Case {
         bool written;
         int leftOut;
-        std::vector<std::wstring> shown;
+        std::wstring text;
     };
     const Case cases[] = {
-        {true, 0, {}},
-        {true,
-         3,
-         {L"The model was exported without 3 of its faces: their material is not in the model's material "
-          L"list."}},
-        {false, 3, {L"The object could not be exported: disk full"}},
+        {true, 0, L""},
+        {true, 3,
+         L"The model was exported without 3 of its faces: their material is not in the model's material "
+         L"list."},
+        {false, 3, L"The object could not be exported: disk full"},
     };
-    for (const Case& c : cases) {
-        std::vector<std::wstring> shown;
-        const vl::MessageBoxHandler previous =
-            vl::SetMessageBoxHandler([&shown](const std::wstring& text, const std::wstring&, unsigned) {
-                shown.push_back(text);
-                return vl::kIdOk;
-            });
-        ShowObjExportResult(c.written, L"disk full", c.leftOut);
-        vl::SetMessageBoxHandler(previous);
-        EXPECT_EQ(shown, c.shown) << c.written << " " << c.leftOut;
-    }
+    std::vector<std::wstring> shown;
+    const vl::MessageBoxHandler previous =
+        vl::SetMessageBoxHandler([&shown](const std::wstring& text, const std::wstring&, unsigned) {
+            shown.push_back(text);
+            return vl::kIdOk;
+        });
+    for (const Case& c : cases)
+        EXPECT_EQ(ObjExportResultText(c.written, L"disk full", c.leftOut), c.text)
+            << c.written << " " << c.leftOut;
+    vl::SetMessageBoxHandler(previous);
+    EXPECT_TRUE(shown.empty());
 }
 
 TEST(ObjExport, TheMirrorQuestionFlipsVOnlyOnYes) {
@@ -246,10 +247,14 @@ TEST(ObjExport, TheMirrorQuestionFlipsVOnlyOnYes) {
         W8MeshFace face;
         face.uv[0] = {0.5f, 0.25f};
         m.faces.push_back(face);
-        const vl::MessageBoxHandler previous = vl::SetMessageBoxHandler(
-            [answer](const std::wstring&, const std::wstring&, unsigned) { return answer; });
-        OfferExportTexCoordMirror(m);
-        vl::SetMessageBoxHandler(previous);
+        std::vector<std::wstring> asked;
+        OfferExportTexCoordMirror(m, [&asked, answer](const std::wstring& text, unsigned style) {
+            asked.push_back(text);
+            EXPECT_EQ(style, vl::kMbYesNoCancel | vl::kMbIconQuestion);
+            return int(answer);
+        });
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0], LoadResString(607));
         EXPECT_EQ(m.faces[0].uv[0].y, expectedV) << answer;
         EXPECT_EQ(m.faces[0].uv[0].x, 0.5f) << "u stays";
     }

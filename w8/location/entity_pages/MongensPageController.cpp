@@ -306,7 +306,7 @@ bool MongensPageController::SavePageData() {
     CW8GameStore* store = mEditor.GetGameStore();
     if (!store || !store->WriteW8LevelInfo()) {
         // The change stays pending: the next save writes it again.
-        vl::ShowMessageBox(LoadResString(kIdsLevelInfoNotWritten), vl::kMbIconError);
+        mEditor.ShowMessage(LoadResString(kIdsLevelInfoNotWritten), vl::kMbIconError);
         return false;
     }
     mLevelChanged = false;
@@ -393,14 +393,14 @@ std::int32_t MongensPageController::CopyGenerator(int location, std::int32_t ind
     Record record = source ? GeneratorRecord(*source, index) : Record{};
     if (record.empty()) {
         if (!source || index < source->MongenCount())
-            vl::ShowMessageBox(LoadResString(kIdsSourceUnreadable), vl::kMbIconWarning);
+            mEditor.ShowMessage(LoadResString(kIdsSourceUnreadable), vl::kMbIconWarning);
         return -1;
     }
     if (withDialog && (!mEdit || !mEdit(record, -1)))
         return -1;
     CW8LevelSTS& sts = mEditor.GetSTS();
     if (!sts.MakeUniqueMongenName(record)) {
-        vl::ShowMessageBox(
+        mEditor.ShowMessage(
             vl::FormatW(LoadResString(kIdsNameCannotRise),
                         vl::AnsiToWide(RecordView(record.data(), record.size()).GetNarrow(L::kName)).c_str()),
             vl::kMbIconWarning);
@@ -445,7 +445,7 @@ void MongensPageController::PasteFromClipboard() {
     CW8LevelSTS read;
     const CW8LevelSTS* source = OtherLocationSts(mEditor, clipboard.GetCopiedLocation(), read);
     if (!source) {
-        vl::ShowMessageBox(LoadResString(kIdsSourceUnreadable), vl::kMbIconWarning);
+        mEditor.ShowMessage(LoadResString(kIdsSourceUnreadable), vl::kMbIconWarning);
         return;
     }
     // Records first: a paste into the location they come from must not read its own additions.
@@ -456,7 +456,7 @@ void MongensPageController::PasteFromClipboard() {
     CW8LevelSTS& sts = mEditor.GetSTS();
     for (Record& record : records) {
         if (!sts.MakeUniqueMongenName(record)) {
-            vl::ShowMessageBox(
+            mEditor.ShowMessage(
                 vl::FormatW(
                     LoadResString(kIdsNameCannotRise),
                     vl::AnsiToWide(RecordView(record.data(), record.size()).GetNarrow(L::kName)).c_str()),

@@ -429,9 +429,9 @@ bool MonstersPageController::DeleteGroup(int row, bool ask) {
     CW8LevelSTS& sts = mEditor.GetSTS();
     if (group < 0 || group >= sts.GroupCount())
         return false;
-    if (ask && vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsConfirmDelete),
-                                              GetEntityKindName(EntityKind(kGroupStepKind), false).c_str()),
-                                  vl::kMbYesNoCancel) != vl::kIdYes)
+    if (ask && mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsConfirmDelete),
+                                               GetEntityKindName(EntityKind(kGroupStepKind), false).c_str()),
+                                   vl::kMbYesNoCancel) != vl::kIdYes)
         return false;
     // The monsters that go, for the 3D view: their indices before the deletion, highest first.
     std::vector<std::int32_t> removed;
@@ -562,7 +562,7 @@ void MonstersPageController::DeleteSelection() {
         return;
     }
     constexpr unsigned kIdsWholeGroup = 19401;
-    const int answer = vl::ShowMessageBox(LoadResString(kIdsWholeGroup), vl::kMbYesNoCancel);
+    const int answer = mEditor.ShowMessage(LoadResString(kIdsWholeGroup), vl::kMbYesNoCancel);
     if (answer == vl::kIdYes)
         DeleteGroup(SelectedRows().empty() ? -1 : SelectedRows().front(), true);
     else if (answer == vl::kIdNo)
@@ -630,7 +630,7 @@ std::int32_t MonstersPageController::CopyGroupFromLocation(int location, std::in
     Record copy, monsters;
     if (!source || !BuildGroupCopy(*source, group, mEditor.GetSTS(), copy, monsters)) {
         if (source == nullptr || (group >= 0 && group < source->GroupCount()))
-            vl::ShowMessageBox(LoadResString(kIdsGroupUnreadable), vl::kMbOk | vl::kMbIconWarning);
+            mEditor.ShowMessage(LoadResString(kIdsGroupUnreadable), vl::kMbOk | vl::kMbIconWarning);
         return -1;
     }
     W8LocationUndoStore& undo = mEditor.GetUndoStore();
@@ -667,7 +667,7 @@ void MonstersPageController::PasteFromClipboard() {
     CW8LevelSTS read;
     const CW8LevelSTS* source = OtherLocationSts(mEditor, clipboard.GetCopiedLocation(), read);
     if (!source) {
-        vl::ShowMessageBox(LoadResString(kIdsGroupUnreadable), vl::kMbOk | vl::kMbIconWarning);
+        mEditor.ShowMessage(LoadResString(kIdsGroupUnreadable), vl::kMbOk | vl::kMbIconWarning);
         return;
     }
     // Groups are appended, so the source's own groups keep their indices while its copies are added.
@@ -678,7 +678,7 @@ void MonstersPageController::PasteFromClipboard() {
         CW8LevelSTS& sts = mEditor.GetSTS();
         Record copy, monsters;
         if (!BuildGroupCopy(*source, group, sts, copy, monsters)) {
-            vl::ShowMessageBox(LoadResString(kIdsGroupUnreadable), vl::kMbOk | vl::kMbIconWarning);
+            mEditor.ShowMessage(LoadResString(kIdsGroupUnreadable), vl::kMbOk | vl::kMbIconWarning);
             break;
         }
         W8LocationUndoStore& undo = mEditor.GetUndoStore();

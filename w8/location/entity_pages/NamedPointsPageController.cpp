@@ -186,8 +186,8 @@ std::int32_t NamedPointsPageController::AddPoint(Record record) {
     RecordView view(record.data(), record.size());
     std::string name = view.GetNarrow(L::kName);
     if (!pvl.MakeUniqueNamedPosPointName(name) || name.size() >= L::kName.size) {
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsNameCannotRise), vl::AnsiToWide(name).c_str()),
-                           vl::kMbIconWarning);
+        mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsNameCannotRise), vl::AnsiToWide(name).c_str()),
+                            vl::kMbIconWarning);
         return -1;
     }
     view.SetNarrow(L::kName, name);
@@ -274,7 +274,7 @@ void NamedPointsPageController::PasteFromClipboard() {
     CW8LevelPVL read;
     const CW8LevelPVL* source = OtherLocationPvl(mEditor, clipboard.GetCopiedLocation(), read);
     if (!source) {
-        vl::ShowMessageBox(LoadResString(kIdsSourceUnreadable), vl::kMbIconWarning);
+        mEditor.ShowMessage(LoadResString(kIdsSourceUnreadable), vl::kMbIconWarning);
         return;
     }
     std::vector<Record> records;

@@ -393,8 +393,8 @@ std::int32_t ParticlesPageController::AddParticleSystemRecord(Record record, int
     RecordView view(record.data(), record.size());
     std::string name = view.GetNarrow(L::kName);
     if (!pvl.MakeUniqueParticleSystemName(name) || name.size() >= L::kName.size) {
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsNameCannotRise), vl::AnsiToWide(name).c_str()),
-                           vl::kMbIconWarning);
+        mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsNameCannotRise), vl::AnsiToWide(name).c_str()),
+                            vl::kMbIconWarning);
         return -1;
     }
     view.SetNarrow(L::kName, name);

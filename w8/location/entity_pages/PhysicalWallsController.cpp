@@ -491,7 +491,7 @@ std::wstring PhysicalWallsController::VertexSetText(std::size_t row) const {
 
 bool PhysicalWallsController::AddVertexToSet() {
     if (mVertexSet.size() >= kVertexSetSize) {
-        vl::ShowMessageBox(LoadResString(kIdsVertexSetFull), vl::kMbOk);
+        mEditor.ShowMessage(LoadResString(kIdsVertexSetFull), vl::kMbOk);
         return false;
     }
     if (mHighlightedCorners.empty() || mSelection.empty())
@@ -533,7 +533,7 @@ std::int32_t PhysicalWallsController::AddFaceFromVertexSet() {
     // A point named twice, or three on one line, make no plane: such a face is refused before anything is
     // added.
     if (IsDegenerate(wanted[0], wanted[1], wanted[2])) {
-        vl::ShowMessageBox(LoadResString(kIdsNoPlane), vl::kMbOk | vl::kMbIconWarning);
+        mEditor.ShowMessage(LoadResString(kIdsNoPlane), vl::kMbOk | vl::kMbIconWarning);
         return -1;
     }
     const std::vector<std::int32_t> added = AddWithPoints(
@@ -687,7 +687,7 @@ int PhysicalWallsController::DeleteSelectedFaces(bool ask) {
             vl::FormatW(LoadResString(kIdsConfirmDelete), LoadResString(kIdsFacesPlural).c_str());
         if (mListShown)
             text += LoadResString(kIdsListWarning);
-        if (vl::ShowMessageBox(text, vl::kMbYesNoCancel) != vl::kIdYes)
+        if (mEditor.ShowMessage(text, vl::kMbYesNoCancel) != vl::kIdYes)
             return 0;
     }
     std::sort(faces.rbegin(), faces.rend());
@@ -723,8 +723,8 @@ bool PhysicalWallsController::LoadSourceOct(int location, CW8LevelOCT& read, con
     if (!store)
         return false;
     if (!read.Load(*store, location, kW8ReadLooseFirst)) {
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsSourceDamaged), location, read.Error().c_str()),
-                           vl::kMbOk | vl::kMbIconWarning);
+        mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsSourceDamaged), location, read.Error().c_str()),
+                            vl::kMbOk | vl::kMbIconWarning);
         return false;
     }
     // A file the reader had to patch up (it said so already) gives no faces to trust.

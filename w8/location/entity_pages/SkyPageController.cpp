@@ -88,7 +88,7 @@ bool SkyPageController::CheckEditable() {
     if (CanEdit())
         return true;
     if (ShowsGlobalDefault())
-        vl::ShowMessageBox(LoadResString(kIdsCreateLocalFirst), vl::kMbIconInformation);
+        mEditor.ShowMessage(LoadResString(kIdsCreateLocalFirst), vl::kMbIconInformation);
     return false;
 }
 
@@ -369,9 +369,9 @@ bool SkyPageController::DeleteEntry(int kind, int row, bool ask) {
     const std::int32_t index = DataOf(kind, row);
     if (index < 0 || !IsSkyList(kind) || !CheckEditable())
         return false;
-    if (ask && vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsConfirmDelete),
-                                              GetEntityKindName(EntityKind(kind), false).c_str()),
-                                  vl::kMbYesNoCancel) != vl::kIdYes)
+    if (ask && mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsConfirmDelete),
+                                               GetEntityKindName(EntityKind(kind), false).c_str()),
+                                   vl::kMbYesNoCancel) != vl::kIdYes)
         return false;
     if (!mEditor.GetLVL().DeleteObject(kind, index))
         return false;

@@ -43,13 +43,15 @@ W8LightForm ReadLightForm(const W8LocationLight& light) {
     return form;
 }
 
-bool CheckLightEntry(const CW8LevelPVL& pvl, const std::wstring& name, std::int32_t index, bool wasSun) {
+bool CheckLightEntry(const CW8LevelPVL& pvl, const std::wstring& name, std::int32_t index, bool wasSun,
+                     std::wstring& error) {
     std::string narrow;
     vl::WideToNarrowCp(name, vl::GetAnsiCodePage(), narrow);
-    if (!ValidateEntityName(narrow, name.empty() ? -1 : pvl.FindLightByName(narrow), index, EntityKind(19)))
+    if (!ValidateEntityName(narrow, name.empty() ? -1 : pvl.FindLightByName(narrow), index, EntityKind(19),
+                            error))
         return false;
     if (wasSun != NameHasSun(name)) {
-        vl::ShowMessageBox(LoadResString(wasSun ? kIdsSunNeedsName : kIdsNotSunName), vl::kMbIconInformation);
+        error = LoadResString(wasSun ? kIdsSunNeedsName : kIdsNotSunName);
         return false;
     }
     return true;

@@ -37,8 +37,9 @@ inline constexpr float kLightCoordinateLimit = 5000.0f;
 W8LightForm ReadLightForm(const W8LocationLight& light);
 // OK: the name must be non-empty and unique among the other lights (string 1117); a light that was the sun
 // must keep "sun" in its name (string 1330), any other must not have it (string 1135). False keeps the
-// dialog open; the message was shown.
-bool CheckLightEntry(const CW8LevelPVL& pvl, const std::wstring& name, std::int32_t index, bool wasSun);
+// dialog open; error then holds the message, for an information box.
+bool CheckLightEntry(const CW8LevelPVL& pvl, const std::wstring& name, std::int32_t index, bool wasSun,
+                     std::wstring& error);
 // OK's write-back. Flag bits the dialog does not show are kept. A light that is not animated loses its
 // animation part and frames; one that is animated but not mobile (or has no frames) loses its frames.
 void ApplyLightForm(W8LocationLight& light, const W8LightForm& form, bool framesListed);

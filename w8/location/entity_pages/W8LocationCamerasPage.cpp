@@ -273,7 +273,7 @@ std::int32_t W8LocationCamerasPage::AddRoute(W8PvlCameraRoute route) {
     std::string name = route.GetName();
     if (!pvl.MakeUniqueCameraName(name)) {
         // No free numbered name fits the field: the route is not added under a name another one has.
-        ValidateEntityName(name, pvl.FindCameraByName(name), -1, EntityKind(kKind));
+        CheckEntityName(name, pvl.FindCameraByName(name), -1, kKind);
         return -1;
     }
     route.SetName(vl::AnsiToWide(name));
@@ -306,8 +306,8 @@ bool W8LocationCamerasPage::AskName(W8PvlCameraRoute& route, std::int32_t index)
             return false;
         std::string narrow;
         vl::WideToNarrowCp(name, vl::GetAnsiCodePage(), narrow);
-        if (ValidateEntityName(narrow, name.empty() ? -1 : mEditor.GetPVL().FindCameraByName(narrow), index,
-                               EntityKind(kKind)))
+        if (CheckEntityName(narrow, name.empty() ? -1 : mEditor.GetPVL().FindCameraByName(narrow), index,
+                            kKind))
             break;
     }
     route.SetName(name);
@@ -383,7 +383,7 @@ bool W8LocationCamerasPage::DeleteRoute(int row, bool ask) {
 }
 
 void W8LocationCamerasPage::DeleteSelection() {
-    switch (vl::ShowMessageBox(LoadResString(kIdsRouteOrPoints), vl::kMbYesNoCancel | vl::kMbIconQuestion)) {
+    switch (mEditor.ShowMessage(LoadResString(kIdsRouteOrPoints), vl::kMbYesNoCancel | vl::kMbIconQuestion)) {
     case vl::kIdYes:
         DeleteRoute(SelectedRows().empty() ? -1 : SelectedRows().front(), true);
         break;
@@ -435,7 +435,7 @@ bool W8LocationCamerasPage::DeletePoints() {
     auto route = Route(index);
     if (!route || mSelectedPoints.empty())
         return false;
-    if (vl::ShowMessageBox(LoadResString(kIdsDeletePoints), vl::kMbYesNoCancel | vl::kMbIconQuestion) !=
+    if (mEditor.ShowMessage(LoadResString(kIdsDeletePoints), vl::kMbYesNoCancel | vl::kMbIconQuestion) !=
         vl::kIdYes)
         return false;
     std::vector<int> rows = mSelectedPoints;

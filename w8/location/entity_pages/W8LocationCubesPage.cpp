@@ -63,11 +63,12 @@ void W8LocationCubesPage::SetRecordExtent(Record& record, vl::Vec3 size) {
     PutVec3(record, L::kMax, {size.x / 2 * kStoredScale, size.y * kStoredScale, size.z / 2 * kStoredScale});
 }
 
-bool W8LocationCubesPage::CheckName(const CW8LevelSTS& sts, const std::wstring& name, std::int32_t index) {
+bool W8LocationCubesPage::CheckName(const CW8LevelSTS& sts, const std::wstring& name, std::int32_t index,
+                                    std::wstring& error) {
     std::string narrow;
     vl::WideToNarrowCp(name, vl::GetAnsiCodePage(), narrow);
     return ValidateEntityName(narrow, name.empty() ? -1 : sts.FindCubeByName(narrow), index,
-                              EntityKind(kKind));
+                              EntityKind(kKind), error);
 }
 
 std::wstring W8LocationCubesPage::MessageText(int type, std::int32_t number) {
@@ -217,7 +218,7 @@ std::int32_t W8LocationCubesPage::AddCube(Record record) {
         // No free numbered name fits the field: the cube is not added under a name another one has.
         const char* text = reinterpret_cast<const char*>(record.data());
         const std::string name(text, strnlen(text, W8StsCubeLayout::kName.size - 1));
-        ValidateEntityName(name, sts.FindCubeByName(name), -1, EntityKind(kKind));
+        CheckEntityName(name, sts.FindCubeByName(name), -1, kKind);
         return -1;
     }
     const std::int32_t index = sts.CubeCount();

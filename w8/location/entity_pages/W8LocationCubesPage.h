@@ -54,8 +54,10 @@ public:
     // Width, height and depth of a record, and setting them: the box stands on the position, centred.
     static vl::Vec3 RecordExtent(const Record& record);
     static void SetRecordExtent(Record& record, vl::Vec3 size);
-    // OK of the entry dialog: a non-empty name no other cube has (string 1117 otherwise).
-    static bool CheckName(const CW8LevelSTS& sts, const std::wstring& name, std::int32_t index);
+    // OK of the entry dialog: a non-empty name no other cube has (otherwise false, and error holds string
+    // 1117 for the dialog to show).
+    static bool CheckName(const CW8LevelSTS& sts, const std::wstring& name, std::int32_t index,
+                          std::wstring& error);
     // "PC Quote '%s'" for a quote cube, else the level message's number.
     static std::wstring MessageText(int type, std::int32_t number);
 

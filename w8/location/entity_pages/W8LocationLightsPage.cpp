@@ -253,7 +253,7 @@ std::int32_t W8LocationLightsPage::AddLight(W8LocationLight light, bool dialog) 
     std::string name = light.GetName();
     if (!pvl.MakeUniqueLightName(name)) {
         // No free numbered name fits the field: the light is not added under a name another one has.
-        ValidateEntityName(name, pvl.FindLightByName(name), -1, EntityKind(kKind));
+        CheckEntityName(name, pvl.FindLightByName(name), -1, kKind);
         return -1;
     }
     light.SetName(vl::AnsiToWide(name), vl::GetAnsiCodePage());
@@ -330,7 +330,7 @@ bool W8LocationLightsPage::DeleteLight(int row, bool ask) {
     if (!light || (ask && !ConfirmDelete(false)))
         return false;
     if (light->IsSunLight()) {
-        vl::ShowMessageBox(LoadResString(kIdsSunNotDeleted), vl::kMbIconInformation);
+        mEditor.ShowMessage(LoadResString(kIdsSunNotDeleted), vl::kMbIconInformation);
         return false;
     }
     W8LocationUndoStore& undo = mEditor.GetUndoStore();

@@ -21,6 +21,7 @@ constexpr int kOpDeletion = 10;
 constexpr int kOpModification = 12;
 constexpr unsigned kIdsYes = 497;
 constexpr unsigned kIdsMaterialInUse = 954;
+constexpr unsigned kIdsFirstMaterial = 955;
 // The resource kind of the levels archive for texture copies.
 constexpr int kLevelsResourceKind = 10;
 // Notices to the terrain page: a material removed, changed, added; every row to be rewritten.
@@ -211,7 +212,12 @@ bool W8LocationMaterialsPage::DeleteMaterial(int row, bool ask) {
         return false;
     CW8LevelPVL& pvl = mEditor.GetPVL();
     if (pvl.FindMeshUsingMaterial(index) >= 0) {
-        vl::ShowMessageBox(LoadResString(kIdsMaterialInUse), vl::kMbIconInformation);
+        mEditor.ShowMessage(LoadResString(kIdsMaterialInUse), vl::kMbIconInformation);
+        return false;
+    }
+    // The first material is the level's default: it stays.
+    if (index == 0) {
+        mEditor.ShowMessage(LoadResString(kIdsFirstMaterial), vl::kMbIconInformation);
         return false;
     }
     if (!RunUndoStep(kOpDeletion, index, kKind, [&] { return pvl.DeleteMaterial(index); }))

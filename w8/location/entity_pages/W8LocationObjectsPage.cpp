@@ -554,7 +554,7 @@ std::int32_t W8LocationObjectsPage::AddObjectFromModel(int kind) {
     W8LocationObject object;
     std::set<std::string> textures;
     if (!BuildObjectFromModel(*store, *name, kind, object, textures)) {
-        vl::ShowMessageBox(LoadResString(kIdsModelRefused), vl::kMbOk | vl::kMbIconWarning);
+        mEditor.ShowMessage(LoadResString(kIdsModelRefused), vl::kMbOk | vl::kMbIconWarning);
         return -1;
     }
     // The textures come along once the dialog's OK settled that the object is wanted.
@@ -613,10 +613,11 @@ void W8LocationObjectsPage::PasteFromClipboard() {
         if (!store || !files.pvl.Load(*store, source, kW8ReadLooseFirst) ||
             !files.oct.Load(*store, source, kW8ReadLooseFirst) ||
             !files.sts.Load(*store, source, kW8ReadLooseFirst)) {
-            vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsMissingSource),
-                                           GetEntityKindName(EntityKind(mKind), false).c_str(),
-                                           indices.empty() ? -1 : indices.front(), LevelName(source).c_str()),
-                               vl::kMbOk);
+            mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsMissingSource),
+                                            GetEntityKindName(EntityKind(mKind), false).c_str(),
+                                            indices.empty() ? -1 : indices.front(),
+                                            LevelName(source).c_str()),
+                                vl::kMbOk);
             return;
         }
         pvl = &files.pvl, oct = &files.oct, sts = &files.sts;
@@ -625,10 +626,10 @@ void W8LocationObjectsPage::PasteFromClipboard() {
     for (std::int32_t index : indices) {
         W8LocationObject object;
         if (!LoadLocationObject(mKind, index, *pvl, oct, sts, true, object)) {
-            vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsMissingSource),
-                                           GetEntityKindName(EntityKind(mKind), false).c_str(), index,
-                                           LevelName(source).c_str()),
-                               vl::kMbOk);
+            mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsMissingSource),
+                                            GetEntityKindName(EntityKind(mKind), false).c_str(), index,
+                                            LevelName(source).c_str()),
+                                vl::kMbOk);
             continue;
         }
         // A name that cannot be raised to a free one is not pasted: two triggers of one name would
@@ -640,7 +641,7 @@ void W8LocationObjectsPage::PasteFromClipboard() {
         AddObject(object, false, source);
     }
     if (nameFailed)
-        vl::ShowMessageBox(LoadResString(kIdsNonUniqueName), vl::kMbOk | vl::kMbIconWarning);
+        mEditor.ShowMessage(LoadResString(kIdsNonUniqueName), vl::kMbOk | vl::kMbIconWarning);
 }
 
 std::int32_t W8LocationObjectsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
@@ -685,7 +686,7 @@ std::int32_t W8LocationObjectsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
         return -1;
     ShowStepText(kOpMassiveChange, -1);
     if (nameFailed)
-        vl::ShowMessageBox(LoadResString(kIdsNonUniqueName), vl::kMbOk | vl::kMbIconWarning);
+        mEditor.ShowMessage(LoadResString(kIdsNonUniqueName), vl::kMbOk | vl::kMbIconWarning);
     Fill();
     mEditor.RebuildLayer(mKind);
     mEditor.SetModified(true);
@@ -838,20 +839,20 @@ std::int32_t W8LocationObjectsPage::ImportObject(const std::wstring& path) {
     W8LocationObject object;
     std::wstring why;
     if (!object.LoadFromFile(path, nullptr, -1, &why)) {
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsObjectFileRefused), path.c_str(), why.c_str()),
-                           vl::kMbOk | vl::kMbIconWarning);
+        mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsObjectFileRefused), path.c_str(), why.c_str()),
+                            vl::kMbOk | vl::kMbIconWarning);
         return -1;
     }
     if (object.GetKind() != kW8KindDynamicObject) {
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsObjectFileHalo), path.c_str()),
-                           vl::kMbOk | vl::kMbIconWarning);
+        mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsObjectFileHalo), path.c_str()),
+                            vl::kMbOk | vl::kMbIconWarning);
         return -1;
     }
     std::set<std::string> names;
     object.CollectTextureNames(names);
     for (const std::string& name : names)
         if (!name.empty() && !vl::IsConfinedRelativePath(vl::AnsiToWide(name))) {
-            vl::ShowMessageBox(
+            mEditor.ShowMessage(
                 vl::FormatW(LoadResString(kIdsObjectFileTexture), path.c_str(), vl::AnsiToWide(name).c_str()),
                 vl::kMbOk | vl::kMbIconWarning);
             return -1;
@@ -896,7 +897,7 @@ bool W8LocationObjectsPage::SetPathCondition(int row, bool create) {
     if (!EndUndoStep())
         return false;
     ShowStepText(operation, index);
-    vl::ShowMessageBox(LoadResString(kIdsGeneratePathfinding), vl::kMbOk | vl::kMbIconInformation);
+    mEditor.ShowMessage(LoadResString(kIdsGeneratePathfinding), vl::kMbOk | vl::kMbIconInformation);
     RefreshRow(index, false);
     return true;
 }

@@ -252,22 +252,26 @@ std::int32_t W8LocationTriggersPage::AddTrigger(const W8LocationTrigger& trigger
 bool W8LocationTriggersPage::CheckFaceBuffer() const {
     const W8EntityClipboard& clipboard = GetW8EntityClipboard();
     if (clipboard.IsFaceBufferEmpty()) {
-        vl::ShowMessageBox(LoadResString(kIdsFaceBufferEmpty), vl::kMbOk);
+        mEditor.ShowMessage(LoadResString(kIdsFaceBufferEmpty), vl::kMbOk);
         return false;
     }
     if (clipboard.GetFaceBufferLocation() != mEditor.GetLocation()) {
-        vl::ShowMessageBox(LoadResString(kIdsFaceBufferElsewhere), vl::kMbOk);
+        mEditor.ShowMessage(LoadResString(kIdsFaceBufferElsewhere), vl::kMbOk);
         return false;
     }
     ILocationEditor& editor = const_cast<ILocationEditor&>(mEditor);
-    return clipboard.ValidateFaceBuffer(&editor.GetPVL(), editor.GetGameStore());
+    std::wstring error;
+    if (clipboard.ValidateFaceBuffer(&editor.GetPVL(), editor.GetGameStore(), error))
+        return true;
+    editor.ShowMessage(error, vl::kMbOk);
+    return false;
 }
 
 bool W8LocationTriggersPage::MatchFaceBuffer(W8LocationTrigger& trigger) {
     std::array<vl::Vec3, 4> corners{};
     if (!FaceBufferTriggerPlane(GetW8EntityClipboard(), mEditor.GetPVL(), mEditor.GetLocation(), corners)) {
         // No plane: nothing changes rather than a plane of zero corners.
-        vl::ShowMessageBox(LoadResString(kIdsFaceBufferNoPlane), vl::kMbOk | vl::kMbIconWarning);
+        mEditor.ShowMessage(LoadResString(kIdsFaceBufferNoPlane), vl::kMbOk | vl::kMbIconWarning);
         return false;
     }
     const bool door = trigger.DoorPart() != nullptr;
@@ -430,7 +434,7 @@ void W8LocationTriggersPage::PasteFromClipboard() {
         AddTrigger(trigger);
     }
     if (nameFailed)
-        vl::ShowMessageBox(LoadResString(kIdsNonUniqueName), vl::kMbOk | vl::kMbIconWarning);
+        mEditor.ShowMessage(LoadResString(kIdsNonUniqueName), vl::kMbOk | vl::kMbIconWarning);
 }
 
 // ---- maze ----
@@ -479,7 +483,7 @@ std::int32_t W8LocationTriggersPage::AddMazeEntities(CW8LocationMazeGen& maze) {
         free = trigger.IncrementNameNumber();
     // Two triggers of one name would confuse the game.
     if (!free) {
-        vl::ShowMessageBox(LoadResString(kIdsNonUniqueName), vl::kMbOk | vl::kMbIconWarning);
+        mEditor.ShowMessage(LoadResString(kIdsNonUniqueName), vl::kMbOk | vl::kMbIconWarning);
         return -1;
     }
     AddTrigger(trigger);

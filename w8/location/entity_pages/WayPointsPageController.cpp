@@ -296,7 +296,7 @@ std::int32_t WayPointsPageController::AddWayPoint(int row) {
 std::int32_t WayPointsPageController::AddLinkedWayPoint(int row) {
     if (row < 0 || std::size_t(row) >= Rows().size()) {
         // Nothing to link the new way point to.
-        vl::ShowMessageBox(LoadResString(kIdsNothingToLink), vl::kMbIconInformation);
+        mEditor.ShowMessage(LoadResString(kIdsNothingToLink), vl::kMbIconInformation);
         return -1;
     }
     const std::int32_t old = Rows()[std::size_t(row)].data;
@@ -374,7 +374,7 @@ std::int32_t WayPointsPageController::AddLink(std::int32_t from, std::int32_t to
             return -1;
     }
     if (from == to) {
-        vl::ShowMessageBox(LoadResString(kIdsSameWayPoint), vl::kMbOk);
+        mEditor.ShowMessage(LoadResString(kIdsSameWayPoint), vl::kMbOk);
         return -1;
     }
     W8WayLink link;
@@ -393,7 +393,7 @@ std::int32_t WayPointsPageController::AddLinkRecord(const W8WayLink& link, bool 
     wpt.FindWayPointLinks(link.from, starting, ending);
     if (int(starting.size()) >= CW8LevelWPT::kMaxLinksPerPoint) {
         if (interactive)
-            vl::ShowMessageBox(LoadResString(kIdsTooManyLinks), vl::kMbIconInformation);
+            mEditor.ShowMessage(LoadResString(kIdsTooManyLinks), vl::kMbIconInformation);
         return -1;
     }
     W8LocationUndoStore& undo = mEditor.GetUndoStore();
@@ -403,7 +403,7 @@ std::int32_t WayPointsPageController::AddLinkRecord(const W8WayLink& link, bool 
     if (index < 0) {
         undo.CancelStep();
         if (interactive)
-            vl::ShowMessageBox(LoadResString(kIdsTooManyLinks), vl::kMbIconInformation);
+            mEditor.ShowMessage(LoadResString(kIdsTooManyLinks), vl::kMbIconInformation);
         return -1;
     }
     if (!EndUndoStep())
@@ -453,9 +453,9 @@ bool WayPointsPageController::DeleteLink(int row, bool ask) {
     mEditor.CommitPendingEdit();
     if (row < 0 || std::size_t(row) >= mLinkRows.size())
         return false;
-    if (ask &&
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsConfirmDelete), LoadResString(kIdsLinkName).c_str()),
-                           vl::kMbYesNoCancel) != vl::kIdYes)
+    if (ask && mEditor.ShowMessage(
+                   vl::FormatW(LoadResString(kIdsConfirmDelete), LoadResString(kIdsLinkName).c_str()),
+                   vl::kMbYesNoCancel) != vl::kIdYes)
         return false;
     const std::int32_t index = mLinkRows[std::size_t(row)].data;
     W8LocationUndoStore& undo = mEditor.GetUndoStore();

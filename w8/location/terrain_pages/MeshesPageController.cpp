@@ -72,7 +72,7 @@ W8PageRow MeshesPageController::MakeRow(std::int32_t index) const {
 int MeshesPageController::SetMeshRow(int row, std::int32_t index) {
     const W8LevelMesh* mesh = Mesh(index);
     if (!mesh || !mesh->HasBlock()) {
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsMissingMesh), index), vl::kMbIconError);
+        mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsMissingMesh), index), vl::kMbIconError);
         return -1;
     }
     if (row < 0)

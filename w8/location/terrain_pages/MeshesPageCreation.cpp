@@ -86,7 +86,7 @@ bool MeshesPageController::DeleteMesh(int row, DeleteOptions options) {
     const std::int32_t index = Rows()[std::size_t(row)].data;
     CW8LevelPVL& pvl = mEditor.GetPVL();
     if (pvl.GetRootMeshCount() == 1 && index == 0) {
-        vl::ShowMessageBox(LoadResString(kIdsLastBaseMesh), vl::kMbIconWarning);
+        mEditor.ShowMessage(LoadResString(kIdsLastBaseMesh), vl::kMbIconWarning);
         return false;
     }
     if (options.confirm && !ConfirmDelete(false))
@@ -153,7 +153,7 @@ bool MeshesPageController::CreateMeshFromFigure(int type) {
 bool MeshesPageController::AddMeshFromModel(const W8Model& model, std::int32_t frame, bool toStoredUnits) {
     mEditor.CommitPendingEdit();
     if (model.nVertexCount <= 0) {
-        vl::ShowMessageBox(LoadResString(kIdsModelFailed), vl::kMbIconError);
+        mEditor.ShowMessage(LoadResString(kIdsModelFailed), vl::kMbIconError);
         return false;
     }
     CW8LevelPVL& pvl = mEditor.GetPVL();
@@ -168,7 +168,7 @@ bool MeshesPageController::AddMeshFromModel(const W8Model& model, std::int32_t f
         InsertMesh(index, mesh, false, true) < 0) {
         mEditor.GetUndoStore().CancelStep();
         Fill();
-        vl::ShowMessageBox(LoadResString(kIdsModelFailed), vl::kMbIconError);
+        mEditor.ShowMessage(LoadResString(kIdsModelFailed), vl::kMbIconError);
         return false;
     }
     if (!EndMeshStep(kOpAddition, index, {}, extra))
@@ -249,7 +249,7 @@ bool MeshesPageController::AddSelectedFacesToBuffer(W8EntityClipboard& clipboard
         return false;
     NormaliseFaceSelection();
     if (!clipboard.AddToFaceBuffer(mEditor.GetLocation(), mesh, mFaces)) {
-        vl::ShowMessageBox(LoadResString(W8EntityClipboard::kIdsOtherLocation), vl::kMbIconInformation);
+        mEditor.ShowMessage(LoadResString(W8EntityClipboard::kIdsOtherLocation), vl::kMbIconInformation);
         return false;
     }
     return true;
@@ -261,8 +261,13 @@ void MeshesPageController::ClearFaceBuffer() {
 
 bool MeshesPageController::CanBuildFromFaceBuffer() const {
     const W8EntityClipboard& clipboard = GetW8EntityClipboard();
-    return !clipboard.IsFaceBufferEmpty() &&
-           clipboard.ValidateFaceBuffer(&mEditor.GetPVL(), mEditor.GetGameStore());
+    if (clipboard.IsFaceBufferEmpty())
+        return false;
+    std::wstring error;
+    if (clipboard.ValidateFaceBuffer(&mEditor.GetPVL(), mEditor.GetGameStore(), error))
+        return true;
+    mEditor.ShowMessage(error, vl::kMbOk);
+    return false;
 }
 
 bool MeshesPageController::BuildMeshFromFaceBuffer(const W8EntityClipboard& clipboard, W8LevelMesh& mesh,

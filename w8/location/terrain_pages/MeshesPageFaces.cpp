@@ -61,7 +61,7 @@ bool MeshesPageController::FaceLimitReached(std::int32_t mesh) const {
     const W8LevelMesh* m = Mesh(mesh);
     if (m && m->FaceCount() < kFaceLimit)
         return false;
-    vl::ShowMessageBox(LoadResString(kIdsFaceLimit), vl::kMbIconWarning);
+    mEditor.ShowMessage(LoadResString(kIdsFaceLimit), vl::kMbIconWarning);
     return true;
 }
 
@@ -216,8 +216,8 @@ bool MeshesPageController::DeleteSelectedFaces(DeleteOptions options) {
     if (mesh < 0 || mFaces.empty())
         return false;
     if (options.confirm &&
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsConfirmDelete), LoadResString(kIdsFaces).c_str()),
-                           vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
+        mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsConfirmDelete), LoadResString(kIdsFaces).c_str()),
+                            vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
         return false;
     if (options.askPhysical)
         options.deletePhysical = AskDeletePhysFaces(kIdsDeletePhysicalFaces);
@@ -284,7 +284,7 @@ std::int32_t MeshesPageController::SplitFaces(bool allFaces, int method) {
     if (added <= 0 || count > kFaceLimit) {
         mEditor.GetUndoStore().CancelStep();
         if (added > 0)
-            vl::ShowMessageBox(LoadResString(kIdsFaceLimit), vl::kMbIconWarning);
+            mEditor.ShowMessage(LoadResString(kIdsFaceLimit), vl::kMbIconWarning);
         return 0;
     }
     mFacesSorted = false;
@@ -306,7 +306,7 @@ bool MeshesPageController::AddToVertexSet() {
     if (mesh < 0 || mVertexRows.empty() || mFaces.empty())
         return false;
     if (mVertexSet.size() >= 3) {
-        vl::ShowMessageBox(LoadResString(kIdsVertexSetFull), vl::kMbIconWarning);
+        mEditor.ShowMessage(LoadResString(kIdsVertexSetFull), vl::kMbIconWarning);
         return false;
     }
     mVertexSet.push_back({mFaceVertices[std::size_t(mVertexRows.front())], mFaces.front(), mesh});

@@ -268,7 +268,7 @@ void MeshesPageController::AddMazePhysWalls(const MazeMeshPart& part, std::int32
 // ---- terrain removed or moved ----
 
 bool MeshesPageController::AskDeletePhysFaces(unsigned question) const {
-    return vl::ShowMessageBox(LoadResString(question), vl::kMbYesNo | vl::kMbIconQuestion) == vl::kIdYes;
+    return mEditor.ShowMessage(LoadResString(question), vl::kMbYesNo | vl::kMbIconQuestion) == vl::kIdYes;
 }
 
 void MeshesPageController::SendRemovedTriangles(std::vector<std::array<vl::Vec3, 3>> triangles) {
@@ -284,8 +284,8 @@ bool MeshesPageController::AskTransformPhysFaces() {
     if (!mPhysicalAsked) {
         mPhysicalAsked = true;
         if (!mTransformPhysical &&
-            vl::ShowMessageBox(LoadResString(kIdsAskTransformPhysical),
-                               vl::kMbYesNoCancel | vl::kMbIconQuestion) == vl::kIdYes) {
+            mEditor.ShowMessage(LoadResString(kIdsAskTransformPhysical),
+                                vl::kMbYesNoCancel | vl::kMbIconQuestion) == vl::kIdYes) {
             mTransformPhysical = true;
             PanelChanged();
         }

@@ -204,8 +204,8 @@ bool W8TexCoordTool::Generate(std::int32_t mesh, const std::vector<std::int32_t>
     const W8LevelMesh* m = MeshAt(mesh);
     if (!m || !AnyFaceInMesh(*m, faces))
         return false;
-    auto refuse = [] {
-        vl::ShowMessageBox(LoadResString(kIdsNoSuchVertexOrFace), vl::kMbIconInformation);
+    auto refuse = [this] {
+        mEditor.ShowMessage(LoadResString(kIdsNoSuchVertexOrFace), vl::kMbIconInformation);
         return false;
     };
     auto vertexOf = [&](const W8LevelMesh* owner, std::int32_t v, vl::Vec3& out) {

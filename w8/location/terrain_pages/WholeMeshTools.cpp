@@ -47,7 +47,7 @@ std::int32_t W8WholeMeshTool::Merge(std::int32_t first, std::int32_t second) {
     if (low == high || !a || !b)
         return -1;
     if (std::int64_t(a->FaceCount()) + b->FaceCount() > kMaxTerrainMeshFaces) {
-        vl::ShowMessageBox(LoadResString(kIdsTooManyFaces), vl::kMbOk);
+        mEditor.ShowMessage(LoadResString(kIdsTooManyFaces), vl::kMbOk);
         return -1;
     }
     CW8LevelPVL& pvl = mEditor.GetPVL();
@@ -104,7 +104,7 @@ std::int32_t W8WholeMeshTool::SplitInHalf(std::int32_t mesh) {
         },
         extra);
     if (!done) {
-        vl::ShowMessageBox(LoadResString(kIdsSplitImpossible), vl::kMbOk);
+        mEditor.ShowMessage(LoadResString(kIdsSplitImpossible), vl::kMbOk);
         return -1;
     }
     mEditor.OnEntityInserted(added, kTerrainKind);
@@ -120,7 +120,7 @@ bool W8WholeMeshTool::ChangeAxis(std::int32_t mesh, std::int32_t a, std::int32_t
         return false;
     const vl::Vec3 d = m->positions[std::size_t(b)] - m->positions[std::size_t(a)];
     if (!(vl::Vec3Length(d) > 0)) {
-        vl::ShowMessageBox(LoadResString(kIdsAxisPointsCoincide), vl::kMbIconInformation);
+        mEditor.ShowMessage(LoadResString(kIdsAxisPointsCoincide), vl::kMbIconInformation);
         return false;
     }
     if (!RunTerrainMeshStep(mEditor, kOpAxis, mesh,

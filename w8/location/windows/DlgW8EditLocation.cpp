@@ -231,6 +231,7 @@ CDlgW8EditLocation::CDlgW8EditLocation(wxWindow* parent, int location, int tab, 
         store, [] { return std::uint32_t(wxGetLocalTimeMillis().GetValue()); },
         std::make_unique<W8UndoFileBackend>(W8UndoFileBackend::DefaultParent()));
     mModel->Settings() = W8LocationEditorSettings::Read();
+    mModel->SetAsk([](const std::wstring& text, unsigned style) { return vl::ShowMessageBox(text, style); });
     if (mRequestedLocation < 0) {
         mRememberLocation = true;
         int last = 0;
@@ -659,14 +660,24 @@ bool CDlgW8EditLocation::SaveLocation() {
     if (!Ask(kIdsConfirmSave))
         return false;
     // A damaged terrain is saved only when the user agrees; Cancel keeps the files on disk.
-    if (mModel->IsRead(1) && !mModel->GetOCT().IsEmpty() && !mModel->GetOCT().ValidateSubmeshes() &&
-        vl::ShowMessageBox(LoadResString(kIdsSubmeshes), vl::kMbOkCancel | vl::kMbIconWarning) != vl::kIdOk)
-        return false;
+    const bool askedSubmeshes = mModel->IsRead(1) && !mModel->GetOCT().IsEmpty();
+    if (askedSubmeshes) {
+        const std::wstring fault = mModel->GetOCT().FindSubmeshFault();
+        if (!fault.empty()) {
+            vl::ShowMessageBox(fault, vl::kMbIconError);
+            if (vl::ShowMessageBox(LoadResString(kIdsSubmeshes), vl::kMbOkCancel | vl::kMbIconWarning) !=
+                vl::kIdOk)
+                return false;
+        }
+    }
     W8LocationEditorModel::SaveResult result;
     {
         wxBusyCursor busy;
         result = mModel->Save();
     }
+    // A fault not asked about above is named now (the save went on regardless).
+    if (!askedSubmeshes && !result.submeshFault.empty())
+        vl::ShowMessageBox(result.submeshFault, vl::kMbIconError);
     if (!result.ok) {
         // Say what reached the disk: nothing, the level files only, or (the set not put back) a mix the
         // error lists. The change stays to be saved.
@@ -717,6 +728,10 @@ void CDlgW8EditLocation::SetModified(bool modified) {
 void CDlgW8EditLocation::UpdateUndoButtons() {
     EnableDlgItem(Own(kIdcUndo), kIdcUndo, mModel->Undo().CanUndo());
     EnableDlgItem(Own(kIdcRedo), kIdcRedo, mModel->Undo().CanRedo());
+}
+
+int CDlgW8EditLocation::ShowMessage(const std::wstring& text, unsigned style) {
+    return vl::ShowMessageBox(text, style);
 }
 
 void CDlgW8EditLocation::SetStatusText(const std::wstring& text, std::uint32_t colour) {
@@ -1700,7 +1715,8 @@ void CDlgW8EditLocation::ExportTerrain() {
         wxBusyCursor busy;
         mModel->GetPVL().GetTerrainGeometry(model);
     }
-    OfferExportTexCoordMirror(model);
+    OfferExportTexCoordMirror(
+        model, [](const std::wstring& text, unsigned style) { return vl::ShowMessageBox(text, style); });
     const std::wstring path = ExportAsker()
                                   ? ExportAsker()(this)
                                   : BrowseForFileName(this, LoadResString(kIdsExportTitle),
@@ -1714,7 +1730,8 @@ void CDlgW8EditLocation::ExportTerrain() {
         wxBusyCursor busy;
         written = ExportModelToObj(model, path, &error, &leftOut);
     }
-    ShowObjExportResult(written, error, leftOut);
+    if (const std::wstring result = ObjExportResultText(written, error, leftOut); !result.empty())
+        vl::ShowMessageBox(result, vl::kMbIconWarning);
 }
 
 bool CDlgW8EditLocation::CanCreateMaze() const {

@@ -185,6 +185,7 @@ public:
     int GetLocation() const override { return mModel->GetLocation(); }
     void SetModified(bool modified) override;
     void SetStatusText(const std::wstring& text, std::uint32_t colour) override;
+    int ShowMessage(const std::wstring& text, unsigned style) override;
     void SetSelectionFromPage(const std::vector<std::int32_t>& indices, int kind, int firstFace,
                               int endFace) override;
     void SetFaceSelection(std::int32_t mesh, const std::vector<std::int32_t>& faces) override;

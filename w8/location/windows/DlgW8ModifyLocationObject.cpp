@@ -169,8 +169,11 @@ void CDlgW8ModifyLocationObject::OnOK() {
         const std::string name = mProps->GetTypedName();
         const int kind = int(mObject->GetKind());
         const std::int32_t own = mIndex >= 0 ? mPvl->ToCombinedObjectIndex(kind, mIndex) : -1;
-        if (!ValidateEntityName(name, mPvl->FindObjectByName(name), own, EntityKind(kind)))
+        if (std::wstring error;
+            !ValidateEntityName(name, mPvl->FindObjectByName(name), own, EntityKind(kind), error)) {
+            vl::ShowMessageBox(error, vl::kMbIconInformation);
             return;
+        }
     }
     mProps->Collect();
     mProps->CollectMovement();
@@ -293,7 +296,8 @@ void CDlgW8ModifyLocationObject::Export() {
         return;
     model.sourceIndex = mLevel;
     model.sourceKind = std::int32_t(mObject->GetKind());
-    OfferExportTexCoordMirror(model);
+    OfferExportTexCoordMirror(
+        model, [](const std::wstring& text, unsigned style) { return vl::ShowMessageBox(text, style); });
     const std::wstring path = BrowseForFileName(this, LoadResString(kIdsExportTitle),
                                                 LoadResString(kIdsObjFilter), L"obj", L"", true, false);
     if (path.empty())
@@ -301,5 +305,6 @@ void CDlgW8ModifyLocationObject::Export() {
     std::wstring error;
     int leftOut = 0;
     const bool written = ExportModelToObj(model, path, &error, &leftOut);
-    ShowObjExportResult(written, error, leftOut);
+    if (const std::wstring result = ObjExportResultText(written, error, leftOut); !result.empty())
+        vl::ShowMessageBox(result, vl::kMbIconWarning);
 }

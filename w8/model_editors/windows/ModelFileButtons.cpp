@@ -71,14 +71,16 @@ void ModelFileButtons::Cancel() {
 
 void ExportModelGeometry(wxWindow* owner, W8Model geometry,
                          const std::function<std::wstring(wxWindow*)>& askPath) {
-    OfferExportTexCoordMirror(geometry);
+    OfferExportTexCoordMirror(
+        geometry, [](const std::wstring& text, unsigned style) { return vl::ShowMessageBox(text, style); });
     const std::wstring path = askPath(owner);
     if (path.empty())
         return;
     std::wstring error;
     int leftOut = 0;
     const bool written = ExportModelToObj(geometry, path, &error, &leftOut);
-    ShowObjExportResult(written, error, leftOut);
+    if (const std::wstring result = ObjExportResultText(written, error, leftOut); !result.empty())
+        vl::ShowMessageBox(result, vl::kMbIconWarning);
 }
 
 void ReportModelLoadFailure(const std::wstring& reason) {

@@ -263,12 +263,15 @@ TEST(LightEntry, OkChecksTheNameAndTheSun) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(vl::WideToUtf8(c.name));
+        // The refusal comes back for the dialog to show; nothing is shown here.
         editor.messages.clear();
-        EXPECT_EQ(CheckLightEntry(pvl, c.name, c.index, c.wasSun), *c.message == 0);
-        if (*c.message) {
-            ASSERT_EQ(editor.messages.size(), 1u);
-            EXPECT_NE(editor.messages[0].find(c.message), std::wstring::npos);
-        }
+        std::wstring error;
+        EXPECT_EQ(CheckLightEntry(pvl, c.name, c.index, c.wasSun, error), *c.message == 0);
+        EXPECT_TRUE(editor.messages.empty());
+        if (*c.message)
+            EXPECT_NE(error.find(c.message), std::wstring::npos) << vl::WideToUtf8(error);
+        else
+            EXPECT_TRUE(error.empty());
     }
 }
 

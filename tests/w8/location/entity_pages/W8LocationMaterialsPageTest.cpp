@@ -1,5 +1,6 @@
 #include "w8/location/entity_pages/W8LocationMaterialsPage.h"
 
+#include "app/StringTable.h"
 #include "app/W8GameStore.h"
 #include "platform/CodePage.h"
 #include "tests/fixtures/LocationEditorHarness.h"
@@ -156,6 +157,12 @@ TEST(LocationMaterialsPage, RefusedEditsChangeNothingAndRecordNoStep) {
               std::wstring::npos);
     materials.editor.answers = {vl::kIdNo};
     EXPECT_FALSE(materials.page.DeleteMaterial(materials.RowOf("base"), true));
+    // The first material is never deleted: the page says so (string 955) through the editor.
+    if (materials.editor.GetPVL().FindMeshUsingMaterial(0) < 0) {
+        materials.editor.answers = {vl::kIdYes};
+        EXPECT_FALSE(materials.page.DeleteMaterial(materials.page.FindRowByData(0), true));
+        EXPECT_EQ(materials.editor.messages.back(), LoadResString(955));
+    }
     // Cancel in the dialog.
     materials.page.SetEditMaterial([](W8Material&, std::int32_t) { return false; });
     EXPECT_FALSE(materials.page.ModifyMaterial(materials.RowOf("old wall")));

@@ -3,6 +3,7 @@
 #include "app/RecordLayout.h"
 #include "app/StringTable.h"
 #include "platform/CodePage.h"
+#include "platform/MessageBox.h"
 #include "platform/windows/Bitmaps.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyName.h"
@@ -181,8 +182,12 @@ bool CDlgW8ModifyLocationCube::OnCommand(int id, int code) {
 
 void CDlgW8ModifyLocationCube::OnOK() {
     const std::wstring name = GetDlgItemTextStr(this, kIdcName);
-    if (mViewOnly || !CheckNumberFields(this) || !W8LocationCubesPage::CheckName(mSts, name, mIndex))
+    if (mViewOnly || !CheckNumberFields(this))
         return;
+    if (std::wstring error; !W8LocationCubesPage::CheckName(mSts, name, mIndex, error)) {
+        vl::ShowMessageBox(error, vl::kMbIconInformation);
+        return;
+    }
     RecordView record(mRecord.data(), mRecord.size());
     std::string narrow;
     vl::WideToNarrowCp(name, vl::GetAnsiCodePage(), narrow);

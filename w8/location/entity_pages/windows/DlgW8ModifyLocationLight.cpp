@@ -306,8 +306,12 @@ bool CDlgW8ModifyLocationLight::OnCommand(int id, int code) {
 }
 
 void CDlgW8ModifyLocationLight::OnOK() {
-    if (mViewOnly || !CheckNumberFields(this) || !CheckLightEntry(mPvl, mName, mIndex, mWasSun))
+    if (mViewOnly || !CheckNumberFields(this))
         return;
+    if (std::wstring error; !CheckLightEntry(mPvl, mName, mIndex, mWasSun, error)) {
+        vl::ShowMessageBox(error, vl::kMbIconInformation);
+        return;
+    }
     // The animation's fields are greyed while the light has none: what they hold is not used then.
     const W8LightForm shown = ReadLightForm(mLight);
     W8LightForm form;

@@ -718,8 +718,10 @@ bool CDlgW8ModifyLocationTriggerCommon::ExchangeFields() {
         return false;
     case CommonTriggerForm::Refusal::Name:
         SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(mForm.name));
-        // Shows the empty-or-taken message.
-        ValidateEntityName(mForm.name, mForm.name.empty() ? -1 : 0, -1, EntityKind(kTriggerKind));
+        // The empty-or-taken message.
+        if (std::wstring error;
+            !ValidateEntityName(mForm.name, mForm.name.empty() ? -1 : 0, -1, EntityKind(kTriggerKind), error))
+            vl::ShowMessageBox(error, vl::kMbIconInformation);
         return false;
     }
     return false;

@@ -6,6 +6,7 @@
 #include "app/W8Resources.h"
 #include "browsers/windows/DlgSelectEntity.h"
 #include "platform/CodePage.h"
+#include "platform/MessageBox.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyName.h"
 #include "ui/windows/NumberFields.h"
@@ -217,9 +218,11 @@ void CDlgW8ModifyLocationTriggerSound::OnOK() {
     const auto typedFloat = [this](int id, float kept) { return TypedFloatField(this, id).value_or(kept); };
     W8SoundTriggerForm form;
     form.name = vl::WideToAnsi(GetDlgItemTextStr(this, kIdcName));
-    if (!ValidateEntityName(form.name, mPvl.FindTriggerName(form.name, -1, mIndex), -1,
-                            EntityKind(kTriggerKind)))
+    if (std::wstring error; !ValidateEntityName(form.name, mPvl.FindTriggerName(form.name, -1, mIndex), -1,
+                                                EntityKind(kTriggerKind), error)) {
+        vl::ShowMessageBox(error, vl::kMbIconInformation);
         return;
+    }
     form.sound = vl::WideToAnsi(GetDlgItemTextStr(this, kIdcSound));
     form.volumeMin = *TypedIntField(this, kIdcVolumeMin);
     form.volumeMax = *TypedIntField(this, kIdcVolumeMax);
