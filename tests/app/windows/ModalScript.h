@@ -1,7 +1,9 @@
 #pragma once
-// Runs a script on a dialog of a given class once it is running modally, for dialogs that the code under
-// test opens itself. A timer looks for the dialog, so the script waits for the dialog's own event loop
-// however much happens before it.
+// Runs a script on a dialog of a given class once it is running modally and placed on the screen, for
+// dialogs that the code under test opens itself. A timer looks for the dialog, so the script waits for the
+// dialog's own event loop however much happens before it.
+
+#include "tests/fixtures/windows/WindowHarness.h"
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
@@ -79,6 +81,11 @@ template <class Dialog> std::unique_ptr<wxTimer> WhenModal(std::function<void(Di
             if (auto* dialog = dynamic_cast<Dialog*>(window); dialog && IsRunningModalNow(*dialog)) {
                 state->ran = true;
                 state->dialog = dialog;
+                // A window manager frames and moves a new dialog in its own time: a script that clicks at
+                // the controls' places waits until it has.
+                WaitUntilPlaced(dialog);
+                if (!state->dialog || !IsRunningModalNow(*dialog))
+                    return;
                 script(*dialog);
                 state->deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
                 return;
