@@ -9,6 +9,7 @@
 #include "tests/fixtures/W8DemoOct.h"
 #include "tests/fixtures/W8PvlFixtures.h"
 #include "w8/location/W8EntityClipboard.h"
+#include "w8/location/W8LocationUndoStore.h"
 #include "w8/location/entity_pages/PhysFaceMerge.h"
 #include "w8/location/entity_pages/PhysicalWallsController.h"
 
@@ -193,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         default: {
             const bool undo = in.Byte() & 1;
             const W8LocationUndoStep step = undo ? editor.undo.Undo() : editor.undo.Redo();
-            if (step.operation != W8LocationUndoStep::kNoOperation)
+            if (step.operation != kOpNone)
                 undo ? page.UndoStep(step) : page.RedoStep(step);
             break;
         }

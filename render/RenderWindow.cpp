@@ -38,7 +38,6 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr int kListLayers[] = {1, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 29, 32, 44, 47};
 constexpr std::size_t kMaterialLookup = 1600;
-constexpr int kPathNodeLayer = 30;
 // Half the path grid's step (500 stored units): the length of a link line.
 constexpr float kPathLinkReach = 250.0f;
 
@@ -1904,11 +1903,10 @@ void CRenderWindow::ShowItemModel(const std::filesystem::path& path) {
 }
 
 void CRenderWindow::ShowItemModelNamed(const std::wstring& name) {
-    constexpr int kItemModelKind = 43;
     std::vector<std::uint8_t> bytes;
-    const std::wstring path = BuildW8ResourcePath(name, kItemModelKind);
+    const std::wstring path = BuildW8ResourcePath(name, kW8KindItemModel);
     if (name.empty() || !gameStore || !vl::IsConfinedRelativePath(path) ||
-        !gameStore->ReadGameFile(path, bytes, GetW8ResourceArchive(kItemModelKind), kW8ReadLooseFirst))
+        !gameStore->ReadGameFile(path, bytes, GetW8ResourceArchive(kW8KindItemModel), kW8ReadLooseFirst))
         bytes.clear();
     ShowItemModelBytes(std::move(bytes));
 }
@@ -2015,7 +2013,7 @@ void CRenderWindow::BuildPointSprites(int layer) {
 }
 
 void CRenderWindow::BeginPointLayer(int count, int layer, float pointSize) {
-    if (layer != kPathNodeLayer)
+    if (layer != kW8KindPathNode)
         return;
     ResetPointSprites(count, layer, pointSize);
     pointLinks.Clear();
@@ -2023,7 +2021,7 @@ void CRenderWindow::BeginPointLayer(int count, int layer, float pointSize) {
 }
 
 void CRenderWindow::AddPathNode(vl::Vec3 point, std::uint8_t links, const W83DPointMark& mark, int layer) {
-    if (layer != kPathNodeLayer || !device)
+    if (layer != kW8KindPathNode || !device)
         return;
     AddPointSprite(point, mark.texture, mark.colour, layer);
     const float reach = kPathLinkReach * GetEntityUnitScaleInverse(std::uint32_t(layer));
@@ -2036,7 +2034,7 @@ void CRenderWindow::AddPathNode(vl::Vec3 point, std::uint8_t links, const W83DPo
 }
 
 void CRenderWindow::EndPointLayer(int layer) {
-    if (layer != kPathNodeLayer || !device)
+    if (layer != kW8KindPathNode || !device)
         return;
     BuildPointSprites(layer);
     const std::int32_t count = std::int32_t(mPointLinkEnds.size());

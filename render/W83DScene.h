@@ -7,6 +7,7 @@
 #include "render/W83DGizmos.h"
 #include "render/W83DRenderItem.h"
 #include "render/W83DTriangleIndex.h"
+#include "w8/geometry/W8EntityKind.h"
 
 #include <functional>
 #include <future>
@@ -44,7 +45,8 @@ public:
         kFlagFaceSelection = 0x4000,
         kFlagGizmo = 0x8000
     };
-    enum : int { kLayerTerrain = 15, kLayerModel = 44 };
+    // Items are layered by their entity kind.
+    enum : int { kLayerTerrain = kW8KindTerrainMesh, kLayerModel = kW8KindMonsterModel };
     // code, pointer-sized argument (a W83DSelectionRecord for code 4), value.
     using Callback = std::function<void(int code, const void* argument, int value)>;
 

@@ -1,6 +1,7 @@
 #include "w8/editors/W8MonsterEditController.h"
 
 #include "app/DiceValue.h"
+#include "app/EntityKinds.h"
 #include "app/GameData.h"
 #include "app/StringTable.h"
 #include "app/W8GameStore.h"
@@ -10,6 +11,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "ui/TextFormatters.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/models/ModelFiles.h"
 #include "w8/models/W8AnimationDescriptor.h"
 
@@ -322,7 +324,7 @@ bool CW8MonsterEditController::SetModelScript(const std::wstring& name) {
 bool CW8MonsterEditController::LoadModelScript(W8AnimationDescriptor& descriptor) const {
     descriptor.Reset();
     return mStore &&
-           LoadGameAnimationDescriptor(*mStore, GetModelScript(), kW8MonsterModelScriptKind, descriptor);
+           LoadGameAnimationDescriptor(*mStore, GetModelScript(), kW8KindMonsterModelScript, descriptor);
 }
 
 int CW8MonsterEditController::Find(const std::wstring& mask, int start, int step) const {

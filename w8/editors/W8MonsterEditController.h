@@ -89,7 +89,6 @@ W8MonsterModelChoice GetW8MonsterModelChoice(const W8AnimationDescriptor& descri
 inline constexpr int kW8MonsterNameLength = 23;
 inline constexpr int kW8MonsterExperienceLimit = 20000000;
 inline constexpr int kW8MonsterNoNpc = 250;
-inline constexpr int kW8MonsterModelScriptKind = 34;
 
 class CW8MonsterEditController : public CW8RecordEditController {
 public:

@@ -1,26 +1,27 @@
 #include "w8/geometry/UnitScale.h"
 
+#include "app/EntityKinds.h"
+
 #include <bit>
 
 namespace {
 
-constexpr float kStoredPerEdit = 500.0f;
 constexpr float kEditPerStored = 0.002f;
 
 bool IsScaledKind(std::uint32_t kind) {
     switch (kind) {
-    case 1:
-    case 11:
-    case 12:
-    case 13:
-    case 15:
-    case 18:
-    case 23:
-    case 27:
-    case 29:
-    case 30:
-    case 31:
-    case 44:
+    case kEntityItem:
+    case kW8KindLocationMonster:
+    case kW8KindMonsterGroup:
+    case kW8KindMonsterGenerator:
+    case kW8KindTerrainMesh:
+    case kW8KindPhysicalWalls:
+    case kW8KindCube:
+    case kW8KindWayPoint:
+    case kW8KindWorldBox:
+    case kW8KindPathNode:
+    case 31: // a kind without a name of its own
+    case kW8KindMonsterModel:
         return true;
     default:
         return false;
@@ -37,7 +38,7 @@ void ScaleRange(vl::Vec3* first, vl::Vec3* end, float factor) {
 } // namespace
 
 float GetEntityUnitScale(std::uint32_t kind) {
-    return IsScaledKind(kind) ? kStoredPerEdit : 1.0f;
+    return IsScaledKind(kind) ? kStoredScale : 1.0f;
 }
 
 float GetEntityUnitScaleInverse(std::uint32_t kind) {

@@ -3,10 +3,12 @@
 // their coordinates at 500 times the value the user edits; terrain meshes always convert with kind 15.
 
 #include "platform/Math3D.h"
+#include "w8/geometry/W8EntityKind.h"
 
 #include <cstdint>
 
-constexpr std::uint32_t kTerrainMeshKind = 15;
+// Stored units per edited unit of the scaled kinds (GetEntityUnitScale of such a kind).
+inline constexpr float kStoredScale = 500.0f;
 
 float GetEntityUnitScale(std::uint32_t kind);
 float GetEntityUnitScaleInverse(std::uint32_t kind);
@@ -24,5 +26,5 @@ float UnitLengthTolerance(); // 2^-11 + 2^-21: accepting a direction as unit len
 
 // The vertex merge distance of terrain meshes in stored units (GeomEpsilon x 500 = 0.5).
 inline float TerrainMergeTolerance() {
-    return GeomEpsilon() * GetEntityUnitScale(kTerrainMeshKind);
+    return GeomEpsilon() * GetEntityUnitScale(kW8KindTerrainMesh);
 }

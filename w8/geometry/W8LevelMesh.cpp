@@ -383,7 +383,7 @@ std::int32_t W8LevelMesh::BuildFromGeometricFigure(const W8GeometricFigure& figu
     if (!figure.Generate(a))
         return 0;
     for (auto& p : a.positions)
-        ScalePointToStoredUnits(p, kTerrainMeshKind);
+        ScalePointToStoredUnits(p, kW8KindTerrainMesh);
     const std::vector<std::int32_t> textures(a.faceVertices.size(), 1);
     const std::vector<std::int32_t> materials(a.positions.size(), 1);
     BuildFromArrays(std::int32_t(a.faceVertices.size()), std::int32_t(a.positions.size()),

@@ -38,7 +38,7 @@ void W8LevelMesh::AddBandSplitGeometry(const vl::Vec3* points, std::int32_t coun
                                        std::vector<std::int32_t>& indices, std::int32_t& firstFace,
                                        std::int32_t& firstTexCoord) {
     std::vector<vl::Vec3> stored(points, points + count);
-    ScalePointsToStoredUnits(stored.data(), stored.data() + stored.size(), kTerrainMeshKind);
+    ScalePointsToStoredUnits(stored.data(), stored.data() + stored.size(), kW8KindTerrainMesh);
     AddLocalVertices(stored, indices);
     firstTexCoord = GrowTexCoords(3 * newFaces);
     firstFace = GrowFaces(newFaces);
@@ -114,7 +114,7 @@ std::int32_t W8LevelMesh::SplitAtBandHeights(const W8TexturingInfo& info) {
         return 0;
     EnsureDescriptor();
     auto& local = sDescriptor.localPoints;
-    const float scale = GetEntityUnitScale(kTerrainMeshKind);
+    const float scale = GetEntityUnitScale(kW8KindTerrainMesh);
     std::int32_t snapped = 0;
     std::vector<bool> moved(local.size(), false);
     if (info.bShiftVertices) {
@@ -146,7 +146,7 @@ std::int32_t W8LevelMesh::SplitAtBandHeights(const W8TexturingInfo& info) {
         vl::Vec3 p[3];
         for (int k = 0; k < 3; ++k) {
             p[k] = sDescriptor.localPoints[std::size_t(v[std::size_t(k)])];
-            ScalePointToEditUnits(p[k], kTerrainMeshKind);
+            ScalePointToEditUnits(p[k], kW8KindTerrainMesh);
         }
         std::int32_t n = SplitTriangleAtBand(p[0], p[1], p[2], r, v[0], v[1], v[2], info);
         if (n == 0)
@@ -269,7 +269,7 @@ std::int32_t W8LevelMesh::TextureByHeightBands(W8TexturingInfo& info, std::set<s
     const std::int32_t added = SplitAtBandHeights(info);
     std::vector<WallGroup> groups(info.conditions.size());
     std::vector<vl::Vec3> points = GetDescriptor().localPoints;
-    ScalePointsToEditUnits(points.data(), points.data() + points.size(), kTerrainMeshKind);
+    ScalePointsToEditUnits(points.data(), points.data() + points.size(), kW8KindTerrainMesh);
     for (std::int32_t f = 0; f < FaceCount(); ++f) {
         const IndexTriple v = faceVertices[std::size_t(f)];
         const vl::Vec3 p[3] = {points[std::size_t(v[0])], points[std::size_t(v[1])],

@@ -116,7 +116,7 @@ std::int32_t W8LevelMesh::CutByMesh(W8LevelMesh& cutter, bool keepInside, bool m
                                     bool useTargetTexture) {
     if (&cutter == this || !mHasBlock || !cutter.mHasBlock)
         return 0;
-    const float tol = GeomEpsilon() * GetEntityUnitScale(kTerrainMeshKind);
+    const float tol = GeomEpsilon() * GetEntityUnitScale(kW8KindTerrainMesh);
     std::int32_t changed = 0;
     W8LevelMesh carved;
     if (mutual) {
@@ -170,7 +170,7 @@ std::int32_t W8LevelMesh::CutByMesh(W8LevelMesh& cutter, bool keepInside, bool m
 }
 
 std::int32_t W8LevelMesh::IntersectsMesh(const W8LevelMesh& other) const {
-    const float tol = GeomEpsilonLarge() * GetEntityUnitScale(kTerrainMeshKind);
+    const float tol = GeomEpsilonLarge() * GetEntityUnitScale(kW8KindTerrainMesh);
     for (std::int32_t f = 0; f < FaceCount(); ++f) {
         vl::Vec3 a[3];
         GetFaceCorners(f, a, false);
@@ -186,11 +186,11 @@ std::int32_t W8LevelMesh::IntersectsMesh(const W8LevelMesh& other) const {
 
 std::int32_t W8LevelMesh::IntersectsMesh(const W8LevelMesh& other, const W8Box& bounds,
                                          const W8Box& otherBounds) const {
-    const float tol = GeomEpsilonLarge() * GetEntityUnitScale(kTerrainMeshKind);
+    const float tol = GeomEpsilonLarge() * GetEntityUnitScale(kW8KindTerrainMesh);
     // Faces wholly outside the other mesh's box, widened by more than the tolerance, touch nothing of it.
     auto reaching = [tol](const W8LevelMesh& mesh, W8Box box) {
-        ScalePointToStoredUnits(box.min, kTerrainMeshKind);
-        ScalePointToStoredUnits(box.max, kTerrainMeshKind);
+        ScalePointToStoredUnits(box.min, kW8KindTerrainMesh);
+        ScalePointToStoredUnits(box.max, kW8KindTerrainMesh);
         box.Inflate(2 * tol);
         std::vector<std::array<vl::Vec3, 3>> out;
         for (std::int32_t f = 0; f < mesh.FaceCount(); ++f) {
@@ -228,7 +228,7 @@ std::int32_t W8LevelMesh::SplitBySize(W8Box& box, float maxSize, W8LevelMesh& ou
             a = 2;
         const float extent = axisOf(size, a);
         const float slices = std::floor(extent / maxSize + 1);
-        const float d = (axisOf(box.min, a) + extent / slices) * GetEntityUnitScale(kTerrainMeshKind);
+        const float d = (axisOf(box.min, a) + extent / slices) * GetEntityUnitScale(kW8KindTerrainMesh);
         axisOf(size, a) = 0;
         upper.clear();
         lower.clear();

@@ -481,7 +481,7 @@ void W8LevelMesh::GetFaceCorners(std::int32_t face, vl::Vec3 corners[3], bool ed
     for (int k = 0; k < 3; ++k) {
         corners[k] = positions[std::size_t(faceVertices[std::size_t(face)][std::size_t(k)])];
         if (editUnits)
-            ScalePointToEditUnits(corners[k], kTerrainMeshKind);
+            ScalePointToEditUnits(corners[k], kW8KindTerrainMesh);
     }
 }
 

@@ -180,8 +180,8 @@ void W8LevelMesh::GetBounds(W8Box& box, bool editUnits) const {
         return;
     box.FromPoints(positions.data(), positions.data() + positions.size(), sizeof(vl::Vec3));
     if (editUnits) {
-        ScalePointToEditUnits(box.min, kTerrainMeshKind);
-        ScalePointToEditUnits(box.max, kTerrainMeshKind);
+        ScalePointToEditUnits(box.min, kW8KindTerrainMesh);
+        ScalePointToEditUnits(box.max, kW8KindTerrainMesh);
     }
 }
 

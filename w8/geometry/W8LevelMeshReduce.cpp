@@ -13,13 +13,13 @@ std::int32_t W8LevelMesh::ReduceFaceCount(const FaceReductionParams& params) {
     ExportToModelGeometry(geometry);
     // The reducer's error is an area in edit units.
     ScalePointsToEditUnits(geometry.positions.data(), geometry.positions.data() + geometry.positions.size(),
-                           kTerrainMeshKind);
+                           kW8KindTerrainMesh);
     MeshFaceReducer reducer;
     reducer.SetMesh(&geometry);
     if (!reducer.Reduce(params))
         return 0;
     ScalePointsToStoredUnits(geometry.positions.data(), geometry.positions.data() + geometry.positions.size(),
-                             kTerrainMeshKind);
+                             kW8KindTerrainMesh);
     W8LevelMeshSource source;
     source.positions.assign(geometry.positions.begin(), geometry.positions.begin() + geometry.nVertexCount);
     source.vertexMaterials = geometry.vertexMaterials;

@@ -211,7 +211,7 @@ void W8LevelMesh::GetTexCoordScale(std::int32_t face, float& su, float& sv) {
     for (int k = 0; k < 3; ++k) {
         const auto vi = std::size_t(faceVertices[std::size_t(face)][std::size_t(k)]);
         p[k] = vi < d.localPoints.size() ? d.localPoints[vi] : positions[vi];
-        ScalePointToEditUnits(p[k], kTerrainMeshKind);
+        ScalePointToEditUnits(p[k], kW8KindTerrainMesh);
     }
     GetFaceTexCoords(face, t);
     const vl::Vec3 n = TrianglePlaneNormal(p[0], p[1], p[2]);
@@ -373,7 +373,7 @@ void W8LevelMesh::ResetVertexLights() {
 W8RenderVertex MakeMeshVertex(vl::Vec3 position, vl::Vec2 tc, vl::Vec3 light, const float* sun,
                               vl::Vec3 diffuse, float alpha) {
     W8RenderVertex out;
-    out.position = position * GetEntityUnitScaleInverse(kTerrainMeshKind);
+    out.position = position * GetEntityUnitScaleInverse(kW8KindTerrainMesh);
     out.u = tc.x;
     out.v = tc.y;
     vl::Vec3 c = light + vl::Vec3{0.5f, 0.5f, 0.5f};
@@ -413,7 +413,7 @@ void W8LevelMesh::BuildRenderMesh(W8RenderMesh& out, const std::vector<W8Materia
                                                   HasSunLight() ? &sunLight[v] : nullptr, diffuse, alpha));
         }
     }
-    out.position = GetDescriptor().sTransform.vShift * GetEntityUnitScaleInverse(kTerrainMeshKind);
+    out.position = GetDescriptor().sTransform.vShift * GetEntityUnitScaleInverse(kW8KindTerrainMesh);
     if (!out.vertices.empty())
         out.bounds.FromPoints(&out.vertices.front(), &out.vertices.back() + 1, sizeof(W8RenderVertex));
 }

@@ -141,7 +141,7 @@ void CW8LocationMazeGen::BuildArrays() {
         }
     }
     ScalePointsToStoredUnits(m_geometry.positions.data(),
-                             m_geometry.positions.data() + m_geometry.positions.size(), kTerrainMeshKind);
+                             m_geometry.positions.data() + m_geometry.positions.size(), kW8KindTerrainMesh);
 }
 
 void CW8LocationMazeGen::BuildLayer(const MazePartTexturing& part, float y, bool facingUp) {

@@ -4,6 +4,7 @@
 #include "app/StringTable.h"
 #include "app/W8GameStore.h"
 #include "platform/FormatW.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LevelPVL.h"
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr EntityKind kEntityNamedPoint = 14;
 constexpr unsigned kIdsBecameSmaller = 533;
 constexpr unsigned kIdsNotChanged = 534;
 constexpr unsigned kIdsNoLoosePvls = 535;
@@ -29,7 +29,7 @@ std::wstring FixLevelNamedPoints(CW8GameStore& store) {
         if (count > 0 && pvl.SaveToTemp(store, true))
             fixed += count;
     }
-    return FormatFixedCount(fixed, kEntityNamedPoint);
+    return FormatFixedCount(fixed, kW8KindNamedPoint);
 }
 
 std::wstring ShrinkModifiedPvls(CW8GameStore& store) {

@@ -1,6 +1,7 @@
 #include "w8/levels/StsMonsterRecord.h"
 
 #include "app/ValueHelpers.h"
+#include "w8/geometry/UnitScale.h"
 #include "w8/levels/W8LevelSTS.h"
 
 #include <cstring>
@@ -13,7 +14,6 @@ namespace Info = W8StsMonsterInfoLayout;
 namespace Movement = W8StsMovementLayout;
 namespace WayPoint = W8StsWayPointLayout;
 
-constexpr float kStoredScale = 500.0f;
 // More way points than this are refused.
 constexpr std::size_t kMaxWayPoints = 100000;
 

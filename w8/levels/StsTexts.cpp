@@ -2,13 +2,13 @@
 
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+#include "w8/geometry/UnitScale.h"
 #include "w8/levels/W8LevelSTS.h"
 
 namespace {
 constexpr unsigned kIdNeutral = 448;
 constexpr unsigned kIdCubeTypes = 1058;
 constexpr unsigned kIdUnknownCubeType = 1059;
-constexpr float kStoredScale = 500.0f;
 } // namespace
 
 std::wstring GetAttitudeName(int attitude) {

@@ -9,6 +9,7 @@
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/LevelLootRenames.h"
 #include "w8/levels/LevelStates.h"
 #include "w8/levels/W8LevelPVL.h"
@@ -260,7 +261,14 @@ std::vector<W8EventLinkRow> W8EventLinkIndex::Rows(std::int32_t id, int kind, bo
 }
 
 int W8EventLinkIndex::KindOfImage(int image) {
-    return image == kTriggerImage ? kTriggerKind : image == kObjectImage ? kObjectKind : 0;
+    switch (image) {
+    case kTriggerImage:
+        return kW8KindTrigger;
+    case kObjectImage:
+        return kW8KindDynamicObject;
+    default:
+        return 0;
+    }
 }
 
 W8EventLinkIndex* GetW8EventLinkIndex() {

@@ -63,8 +63,6 @@ struct W8EventLinkSources {
 
 class W8EventLinkIndex {
 public:
-    static constexpr int kTriggerKind = 21;
-    static constexpr int kObjectKind = 17;
     static constexpr int kTriggerImage = 16;
     static constexpr int kObjectImage = 33;
     // The kind of a row's image (for lists that keep only the image); 0 for another image.

@@ -16,8 +16,6 @@ namespace H = W8OctHeaderLayout;
 namespace PH = W8OctPhysHeadLayout;
 namespace PF = W8OctPhysFaceLayout;
 
-constexpr std::uint32_t kPathNodeKind = 30;
-
 // The trailer a repaired file gets: word 3 is -1, these words are floats, all others 0.
 void DefaultTrailer(W8OctTrailer& t) {
     namespace T = W8OctTrailerLayout;
@@ -357,7 +355,7 @@ void CW8LevelOCT::RepairUnreadSections(int step) {
 void CW8LevelOCT::RefreshPathScales() {
     const float cube = mHeader.F32(H::kCubeSize);
     mFixedPointScale = 65536.0f / cube;
-    const float step = mFixedPointScale * GetEntityUnitScale(kPathNodeKind);
+    const float step = mFixedPointScale * GetEntityUnitScale(kW8KindPathNode);
     mPathStep = std::isfinite(step) && step >= 0 && step < 65536.0f ? std::uint16_t(step) : 0;
 }
 

@@ -20,7 +20,6 @@ namespace H = W8OctHeaderLayout;
 namespace PH = W8OctPhysHeadLayout;
 namespace PF = W8OctPhysFaceLayout;
 
-constexpr std::uint32_t kPhysWallKind = 18;
 constexpr float kCos45 = 0.70710677f;
 
 std::uint64_t EdgeKey(std::int32_t a, std::int32_t b) {
@@ -599,7 +598,7 @@ void CW8LevelOCT::FindFacesByTriangles(const std::vector<std::array<vl::Vec3, 3>
                                        std::vector<std::int32_t>& outFaces) const {
     // Faces are matched by the places of their corners, not by a point looked up for each place: two
     // points may lie on one place, and a face built on the second would stay hidden behind the first.
-    const float tolerance = GeomEpsilon() * GetEntityUnitScale(kPhysWallKind);
+    const float tolerance = GeomEpsilon() * GetEntityUnitScale(kW8KindPhysicalWalls);
     const auto near = [&](std::int32_t point, vl::Vec3 position) {
         return point >= 0 && std::size_t(point) < mPoints.size() &&
                vl::Vec3Length(mPoints[std::size_t(point)] - position) < tolerance;
@@ -714,7 +713,7 @@ void CW8LevelOCT::RefreshFacesOfPoints(const std::vector<std::int32_t>& points,
 // ---- points ----
 
 std::int32_t CW8LevelOCT::FindPhysPoint(vl::Vec3 position) const {
-    const float tolerance = GeomEpsilon() * GetEntityUnitScale(kPhysWallKind);
+    const float tolerance = GeomEpsilon() * GetEntityUnitScale(kW8KindPhysicalWalls);
     for (std::size_t i = 0; i < mPoints.size(); ++i)
         if (vl::Vec3Length(mPoints[i] - position) < tolerance)
             return std::int32_t(i);
@@ -723,7 +722,7 @@ std::int32_t CW8LevelOCT::FindPhysPoint(vl::Vec3 position) const {
 
 void CW8LevelOCT::FindPhysPoints(vl::Vec3 position, std::vector<std::int32_t>& out) const {
     out.clear();
-    const float tolerance = GeomEpsilon() * GetEntityUnitScale(kPhysWallKind);
+    const float tolerance = GeomEpsilon() * GetEntityUnitScale(kW8KindPhysicalWalls);
     for (std::size_t i = 0; i < mPoints.size(); ++i)
         if (vl::Vec3Length(mPoints[i] - position) < tolerance)
             out.push_back(std::int32_t(i));
@@ -843,8 +842,8 @@ W8Box CW8LevelOCT::GetPointsBox(const std::vector<std::int32_t>& indices) const 
 void CW8LevelOCT::ScalePhysPoints(const std::vector<std::int32_t>& indices, vl::Vec3 origin,
                                   vl::Vec3 targetSize) {
     W8Box box = GetPointsBox(indices);
-    ScalePointToEditUnits(box.min, kPhysWallKind);
-    ScalePointToEditUnits(box.max, kPhysWallKind);
+    ScalePointToEditUnits(box.min, kW8KindPhysicalWalls);
+    ScalePointToEditUnits(box.max, kW8KindPhysicalWalls);
     const vl::Vec3 size = box.GetSize();
     // Per axis the target over the size; a flat axis keeps its size unless the target is larger.
     auto fit = [](float target, float extent) {
@@ -896,7 +895,7 @@ void CW8LevelOCT::CopyTriggerFaces(std::int32_t owner, std::vector<W8OctPhysFace
 
 void CW8LevelOCT::AddPlanarTriggerFaces(const W8LocationTrigger& trigger, std::int32_t owner) {
     std::array<vl::Vec3, 4> corners{};
-    if (trigger.GetShapeType() != kTriggerPlane || !trigger.GetPlane(corners, kPhysWallKind))
+    if (trigger.GetShapeType() != kTriggerPlane || !trigger.GetPlane(corners, kW8KindPhysicalWalls))
         return;
     std::int32_t p[4];
     for (int k = 0; k < 4; ++k)
@@ -915,7 +914,7 @@ void CW8LevelOCT::AddPlanarTriggerFaces(const W8LocationTrigger& trigger, std::i
 
 bool CW8LevelOCT::UpdatePlanarTriggerFaces(const W8LocationTrigger& trigger, std::int32_t owner) {
     std::array<vl::Vec3, 4> corners{};
-    if (!trigger.GetPlane(corners, kPhysWallKind))
+    if (!trigger.GetPlane(corners, kW8KindPhysicalWalls))
         return false;
     std::int32_t first = -1, second = -1;
     FindTriggerFacePair(owner, first, second);
@@ -982,7 +981,7 @@ void CW8LevelOCT::BuildPhysFacesMesh(W8RenderMesh& mesh, std::vector<W8Material>
         materials.push_back(m);
     }
     std::vector<vl::Vec3> points(mPoints);
-    ScalePointsToEditUnits(points.data(), points.data() + points.size(), kPhysWallKind);
+    ScalePointsToEditUnits(points.data(), points.data() + points.size(), kW8KindPhysicalWalls);
     static constexpr float kWallUV[3][2] = {{0, 0}, {1, 0}, {1, 1}};
     for (const W8OctPhysFace& f : mFaces) {
         const bool walkable = IsWalkable(f);
@@ -1004,8 +1003,8 @@ void CW8LevelOCT::BuildPhysFacesMesh(W8RenderMesh& mesh, std::vector<W8Material>
     W8Box bounds;
     bounds.min = mPhysHead.Vec(PH::kBounds, 0);
     bounds.max = mPhysHead.Vec(PH::kBounds, 1);
-    ScalePointToEditUnits(bounds.min, kPhysWallKind);
-    ScalePointToEditUnits(bounds.max, kPhysWallKind);
+    ScalePointToEditUnits(bounds.min, kW8KindPhysicalWalls);
+    ScalePointToEditUnits(bounds.max, kW8KindPhysicalWalls);
     mesh.bounds = bounds;
     mesh.position = bounds.GetCenter();
 }

@@ -18,8 +18,6 @@ namespace PN = W8OctPathNodeLayout;
 
 constexpr float kLevelMargin = 500.0f;
 constexpr float kPathCellStep = 500.0f;
-constexpr std::uint32_t kPathNodeKind = 30;
-constexpr std::uint32_t kWorldBoxKind = 29;
 constexpr std::uint16_t kTriangleEdges[3][2] = {{0, 1}, {1, 2}, {2, 0}};
 
 // A cell number along one axis for a distance from the origin, clamped to 0 ... n - 1.
@@ -57,8 +55,8 @@ W8Box CW8LevelOCT::ExpandedBox() const {
 
 W8Box CW8LevelOCT::GetWorldBox() const {
     W8Box box = ExpandedBox();
-    ScalePointToEditUnits(box.min, kWorldBoxKind);
-    ScalePointToEditUnits(box.max, kWorldBoxKind);
+    ScalePointToEditUnits(box.min, kW8KindWorldBox);
+    ScalePointToEditUnits(box.max, kW8KindWorldBox);
     return box;
 }
 
@@ -320,8 +318,8 @@ bool CW8LevelOCT::AddMeshParts(std::int32_t root, const std::vector<std::int32_t
     W8Box meshBox;
     if (std::size_t(root) < pvl.GetMeshBounds().size())
         meshBox = pvl.GetMeshBounds()[std::size_t(root)];
-    ScalePointToStoredUnits(meshBox.min, kTerrainMeshKind);
-    ScalePointToStoredUnits(meshBox.max, kTerrainMeshKind);
+    ScalePointToStoredUnits(meshBox.min, kW8KindTerrainMesh);
+    ScalePointToStoredUnits(meshBox.max, kW8KindTerrainMesh);
     const std::int32_t chainFaces = pvl.GetMeshChainFaceCount(root);
     static constexpr int kPlaneCorners[6][3] = {{4, 5, 1}, {7, 6, 2}, {0, 1, 3},
                                                 {6, 7, 5}, {6, 4, 0}, {5, 7, 3}};
@@ -476,8 +474,8 @@ void CW8LevelOCT::BuildWorldBoxMesh(W8RenderMesh& mesh, std::vector<W8Material>&
     materials[1].SetColour(W8MaterialLayout::kDiffuse, {30.0f / 255.0f, 100.0f / 255.0f, 100.0f / 255.0f});
     materials[1].SetFloat(W8MaterialLayout::kAlpha, 0.1f);
     W8Box box = ExpandedBox();
-    ScalePointToEditUnits(box.min, kWorldBoxKind);
-    ScalePointToEditUnits(box.max, kWorldBoxKind);
+    ScalePointToEditUnits(box.min, kW8KindWorldBox);
+    ScalePointToEditUnits(box.max, kW8KindWorldBox);
     mesh = {};
     // Two triangles on each of the six sides, seen from inside and out.
     static constexpr int kSides[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
@@ -624,7 +622,7 @@ bool CW8LevelOCT::GetPathNode(std::int32_t i, vl::Vec3& point, std::uint8_t& lin
         return false;
     const W8OctPathNode& node = mPathNodes[std::size_t(i)];
     point = PathNodeToWorld(node);
-    ScalePointToEditUnits(point, kPathNodeKind);
+    ScalePointToEditUnits(point, kW8KindPathNode);
     point.y += 0.5f;
     // Only an edge node lists its links; an inner node keeps its spacing in the same byte.
     links = (node.U8(PN::kFlags) & PN::kEdgeNode) ? node.U8(PN::kLinks) : PN::kAllLinks;

@@ -20,8 +20,6 @@ namespace H = W8OctHeaderLayout;
 namespace MP = W8OctMeshPartLayout;
 namespace SM = W8OctSubmeshLayout;
 
-constexpr int kParticleKind = 20;
-
 std::int32_t MaterialKind(std::int32_t flags) {
     return flags & 3;
 }
@@ -208,7 +206,7 @@ bool CW8LevelOCT::OnObjectInserted(int kind, std::int32_t index, bool hidden, co
 
 bool CW8LevelOCT::OnParticleInserted(std::int32_t index, const CW8LevelPVL& pvl) {
     std::vector<std::int32_t> meshes;
-    CollectEntityMeshes(kParticleKind, index, meshes, pvl);
+    CollectEntityMeshes(kW8KindParticleSystem, index, meshes, pvl);
     return OnParticleInserted(index, meshes);
 }
 
@@ -288,7 +286,7 @@ void CW8LevelOCT::OnMeshRelinked(std::int32_t m, const W8LevelMesh& mesh, std::i
 void CW8LevelOCT::CollectEntityMeshes(int kind, std::int32_t index, std::vector<std::int32_t>& outMeshes,
                                       const CW8LevelPVL& pvl) const {
     std::vector<W8Box> boxes;
-    if (kind == kParticleKind) {
+    if (kind == kW8KindParticleSystem) {
         if (index < 0 || index >= std::int32_t(pvl.Particles().size()))
             return;
         CW8LevelPVL::ParticleRecord record = pvl.Particles()[std::size_t(index)];
@@ -312,8 +310,8 @@ void CW8LevelOCT::CollectEntityMeshes(int kind, std::int32_t index, std::vector<
     }
     std::set<std::int32_t> leaves, meshes, roots;
     for (W8Box& b : boxes) {
-        ScalePointToStoredUnits(b.min, kTerrainMeshKind);
-        ScalePointToStoredUnits(b.max, kTerrainMeshKind);
+        ScalePointToStoredUnits(b.min, kW8KindTerrainMesh);
+        ScalePointToStoredUnits(b.max, kW8KindTerrainMesh);
         CollectLeavesInBox(b, leaves);
     }
     mLeaves.CollectMeshes(leaves, meshes);
@@ -347,7 +345,7 @@ bool CW8LevelOCT::UpdateObjectEntry(int kind, std::int32_t index, const std::str
 
 bool CW8LevelOCT::UpdateParticleEntry(std::int32_t index, const CW8LevelPVL& pvl) {
     std::vector<std::int32_t> meshes;
-    CollectEntityMeshes(kParticleKind, index, meshes, pvl);
+    CollectEntityMeshes(kW8KindParticleSystem, index, meshes, pvl);
     const bool changed = mParticleIndex.SetEntityMeshes(index, meshes);
     if (mParticleIndex.IsChanged())
         SetModified();

@@ -33,7 +33,6 @@ namespace PN = W8OctPathNodeLayout;
 namespace PF = W8OctPhysFaceLayout;
 namespace PH = W8OctPhysHeadLayout;
 
-constexpr std::uint32_t kPathNodeKind = 30;
 constexpr float kCell = 500.0f;
 // cos 50 degrees: the steepest ground monsters walk on.
 constexpr float kWalkableSlope = 0.64278764f;
@@ -238,8 +237,8 @@ public:
                 if (f >= object.GetModelFrameCount())
                     continue;
                 W8Box box = object.GetModelFrameBox(f);
-                ScalePointToStoredUnits(box.min, kPathNodeKind);
-                ScalePointToStoredUnits(box.max, kPathNodeKind);
+                ScalePointToStoredUnits(box.min, kW8KindPathNode);
+                ScalePointToStoredUnits(box.max, kW8KindPathNode);
                 const std::vector<Triangle> triangles = LevelTriangles(object, f);
                 std::int32_t x0 = 0, x1 = 0, z0 = 0, z1 = 0;
                 mGrid.Range(box, x0, x1, z0, z1);
@@ -537,7 +536,7 @@ private:
         std::vector<Triangle> triangles;
         object.Build3D(frame, triangles);
         for (Triangle& t : triangles)
-            ScalePointsToStoredUnits(t.data(), t.data() + 3, kPathNodeKind);
+            ScalePointsToStoredUnits(t.data(), t.data() + 3, kW8KindPathNode);
         return triangles;
     }
 

@@ -112,8 +112,8 @@ W8Box CW8LevelPVL::GetTerrainBounds() {
         all.min = {std::min(all.min.x, b.min.x), std::min(all.min.y, b.min.y), std::min(all.min.z, b.min.z)};
         all.max = {std::max(all.max.x, b.max.x), std::max(all.max.y, b.max.y), std::max(all.max.z, b.max.z)};
     }
-    ScalePointToStoredUnits(all.min, kTerrainMeshKind);
-    ScalePointToStoredUnits(all.max, kTerrainMeshKind);
+    ScalePointToStoredUnits(all.min, kW8KindTerrainMesh);
+    ScalePointToStoredUnits(all.max, kW8KindTerrainMesh);
     return all;
 }
 
@@ -160,7 +160,7 @@ void CW8LevelPVL::LightMeshes(const W8LocationLight& light, bool add, std::set<s
         }
     }
     SetModified();
-    const float scale = GetEntityUnitScale(kTerrainMeshKind);
+    const float scale = GetEntityUnitScale(kW8KindTerrainMesh);
     const vl::Vec3 origin = position * scale;
     const float radius = lightRadius * scale;
     // A light without reach lights nothing (and would divide by zero below).
@@ -246,7 +246,7 @@ void CW8LevelPVL::RecalculateSunLight(const W8ProgressCallbacks* progress, std::
             progress->AddLine(LoadResString(kIdNoSun));
         return;
     }
-    const float scale = GetEntityUnitScale(kTerrainMeshKind);
+    const float scale = GetEntityUnitScale(kW8KindTerrainMesh);
     const vl::Vec3 origin = sun->GetFramePosition(0) * scale;
     const float radius = sun->GetRadius() * scale;
     const float intensity = sun->GetIntensity();

@@ -4,6 +4,7 @@
 #include "app/ValueHelpers.h"
 #include "app/W8GameStore.h"
 #include "platform/FormatW.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/FixedTextField.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/PvlRecordWalk.h"
@@ -17,14 +18,6 @@
 namespace {
 
 using namespace W8TriggerLayout;
-
-constexpr int kKindDynamicObject = 17;
-constexpr int kKindLight = 19;
-constexpr int kKindParticleSystem = 20;
-constexpr int kKindTrigger = 21;
-constexpr int kKindCamera = 22;
-constexpr int kKindSoundTrigger = 40;
-constexpr int kKindVariable = 42;
 
 // The comma-separated names of a list field, as a case-insensitive set.
 PvlNameSet ReadList(const std::uint8_t* field) {
@@ -214,29 +207,29 @@ std::int32_t CW8LevelPVL::FindEntityByName(const std::string& name, int& kind, C
     std::int32_t result = -1;
     if (std::int32_t i = FindLightByName(name); i >= 0) {
         result = i;
-        kind = kKindLight;
+        kind = kW8KindLight;
     }
     ForEachTrigger(false, true, [&](const W8LocationTrigger& t, std::int32_t i, bool) {
         if (pvl::SameName(t.GetName(), name)) {
             result = i;
-            kind = kKindDynamicObject;
+            kind = kW8KindDynamicObject;
         }
         return true;
     });
     if (std::int32_t i = FindCameraByName(name); i >= 0) {
         result = i;
-        kind = kKindCamera;
+        kind = kW8KindCameraRoute;
     }
     ForEachTrigger(true, false, [&](const W8LocationTrigger& t, std::int32_t i, bool) {
         if (pvl::SameName(t.GetName(), name)) {
             result = i;
-            kind = t.GetKind() == kSound ? kKindSoundTrigger : kKindTrigger;
+            kind = t.GetKind() == kSound ? kW8KindSoundTrigger : kW8KindTrigger;
         }
         return true;
     });
     if (std::int32_t i = FindParticleSystemByName(name); i >= 0) {
         result = i;
-        kind = kKindParticleSystem;
+        kind = kW8KindParticleSystem;
     }
     if (result >= 0 || !store)
         return result;
@@ -319,12 +312,12 @@ std::int32_t CW8LevelPVL::MatchVariableName(const std::string& name, int& kind) 
     PvlNameSet variables;
     CollectVariableNames(variables);
     if (variables.count(name)) {
-        kind = kKindVariable;
+        kind = kW8KindVariable;
         return -2;
     }
     if (!name.empty() && name.back() >= '0' && name.back() <= '9' &&
         variables.count(name.substr(0, name.size() - 1))) {
-        kind = kKindVariable;
+        kind = kW8KindVariable;
         return name.back() - '0';
     }
     return -1;

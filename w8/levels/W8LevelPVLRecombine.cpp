@@ -75,8 +75,8 @@ void AddLine(const W8ProgressCallbacks* progress, unsigned id) {
 }
 
 W8Box ToStoredUnits(W8Box box) {
-    ScalePointToStoredUnits(box.min, kTerrainMeshKind);
-    ScalePointToStoredUnits(box.max, kTerrainMeshKind);
+    ScalePointToStoredUnits(box.min, kW8KindTerrainMesh);
+    ScalePointToStoredUnits(box.max, kW8KindTerrainMesh);
     return box;
 }
 
@@ -115,8 +115,9 @@ std::int64_t CW8LevelPVL::TakeOutTerrainMeshes(std::vector<W8TerrainMeshEntry>& 
     }
     AddLine(progress, kIdClearingLinks);
     oct.ClearTerrainLinks();
-    StepProgress step(progress, vl::FormatW(LoadResString(kIdDeletingEntities),
-                                            GetEntityKindName(EntityKind(kTerrainMeshKind), true), L"%i%%"));
+    StepProgress step(progress,
+                      vl::FormatW(LoadResString(kIdDeletingEntities),
+                                  GetEntityKindName(EntityKind(kW8KindTerrainMesh), true), L"%i%%"));
     const auto n = std::int64_t(mMeshes.size());
     for (auto i = std::int32_t(n) - 1; i >= 1; --i) {
         DeleteTerrainMesh(i, nullptr, oct);

@@ -156,7 +156,7 @@ bool CW8LevelPVL::AdjoinTerrainMesh(int method, std::int32_t A, std::int32_t vA,
         a.SetVertexPosition(vA, b.positions[std::size_t(vB)]);
         break;
     case 6: {
-        const float reach = epsilon * GetEntityUnitScale(kTerrainMeshKind);
+        const float reach = epsilon * GetEntityUnitScale(kW8KindTerrainMesh);
         const std::vector<bool> usedA = UsedVertices(a), usedB = UsedVertices(b);
         for (std::size_t i = 0; i < usedA.size(); ++i) {
             if (!usedA[i])
@@ -233,7 +233,7 @@ bool CW8LevelPVL::BuildTerrainMeshFromGeometry(W8LevelMesh& out, const W8Model& 
                             geometry.positions.begin() + std::ptrdiff_t(std::size_t(frame + 1) * v));
     if (toStoredUnits)
         ScalePointsToStoredUnits(source.positions.data(), source.positions.data() + source.positions.size(),
-                                 kTerrainMeshKind);
+                                 kW8KindTerrainMesh);
     source.faces = geometry.faces;
     source.vertexMaterials = geometry.vertexMaterials;
     out.BuildFromModelMesh(source, HasMeshVertexExtras());
@@ -292,7 +292,7 @@ bool CW8LevelPVL::AddTerrainFace(std::int32_t m, const std::int32_t meshes[3], c
     W8LevelMesh copy = mMeshes[std::size_t(m)];
     if (copy.positions.empty())
         return false;
-    const float unit = GetEntityUnitScale(kTerrainMeshKind);
+    const float unit = GetEntityUnitScale(kW8KindTerrainMesh);
     const vl::Vec3 base = copy.positions[0];
     std::int32_t material = copy.header.nMaterial, texture = -1;
     std::int32_t uv[3] = {-1, -1, -1};

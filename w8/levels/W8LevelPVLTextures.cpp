@@ -144,7 +144,7 @@ void CW8LevelPVL::BuildTerrainGeometry(W8ModelGeometry& geometry, std::vector<W8
     geometry.nVertexCount = std::int32_t(geometry.positions.size());
     geometry.nFrameCount = 1;
     ScalePointsToEditUnits(geometry.positions.data(), geometry.positions.data() + geometry.positions.size(),
-                           kTerrainMeshKind);
+                           kW8KindTerrainMesh);
 }
 
 void CW8LevelPVL::GetTerrainGeometry(W8Model& model) const {
@@ -155,7 +155,7 @@ void CW8LevelPVL::GetTerrainGeometry(W8Model& model) const {
         if (face.material < 0 || std::size_t(face.material) >= model.materials.size())
             face.material = 0;
     model.sourceIndex = mLevelId;
-    model.sourceKind = std::int32_t(kTerrainMeshKind);
+    model.sourceKind = std::int32_t(kW8KindTerrainMesh);
 }
 
 int CW8LevelPVL::CopyTextureFiles(CW8GameStore& store, const TextureCopySide& source,

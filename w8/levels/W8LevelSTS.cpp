@@ -8,6 +8,7 @@
 #include "platform/ByteCursor.h"
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
+#include "w8/geometry/UnitScale.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelRecordBytes.h"
 
@@ -36,7 +37,6 @@ namespace LootChunk = W8StsLootChunkLayout;
 namespace Loot = W8StsLootAssignmentLayout;
 
 // One edited unit is 500 stored units for monsters, items, cubes and generators.
-constexpr float kStoredScale = 500.0f;
 constexpr std::int32_t kLootCountLimit = 100000;
 
 bool EqualNoCase(const std::string& a, const std::string& b) {
@@ -946,14 +946,13 @@ std::size_t CW8LevelSTS::FindMonsterGroup(int groupId) const {
 
 std::wstring CW8LevelSTS::GetMonsterGroupText(int groupId) const {
     constexpr unsigned kIdsGroupNotFound = 1063;
-    constexpr EntityKind kMonsterKind = 2;
     if (groupId == 0)
         return {};
     const std::size_t group = FindMonsterGroup(groupId);
     if (group == 0)
         return LoadResString(kIdsGroupNotFound);
     return vl::FormatW(L"[%i] %s", groupId,
-                       GetEntityName(int(GetField(group, Group::kType)), kMonsterKind).c_str());
+                       GetEntityName(int(GetField(group, Group::kType)), kEntityMonster).c_str());
 }
 
 void CW8LevelSTS::ShiftGroupIds(int fromPosition, int minimumId, int delta) {

@@ -1,5 +1,6 @@
 #include "w8/levels/W8LocationClone.h"
 
+#include "app/EntityKinds.h"
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
 #include "w8/levels/LevelCatalogue.h"
@@ -23,7 +24,6 @@ constexpr unsigned kIdLocationCloneFailed = 998;
 constexpr unsigned kIdSkyCloned = 1083;
 constexpr unsigned kIdSkyCloneFailed = 1084;
 constexpr unsigned kIdLocation = 10200;
-constexpr int kLevelsResourceKind = 10;
 
 // One file of a clone on its way: staged (moved to the target's path, to be written) or left out.
 struct StagedFile {
@@ -99,8 +99,8 @@ int CopyLevelTextures(CW8GameStore& store, int target, int source, const std::se
     const std::wstring from = BuildLevelBitmapsPath(source);
     if (to.empty() || from.empty() || names.empty())
         return 0;
-    return CopyTextureFiles(store, {kLevelsResourceKind, to}, {kLevelsResourceKind, from}, names, false,
-                            false, nullptr);
+    return CopyTextureFiles(store, {kEntityLocation, to}, {kEntityLocation, from}, names, false, false,
+                            nullptr);
 }
 
 } // namespace

@@ -157,8 +157,6 @@ std::vector<W8MonsterGroupRow> ListMonsterGroups(const CW8LevelSTS& sts) {
 
 std::vector<W8GroupMonsterRow> ListGroupMonsters(const CW8LevelSTS& sts, int group) {
     namespace Monster = W8StsMonsterLayout;
-    constexpr EntityKind kMonsterKind = 2;
-    constexpr std::uint32_t kMonsterUnits = 44;
     std::vector<W8GroupMonsterRow> rows;
     if (group < 0 || group >= sts.GroupCount())
         return rows;
@@ -169,11 +167,11 @@ std::vector<W8GroupMonsterRow> ListGroupMonsters(const CW8LevelSTS& sts, int gro
             continue;
         W8GroupMonsterRow row;
         row.monster = m;
-        row.cells[0] = GetEntityName(int(sts.GetField(record, Monster::kType)), kMonsterKind);
+        row.cells[0] = GetEntityName(int(sts.GetField(record, Monster::kType)), kEntityMonster);
         const RecordView base(sts.Image().data() + record, Monster::kSize);
         vl::Vec3 at{base.GetFloat(Monster::kPosition, 0), base.GetFloat(Monster::kPosition, 1),
                     base.GetFloat(Monster::kPosition, 2)};
-        ScalePointToEditUnits(at, kMonsterUnits);
+        ScalePointToEditUnits(at, kW8KindMonsterModel);
         row.cells[1] = vl::FormatW(L"{%.4f, %.4f, %.4f}", double(at.x), double(at.z), double(at.y));
         row.cells[2] = GetAttitudeName(int(sts.GetField(record, Monster::kInitialAttitude)));
         if (sts.GetField(record, Monster::kHasScript) == 1)

@@ -23,8 +23,6 @@ using w8rec::StoreVec3;
 
 namespace {
 
-constexpr std::uint32_t kLightEntityKind = 19;
-
 vl::Quat PlacementQuat(const W8Placement& p) {
     return vl::QuaternionNormalize(vl::QuaternionRotationAxis(p.vRAxis, p.fRAngle));
 }
@@ -320,7 +318,7 @@ vl::Vec3 W8LocationLight::GetFramePosition(int frame) const {
 
 std::wstring W8LocationLight::FormatPosition() const {
     vl::Vec3 p = GetFramePosition(-1);
-    ScalePointToEditUnits(p, kLightEntityKind);
+    ScalePointToEditUnits(p, kW8KindLight);
     return FormatVec(p);
 }
 

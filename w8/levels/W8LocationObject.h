@@ -11,6 +11,7 @@
 
 #include "app/RecordLayout.h"
 #include "platform/Math3D.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/geometry/W8Transform.h"
 #include "w8/levels/W8LocationTrigger.h"
 #include "w8/models/W8PaoBlock.h"
@@ -65,14 +66,6 @@ inline constexpr RecordField kSurface{"surface", 1, 1, 1, RecordFieldKind::U8};
 inline constexpr RecordField kFields[] = {kEnvironment, kSurface};
 static_assert(RecordFieldsFit(kFields, kSize) && kSurface.End() == kSize);
 } // namespace W8ObjectFootstepsLayout
-
-// The entity kinds of object blocks.
-enum : std::uint32_t {
-    kW8KindHalo = 16,
-    kW8KindDynamicObject = 17,
-    kW8KindSkyObject = 25,
-    kW8KindCelestialBody = 26
-};
 
 class W8LocationObject {
 public:

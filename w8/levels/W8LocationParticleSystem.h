@@ -23,8 +23,6 @@ static_assert(W8ParticleSystemLayout::kScale.End() - W8ParticleSystemLayout::kSh
               W8TransformLayout::kSize);
 } // namespace W8ParticleLayout
 
-inline constexpr std::uint32_t kW8KindParticleSystem = 20;
-
 class W8LocationParticleSystem {
 public:
     // record: the 550 bytes of one record, owned by the caller.

@@ -31,7 +31,6 @@ using w8rec::StoreVec3;
 
 namespace {
 
-constexpr std::uint32_t kCommonTriggerKind = 21;
 constexpr std::size_t kNpcNameLimit = 64;
 // Each plane corner is three floats.
 constexpr std::size_t kPlaneCorner = 3 * Plane::kCorners.size;
@@ -452,7 +451,7 @@ vl::Vec3 W8LocationTrigger::GetPosition() const {
 
 std::wstring W8LocationTrigger::FormatPosition() const {
     vl::Vec3 p = GetPosition();
-    ScalePointToEditUnits(p, kCommonTriggerKind);
+    ScalePointToEditUnits(p, kW8KindTrigger);
     return FormatVec(p);
 }
 
@@ -500,7 +499,7 @@ bool W8LocationTrigger::GetPlane(std::array<vl::Vec3, 4>& corners, std::uint32_t
         return false;
     for (int i = 0; i < 4; ++i)
         corners[std::size_t(i)] = LoadVec3(mPlane + kPlaneCorner * std::size_t(i));
-    ScalePointsToEditUnits(corners.data(), corners.data() + 4, kCommonTriggerKind);
+    ScalePointsToEditUnits(corners.data(), corners.data() + 4, kW8KindTrigger);
     ScalePointsToStoredUnits(corners.data(), corners.data() + 4, kind);
     return true;
 }

@@ -18,16 +18,13 @@
 #include "w8/levels/W8EventLinkIndex.h"
 #include "w8/levels/W8LocationObject.h"
 #include "w8/location/W8LocationPageController.h"
+#include "w8/location/W8LocationUndoStore.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace {
-
-// The pages of a maze's entities, by kind.
-constexpr int kMazeTerrainKind = 15, kMazeWayPointKind = 27, kMazeLightKind = 19, kMazeGeneratorKind = 13,
-              kMazeMonsterKind = 12, kMazeItemKind = 1, kMazeObjectKind = 17, kMazeTriggerKind = 21;
 
 const wchar_t kSettingsKey[] = L"LocationEditor\\";
 const wchar_t kSettingsValue[] = L"Settings";
@@ -527,7 +524,7 @@ bool W8LocationEditorModel::UndoStep(const PageOfKind& pageOfKind, std::wstring&
         return false;
     }
     const W8LocationUndoStep step = mUndo.Undo();
-    if (step.operation == W8LocationUndoStep::kNoOperation) {
+    if (step.operation == kOpNone) {
         status = mUndo.Error();
         colour = kRed;
         return false;
@@ -552,7 +549,7 @@ bool W8LocationEditorModel::RedoStep(const PageOfKind& pageOfKind, std::wstring&
         return false;
     }
     const W8LocationUndoStep step = mUndo.Redo();
-    if (step.operation == W8LocationUndoStep::kNoOperation) {
+    if (step.operation == kOpNone) {
         status = mUndo.Error();
         colour = kRed;
         return false;
@@ -954,20 +951,20 @@ std::int32_t W8LocationEditorModel::AddMaze(CW8LocationMazeGen& maze, std::uint3
         W8LocationPageController* page = showPage ? showPage(kind) : nullptr;
         return page ? page->AddMazeEntities(maze) : -1;
     };
-    const std::int32_t mesh = add(kMazeTerrainKind);
+    const std::int32_t mesh = add(kW8KindTerrainMesh);
     // Entities of a maze whose walls were not built would stand in the open: nothing more is added.
     if (mesh < 0)
         return -1;
     const W8LocMazeGenInfo& info = maze.m_locInfo;
     if (info.bWayPoints)
-        add(kMazeWayPointKind);
+        add(kW8KindWayPoint);
     maze.m_rand.Seed(seed);
-    const std::pair<int, bool> later[] = {{kMazeLightKind, info.bLights != 0},
-                                          {kMazeGeneratorKind, info.bMonsterGenerators != 0},
-                                          {kMazeMonsterKind, info.bMonsterGroups != 0},
-                                          {kMazeItemKind, info.bItems != 0},
-                                          {kMazeObjectKind, info.bDoors != 0 || info.bLoots != 0},
-                                          {kMazeTriggerKind, true}};
+    const std::pair<int, bool> later[] = {{kW8KindLight, info.bLights != 0},
+                                          {kW8KindMonsterGenerator, info.bMonsterGenerators != 0},
+                                          {kW8KindMonsterGroup, info.bMonsterGroups != 0},
+                                          {kEntityItem, info.bItems != 0},
+                                          {kW8KindDynamicObject, info.bDoors != 0 || info.bLoots != 0},
+                                          {kW8KindTrigger, true}};
     for (const auto& [kind, wanted] : later)
         if (wanted)
             add(kind);

@@ -1,5 +1,6 @@
 #include "w8/location/W8LocationEntity3D.h"
 
+#include "app/EntityKinds.h"
 #include "app/RecordLayout.h"
 #include "app/W8GameStore.h"
 #include "app/W8Records.h"
@@ -44,27 +45,8 @@
 
 namespace {
 
-enum : int {
-    kItemKind = 1,
-    kLightKind = 19,
-    kCameraKind = 22,
-    kCubeKind = 23,
-    kMongenKind = 13,
-    kNamedPointKind = 14,
-    kParticleKind = 20,
-    kHaloKind = 16,
-    kObjectKind = 17,
-    kTriggerKind = 21,
-    kWayPointKind = 27,
-    kAutomapKind = 32,
-    kFirmamentKind = 24,
-    kSkyObjectKind = 25,
-    kCelestialBodyKind = 26,
-    kPlaceholderKind = 47,
-    kItemModelKind = 43,
-    kMonsterKind = 44,
-    kMonsterScriptKind = 34,
-};
+// The kind of the 3D view's placeholder items (47, a kind without a name).
+constexpr int kPlaceholderKind = 47;
 constexpr float kSunProxyScale = 20.0f;
 const char* const kGlassTexture = "itemsglass.tga";
 constexpr std::int64_t kSphereMaterialFlag = 0x10;
@@ -83,17 +65,17 @@ bool BuildItem(ILocationEditor& editor, std::int32_t index, W8Entity3D& out) {
     if (index < 0 || index >= sts.ItemCount())
         return false;
     const std::size_t at = sts.ItemOffset(index);
-    const vl::Vec3 position = EditUnits(sts.GetVec3(at, L::kPosition), kItemKind);
+    const vl::Vec3 position = EditUnits(sts.GetVec3(at, L::kPosition), kEntityItem);
     CW8GameStore* store = editor.GetGameStore();
     const int item = int(sts.GetField(at, L::kType));
     if (store && item >= 0 && item < store->GetCount(W8Database::Items)) {
         const std::wstring path =
-            BuildW8ResourcePath(GetW8ItemModelFile(store->GetItem(item)), kItemModelKind);
+            BuildW8ResourcePath(GetW8ItemModelFile(store->GetItem(item)), kW8KindItemModel);
         std::vector<std::uint8_t> bytes;
         W8ItmModel itm;
         W8Model model;
         if (vl::IsConfinedRelativePath(path) &&
-            store->ReadGameFile(path, bytes, GetW8ResourceArchive(kItemModelKind), kW8ReadLooseFirst) &&
+            store->ReadGameFile(path, bytes, GetW8ResourceArchive(kW8KindItemModel), kW8ReadLooseFirst) &&
             itm.Parse(std::move(bytes)) && itm.ToGeometry(model) && MeshFromModel(out.mesh, model, 0) &&
             out.mesh.vertexCount > 0) {
             ScaleAndMoveMesh(out.mesh, 1.0f, position);
@@ -125,11 +107,11 @@ bool BuildMonster(ILocationEditor& editor, std::int32_t index, W8Entity3D& out, 
     const RecordView monster(store->GetMonster(int(type)),
                              store->GetRecordLength(W8Database::Monsters, int(type)));
     W8AnimationDescriptor script;
-    LoadGameAnimationDescriptor(reads, GetW8MonsterModelScript(monster), kMonsterScriptKind, script);
+    LoadGameAnimationDescriptor(reads, GetW8MonsterModelScript(monster), kW8KindMonsterModelScript, script);
     const std::string idle = script.GetIdleAnimation();
     if (idle.empty())
         return false;
-    const vl::Vec3 position = EditUnits(sts.GetVec3(at, M::kPosition), kMonsterKind);
+    const vl::Vec3 position = EditUnits(sts.GetVec3(at, M::kPosition), kW8KindMonsterModel);
     // A scale that is no number reads as none, and one the script's range turns to nothing shows the
     // model at its own size.
     float scale = sts.GetFloat(at, M::kScale);
@@ -138,8 +120,8 @@ bool BuildMonster(ILocationEditor& editor, std::int32_t index, W8Entity3D& out, 
     if (!(script.ClampScale(scale) > 0))
         scale = 1;
     W8MonModel model;
-    if (LoadGameMonModel(reads, vl::AnsiToWide(idle), kMonsterKind, int(sts.GetField(at, M::kMirroring)),
-                         model) &&
+    if (LoadGameMonModel(reads, vl::AnsiToWide(idle), kW8KindMonsterModel,
+                         int(sts.GetField(at, M::kMirroring)), model) &&
         MeshFromMonModel(out.mesh, out.materials, model, scale) && out.mesh.FaceCount() > 0) {
         // The facing is stored less a half turn; one that is no number faces as 0 does. The model's
         // particle systems are left out: their emitters follow the model's own frame, not the turned one.
@@ -170,11 +152,11 @@ bool BuildLight(ILocationEditor& editor, std::int32_t index, W8Entity3D& out, bo
     const W8LocationLight* light = editor.GetPVL().GetLight(index);
     if (!light)
         return false;
-    const vl::Vec3 position = EditUnits(light->GetFramePosition(-1), kLightKind);
-    const bool built =
-        light->IsSunLight()
-            ? BuildProxyMesh(kWayPointKind, kSunProxyScale, position, out.mesh, out.materials)
-            : BuildProxyMesh(kLightKind, GetEntityModelScale(kLightKind), position, out.mesh, out.materials);
+    const vl::Vec3 position = EditUnits(light->GetFramePosition(-1), kW8KindLight);
+    const bool built = light->IsSunLight() ? BuildProxyMesh(kW8KindWayPoint, kSunProxyScale, position,
+                                                            out.mesh, out.materials)
+                                           : BuildProxyMesh(kW8KindLight, GetEntityModelScale(kW8KindLight),
+                                                            position, out.mesh, out.materials);
     if (!built || !selected)
         return built;
     // The sphere the light reaches, in its colour.
@@ -182,7 +164,7 @@ bool BuildLight(ILocationEditor& editor, std::int32_t index, W8Entity3D& out, bo
     W8Material sphere = GlassMaterial(colour.x, colour.y, colour.z, light->GetIntensity());
     sphere.SetInt(W8MaterialLayout::kFlags, sphere.GetInt(W8MaterialLayout::kFlags) | kSphereMaterialFlag);
     out.materials.push_back(sphere);
-    const float radius = EditUnits({light->GetRadius(), 0, 0}, kLightKind).x;
+    const float radius = EditUnits({light->GetRadius(), 0, 0}, kW8KindLight).x;
     const std::int32_t steps = std::clamp(std::int32_t(light->GetRadius()), 10, 100);
     BuildSphereMesh(out.mesh, position, radius, std::int32_t(out.materials.size()) - 1, steps, steps, false);
     out.mesh.ComputeBounds();
@@ -198,8 +180,8 @@ bool BuildCameraRoute(ILocationEditor& editor, std::int32_t index, W8Entity3D& o
         return false;
     const W8PvlCameraRoute route(record, size);
     W8Entity3D arrow;
-    if (route.Keys().empty() ||
-        !BuildProxyMesh(kCameraKind, GetEntityModelScale(kCameraKind), {}, arrow.mesh, arrow.materials))
+    if (route.Keys().empty() || !BuildProxyMesh(kW8KindCameraRoute, GetEntityModelScale(kW8KindCameraRoute),
+                                                {}, arrow.mesh, arrow.materials))
         return false;
     const int stride = arrow.mesh.GetVertexStride();
     const std::int32_t per = arrow.mesh.vertexCount;
@@ -211,7 +193,7 @@ bool BuildCameraRoute(ILocationEditor& editor, std::int32_t index, W8Entity3D& o
         const bool turned = key.fRAngle != 0 && vl::Vec3Length(key.vRAxis) > 0;
         const vl::Matrix turn = turned ? vl::MatrixRotationAxis(vl::Vec3Normalize(key.vRAxis), key.fRAngle)
                                        : vl::MatrixIdentity();
-        const vl::Vec3 at = EditUnits(key.vPos, kCameraKind);
+        const vl::Vec3 at = EditUnits(key.vPos, kW8KindCameraRoute);
         for (std::int32_t i = 0; i < per; ++i) {
             std::uint8_t* v = data + (k * std::size_t(per) + std::size_t(i)) * std::size_t(stride);
             std::memcpy(v, arrow.mesh.Vertices() + std::size_t(i) * std::size_t(stride), std::size_t(stride));
@@ -222,7 +204,7 @@ bool BuildCameraRoute(ILocationEditor& editor, std::int32_t index, W8Entity3D& o
                                       arrow.mesh.faceMaterials.end());
     }
     out.mesh.vertexCount = per * std::int32_t(route.Keys().size());
-    out.mesh.position = EditUnits(route.Keys().front().vPos, kCameraKind);
+    out.mesh.position = EditUnits(route.Keys().front().vPos, kW8KindCameraRoute);
     out.mesh.ComputeBounds();
     out.materials = arrow.materials;
     return true;
@@ -235,11 +217,11 @@ bool BuildCube(ILocationEditor& editor, std::int32_t index, W8Entity3D& out) {
         return false;
     const std::size_t at = sts.CubeOffset(index);
     const vl::Vec3 position = sts.GetVec3(at, L::kPosition);
-    const W8Box box{EditUnits(position + sts.GetVec3(at, L::kMin), kCubeKind),
-                    EditUnits(position + sts.GetVec3(at, L::kMax), kCubeKind)};
+    const W8Box box{EditUnits(position + sts.GetVec3(at, L::kMin), kW8KindCube),
+                    EditUnits(position + sts.GetVec3(at, L::kMax), kW8KindCube)};
     out.materials = {W8Material(), GlassMaterial(0.3f, 0.6f, 1.0f, 0.35f)};
     BuildBoxMesh(out.mesh, std::span<const W8Box>(&box, 1), nullptr, 0, 1, true);
-    out.mesh.position = EditUnits(position, kCubeKind);
+    out.mesh.position = EditUnits(position, kW8KindCube);
     return out.mesh.vertexCount > 0;
 }
 
@@ -261,8 +243,8 @@ bool BuildSkyEntry(ILocationEditor& editor, int kind, std::int32_t index, W8Enti
     const CW8LevelLVL& lvl = editor.GetLVL();
     W8Model model;
     vl::Vec3 position;
-    if (kind == kFirmamentKind) {
-        if (index != 0 || !MeshBlockFirstFrameToGeometry(lvl.Firmament(), kFirmamentKind, model))
+    if (kind == kW8KindFirmament) {
+        if (index != 0 || !MeshBlockFirstFrameToGeometry(lvl.Firmament(), kW8KindFirmament, model))
             return false;
     } else {
         W8LocationObject object;
@@ -279,7 +261,7 @@ bool BuildSkyEntry(ILocationEditor& editor, int kind, std::int32_t index, W8Enti
     out.mesh.ComputeBounds();
     // A celestial body is a flat picture that always shows its face to the eye, which the views put at
     // the centre of the sky.
-    if (kind == kCelestialBodyKind)
+    if (kind == kW8KindCelestialBody)
         out.mesh.FaceTowards({0, 0, 0});
     out.mesh.position = position;
     out.materials = model.materials;
@@ -294,12 +276,12 @@ bool BuildObject(ILocationEditor& editor, int kind, std::int32_t index, W8Entity
     W8LocationObject object;
     std::size_t size = 0;
     if (!pvl.IsValidObjectIndex(kind, index) ||
-        !CopyObjectRecord(kind == kHaloKind ? pvl.Halos() : pvl.Objects(), index, object, size))
+        !CopyObjectRecord(kind == kW8KindHalo ? pvl.Halos() : pvl.Objects(), index, object, size))
         return false;
     const vl::Vec3 position = object.GetEditPosition();
     const W8PaoBlock& pao = object.Model();
     W8Model model;
-    const bool halo = kind == kHaloKind;
+    const bool halo = kind == kW8KindHalo;
     const std::int32_t frame = animate && !halo ? -1 : 0;
     const unsigned transformFlags =
         halo ? kApplyScale | kApplyShift : kApplyScale | kApplyRotation | kApplyShift;
@@ -326,7 +308,7 @@ bool BuildTrigger(ILocationEditor& editor, std::int32_t index, W8Entity3D& out, 
     W8LocationTrigger trigger;
     if (!record || trigger.ParseCopy(record, size) == 0)
         return false;
-    const vl::Vec3 position = EditUnits(trigger.GetPosition(), kTriggerKind);
+    const vl::Vec3 position = EditUnits(trigger.GetPosition(), kW8KindTrigger);
     const int proxy = trigger.GetEntityKind();
     if (!BuildProxyMesh(proxy, GetEntityModelScale(proxy), position, out.mesh, out.materials) &&
         !BuildProxyMesh(kPlaceholderKind, GetEntityModelScale(kPlaceholderKind), position, out.mesh,
@@ -343,7 +325,7 @@ bool BuildTrigger(ILocationEditor& editor, std::int32_t index, W8Entity3D& out, 
     case kTriggerPlane: {
         std::array<vl::Vec3, 4> c;
         // A flat hexahedron: its front and back faces are the quad seen from either side.
-        if (trigger.GetPlane(c, kTriggerKind))
+        if (trigger.GetPlane(c, kW8KindTrigger))
             BuildHexahedronMesh(out.mesh, {c[0], c[1], c[3], c[2], c[0], c[1], c[3], c[2]}, material, false);
         break;
     }
@@ -356,7 +338,7 @@ bool BuildTrigger(ILocationEditor& editor, std::int32_t index, W8Entity3D& out, 
         break;
     }
     default: {
-        const float radius = EditUnits({trigger.GetRadius(), 0, 0}, kTriggerKind).x;
+        const float radius = EditUnits({trigger.GetRadius(), 0, 0}, kW8KindTrigger).x;
         const std::int32_t steps = std::clamp(std::int32_t(trigger.GetRadius()), 10, 100);
         BuildSphereMesh(out.mesh, position, radius, material, steps, steps, false);
         break;
@@ -371,14 +353,14 @@ bool BuildTrigger(ILocationEditor& editor, std::int32_t index, W8Entity3D& out, 
 bool BuildProxyEntity(ILocationEditor& editor, int kind, std::int32_t index, W8Entity3D& out) {
     vl::Vec3 position;
     switch (kind) {
-    case kMongenKind: {
+    case kW8KindMonsterGenerator: {
         const CW8LevelSTS& sts = editor.GetSTS();
         if (index < 0 || index >= sts.MongenCount())
             return false;
         position = sts.GetVec3(sts.MongenOffset(index), W8StsMongenLayout::kPosition);
         break;
     }
-    case kNamedPointKind: {
+    case kW8KindNamedPoint: {
         const CW8LevelPVL::NamedPointRecord* point = editor.GetPVL().GetNamedPosPoint(index);
         if (!point || index >= std::int32_t(editor.GetPVL().NamedPoints().size()))
             return false;
@@ -410,44 +392,45 @@ bool BuildParticle(ILocationEditor& editor, std::int32_t index, W8Entity3D& out)
 } // namespace
 
 bool IsLocationEntity3DKind(int kind) {
-    return kind == kItemKind || kind == kMongenKind || kind == kNamedPointKind || kind == kParticleKind ||
-           kind == kWayPointKind || kind == kHaloKind || kind == kObjectKind || kind == kTriggerKind ||
-           kind == kLightKind || kind == kCameraKind || kind == kCubeKind || kind == kAutomapKind ||
-           kind == kFirmamentKind || kind == kSkyObjectKind || kind == kCelestialBodyKind ||
-           kind == kMonsterKind;
+    return kind == kEntityItem || kind == kW8KindMonsterGenerator || kind == kW8KindNamedPoint ||
+           kind == kW8KindParticleSystem || kind == kW8KindWayPoint || kind == kW8KindHalo ||
+           kind == kW8KindDynamicObject || kind == kW8KindTrigger || kind == kW8KindLight ||
+           kind == kW8KindCameraRoute || kind == kW8KindCube || kind == kW8KindAutomapLayer ||
+           kind == kW8KindFirmament || kind == kW8KindSkyObject || kind == kW8KindCelestialBody ||
+           kind == kW8KindMonsterModel;
 }
 
 std::int32_t GetLocationEntity3DCount(ILocationEditor& editor, int kind) {
     switch (kind) {
-    case kItemKind:
+    case kEntityItem:
         return editor.GetSTS().ItemCount();
-    case kMongenKind:
+    case kW8KindMonsterGenerator:
         return std::max(editor.GetSTS().MongenCount(), 0);
-    case kNamedPointKind:
+    case kW8KindNamedPoint:
         return std::int32_t(editor.GetPVL().NamedPoints().size());
-    case kParticleKind:
+    case kW8KindParticleSystem:
         return std::max(editor.GetPVL().GetVisibleParticleCount(), 0);
-    case kWayPointKind:
+    case kW8KindWayPoint:
         return std::max(editor.GetWPT().WayPointCount(), 0);
-    case kHaloKind:
-    case kObjectKind:
+    case kW8KindHalo:
+    case kW8KindDynamicObject:
         return std::max(editor.GetPVL().GetObjectCount(kind), 0);
-    case kTriggerKind:
+    case kW8KindTrigger:
         return std::int32_t(editor.GetPVL().Triggers().offsets.size());
-    case kLightKind:
+    case kW8KindLight:
         return std::int32_t(editor.GetPVL().Lights().size());
-    case kCameraKind:
+    case kW8KindCameraRoute:
         return std::int32_t(editor.GetPVL().Cameras().offsets.size());
-    case kCubeKind:
+    case kW8KindCube:
         return editor.GetSTS().CubeCount();
-    case kAutomapKind:
+    case kW8KindAutomapLayer:
         return editor.GetAutomapFilters().GetLayerCount();
-    case kFirmamentKind:
+    case kW8KindFirmament:
         return editor.GetLVL().Firmament().IsParsed() ? 1 : 0;
-    case kSkyObjectKind:
-    case kCelestialBodyKind:
+    case kW8KindSkyObject:
+    case kW8KindCelestialBody:
         return std::max(editor.GetLVL().GetObjectCount(kind), 0);
-    case kMonsterKind:
+    case kW8KindMonsterModel:
         return std::max(editor.GetSTS().MonsterCount(), 0);
     default:
         return 0;
@@ -458,39 +441,39 @@ bool BuildLocationEntity3D(ILocationEditor& editor, int kind, std::int32_t index
                            bool selected, bool animate, W8ResourceReads* reads) {
     out.mesh.Clear();
     out.materials.clear();
-    if (kind == kWayPointKind && index == 0) {
+    if (kind == kW8KindWayPoint && index == 0) {
         if (editor.GetWPT().WayPointCount() < 1)
             return false;
         DrawWayPoints(editor.GetWPT(), out.mesh, out.materials);
         return true;
     }
     switch (kind) {
-    case kItemKind:
+    case kEntityItem:
         return BuildItem(editor, index, out);
-    case kMongenKind:
-    case kNamedPointKind:
-    case kWayPointKind:
+    case kW8KindMonsterGenerator:
+    case kW8KindNamedPoint:
+    case kW8KindWayPoint:
         return BuildProxyEntity(editor, kind, index, out);
-    case kParticleKind:
+    case kW8KindParticleSystem:
         return BuildParticle(editor, index, out);
-    case kHaloKind:
-    case kObjectKind:
+    case kW8KindHalo:
+    case kW8KindDynamicObject:
         return BuildObject(editor, kind, index, out, animate);
-    case kTriggerKind:
+    case kW8KindTrigger:
         return BuildTrigger(editor, index, out, selected);
-    case kLightKind:
+    case kW8KindLight:
         return BuildLight(editor, index, out, selected);
-    case kCameraKind:
+    case kW8KindCameraRoute:
         return BuildCameraRoute(editor, index, out);
-    case kCubeKind:
+    case kW8KindCube:
         return BuildCube(editor, index, out);
-    case kAutomapKind:
+    case kW8KindAutomapLayer:
         return BuildAutomapPlane(editor, index, out);
-    case kFirmamentKind:
-    case kSkyObjectKind:
-    case kCelestialBodyKind:
+    case kW8KindFirmament:
+    case kW8KindSkyObject:
+    case kW8KindCelestialBody:
         return BuildSkyEntry(editor, kind, index, out);
-    case kMonsterKind:
+    case kW8KindMonsterModel:
         return BuildMonster(editor, index, out, reads);
     default:
         return false;
@@ -500,9 +483,10 @@ bool BuildLocationEntity3D(ILocationEditor& editor, int kind, std::int32_t index
 bool BuildParticleSystem3D(const W8LocationParticleSystem& system, W83DMesh& mesh,
                            std::vector<W8Material>& materials) {
     W8Transform place = system.GetTransform();
-    const vl::Vec3 shift = EditUnits(place.vShift, kParticleKind);
+    const vl::Vec3 shift = EditUnits(place.vShift, kW8KindParticleSystem);
     place.vShift = shift;
-    if (!BuildProxyMesh(kParticleKind, GetEntityModelScale(kParticleKind), {}, mesh, materials))
+    if (!BuildProxyMesh(kW8KindParticleSystem, GetEntityModelScale(kW8KindParticleSystem), {}, mesh,
+                        materials))
         return false;
     mesh.ApplyFrameTransforms(std::span<const W8Transform>(&place, 1), 0);
     // The emitter turns its box but does not scale it; the drawn box does the same.

@@ -5,6 +5,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/LevelHelpers.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/location/W8EntityClipboard.h"
@@ -14,21 +15,18 @@
 
 namespace {
 
-constexpr int kOpAddition = 8;
-constexpr int kOpDeletion = 10;
 constexpr unsigned kIdsConfirmDelete = 987;
 
 } // namespace
 
 std::vector<W8GoToEntry> GoToEntries(const CW8LevelPVL& pvl, const std::vector<std::string>& names) {
-    constexpr int kDynamicObject = 17;
     std::vector<W8GoToEntry> entries;
     for (const std::string& name : names) {
         W8GoToEntry entry;
         entry.index = pvl.FindEntityByName(name, entry.kind);
         if (entry.index < 0)
             entry.kind = 0;
-        const bool object = entry.index >= 0 && entry.kind == kDynamicObject;
+        const bool object = entry.index >= 0 && entry.kind == kW8KindDynamicObject;
         entry.text = vl::AnsiToWide(object ? pvl.GetObjectName(entry.index) : name);
         if (entry.index >= 0)
             entry.icon = GetEntityKindIconIndex(EntityKind(entry.kind));
@@ -46,43 +44,43 @@ std::vector<W8GoToEntry> GoToEntitiesAffecting(const CW8LevelPVL& pvl, const std
 int UndoOpForTransformMode(int mode) {
     switch (mode) {
     case kTransformMove:
-        return 0;
+        return kOpShift;
     case kTransformRotate:
-        return 2;
+        return kOpRotation;
     case kTransformScale:
-        return 4;
+        return kOpScaling;
     default:
-        return W8LocationUndoStep::kNoOperation;
+        return kOpNone;
     }
 }
 
 int UndoOpForTransformModeWithData(int mode) {
     switch (mode) {
     case kTransformMove:
-        return 1;
+        return kOpShiftWithData;
     case kTransformRotate:
-        return 3;
+        return kOpRotationWithData;
     case kTransformScale:
-        return 5;
+        return kOpScalingWithData;
     case kTransformRadius:
-        return 6;
+        return kOpRadiusChange;
     default:
-        return W8LocationUndoStep::kNoOperation;
+        return kOpNone;
     }
 }
 
 int TransformModeForUndoOp(int operation) {
     switch (operation) {
-    case 0:
-    case 1:
+    case kOpShift:
+    case kOpShiftWithData:
         return kTransformMove;
-    case 2:
-    case 3:
+    case kOpRotation:
+    case kOpRotationWithData:
         return kTransformRotate;
-    case 4:
-    case 5:
+    case kOpScaling:
+    case kOpScalingWithData:
         return kTransformScale;
-    case 6:
+    case kOpRadiusChange:
         return kTransformRadius;
     default:
         return 0;

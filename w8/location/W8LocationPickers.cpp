@@ -9,6 +9,7 @@
 #include "platform/FormatW.h"
 #include "render/TextureLookup.h"
 #include "w8/geometry/FreeImageBitmap.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/geometry/W8LevelMesh.h"
 #include "w8/geometry/W8Material.h"
 #include "w8/models/W8ModelLayouts.h"
@@ -19,7 +20,6 @@
 
 namespace {
 const int kMaterialImage = 14;
-const EntityKind kMaterialKind = 39;
 const unsigned kIdsId = 559;
 const unsigned kIdsTexture = 949;
 const unsigned kIdsMaterial = 950;

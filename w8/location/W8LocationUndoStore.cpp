@@ -299,7 +299,7 @@ bool W8LocationUndoStore::FlushUnrecorded() {
     if (mDepth != 0)
         return true;
     W8LocationUndoStep step;
-    step.operation = 12; // "Modification"
+    step.operation = kOpModification;
     return RecordMoved(step);
 }
 
@@ -487,9 +487,8 @@ W8LocationUndoStep W8LocationUndoStore::Replay(bool undo) {
 }
 
 std::wstring W8LocationUndoStore::GetOperationName(int operation) {
-    return operation >= 0 && operation < W8LocationUndoStep::kNoOperation
-               ? LoadResStringPart(kIdsOperationNames, operation)
-               : std::wstring();
+    return operation >= 0 && operation < kOpNone ? LoadResStringPart(kIdsOperationNames, operation)
+                                                 : std::wstring();
 }
 
 std::wstring W8LocationUndoStore::GetStepText(const W8LocationUndoStep& step) {

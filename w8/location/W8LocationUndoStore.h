@@ -20,12 +20,61 @@
 #include <string>
 #include <vector>
 
-// One edit as the pages see it. The operation names come from the string table; the pair and the page
-// states are the page's own (for example its face selection before and after).
-struct W8LocationUndoStep {
-    static constexpr int kNoOperation = 43;
+// The operations a step names. Each number is the place of its name in the string table's list of
+// operation names. Shift, rotation and scaling come in pairs: the first for a step that keeps only the
+// transform, the second for one that keeps images of the documents. The monsters page names the steps on a
+// monster of a group by the second of addition, deletion and modification.
+enum W8UndoOperation : int {
+    kOpShift = 0,
+    kOpShiftWithData = 1,
+    kOpRotation = 2,
+    kOpRotationWithData = 3,
+    kOpScaling = 4,
+    kOpScalingWithData = 5,
+    kOpRadiusChange = 6,
+    kOpTransformation = 7,
+    kOpAddition = 8,
+    kOpMemberAddition = 9,
+    kOpDeletion = 10,
+    kOpMemberDeletion = 11,
+    kOpModification = 12,
+    kOpMemberModification = 13,
+    kOpFacesDeletion = 14,
+    kOpFacesAddition = 15,
+    kOpFacesSplitting = 16,
+    kOpFacesReversing = 17,
+    kOpMirrorWestEast = 18,
+    kOpMirrorUpDown = 19,
+    kOpMirrorSouthNorth = 20,
+    kOpAdjoin = 21,
+    kOpAxis = 22,
+    kOpVerticesMerge = 23,
+    kOpFacesTexture = 24,
+    kOpFacesMaterial = 25,
+    kOpTexCoordsChange = 26,
+    kOpTexCoordsDetach = 27,
+    kOpMerge = 28,
+    kOpCarve = 29,
+    kOpSplit = 30,
+    kOpTexturing = 31,
+    kOpAlterVertices = 32,
+    kOpReduce = 33,
+    kOpPointsAddition = 34,
+    kOpPointsDeletion = 35,
+    kOpLinkAddition = 36,
+    kOpLinkDeletion = 37,
+    kOpLinkModification = 38,
+    kOpPathConditionCreation = 39,
+    kOpPathConditionDeletion = 40,
+    kOpRelight = 41,
+    kOpMassiveChange = 42,
+    kOpNone = 43, // no operation of its own (a change made outside any step); it has no name
+};
 
-    int operation = kNoOperation;
+// One edit as the pages see it. The pair and the page states are the page's own (for example its face
+// selection before and after).
+struct W8LocationUndoStep {
+    int operation = kOpNone;
     int entityIndex = -1;
     int entityKind = 0;
     int extra[2] = {0, 0};

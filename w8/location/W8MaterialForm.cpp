@@ -9,6 +9,7 @@
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
 #include "w8/geometry/FreeImageBitmap.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/LevelHelpers.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/models/TextureFileCopy.h"
@@ -23,7 +24,6 @@ namespace L = W8MaterialLayout;
 constexpr unsigned kIdsTextureNameTooLong = 1388;
 constexpr unsigned kIdsTextureNameOutside = 16803;
 constexpr float kSpinStep = 0.01f;
-constexpr int kMaterialKind = 39;
 
 std::wstring Lower(std::wstring s) {
     std::transform(s.begin(), s.end(), s.begin(), [](wchar_t c) { return wchar_t(std::towlower(c)); });
@@ -134,7 +134,7 @@ bool W8MaterialForm::Apply(const W8MaterialControls& controls) {
         const std::string name = mMaterial.GetText(L::kName);
         if (std::wstring error;
             !ValidateEntityName(name, name.empty() ? -1 : mLevel->FindMaterialByName(name), mOwnIndex,
-                                EntityKind(kMaterialKind), error)) {
+                                EntityKind(kW8KindMaterial), error)) {
             vl::ShowMessageBox(error, vl::kMbIconInformation);
             return false;
         }

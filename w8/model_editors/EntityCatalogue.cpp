@@ -12,6 +12,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "w8/geometry/UnitScale.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/levels/W8LocationObject.h"
@@ -42,9 +43,8 @@ const unsigned kIdsUnreadable = 20620;
 
 const int kImageModel = 31, kImageTrigger = 16, kImageItem = 2, kImageCube = 35, kImageMonster = 0,
           kImageMongen = 7, kImageLight = 39, kImageParticle = 23, kImageMaterial = 14;
-const int kHaloKind = 16, kObjectKind = 17, kItemModelKind = 43;
 // The monster, missile and spell kinds, in the order the model groups walk them.
-const int kMonModelKinds[] = {44, 46, 45};
+const int kMonModelKinds[] = {kW8KindMonsterModel, kW8KindMissileModel, kW8KindSpellModel};
 
 std::wstring Lower(std::wstring text) {
     for (wchar_t& c : text)
@@ -564,10 +564,10 @@ EntityTable EntityCatalogue::Fill(int group) const {
         FillModels(table, ModelKindOfGroup(group));
         break;
     case kGroupDynamicObjects:
-        FillObjects(table, kObjectKind);
+        FillObjects(table, kW8KindDynamicObject);
         break;
     case kGroupHalos:
-        FillObjects(table, kHaloKind);
+        FillObjects(table, kW8KindHalo);
         break;
     case kGroupTriggers:
         FillTriggers(table);
@@ -592,10 +592,10 @@ EntityTable EntityCatalogue::Fill(int group) const {
         FillMaterials(table);
         break;
     case kGroupHaloMaterials:
-        FillObjectMaterials(table, kHaloKind);
+        FillObjectMaterials(table, kW8KindHalo);
         break;
     case kGroupObjectMaterials:
-        FillObjectMaterials(table, kObjectKind);
+        FillObjectMaterials(table, kW8KindDynamicObject);
         break;
     case kGroupModelParticles:
         FillModelParticles(table);
@@ -613,7 +613,7 @@ void EntityCatalogue::FillModels(EntityTable& table, int kind) const {
     const std::wstring yes = LoadResString(kIdsYes);
     table.columns.push_back(LoadResString(kIdsOriginal));
     table.columns.push_back(LoadResString(kIdsCustom));
-    const bool items = kind == kItemModelKind;
+    const bool items = kind == kW8KindItemModel;
     if (items)
         table.columns.push_back(LoadResString(kIdsUsed));
     const std::vector<std::wstring> archived = ListModels(kind, kW8ListIndex);
@@ -673,7 +673,7 @@ void EntityCatalogue::WalkLevels(
 }
 
 void EntityCatalogue::FillObjects(EntityTable& table, int kind) const {
-    const bool halos = kind == kHaloKind;
+    const bool halos = kind == kW8KindHalo;
     table.columns.insert(table.columns.end(),
                          {Location(), LoadResString(kIdsCoordinates), LoadResString(kIdsTriggerType),
                           LoadResString(kIdsDescription), L"T1", L"T2", L"T3", L"P1", L"P2", L"P3"});

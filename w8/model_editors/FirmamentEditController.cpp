@@ -4,9 +4,7 @@
 #include "w8/models/W8MeshBlockGeometry.h"
 #include "w8/models/W8Model.h"
 
-namespace {
-constexpr std::uint32_t kFirmamentKind = 24;
-} // namespace
+namespace {} // namespace
 
 // The block as the Texturing tab sees it: vertices as stored, each face's own three pairs, and the scale
 // of 16-bit vertices.
@@ -19,7 +17,7 @@ public:
 };
 
 FirmamentEditController::FirmamentEditController()
-    : MeshEditController(GetEntityUnitScaleInverse(kFirmamentKind)) {
+    : MeshEditController(GetEntityUnitScaleInverse(kW8KindFirmament)) {
     SetSurface(std::make_unique<Surface>(mBlock));
 }
 
@@ -31,7 +29,7 @@ bool FirmamentEditController::Load(std::vector<std::uint8_t> block, std::wstring
 }
 
 bool FirmamentEditController::ToGeometry(W8Model& model) const {
-    return MeshBlockFirstFrameToGeometry(mBlock, kFirmamentKind, model);
+    return MeshBlockFirstFrameToGeometry(mBlock, kW8KindFirmament, model);
 }
 
 bool FirmamentEditController::RemoveFaces(const std::vector<std::int32_t>& faces) {

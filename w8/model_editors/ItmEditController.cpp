@@ -1,25 +1,24 @@
 #include "w8/model_editors/ItmEditController.h"
 
+#include "app/EntityKinds.h"
 #include "app/W8GameStore.h"
 #include "app/W8Resources.h"
 #include "platform/GamePath.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/models/W8Model.h"
 
-namespace {
-constexpr std::uint32_t kItemEntityKind = 1;
-} // namespace
+namespace {} // namespace
 
-ItmEditController::ItmEditController() : MeshEditController(GetEntityUnitScaleInverse(kItemEntityKind)) {
+ItmEditController::ItmEditController() : MeshEditController(GetEntityUnitScaleInverse(kEntityItem)) {
     // The texturing tab sees raw vertex values and each face's own three pairs.
     SetSurface(std::make_unique<TexturingMeshOf<W8ItmModel>>(mModel));
 }
 
 bool ItmEditController::Load(CW8GameStore& store, const std::wstring& name, std::wstring* error) {
-    const std::wstring path = BuildW8ResourcePath(name, kItemModelKind);
+    const std::wstring path = BuildW8ResourcePath(name, kW8KindItemModel);
     std::vector<std::uint8_t> bytes;
     if (name.empty() || !vl::IsConfinedRelativePath(path) ||
-        !store.ReadGameFile(path, bytes, GetW8ResourceArchive(kItemModelKind), kW8ReadLooseFirst)) {
+        !store.ReadGameFile(path, bytes, GetW8ResourceArchive(kW8KindItemModel), kW8ReadLooseFirst)) {
         if (error)
             *error = path;
         return false;

@@ -13,6 +13,7 @@
 #include "w8/models/W8MonModel.h"
 
 #include "platform/CodePage.h"
+#include "w8/geometry/W8EntityKind.h"
 
 #include <algorithm>
 #include <cctype>
@@ -25,7 +26,6 @@ const unsigned kIdsDeleted = 20605;
 const unsigned kIdsFailedToDelete = 20606;
 const unsigned kIdsSpared = 20607;
 const unsigned kIdsSkipped = 20621;
-const int kMonsterScriptKind = 34;
 
 std::string LowerName(std::string name) {
     for (char& c : name)
@@ -72,7 +72,7 @@ std::wstring ModelDeletePlan::LoosePath(const std::wstring& relative) const {
 bool ModelDeletePlan::CollectModelTextures(int kind, const std::vector<std::uint8_t>& bytes,
                                            bool withParticles, std::set<std::string>& names) const {
     std::set<std::string> found;
-    if (kind == kItemModelKind) {
+    if (kind == kW8KindItemModel) {
         W8ItmModel model;
         if (!model.Parse(bytes))
             return false;
@@ -157,13 +157,14 @@ void ModelDeletePlan::Prepare(const std::vector<std::wstring>& others) {
             CollectNamed(partner, model, kW8ReadLooseFirst, used);
     }
     if (mKind == 44) {
-        const wchar_t* archive = GetW8ResourceArchive(kMonsterScriptKind);
+        const wchar_t* archive = GetW8ResourceArchive(kW8KindMonsterModelScript);
         std::set<std::wstring> scripts;
-        mStore.ListArchiveFiles(archive, GetW8ResourceFolder(kMonsterScriptKind), scripts, false, kW8ListBoth,
-                                {GetW8ResourceExtension(kMonsterScriptKind)}, false, false);
+        mStore.ListArchiveFiles(archive, GetW8ResourceFolder(kW8KindMonsterModelScript), scripts, false,
+                                kW8ListBoth, {GetW8ResourceExtension(kW8KindMonsterModelScript)}, false,
+                                false);
         for (const std::wstring& script : scripts) {
             std::vector<std::uint8_t> bytes;
-            if (!mStore.ReadGameFile(BuildW8ResourcePath(script, kMonsterScriptKind), bytes, archive,
+            if (!mStore.ReadGameFile(BuildW8ResourcePath(script, kW8KindMonsterModelScript), bytes, archive,
                                      kW8ReadLooseFirst))
                 continue;
             W8AnimationDescriptor descriptor;

@@ -1,6 +1,7 @@
 #include "w8/model_editors/PaoEditController.h"
 
 #include "w8/geometry/UnitScale.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/models/W8Model.h"
 #include "w8/models/W8ModelLayouts.h"
 
@@ -10,7 +11,6 @@
 
 namespace {
 
-enum : std::int32_t { kHaloKind = 16, kSkyObjectKind = 25, kCelestialBodyKind = 26 };
 constexpr unsigned kApplyAll = kApplyScale | kApplyRotation | kApplyShift;
 
 } // namespace
@@ -48,7 +48,7 @@ void PaoEditController::Reparse() {
 
 bool PaoEditController::HasAnimationPages() const {
     const std::int32_t kind = Kind();
-    return kind != kHaloKind && kind != kSkyObjectKind && kind != kCelestialBodyKind;
+    return kind != kW8KindHalo && kind != kW8KindSkyObject && kind != kW8KindCelestialBody;
 }
 
 bool PaoEditController::FramesFromSubModels() const {

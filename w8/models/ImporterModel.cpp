@@ -9,6 +9,7 @@
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
 #include "w8/geometry/VectorHelpers.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/models/MilkShapeModel.h"
 #include "w8/models/ObjModelReader.h"
 #include "w8/models/Reader3ds.h"
@@ -349,7 +350,7 @@ bool ImporterModel::ModelExists(CW8GameStore& store, const std::wstring& name, i
     std::vector<std::uint8_t> bytes;
     if (!store.ReadGameFile(path, bytes, GetW8ResourceArchive(kind), kW8ReadLooseFirst))
         return false;
-    if (kind == kItemModelKind) {
+    if (kind == kW8KindItemModel) {
         W8ItmModel itm;
         return itm.Parse(std::move(bytes));
     }

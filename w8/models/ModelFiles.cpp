@@ -4,6 +4,7 @@
 #include "app/W8Resources.h"
 #include "platform/AtomicFile.h"
 #include "platform/GamePath.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/models/W8AnimationDescriptor.h"
 #include "w8/models/W8ItmModel.h"
 #include "w8/models/W8Model.h"
@@ -41,13 +42,13 @@ bool WriteLooseModelFile(const std::wstring& gameFolder, const std::wstring& nam
 }
 
 bool LoadGameModelGeometry(CW8GameStore& store, const std::wstring& name, int kind, W8Model& model) {
-    if (kind != kItemModelKind && (kind < kMonsterModel || kind > kMissileModel))
+    if (kind != kW8KindItemModel && (kind < kMonsterModel || kind > kMissileModel))
         return false;
     std::vector<std::uint8_t> bytes;
     if (!ReadResource(store, name, kind, bytes))
         return false;
     model.Reset();
-    if (kind == kItemModelKind) {
+    if (kind == kW8KindItemModel) {
         W8ItmModel itm;
         return itm.Parse(std::move(bytes)) && itm.ToGeometry(model);
     }

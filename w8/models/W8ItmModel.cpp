@@ -96,7 +96,7 @@ void W8ItmModel::SortFaces() {
 bool W8ItmModel::SaveLoose(const std::wstring& gameFolder, std::wstring* error) const {
     if (mName.empty() || mBytes.empty())
         return Fail(error, L"no item model to save");
-    return WriteLooseModelFile(gameFolder, mName, kItemModelKind, mBytes, error);
+    return WriteLooseModelFile(gameFolder, mName, kW8KindItemModel, mBytes, error);
 }
 
 vl::Vec3 W8ItmModel::GetVertex(std::int32_t i) const {
@@ -342,7 +342,7 @@ bool W8ItmModel::ToGeometry(W8Model& model) const {
     model.Reset();
     model.nFrameCount = 1;
     model.nVertexCount = mVertexCount;
-    model.sourceKind = kItemModelKind;
+    model.sourceKind = kW8KindItemModel;
     for (std::int32_t i = 0; i < mVertexCount; ++i)
         model.positions.push_back(LoadUnits(i));
     for (std::int32_t i = 0; i < mFaceCount; ++i)

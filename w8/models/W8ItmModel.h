@@ -18,8 +18,6 @@
 
 struct W8Model;
 
-constexpr int kItemModelKind = 43;
-
 class W8ItmModel {
 public:
     void Free();

@@ -1,6 +1,7 @@
 #include "app/main/windows/StoreConnections.h"
 
 #include "app/AppObjects.h"
+#include "app/EntityKinds.h"
 #include "app/GameData.h"
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
@@ -41,6 +42,7 @@
 #include "w8/editors/windows/DlgW8EditMissile.h"
 #include "w8/editors/windows/DlgW8EditMonster.h"
 #include "w8/editors/windows/DlgW8EditSpell.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelLootRenames.h"
 #include "w8/levels/W8EventLinkIndex.h"
@@ -136,7 +138,7 @@ void CStoreConnections::Connect(CGameData& data) {
             appearance = picker.m_nAppearance;
             return true;
         };
-        data.Services().modelEditors[kItemModelKind] = [](std::wstring& name, wxWindow* parent) {
+        data.Services().modelEditors[kW8KindItemModel] = [](std::wstring& name, wxWindow* parent) {
             return OpenItemModelEditor(parent, name);
         };
         data.Services().editorOpeners[kOpenerW8NpcScriptUsage] = [](int entity, wxWindow* parent, int,

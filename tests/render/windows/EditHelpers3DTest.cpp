@@ -1,5 +1,6 @@
 #include "render/windows/EditHelpers3D.h"
 
+#include "app/EntityKinds.h"
 #include "platform/windows/Bitmaps.h"
 #include "platform/windows/Dialog.h"
 #include "render/EditButtons.h"
@@ -27,7 +28,7 @@ using fixtures::FindControl;
 class PositionPanel : public CDialog {
 public:
     static constexpr int kIdcX = 1001, kIdcY = 1002, kIdcZ = 1003, kIdcIcons = 1004;
-    static constexpr std::uint32_t kKind = 1; // stored in units of 1/500
+    static constexpr std::uint32_t kKind = kEntityItem; // stored in units of 1/500
 
     PositionPanel() : CDialog(0, nullptr) { SetTitle(L"Position"); }
 

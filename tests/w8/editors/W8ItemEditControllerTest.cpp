@@ -4,9 +4,11 @@
 
 #include "w8/editors/W8ItemEditController.h"
 
+#include "app/EntityKinds.h"
 #include "app/W8GameStore.h"
 #include "app/W8TextList.h"
 #include "tests/fixtures/OpenGameStore.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/LevelStates.h"
 #include "w8/levels/W8EventLinkIndex.h"
 #include "w8/levels/W8LevelSTS.h"
@@ -266,9 +268,8 @@ TEST(W8ItemEditController, UsageListsTheLocationsThatHoldTheItemAndTheTriggersNa
     std::vector<Row> rows;
     for (const W8ItemUsage& use : edit->FindUsage(&levels, &links))
         rows.push_back({use.kind, use.index, use.level, use.instances});
-    EXPECT_EQ(rows, (std::vector<Row>{{kEntityLoot, 1, -1, 0},
-                                      {kEntityLocation, 0, -1, 2},
-                                      {W8EventLinkIndex::kTriggerKind, 1, 1, 0}}))
+    EXPECT_EQ(rows, (std::vector<Row>{
+                        {kEntityLoot, 1, -1, 0}, {kEntityLocation, 0, -1, 2}, {kW8KindTrigger, 1, 1, 0}}))
         << "the courtyard holds two, the hall's reliquary brings one forth";
     EXPECT_NE(edit->FindUsage(&levels, &links).back().text.find(L"'reliquary' at"), std::wstring::npos);
 

@@ -31,7 +31,7 @@ constexpr std::uint16_t C = MAZE_CARVED;
 
 vl::Vec3 EditPoint(const W8LevelMesh& mesh, std::int32_t vertex) {
     vl::Vec3 p = mesh.positions[std::size_t(vertex)];
-    ScalePointToEditUnits(p, kTerrainMeshKind);
+    ScalePointToEditUnits(p, kW8KindTerrainMesh);
     return p;
 }
 

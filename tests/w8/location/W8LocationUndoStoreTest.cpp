@@ -83,11 +83,11 @@ TEST_F(UndoStore, UndoAndRedoPutBackTheImagesOfTheFilesAStepChanged) {
     store.Undo();
     EXPECT_EQ(pvl.Text(), "loaded pvl");
     EXPECT_FALSE(store.CanUndo());
-    EXPECT_EQ(store.Undo().operation, W8LocationUndoStep::kNoOperation);
+    EXPECT_EQ(store.Undo().operation, kOpNone);
     store.Redo();
     store.Redo();
     EXPECT_EQ(pvl.Text(), "C");
-    EXPECT_EQ(store.Redo().operation, W8LocationUndoStep::kNoOperation);
+    EXPECT_EQ(store.Redo().operation, kOpNone);
     // The steps share their images: two steps and the loaded contents are three images of the PVL, two
     // of the STS (dropped B's images went).
     EXPECT_EQ(memory->images.size(), 3u + 1u);
@@ -164,7 +164,7 @@ TEST_F(UndoStore, ALostImageRefusesTheUndoAndCutsTheHistoryThere) {
     store.Undo(); // back to B
     // The image of A (the before of step 2) is gone, as after a crash.
     std::erase_if(memory->images, [](const auto& image) { return image.second == Bytes{'A'}; });
-    EXPECT_EQ(store.Undo().operation, W8LocationUndoStep::kNoOperation);
+    EXPECT_EQ(store.Undo().operation, kOpNone);
     EXPECT_FALSE(store.Error().empty());
     EXPECT_EQ(pvl.Text(), "B");
     EXPECT_FALSE(store.CanUndo());

@@ -2,6 +2,7 @@
 #include "w8/model_editors/ModelTransformController.h"
 
 #include "tests/fixtures/W8ModelFixtures.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/models/W8Model.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,6 @@ namespace {
 using fixtures::ModelMeshBytes;
 using fixtures::PaoBytes;
 using fixtures::PaoSpec;
-
-constexpr std::int32_t kObjectKind = 17;
 
 // One block of packed points in layout 3: vertex 1 lies at x = 1000 + 300 f in frame f. With transforms,
 // one per frame: shift xyz, angle, axis xyz, scale xyz.
@@ -70,7 +69,7 @@ TEST(PaoEditController, FrameInsertsRepeatTheLastSpreadBetweenAndCopyTheFirstFor
     };
     for (const Case& c : cases) {
         PaoEditController edit;
-        ASSERT_TRUE(edit.SetObject(AnimatedPao(3), kObjectKind));
+        ASSERT_TRUE(edit.SetObject(AnimatedPao(3), kW8KindDynamicObject));
         ASSERT_TRUE(c.source < 0 ? edit.InsertFrames(c.frame, c.count)
                                  : edit.InsertDuplicates(c.frame, c.count, c.source))
             << c.what;
@@ -79,13 +78,13 @@ TEST(PaoEditController, FrameInsertsRepeatTheLastSpreadBetweenAndCopyTheFirstFor
         for (std::size_t f = 0; f < c.xs.size(); ++f)
             EXPECT_FLOAT_EQ(VertexX(edit, 1, std::int32_t(f)), c.xs[f]) << c.what << ", frame " << f;
         std::vector<std::uint8_t> bytes = edit.Bytes();
-        W8PaoBlock reread(kObjectKind);
-        EXPECT_TRUE(reread.Parse(bytes, 0, kObjectKind)) << c.what;
+        W8PaoBlock reread(kW8KindDynamicObject);
+        EXPECT_TRUE(reread.Parse(bytes, 0, kW8KindDynamicObject)) << c.what;
         EXPECT_EQ(reread.Size(), bytes.size()) << c.what;
     }
 
     PaoEditController edit;
-    ASSERT_TRUE(edit.SetObject(AnimatedPao(1), kObjectKind));
+    ASSERT_TRUE(edit.SetObject(AnimatedPao(1), kW8KindDynamicObject));
     EXPECT_FALSE(edit.InsertFrames(0, 0));
     EXPECT_FALSE(edit.InsertFrames(0, PaoEditController::kMaxInsertedFrames + 1));
     EXPECT_FALSE(edit.RemoveFrame(0)) << "the only frame stays";
@@ -97,7 +96,7 @@ TEST(PaoEditController, FrameInsertsRepeatTheLastSpreadBetweenAndCopyTheFirstFor
 
 TEST(PaoEditController, MaterialZeroIsNeverModified) {
     PaoEditController edit;
-    ASSERT_TRUE(edit.SetObject(AnimatedPao(1), kObjectKind));
+    ASSERT_TRUE(edit.SetObject(AnimatedPao(1), kW8KindDynamicObject));
     W8Material material = edit.Materials(0).at(1);
     material.SetText(W8MaterialLayout::kName, "iron");
     EXPECT_FALSE(edit.SetMaterial(0, 0, material));
@@ -112,7 +111,7 @@ TEST(PaoEditController, MaterialZeroIsNeverModified) {
 
 TEST(PaoEditController, AFaceOfALaterSubModelShowsAndPivotsOnItsOwnVertices) {
     PaoEditController edit;
-    ASSERT_TRUE(edit.SetObject(TwoSubModels(), kObjectKind));
+    ASSERT_TRUE(edit.SetObject(TwoSubModels(), kW8KindDynamicObject));
     ASSERT_EQ(edit.Pao().LayoutNumber(), 2);
     EXPECT_TRUE(edit.ShowsSubModels());
 
@@ -166,7 +165,7 @@ TEST(PaoEditController, FaceDeletionCarriesBondsOfTheFirstBlockOnly) {
     };
     for (const Case& c : cases) {
         PaoEditController edit;
-        ASSERT_TRUE(edit.SetObject(c.pao, kObjectKind)) << c.what;
+        ASSERT_TRUE(edit.SetObject(c.pao, kW8KindDynamicObject)) << c.what;
         const std::int32_t vertices = edit.Pao().GetVertexCount(c.model);
         std::vector<std::int16_t> bonds = c.before;
         ASSERT_TRUE(edit.DeleteFaces(c.model, c.faces, &bonds)) << c.what;
@@ -204,13 +203,13 @@ TEST(PaoEditController, EveryChangeOfTheModelSetsTheModifiedFlag) {
     };
     for (const Case& c : cases) {
         PaoEditController edit;
-        ASSERT_TRUE(edit.SetObject(AnimatedPao(2), kObjectKind));
+        ASSERT_TRUE(edit.SetObject(AnimatedPao(2), kW8KindDynamicObject));
         c.edit(edit);
         EXPECT_EQ(edit.IsModified(), c.modified) << c.what;
     }
 
     PaoEditController edit;
-    ASSERT_TRUE(edit.SetObject(AnimatedPao(2), kObjectKind));
+    ASSERT_TRUE(edit.SetObject(AnimatedPao(2), kW8KindDynamicObject));
     PaoEditController::AnimationFields fields = edit.ReadAnimationFields();
     EXPECT_FLOAT_EQ(fields.fps, 24);
     fields = {30, -3, 7, 9, 0.5f};
@@ -223,7 +222,7 @@ TEST(PaoEditController, DamagedBytesAreRefusedAndHalosHaveNoAnimationPages) {
     std::vector<std::uint8_t> bytes = AnimatedPao(2);
     PaoEditController edit;
     std::wstring error;
-    EXPECT_FALSE(edit.SetObject(bytes.data(), bytes.size() - 9, kObjectKind, &error));
+    EXPECT_FALSE(edit.SetObject(bytes.data(), bytes.size() - 9, kW8KindDynamicObject, &error));
     EXPECT_FALSE(error.empty());
     bytes.push_back(0x55);
     ASSERT_TRUE(edit.SetObject(bytes, 16));
@@ -241,7 +240,7 @@ struct Transforms : ::testing::Test {
     std::unique_ptr<ModelTransformController> transform;
     int steps = 0;
     void Load(const std::vector<std::uint8_t>& bytes) {
-        ASSERT_TRUE(edit.SetObject(bytes, kObjectKind));
+        ASSERT_TRUE(edit.SetObject(bytes, kW8KindDynamicObject));
         transform = std::make_unique<ModelTransformController>(edit, [this] { return now; });
         transform->SetStepListener([this] { ++steps; });
     }

@@ -1,12 +1,11 @@
 #include "w8/texttools/TextScriptEditModel.h"
+#include "w8/geometry/W8EntityKind.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
 namespace {
-
-constexpr int kSpellScript = 37; // "spells\<name>.mls" in the data archive
 
 struct FakeDisk {
     std::map<std::wstring, std::wstring> files;
@@ -26,7 +25,7 @@ struct FakeDisk {
 
 TEST(TextScriptEditModel, SavingAndTheNameTheRecordKeeps) {
     FakeDisk disk;
-    TextScriptEditModel model(L"FireBall", kSpellScript);
+    TextScriptEditModel model(L"FireBall", kW8KindSpellScript);
     EXPECT_EQ(model.Name(), L"fireball");
     EXPECT_EQ(model.RelativePath(), L"spells\\fireball.mls");
     // Closing an unchanged editor leaves the record alone.
@@ -48,7 +47,7 @@ TEST(TextScriptEditModel, SavingAndTheNameTheRecordKeeps) {
 
 TEST(TextScriptEditModel, SaveAsNeedsANewSafeNameAndTheUsersConsent) {
     FakeDisk disk;
-    TextScriptEditModel model(L"fireball", kSpellScript);
+    TextScriptEditModel model(L"fireball", kW8KindSpellScript);
     for (const wchar_t* refused : {L"FIREBALL", L"", L"..", L"a\\b", L"../x", L"c:x"})
         EXPECT_FALSE(model.SaveAs(refused, L"t", disk.Writer())) << refused;
     EXPECT_TRUE(disk.files.empty());

@@ -1,6 +1,7 @@
 #include "w8/editors/windows/DlgW8EditEncounterTable.h"
 
 #include "app/AppObjects.h"
+#include "app/EntityKinds.h"
 #include "app/GameData.h"
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
@@ -14,6 +15,7 @@
 #include "ui/windows/NumberFields.h"
 #include "ui/windows/PickerDefaults.h"
 #include "ui/windows/ValueEditHelpers.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/LevelLootRenames.h"
 
 #include <wx/button.h>
@@ -63,7 +65,6 @@ std::wstring Label(int n) {
 
 enum Column : int { kColumnMonster, kColumnChance, kColumnLevel, kColumnUnknown, kColumnScript };
 // The location editor opens at the kind's page, the monster generators, and selects the table's generators.
-constexpr int kMonsterGeneratorKind = 13;
 
 bool RenameNarrow(wxWindow* parent, std::string& name, int maxLength) {
     std::vector<char> buffer(std::size_t(maxLength) + 1, '\0');
@@ -358,7 +359,7 @@ void CDlgW8EditEncounterTable::OnListActivated(wxDataViewEvent& event) {
     }
     const int row = m_pUsage->GetFirstSelectedItem();
     if (row >= 0)
-        OpenW8LocationEditorModal(int(m_pUsage->GetItemData(row)), this, kMonsterGeneratorKind, m_nRecord);
+        OpenW8LocationEditorModal(int(m_pUsage->GetItemData(row)), this, kW8KindMonsterGenerator, m_nRecord);
 }
 
 // ---- records ----

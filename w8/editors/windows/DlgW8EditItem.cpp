@@ -1,6 +1,7 @@
 #include "w8/editors/windows/DlgW8EditItem.h"
 
 #include "app/AppObjects.h"
+#include "app/EntityKinds.h"
 #include "app/FilePaths.h"
 #include "app/GameConstants.h"
 #include "app/GameData.h"
@@ -43,6 +44,7 @@
 #include "ui/windows/ToolTipCtrlExt.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/editors/windows/W8SpellMissileControls.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/LevelLootRenames.h"
 #include "w8/levels/W8EventLinkIndex.h"
 
@@ -165,8 +167,6 @@ const wxColour kRequirementColour(0, 0, 210);
 const ColorRef kPictureBackground = MakeColorRef(100, 120, 160);
 
 constexpr int kW8AssaySkill = 20;
-constexpr int kItemModelKind = 43;
-constexpr int kSpellSoundKind = 48;
 constexpr int kRenderFlags = 0xC4;
 constexpr int kDeviceResetCode = 3;
 constexpr int kHolderMonsterImage = 0;
@@ -1043,7 +1043,7 @@ void CDlgW8EditItem::ImportImage() {
 
 void CDlgW8EditItem::PickModel() {
     std::wstring name = GetDlgItemTextStr(this, kIdcModelName);
-    if (!m_pickers.resource(this, kItemModelKind, false, name))
+    if (!m_pickers.resource(this, kW8KindItemModel, false, name))
         return;
     if (!m_pEdit->SetModelName(vl::WideToAnsi(name)))
         return;
@@ -1064,14 +1064,14 @@ void CDlgW8EditItem::PickAppearance() {
 void CDlgW8EditItem::EditModel() {
     // The record keeps its model name; a model saved under another name is not taken into it.
     std::wstring name = GetDlgItemTextStr(this, kIdcModelName);
-    if (!name.empty() && OpenW8ModelEditorModal(kItemModelKind, name, this))
+    if (!name.empty() && OpenW8ModelEditorModal(kW8KindItemModel, name, this))
         ShowImageAndModel();
 }
 
 void CDlgW8EditItem::PickUsageSound() {
     const std::string stored = m_pEdit->GetNarrow(kUsageSound);
     std::wstring name(stored.begin(), stored.end());
-    if (!m_pickers.resource(this, kSpellSoundKind, true, name))
+    if (!m_pickers.resource(this, kW8KindSpellSound, true, name))
         return;
     if (!m_pEdit->SetUsageSound(vl::WideToAnsi(name)))
         return;
@@ -1232,8 +1232,8 @@ bool CDlgW8EditItem::OnButton(int id) {
         {kIdcPlaySound,
          [](CDlgW8EditItem& d) {
              const std::string sound = d.m_pEdit->GetNarrow(kUsageSound);
-             PlayGameSound(BuildW8ResourcePath(vl::AnsiToWide(sound), kSpellSoundKind),
-                           GetW8ResourceArchive(kSpellSoundKind));
+             PlayGameSound(BuildW8ResourcePath(vl::AnsiToWide(sound), kW8KindSpellSound),
+                           GetW8ResourceArchive(kW8KindSpellSound));
          }},
         {kIdcPickMissile, [](CDlgW8EditItem& d) { d.PickMissile(); }},
         {kIdcOpenMissile,

@@ -1,6 +1,7 @@
 #include "w8/editors/windows/DlgW8EditMissile.h"
 
 #include "app/AppObjects.h"
+#include "app/EntityKinds.h"
 #include "app/GameData.h"
 #include "app/SoundPlayback.h"
 #include "app/StringTable.h"
@@ -20,6 +21,7 @@
 #include "ui/windows/PickerDefaults.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/editors/windows/W8SpellMissileControls.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/W8EventLinkIndex.h"
 
 #include <wx/button.h>
@@ -69,7 +71,6 @@ std::wstring Label(int n) {
 
 constexpr int kRenderFlags = 0x2C7;
 constexpr int kDeviceResetCode = 3;
-constexpr int kCombatSoundKind = 51;
 const char kFlyRole[] = "FLY";
 
 bool PickMissile(wxWindow* parent, int& missile, bool forNew) {
@@ -199,7 +200,7 @@ bool CDlgW8EditMissile::OnInitDialog() {
         AddComboItem(this, kIdcAttackMode, m_pText->GetAttackModeName(mode), mode);
     m_pUsage->InsertColumn(0, Label(kLabelNameColumn));
     m_pUsage->SetImageList(EntityIcons().Get());
-    EnableDlgItem(this, kIdcEditModel, HasW8ModelEditor(kW8MissileModelKind));
+    EnableDlgItem(this, kIdcEditModel, HasW8ModelEditor(kW8KindMissileModel));
     GetSizer()->SetSizeHints(this);
     Fit();
     CreatePreview();
@@ -242,13 +243,13 @@ void CDlgW8EditMissile::ShowEffects() {
 }
 
 void CDlgW8EditMissile::ShowScript() {
-    m_models = ShowScriptAndModels(this, *m_pData, m_pEdit->GetNarrow(kScript), kW8MissileScriptKind,
+    m_models = ShowScriptAndModels(this, *m_pData, m_pEdit->GetNarrow(kScript), kW8KindMissileScript,
                                    kIdcScript, kIdcEditScript, kIdcModel, kFlyRole);
     ShowPreview();
 }
 
 void CDlgW8EditMissile::ShowPreview() {
-    ShowScriptModelPreview(this, m_pRender.get(), kW8MissileModelKind, w8form::IsChecked(this, kIdcShowModel),
+    ShowScriptModelPreview(this, m_pRender.get(), kW8KindMissileModel, w8form::IsChecked(this, kIdcShowModel),
                            kIdcModel, m_models);
 }
 
@@ -311,7 +312,7 @@ bool CDlgW8EditMissile::OnButton(int id) {
     CW8MissileEditController& edit = *m_pEdit;
     switch (id) {
     case kIdcEditModel:
-        if (EditChosenModel(this, kW8MissileModelKind, w8form::ChoiceSelection(this, kIdcModel),
+        if (EditChosenModel(this, kW8KindMissileModel, w8form::ChoiceSelection(this, kIdcModel),
                             m_models.models))
             ShowPreview();
         return true;
@@ -330,7 +331,7 @@ bool CDlgW8EditMissile::OnButton(int id) {
     case kIdcEditScript: {
         // A script saved under a new name, or edited, becomes the missile's script.
         const std::string name =
-            EditScriptText(this, edit.GetNarrow(kScript), kW8MissileScriptKind, LoadResString(kIdsMissile));
+            EditScriptText(this, edit.GetNarrow(kScript), kW8KindMissileScript, LoadResString(kIdsMissile));
         if (!name.empty() && edit.SetScript(name)) {
             Touch();
             ShowScript();
@@ -339,7 +340,7 @@ bool CDlgW8EditMissile::OnButton(int id) {
     }
     case kIdcPickScript: {
         std::wstring name = vl::AnsiToWide(edit.GetNarrow(kScript));
-        if (m_pickers.resource(this, kW8MissileScriptKind, false, name) &&
+        if (m_pickers.resource(this, kW8KindMissileScript, false, name) &&
             edit.SetScript(vl::WideToAnsi(name))) {
             Touch();
             ShowScript();
@@ -372,7 +373,7 @@ bool CDlgW8EditMissile::OnButton(int id) {
     }
     case kIdcPickSound: {
         std::wstring name = edit.GetCombatSoundName();
-        if (m_pickers.resource(this, kCombatSoundKind, true, name) && edit.SetCombatSoundByName(name)) {
+        if (m_pickers.resource(this, kW8KindCombatSound, true, name) && edit.SetCombatSoundByName(name)) {
             Touch();
             SetDlgItemTextStr(this, kIdcCombatSound,
                               edit.GetCombatSound() == -1 ? LoadResString(kIdsNone)
@@ -382,8 +383,8 @@ bool CDlgW8EditMissile::OnButton(int id) {
     }
     case kIdcPlaySound:
         if (edit.GetCombatSound() != -1)
-            PlayGameSound(BuildW8ResourcePath(edit.GetCombatSoundName(), kCombatSoundKind),
-                          GetW8ResourceArchive(kCombatSoundKind));
+            PlayGameSound(BuildW8ResourcePath(edit.GetCombatSoundName(), kW8KindCombatSound),
+                          GetW8ResourceArchive(kW8KindCombatSound));
         return true;
     case kIdcShowModel:
         ShowPreview();

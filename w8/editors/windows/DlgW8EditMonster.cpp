@@ -1,6 +1,7 @@
 #include "w8/editors/windows/DlgW8EditMonster.h"
 
 #include "app/AppObjects.h"
+#include "app/EntityKinds.h"
 #include "app/GameConstants.h"
 #include "app/GameData.h"
 #include "app/RecordLayout.h"
@@ -34,6 +35,7 @@
 #include "w8/editors/W8SpellEditController.h"
 #include "w8/editors/windows/DlgW8ModifyMonsterLootEntry.h"
 #include "w8/editors/windows/W8SpellMissileControls.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/models/W8AnimationDescriptor.h"
 
 #include <wx/button.h>
@@ -173,7 +175,6 @@ const wxColour kBadColour(200, 0, 0);
 
 constexpr int kRenderFlags = 0x2C7;
 constexpr int kDeviceResetCode = 3;
-constexpr int kMonsterModelLayer = 44;
 // The controls of attacks 2 and 3 that all three pages show: their ids are those of attack 1's page
 // moved on by this much per attack, and every copy acts on the current attack.
 constexpr int kSharedAttackStride = 10000;
@@ -780,7 +781,7 @@ bool CDlgW8EditMonster::OnInitDialog() {
     // The usage view and the model editors come from above this editor and are offered when the program
     // lends them.
     EnableDlgItem(this, kIdcUsage, HasEditorOpener(kOpenerW8MonsterUsage));
-    EnableDlgItem(this, kIdcEditModel, HasW8ModelEditor(kMonsterModelLayer));
+    EnableDlgItem(this, kIdcEditModel, HasW8ModelEditor(kW8KindMonsterModel));
     CreatePreview();
     LoadRecord(true);
     // The window takes the size its filled controls need.
@@ -1021,7 +1022,7 @@ void CDlgW8EditMonster::ShowModel(bool reparse) {
         m_models = choice.models;
         ShowModelList(this, kIdcModels, m_models, choice.selected);
     }
-    ShowChosenModel(this, m_pRender.get(), 0, kMonsterModelLayer, IsChecked(this, kIdcShowModel), kIdcModels,
+    ShowChosenModel(this, m_pRender.get(), 0, kW8KindMonsterModel, IsChecked(this, kIdcShowModel), kIdcModels,
                     m_models, descriptor);
 }
 
@@ -1185,7 +1186,7 @@ void CDlgW8EditMonster::PickNpc() {
 
 void CDlgW8EditMonster::PickModelScript() {
     std::wstring name = m_pEdit->GetModelScript();
-    if (!m_pickers.resource(this, kW8MonsterModelScriptKind, false, name) || !m_pEdit->SetModelScript(name))
+    if (!m_pickers.resource(this, kW8KindMonsterModelScript, false, name) || !m_pEdit->SetModelScript(name))
         return;
     Touch();
     ShowModel(true);
@@ -1198,7 +1199,7 @@ void CDlgW8EditMonster::EditModelScriptText() {
     if (!editor || script.empty())
         return;
     const std::wstring name =
-        editor(this, script, kW8MonsterModelScriptKind, GetEntityKindName(kEntityMonster, false));
+        editor(this, script, kW8KindMonsterModelScript, GetEntityKindName(kEntityMonster, false));
     if (name.empty() || !m_pEdit->SetModelScript(name))
         return;
     Touch();
@@ -1450,7 +1451,7 @@ bool CDlgW8EditMonster::OnButton(int id) {
         ShowModelHelp();
         return true;
     case kIdcEditModel:
-        if (EditChosenModel(this, kMonsterModelLayer, ChoiceSelection(this, kIdcModels), m_models))
+        if (EditChosenModel(this, kW8KindMonsterModel, ChoiceSelection(this, kIdcModels), m_models))
             ShowModel(false);
         return true;
     default:

@@ -1,6 +1,7 @@
 #include "w8/editors/windows/DlgW8EditSpell.h"
 
 #include "app/AppObjects.h"
+#include "app/EntityKinds.h"
 #include "app/GameData.h"
 #include "app/SoundPlayback.h"
 #include "app/StringTable.h"
@@ -24,6 +25,7 @@
 #include "ui/windows/SpinButtons.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/editors/windows/W8SpellMissileControls.h"
+#include "w8/geometry/W8EntityKind.h"
 
 #include <wx/bmpcbox.h>
 #include <wx/button.h>
@@ -103,8 +105,6 @@ std::wstring Label(int n) {
 constexpr int kRenderFlags = 0x2C7;
 constexpr int kFocusLayer = 6;
 constexpr int kDeviceResetCode = 3;
-constexpr int kSpellSoundKind = 48;
-constexpr int kMissileSoundKind = 49;
 constexpr int kTrapsLocksTarget = 10;
 constexpr int kLastTargetName = 9;
 
@@ -420,7 +420,7 @@ bool CDlgW8EditSpell::OnInitDialog() {
     if (!m_pText || !StartEditing(m_pData))
         return true;
     FillLists();
-    EnableDlgItem(this, kIdcEditModel, HasW8ModelEditor(kW8SpellModelKind));
+    EnableDlgItem(this, kIdcEditModel, HasW8ModelEditor(kW8KindSpellModel));
     for (const SpinControls& s : kSpins)
         LinkSpinKeys(this, s.spin, s.value);
     GetSizer()->SetSizeHints(this);
@@ -482,13 +482,13 @@ void CDlgW8EditSpell::ShowProjectile() {
 }
 
 void CDlgW8EditSpell::ShowScript() {
-    m_models = ShowScriptAndModels(this, *m_pData, m_pEdit->GetNarrow(kAppearanceScript), kW8SpellScriptKind,
+    m_models = ShowScriptAndModels(this, *m_pData, m_pEdit->GetNarrow(kAppearanceScript), kW8KindSpellScript,
                                    kIdcScript, kIdcEditScript, kIdcModel);
     ShowPreview();
 }
 
 void CDlgW8EditSpell::ShowPreview() {
-    ShowScriptModelPreview(this, m_pRender.get(), kW8SpellModelKind, w8form::IsChecked(this, kIdcShowModel),
+    ShowScriptModelPreview(this, m_pRender.get(), kW8KindSpellModel, w8form::IsChecked(this, kIdcShowModel),
                            kIdcModel, m_models);
 }
 
@@ -577,7 +577,7 @@ void CDlgW8EditSpell::EditFloat(const RecordField& field) {
 
 void CDlgW8EditSpell::PickScript() {
     std::wstring name = vl::AnsiToWide(m_pEdit->GetNarrow(kAppearanceScript));
-    if (!m_pickers.resource(this, kW8SpellScriptKind, true, name) ||
+    if (!m_pickers.resource(this, kW8KindSpellScript, true, name) ||
         !m_pEdit->SetAppearanceScript(vl::WideToAnsi(name)))
         return;
     Touch();
@@ -586,7 +586,7 @@ void CDlgW8EditSpell::PickScript() {
 
 void CDlgW8EditSpell::EditScriptText() {
     // A script saved under a new name, or edited, becomes the spell's script.
-    const std::string name = ::EditScriptText(this, m_pEdit->GetNarrow(kAppearanceScript), kW8SpellScriptKind,
+    const std::string name = ::EditScriptText(this, m_pEdit->GetNarrow(kAppearanceScript), kW8KindSpellScript,
                                               LoadResString(kIdsSpell));
     if (name.empty() || !m_pEdit->SetAppearanceScript(name))
         return;
@@ -595,7 +595,7 @@ void CDlgW8EditSpell::EditScriptText() {
 }
 
 void CDlgW8EditSpell::PickSound() {
-    const int kind = m_pEdit->IsOn(kHasProjectile) ? kMissileSoundKind : kSpellSoundKind;
+    const int kind = m_pEdit->IsOn(kHasProjectile) ? kW8KindMissileSound : kW8KindSpellSound;
     std::wstring name = vl::AnsiToWide(m_pEdit->GetNarrow(kExplosionSound));
     if (!m_pickers.resource(this, kind, true, name) || !m_pEdit->SetExplosionSound(vl::WideToAnsi(name)))
         return;
@@ -607,7 +607,7 @@ void CDlgW8EditSpell::PlaySound() {
     const std::string sound = m_pEdit->GetNarrow(kExplosionSound);
     if (sound.empty())
         return;
-    const int kind = m_pEdit->IsOn(kHasProjectile) ? kMissileSoundKind : kSpellSoundKind;
+    const int kind = m_pEdit->IsOn(kHasProjectile) ? kW8KindMissileSound : kW8KindSpellSound;
     PlayGameSound(BuildW8ResourcePath(vl::AnsiToWide(sound), kind), GetW8ResourceArchive(kind));
 }
 
@@ -647,7 +647,7 @@ bool CDlgW8EditSpell::OnButton(int id) {
     CW8SpellEditController& edit = *m_pEdit;
     switch (id) {
     case kIdcEditModel:
-        if (EditChosenModel(this, kW8SpellModelKind, w8form::ChoiceSelection(this, kIdcModel),
+        if (EditChosenModel(this, kW8KindSpellModel, w8form::ChoiceSelection(this, kIdcModel),
                             m_models.models))
             ShowPreview();
         return true;

@@ -1,5 +1,6 @@
 #include "w8/editors/windows/DlgW8ModifyEncounterTableEntry.h"
 
+#include "app/EntityKinds.h"
 #include "app/StringTable.h"
 #include "app/W8GameStore.h"
 #include "browsers/windows/DlgSelectEntity.h"
@@ -9,6 +10,7 @@
 #include "ui/windows/PickerDefaults.h"
 #include "ui/windows/SpinButtons.h"
 #include "w8/editors/windows/DlgW8RecordEditor.h"
+#include "w8/geometry/W8EntityKind.h"
 
 #include <wx/choice.h>
 #include <wx/sizer.h>
@@ -23,8 +25,6 @@ const unsigned kIdsCaption = 15823;
 const unsigned kIdsLabels = 15824;
 const unsigned kIdsScriptTooLong = 15825;
 const unsigned kIdsNone = 394;
-constexpr int kBehaviourScriptKind = 35;
-constexpr EntityKind kEncounterTableMonsterKind = 38;
 
 CDlgW8ModifyEncounterTableEntry::Pickers DefaultPickers() {
     CDlgW8ModifyEncounterTableEntry::Pickers pickers;
@@ -32,7 +32,7 @@ CDlgW8ModifyEncounterTableEntry::Pickers DefaultPickers() {
         return SelectEntity(parent, kEntityMonster, false, monster);
     };
     pickers.script = [](wxWindow* parent, std::wstring& name) {
-        return SelectW8Resource(parent, kBehaviourScriptKind, true, name);
+        return SelectW8Resource(parent, kW8KindBehaviourScript, true, name);
     };
     return pickers;
 }
@@ -153,8 +153,8 @@ bool CDlgW8ModifyEncounterTableEntry::OnCommand(int id, int code) {
         const auto& editor = ConnectedServices().w8TextScriptEditor;
         if (!editor || script.empty())
             return true;
-        const std::wstring name =
-            editor(this, script, kBehaviourScriptKind, GetEntityKindName(kEncounterTableMonsterKind, false));
+        const std::wstring name = editor(this, script, kW8KindBehaviourScript,
+                                         GetEntityKindName(kW8KindEncounterTableMonster, false));
         if (!name.empty())
             ShowScript(name);
         return true;

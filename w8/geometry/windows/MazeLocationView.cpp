@@ -3,6 +3,7 @@
 #include "platform/windows/Bitmaps.h"
 #include "render/TextureLookup.h"
 #include "w8/geometry/FreeImageBitmap.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LevelPVL.h"
 
@@ -10,7 +11,6 @@
 
 namespace {
 // Location materials are terrain materials: their textures lie in the level's bitmaps folder.
-constexpr int kTerrainKind = 15;
 } // namespace
 
 int MazeLocationView::Level() const {
@@ -21,7 +21,7 @@ wxBitmap MazeLocationView::MaterialTexture(int index) const {
     if (!IsKnown() || index < 0 || std::size_t(index) >= pvl->Materials().size())
         return wxBitmap();
     FreeImageBitmap texture;
-    if (!LoadMaterialTexture(texture, store, kTerrainKind, pvl->Materials()[std::size_t(index)],
+    if (!LoadMaterialTexture(texture, store, kW8KindTerrainMesh, pvl->Materials()[std::size_t(index)],
                              BuildLevelBitmapsPath(Level())) ||
         !texture.HasImage())
         return wxBitmap();

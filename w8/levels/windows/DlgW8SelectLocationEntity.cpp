@@ -11,6 +11,7 @@
 #include "platform/windows/Bitmaps.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/SharedImageLists.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LevelLVL.h"
 #include "w8/levels/W8LevelPVL.h"
@@ -43,9 +44,6 @@ public:
     int value;
 };
 
-const int kSkyObjectKind = 25;
-const int kCelestialBodyKind = 26;
-const int kDynamicObjectKind = 17;
 const int kLevelImage = 4;
 const int kSkyImage = 20;
 
@@ -102,9 +100,9 @@ bool CDlgW8SelectLocationEntity::OnInitDialog() {
     if (mRootLevel >= 0) {
         FillBranch(root, mRootLevel);
     } else if (CW8GameStore* store = GetW8GameStore()) {
-        if (mKind == kSkyObjectKind || mKind == kCelestialBodyKind)
+        if (mKind == kW8KindSkyObject || mKind == kW8KindCelestialBody)
             AddSkyBranches(*store);
-        for (int level = 0; mKind != kCelestialBodyKind && level < store->GetCount(W8Database::Levels);
+        for (int level = 0; mKind != kW8KindCelestialBody && level < store->GetCount(W8Database::Levels);
              ++level) {
             const std::wstring name = LevelName(level);
             if (name.empty())
@@ -167,10 +165,12 @@ void CDlgW8SelectLocationEntity::FillBranch(const wxTreeItemId& branch, int leve
     NodeData* branchData = DataOf(mTree, branch);
     if (branchData)
         branchData->filled = true;
-    const bool sky = branchData ? branchData->sky : mKind == kCelestialBodyKind;
+    const bool sky = branchData ? branchData->sky : mKind == kW8KindCelestialBody;
     const char file = LocationEntityFile(mKind, sky);
     // Sky objects listed under a level are that level's dynamic objects.
-    const int kind = mKind == kSkyObjectKind && !sky ? kDynamicObjectKind : mKind;
+    int kind = mKind;
+    if (kind == kW8KindSkyObject && !sky)
+        kind = kW8KindDynamicObject;
     const int icon = GetEntityKindIconIndex(kind);
     W8LocationEntitySource source;
     CW8LevelPVL pvl;
@@ -221,8 +221,8 @@ void CDlgW8SelectLocationEntity::OnOK() {
     } else if (NodeData* parent = DataOf(mTree, mTree->GetItemParent(item))) {
         mLevel = parent->value;
         // A sky object picked among a level's objects is a dynamic object.
-        if (mKind == kSkyObjectKind && !parent->sky)
-            mKind = kDynamicObjectKind;
+        if (mKind == kW8KindSkyObject && !parent->sky)
+            mKind = kW8KindDynamicObject;
     }
     // Named points and variables are picked by name: the index stays as the caller gave it.
     if (mKind != 14 && mKind != 42)

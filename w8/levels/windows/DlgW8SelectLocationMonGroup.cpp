@@ -11,6 +11,7 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/SharedImageLists.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/levels/W8LocationEntityList.h"
 #include "w8/levels/windows/DlgW8SelectLocationEntity.h"
@@ -24,7 +25,6 @@ namespace {
 
 const unsigned kIdsSelect = 1000, kIdsToClone = 553, kIdsNone = 13605;
 const unsigned kIdsCoordinates = 509, kIdsAttitude = 111;
-const EntityKind kGroupKind = 12, kMonsterKind = 2, kScriptKind = 33;
 const int kLevelImage = 4, kGroupImage = 0;
 
 // A level node (group -1) or a group node.
@@ -64,7 +64,7 @@ void CDlgW8SelectLocationMonGroup::CreateControls() {
 
 bool CDlgW8SelectLocationMonGroup::OnInitDialog() {
     const std::wstring select =
-        vl::FormatW(LoadResString(kIdsSelect), GetEntityKindName(kGroupKind, false).c_str());
+        vl::FormatW(LoadResString(kIdsSelect), GetEntityKindName(kW8KindMonsterGroup, false).c_str());
     SetTitle(vl::FormatW(LoadResString(kIdsToClone), select.c_str()));
     ShowDlgItem(this, kIdcNone, mNone);
     wxBusyCursor busy;
@@ -73,10 +73,10 @@ bool CDlgW8SelectLocationMonGroup::OnInitDialog() {
         mTree->SetImageList(mImages->Get());
         mMonsters->SetImageList(mImages->Get());
     }
-    mMonsters->InsertColumn(0, GetEntityKindName(kMonsterKind, false));
+    mMonsters->InsertColumn(0, GetEntityKindName(kEntityMonster, false));
     mMonsters->InsertColumn(1, LoadResString(kIdsCoordinates));
     mMonsters->InsertColumn(2, LoadResString(kIdsAttitude));
-    mMonsters->InsertColumn(3, GetEntityKindName(kScriptKind, false));
+    mMonsters->InsertColumn(3, GetEntityKindName(kW8KindScript, false));
     mTree->AddRoot(L"");
     if (mRootLevel >= 0) {
         AddLevel(mRootLevel);

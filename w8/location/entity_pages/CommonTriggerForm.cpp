@@ -1,5 +1,6 @@
 #include "w8/location/entity_pages/CommonTriggerForm.h"
 
+#include "app/EntityKinds.h"
 #include "app/RecordLayout.h"
 #include "app/StringTable.h"
 #include "app/W8GameStore.h"
@@ -41,33 +42,33 @@ const TypeRow kTypeRows[] = {
      kEffect.shown | kShowEntity | kShowSpellInfo,
      kEffect.labels,
      {P::EditInfinite, P::SpellLow16, P::Edit},
-     CommonTriggerForm::kKindSpell},
+     kEntitySpell},
     {52, kShowRow2 | kShowRow3 | kShowAskTeleport | kShowTeleport, {}, {P::AskTeleport, P::Edit, P::Edit}, 0},
     {80,
      kShowRow2 | kShowDisposition | kShowEntity | kShowNoteCreateNpp | kShowAffects,
      {0, kQuantity, 0},
      {P::Monster, P::Edit, P::Disposition},
-     CommonTriggerForm::kKindMonster},
+     kEntityMonster},
     {81,
      kShowDisposition | kShowGiveBirth | kShowEntity | kShowNoteMonsters | kShowAffects,
      {},
      {P::Monster, P::GiveBirth, P::Disposition},
-     CommonTriggerForm::kKindMonster},
+     kEntityMonster},
     {82,
      kShowRow3 | kShowDamage | kShowMissileSound | kShowEntity | kShowNoteCreateNpp | kShowAffects,
      {0, 0, kDistance},
      {P::PackedDice, P::Missile, P::Distance},
-     CommonTriggerForm::kKindMissile},
+     kEntityMissile},
     {83,
      kShowRow3 | kShowItemRotates | kShowEntity | kShowNoteCreateNpp | kShowAffects,
      {0, 0, kChance},
      {P::SpawnedItem, P::ItemRotates, P::Chance},
-     CommonTriggerForm::kKindItem},
+     kEntityItem},
     {84,
      kShowTransformList | kShowRow3Label | kShowEntity | kShowSecondEntity | kShowAffects,
      {0, 0, kTransform},
      {P::SourceItem, P::Target, P::TransformList},
-     CommonTriggerForm::kKindItem},
+     kEntityItem},
 };
 
 bool IsEffectType(std::int32_t type) {
@@ -127,7 +128,7 @@ std::vector<std::pair<std::int32_t, std::wstring>> CommonTriggerForm::TypeListEn
 
 int CommonTriggerForm::EntityKind() const {
     if (type == 84)
-        return transformList == 1 ? kKindLoot : kKindItem;
+        return transformList == 1 ? kEntityLoot : kEntityItem;
     return Row().entityKind;
 }
 

@@ -78,7 +78,6 @@ struct CommonTriggerForm {
     // The first stored bytes a type 52 name keeps: level code and two characters.
     static constexpr std::size_t kTeleporterNameLength = 5;
     // Entity kinds of the row 4 entity by type.
-    static constexpr int kKindItem = 1, kKindMonster = 2, kKindLoot = 4, kKindSpell = 6, kKindMissile = 8;
 
     struct TypeRow {
         std::int32_t type = -1; // -1: any type without a row of its own

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr std::uint32_t kCommonTriggerKind = 21;
 constexpr float kShortestSplitSide = 0.0001f;
 constexpr int kSplitByMedian = 2;
 
@@ -96,8 +95,8 @@ bool FaceBufferTriggerPlane(const W8EntityClipboard& clipboard, const CW8LevelPV
     std::array<vl::Vec3, 4> fitted{};
     if (!BuildFaceBufferMesh(clipboard, pvl, level, mesh) || !FitPlaneToMesh(mesh, fitted))
         return false;
-    ScalePointsToEditUnits(fitted.data(), fitted.data() + 4, kTerrainMeshKind);
-    ScalePointsToStoredUnits(fitted.data(), fitted.data() + 4, kCommonTriggerKind);
+    ScalePointsToEditUnits(fitted.data(), fitted.data() + 4, kW8KindTerrainMesh);
+    ScalePointsToStoredUnits(fitted.data(), fitted.data() + 4, kW8KindTrigger);
     corners = fitted;
     return true;
 }

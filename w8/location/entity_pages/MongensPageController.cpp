@@ -8,6 +8,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "w8/geometry/UnitScale.h"
 #include "w8/geometry/W8LocationMazeGen.h"
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/location/LocationSources.h"
@@ -22,13 +23,6 @@ namespace {
 
 namespace L = W8StsMongenLayout;
 namespace Head = W8StsMongenSettingsLayout;
-constexpr int kOpAddition = 8;
-constexpr int kOpDeletion = 10;
-constexpr int kOpModification = 12;
-constexpr int kOpMassiveChange = 42;
-constexpr float kStoredScale = 500.0f;
-constexpr EntityKind kTableKind = 7;
-constexpr EntityKind kMonsterKind = 2;
 constexpr unsigned kIdsNameNotUnique = 19420;
 constexpr unsigned kIdsNameCannotRise = 19421;
 constexpr unsigned kIdsSourceUnreadable = 19422;
@@ -136,7 +130,7 @@ W8PageRow MongensPageController::MakeRow(const CW8LevelSTS& sts, int index) {
     const vl::Vec3 p = sts.GetVec3(at, L::kPosition) * (1.0f / kStoredScale);
     W8PageRow row;
     row.cells = {vl::AnsiToWide(sts.GetName(at, L::kName)),
-                 ::GetEntityName(int(sts.GetField(at, L::kEncounterTable)), kTableKind),
+                 ::GetEntityName(int(sts.GetField(at, L::kEncounterTable)), kEntityEncounterTable),
                  std::to_wstring(sts.GetField(at, L::kFrequency)),
                  std::to_wstring(sts.GetField(at, L::kChance)),
                  vl::FormatW(L"{%.4f, %.4f, %.4f}", double(p.x), double(p.z), double(p.y))};
@@ -223,7 +217,7 @@ void MongensPageController::FillMonsters() {
         }
         for (int monster : monsters) {
             W8PageRow row;
-            row.cells = {::GetEntityName(monster, kMonsterKind)};
+            row.cells = {::GetEntityName(monster, kEntityMonster)};
             row.image = kPossibleMonsterImage;
             row.data = monster;
             mMonsterRows.push_back(std::move(row));

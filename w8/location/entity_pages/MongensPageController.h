@@ -5,6 +5,7 @@
 // the game's level database. Generators are added (as copies), modified, deleted, pasted and moved as undo
 // steps; a generated maze gets generators over random suitable encounter tables.
 
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/location/W8LocationPageController.h"
 
 #include <functional>
@@ -37,7 +38,7 @@ enum class MongenHeadField { P2, P3, Bt, RespawnChance, Sh2, Sh3 };
 
 class MongensPageController : public W8LocationPageController {
 public:
-    static constexpr int kKind = 13;
+    static constexpr int kKind = kW8KindMonsterGenerator;
     static constexpr int kRowImage = 7;
     static constexpr int kPossibleMonsterImage = 0;
     static constexpr std::size_t kLevelRecordSize = 216;

@@ -5,6 +5,7 @@
 #include "app/StringTable.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
+#include "w8/geometry/UnitScale.h"
 #include "w8/levels/W8LevelSTS.h"
 
 #include <algorithm>
@@ -20,7 +21,6 @@ namespace Script = W8StsMonsterScriptLayout;
 namespace Info = W8StsMonsterInfoLayout;
 namespace Movement = W8StsMovementLayout;
 constexpr unsigned kIdsNone = 394;
-constexpr EntityKind kMonsterKind = 2;
 
 // Edited axis -> stored element: x, y (up) and z are stored as x, y, z.
 void PutVec3(std::uint8_t* at, const vl::Vec3& v) {
@@ -60,18 +60,18 @@ void MonGroupForm::SetMonsterKind(std::int32_t monster) {
 
 std::wstring MonGroupForm::MonsterName() const {
     const std::int32_t monster = MonsterKind();
-    return monster < 0 ? LoadResString(kIdsNone) : GetEntityName(monster, kMonsterKind);
+    return monster < 0 ? LoadResString(kIdsNone) : GetEntityName(monster, kEntityMonster);
 }
 
 float MonGroupForm::Coordinate(int axis) const {
     return RecordView(mRecord.data(), mRecord.size()).GetFloat(G::kPosition, std::clamp(axis, 0, 2)) /
-           MonsterCoordinates::kStoredScale;
+           kStoredScale;
 }
 
 float MonGroupForm::SetCoordinate(int axis, float typed) {
     const float value = MonsterCoordinates::Clamp(typed);
     RecordView(mRecord.data(), mRecord.size())
-        .SetFloat(G::kPosition, value * MonsterCoordinates::kStoredScale, std::clamp(axis, 0, 2));
+        .SetFloat(G::kPosition, value * kStoredScale, std::clamp(axis, 0, 2));
     return value;
 }
 

@@ -4,6 +4,7 @@
 // whose optional blocks depend on its version.
 
 #include "platform/Math3D.h"
+#include "w8/geometry/UnitScale.h"
 
 #include <cstdint>
 #include <string>
@@ -14,7 +15,6 @@ class CW8LevelSTS;
 // Coordinates are typed in edited units within +-5000 and stored at 500 times the value.
 namespace MonsterCoordinates {
 inline constexpr float kLimit = 5000.0f;
-inline constexpr float kStoredScale = 500.0f;
 float Clamp(float typed);
 } // namespace MonsterCoordinates
 

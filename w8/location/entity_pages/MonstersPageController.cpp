@@ -10,6 +10,8 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "w8/geometry/UnitScale.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/geometry/W8LocationMazeGen.h"
 #include "w8/levels/StsTexts.h"
 #include "w8/levels/W8LevelSTS.h"
@@ -26,19 +28,9 @@ namespace {
 
 namespace G = W8StsGroupLayout;
 namespace M = W8StsMonsterLayout;
-constexpr int kOpShift = 1;
-constexpr int kOpRotation = 2;
-constexpr int kOpGroupAddition = 8;
-constexpr int kOpMonsterAddition = 9;
-constexpr int kOpGroupDeletion = 10;
-constexpr int kOpMonsterDeletion = 11;
-constexpr int kOpGroupModification = 12;
-constexpr int kOpMonsterModification = 13;
-constexpr int kOpMassiveChange = 42;
 constexpr unsigned kIdsYes = 497;
 constexpr unsigned kIdsConfirmDelete = 987;
 constexpr unsigned kIdsGroupUnreadable = 19400;
-constexpr float kStoredScale = 500.0f;
 constexpr float kPi = 3.1415927f;
 constexpr float kAxisEpsilon = 1e-4f;
 // The level of a W8 monster record and its NPC bit.
@@ -99,7 +91,7 @@ W8PageRow MonstersPageController::MakeGroupRow(const CW8LevelSTS& sts, int index
             subordinates += (subordinates.empty() ? L"" : L", ") + text;
     }
     W8PageRow row;
-    row.cells = {::GetEntityName(int(sts.GetField(at, G::kType)), kDisplayKind),
+    row.cells = {::GetEntityName(int(sts.GetField(at, G::kType)), kEntityMonster),
                  std::to_wstring(sts.GetField(at, G::kMonsterCount)),
                  sts.GetMonsterGroupText(int(sts.GetField(at, G::kChief))), subordinates,
                  Position(sts.GetVec3(at, G::kPosition))};
@@ -114,7 +106,7 @@ W8PageRow MonstersPageController::MakeMonsterRow(const CW8LevelSTS& sts, int ind
     if (sts.GetField(at, M::kHasScript) == 1)
         script = vl::AnsiToWide(sts.GetName(at + M::kSize, W8StsMonsterScriptLayout::kScript));
     W8PageRow row;
-    row.cells = {::GetEntityName(int(sts.GetField(at, M::kType)), kDisplayKind),
+    row.cells = {::GetEntityName(int(sts.GetField(at, M::kType)), kEntityMonster),
                  sts.GetField(at, M::kId) == leader ? LoadResString(kIdsYes) : L"",
                  GetAttitudeName(int(sts.GetField(at, M::kInitialAttitude))), script,
                  Position(sts.GetVec3(at, M::kPosition))};
@@ -332,8 +324,8 @@ void MonstersPageController::BeginTransform(int mode) {
         extra[0] = SelectedMonsters().front();
         before = GetEntityTransform(extra[0]);
     }
-    mEditor.GetUndoStore().BeginStep(mode == kTransformMove ? kOpShift : kOpRotation, group, kMonsterStepKind,
-                                     before, extra);
+    mEditor.GetUndoStore().BeginStep(mode == kTransformMove ? kOpShiftWithData : kOpRotation, group,
+                                     kW8KindLocationMonster, before, extra);
 }
 
 void MonstersPageController::MoveSelection(vl::Vec3 delta) {
@@ -376,7 +368,7 @@ void MonstersPageController::EndTransform(int mode) {
     (void)mode;
     if (mTransformGroup < 0)
         return;
-    const int operation = mTransformMode == kTransformMove ? kOpShift : kOpRotation;
+    const int operation = mTransformMode == kTransformMove ? kOpShiftWithData : kOpRotation;
     const std::int32_t group = mTransformGroup;
     mTransformGroup = -1;
     W8Transform after;
@@ -384,7 +376,7 @@ void MonstersPageController::EndTransform(int mode) {
         after = GetEntityTransform(SelectedMonsters().front());
     if (!EndUndoStep(after))
         return;
-    ShowStep(operation, group, kMonsterStepKind);
+    ShowStep(operation, group, kW8KindLocationMonster);
     mEditor.SetModified(true);
 }
 
@@ -406,7 +398,7 @@ bool MonstersPageController::ModifyGroup(int row) {
     if (record.empty() || !mEditGroup || !mEditGroup(record, group))
         return false;
     W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpGroupModification, group, kGroupStepKind);
+    undo.BeginStep(kOpModification, group, kW8KindMonsterGroup);
     std::vector<int> changed;
     if (!sts.SetMonsterGroup(group, record, changed)) {
         undo.CancelStep();
@@ -414,7 +406,7 @@ bool MonstersPageController::ModifyGroup(int row) {
     }
     if (!EndUndoStep())
         return false;
-    ShowStep(kOpGroupModification, group, kGroupStepKind);
+    ShowStep(kOpModification, group, kW8KindMonsterGroup);
     RefreshGroupRows();
     if (group == SelectedGroup())
         FillMonsters();
@@ -430,7 +422,7 @@ bool MonstersPageController::DeleteGroup(int row, bool ask) {
     if (group < 0 || group >= sts.GroupCount())
         return false;
     if (ask && mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsConfirmDelete),
-                                               GetEntityKindName(EntityKind(kGroupStepKind), false).c_str()),
+                                               GetEntityKindName(kW8KindMonsterGroup, false).c_str()),
                                    vl::kMbYesNoCancel) != vl::kIdYes)
         return false;
     // The monsters that go, for the 3D view: their indices before the deletion, highest first.
@@ -441,7 +433,7 @@ bool MonstersPageController::DeleteGroup(int row, bool ask) {
             removed.insert(removed.begin(), m);
     });
     W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpGroupDeletion, group, kGroupStepKind);
+    undo.BeginStep(kOpDeletion, group, kW8KindMonsterGroup);
     std::vector<std::uint8_t> monsters;
     if (!sts.DeleteMonsterGroup(group, monsters)) {
         undo.CancelStep();
@@ -449,7 +441,7 @@ bool MonstersPageController::DeleteGroup(int row, bool ask) {
     }
     if (!EndUndoStep())
         return false;
-    ShowStep(kOpGroupDeletion, group, kGroupStepKind);
+    ShowStep(kOpDeletion, group, kW8KindMonsterGroup);
     for (std::int32_t monster : removed)
         mEditor.OnEntityRemoved(monster, kKind, false);
     Fill();
@@ -470,14 +462,14 @@ bool MonstersPageController::ModifyMonster(int row) {
         return false;
     W8LocationUndoStore& undo = mEditor.GetUndoStore();
     const int extra[2] = {monster, 0};
-    undo.BeginStep(kOpMonsterModification, group, kMonsterStepKind, {}, extra);
+    undo.BeginStep(kOpMemberModification, group, kW8KindLocationMonster, {}, extra);
     if (!sts.SetMonster(monster, record)) {
         undo.CancelStep();
         return false;
     }
     if (!EndUndoStep())
         return false;
-    ShowStep(kOpMonsterModification, group, kMonsterStepKind);
+    ShowStep(kOpMemberModification, group, kW8KindLocationMonster);
     RefreshMonsterRows();
     mEditor.UpdateEntityIn3D(monster, kKind);
     mEditor.Redraw3D();
@@ -499,7 +491,7 @@ std::int32_t MonstersPageController::AddMonster(int templateRow) {
         return -1;
     W8LocationUndoStore& undo = mEditor.GetUndoStore();
     const int extra[2] = {sts.MonsterCount(), 0};
-    undo.BeginStep(kOpMonsterAddition, group, kMonsterStepKind, {}, extra);
+    undo.BeginStep(kOpMemberAddition, group, kW8KindLocationMonster, {}, extra);
     const int monster = sts.InsertMonster(-1, group, record, false);
     if (monster < 0) {
         undo.CancelStep();
@@ -507,7 +499,7 @@ std::int32_t MonstersPageController::AddMonster(int templateRow) {
     }
     if (!EndUndoStep())
         return -1;
-    ShowStep(kOpMonsterAddition, group, kMonsterStepKind);
+    ShowStep(kOpMemberAddition, group, kW8KindLocationMonster);
     RefreshGroupRows();
     mEditor.OnEntityInserted(monster, kKind);
     FillMonsters();
@@ -534,14 +526,14 @@ int MonstersPageController::DeleteSelectedMonsters(bool ask) {
         const bool leader = mo != 0 && group < sts.GroupCount() &&
                             sts.GetField(mo, M::kId) == sts.GetField(sts.GroupOffset(group), G::kLeader);
         const int extra[2] = {monster, leader ? 1 : 0};
-        undo.BeginStep(kOpMonsterDeletion, group, kMonsterStepKind, {}, extra);
+        undo.BeginStep(kOpMemberDeletion, group, kW8KindLocationMonster, {}, extra);
         if (!sts.DeleteMonster(monster)) {
             undo.CancelStep();
             continue;
         }
         if (!EndUndoStep())
             break;
-        ShowStep(kOpMonsterDeletion, group, kMonsterStepKind);
+        ShowStep(kOpMemberDeletion, group, kW8KindLocationMonster);
         mEditor.OnEntityRemoved(monster, kKind, false);
         ++deleted;
     }
@@ -635,14 +627,14 @@ std::int32_t MonstersPageController::CopyGroupFromLocation(int location, std::in
     }
     W8LocationUndoStore& undo = mEditor.GetUndoStore();
     const std::int32_t index = mEditor.GetSTS().GroupCount();
-    undo.BeginStep(kOpGroupAddition, index, kGroupStepKind);
+    undo.BeginStep(kOpAddition, index, kW8KindMonsterGroup);
     if (InsertGroupWithMonsters(copy, monsters) < 0) {
         undo.CancelStep();
         return -1;
     }
     if (!EndUndoStep())
         return -1;
-    ShowStep(kOpGroupAddition, index, kGroupStepKind);
+    ShowStep(kOpAddition, index, kW8KindMonsterGroup);
     Fill();
     OnListSelectionChanged({FindRowByData(index)});
     mEditor.Redraw3D();
@@ -683,14 +675,14 @@ void MonstersPageController::PasteFromClipboard() {
         }
         W8LocationUndoStore& undo = mEditor.GetUndoStore();
         const std::int32_t index = sts.GroupCount();
-        undo.BeginStep(kOpGroupAddition, index, kGroupStepKind);
+        undo.BeginStep(kOpAddition, index, kW8KindMonsterGroup);
         if (InsertGroupWithMonsters(copy, monsters) < 0) {
             undo.CancelStep();
             continue;
         }
         if (!EndUndoStep())
             break;
-        ShowStep(kOpGroupAddition, index, kGroupStepKind);
+        ShowStep(kOpAddition, index, kW8KindMonsterGroup);
     }
     Fill();
     mEditor.Redraw3D();
@@ -798,7 +790,7 @@ void MonstersPageController::AfterReplay(bool undo, const W8LocationUndoStep& st
     Fill();
     if (const int row = FindRowByData(step.entityIndex); row >= 0 && step.operation != kOpMassiveChange)
         OnListSelectionChanged({row});
-    if (step.operation == kOpMonsterModification || step.operation == kOpRotation) {
+    if (step.operation == kOpMemberModification || step.operation == kOpRotation) {
         for (std::size_t r = 0; r < mMonsterRows.size(); ++r)
             if (mMonsterRows[r].data == step.extra[0])
                 OnMonsterSelectionChanged({int(r)});

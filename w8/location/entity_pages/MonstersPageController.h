@@ -4,6 +4,8 @@
 // moved and turned from the 3D view (a whole group moves when all its monsters are selected), groups are
 // copied from any location or pasted, and a generated maze is filled with random groups.
 
+#include "app/EntityKinds.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/location/W8LocationPageController.h"
 
 #include <functional>
@@ -13,10 +15,7 @@ class CW8LevelSTS;
 class MonstersPageController : public W8LocationPageController {
 public:
     // The page's kind (3D items, selection, clipboard), the names it shows, and the kinds of its steps.
-    static constexpr int kKind = 44;
-    static constexpr int kDisplayKind = 2;
-    static constexpr int kMonsterStepKind = 11;
-    static constexpr int kGroupStepKind = 12;
+    static constexpr int kKind = kW8KindMonsterModel;
     static constexpr int kRowImage = 0;
     using Record = std::vector<std::uint8_t>;
     // The entry dialogs on a copy of a record (a group's 304 bytes or a monster's), for a group index; true
@@ -45,7 +44,7 @@ public:
     void DeleteSelection() override;
     std::wstring GetEntityName(std::int32_t index, int kind) const override;
     int GetEntityKind() const override { return kKind; }
-    int GetDisplayEntityKind() const override { return kDisplayKind; }
+    int GetDisplayEntityKind() const override { return kEntityMonster; }
     bool HasEntityList() const override { return true; }
     void BeginTransform(int mode) override;
     void EndTransform(int mode) override;

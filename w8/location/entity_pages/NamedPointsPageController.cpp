@@ -21,9 +21,6 @@ namespace {
 
 namespace L = W8PvlNamedPointLayout;
 namespace P = W8PlacementLayout;
-constexpr int kOpAddition = 8;
-constexpr int kOpDeletion = 10;
-constexpr int kOpModification = 12;
 constexpr unsigned kIdsNameNotUnique = 19420;
 constexpr unsigned kIdsNameCannotRise = 19421;
 constexpr unsigned kIdsSourceUnreadable = 19430;

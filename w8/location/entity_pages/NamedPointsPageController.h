@@ -3,6 +3,7 @@
 // added (as copies of the highlighted point), modified, deleted, pasted, moved and turned as undo steps.
 // Names are unique within the location without regard to case.
 
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/location/W8LocationPageController.h"
 
 #include <array>
@@ -13,7 +14,7 @@ class CW8LevelPVL;
 
 class NamedPointsPageController : public W8LocationPageController {
 public:
-    static constexpr int kKind = 14;
+    static constexpr int kKind = kW8KindNamedPoint;
     static constexpr int kRowImage = 9;
     using Record = std::array<std::uint8_t, 157>;
     // The point dialog on a copy of a record (index -1 for a new point); true on OK.

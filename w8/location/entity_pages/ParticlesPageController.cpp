@@ -26,9 +26,6 @@
 namespace {
 
 namespace L = W8ParticleSystemLayout;
-constexpr int kOpAddition = 8;
-constexpr int kOpDeletion = 10;
-constexpr int kOpModification = 12;
 constexpr int kLocationSource = 10;
 constexpr unsigned kIdsYes = 497;
 constexpr unsigned kIdsNameNotUnique = 19420;

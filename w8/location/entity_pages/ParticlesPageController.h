@@ -3,6 +3,7 @@
 // record the file keeps last), added as copies of another location's or a model's, modified, deleted,
 // pasted, moved, turned and sized as undo steps; and the rules of the particle system dialog.
 
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/location/W8LocationPageController.h"
 
 #include <array>
@@ -66,7 +67,7 @@ std::vector<BirthAreaChoice> BirthAreaChoices(std::int32_t current);
 
 class ParticlesPageController : public W8LocationPageController {
 public:
-    static constexpr int kKind = 20;
+    static constexpr int kKind = kW8KindParticleSystem;
     static constexpr int kRowImage = 23;
     using Record = ParticleSystemForm::Record;
     // The dialog on a copy (index -1 for a new record); true on OK.

@@ -18,14 +18,6 @@ namespace {
 
 namespace PF = W8OctPhysFaceLayout;
 
-constexpr int kOpShift = 1;
-constexpr int kOpAddition = 8;
-constexpr int kOpDeletion = 10;
-constexpr int kOpModification = 12;
-constexpr int kOpReversing = 17;
-constexpr int kKindHalo = 16;
-constexpr int kKindDynamicObject = 17;
-constexpr int kKindTrigger = 21;
 constexpr int kAllCaps =
     kCapMoveVertical | kCapMoveHorizontal | kCapDimensions | kCapRotateX | kCapRotateY | kCapRotateZ; // 0x393
 
@@ -669,9 +661,9 @@ bool PhysicalWallsController::ReverseSelectedFaces() {
     mEditor.CommitPendingEdit();
     if (mSelection.empty())
         return false;
-    BeginStep(kOpReversing);
+    BeginStep(kOpFacesReversing);
     Oct().ReversePhysFaces(mSelection);
-    if (!EndStep(kOpReversing))
+    if (!EndStep(kOpFacesReversing))
         return false;
     RefreshAll();
     return true;
@@ -790,7 +782,7 @@ std::vector<W8OctPhysFace> PhysicalWallsController::CopyFaces(const std::vector<
 
 void PhysicalWallsController::OnRelatedEntitiesChanged(int sourceKind, const std::set<std::int32_t>*, int,
                                                        int) {
-    if (sourceKind == kKindDynamicObject || sourceKind == kKindTrigger || sourceKind == kKindHalo)
+    if (sourceKind == kW8KindDynamicObject || sourceKind == kW8KindTrigger || sourceKind == kW8KindHalo)
         ClearPage();
 }
 
@@ -818,7 +810,7 @@ bool PhysicalWallsController::FollowMovedMeshVertices(const std::vector<vl::Vec3
     }
     if (moves.empty())
         return false;
-    BeginStep(kOpShift);
+    BeginStep(kOpShiftWithData);
     std::vector<std::int32_t> points;
     for (const auto& [p, to] : moves) {
         oct.SetPhysPoint(p, to);
@@ -826,7 +818,7 @@ bool PhysicalWallsController::FollowMovedMeshVertices(const std::vector<vl::Vec3
     }
     std::vector<std::int32_t> faces;
     oct.RefreshFacesOfPoints(points, faces);
-    if (!EndStep(kOpShift))
+    if (!EndStep(kOpShiftWithData))
         return false;
     RebuildWalls();
     mEditor.Redraw3D();

@@ -11,6 +11,7 @@
 // selections by flag or value leave them out, modify and delete pass them over, and pasted copies lose the
 // flag and the owner. Select all and picks in 3D may hold them.
 
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/W8OctLayouts.h"
 #include "w8/location/W8LocationPageController.h"
 
@@ -23,7 +24,7 @@ class CW8LevelOCT;
 
 class PhysicalWallsController : public W8LocationPageController {
 public:
-    static constexpr int kKind = 18;
+    static constexpr int kKind = kW8KindPhysicalWalls;
     static constexpr int kFaceIcon = 29;
     // The physical face dialog on records (copies of faces, or new ones); true on OK.
     using EditFaces = std::function<bool(std::vector<W8OctPhysFace>& faces)>;

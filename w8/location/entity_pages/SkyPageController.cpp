@@ -7,6 +7,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LevelLVL.h"
 #include "w8/levels/W8LevelPVL.h"
@@ -26,7 +27,6 @@ constexpr unsigned kIdsGlobalSky = 20002;
 constexpr unsigned kIdsNoSky = 20003;
 constexpr unsigned kIdsCreateLocalFirst = 20005;
 constexpr unsigned kIdsNotAvailable = 395;
-constexpr int kDynamicObject = 17;
 constexpr int kAllFrames = -1;
 constexpr int kLevelTextures = 10;
 
@@ -306,7 +306,7 @@ bool SkyPageController::ModifyEntry(int kind, int row) {
 bool SkyPageController::LoadEntry(int level, std::int32_t index, int kind, W8LocationObject& entry) {
     CW8LevelLVL& lvl = mEditor.GetLVL();
     CW8GameStore* store = mEditor.GetGameStore();
-    if (kind == kDynamicObject) {
+    if (kind == kW8KindDynamicObject) {
         if (level == mEditor.GetLocation())
             return LoadLocationObject(kind, index, mEditor.GetPVL(), nullptr, nullptr, true, entry);
         CW8LevelPVL pvl;
@@ -334,7 +334,7 @@ std::int32_t SkyPageController::AddEntry(int kind, int row) {
         return -1;
     CW8GameStore* store = mEditor.GetGameStore();
     entry.RemoveUnusedMaterials();
-    if (chosenKind == kDynamicObject || level != lvl.GetLevelId()) {
+    if (chosenKind == kW8KindDynamicObject || level != lvl.GetLevelId()) {
         // A sky entry carries no trigger; its textures come along into this location's bitmaps.
         entry.SetTrigger(W8LocationTrigger());
         std::set<std::string> names;

@@ -8,13 +8,7 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr int kOpAddition = 8;
-constexpr int kOpDeletion = 10;
-constexpr int kOpModification = 12;
-
-} // namespace
+namespace {} // namespace
 
 W8PageRow W8LocationAutomapLayersPage::MakeRow(std::int32_t index) const {
     W8PageRow row;

@@ -3,13 +3,14 @@
 // into layers (added, changed, moved, deleted and pasted as undo steps) and the texture exclusions (no
 // undo: they are written with the layers when the location is saved).
 
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/location/W8LocationPageController.h"
 
 #include <functional>
 
 class W8LocationAutomapLayersPage : public W8LocationPageController {
 public:
-    static constexpr int kKind = 32;
+    static constexpr int kKind = kW8KindAutomapLayer;
     static constexpr int kRowImage = 41;
     static constexpr int kExclusionImage = 14;
     static constexpr std::size_t kMaxExclusionLength = 500;

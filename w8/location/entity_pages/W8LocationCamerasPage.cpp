@@ -16,13 +16,6 @@
 
 namespace {
 
-constexpr int kOpShift = 1;
-constexpr int kOpRotation = 3;
-constexpr int kOpAddition = 8;
-constexpr int kOpDeletion = 10;
-constexpr int kOpModification = 12;
-constexpr int kOpPointsAddition = 34;
-constexpr int kOpPointsDeletion = 35;
 constexpr unsigned kIdsDeletePoints = 1014;
 constexpr unsigned kIdsRouteOrPoints = 1234;
 
@@ -489,7 +482,7 @@ void W8LocationCamerasPage::AfterReplay(bool undo, const W8LocationUndoStep& ste
     SelectRowAfterUndo(undo, step);
     FillPoints(false);
     // The point rows the step kept: those before it for an undo and for a replayed transform, else after.
-    const bool transform = step.operation == kOpShift || step.operation == kOpRotation;
+    const bool transform = step.operation == kOpShiftWithData || step.operation == kOpRotationWithData;
     if (transform || step.operation == kOpPointsAddition || step.operation == kOpPointsDeletion)
         SelectPointsFrom(undo || transform ? step.stateBefore : step.stateAfter);
     mEditor.RebuildLayer(kKind);

@@ -4,6 +4,7 @@
 // speed factor, deleting and pasting routes, inserting and deleting points, and moving and turning a whole
 // route or the selected points from the 3D view, each as one undo step.
 
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/W8PvlCameraRoute.h"
 #include "w8/location/W8LocationPageController.h"
 
@@ -12,7 +13,7 @@
 
 class W8LocationCamerasPage : public W8LocationPageController {
 public:
-    static constexpr int kKind = 22;
+    static constexpr int kKind = kW8KindCameraRoute;
     static constexpr int kRouteImage = 17;
     static constexpr int kPointImage = 18;
     // The 3D view draws every point with this many faces: point p owns faces 22p to 22p + 21.

@@ -4,6 +4,7 @@
 #include "app/StringTable.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
+#include "w8/geometry/UnitScale.h"
 #include "w8/levels/LevelHelpers.h"
 #include "w8/levels/StsTexts.h"
 #include "w8/levels/W8LevelSTS.h"
@@ -16,12 +17,8 @@
 
 namespace {
 
-constexpr int kOpAddition = 8;
-constexpr int kOpDeletion = 10;
-constexpr int kOpModification = 12;
 constexpr unsigned kIdsPcQuote = 1054;
 // Positions and corners are stored at 500 times the edited value.
-constexpr float kStoredScale = 500.0f;
 
 void PutVec3(std::vector<std::uint8_t>& record, const RecordField& field, vl::Vec3 v) {
     const float values[3] = {v.x, v.y, v.z};

@@ -3,6 +3,7 @@
 // message or a character's quote, or mark an area), added, modified, deleted and pasted as undo steps, and
 // moved and resized from the 3D view.
 
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/location/W8LocationPageController.h"
 
 #include <functional>
@@ -11,7 +12,7 @@ class CW8LevelSTS;
 
 class W8LocationCubesPage : public W8LocationPageController {
 public:
-    static constexpr int kKind = 23;
+    static constexpr int kKind = kW8KindCube;
     static constexpr int kRowImage = 35;
     static constexpr int kQuoteType = 8;
     using Record = std::vector<std::uint8_t>;

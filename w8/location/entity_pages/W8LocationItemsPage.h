@@ -3,6 +3,7 @@
 // file), added, modified, deleted and pasted as undo steps and moved from the 3D view; and the rules of the
 // item entry dialog.
 
+#include "app/EntityKinds.h"
 #include "w8/location/W8LocationPageController.h"
 
 #include <functional>
@@ -19,7 +20,7 @@ struct W8ItemEntryFlags {
 
 class W8LocationItemsPage : public W8LocationPageController {
 public:
-    static constexpr int kKind = 1;
+    static constexpr int kKind = kEntityItem;
     static constexpr int kRowImage = 2;
     using Record = std::vector<std::uint8_t>;
     // The entry dialog on a copy of an entry (index -1 for a new one); true on OK.

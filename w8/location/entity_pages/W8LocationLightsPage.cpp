@@ -17,12 +17,6 @@
 
 namespace {
 
-constexpr int kOpTransformation = 7;
-constexpr int kOpAddition = 8;
-constexpr int kOpDeletion = 10;
-constexpr int kOpModification = 12;
-constexpr int kOpMassiveChange = 42;
-constexpr int kTerrainKind = 15;
 constexpr int kChangeRelit = 3;
 constexpr unsigned kIdsSunNotDeleted = 1134;
 constexpr unsigned kIdsYes = 497;
@@ -110,7 +104,7 @@ void W8LocationLightsPage::SyncSelection() {
 
 void W8LocationLightsPage::TellTerrain(const std::set<std::int32_t>& meshes) {
     if (!meshes.empty())
-        mEditor.NotifyPageOfType(kKind, kTerrainKind, &meshes, 0, kChangeRelit);
+        mEditor.NotifyPageOfType(kKind, kW8KindTerrainMesh, &meshes, 0, kChangeRelit);
 }
 
 // ---- the frame selector ----
@@ -436,7 +430,7 @@ void W8LocationLightsPage::AfterReplay(bool undo, const W8LocationUndoStep& step
     if (step.operation == kOpTransformation || step.operation == kOpModification ||
         step.operation == kOpAddition || step.operation == kOpDeletion) {
         const std::set<std::int32_t> all = {-1};
-        mEditor.NotifyPageOfType(kKind, kTerrainKind, &all, 0, kChangeRelit);
+        mEditor.NotifyPageOfType(kKind, kW8KindTerrainMesh, &all, 0, kChangeRelit);
     }
     SelectFrameLight(SelectedRows().empty() ? -1 : SelectedRows().front());
     RequestSelectionSync();

@@ -5,6 +5,7 @@
 // light the 3D view shows and moves. Lights that are not dynamic are baked into the terrain's vertex
 // colours: every change relights the terrain and tells the Terrain page which meshes changed.
 
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/W8LocationLight.h"
 #include "w8/location/W8LocationPageController.h"
 
@@ -14,7 +15,7 @@
 
 class W8LocationLightsPage : public W8LocationPageController {
 public:
-    static constexpr int kKind = 19;
+    static constexpr int kKind = kW8KindLight;
     // Images of the list rows and the frame list.
     static constexpr int kRowImage = 39;
     static constexpr int kFrameImage = 36;

@@ -1,11 +1,13 @@
 #include "w8/location/entity_pages/W8LocationMaterialsPage.h"
 
+#include "app/EntityKinds.h"
 #include "app/StringTable.h"
 #include "app/W8GameStore.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "render/TextureLookup.h"
 #include "w8/geometry/FreeImageBitmap.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/location/LocationSources.h"
@@ -16,14 +18,10 @@
 
 namespace {
 
-constexpr int kOpAddition = 8;
-constexpr int kOpDeletion = 10;
-constexpr int kOpModification = 12;
 constexpr unsigned kIdsYes = 497;
 constexpr unsigned kIdsMaterialInUse = 954;
 constexpr unsigned kIdsFirstMaterial = 955;
 // The resource kind of the levels archive for texture copies.
-constexpr int kLevelsResourceKind = 10;
 // Notices to the terrain page: a material removed, changed, added; every row to be rewritten.
 constexpr int kChangeRemoved = 0;
 constexpr int kChangeModified = 1;
@@ -42,7 +40,8 @@ const W8LocationMaterialsPage::TextureFacts& W8LocationMaterialsPage::FactsOf(co
     auto [it, added] = mTextures.try_emplace(name);
     if (added && !name.empty()) {
         FreeImageBitmap bitmap;
-        if (LoadMaterialTexture(bitmap, mEditor.GetGameStore(), kTerrainKind, material, TextureFolder())) {
+        if (LoadMaterialTexture(bitmap, mEditor.GetGameStore(), kW8KindTerrainMesh, material,
+                                TextureFolder())) {
             it->second.loaded = true;
             it->second.width = bitmap.GetWidth();
             it->second.height = bitmap.GetHeight();
@@ -77,7 +76,8 @@ bool W8LocationMaterialsPage::LoadRowTexture(int row, FreeImageBitmap& bitmap) {
         bitmap.Unload();
         return false;
     }
-    return LoadMaterialTexture(bitmap, mEditor.GetGameStore(), kTerrainKind, *material, TextureFolder());
+    return LoadMaterialTexture(bitmap, mEditor.GetGameStore(), kW8KindTerrainMesh, *material,
+                               TextureFolder());
 }
 
 // ---- the list ----
@@ -124,7 +124,7 @@ void W8LocationMaterialsPage::RefreshRow(std::int32_t index) {
 
 void W8LocationMaterialsPage::TellTerrain(std::int32_t index, int changeCode) {
     const std::set<std::int32_t> changed{index};
-    mEditor.NotifyPageOfType(kKind, kTerrainKind, &changed, 0, changeCode);
+    mEditor.NotifyPageOfType(kKind, kW8KindTerrainMesh, &changed, 0, changeCode);
 }
 
 std::vector<int> W8LocationMaterialsPage::MenuCommands(int row) const {
@@ -165,7 +165,7 @@ bool W8LocationMaterialsPage::ModifyMaterial(int row) {
     SetSelectedRows({FindRowByData(index)});
     mEditor.SetModified(true);
     TellTerrain(index, kChangeModified);
-    mEditor.UpdateEntityIn3D(index, kTerrainKind);
+    mEditor.UpdateEntityIn3D(index, kW8KindTerrainMesh);
     return true;
 }
 
@@ -243,7 +243,7 @@ bool W8LocationMaterialsPage::GoToFirstMesh(int row) {
     const std::int32_t mesh = mEditor.GetPVL().FindMeshUsingMaterial(Rows()[std::size_t(row)].data);
     if (mesh < 0)
         return false;
-    mEditor.GoToEntity(kTerrainKind, mesh);
+    mEditor.GoToEntity(kW8KindTerrainMesh, mesh);
     return true;
 }
 
@@ -267,8 +267,7 @@ void W8LocationMaterialsPage::PasteFromClipboard() {
             std::set<std::string> names;
             CollectMaterialTextures(material, names);
             if (!names.empty())
-                mEditor.GetPVL().CopyTextureFiles(*store,
-                                                  {kLevelsResourceKind, BuildLevelBitmapsPath(location)},
+                mEditor.GetPVL().CopyTextureFiles(*store, {kEntityLocation, BuildLevelBitmapsPath(location)},
                                                   names, false, false, nullptr);
         }
         AddMaterial(material);
@@ -278,7 +277,7 @@ void W8LocationMaterialsPage::PasteFromClipboard() {
 void W8LocationMaterialsPage::OnRelatedEntitiesChanged(int sourceKind, const std::set<std::int32_t>* changed,
                                                        int extra, int changeCode) {
     (void)extra;
-    if (sourceKind != kTerrainKind)
+    if (sourceKind != kW8KindTerrainMesh)
         return;
     switch (changeCode) {
     case kChangeAll:
@@ -313,15 +312,15 @@ void W8LocationMaterialsPage::UndoStep(const W8LocationUndoStep& step) {
     // A material brought back by undoing its deletion is shown selected.
     if (step.operation == kOpDeletion && FindRowByData(step.entityIndex) >= 0)
         SetSelectedRows({FindRowByData(step.entityIndex)});
-    mEditor.NotifyPageOfType(kKind, kTerrainKind, nullptr, 0, kChangeAll);
-    mEditor.UpdateEntityIn3D(-1, kTerrainKind);
+    mEditor.NotifyPageOfType(kKind, kW8KindTerrainMesh, nullptr, 0, kChangeAll);
+    mEditor.UpdateEntityIn3D(-1, kW8KindTerrainMesh);
     RequestSelectionSync();
 }
 
 void W8LocationMaterialsPage::RedoStep(const W8LocationUndoStep& step) {
     Fill();
     SelectRowAfterUndo(false, step);
-    mEditor.NotifyPageOfType(kKind, kTerrainKind, nullptr, 0, kChangeAll);
-    mEditor.UpdateEntityIn3D(-1, kTerrainKind);
+    mEditor.NotifyPageOfType(kKind, kW8KindTerrainMesh, nullptr, 0, kChangeAll);
+    mEditor.UpdateEntityIn3D(-1, kW8KindTerrainMesh);
     RequestSelectionSync();
 }

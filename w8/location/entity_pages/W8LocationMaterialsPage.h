@@ -3,6 +3,7 @@
 // terrain uses, the size and transparency of each material's first texture; add, modify, delete and paste
 // as undo steps. Material 0 is reserved: never modified, deleted or pasted.
 
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/geometry/W8Material.h"
 #include "w8/location/W8LocationPageController.h"
 
@@ -14,8 +15,7 @@ class FreeImageBitmap;
 
 class W8LocationMaterialsPage : public W8LocationPageController {
 public:
-    static constexpr int kKind = 39;
-    static constexpr int kTerrainKind = 15;
+    static constexpr int kKind = kW8KindMaterial;
     static constexpr int kRowImage = 14;
     // The commands of the list's menu.
     enum : int { kCmdModify = 32827, kCmdAddNew = 32828, kCmdDelete = 32829, kCmdGoToMesh = 32987 };

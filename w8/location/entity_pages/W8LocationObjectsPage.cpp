@@ -12,6 +12,7 @@
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/geometry/W8LocationMazeGen.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LevelOCT.h"
@@ -33,14 +34,6 @@
 
 namespace {
 
-constexpr int kOpAddition = 8;
-constexpr int kOpDeletion = 10;
-constexpr int kOpModification = 12;
-constexpr int kOpPathConditionCreation = 39;
-constexpr int kOpMassiveChange = 42;
-constexpr int kOpPathConditionDeletion = 40;
-constexpr int kKindTerrainMesh = 15;
-constexpr int kKindPhysicalWalls = 18;
 constexpr int kNoticeRemoved = 0, kNoticeChanged = 1, kNoticeAdded = 2;
 constexpr unsigned kIdsNonUniqueName = 44;
 constexpr unsigned kIdsMissingSource = 252;
@@ -130,7 +123,7 @@ bool BuildObjectFromModel(CW8GameStore& store, const std::wstring& name, int kin
     if (name.empty() || !vl::IsConfinedRelativePath(path) ||
         !store.ReadGameFile(path, bytes, GetW8ResourceArchive(kind), kW8ReadLooseFirst))
         return false;
-    if (kind == kItemModelKind) {
+    if (kind == kW8KindItemModel) {
         W8ItmModel itm;
         if (!itm.Parse(std::move(bytes)))
             return false;
@@ -534,7 +527,7 @@ W8LocationObjectsPage::InsertNewObject(W8LocationObject object, bool dialog,
     mEditor.OnEntityInserted(index, mKind);
     Fill();
     if (planar)
-        mEditor.NotifyPageOfType(mKind, kKindPhysicalWalls, nullptr, 0, kNoticeAdded);
+        mEditor.NotifyPageOfType(mKind, kW8KindPhysicalWalls, nullptr, 0, kNoticeAdded);
     SetSelectedRows({FindRowByData(index)});
     RequestSelectionSync();
     UpdateFrameControls();
@@ -546,7 +539,7 @@ W8LocationObjectsPage::InsertNewObject(W8LocationObject object, bool dialog,
 std::int32_t W8LocationObjectsPage::AddObjectFromModel(int kind) {
     mEditor.CommitPendingEdit();
     CW8GameStore* store = mEditor.GetGameStore();
-    if (!CanAddFromModel() || !store || (kind != kItemModelKind && !IsMonModelKind(kind)))
+    if (!CanAddFromModel() || !store || (kind != kW8KindItemModel && !IsMonModelKind(kind)))
         return -1;
     const std::optional<std::wstring> name = mPickModel(kind);
     if (!name)
@@ -569,9 +562,9 @@ bool W8LocationObjectsPage::CreateMeshFromObject(int row) {
     if (mKind != kW8KindDynamicObject || row < 0 || std::size_t(row) >= Rows().size())
         return false;
     const std::int32_t index = Rows()[std::size_t(row)].data;
-    mEditor.GoToEntity(kKindTerrainMesh, -1);
+    mEditor.GoToEntity(kW8KindTerrainMesh, -1);
     const std::set<std::int32_t> objects{index};
-    mEditor.NotifyPageOfType(mKind, kKindTerrainMesh, &objects, 0, kNoticeMeshFromObject);
+    mEditor.NotifyPageOfType(mKind, kW8KindTerrainMesh, &objects, 0, kNoticeMeshFromObject);
     return true;
 }
 
@@ -738,7 +731,7 @@ bool W8LocationObjectsPage::ReplaceObject(std::int32_t index, W8LocationObject o
         return false;
     ShowStepText(kOpModification, index);
     if (oldPlanar != newPlanar)
-        mEditor.NotifyPageOfType(mKind, kKindPhysicalWalls, nullptr, 0, kNoticeChanged);
+        mEditor.NotifyPageOfType(mKind, kW8KindPhysicalWalls, nullptr, 0, kNoticeChanged);
     RefreshRow(index, false);
     mEditor.Redraw3D();
     UpdateFrameControls();
@@ -793,7 +786,7 @@ bool W8LocationObjectsPage::DeleteObject(std::int32_t index) {
     ShowStepText(kOpDeletion, index);
     mEditor.OnEntityRemoved(index, mKind, false);
     if (planar)
-        mEditor.NotifyPageOfType(mKind, kKindPhysicalWalls, nullptr, 0, kNoticeRemoved);
+        mEditor.NotifyPageOfType(mKind, kW8KindPhysicalWalls, nullptr, 0, kNoticeRemoved);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "w8/geometry/FacingText.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/geometry/W8LocationMazeGen.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LevelOCT.h"
@@ -21,10 +22,6 @@
 
 namespace {
 
-constexpr int kOpAddition = 8;
-constexpr int kOpDeletion = 10;
-constexpr int kOpModification = 12;
-constexpr int kKindPhysicalWalls = 18;
 constexpr int kNoticeRemoved = 0, kNoticeChanged = 1, kNoticeAdded = 2;
 constexpr int kTriggerKindSound = 3;
 constexpr std::int32_t kTeleporterType = 52;
@@ -242,7 +239,7 @@ std::int32_t W8LocationTriggersPage::AddTrigger(const W8LocationTrigger& trigger
     std::vector<std::int32_t> selected = SelectedData();
     Fill();
     if (planar)
-        mEditor.NotifyPageOfType(kKind, kKindPhysicalWalls, nullptr, 0, kNoticeAdded);
+        mEditor.NotifyPageOfType(kKind, kW8KindPhysicalWalls, nullptr, 0, kNoticeAdded);
     selected.push_back(index);
     SelectRowsByData(selected);
     mEditor.SetModified(true);
@@ -292,7 +289,8 @@ std::int32_t W8LocationTriggersPage::AddNewTrigger(int row, int kind, bool fromF
     const bool sound = kind == kTriggerKindSound;
     int location = mEditor.GetLocation();
     std::int32_t index = -1;
-    if (!mPickTrigger || !mPickTrigger(sound ? kSoundKind : kKind, RowData(row), location, index))
+    const int pickKind = sound ? kW8KindSoundTrigger : kW8KindTrigger;
+    if (!mPickTrigger || !mPickTrigger(pickKind, RowData(row), location, index))
         return -1;
     W8LocationTrigger trigger;
     if (index < 0) {
@@ -333,7 +331,7 @@ bool W8LocationTriggersPage::StoreModifiedTrigger(std::int32_t index, const W8Lo
         return false;
     ShowStepText(kOpModification, index);
     if (oldPlanar != newPlanar)
-        mEditor.NotifyPageOfType(kKind, kKindPhysicalWalls, nullptr, 0, kNoticeChanged);
+        mEditor.NotifyPageOfType(kKind, kW8KindPhysicalWalls, nullptr, 0, kNoticeChanged);
     RefreshRow(index, false);
     mEditor.Redraw3D();
     return true;
@@ -381,7 +379,7 @@ bool W8LocationTriggersPage::DeleteTrigger(std::int32_t index) {
     ShowStepText(kOpDeletion, index);
     mEditor.OnEntityRemoved(index, kKind, false);
     if (planar)
-        mEditor.NotifyPageOfType(kKind, kKindPhysicalWalls, nullptr, 0, kNoticeRemoved);
+        mEditor.NotifyPageOfType(kKind, kW8KindPhysicalWalls, nullptr, 0, kNoticeRemoved);
     return true;
 }
 

@@ -4,6 +4,7 @@
 // as undo steps, moved, turned and scaled from the 3D view, and fitted as planes to the Face Buffer. A
 // planar common trigger owns two physical faces in the OCT; every change keeps them on its plane.
 
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/W8LocationTrigger.h"
 #include "w8/location/W8LocationPageController.h"
 
@@ -11,8 +12,7 @@
 
 class W8LocationTriggersPage : public W8LocationPageController {
 public:
-    static constexpr int kKind = 21;
-    static constexpr int kSoundKind = 40;
+    static constexpr int kKind = kW8KindTrigger;
     // The trigger dialog on a copy (index -1 for a new trigger); true on OK.
     using EditTrigger = std::function<bool(W8LocationTrigger& trigger, std::int32_t index)>;
     // The clone picker for a trigger kind (40 sound, 21 common): true with a location and index (index -1

@@ -6,6 +6,7 @@
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "w8/geometry/MazeGen.h"
+#include "w8/geometry/UnitScale.h"
 #include "w8/geometry/W8LocationMazeGen.h"
 #include "w8/location/W8EntityClipboard.h"
 #include "w8/location/W8LocationUndoStore.h"
@@ -16,20 +17,12 @@
 
 namespace {
 
-constexpr int kOpAddition = 8;
-constexpr int kOpDeletion = 10;
-constexpr int kOpModification = 12;
-constexpr int kOpLinkAddition = 36;
-constexpr int kOpLinkDeletion = 37;
-constexpr int kOpLinkModification = 38;
-constexpr int kOpMassiveChange = 42;
 constexpr unsigned kIdsYes = 497;
 constexpr unsigned kIdsConfirmDelete = 987;
 constexpr unsigned kIdsLinkName = 1099;
 constexpr unsigned kIdsSameWayPoint = 19440;
 constexpr unsigned kIdsTooManyLinks = 19441;
 constexpr unsigned kIdsNothingToLink = 19442;
-constexpr float kStoredScale = 500.0f;
 constexpr std::int32_t kFlag1Bit = 0x01000000, kFlag6Bit = 0x20000000;
 
 std::wstring Yes(bool set) {

@@ -4,6 +4,7 @@
 // the 3D view, copied way points are pasted with the links among them, and a generated maze gets way
 // points at its bends and junctions with links along its corridors.
 
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/W8LevelWPT.h"
 #include "w8/location/W8LocationPageController.h"
 
@@ -34,7 +35,7 @@ void ApplyFlags(W8WayLink& link, const Flags& flags);
 
 class WayPointsPageController : public W8LocationPageController {
 public:
-    static constexpr int kKind = 27;
+    static constexpr int kKind = kW8KindWayPoint;
     static constexpr int kRowImage = 21;
     static constexpr int kOutgoingImage = 0, kIncomingImage = 1;
     static constexpr std::int32_t kNewLinkFlags = 0x00FFFFFF;

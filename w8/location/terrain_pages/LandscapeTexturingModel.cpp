@@ -6,13 +6,13 @@
 #include "platform/Registry.h"
 #include "render/TextureLookup.h"
 #include "w8/geometry/FreeImageBitmap.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/geometry/W8Material.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LevelPVL.h"
 
 namespace {
 constexpr wchar_t kDefaultFileName[] = L"DefaultTexturingInfo.vlti";
-constexpr int kTerrainKind = 15;
 
 std::wstring Number(float value) {
     return vl::FormatW(L"%.2f", double(value));
@@ -131,6 +131,6 @@ bool W8LandscapeTexturingModel::LoadConditionTexture(std::int32_t index, FreeIma
         bitmap.Unload();
         return false;
     }
-    return LoadMaterialTexture(bitmap, store, kTerrainKind, *material,
+    return LoadMaterialTexture(bitmap, store, kW8KindTerrainMesh, *material,
                                BuildLevelBitmapsPath(mPvl->GetLevelId()));
 }

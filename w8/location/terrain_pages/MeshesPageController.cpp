@@ -18,11 +18,7 @@ namespace {
 constexpr unsigned kIdsYes = 497;
 constexpr unsigned kIdsTerrainMesh = 939;
 constexpr unsigned kIdsMissingMesh = 1155;
-constexpr int kDynamicObjectKind = 17;
 constexpr int kNoticeMeshFromObject = 2;
-constexpr int kOpFacesCarving = 29;
-constexpr int kOpMeshSplitting = 30;
-constexpr int kOpFaceReduction = 33;
 
 std::wstring IntOrBlank(std::int32_t value) {
     return value < 0 ? std::wstring() : std::to_wstring(value);
@@ -485,8 +481,8 @@ void MeshesPageController::AfterReplay(bool undo, const W8LocationUndoStep& step
     const int op = step.operation;
     if (undo) {
         faces = MeshesPageSteps::UnpackFaces(step.stateBefore);
-    } else if (op == kOpAddition || op == kOpDeletion || op == kOpFacesDeletion || op == kOpFacesCarving ||
-               op == kOpMeshSplitting || op == kOpFaceReduction) {
+    } else if (op == kOpAddition || op == kOpDeletion || op == kOpFacesDeletion || op == kOpCarve ||
+               op == kOpSplit || op == kOpReduce) {
         faces = {0};
         sorted = true;
     } else if (op == kOpFacesAddition || op == kOpFacesSplitting || op == kOpVerticesMerge) {
@@ -523,7 +519,7 @@ void MeshesPageController::OnRelatedEntitiesChanged(int sourceKind, const std::s
             for (std::int32_t mesh : *changed)
                 mEditor.UpdateEntityIn3D(mesh, kKind);
         mEditor.Redraw3D();
-    } else if (sourceKind == kDynamicObjectKind && changeCode == kNoticeMeshFromObject && changed) {
+    } else if (sourceKind == kW8KindDynamicObject && changeCode == kNoticeMeshFromObject && changed) {
         for (std::int32_t object : *changed)
             AddMeshFromObject(object);
     } else if (sourceKind == 39 && changeCode != 0 && changeCode != 2 && changed) {

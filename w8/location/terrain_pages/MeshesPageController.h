@@ -10,6 +10,7 @@
 // MeshesPageFaces.cpp (faces and vertices), MeshesPageCreation.cpp (new meshes, deletion, the Face
 // Buffer, paste) and MeshesPagePhysical.cpp (what the physical walls page is told about the terrain).
 
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/geometry/W8GeometricFigure.h"
 #include "w8/location/W8LocationPageController.h"
 #include "w8/location/terrain_pages/MeshToolParams.h"
@@ -30,25 +31,12 @@ struct W8Model;
 
 class MeshesPageController : public W8LocationPageController {
 public:
-    static constexpr int kKind = 15;
+    static constexpr int kKind = kW8KindTerrainMesh;
     static constexpr int kTab = 7;
     static constexpr int kRowImage = 4;
     // The editor refuses meshes of this many faces or more for adding or splitting faces.
     static constexpr std::int32_t kFaceLimit = kMaxTerrainMeshFaces;
 
-    // Undo operations of this page.
-    enum : int {
-        kOpAddition = 8,
-        kOpDeletion = 10,
-        kOpFacesDeletion = 14,
-        kOpFacesAddition = 15,
-        kOpFacesSplitting = 16,
-        kOpFacesReversing = 17,
-        kOpVerticesMerge = 23,
-        kOpFacesTexture = 24,
-        kOpFacesMaterial = 25,
-        kOpAlterVertices = 32,
-    };
     // What the transforms act on (the "Apply Positioning/Rotation" combo).
     enum Scope : int { kScopeMesh = 0, kScopeFaces = 1, kScopeVertices = 2 };
     // Options of DeleteMesh and DeleteSelectedFaces.

@@ -1,5 +1,6 @@
 // The Meshes page's new meshes (figures, copies, faces of the Face Buffer, pasted meshes) and deletions.
 
+#include "app/EntityKinds.h"
 #include "app/StringTable.h"
 #include "platform/MessageBox.h"
 #include "w8/geometry/UnitScale.h"
@@ -29,7 +30,6 @@ constexpr unsigned kIdsLastBaseMesh = 447;
 constexpr unsigned kIdsDeleteMeshPhysicalFaces = 1158;
 constexpr unsigned kIdsModelFailed = 1325;
 constexpr unsigned kIdsSelectFrame = 1378;
-constexpr int kLevelBitmapsKind = 10;
 
 // Material and texture indices of a mesh of another location, moved to this location's table.
 void RemapMaterials(W8LevelMesh& mesh, const std::map<std::int32_t, std::int32_t>& map) {
@@ -191,7 +191,7 @@ bool MeshesPageController::AddMeshFromObject(std::int32_t index) {
     if (!object.Model().ToGeometry(model))
         return false;
     // The textures are the location's own already.
-    model.sourceKind = kLevelBitmapsKind;
+    model.sourceKind = kEntityLocation;
     model.sourceFolder = BuildLevelBitmapsPath(mEditor.GetLocation());
     return AddMeshFromModel(model, 0, true);
 }
@@ -199,7 +199,7 @@ bool MeshesPageController::AddMeshFromObject(std::int32_t index) {
 bool MeshesPageController::CreateMeshFromModel(int kind) {
     mEditor.CommitPendingEdit();
     CW8GameStore* store = mEditor.GetGameStore();
-    if (!CanPickModel() || (kind != kItemModelKind && (kind < kMonsterModel || kind > kMissileModel)))
+    if (!CanPickModel() || (kind != kW8KindItemModel && (kind < kMonsterModel || kind > kMissileModel)))
         return false;
     const std::optional<std::wstring> name = mPickModel(kind);
     W8Model model;

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kPhysicalWallsKind = 18;
 constexpr unsigned kIdsAskTransformPhysical = 244;
 
 // Shares points of equal coordinates, numbered in the order they first appear.
@@ -190,7 +189,7 @@ bool MeshesPageController::SendPhysWalls(W8TerrainFacesNotice notice, bool goToP
         return false;
     notice.code = W8TerrainFacesNotice::kAdded;
     if (goToPage)
-        mEditor.GoToEntity(kPhysicalWallsKind, -1);
+        mEditor.GoToEntity(kW8KindPhysicalWalls, -1);
     mEditor.NotifyTerrainFaces(notice);
     mEditor.SetModified(true);
     return true;

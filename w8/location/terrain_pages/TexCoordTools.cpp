@@ -3,6 +3,7 @@
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/geometry/W8LevelMesh.h"
 #include "w8/geometry/W8TCAutogenGenerator.h"
 #include "w8/levels/W8LevelOCT.h"
@@ -15,7 +16,6 @@
 #include <set>
 
 namespace {
-constexpr int kTerrainKind = 15;
 
 bool FaceInMesh(const W8LevelMesh& mesh, std::int32_t face) {
     return face >= 0 && face < mesh.FaceCount();
@@ -80,7 +80,7 @@ bool W8TexCoordTool::GetFaceTexCoords(std::int32_t mesh, std::int32_t face, vl::
 }
 
 void W8TexCoordTool::Changed(std::int32_t mesh, int what) {
-    mEditor.UpdateEntityIn3D(mesh, kTerrainKind);
+    mEditor.UpdateEntityIn3D(mesh, kW8KindTerrainMesh);
     mEditor.Redraw3D();
     if (mMeshChanged)
         mMeshChanged(mesh, what);
@@ -92,7 +92,7 @@ bool W8TexCoordTool::ApplyPending(std::int32_t mesh, const W8LevelMesh& edited) 
         Commit();
     if (!mPending) {
         Commit();
-        if (!undo.BeginStep(kOpChange, mesh, kTerrainKind)) {
+        if (!undo.BeginStep(kOpTexCoordsChange, mesh, kW8KindTerrainMesh)) {
             mEditor.SetStatusText(undo.Error(), W8LocationEditorModel::kRed);
             return false;
         }
@@ -118,7 +118,7 @@ void W8TexCoordTool::Commit() {
         mPending = false;
         W8LocationUndoStore& undo = mEditor.GetUndoStore();
         if (undo.EndStep()) {
-            ShowTerrainStepText(mEditor, kOpChange, mPendingMesh);
+            ShowTerrainStepText(mEditor, kOpTexCoordsChange, mPendingMesh);
         } else {
             // The coordinates were put back: the page shows the mesh as it is.
             mEditor.SetStatusText(undo.Error(), W8LocationEditorModel::kRed);
@@ -186,7 +186,7 @@ std::int32_t W8TexCoordTool::Detach(std::int32_t mesh, const std::vector<std::in
         W8LevelMesh copy = *m;
         for (std::int32_t f : faces)
             count += copy.DetachFaceTexCoords(f);
-        if (count > 0 && RunTerrainMeshStep(mEditor, kOpDetach, mesh, [&] {
+        if (count > 0 && RunTerrainMeshStep(mEditor, kOpTexCoordsDetach, mesh, [&] {
                 return mEditor.GetPVL().SetTerrainMesh(mesh, copy, mEditor.GetOCT());
             }))
             Changed(mesh, 3);
@@ -295,7 +295,7 @@ bool W8TexCoordTool::Retexture(std::int32_t mesh, W8TexturingInfo& rules, std::s
         return false;
     if (materials)
         *materials = used;
-    mEditor.NotifyPageOfType(kTerrainKind, 39, &used, 0, 3);
+    mEditor.NotifyPageOfType(kW8KindTerrainMesh, 39, &used, 0, 3);
     Changed(mesh, 7);
     return true;
 }

@@ -30,9 +30,6 @@ public:
 
     static constexpr std::uint32_t kPendingWait = 1000;
     enum : int {
-        kOpChange = 26,
-        kOpDetach = 27,
-        kOpTexturing = 31,
         kIdsShared = 1318,
         kIdsNoSuchVertexOrFace = 1319,
         kIdsDetached = 1320,

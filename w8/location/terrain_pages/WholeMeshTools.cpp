@@ -2,16 +2,16 @@
 
 #include "app/StringTable.h"
 #include "platform/MessageBox.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/location/W8LocationPageController.h"
+#include "w8/location/W8LocationUndoStore.h"
 #include "w8/location/terrain_pages/MeshToolSteps.h"
 
 #include <algorithm>
 
-namespace {
-constexpr int kTerrainKind = 15;
-}
+namespace {}
 
 const W8LevelMesh* W8WholeMeshTool::MeshAt(std::int32_t mesh) const {
     return mEditor.GetPVL().GetTerrainMesh(mesh);
@@ -25,7 +25,7 @@ void W8WholeMeshTool::Begin() {
 
 void W8WholeMeshTool::Refresh(std::int32_t mesh) {
     mTouched.insert(mesh);
-    mEditor.UpdateEntityIn3D(mesh, kTerrainKind);
+    mEditor.UpdateEntityIn3D(mesh, kW8KindTerrainMesh);
     mEditor.Redraw3D();
 }
 
@@ -61,7 +61,7 @@ std::int32_t W8WholeMeshTool::Merge(std::int32_t first, std::int32_t second) {
             },
             extra))
         return -1;
-    mEditor.OnEntityRemoved(high, kTerrainKind, false);
+    mEditor.OnEntityRemoved(high, kW8KindTerrainMesh, false);
     // Indices above the removed mesh moved down by one.
     for (std::int32_t t : touched)
         if (t != high)
@@ -107,7 +107,7 @@ std::int32_t W8WholeMeshTool::SplitInHalf(std::int32_t mesh) {
         mEditor.ShowMessage(LoadResString(kIdsSplitImpossible), vl::kMbOk);
         return -1;
     }
-    mEditor.OnEntityInserted(added, kTerrainKind);
+    mEditor.OnEntityInserted(added, kW8KindTerrainMesh);
     mTouched.insert(added);
     Refresh(mesh);
     return added;

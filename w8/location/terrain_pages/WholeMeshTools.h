@@ -19,16 +19,6 @@ class ILocationEditor;
 class W8WholeMeshTool {
 public:
     enum : int {
-        kOpMirrorWestEast = 18,
-        kOpMirrorUpDown = 19,
-        kOpMirrorSouthNorth = 20,
-        kOpAdjoin = 21,
-        kOpAxis = 22,
-        kOpMerge = 28,
-        kOpCarve = 29,
-        kOpSplit = 30,
-        kOpReduce = 33,
-        kOpRelight = 41,
         kIdsSplitImpossible = 1176,
         kIdsTooManyFaces = 1313,
         kIdsAxisPointsCoincide = 16600,

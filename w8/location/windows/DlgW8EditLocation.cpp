@@ -10,6 +10,7 @@
 #include "app/W8GameStore.h"
 #include "app/W8TextList.h"
 #include "app/windows/FileDialogs.h"
+#include "browsers/EntityPickerRows.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
@@ -106,7 +107,7 @@ const std::vector<std::pair<int, int>> kShowCommands = {
 // Dynamic objects, halos and particle systems take their textures from the level's materials and bitmaps
 // folder, as the terrain does.
 bool UsesLevelTextures(int kind) {
-    return kind == CDlgW8EditLocation::kHaloKind || kind == CDlgW8EditLocation::kObjectKind || kind == 20;
+    return kind == kW8KindHalo || kind == kW8KindDynamicObject || kind == 20;
 }
 
 // The gizmo commands and their modes.
@@ -114,10 +115,7 @@ const std::pair<int, int> kGizmoCommands[] = {{33194, 1}, {33195, 2}, {33197, 3}
                                               {33198, 4}, {33199, 5}, {33196, 0}};
 
 // Arrow controls of the transform panel.
-constexpr int kPhysicalWallsKind = 18;
 // The 3D View's "Sky" entry: the firmament, the sky objects and the celestial bodies.
-constexpr int kSkyShowKind = 28;
-constexpr int kMonsterKind = 44;
 const int kMoveArrows[] = {2212, 2213, 2214, 2215, 2216, 2217};
 const int kRotateArrows[] = {2222, 2223, 2224, 2225, 2226, 2227};
 
@@ -750,13 +748,14 @@ void CDlgW8EditLocation::SetSelectionFromPage(const std::vector<std::int32_t>& i
     mModel->SetSelection(indices, kind,
                          page && !indices.empty() ? page->GetTransformCaps(indices.front()) : 0);
     // The physical walls are one item of the view; their selection is a set of its faces.
-    if (mRender && kind == kPhysicalWallsKind)
+    if (mRender && kind == kW8KindPhysicalWalls)
         mRender->SetSelection({0}, kind, indices);
     else if (mRender)
         mRender->SetSelection(indices, kind, {});
     // A single selected light shows the sphere it lights, a single selected trigger its shape.
+    using ShapeOfKind = std::pair<int, std::int32_t*>;
     for (auto [shapeKind, shown] :
-         {std::pair{kLightKind, &mSphereLight}, std::pair{kTriggerKind, &mShapeTrigger}}) {
+         {ShapeOfKind{kW8KindLight, &mSphereLight}, ShapeOfKind{kW8KindTrigger, &mShapeTrigger}}) {
         const std::int32_t now = kind == shapeKind && indices.size() == 1 ? indices.front() : -1;
         if (now == *shown)
             continue;
@@ -833,7 +832,7 @@ void CDlgW8EditLocation::RebuildEntity3D(int kind, std::int32_t index) {
 bool CDlgW8EditLocation::BuildEntityItem(int kind, std::int32_t index, W8Entity3D& item,
                                          W8ResourceReads* reads) {
     const bool selected =
-        (kind == kLightKind && index == mSphereLight) || (kind == kTriggerKind && index == mShapeTrigger);
+        (kind == kW8KindLight && index == mSphereLight) || (kind == kW8KindTrigger && index == mShapeTrigger);
     const bool animate = (mModel->Settings().options & W8LocationEditorSettings::kAnimation) != 0;
     return BuildLocationEntity3D(*this, kind, index, item, selected, animate, reads);
 }
@@ -904,7 +903,7 @@ void CDlgW8EditLocation::NotifyPageOfType(int sourceKind, int targetKind,
 
 void CDlgW8EditLocation::NotifyTerrainFaces(const W8TerrainFacesNotice& notice) {
     wxBusyCursor busy;
-    if (W8LocationPageController* page = PageOfKind(kPhysicalWallsKind))
+    if (W8LocationPageController* page = PageOfKind(kW8KindPhysicalWalls))
         page->OnTerrainFacesChanged(notice);
 }
 
@@ -1104,7 +1103,7 @@ void CDlgW8EditLocation::BuildLayer(int kind) {
         mRender->EndPointLayer(30);
         break;
     }
-    case kSkyShowKind: {
+    case kEntitySky: {
         // The sky's textures lie in the bitmaps folder of the level whose sky file is shown (the global
         // default sky's are the test level's).
         const std::wstring kept = mRender->textureFolder;
@@ -1119,7 +1118,7 @@ void CDlgW8EditLocation::BuildLayer(int kind) {
             if (UsesLevelTextures(kind))
                 SetLevelTextureSource();
             // Monsters may be shown mirrored at random, a new draw every time the layer is built.
-            if (kind == kMonsterKind)
+            if (kind == kW8KindMonsterModel)
                 vl::SeedRand(vl::TickCount());
             BuildEntityLayer(kind);
             break;
@@ -1149,7 +1148,7 @@ void CDlgW8EditLocation::RebuildLayer(int kind) {
     const int shown = ShownKindOf(kind);
     mBuilt &= ~(std::uint64_t(1) << shown);
     if (mRender)
-        for (int layer : shown == kSkyShowKind ? std::vector<int>{24, 25, 26} : std::vector<int>{kind})
+        for (int layer : shown == kEntitySky ? std::vector<int>{24, 25, 26} : std::vector<int>{kind})
             mRender->ClearLayer(0, layer);
     ShowLayer(shown, mModel->Settings().IsShown(shown), true);
 }
@@ -1769,7 +1768,7 @@ void CDlgW8EditLocation::CreateMaze() {
         });
     }
     if (mesh >= 0)
-        GoToEntity(kTerrainKind, mesh);
+        GoToEntity(kW8KindTerrainMesh, mesh);
     UpdateUndoButtons();
 }
 

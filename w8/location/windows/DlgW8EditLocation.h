@@ -114,11 +114,6 @@ public:
     static constexpr unsigned kWmSyncSelection = 0x8014;
     static constexpr int kTabCount = 18;
     static constexpr int kTerrainTab = 7;
-    static constexpr int kTerrainKind = 15;
-    static constexpr int kHaloKind = 16;
-    static constexpr int kObjectKind = 17;
-    static constexpr int kLightKind = 19;
-    static constexpr int kTriggerKind = 21;
 
     // A window of the main window (modeless, location -1: the one viewed last) or of another editor.
     CDlgW8EditLocation(wxWindow* parent, int location, int tab = -1, std::int32_t entity = -1);

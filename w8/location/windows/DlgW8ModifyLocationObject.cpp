@@ -9,6 +9,7 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 #include "ui/windows/SharedImageLists.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/LevelHelpers.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LocationObject.h"
@@ -36,7 +37,6 @@ const unsigned kIdsCaption = 13900;
 const unsigned kIdsExportTitle = 13902;
 const unsigned kIdsObjFilter = 13903;
 const unsigned kIdsLockTab = 979;
-constexpr int kTriggerKind = 21;
 const unsigned kIdsModelTab = 20203;
 const unsigned kIdsModelChanged = 1230;
 constexpr int kModelTabIcon = 31;
@@ -244,8 +244,8 @@ void CDlgW8ModifyLocationObject::ShowTriggerPage() {
         // Before the Lock/Trap tab, when it is there.
         const int lock = mTabs->FindPage(mLockPage);
         const std::size_t position = lock == wxNOT_FOUND ? mTabs->GetPageCount() : std::size_t(lock);
-        mTabs->InsertPage(position, mTriggerPage, GetEntityKindName(EntityKind(kTriggerKind), false), false,
-                          GetEntityKindIconIndex(EntityKind(kTriggerKind)));
+        mTabs->InsertPage(position, mTriggerPage, GetEntityKindName(EntityKind(kW8KindTrigger), false), false,
+                          GetEntityKindIconIndex(EntityKind(kW8KindTrigger)));
         if (mInitialised)
             mTabs->SetSelection(position);
     } else if (!show && at != wxNOT_FOUND) {

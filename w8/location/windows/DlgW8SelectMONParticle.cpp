@@ -10,6 +10,7 @@
 #include "platform/windows/Bitmaps.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/SharedImageLists.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/windows/DlgW8SelectLocationEntity.h"
 
 #include <wx/treectrl.h>
@@ -19,7 +20,6 @@
 
 namespace {
 const unsigned kIdsSelect = 1000;
-const EntityKind kParticleSystemKind = 20;
 const int kFileImage = 31;
 const int kSystemImage = 23;
 
@@ -68,7 +68,7 @@ void CDlgW8SelectMONParticle::CreateControls() {
 }
 
 bool CDlgW8SelectMONParticle::OnInitDialog() {
-    SetTitle(vl::FormatW(LoadResString(kIdsSelect), GetEntityKindName(kParticleSystemKind, false).c_str()));
+    SetTitle(vl::FormatW(LoadResString(kIdsSelect), GetEntityKindName(kW8KindParticleSystem, false).c_str()));
     ShowDlgItem(this, kIdcNone, mNone);
     wxBusyCursor busy;
     mImages = std::make_unique<CImageList>();

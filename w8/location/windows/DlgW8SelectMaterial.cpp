@@ -7,6 +7,7 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/SharedImageLists.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/geometry/W8Material.h"
 #include "w8/location/windows/PickerList.h"
 
@@ -16,7 +17,6 @@ namespace {
 const unsigned kIdsCaption = 13620;
 const unsigned kIdsId = 559;
 const unsigned kIdsTexture = 949;
-const EntityKind kMaterialKind = 39;
 } // namespace
 
 CDlgW8SelectMaterial::CDlgW8SelectMaterial(wxWindow* parent) : CDialog(kIdd, parent) {
@@ -42,8 +42,8 @@ void CDlgW8SelectMaterial::CreateControls() {
 }
 
 bool CDlgW8SelectMaterial::OnInitDialog() {
-    SetPickerColumns(
-        *mList, {GetEntityKindName(kMaterialKind, false), LoadResString(kIdsId), LoadResString(kIdsTexture)});
+    SetPickerColumns(*mList, {GetEntityKindName(kW8KindMaterial, false), LoadResString(kIdsId),
+                              LoadResString(kIdsTexture)});
     mList->SetColumnSortType(1, kSortItemData);
     mImages = std::make_unique<CImageList>();
     if (BuildW8ImageList(*mImages))

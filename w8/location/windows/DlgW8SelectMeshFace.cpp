@@ -8,6 +8,7 @@
 #include "ui/windows/Dragger.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/SharedImageLists.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/geometry/W8LevelMesh.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/location/W8LocationPickers.h"
@@ -21,7 +22,6 @@ namespace {
 const unsigned kIdsCaption = 13623;
 const unsigned kIdsIndex = 694;
 const unsigned kIdsTexture = 949;
-const EntityKind kMaterialKind = 39;
 } // namespace
 
 CDlgW8SelectMeshFace::CDlgW8SelectMeshFace(wxWindow* parent) : CDlgResizing(kIdd, L"SelectMeshFace", parent) {
@@ -53,7 +53,7 @@ void CDlgW8SelectMeshFace::CreateControls() {
 bool CDlgW8SelectMeshFace::OnInitDialog() {
     CDlgResizing::OnInitDialog();
     SetPickerColumns(*mList, {LoadResString(kIdsIndex), LoadResString(kIdsTexture),
-                              GetEntityKindName(kMaterialKind, false)});
+                              GetEntityKindName(kW8KindMaterial, false)});
     mList->SetColumnSortType(0, kSortItemData);
     mImages = std::make_unique<CImageList>();
     if (BuildW8ImageList(*mImages))

@@ -21,6 +21,7 @@
 #include "ui/windows/ListHelpers.h"
 #include "ui/windows/MenuEx.h"
 #include "ui/windows/SharedImageLists.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LevelSTS.h"
@@ -224,7 +225,7 @@ void CDlgW83DModelViewer::EnableButtons() {
     const int kind = EntityCatalogue::ModelKindOfGroup(mGroup);
     bool canOpen = mGroup != kGroupMongenHeaders;
     // A model kind without an editor in this program offers nothing to open.
-    if (kind && kind != kItemModelKind)
+    if (kind && kind != kW8KindItemModel)
         canOpen = ConnectedServices().modelEditors.count(kind) > 0;
     EnableDlgItem(this, kIdcViewModify, canOpen);
     if (FindWindow(kIdcDelete))
@@ -390,7 +391,7 @@ void CDlgW83DModelViewer::OnViewModify() {
     if (kind) {
         std::wstring name = copy.key.model;
         bool saved = false;
-        if (kind == kItemModelKind) {
+        if (kind == kW8KindItemModel) {
             saved = OpenItemModelEditor(this, name);
         } else {
             const auto& editors = ConnectedServices().modelEditors;

@@ -77,7 +77,6 @@ constexpr unsigned kIdsModelUnavailable = 20207;
 
 constexpr int kFaceImage = 32, kMaterialImage = 14, kSubModelImage = 31, kFrameImage = 36;
 constexpr int kFloorLayer = 18;
-constexpr int kHaloKind = 16, kCelestialBodyKind = 26;
 // Right-drag look, keyboard camera, turning, fill toggle, picking, animation, texture lists, reset,
 // highlight, faces, gizmo.
 constexpr std::uint32_t kRenderFlags = 0xD2DF;
@@ -723,7 +722,7 @@ void CDlgW8ModifyAnimObj::RefreshPreview(bool updateOnly) {
                 t.vShift = t.vShift * scale;
             mesh.ApplyFrameTransforms(shown, mEdit.FramesFromSubModels() ? -1 : SelectedFrame());
         }
-        if (mEdit.Kind() == kCelestialBodyKind)
+        if (mEdit.Kind() == kW8KindCelestialBody)
             mesh.FaceTowards({0, 0, -mesh.radius});
         mesh.ComputeBounds();
     }
@@ -740,7 +739,7 @@ void CDlgW8ModifyAnimObj::RefreshPreview(bool updateOnly) {
         SyncFaceSelectionTo3D();
     }
     ApplyGizmo();
-    if (mEdit.Kind() == kHaloKind || mEdit.Kind() == kCelestialBodyKind)
+    if (mEdit.Kind() == kW8KindHalo || mEdit.Kind() == kW8KindCelestialBody)
         mRender->SetCameraPosition(0, 0, -2 * mesh.radius);
     mRender->Render();
 }

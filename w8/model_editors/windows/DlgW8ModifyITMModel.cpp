@@ -5,6 +5,7 @@
 #include "app/W8GameStore.h"
 #include "app/W8Resources.h"
 #include "platform/FormatW.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/models/W8Model.h"
 
 #include <wx/button.h>
@@ -46,7 +47,7 @@ void CDlgW8ModifyITMModel::AddButtons(wxBoxSizer& row) {
 
 void CDlgW8ModifyITMModel::UpdateCaption() {
     SetTitle(vl::FormatW(L"%s  [%s]", LoadResString(kIdsCaption).c_str(),
-                         BuildW8ResourceLoosePath(mEdit.Name(), kItemModelKind).c_str()));
+                         BuildW8ResourceLoosePath(mEdit.Name(), kW8KindItemModel).c_str()));
 }
 
 ModelFileButtons CDlgW8ModifyITMModel::FileButtons() {

@@ -28,7 +28,6 @@ std::wstring Text(int n) {
 namespace L = W8ModelLightLayout;
 
 constexpr unsigned kIdsCaptionVersion1 = 20409;
-constexpr std::uint32_t kLightKind = 19;
 constexpr int kPositionIds[3] = {CDlgW8ModifyMONModelLight::kIdcX, CDlgW8ModifyMONModelLight::kIdcY,
                                  CDlgW8ModifyMONModelLight::kIdcZ};
 // The edit that shows each stored coordinate: x, then z, then y (Y is up in the edits).
@@ -131,7 +130,7 @@ bool CDlgW8ModifyMONModelLight::OnInitDialog() {
     SetDlgItemFloat(this, kIdcRadius, view.GetFloat(L::kRadius));
     SetDlgItemFloat(this, kIdcIntensity, view.GetFloat(L::kIntensity));
     vl::Vec3 p = w8model::GetVec3(view, L::kPosition);
-    ScalePointToEditUnits(p, kLightKind);
+    ScalePointToEditUnits(p, kW8KindLight);
     const float stored[3] = {p.x, p.y, p.z};
     for (int e = 0; e < 3; ++e)
         SetDlgItemFloat(this, kPositionIds[e], stored[kStoredOfEdit[e]]);
@@ -200,7 +199,7 @@ void CDlgW8ModifyMONModelLight::ReadPositionEdit(int id) {
     if (!typed)
         return;
     RecordView view(mRecord.data(), mRecord.size());
-    view.SetFloat(L::kPosition, *typed * GetEntityUnitScale(kLightKind), kStoredOfEdit[e]);
+    view.SetFloat(L::kPosition, *typed * GetEntityUnitScale(kW8KindLight), kStoredOfEdit[e]);
 }
 
 bool CDlgW8ModifyMONModelLight::OnCommand(int id, int code) {

@@ -69,7 +69,6 @@ constexpr unsigned kIdsName = 112, kIdsCoordinates = 509, kIdsTexture = 949, kId
 constexpr unsigned kIdsNewName = 1232, kIdsDeleteQuestion = 987;
 constexpr unsigned kIdsExportTitle = 13902, kIdsObjFilter = 13903;
 
-constexpr std::uint32_t kLightKind = 19, kParticleKind = 20;
 constexpr int kTabImages[3] = {31, 23, 5};
 constexpr int kParticleImage = 23, kLightImage = 5;
 constexpr int kNotifyDelete = 0, kNotifyParticlePicked = 1, kNotifyLightPicked = 2, kNotifyRebuild = 3,
@@ -101,7 +100,7 @@ bool PickParticleSource(wxWindow* owner, int sourceKind, const std::wstring& mod
         CDlgW8SelectLocationEntity picker(owner);
         picker.SetCloneTitle(true);
         picker.ShowNone(false);
-        picker.Init(-1, "", -1, int(kParticleKind));
+        picker.Init(-1, "", -1, int(kW8KindParticleSystem));
         if (picker.DoModal() != vl::kIdcOk || picker.GetIndex() < 0)
             return false;
         source.level = picker.GetLevel();
@@ -808,7 +807,7 @@ void CDlgW8ModifyMonModel::AddParticle(const Controller::ParticleRecord& record)
 
 void CDlgW8ModifyMonModel::DeleteParticle() {
     const int row = mParticles->GetFirstSelectedItem();
-    if (row < 0 || !AskDelete(kParticleKind))
+    if (row < 0 || !AskDelete(kW8KindParticleSystem))
         return;
     const std::int32_t index = mParticles->GetItemData(row);
     if (!mEdit.DeleteParticle(index))
@@ -868,7 +867,7 @@ void CDlgW8ModifyMonModel::AddLight() {
 
 void CDlgW8ModifyMonModel::DeleteLight() {
     const int row = mLights->GetFirstSelectedItem();
-    if (row < 0 || !AskDelete(kLightKind))
+    if (row < 0 || !AskDelete(kW8KindLight))
         return;
     const std::int32_t index = mLights->GetItemData(row);
     if (!mEdit.DeleteLight(index))

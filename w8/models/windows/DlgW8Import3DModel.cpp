@@ -16,6 +16,7 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ValueEditHelpers.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/geometry/windows/DlgW8ParamsFaceCountReduction.h"
 #include "w8/models/W8ItmModel.h"
 
@@ -742,7 +743,7 @@ void CDlgW8Import3DModel::OnCreateItemModel() {
     if (frames.empty())
         return;
     std::wstring name = m_model.ProposedName(kItemModelNameLength);
-    if (!AskModelName(name, int(kItemModelNameLength) + 1, kItemModelKind))
+    if (!AskModelName(name, int(kItemModelNameLength) + 1, kW8KindItemModel))
         return;
     float scale = 1.0f;
     if (!ReadScale(scale))
@@ -759,7 +760,7 @@ void CDlgW8Import3DModel::OnCreateItemModel() {
                            vl::kMbIconError);
         return;
     }
-    ShowCreated(name, kItemModelKind);
+    ShowCreated(name, kW8KindItemModel);
 }
 
 void CDlgW8Import3DModel::OnCreateForCaller() {

@@ -12,6 +12,7 @@
 #include "ui/windows/SharedImageLists.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/editors/windows/DlgW8RecordEditor.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/windows/DlgW8SelectLocationEntity.h"
 #include "w8/npc/windows/DlgW8ModifyNPCTraderItemEntry.h"
 #include "w8/npc/windows/DlgW8NPCGeneral.h"
@@ -37,7 +38,6 @@ const unsigned kIdsScriptNameCaption = 555;
 const unsigned kIdsSelectById = 251;
 const unsigned kIdsLabels = 18200;
 const int kTabIcons[CDlgW8EditNPC::kTabCount] = {27, 3, 5, 1, 25, 25, 25};
-const int kEntityNamedPoint = 14;
 
 enum Label : int {
     kLabelNpc,

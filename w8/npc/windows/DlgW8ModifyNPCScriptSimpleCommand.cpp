@@ -10,6 +10,7 @@
 #include "browsers/windows/EditorOpeners.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ValueEditHelpers.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/npc/windows/DlgW8SelectPCQuote.h"
 #include "w8/npc/windows/NpcCommandDialogs.h"
 #include "w8/npc/windows/VariableLinkMenu.h"
@@ -25,7 +26,6 @@ enum : unsigned {
     kIdsLabels = 17817, // &Action:#Location &Variable:#Behaviour &Script:#Only modify if Skill is Activated
     kIdsQuote = 1057,
     kIdsCommand = 716,
-    kEntityBehaviourScript = 35,
 };
 
 using Rules = CNpcSimpleCommandController;
@@ -208,8 +208,8 @@ bool CDlgW8ModifyNPCScriptSimpleCommand::OnCommand(int id, int code) {
         return true;
     case kIdcPickBehaviour: {
         int index = -1;
-        if (SelectEntity(this, kEntityBehaviourScript, false, index) && index >= 0) {
-            std::wstring name = GetEntityName(index, kEntityBehaviourScript);
+        if (SelectEntity(this, kW8KindBehaviourScript, false, index) && index >= 0) {
+            std::wstring name = GetEntityName(index, kW8KindBehaviourScript);
             m_rules.SetBehaviourScriptFile(
                 name.size() > 4 && name.ends_with(L".msf") ? name.substr(0, name.size() - 4) : name);
             Show();
@@ -224,7 +224,7 @@ bool CDlgW8ModifyNPCScriptSimpleCommand::OnCommand(int id, int code) {
         const auto& editor = ConnectedServices().w8TextScriptEditor;
         if (!editor || current.empty())
             return true;
-        const std::wstring name = editor(this, current, kEntityBehaviourScript, LoadResString(kIdsCommand));
+        const std::wstring name = editor(this, current, kW8KindBehaviourScript, LoadResString(kIdsCommand));
         if (!name.empty()) {
             m_rules.SetBehaviourScriptFile(name);
             Show();

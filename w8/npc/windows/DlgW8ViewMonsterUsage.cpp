@@ -10,6 +10,7 @@
 #include "platform/windows/Bitmaps.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/SharedImageLists.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/LevelLootRenames.h"
 
 #include <wx/button.h>
@@ -32,7 +33,6 @@ enum : unsigned {
 constexpr int kLocationImage = 4;
 constexpr int kTableImage = 7;
 // The location editor opens at the kind's page, the monsters, with the group selected.
-constexpr int kMonsterGroupKind = 12;
 
 CExtListCtrl* MakeList(wxWindow* parent, int id) {
     auto* list = new CExtListCtrl(parent, id, true);
@@ -111,7 +111,7 @@ void CDlgW8ViewMonsterUsage::OpenLocationRow(int row) {
         return;
     const std::size_t hit = std::size_t(m_pLocations->GetItemData(row));
     if (hit < m_groups.size())
-        OpenW8LocationEditorModal(m_groups[hit].level, this, kMonsterGroupKind, m_groups[hit].group);
+        OpenW8LocationEditorModal(m_groups[hit].level, this, kW8KindMonsterGroup, m_groups[hit].group);
 }
 
 void CDlgW8ViewMonsterUsage::OpenTableRow(int row) {

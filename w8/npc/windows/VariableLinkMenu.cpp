@@ -4,6 +4,7 @@
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/CodePage.h"
 #include "ui/windows/MenuEx.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/windows/DlgW8SelectLocationEntity.h"
 
 #include <wx/menu.h>
@@ -12,7 +13,6 @@ namespace {
 
 enum : unsigned { kIdsMenu = 21215 };
 constexpr int kVariableLimit = 127;
-constexpr int kLocationVariableKind = 42;
 enum : int { kCmdExisting = 1, kCmdNew = 2 };
 
 std::function<VariableLinkChoice()>& Answer() {
@@ -39,7 +39,7 @@ VariableLinkChoice RunMenu(wxWindow* button) {
 
 bool PickExisting(wxWindow* parent, std::wstring& name) {
     CDlgW8SelectLocationEntity picker(parent);
-    picker.Init(0, vl::WideToAnsi(name), -1, kLocationVariableKind);
+    picker.Init(0, vl::WideToAnsi(name), -1, kW8KindVariable);
     if (picker.DoModal() != vl::kIdcOk || picker.GetEntityName().empty())
         return false;
     name = vl::AnsiToWide(picker.GetEntityName());

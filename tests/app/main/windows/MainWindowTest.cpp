@@ -80,6 +80,7 @@
 #include "w8/editors/windows/DlgW8EditSpell.h"
 #include "w8/editors/windows/DlgW8ModifyLootItemEntry.h"
 #include "w8/editors/windows/DlgW8ModifyMonsterLootEntry.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/geometry/windows/DlgW8ParamsGenerateMaze.h"
 #include "w8/levels/LevelLootRenames.h"
 #include "w8/levels/LevelStates.h"
@@ -2843,7 +2844,7 @@ std::pair<int, int> LocationEditorOpenedBy(const std::function<void()>& action) 
 }
 
 std::pair<int, int> TriggersOfLocation(int location) {
-    return {location, CDlgW8EditLocation::GetPageIndexForKind(W8EventLinkIndex::kTriggerKind)};
+    return {location, CDlgW8EditLocation::GetPageIndexForKind(kW8KindTrigger)};
 }
 
 } // namespace
@@ -2877,7 +2878,7 @@ TEST_F(MainWindowTest, W8ItemEditorListsWhereTheItemLiesAndPicksItsAppearance) {
     const std::vector<std::pair<std::wstring, int>> expected = {
         {GetEntityName(1, kEntityLoot), GetEntityKindIconIndex(kEntityLoot)},
         {text.GetLevelName(0) + L" (2 instances)", GetEntityKindIconIndex(kEntityLocation)},
-        {L"'reliquary' at " + text.GetLevelName(1), GetEntityKindIconIndex(W8EventLinkIndex::kTriggerKind)}};
+        {L"'reliquary' at " + text.GetLevelName(1), GetEntityKindIconIndex(kW8KindTrigger)}};
     std::vector<std::pair<std::wstring, int>> rows;
     for (int row = 0; row < usage->GetItemCount(); ++row)
         rows.push_back({usage->GetItemText(row, 0), usage->GetItemImage(row)});
@@ -3041,7 +3042,7 @@ TEST_F(MainWindowTest, W8ItemModelEditorOpensFromTheItemEditorAndSavesUnderANewN
     M::SetPrompts(previous);
     std::cout << "screenshot: " << shot << "\n";
 
-    const std::vector<std::uint8_t> bytes = ReadLooseModel(data, L"crate_copy", kItemModelKind);
+    const std::vector<std::uint8_t> bytes = ReadLooseModel(data, L"crate_copy", kW8KindItemModel);
     ItmEditController saved;
     ASSERT_TRUE(saved.LoadBytes(L"crate_copy", bytes));
     EXPECT_FLOAT_EQ(saved.Dimensions()[0], savedSize[0]);

@@ -9,6 +9,7 @@
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "w8/editors/windows/DlgW8EditEncounterTable.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
 #include "w8/npc/windows/DlgW8ViewMonsterUsage.h"
@@ -20,7 +21,6 @@ namespace {
 using fixtures::PumpEvents;
 
 constexpr int kGeneratorsTab = 3, kMonstersTab = 2;
-constexpr int kGeneratorKind = 13, kMonsterKind = 44;
 // The demo's "Marsh Night" table, the table of both courtyard generators, and the wisp, which leads the
 // courtyard's second group.
 constexpr int kMarshNight = 0, kWisp = 1, kWispGroup = 1;
@@ -73,12 +73,12 @@ protected:
                 generators.push_back(i);
         ASSERT_EQ(generators.size(), 2u);
         EXPECT_EQ(editor.GetPage(kGeneratorsTab)->SelectedData(), generators);
-        EXPECT_EQ(editor.Model().SelectedKind(), kGeneratorKind);
+        EXPECT_EQ(editor.Model().SelectedKind(), kW8KindMonsterGenerator);
     }
     static void ExpectTheWispsGroup(CDlgW8EditLocation& editor) {
         EXPECT_EQ(editor.GetCurrentTab(), kMonstersTab);
         EXPECT_EQ(editor.GetPage(kMonstersTab)->SelectedData(), std::vector<std::int32_t>{kWispGroup});
-        EXPECT_EQ(editor.Model().SelectedKind(), kMonsterKind);
+        EXPECT_EQ(editor.Model().SelectedKind(), kW8KindMonsterModel);
     }
 
     CStoreConnections connections;

@@ -11,6 +11,7 @@
 #include "ui/windows/NumberFields.h"
 #include "ui/windows/SharedImageLists.h"
 #include "ui/windows/ValueEditHelpers.h"
+#include "w8/geometry/UnitScale.h"
 #include "w8/levels/StsTexts.h"
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/location/entity_pages/W8LocationCubesPage.h"
@@ -31,7 +32,6 @@ namespace L = W8StsCubeLayout;
 constexpr unsigned kIdsCaption = 13633;
 constexpr unsigned kIdsLabels = 13634;
 constexpr unsigned kIdsExamples = 19802;
-constexpr float kStoredScale = 500.0f;
 constexpr float kLimit = 5000.0f;
 constexpr int kTypeCount = 9;
 

@@ -7,6 +7,7 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 #include "ui/windows/ValueEditHelpers.h"
+#include "w8/geometry/UnitScale.h"
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/location/entity_pages/W8LocationItemsPage.h"
 
@@ -22,7 +23,6 @@ namespace {
 namespace L = W8StsItemLayout;
 constexpr unsigned kIdsCaption = 13636;
 constexpr unsigned kIdsLabels = 13637;
-constexpr float kStoredScale = 500.0f;
 constexpr float kLimit = 5000.0f;
 
 std::wstring Label(int part) {

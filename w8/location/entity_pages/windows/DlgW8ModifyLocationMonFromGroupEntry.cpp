@@ -10,6 +10,8 @@
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/MenuEx.h"
 #include "ui/windows/NumberFields.h"
+#include "w8/geometry/UnitScale.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/StsTexts.h"
 #include "w8/location/windows/DlgW8GotoCoords.h"
 
@@ -29,11 +31,8 @@ using D = CDlgW8ModifyLocationMonFromGroupEntry;
 constexpr unsigned kIdsCaption = 19412;
 constexpr unsigned kIdsLabels = 19413;
 constexpr unsigned kIdsPointMenu = 19414;
-constexpr EntityKind kMonsterKind = 2;
-constexpr EntityKind kScriptKind = 35;
 const unsigned kIdsLocationMonster = 21216;
 constexpr int kWayPointImage = 9;
-constexpr float kScale = MonsterCoordinates::kStoredScale;
 
 std::wstring Label(int part) {
     return LoadResStringPart(kIdsLabels, part);
@@ -41,9 +40,9 @@ std::wstring Label(int part) {
 
 // The three edits of a point: x, then the depth under "Y:", then the height under "Z:".
 void ShowPoint(wxWindow* dialog, int first, const vl::Vec3& stored) {
-    SetDlgItemFloat(dialog, first, stored.x / kScale);
-    SetDlgItemFloat(dialog, first + 1, stored.z / kScale);
-    SetDlgItemFloat(dialog, first + 2, stored.y / kScale);
+    SetDlgItemFloat(dialog, first, stored.x / kStoredScale);
+    SetDlgItemFloat(dialog, first + 1, stored.z / kStoredScale);
+    SetDlgItemFloat(dialog, first + 2, stored.y / kStoredScale);
 }
 void GuardPoint(wxWindow* dialog, int first) {
     for (int id = first; id < first + 3; ++id)
@@ -55,11 +54,11 @@ std::optional<vl::Vec3> ReadPoint(wxWindow* dialog, int first) {
                z = TypedFloatField(dialog, first + 1);
     if (!x || !y || !z)
         return std::nullopt;
-    return vl::Vec3{*x * kScale, *y * kScale, *z * kScale};
+    return vl::Vec3{*x * kStoredScale, *y * kStoredScale, *z * kStoredScale};
 }
 std::wstring PointText(const vl::Vec3& stored) {
-    return vl::FormatW(L"{%.4f, %.4f, %.4f}", double(stored.x / kScale), double(stored.z / kScale),
-                       double(stored.y / kScale));
+    return vl::FormatW(L"{%.4f, %.4f, %.4f}", double(stored.x / kStoredScale),
+                       double(stored.z / kStoredScale), double(stored.y / kStoredScale));
 }
 
 } // namespace
@@ -157,7 +156,7 @@ void CDlgW8ModifyLocationMonFromGroupEntry::CreateControls() {
 bool CDlgW8ModifyLocationMonFromGroupEntry::OnInitDialog() {
     CDialog::OnInitDialog();
     const MonsterEntryValues& v = mValues;
-    SetDlgItemTextStr(this, kIdcMonster, GetEntityName(v.monster, kMonsterKind));
+    SetDlgItemTextStr(this, kIdcMonster, GetEntityName(v.monster, kEntityMonster));
     for (int attitude = 0; attitude < 3; ++attitude)
         AddComboItem(this, kIdcAttitude, GetAttitudeName(attitude), attitude);
     if (auto* attitudes = dynamic_cast<wxChoice*>(FindWindow(kIdcAttitude)))
@@ -246,10 +245,11 @@ void CDlgW8ModifyLocationMonFromGroupEntry::RunWayPointCommand(int command) {
     if (command == kCmdModifyPoint && row < 0)
         return;
     CDlgW8GotoCoords dialog(this);
-    dialog.SetPoint(command == kCmdModifyPoint ? points[std::size_t(row)] * (1.0f / kScale) : vl::Vec3{});
+    dialog.SetPoint(command == kCmdModifyPoint ? points[std::size_t(row)] * (1.0f / kStoredScale)
+                                               : vl::Vec3{});
     if (dialog.DoModal() != vl::kIdcOk)
         return;
-    const vl::Vec3 point = dialog.GetPoint() * kScale;
+    const vl::Vec3 point = dialog.GetPoint() * kStoredScale;
     if (command == kCmdModifyPoint) {
         points[std::size_t(row)] = point;
         FillWayPoints(row);
@@ -286,10 +286,10 @@ bool CDlgW8ModifyLocationMonFromGroupEntry::OnCommand(int id, int code) {
         return true;
     case kIdcPickMonster: {
         CDlgSelectEntity picker(this, false);
-        picker.SetKind(mValues.monster, kMonsterKind);
+        picker.SetKind(mValues.monster, kEntityMonster);
         if (picker.DoModal() == vl::kIdcOk && picker.GetSelectedIndex() >= 0) {
             mValues.monster = picker.GetSelectedIndex();
-            SetDlgItemTextStr(this, kIdcMonster, GetEntityName(mValues.monster, kMonsterKind));
+            SetDlgItemTextStr(this, kIdcMonster, GetEntityName(mValues.monster, kEntityMonster));
         }
         return true;
     }
@@ -302,7 +302,7 @@ bool CDlgW8ModifyLocationMonFromGroupEntry::OnCommand(int id, int code) {
                                 ? std::wstring()
                                 : GetDlgItemTextStr(this, kIdcScript);
         std::string chosen;
-        if (SelectW8Resource(this, kScriptKind, false, name) && !name.empty() &&
+        if (SelectW8Resource(this, kW8KindBehaviourScript, false, name) && !name.empty() &&
             vl::WideToNarrowCp(name, vl::GetAnsiCodePage(), chosen))
             SetDlgItemTextStr(this, kIdcScript, MonsterForm::ShownScript(chosen));
         return true;
@@ -312,7 +312,8 @@ bool CDlgW8ModifyLocationMonFromGroupEntry::OnCommand(int id, int code) {
         const auto& editor = ConnectedServices().w8TextScriptEditor;
         if (!editor || MonsterForm::StoredScript(shown).empty())
             return true;
-        const std::wstring name = editor(this, shown, kScriptKind, LoadResString(kIdsLocationMonster));
+        const std::wstring name =
+            editor(this, shown, kW8KindBehaviourScript, LoadResString(kIdsLocationMonster));
         std::string stored;
         if (!name.empty() && vl::WideToNarrowCp(name, vl::GetAnsiCodePage(), stored))
             SetDlgItemTextStr(this, kIdcScript, MonsterForm::ShownScript(stored));

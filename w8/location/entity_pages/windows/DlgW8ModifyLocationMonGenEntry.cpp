@@ -11,6 +11,7 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyName.h"
 #include "ui/windows/NumberFields.h"
+#include "w8/geometry/UnitScale.h"
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/location/entity_pages/MongensPageController.h"
 #include "w8/location/entity_pages/MonsterForms.h"
@@ -29,7 +30,6 @@ namespace {
 namespace L = W8StsMongenLayout;
 constexpr unsigned kIdsCaption = 19427;
 constexpr unsigned kIdsLabels = 19428;
-constexpr EntityKind kTableKind = 7;
 
 std::wstring Label(int part) {
     return LoadResStringPart(kIdsLabels, part);
@@ -102,7 +102,8 @@ bool CDlgW8ModifyLocationMonGenEntry::OnInitDialog() {
     CDialog::OnInitDialog();
     const RecordView view(mRecord.data(), mRecord.size());
     SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(view.GetNarrow(L::kName)));
-    SetDlgItemTextStr(this, kIdcTable, GetEntityName(int(view.GetInt(L::kEncounterTable)), kTableKind));
+    SetDlgItemTextStr(this, kIdcTable,
+                      GetEntityName(int(view.GetInt(L::kEncounterTable)), kEntityEncounterTable));
     CheckDlgButton(this, kIdcEnabled, view.GetInt(L::kEnabled) != 0);
     SetDlgItemTextStr(this, kIdcFrequency, std::to_wstring(view.GetInt(L::kFrequency)));
     SetDlgItemTextStr(this, kIdcChance, std::to_wstring(view.GetInt(L::kChance)));
@@ -122,8 +123,7 @@ bool CDlgW8ModifyLocationMonGenEntry::OnInitDialog() {
     SetDlgItemTextStr(this, kIdcF1, vl::FormatW(L"%.6f", double(view.GetFloat(L::kF1, 0))));
     SetDlgItemTextStr(this, kIdcF2, vl::FormatW(L"%.6f", double(view.GetFloat(L::kF1, 1))));
     for (int id : {kIdcX, kIdcY, kIdcZ}) {
-        SetDlgItemFloat(this, id,
-                        view.GetFloat(L::kPosition, ElementOf(id)) / MonsterCoordinates::kStoredScale);
+        SetDlgItemFloat(this, id, view.GetFloat(L::kPosition, ElementOf(id)) / kStoredScale);
         GuardFloatField(this, id, {-MonsterCoordinates::kLimit, MonsterCoordinates::kLimit});
     }
     // The numbers take what their bytes hold; f1 and f2 any number.
@@ -163,10 +163,11 @@ bool CDlgW8ModifyLocationMonGenEntry::OnCommand(int id, int code) {
     }
     case kIdcPickTable: {
         CDlgSelectEntity picker(this, false);
-        picker.SetKind(int(view.GetInt(L::kEncounterTable)), kTableKind);
+        picker.SetKind(int(view.GetInt(L::kEncounterTable)), kEntityEncounterTable);
         if (picker.DoModal() == vl::kIdcOk && picker.GetSelectedIndex() >= 0) {
             view.SetInt(L::kEncounterTable, picker.GetSelectedIndex());
-            SetDlgItemTextStr(this, kIdcTable, GetEntityName(picker.GetSelectedIndex(), kTableKind));
+            SetDlgItemTextStr(this, kIdcTable,
+                              GetEntityName(picker.GetSelectedIndex(), kEntityEncounterTable));
         }
         return true;
     }
@@ -179,7 +180,7 @@ bool CDlgW8ModifyLocationMonGenEntry::OnCommand(int id, int code) {
         // A text the field refuses leaves the position as it was; leaving the field or OK says why.
         if (mInitialised && code == vl::kEnChange)
             if (const auto typed = TypedFloatField(this, id))
-                view.SetFloat(L::kPosition, *typed * MonsterCoordinates::kStoredScale, ElementOf(id));
+                view.SetFloat(L::kPosition, *typed * kStoredScale, ElementOf(id));
         return true;
     default:
         return CDialog::OnCommand(id, code);

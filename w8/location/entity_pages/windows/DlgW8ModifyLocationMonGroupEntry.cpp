@@ -17,7 +17,6 @@ namespace {
 
 constexpr unsigned kIdsCaption = 19410;
 constexpr unsigned kIdsLabels = 19411;
-constexpr EntityKind kMonsterKind = 2;
 // Edit -> axis of the form: X, then the vertical axis under "Z:", the depth under "Y:".
 int AxisOf(int id) {
     return id == CDlgW8ModifyLocationMonGroupEntry::kIdcX   ? 0
@@ -92,7 +91,7 @@ bool CDlgW8ModifyLocationMonGroupEntry::OnCommand(int id, int code) {
     }
     if (id == kIdcPickMonster) {
         CDlgSelectEntity picker(this, false);
-        picker.SetKind(mForm.MonsterKind(), kMonsterKind);
+        picker.SetKind(mForm.MonsterKind(), kEntityMonster);
         if (picker.DoModal() == vl::kIdcOk && picker.GetSelectedIndex() >= 0) {
             mForm.SetMonsterKind(picker.GetSelectedIndex());
             SetDlgItemTextStr(this, kIdcMonster, mForm.MonsterName());

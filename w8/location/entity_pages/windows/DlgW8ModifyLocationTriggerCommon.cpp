@@ -21,6 +21,7 @@
 #include "ui/windows/NumberFields.h"
 #include "ui/windows/SharedImageLists.h"
 #include "ui/windows/ValueEditHelpers.h"
+#include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelHelpers.h"
 #include "w8/levels/W8EventLinkIndex.h"
@@ -68,10 +69,6 @@ constexpr unsigned kIdsVariableMenu = 20818;
 constexpr unsigned kIdsSoundMenu = 20819;
 constexpr unsigned kIdsSoundFilter = 1015;
 constexpr unsigned kIdsNotApplicable = 395;
-constexpr int kTriggerKind = 21;
-constexpr int kVariableKind = 42;
-constexpr int kObjectKind = 17;
-constexpr int kAmbientSounds = 50;
 constexpr int kTeleporterType = 52;
 constexpr std::size_t kTargetLength = 255;
 // Larger pages scroll: the location object dialog and the container fit a 1366 x 768 screen.
@@ -124,7 +121,7 @@ void CheckRadio(wxWindow* page, int id) {
 // The name of the trigger a dynamic object embeds; empty without one.
 std::string ObjectTriggerName(const CW8LevelPVL& pvl, std::int32_t index) {
     std::size_t size = 0;
-    const std::uint8_t* block = pvl.GetObject(kObjectKind, index, &size);
+    const std::uint8_t* block = pvl.GetObject(kW8KindDynamicObject, index, &size);
     W8LocationObject object;
     return block && object.ParseCopy(block, size, false) != 0 ? object.GetTriggerName() : std::string();
 }
@@ -148,8 +145,8 @@ constexpr SoundFolder kSoundFolders[] = {{D::kCmdAmbientSound, D::kCmdAmbientFil
 struct LinkCommand {
     int command, kind;
 };
-constexpr LinkCommand kLinkCommands[] = {{D::kCmdLinkObject, kObjectKind},
-                                         {D::kCmdLinkTrigger, kTriggerKind},
+constexpr LinkCommand kLinkCommands[] = {{D::kCmdLinkObject, kW8KindDynamicObject},
+                                         {D::kCmdLinkTrigger, kW8KindTrigger},
                                          {D::kCmdLinkSoundTrigger, 40},
                                          {D::kCmdLinkCamera, 22},
                                          {D::kCmdLinkLight, 19},
@@ -490,7 +487,7 @@ void CDlgW8ModifyLocationTriggerCommon::Fill() {
         int kind = 0;
         link.index = mPvl.FindEntityByName(link.stored, kind, mStore);
         link.kind = link.index >= 0 ? kind : 0;
-        if (link.kind == kObjectKind)
+        if (link.kind == kW8KindDynamicObject)
             link.shown = mPvl.GetObjectName(link.index);
     }
     if (!f.inherited)
@@ -720,7 +717,7 @@ bool CDlgW8ModifyLocationTriggerCommon::ExchangeFields() {
         SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(mForm.name));
         // The empty-or-taken message.
         if (std::wstring error;
-            !ValidateEntityName(mForm.name, mForm.name.empty() ? -1 : 0, -1, EntityKind(kTriggerKind), error))
+            !ValidateEntityName(mForm.name, mForm.name.empty() ? -1 : 0, -1, EntityKind(kW8KindTrigger), error))
             vl::ShowMessageBox(error, vl::kMbIconInformation);
         return false;
     }
@@ -819,16 +816,16 @@ void CDlgW8ModifyLocationTriggerCommon::RunCommand(int id) {
         if (entity < 0)
             break;
         switch (f.EntityKind()) {
-        case CommonTriggerForm::kKindSpell:
+        case kEntitySpell:
             OpenW8SpellEditorModal(entity, this);
             break;
-        case CommonTriggerForm::kKindMonster:
+        case kEntityMonster:
             OpenMonsterEditorModal(entity, this);
             break;
-        case CommonTriggerForm::kKindMissile:
+        case kEntityMissile:
             OpenW8MissileEditorModal(entity, this);
             break;
-        case CommonTriggerForm::kKindLoot:
+        case kEntityLoot:
             OpenLootEditorModal(entity, this);
             break;
         default:
@@ -902,8 +899,8 @@ void CDlgW8ModifyLocationTriggerCommon::RunCommand(int id) {
     case kIdcPlayMissileSound:
     case kIdcPlayCloseSound: {
         const std::string& sound = id == kIdcPlayCloseSound ? f.closeSound : f.openSound;
-        PlayGameSound(BuildW8ResourcePath(vl::AnsiToWide(sound), kAmbientSounds),
-                      GetW8ResourceArchive(kAmbientSounds));
+        PlayGameSound(BuildW8ResourcePath(vl::AnsiToWide(sound), kW8KindAmbientSound),
+                      GetW8ResourceArchive(kW8KindAmbientSound));
         break;
     }
     case kIdcPickTarget:
@@ -943,7 +940,7 @@ void CDlgW8ModifyLocationTriggerCommon::PickTeleportTarget() {
     const std::string& target = mForm.teleportTarget;
     const int level = FindLevelByCode(target.substr(0, 15).c_str());
     CDlgW8SelectLocationEntity picker(this);
-    picker.Init(level == kW8NoLevel ? mLevel : level, target.substr(0, 15), -1, kTriggerKind);
+    picker.Init(level == kW8NoLevel ? mLevel : level, target.substr(0, 15), -1, kW8KindTrigger);
     W8LocationEntitySource source;
     source.pvl = &mPvl;
     picker.SetSource(mLevel, source);
@@ -1046,11 +1043,11 @@ void CDlgW8ModifyLocationTriggerCommon::BuildLinkMenu(wxMenu& menu, int listId, 
             pictures.Append(menu, kCmdDeleteLink, LoadResStringPart(kIdsLinkMenu, 8), 0, L"-");
     } else {
         if (listId == kIdcModified) {
-            pictures.Append(menu, kCmdNewVariable, LoadResStringPart(kIdsVariableMenu, 0), kVariableKind);
+            pictures.Append(menu, kCmdNewVariable, LoadResStringPart(kIdsVariableMenu, 0), kW8KindVariable);
             pictures.Append(menu, kCmdExistingVariable, LoadResStringPart(kIdsVariableMenu, 1),
-                            kVariableKind);
+                            kW8KindVariable);
         } else {
-            pictures.Append(menu, kCmdVariable, LoadResStringPart(kIdsVariableMenu, 2), kVariableKind);
+            pictures.Append(menu, kCmdVariable, LoadResStringPart(kIdsVariableMenu, 2), kW8KindVariable);
         }
         if (selected)
             pictures.Append(menu, kCmdDeleteLink, LoadResStringPart(kIdsVariableMenu, 3), 0, L"-");
@@ -1083,11 +1080,14 @@ void CDlgW8ModifyLocationTriggerCommon::AddLink(int listId, int command) {
         char buffer[CommonTriggerForm::kNameLength + 1] = {};
         if (!ModifyName(this, buffer, int(CommonTriggerForm::kNameLength), NameForm::kGameString) || !*buffer)
             return;
-        rows.push_back({buffer, buffer, command == kCmdNewVariable ? kVariableKind : 0, -1});
+        int kind = kEntityNone; // a text link names no entity
+        if (command == kCmdNewVariable)
+            kind = kW8KindVariable;
+        rows.push_back({buffer, buffer, kind, -1});
         ShowLinks();
         return;
     }
-    int kind = kVariableKind;
+    int kind = kW8KindVariable;
     for (const LinkCommand& link : kLinkCommands)
         if (link.command == command)
             kind = link.kind;
@@ -1097,7 +1097,7 @@ void CDlgW8ModifyLocationTriggerCommon::AddLink(int listId, int command) {
     source.pvl = &mPvl;
     picker.SetSource(mLevel, source);
     picker.SetRootLevel(mLevel);
-    if (kind == kObjectKind)
+    if (kind == kW8KindDynamicObject)
         // Only objects with a trigger can be linked: the link names the trigger.
         picker.SetFilter([](const W8LocationEntitySource& files, std::int32_t index) {
             return files.pvl && !ObjectTriggerName(*files.pvl, index).empty();
@@ -1105,8 +1105,8 @@ void CDlgW8ModifyLocationTriggerCommon::AddLink(int listId, int command) {
     if (picker.DoModal() != vl::kIdcOk)
         return;
     TriggerLinkRow row{picker.GetEntityName(), picker.GetEntityName(), kind,
-                       kind == kVariableKind ? -1 : picker.GetIndex()};
-    if (kind == kObjectKind)
+                       kind == kW8KindVariable ? -1 : picker.GetIndex()};
+    if (kind == kW8KindDynamicObject)
         row.stored = ObjectTriggerName(mPvl, picker.GetIndex());
     rows.push_back(row);
     ShowLinks();

@@ -29,8 +29,6 @@ namespace {
 constexpr unsigned kIdsCaption = 19070;
 constexpr unsigned kIdsViewCaption = 22251;
 constexpr unsigned kIdsLabels = 19071;
-constexpr std::uint32_t kTriggerKind = 21;
-constexpr int kAmbientSounds = 50;
 constexpr int kNameLength = 127;
 
 std::wstring Label(int part) {
@@ -39,7 +37,7 @@ std::wstring Label(int part) {
 
 // Three edits of a vector: X x, Y z, Z y (Y is up), in the edit units of triggers.
 void ShowVector(wxWindow* dialog, const int (&ids)[3], vl::Vec3 stored) {
-    ScalePointsToEditUnits(&stored, &stored + 1, kTriggerKind);
+    ScalePointsToEditUnits(&stored, &stored + 1, kW8KindTrigger);
     SetDlgItemFloat(dialog, ids[0], stored.x);
     SetDlgItemFloat(dialog, ids[1], stored.z);
     SetDlgItemFloat(dialog, ids[2], stored.y);
@@ -52,7 +50,7 @@ vl::Vec3 ReadVector(wxWindow* dialog, const int (&ids)[3], const vl::Vec3& kept)
     if (!x || !y || !z)
         return kept;
     vl::Vec3 v{*x, *y, *z};
-    ScalePointsToStoredUnits(&v, &v + 1, kTriggerKind);
+    ScalePointsToStoredUnits(&v, &v + 1, kW8KindTrigger);
     return v;
 }
 
@@ -192,13 +190,13 @@ bool CDlgW8ModifyLocationTriggerSound::OnCommand(int id, int code) {
     case kIdcPickSound: {
         // The ambient sounds of the game's sound data, opened at the current one.
         std::wstring sound = GetDlgItemTextStr(this, kIdcSound);
-        if (SelectW8Resource(this, kAmbientSounds, false, sound) && !sound.empty())
+        if (SelectW8Resource(this, kW8KindAmbientSound, false, sound) && !sound.empty())
             SetDlgItemTextStr(this, kIdcSound, sound.substr(0, std::size_t(kNameLength)));
         return true;
     }
     case kIdcPlay:
-        PlayGameSound(BuildW8ResourcePath(GetDlgItemTextStr(this, kIdcSound), kAmbientSounds),
-                      GetW8ResourceArchive(kAmbientSounds));
+        PlayGameSound(BuildW8ResourcePath(GetDlgItemTextStr(this, kIdcSound), kW8KindAmbientSound),
+                      GetW8ResourceArchive(kW8KindAmbientSound));
         return true;
     case kIdcPeriodical:
     case kIdcSphere:
@@ -219,7 +217,7 @@ void CDlgW8ModifyLocationTriggerSound::OnOK() {
     W8SoundTriggerForm form;
     form.name = vl::WideToAnsi(GetDlgItemTextStr(this, kIdcName));
     if (std::wstring error; !ValidateEntityName(form.name, mPvl.FindTriggerName(form.name, -1, mIndex), -1,
-                                                EntityKind(kTriggerKind), error)) {
+                                                EntityKind(kW8KindTrigger), error)) {
         vl::ShowMessageBox(error, vl::kMbIconInformation);
         return;
     }

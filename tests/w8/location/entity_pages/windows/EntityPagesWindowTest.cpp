@@ -440,21 +440,20 @@ TEST_F(EntityPagesWindow, TheTransformPanelShowsTheScaleAndRunsItsButtons) {
     Open(0);
     window->RunCommand(D::kCmdShowAll);
     // An object shows its scale factors under "Scaling".
-    const int kObjects = 17;
-    const int objectTab = D::GetPageIndexForKind(kObjects);
+    const int objectTab = D::GetPageIndexForKind(kW8KindDynamicObject);
     window->ShowTab(objectTab);
     W8LocationPageController* objects = window->GetPage(objectTab);
-    window->SetSelectionFromPage({0}, kObjects, -1, -1);
+    window->SetSelectionFromPage({0}, kW8KindDynamicObject, -1, -1);
     const vl::Vec3 scale = objects->GetEntityScale(0);
     EXPECT_FLOAT_EQ(GetDlgItemFloat(window, D::kIdcScaleX), scale.x);
     EXPECT_FLOAT_EQ(GetDlgItemFloat(window, D::kIdcScaleZ), scale.z) << "the panel's Y: is the stored z";
     EXPECT_FALSE(window->Model().IsTypedScalePending()) << "showing the values is no edit";
 
     // A light shows its radius; a spin step of it is a typed scale.
-    const int lightTab = D::GetPageIndexForKind(D::kLightKind);
+    const int lightTab = D::GetPageIndexForKind(kW8KindLight);
     window->ShowTab(lightTab);
     W8LocationPageController* lights = window->GetPage(lightTab);
-    window->SetSelectionFromPage({0}, D::kLightKind, -1, -1);
+    window->SetSelectionFromPage({0}, kW8KindLight, -1, -1);
     const float radius = lights->GetEntityScale(0).x;
     EXPECT_FLOAT_EQ(GetDlgItemFloat(window, D::kIdcRadius), radius);
     wxWindow* spin = window->FindWindow(D::kIdcRadiusSpin);
@@ -475,7 +474,7 @@ TEST_F(EntityPagesWindow, TheTransformPanelShowsTheScaleAndRunsItsButtons) {
     ASSERT_NE(render, nullptr);
     render->SetCameraPosition(2, 3, 2); // above the courtyard's ground
     fixtures::Click(window, D::kIdcToCamera);
-    const vl::Vec3 camera = window->GetCameraPosition(true, D::kLightKind);
+    const vl::Vec3 camera = window->GetCameraPosition(true, kW8KindLight);
     EXPECT_NEAR(lights->GetEntityPosition(0).x, camera.x, 1e-2);
     EXPECT_NEAR(lights->GetEntityPosition(0).y, camera.y, 1e-2);
     {
@@ -493,7 +492,7 @@ TEST_F(EntityPagesWindow, TheTransformPanelShowsTheScaleAndRunsItsButtons) {
     window->RunCommand(33194); // move gizmo in the entity's axes
     ASSERT_EQ(render->gizmos.mode, 1);
     vl::Vec3 at = lights->GetEntityPosition(0);
-    ScalePointToEditUnits(at, D::kLightKind);
+    ScalePointToEditUnits(at, kW8KindLight);
     EXPECT_NEAR(render->gizmos.position.x, at.x, 1e-3);
     EXPECT_NEAR(render->gizmos.position.y, at.y, 1e-3);
     const vl::Vec3 before = lights->GetEntityPosition(0);
@@ -604,9 +603,8 @@ TEST_F(EntityPagesWindowOn1366, TheTransformPanelFitsAndItsSpinsStepByPointer) {
     Open(0);
     window->RunCommand(D::kCmdShowAll);
     // An object offers every group: all of them stay inside the window.
-    const int kObjects = 17;
-    window->ShowTab(D::GetPageIndexForKind(kObjects));
-    window->SetSelectionFromPage({0}, kObjects, -1, -1);
+    window->ShowTab(D::GetPageIndexForKind(kW8KindDynamicObject));
+    window->SetSelectionFromPage({0}, kW8KindDynamicObject, -1, -1);
     PumpEvents(50);
     EXPECT_TRUE(wxDisplay(0u).GetClientArea().Contains(window->GetScreenRect()));
     const wxRect inside = window->GetScreenRect();

@@ -18,7 +18,6 @@ using D = CDlgW8EditLocation;
 using fixtures::PumpEvents;
 
 constexpr int kHaloTab = 6, kObjectTab = 5;
-constexpr int kHaloKind = 16, kObjectKind = 17;
 
 class LocationSelectionWindowOn1366 : public fixtures::EntityPagesWindowTest {
 protected:
@@ -70,17 +69,17 @@ TEST_F(LocationSelectionWindowOn1366, ACtrlClickInThreeDKeepsEveryPickAndATabCli
     window->RunCommand(33194); // the move gizmo
     CRenderWindow* render = window->GetRenderWindow();
     ASSERT_NE(render, nullptr);
-    ASSERT_EQ(window->Model().SelectedKind(), kHaloKind);
-    ASSERT_EQ(render->GetLayerItems(kObjectKind)->size(), 2u);
+    ASSERT_EQ(window->Model().SelectedKind(), kW8KindHalo);
+    ASSERT_EQ(render->GetLayerItems(kW8KindDynamicObject)->size(), 2u);
 
     // A click on the door picks it and shows its page; a Ctrl+click on the crate adds the crate.
-    ClickItem(kObjectKind, 0, false);
+    ClickItem(kW8KindDynamicObject, 0, false);
     ASSERT_EQ(window->GetCurrentTab(), kObjectTab);
     EXPECT_EQ(window->Model().Selection(), std::vector<std::int32_t>{0});
-    ClickItem(kObjectKind, 1, true);
+    ClickItem(kW8KindDynamicObject, 1, true);
     PumpEvents(100);
     EXPECT_EQ(window->Model().Selection(), (std::vector<std::int32_t>{0, 1}));
-    EXPECT_EQ(window->Model().SelectedKind(), kObjectKind);
+    EXPECT_EQ(window->Model().SelectedKind(), kW8KindDynamicObject);
     EXPECT_EQ(window->GetPage(kObjectTab)->SelectedData(), (std::vector<std::int32_t>{0, 1}))
         << "the page holds both picks";
     EXPECT_EQ(render->selectedItems, (std::vector<std::int32_t>{0, 1})) << "and the view still draws both";
@@ -92,17 +91,17 @@ TEST_F(LocationSelectionWindowOn1366, ACtrlClickInThreeDKeepsEveryPickAndATabCli
     // moves the halo and leaves the objects where they are.
     const vl::Vec3 door = window->GetPage(kObjectTab)->GetEntityPosition(0);
     const vl::Vec3 crate = window->GetPage(kObjectTab)->GetEntityPosition(1);
-    ClickTabOf(kHaloKind);
+    ClickTabOf(kW8KindHalo);
     PumpEvents(100);
     ASSERT_EQ(window->GetCurrentTab(), kHaloTab);
     W8LocationPageController* halos = window->GetPage(kHaloTab);
-    EXPECT_EQ(window->Model().SelectedKind(), kHaloKind);
+    EXPECT_EQ(window->Model().SelectedKind(), kW8KindHalo);
     EXPECT_EQ(window->Model().Selection(), halos->SelectedData());
     ASSERT_EQ(halos->SelectedData(), std::vector<std::int32_t>{0});
     EXPECT_EQ(fixtures::TextOf(window, D::kIdcActiveEntity),
-              halos->GetEntityKindText() + L" '" + halos->GetEntityName(0, kHaloKind) + L"'");
+              halos->GetEntityKindText() + L" '" + halos->GetEntityName(0, kW8KindHalo) + L"'");
     vl::Vec3 at = halos->GetEntityPosition(0);
-    ScalePointToEditUnits(at, kHaloKind);
+    ScalePointToEditUnits(at, kW8KindHalo);
     EXPECT_NEAR(render->gizmos.position.x, at.x, 1e-3);
     EXPECT_NEAR(render->gizmos.position.z, at.z, 1e-3);
     const vl::Vec3 halo = halos->GetEntityPosition(0);

@@ -3,6 +3,7 @@
 // to the pages, while the view keeps its place and size whatever page or entity is chosen.
 #include "render/RenderWindow.h"
 #include "tests/w8/location/entity_pages/windows/EntityPagesFixture.h"
+#include "w8/geometry/W8EntityKind.h"
 
 #include <gtest/gtest.h>
 #include <wx/display.h>
@@ -38,13 +39,13 @@ protected:
         const std::pair<std::string, std::function<void()>> steps[] = {
             {"objects page", [&] { showTab("Dynamic Objects"); }},
             {"general page", [&] { showTab("General Parameters"); }},
-            {"light", [&] { window->SetSelectionFromPage({0}, D::kLightKind, -1, -1); }},
+            {"light", [&] { window->SetSelectionFromPage({0}, kW8KindLight, -1, -1); }},
             {"lights page", [&] { showTab("Light Sources"); }},
             {"triggers page", [&] { showTab("Triggers"); }},
-            {"trigger", [&] { window->SetSelectionFromPage({0}, D::kTriggerKind, -1, -1); }},
+            {"trigger", [&] { window->SetSelectionFromPage({0}, kW8KindTrigger, -1, -1); }},
             {"halos page", [&] { showTab("Halos"); }},
-            {"object", [&] { window->SetSelectionFromPage({0}, D::kObjectKind, -1, -1); }},
-            {"nothing", [&] { window->SetSelectionFromPage({}, D::kLightKind, -1, -1); }},
+            {"object", [&] { window->SetSelectionFromPage({0}, kW8KindDynamicObject, -1, -1); }},
+            {"nothing", [&] { window->SetSelectionFromPage({}, kW8KindLight, -1, -1); }},
             {"general page again", [&] { showTab("General Parameters"); }},
         };
         fixtures::WaitUntilPlaced(window);
@@ -78,13 +79,13 @@ TEST_F(TransformPanelWindowOn1366, TheThreeDViewKeepsItsSizeWhateverPageOrEntity
     ASSERT_EQ(wxDisplay(0u).GetClientArea().GetSize(), wxSize(1366, 768));
     Open(0, 0); // the General page
     ExpectTheViewKeepsItsSizeThroughPagesAndSelections();
-    window->SetSelectionFromPage({0}, D::kObjectKind, -1, -1);
+    window->SetSelectionFromPage({0}, kW8KindDynamicObject, -1, -1);
     std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-editor-object-selected-1366")
               << "\n";
-    window->SetSelectionFromPage({0}, D::kLightKind, -1, -1);
+    window->SetSelectionFromPage({0}, kW8KindLight, -1, -1);
     std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-editor-light-selected-1366")
               << "\n";
-    window->SetSelectionFromPage({}, D::kLightKind, -1, -1);
+    window->SetSelectionFromPage({}, kW8KindLight, -1, -1);
     std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-editor-nothing-selected-1366")
               << "\n";
 }
