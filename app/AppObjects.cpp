@@ -38,6 +38,11 @@ CW8GameStore* GetW8GameStore() {
     return data ? data->GetW8Store().get() : nullptr;
 }
 
+GameDataServices* GetAppServices() {
+    CGameData* data = GetGameData();
+    return data ? &data->Services() : nullptr;
+}
+
 void SetAppGameData(CGameData* data) {
     g_pGameData = data;
     if (data)

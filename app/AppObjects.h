@@ -9,6 +9,7 @@ class CUserHelper;
 class CTextHelper;
 class CGameData;
 class CW8GameStore;
+struct GameDataServices;
 
 extern CMP3Player* g_pMP3Player;
 extern COpenWindowList* g_pOpenWindowList;
@@ -22,6 +23,9 @@ CTextHelper* GetTextHelper();
 CGameData* GetGameData();
 // The W8 store of the application's game data; null without game data or W8 store.
 CW8GameStore* GetW8GameStore();
+// The services of the application's store, where the code above the store keeps what it holds of the
+// loaded game; null without game data.
+GameDataServices* GetAppServices();
 // Makes data the application's store (what GetGameData() returns) and connects its services, as the
 // main window does for the store it opens; null leaves the application without a store. For a store
 // made elsewhere: the tests' games.

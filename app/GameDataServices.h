@@ -6,7 +6,9 @@
 // words, no editor opener means the command is not offered).
 //
 // Code that holds the store reads the slots through CGameData::Services(). Record texts and the openers
-// that get no store read the connected store's services through ConnectedServices().
+// that get no store read the connected store's services through ConnectedServices(). What the code above
+// the store keeps of the loaded game lives here too, so it is made with the game and goes with it; that
+// code reads it in the application's store (GetAppServices()).
 
 #include "app/DataFileReport.h"
 #include "app/EntityKinds.h"
@@ -20,9 +22,15 @@
 #include <string>
 #include <vector>
 
+class CDlgW8EditLocation;
 class CGameData;
+class CW8GameStore;
+class CW8LevelStates;
 class IW7GameTexts;
+class W7SpellEffect;
+class W8EventLinkIndex;
 class W8Material;
+enum class VariableLinkChoice;
 struct W8LocationDetails;
 struct W8SkyEntry;
 // The window slots only name these; the code that fills or calls them is window code.
@@ -138,6 +146,27 @@ struct GameDataServices {
     // true when it changed the font.
     std::function<bool(wxWindow* parent, const std::wstring& file, int kind, int picture, int scale)>
         iconFontEditor;
+
+    // ----- What the code above the store keeps of the loaded game -----
+    // W8: the state files of every level, made when the game connects and owned by the W8 store's save,
+    // which carries loot renames into them; they go with that store.
+    std::weak_ptr<CW8LevelStates> w8LevelStates;
+    // W8: what the location triggers and objects refer to, built on first use from the W8 store it names;
+    // an index built for another store is never used.
+    struct W8EventLinks {
+        std::shared_ptr<W8EventLinkIndex> index;
+        const CW8GameStore* builtFor = nullptr;
+    } w8EventLinks;
+    // W8: the open location editors, in the order they opened (one location is open in one editor).
+    std::vector<CDlgW8EditLocation*> w8LocationEditors;
+
+    // ----- What a test answers in place of the user (empty: the user answers) -----
+    struct TestAnswers {
+        // The menu of the NPC script commands' location variable button.
+        std::function<VariableLinkChoice()> variableLinkMenu;
+        // The W7 random effect dialog over the parent: true for OK, with the edited effect.
+        std::function<bool(wxWindow* parent, W7SpellEffect& effect)> randomEffectDialog;
+    } testAnswers;
 };
 
 // The services of the connected store (CGameData::ConnectServices); an empty set while none is connected.

@@ -190,32 +190,23 @@ void W83DRecordingAdapter::DestroyDeviceWindow(std::uintptr_t window) {
 
 namespace {
 
-std::function<std::unique_ptr<W83DAdapter>()>& AdapterMaker() {
-    static std::function<std::unique_ptr<W83DAdapter>()> make;
-    return make;
+W83DRenderSystemParts& InstalledParts() {
+    static W83DRenderSystemParts parts;
+    return parts;
 }
 
 } // namespace
 
-static W83DDeviceManager::TextureManagerFactory& TextureFactory() {
-    static W83DDeviceManager::TextureManagerFactory make;
-    return make;
-}
-
-void SetW83DDeviceAdapterGL(std::function<std::unique_ptr<W83DAdapter>()> make) {
-    AdapterMaker() = std::move(make);
-}
-
-void SetW83DTextureManagerFactoryGL(W83DDeviceManager::TextureManagerFactory make) {
-    TextureFactory() = std::move(make);
+void InstallW83DRenderSystemGL(W83DRenderSystemParts parts) {
+    InstalledParts() = std::move(parts);
 }
 
 W83DDeviceManager& GetW83DDeviceManagerGL() {
-    static W83DDeviceManager manager(AdapterMaker() ? AdapterMaker()()
-                                                    : std::make_unique<W83DRecordingAdapter>(),
+    static W83DDeviceManager manager(InstalledParts().adapter ? InstalledParts().adapter()
+                                                              : std::make_unique<W83DRecordingAdapter>(),
                                      [](W83DDevice* device) -> std::unique_ptr<W83DTextureManager> {
-                                         if (TextureFactory())
-                                             return TextureFactory()(device);
+                                         if (InstalledParts().textures)
+                                             return InstalledParts().textures(device);
                                          return std::make_unique<W83DCountingTextureManager>(nullptr);
                                      });
     return manager;

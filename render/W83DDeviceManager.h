@@ -99,9 +99,12 @@ private:
 
 // The process-wide manager of the OpenGL render system (the program's only one here), made on first use.
 W83DDeviceManager& GetW83DDeviceManagerGL();
-// The program installs the adapter of its canvas layer before the first use; without one, the manager
-// runs on recording devices.
-void SetW83DDeviceAdapterGL(std::function<std::unique_ptr<W83DAdapter>()> make);
-// The texture managers the program's devices get (uploads of the render system); without one they only
-// count.
-void SetW83DTextureManagerFactoryGL(W83DDeviceManager::TextureManagerFactory make);
+// What the program's canvas layer installs before the first use of the manager. It is the render system of
+// the process, not of the loaded game: one GL context serves every window of every game.
+struct W83DRenderSystemParts {
+    // The adapter the manager is made with; without one, it runs on recording devices.
+    std::function<std::unique_ptr<W83DAdapter>()> adapter;
+    // The texture managers the devices get (uploads of the render system); without one they only count.
+    W83DDeviceManager::TextureManagerFactory textures;
+};
+void InstallW83DRenderSystemGL(W83DRenderSystemParts parts);

@@ -385,7 +385,6 @@ void InstallOpenGLRenderSystem() {
     if (installed)
         return;
     installed = true;
-    SetW83DDeviceAdapterGL([] { return std::make_unique<W83DAdapterGL>(); });
-    SetW83DTextureManagerFactoryGL(
-        [](W83DDevice*) { return std::make_unique<W83DTextureManagerGL>(nullptr); });
+    InstallW83DRenderSystemGL({[] { return std::make_unique<W83DAdapterGL>(); },
+                               [](W83DDevice*) { return std::make_unique<W83DTextureManagerGL>(nullptr); }});
 }

@@ -1,5 +1,7 @@
 #include "w8/levels/LevelLootRenames.h"
 
+#include "app/AppObjects.h"
+#include "app/GameData.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelStates.h"
 #include "w8/levels/W8LevelSTS.h"
@@ -9,12 +11,6 @@
 namespace {
 
 constexpr unsigned kIdLocation = 10200;
-
-// The store's loot-rename applier owns the states; they go with the store.
-std::weak_ptr<CW8LevelStates>& States() {
-    static std::weak_ptr<CW8LevelStates> states;
-    return states;
-}
 
 } // namespace
 
@@ -41,15 +37,16 @@ bool ApplyLootRenamesToLevels(CW8LevelStates& states, CW8GameStore& store,
     return ok;
 }
 
-void InstallLevelLootRenames(CW8GameStore& store) {
+std::shared_ptr<CW8LevelStates> InstallLevelLootRenames(CW8GameStore& store) {
     auto states = std::make_shared<CW8LevelStates>(store);
-    States() = states;
     store.SetLootRenameApplier([states](CW8GameStore& target, const std::vector<W8LootRename>& renames,
                                         std::vector<W8FileReport>& reports) {
         return ApplyLootRenamesToLevels(*states, target, renames, reports);
     });
+    return states;
 }
 
 CW8LevelStates* GetW8LevelStates() {
-    return States().lock().get();
+    const GameDataServices* services = GetAppServices();
+    return services ? services->w8LevelStates.lock().get() : nullptr;
 }

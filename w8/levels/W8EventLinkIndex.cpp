@@ -60,17 +60,6 @@ bool Matches(const W8EventLinkEntry& e, std::int32_t id, int kind) {
     }
 }
 
-std::unique_ptr<W8EventLinkIndex>& Global() {
-    static std::unique_ptr<W8EventLinkIndex> index;
-    return index;
-}
-
-// The store the program's index reads; an index of another (closed) store is never used.
-const CW8GameStore*& BuiltFor() {
-    static const CW8GameStore* store = nullptr;
-    return store;
-}
-
 } // namespace
 
 W8EventLinkSources W8EventLinkSources::FromStore(CW8GameStore& store) {
@@ -272,23 +261,23 @@ int W8EventLinkIndex::KindOfImage(int image) {
 }
 
 W8EventLinkIndex* GetW8EventLinkIndex() {
-    std::unique_ptr<W8EventLinkIndex>& index = Global();
+    GameDataServices* services = GetAppServices();
+    if (!services)
+        return nullptr;
+    GameDataServices::W8EventLinks& links = services->w8EventLinks;
     CW8GameStore* store = GetW8GameStore();
-    if (index && BuiltFor() != store)
-        index.reset();
-    if (!index && store) {
-        index = std::make_unique<W8EventLinkIndex>(W8EventLinkSources::FromStore(*store));
-        BuiltFor() = store;
-        index->Build();
+    if (links.index && links.builtFor != store)
+        links = {};
+    if (!links.index && store) {
+        links.index = std::make_shared<W8EventLinkIndex>(W8EventLinkSources::FromStore(*store));
+        links.builtFor = store;
+        links.index->Build();
     }
-    return index.get();
-}
-
-void DestroyW8EventLinkIndex() {
-    Global().reset();
+    return links.index.get();
 }
 
 void RefreshW8EventLinkLevel(const CW8LevelPVL& pvl) {
-    if (Global() && BuiltFor() == GetW8GameStore())
-        Global()->RefreshLevel(pvl);
+    GameDataServices* services = GetAppServices();
+    if (services && services->w8EventLinks.index && services->w8EventLinks.builtFor == GetW8GameStore())
+        services->w8EventLinks.index->RefreshLevel(pvl);
 }

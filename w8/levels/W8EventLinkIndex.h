@@ -107,9 +107,8 @@ private:
     std::vector<int> mUnread;
 };
 
-// The program's index, built on first use from the connected W8 store; null without one.
+// The index of the application's game, built on first use from its W8 store and kept in its services
+// (GameDataServices::w8EventLinks, which go when the game disconnects); null without a W8 store.
 W8EventLinkIndex* GetW8EventLinkIndex();
-// Forgets the program's index (the store closed, or at exit).
-void DestroyW8EventLinkIndex();
-// Rescans a level in the program's index, when it has been built.
+// Rescans a level in the game's index, when it has been built.
 void RefreshW8EventLinkLevel(const CW8LevelPVL& pvl);

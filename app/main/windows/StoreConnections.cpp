@@ -92,7 +92,7 @@ void CStoreConnections::Connect(CGameData& data) {
     GetUserHelper()->Names().Load(data);
     GetUserHelper()->Names().Connect(data);
     if (data.IsW8()) {
-        InstallLevelLootRenames(*data.GetW8Store());
+        data.Services().w8LevelStates = InstallLevelLootRenames(*data.GetW8Store());
         RegisterW8EntityPages();
         RegisterW8TerrainPages();
         CDlgW8LocationSky::SetFirmamentEditor(EditFirmamentModal);
@@ -243,7 +243,6 @@ void CStoreConnections::Connect(CGameData& data) {
 
 void CStoreConnections::Disconnect(CGameData* data) {
     UninstallGameImageLists();
-    DestroyW8EventLinkIndex();
     UninstallW7PickerSources();
     if (data) {
         data->GetTextStore().SetReferences(nullptr);

@@ -1,4 +1,6 @@
 #include "w8/levels/LevelHelpers.h"
+#include "app/AppObjects.h"
+#include "app/GameData.h"
 #include "tests/w8/levels/LevelTestUtil.h"
 #include "w8/levels/LevelLootRenames.h"
 
@@ -55,8 +57,13 @@ TEST_F(LevelHelpersGame, TextureFilesOfALevelFolderAndItsStateFile) {
     ListLevelTextureFiles(*store, none, 500, false, true);
     EXPECT_TRUE(none.empty());
 
+    CGameData data;
+    SetAppGameData(&data);
+    struct Restore {
+        ~Restore() { SetAppGameData(nullptr); }
+    } restore;
     EXPECT_FALSE(HasLevelSts(0)) << "no level states before the game's are set up";
-    InstallLevelLootRenames(*store);
+    data.Services().w8LevelStates = InstallLevelLootRenames(*store);
     EXPECT_TRUE(HasLevelSts(0));
     EXPECT_FALSE(HasLevelSts(1));
 }

@@ -2,6 +2,8 @@
 // changed behind them.
 
 #include "w8/levels/LevelStates.h"
+#include "app/AppObjects.h"
+#include "app/GameData.h"
 #include "tests/w8/levels/LevelTestUtil.h"
 #include "w8/levels/LevelLootRenames.h"
 #include "w8/levels/W8LevelSTS.h"
@@ -41,11 +43,21 @@ TEST_F(LevelStatesTest, EachLevelHasOneObjectReadOnDemandAndRefreshedFromTheLoos
     EXPECT_TRUE(states.HasLevelSts(0));
 }
 
-TEST_F(LevelStatesTest, TheStoreKeepsItsStatesWhileItsLootRenamesAreInstalled) {
+TEST_F(LevelStatesTest, TheGameNamesTheStatesOfItsStoreUntilItDisconnectsOrTheStoreGoes) {
+    CGameData data;
+    SetAppGameData(&data);
+    struct Restore {
+        ~Restore() { SetAppGameData(nullptr); }
+    } restore;
     EXPECT_EQ(GetW8LevelStates(), nullptr);
-    InstallLevelLootRenames(*store);
+    data.Services().w8LevelStates = InstallLevelLootRenames(*store);
     ASSERT_NE(GetW8LevelStates(), nullptr);
     EXPECT_TRUE(GetW8LevelStates()->HasLevelSts(0));
+    data.DisconnectServices();
+    EXPECT_EQ(GetW8LevelStates(), nullptr) << "the states go with the game's services";
+
+    data.Services().w8LevelStates = InstallLevelLootRenames(*store);
+    ASSERT_NE(GetW8LevelStates(), nullptr);
     store.reset();
     EXPECT_EQ(GetW8LevelStates(), nullptr) << "the states go with their store";
 }

@@ -16,11 +16,6 @@ std::wstring Text(int n) {
     return LoadResStringPart(kIdsTexts, n);
 }
 
-std::function<bool(wxWindow*, W7SpellEffect&)>& Handler() {
-    static std::function<bool(wxWindow*, W7SpellEffect&)> handler;
-    return handler;
-}
-
 } // namespace
 
 CDlgW7EditSpellAdv::CDlgW7EditSpellAdv(wxWindow* parent, CGameData& data, const CTextHelper& text,
@@ -56,16 +51,12 @@ void CDlgW7EditSpellAdv::OnOK() {
 }
 
 bool RunRandomEffectDialog(wxWindow* parent, W7SpellEffect& effect) {
-    if (Handler())
-        return Handler()(parent, effect);
+    if (const auto& answer = ConnectedServices().testAnswers.randomEffectDialog)
+        return answer(parent, effect);
     CGameData* data = GetGameData();
     const CTextHelper* text = GetTextHelper();
     if (!data || !text)
         return false;
     CDlgW7EditSpellAdv dialog(parent, *data, *text, effect);
     return dialog.DoModal() == vl::kIdcOk;
-}
-
-void SetRandomEffectDialogHandler(std::function<bool(wxWindow* parent, W7SpellEffect& effect)> handler) {
-    Handler() = std::move(handler);
 }

@@ -33,7 +33,6 @@ private:
     CSpellEffectPanel* mPanel = nullptr;
 };
 
-// Runs the dialog on the effect of the loaded game; true after OK (the effect then holds the edits).
+// Runs the dialog on the effect of the loaded game; true after OK (the effect then holds the edits). A test
+// answers in the connected store's services instead (GameDataServices::testAnswers).
 bool RunRandomEffectDialog(wxWindow* parent, W7SpellEffect& effect);
-// Test hook: a handler in place of the dialog (cleared with an empty one).
-void SetRandomEffectDialogHandler(std::function<bool(wxWindow* parent, W7SpellEffect& effect)> handler);

@@ -173,11 +173,6 @@ std::wstring LevelName(int level) {
     return helper ? helper->GetLevelName(level) : vl::FormatW(L"%i", level);
 }
 
-std::vector<CDlgW8EditLocation*>& OpenEditors() {
-    static std::vector<CDlgW8EditLocation*> editors;
-    return editors;
-}
-
 // The tabs after the General tab: the kind whose plural names the tab (or a string of its own) and the
 // kinds whose entities the tab shows.
 struct TabInfo {
@@ -250,11 +245,15 @@ CDlgW8EditLocation::~CDlgW8EditLocation() {
     // then goes with its scene while the pages' rules are still there.
     DestroyChildren();
     mRender.reset();
-    std::erase(OpenEditors(), this);
+    if (GameDataServices* services = GetAppServices())
+        std::erase(services->w8LocationEditors, this);
 }
 
 CDlgW8EditLocation* CDlgW8EditLocation::FindWindowOfLocation(int level, const CDlgW8EditLocation* except) {
-    for (CDlgW8EditLocation* editor : OpenEditors())
+    const GameDataServices* services = GetAppServices();
+    if (!services)
+        return nullptr;
+    for (CDlgW8EditLocation* editor : services->w8LocationEditors)
         if (editor != except && editor->mModel->GetLocation() == level && !editor->IsBeingDeleted())
             return editor;
     return nullptr;
@@ -494,7 +493,9 @@ bool CDlgW8EditLocation::OnInitDialog() {
     // The pages and the 3D view start with the screen's whole height (the least size stays what they
     // need, so a wrapped transform panel still fits), so an unfolded page part fits without scrolling.
     SetSize(wxSize(GetSize().x, GetWorkArea().height));
-    OpenEditors().push_back(this);
+    // The game keeps its open editors; they are looked up by location.
+    if (GameDataServices* services = GetAppServices())
+        services->w8LocationEditors.push_back(this);
     if (!IsModal())
         if (COpenWindowList* windows = GetOpenWindowList())
             windows->Add(this);

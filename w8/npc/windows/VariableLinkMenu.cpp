@@ -1,5 +1,6 @@
 #include "w8/npc/windows/VariableLinkMenu.h"
 
+#include "app/GameDataServices.h"
 #include "app/StringTable.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/CodePage.h"
@@ -15,14 +16,9 @@ enum : unsigned { kIdsMenu = 21215 };
 constexpr int kVariableLimit = 127;
 enum : int { kCmdExisting = 1, kCmdNew = 2 };
 
-std::function<VariableLinkChoice()>& Answer() {
-    static std::function<VariableLinkChoice()> answer;
-    return answer;
-}
-
 VariableLinkChoice RunMenu(wxWindow* button) {
-    if (Answer())
-        return Answer()();
+    if (const auto& answer = ConnectedServices().testAnswers.variableLinkMenu)
+        return answer();
     wxMenu menu;
     menu.Append(vl::MenuIdFromCommand(kCmdExisting), LoadResStringPart(kIdsMenu, 0));
     menu.Append(vl::MenuIdFromCommand(kCmdNew), LoadResStringPart(kIdsMenu, 1));
@@ -68,8 +64,4 @@ bool PickLinkedVariable(wxWindow* button, std::wstring& name) {
     default:
         return false;
     }
-}
-
-void SetVariableLinkMenuAnswer(std::function<VariableLinkChoice()> answer) {
-    Answer() = std::move(answer);
 }

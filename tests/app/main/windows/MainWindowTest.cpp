@@ -406,6 +406,10 @@ std::set<std::string> FilledSlots(const GameDataServices& s) {
         {"gameStringCodec", s.gameStringCodec.toText || s.gameStringCodec.toStored},
         {"iconFontEditor", bool(s.iconFontEditor)},
         {"w8ItemAppearancePicker", bool(s.w8ItemAppearancePicker)},
+        {"w8LevelStates", !s.w8LevelStates.expired()},
+        {"w8EventLinks", s.w8EventLinks.index || s.w8EventLinks.builtFor},
+        {"w8LocationEditors", !s.w8LocationEditors.empty()},
+        {"testAnswers", s.testAnswers.variableLinkMenu || s.testAnswers.randomEffectDialog},
     };
     std::set<std::string> filled;
     for (const auto& [name, set] : slots)
@@ -424,6 +428,8 @@ protected:
         CStoreConnections connections;
         connections.Connect(data);
         EXPECT_EQ(&ConnectedServices(), &data.Services());
+        // A W8 game's event-link index is built on first use and kept with the game.
+        EXPECT_EQ(GetW8EventLinkIndex() != nullptr, data.IsW8());
         const std::set<std::string> connected = FilledSlots(data.Services());
         for (const char* slot : expected)
             EXPECT_TRUE(connected.count(slot)) << slot;
@@ -456,7 +462,8 @@ TEST_F(StoreServicesTest, DisconnectingAW7StoreEmptiesEverySlot) {
 TEST_F(StoreServicesTest, DisconnectingAW8StoreEmptiesEverySlot) {
     ConnectAndDisconnect(DemoGame::W8,
                          {"askUnsavedChanges", "showDataFileReports", "entityNames", "vocabulary", "gameIcon",
-                          "itemPictureName", "w8ItemPicture", "userFilesDirty", "w8ItemAppearancePicker"});
+                          "itemPictureName", "w8ItemPicture", "userFilesDirty", "w8ItemAppearancePicker",
+                          "w8LevelStates", "w8EventLinks"});
 }
 
 TEST_F(MainWindowTest, W8LocationEditorListsTheTerrainMeshes) {

@@ -81,17 +81,17 @@ TEST(SpellList, ShowsEverySpellAndTheEffectsOfRandomSpellsOnRequest) {
         const int row = list->FindItemByData(10 << 16 | 3);
         ASSERT_GE(row, 0) << "the third random effect of spell 10";
         bool ok = false;
-        SetRandomEffectDialogHandler([&](wxWindow*, W7SpellEffect& effect) {
+        g.Data().Services().testAnswers.randomEffectDialog = [&](wxWindow*, W7SpellEffect& effect) {
             effect.kind = kEffectHarmful;
             effect.damageCount = 3;
             effect.damageSides = 6;
             return ok;
-        });
+        };
         DoubleClick(list, row);
         EXPECT_TRUE(*tables.GetSpellEffectRecord(10) == random);
         ok = true;
         DoubleClick(list, list->FindItemByData(10 << 16 | 3));
-        SetRandomEffectDialogHandler({});
+        g.Data().Services().testAnswers.randomEffectDialog = {};
         g.Data().Services().editorOpeners.erase(kEntitySpell);
         EXPECT_EQ(opened, std::vector<int>{10}) << "no spell editor for a random effect";
         EXPECT_EQ(tables.GetSpellEffectRecord(10)->entries[2].damageSides, 6);

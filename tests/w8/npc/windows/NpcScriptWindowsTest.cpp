@@ -244,7 +244,7 @@ TEST(NpcScriptCommandDialogs, SimpleDialogPicksAPcQuoteAndLinksAVariable) {
     fixtures::RunModal(variableDialog, [&]() {
         fixtures::PumpEvents(50);
         EXPECT_FALSE(IsDlgItemEnabled(&variableDialog, vl::kIdcOk));
-        SetVariableLinkMenuAnswer([] { return VariableLinkChoice::Existing; });
+        g.data->Services().testAnswers.variableLinkMenu = [] { return VariableLinkChoice::Existing; };
         {
             auto picker = fixtures::WhenModal<CDlgW8SelectLocationEntity>([](CDlgW8SelectLocationEntity& p) {
                 wxTreeCtrl* tree = p.GetTree();
@@ -266,7 +266,7 @@ TEST(NpcScriptCommandDialogs, SimpleDialogPicksAPcQuoteAndLinksAVariable) {
         }
         EXPECT_EQ(TextOf(&variableDialog, D::kIdcVariable), L"gate");
         EXPECT_TRUE(IsDlgItemEnabled(&variableDialog, vl::kIdcOk));
-        SetVariableLinkMenuAnswer([] { return VariableLinkChoice::New; });
+        g.data->Services().testAnswers.variableLinkMenu = [] { return VariableLinkChoice::New; };
         {
             auto name = fixtures::WhenModal<CDlgModifyName>([](CDlgModifyName& d) {
                 fixtures::TypeText(&d, CDlgModifyName::kIdcName, L"lamps_lit");
@@ -274,7 +274,7 @@ TEST(NpcScriptCommandDialogs, SimpleDialogPicksAPcQuoteAndLinksAVariable) {
             });
             Click(&variableDialog, D::kIdcVariableLink);
         }
-        SetVariableLinkMenuAnswer({});
+        g.data->Services().testAnswers.variableLinkMenu = {};
         EXPECT_EQ(TextOf(&variableDialog, D::kIdcVariable), L"lamps_lit");
         Click(&variableDialog, vl::kIdcOk);
     });
