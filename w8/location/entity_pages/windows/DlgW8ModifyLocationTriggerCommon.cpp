@@ -716,8 +716,8 @@ bool CDlgW8ModifyLocationTriggerCommon::ExchangeFields() {
     case CommonTriggerForm::Refusal::Name:
         SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(mForm.name));
         // The empty-or-taken message.
-        if (std::wstring error;
-            !ValidateEntityName(mForm.name, mForm.name.empty() ? -1 : 0, -1, EntityKind(kW8KindTrigger), error))
+        if (std::wstring error; !ValidateEntityName(mForm.name, mForm.name.empty() ? -1 : 0, -1,
+                                                    EntityKind(kW8KindTrigger), error))
             vl::ShowMessageBox(error, vl::kMbIconInformation);
         return false;
     }
