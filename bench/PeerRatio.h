@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +52,18 @@ template <typename F> Seconds Time(F&& f) {
     const double cpu = CpuSeconds(), wall = WallSeconds();
     f();
     return {CpuSeconds() - cpu, WallSeconds() - wall};
+}
+
+// Writes every file of the file system holding folder to disk, before a save is timed against a plain
+// write: the game a store opens has long been on disk, as the peer's files are once written and flushed,
+// so a first save's flushes do not also carry the making of the game's files that a benchmark has just
+// written, nor the freeing of the folders an earlier run left.
+inline void FlushToDisk(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::syncfs(fd);
+        ::close(fd);
+    }
 }
 
 // CPU and wall seconds of one run of f in a child process forked for it: a first call, paying for every

@@ -5,7 +5,8 @@
 // file the store saves, from buffers that hold the same bytes and are kept from call to call as the
 // store keeps its own (so neither writes from memory it touches for the first time), into a folder of the
 // benchmark's own beside the game folder (same file system, but never listed by the store). The peer's
-// files exist before its first write, as the game files do before the first save.
+// files exist before its first write, as the game files do before the first save, and both are on disk
+// before either is timed.
 //
 // Every figure is given in CPU time and in wall time, the first call (the first save makes each file's
 // previous version, the first load meets a cold cache) beside the steady state: save_ours_cpu_ms,
@@ -147,6 +148,7 @@ public:
         }
         PlainWriteSynced(mPlain, mBytes);         // a file to replace at each name
         CommitOnly(mCommitted, mBytes, mCommits); // and the previous versions a commit reuses
+        bench::FlushToDisk(game.string());        // the game as a user's has long been, and the peer's files
     }
     // One round: the store's load against the plain read, then its save against the plain write. load and
     // save run the store's steps.

@@ -121,6 +121,7 @@ struct SaveSetUp {
         std::filesystem::remove_all(PlainFolder(folder));
         std::filesystem::create_directories(PlainFolder(folder));
         PlainWriteSynced(folder, bytes);
+        bench::FlushToDisk(folder); // the game as a user's has long been, and the peer's files
     }
     // An item edit and a grown table: the scenario and both headers are written as one set.
     void Save() {

@@ -1185,13 +1185,15 @@ bool RecoverBrokenSaves(const fs::path& folder, std::wstring& message) {
             found.push_back(entry.path().filename().native());
         return found;
     };
+    const std::vector<std::string> listed = names();
     std::vector<std::string> records;
-    for (std::string& name : names())
+    for (const std::string& name : listed)
         if (name.size() > 7 && name[0] == '.' && name.compare(name.size() - 6, 6, ".vlset") == 0)
-            records.push_back(std::move(name));
+            records.push_back(name);
     std::sort(records.begin(), records.end());
     bool ok = true;
     std::vector<std::string> unsettled; // the pids of saves left as they are: their temporaries stay
+    bool settledAny = false;            // a broken-off save was finished or undone, renaming files
     for (const std::string& name : records) {
         const std::string path = base + "/" + name;
         std::vector<std::uint8_t> bytes;
@@ -1199,6 +1201,7 @@ bool RecoverBrokenSaves(const fs::path& folder, std::wstring& message) {
         if (!ReadRegularFile(fs::path(path), bytes) || bytes.size() > (1u << 20) ||
             !ParseRecord(std::string(bytes.begin(), bytes.end()), base, set) || ProcessRuns(set.pid))
             continue; // not ours, or the save of a program still running
+        settledAny = true;
         std::wstring list;
         const Settled settled = SettleSet(set, list);
         if (settled == Settled::Failed) {
@@ -1221,7 +1224,10 @@ bool RecoverBrokenSaves(const fs::path& folder, std::wstring& message) {
                        L"that save:" +
                        list + L"\n";
     }
-    for (const std::string& name : names())
+    // Only settling a save changes the folder: else the names listed before still stand (a game's folder
+    // is listed at every load, and a settled record of the last save usually sits in it).
+    const std::vector<std::string> relisted = settledAny ? names() : std::vector<std::string>();
+    for (const std::string& name : settledAny ? relisted : listed)
         if (std::string pid; IsStaleTemporary(name, pid) &&
                              std::find(unsettled.begin(), unsettled.end(), pid) == unsettled.end())
             ::unlink((base + "/" + name).c_str());

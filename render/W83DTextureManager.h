@@ -15,8 +15,8 @@
 class CW8GameStore;
 
 // A decoded picture ready for upload: rows from the top, red, green, blue, alpha bytes per pixel. The pixels
-// of a large picture get memory of their own in huge pages: a fresh megabyte costs one page fault instead
-// of 256.
+// of a large picture come from the large-block allocator (mappings shared by several pictures, kept for
+// reuse).
 struct W83DImage {
     int width = 0;
     int height = 0;

@@ -19,8 +19,7 @@ public:
     struct Box {
         vl::Vec3 lo, hi;
     };
-    // Large lists of triangles are mapped on huge pages: filling one is most of the cost of reading an
-    // item's triangles otherwise.
+    // Large lists of triangles come from the large-block allocator, like the face reducer's lists.
     using TriangleList = LargeVector<Triangle>;
 
     // Reads the triangles only (a pick may search them directly while the index is built elsewhere).

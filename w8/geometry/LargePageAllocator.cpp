@@ -19,7 +19,8 @@ std::size_t MappedSize(std::size_t bytes) {
     return (bytes + kHugePage - 1) / kHugePage * kHugePage;
 }
 
-// A mapping of whole huge pages on a huge page boundary, the kernel asked to back it with huge pages.
+// A mapping of whole huge pages on a huge page boundary (backed by huge pages where the system does so
+// unasked; see the header for why they are not asked for).
 void* MapHugePages(std::size_t size) {
     // One huge page more than needed, so the block can start on a boundary; the rest is given back.
     void* mapped =
@@ -32,9 +33,7 @@ void* MapHugePages(std::size_t size) {
         munmap(mapped, aligned - start);
     if (const std::uintptr_t end = start + size + kHugePage; end > aligned + size)
         munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
-    void* block = reinterpret_cast<void*>(aligned);
-    madvise(block, size, MADV_HUGEPAGE); // a hint: without huge pages the block works as well
-    return block;
+    return reinterpret_cast<void*>(aligned);
 }
 
 // The blocks up to half a chunk are cut one after the other from the current chunk, so a picture of 1 MB
