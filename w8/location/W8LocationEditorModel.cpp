@@ -242,6 +242,7 @@ bool W8LocationEditorModel::OpenLocation(int level) {
                 level5->Clear();
             mRead.fill(false);
             mUndo.Clear();
+            mSavedMark = mUndo.StateMark();
             mLocation = -1;
             return false;
         }
