@@ -22,9 +22,9 @@ struct TabKinds {
     std::vector<int> kinds;
 };
 const TabKinds kTabKinds[] = {
-    {1, {1}},       {2, {11, 12, 44}}, {3, {13}},  {4, {14}},  {5, {17}},  {6, {16}},
-    {7, {15}},      {8, {39}},         {9, {21, 40}}, {10, {23}}, {11, {22}}, {12, {20}},
-    {13, {19}},     {14, {24, 25, 26, 28}}, {15, {18}}, {16, {27}}, {17, {32}},
+    {1, {1}},   {2, {11, 12, 44}}, {3, {13}},  {4, {14}},  {5, {17}},  {6, {16}},  {7, {15}},
+    {8, {39}},  {9, {21, 40}},     {10, {23}}, {11, {22}}, {12, {20}}, {13, {19}}, {14, {24, 25, 26, 28}},
+    {15, {18}}, {16, {27}},        {17, {32}},
 };
 
 } // namespace
@@ -66,8 +66,8 @@ W8LocationPageController* W8LocationDocument::GetPage(int tab) const {
     return mPages[0];
 }
 
-void W8LocationDocument::NotifyPageOfType(int sourceKind, int targetKind, const std::set<std::int32_t>* changed,
-                                          int extra, int changeCode) {
+void W8LocationDocument::NotifyPageOfType(int sourceKind, int targetKind,
+                                          const std::set<std::int32_t>* changed, int extra, int changeCode) {
     RunBusy([&] {
         if (W8LocationPageController* page = PageOfKind(targetKind))
             page->OnRelatedEntitiesChanged(sourceKind, changed, extra, changeCode);

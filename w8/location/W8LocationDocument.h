@@ -31,7 +31,9 @@ public:
     // The page of a tab (0: the General page); null forgets it.
     void SetPage(int tab, W8LocationPageController* page);
     // A page registered at the tab of its kind.
-    void AddPage(W8LocationPageController& page) { SetPage(GetPageIndexForKind(page.GetEntityKind()), &page); }
+    void AddPage(W8LocationPageController& page) {
+        SetPage(GetPageIndexForKind(page.GetEntityKind()), &page);
+    }
     // The page of a tab, or the General page when the tab has none (null when there is none either).
     W8LocationPageController* GetPage(int tab) const;
     W8LocationPageController* PageOfKind(int kind) const { return GetPage(GetPageIndexForKind(kind)); }
@@ -86,7 +88,9 @@ public:
     void Redraw3D() override {}
     void RebuildLayer(int kind) override { (void)kind; }
     void GoToEntity(int kind, std::int32_t entity) override { (void)kind, (void)entity; }
-    vl::Vec3 GetCameraPosition(bool convert, int kind) override { return (void)convert, (void)kind, vl::Vec3{}; }
+    vl::Vec3 GetCameraPosition(bool convert, int kind) override {
+        return (void)convert, (void)kind, vl::Vec3{};
+    }
 
 protected:
     // For a subclass whose model needs its own members first.

@@ -80,7 +80,8 @@ TEST_F(DocumentSteps, ChangesTheHistoryDoesNotHoldKeepTheLocationModifiedUntilSa
 
 // A page that keeps data beside the level files, and records what it is told.
 struct PageData : W8LocationPageController {
-    PageData(ILocationEditor& editor, int kind, bool saves) : W8LocationPageController(editor), kind(kind), saves(saves) {}
+    PageData(ILocationEditor& editor, int kind, bool saves)
+        : W8LocationPageController(editor), kind(kind), saves(saves) {}
     int GetEntityKind() const override { return kind; }
     bool SavePageData() override {
         ++saved;
