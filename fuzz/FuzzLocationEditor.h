@@ -1,18 +1,9 @@
 #pragma once
-// A location editor for the fuzz targets of the location pages: the six level files in memory, the undo
-// history over them (images in memory), no game store and no window.
+// A location editor for the fuzz targets of the location pages: the editor's document over the six level
+// files in memory, the undo history over them (images in memory, no caps), no game store and no window.
 
 #include "platform/ByteOrder.h"
-#include "platform/MessageBox.h"
-#include "w8/levels/W8AutomapFilters.h"
-#include "w8/levels/W8LevelLVL.h"
-#include "w8/levels/W8LevelOCT.h"
-#include "w8/levels/W8LevelPVL.h"
-#include "w8/levels/W8LevelRLK.h"
-#include "w8/levels/W8LevelSTS.h"
-#include "w8/levels/W8LevelWPT.h"
-#include "w8/location/W8LocationPageController.h"
-#include "w8/location/W8LocationUndoStore.h"
+#include "w8/location/W8LocationDocument.h"
 #include "w8/location/W8UndoDocuments.h"
 
 #include <algorithm>
@@ -20,50 +11,30 @@
 
 namespace fuzz {
 
-class LocationEditor : public ILocationEditor {
+class LocationEditor : public W8LocationDocument {
 public:
-    LocationEditor() : undo(std::make_unique<W8UndoMemoryBackend>()), stsDoc(sts), wptDoc(wpt) {}
+    LocationEditor()
+        : W8LocationDocument(std::make_unique<W8LocationEditorModel>(
+              nullptr, [] { return std::uint32_t(0); }, std::make_unique<W8UndoMemoryBackend>())),
+          sts(Model().GetSTS()), pvl(Model().GetPVL()), oct(Model().GetOCT()), rlk(Model().GetRLK()),
+          wpt(Model().GetWPT()), lvl(Model().GetLVL()), automap(Model().GetAutomapFilters()),
+          undo(Model().Undo()), stsDoc(sts), wptDoc(wpt) {
+        undo.SetCaps(0, 0);
+    }
     // Starts the history over the files as they are now.
     void TrackFiles() {
         undo.Track(W8LocationUndoStore::kSts, &stsDoc);
         undo.Track(W8LocationUndoStore::kWpt, &wptDoc);
     }
-    CW8LevelSTS& GetSTS() override { return sts; }
-    CW8LevelPVL& GetPVL() override { return pvl; }
-    CW8LevelOCT& GetOCT() override { return oct; }
-    CW8LevelRLK& GetRLK() override { return rlk; }
-    CW8LevelWPT& GetWPT() override { return wpt; }
-    CW8LevelLVL& GetLVL() override { return lvl; }
-    W8AutomapFilters& GetAutomapFilters() override { return automap; }
-    W8LocationUndoStore& GetUndoStore() override { return undo; }
-    CW8GameStore* GetGameStore() override { return nullptr; }
-    int GetLocation() const override { return 0; }
-    void SetModified(bool) override {}
-    void SetStatusText(const std::wstring&, std::uint32_t) override {}
-    // No one answers: a question gets the answer that changes nothing.
-    int ShowMessage(const std::wstring& text, unsigned style) override {
-        return vl::ShowMessageBox(text, style);
-    }
-    void SetSelectionFromPage(const std::vector<std::int32_t>&, int, int, int) override {}
-    void UpdateEntityIn3D(std::int32_t, int) override {}
-    void OnEntityInserted(std::int32_t, int) override {}
-    void OnEntityRemoved(std::int32_t, int, bool) override {}
-    void MoveEntityIn3D(std::int32_t, int, vl::Vec3) override {}
-    void Redraw3D() override {}
-    void RebuildLayer(int) override {}
-    void NotifyPageOfType(int, int, const std::set<std::int32_t>*, int, int) override {}
-    void GoToEntity(int, std::int32_t) override {}
-    void CommitPendingEdit() override {}
-    vl::Vec3 GetCameraPosition(bool, int) override { return {}; }
 
-    CW8LevelSTS sts;
-    CW8LevelPVL pvl;
-    CW8LevelOCT oct;
-    CW8LevelRLK rlk;
-    CW8LevelWPT wpt;
-    CW8LevelLVL lvl;
-    W8AutomapFilters automap;
-    W8LocationUndoStore undo;
+    CW8LevelSTS& sts;
+    CW8LevelPVL& pvl;
+    CW8LevelOCT& oct;
+    CW8LevelRLK& rlk;
+    CW8LevelWPT& wpt;
+    CW8LevelLVL& lvl;
+    W8AutomapFilters& automap;
+    W8LocationUndoStore& undo;
 
 private:
     W8LevelUndoDocument stsDoc;

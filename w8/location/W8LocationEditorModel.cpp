@@ -224,7 +224,8 @@ bool W8LocationEditorModel::OpenLocation(int level) {
     mSelection.clear();
     mSelectedKind = 0;
     mCaps = 0;
-    mModified = false;
+    mMarked = false;
+    mSavedMark = mUndo.StateMark();
     mUndo.Track(W8LocationUndoStore::kSts, mDocuments[0].get());
     // The other files are read now: a damaged one is named, and the location is not opened, so nothing
     // built from a file that could not be read (an empty terrain, an octree of no terrain) is ever saved
@@ -241,6 +242,7 @@ bool W8LocationEditorModel::OpenLocation(int level) {
                 level5->Clear();
             mRead.fill(false);
             mUndo.Clear();
+            mSavedMark = mUndo.StateMark();
             mLocation = -1;
             return false;
         }
@@ -283,6 +285,16 @@ W8AutomapFilters& W8LocationEditorModel::GetAutomapFilters() {
         mUndo.Track(W8LocationUndoStore::kAutomap, mDocuments.back().get());
     }
     return mAutomap;
+}
+
+bool W8LocationEditorModel::IsModified() const {
+    return mMarked || mUndo.HasUnrecordedChanges() || mUndo.StateMark() != mSavedMark;
+}
+
+void W8LocationEditorModel::MarkSaved() {
+    mUndo.FlushUnrecorded();
+    mSavedMark = mUndo.StateMark();
+    mMarked = false;
 }
 
 // ---- selection ----
@@ -510,6 +522,55 @@ void W8LocationEditorModel::ResetRotation() {
     mPage->EndTransform(kTransformRotate);
 }
 
+// ---- the gizmo and the scale group ----
+
+W8LocationEditorModel::Gizmo W8LocationEditorModel::GizmoFor(int kind,
+                                                             const W8LocationPageController* page) const {
+    Gizmo gizmo;
+    int mode = mSettings.gizmoMode;
+    // The sky, the world box and the automap layers are not dragged.
+    if (kind == 24 || kind == 25 || kind == 26 || kind == 29 || kind == 32 || mSelection.empty() || !page)
+        mode = 0;
+    const int caps = page && !mSelection.empty() ? page->GetTransformCaps(mSelection.front()) : 0;
+    const int rotations = caps & (kCapRotateX | kCapRotateY | kCapRotateZ);
+    if (mode == 3 || mode == 4) {
+        if (!rotations)
+            mode = 0;
+        else if (rotations != (kCapRotateX | kCapRotateY | kCapRotateZ))
+            gizmo.axes = std::uint8_t(((caps & kCapRotateX) ? 1 : 0) | ((caps & kCapRotateY) ? 2 : 0) |
+                                      ((caps & kCapRotateZ) ? 4 : 0));
+    } else if (mode == 5 && !(caps & (kCapScale | kCapDimensions | kCapRadius))) {
+        mode = 0;
+    }
+    if (mode != 0)
+        gizmo.transform = page->GetEntityTransform(mSelection.front());
+    ScalePointToEditUnits(gizmo.transform.vShift, std::uint32_t(kind));
+    gizmo.mode = mode;
+    return gizmo;
+}
+
+vl::Vec3 W8LocationEditorModel::ScaleByGizmo(W8LocationPageController& page, vl::Vec3 scale) {
+    if (!mSelection.empty() && (page.GetTransformCaps(mSelection.front()) & kCapRadius)) {
+        const float r = scale.x == scale.y ? scale.z : scale.x == scale.z ? scale.y : scale.x;
+        scale = {r, r, r};
+    }
+    page.ScaleSelection(scale);
+    return scale;
+}
+
+W8LocationEditorModel::SpinRange W8LocationEditorModel::SpinRangeOf(int spin) {
+    // A spin's up arrow sends -1, and the negative step turns it into a rise.
+    return spin == kSpinRadius ? SpinRange{1, 5000, -0.1f} : SpinRange{0, 4096, -0.01f};
+}
+
+std::vector<int> W8LocationEditorModel::ScaleKeySpins() const {
+    if (mCaps & kCapRadius)
+        return {kSpinRadius};
+    if (mCaps & kCapScale)
+        return {kSpinScaleX, kSpinScaleZ, kSpinScaleY};
+    return {};
+}
+
 // ---- undo and redo ----
 
 bool W8LocationEditorModel::UndoStep(const PageOfKind& pageOfKind, std::wstring& status,
@@ -533,7 +594,6 @@ bool W8LocationEditorModel::UndoStep(const PageOfKind& pageOfKind, std::wstring&
         page->UndoStep(step);
     status = W8LocationUndoStore::UndoRedoStepText(true, step);
     colour = kGreen;
-    mModified = true;
     return true;
 }
 
@@ -558,7 +618,6 @@ bool W8LocationEditorModel::RedoStep(const PageOfKind& pageOfKind, std::wstring&
         page->RedoStep(step);
     status = W8LocationUndoStore::UndoRedoStepText(false, step);
     colour = kBlue;
-    mModified = true;
     return true;
 }
 
@@ -596,12 +655,12 @@ W8LocationEditorModel::SaveResult W8LocationEditorModel::Save() {
     if (!mAutomap.Save(*mStore, mSts.GetLevelId())) {
         result.failedFile = W8AutomapFilters::kFileName;
         result.levelFilesWritten = true;
-        mModified = true;
+        mMarked = true;
         return result;
     }
     if (pvlChanged || stsChanged)
         RefreshW8EventLinkLevel(GetPVL());
-    mModified = false;
+    MarkSaved();
     result.ok = true;
     return result;
 }
@@ -682,7 +741,7 @@ void W8LocationEditorModel::RebuildOctree() {
     RebuildOctreeTerrainOnly(false);
     AddLine(vl::FormatW(LoadResString(1260), int(ElapsedSeconds(start, mClock()))));
     if (mOct.IsModified() || mPvl.IsModified())
-        mModified = true;
+        mMarked = true;
     ReloadPage(18);
     RebuildLayer(15);
     RebuildLayer(29);
@@ -715,7 +774,7 @@ void W8LocationEditorModel::RebuildOctreeTerrainOnly(bool interactive) {
     }
     CheckObjectLinks();
     if (oct.IsModified() || pvl.IsModified())
-        mModified = true;
+        mMarked = true;
     if (interactive)
         AddLine(vl::FormatW(LoadResString(1269), int(ElapsedSeconds(start, mClock()))));
     for (int kind : {17, 16, 15, 20})
@@ -772,7 +831,7 @@ bool W8LocationEditorModel::GeneratePathfindingDatabase(bool interactive) {
     const W8ProgressCallbacks progress = Progress();
     const bool ok = GetOCT().GeneratePathfindingDatabase(GetPVL(), &progress);
     if (ok) {
-        mModified = true;
+        mMarked = true;
         RebuildLayer(30);
     }
     AddLineRes(1272);
@@ -787,7 +846,7 @@ bool W8LocationEditorModel::GenerateAutomapNodes(bool interactive) {
     const bool ok = GetPVL().GenerateAutomapNodes(GetOCT(), report);
     if (ok) {
         AddLine(report);
-        mModified = true;
+        mMarked = true;
     }
     AddLineRes(1404);
     return ok;
@@ -798,7 +857,7 @@ void W8LocationEditorModel::RelightTerrain(bool interactive) {
     StartProgress(1277, interactive);
     const W8ProgressCallbacks progress = Progress();
     GetPVL().RelightTerrain(&progress, -1);
-    mModified = true;
+    mMarked = true;
     AddLineRes(1278);
     const std::set<std::int32_t> all = {-1};
     if (mRefresh.notify)
@@ -812,7 +871,7 @@ void W8LocationEditorModel::RecalculateSunLight(bool interactive) {
     const W8ProgressCallbacks progress = Progress();
     GetPVL().RecalculateSunLight(&progress, -1);
     AddLineRes(1282);
-    mModified = true;
+    mMarked = true;
     const std::set<std::int32_t> all = {-1};
     if (mRefresh.notify)
         mRefresh.notify(19, 15, &all, 3);
@@ -829,7 +888,7 @@ void W8LocationEditorModel::RecalculateAllLighting() {
     RelightTerrain(false);
     AddLine(L"", 3);
     RecalculateSunLight(false);
-    mModified = true;
+    mMarked = true;
 }
 
 void W8LocationEditorModel::RebuildAll() {
@@ -854,7 +913,7 @@ void W8LocationEditorModel::RecombineMeshes(bool octreeWise) {
     pvl.RecombineTerrainMeshes(GetOCT(), octreeWise, &progress);
     AddLine(vl::FormatW(LoadResString(1397), pvl.GetMeshCount(), int(ElapsedSeconds(start, mClock()))));
     if (mOct.IsModified() || pvl.IsModified())
-        mModified = true;
+        mMarked = true;
     for (int kind : {17, 16, 15, 20})
         ReloadPage(kind);
     RebuildLayer(15);
@@ -941,7 +1000,7 @@ void W8LocationEditorModel::ClearLocation(const std::set<int>& kinds) {
     if (!kinds.count(39) && mRefresh.notify)
         mRefresh.notify(15, 39, nullptr, 4);
     AddLineRes(1289);
-    mModified = true;
+    mMarked = true;
     mUndo.Reset();
 }
 

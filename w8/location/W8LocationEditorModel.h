@@ -6,6 +6,7 @@
 // together, the Build and Tools commands and the progress log they write.
 
 #include "platform/Math3D.h"
+#include "w8/geometry/W8Transform.h"
 #include "w8/levels/W8AutomapFilters.h"
 #include "w8/levels/W8LevelLVL.h"
 #include "w8/levels/W8LevelOCT.h"
@@ -140,8 +141,14 @@ public:
     // The LVL is read again on its next use (the sky page made a file of the location's own).
     void ForgetLVL();
     W8LocationUndoStore& Undo() { return mUndo; }
-    bool IsModified() const { return mModified; }
-    void SetModified(bool modified) { mModified = modified; }
+    // Modified while the history stands at another state than the one last saved (or opened), holds a
+    // change it has not recorded yet, or a change it does not hold was marked since.
+    bool IsModified() const;
+    // A change the history does not hold (data kept beside the level files, files rebuilt by a command):
+    // the location stays modified until it is saved or opened again.
+    void MarkModified() { mMarked = true; }
+    // The files as they are now are the saved ones: the history's present state becomes the saved state.
+    void MarkSaved();
 
     // ---- selection ----
     // Caps are those of the first entity; several entities lose the single-entity caps.
@@ -179,6 +186,32 @@ public:
     // Moves the selection to the camera (stored units); nothing when it is there already.
     bool MoveSelectionToCamera(vl::Vec3 camera);
     void ResetRotation();
+
+    // ---- the gizmo and the scale group ----
+    // The 3D view's gizmo: the entity's transform (its shift in edit units), the mode (0: no gizmo) and
+    // the rotation axes it offers (bits x, y, z; 255: all).
+    struct Gizmo {
+        W8Transform transform;
+        int mode = 0;
+        std::uint8_t axes = 255;
+    };
+    // The gizmo on the first selected entity of a kind, dragged on page (the kind's own page, null when it
+    // has none), in the settings' mode when the entity's caps allow it: a rotation only about the axes it
+    // turns about, a scaling only with a scale, dimensions or a radius; none for the sky, the world box
+    // and the automap layers.
+    Gizmo GizmoFor(int kind, const W8LocationPageController* page) const;
+    // A scale the gizmo dragged, given to the page: a radius is one number, so the value the drag changed
+    // (the one that differs) goes to all three. The scale the page got, for the panel's edits.
+    vl::Vec3 ScaleByGizmo(W8LocationPageController& page, vl::Vec3 scale);
+    // The scale group's spins, each right of its edit, and the range and step of each.
+    enum Spin : int { kSpinScaleX = 2330, kSpinScaleZ = 2332, kSpinScaleY = 2334, kSpinRadius = 2336 };
+    struct SpinRange {
+        float minimum, maximum, step;
+    };
+    static SpinRange SpinRangeOf(int spin);
+    // What Num + and Num - step, in order: the radius's spin, or the three scale spins (the last of them
+    // types the scale of all three); none for dimensions or without a scale.
+    std::vector<int> ScaleKeySpins() const;
 
     // ---- undo and redo with the pages ----
     using PageOfKind = std::function<W8LocationPageController*(int kind)>;
@@ -258,7 +291,8 @@ private:
     std::wstring mOpenError;
     std::vector<std::unique_ptr<IW8UndoDocument>> mDocuments;
     W8LocationUndoStore mUndo;
-    bool mModified = false;
+    std::uint64_t mSavedMark = 0;
+    bool mMarked = false;
 
     std::vector<std::int32_t> mSelection;
     int mSelectedKind = 0;

@@ -216,7 +216,25 @@ W8LocationUndoStore::W8LocationUndoStore(std::unique_ptr<IW8UndoImageBackend> ba
     : mBackend(backend ? std::move(backend) : std::make_unique<W8UndoMemoryBackend>()) {}
 
 W8LocationUndoStore::~W8LocationUndoStore() {
+    // The listener's owner may be gone already.
+    mListener = nullptr;
     Clear();
+}
+
+void W8LocationUndoStore::Changed() const {
+    if (mListener)
+        mListener();
+}
+
+std::uint64_t W8LocationUndoStore::StateMark() const {
+    return mPosition == 0 ? mBaseMark : mSteps[mPosition - 1].mark;
+}
+
+bool W8LocationUndoStore::HasUnrecordedChanges() const {
+    for (const Tracked& t : mSlots)
+        if (t.document && t.document->ChangeCount() != t.count)
+            return true;
+    return false;
 }
 
 std::uint64_t W8LocationUndoStore::WriteImage(const std::vector<std::uint8_t>& bytes) {
@@ -272,16 +290,22 @@ void W8LocationUndoStore::Clear() {
     for (int slot = 0; slot < kSlotCount; ++slot)
         Track(slot, nullptr);
     Reset();
+    // Other documents: no state before this one comes back.
+    mBaseMark = mNextMark++;
 }
 
 void W8LocationUndoStore::Reset() {
+    // The documents stay as they are: the state is the same unless they changed outside the history.
+    const std::uint64_t base = HasUnrecordedChanges() ? mNextMark++ : StateMark();
     while (!mSteps.empty())
         DropOldest();
     mPosition = 0;
     mDepth = 0;
+    mBaseMark = base;
     for (int slot = 0; slot < kSlotCount; ++slot)
         if (mSlots[slot].document)
             Track(slot, mSlots[slot].document);
+    Changed();
 }
 
 bool W8LocationUndoStore::CanUndo() const {
@@ -349,6 +373,7 @@ void W8LocationUndoStore::CancelStep() {
         return;
     mDepth = 0;
     PutBackMoved();
+    Changed();
 }
 
 void W8LocationUndoStore::PutBackMoved() {
@@ -379,6 +404,7 @@ bool W8LocationUndoStore::RecordMoved(W8LocationUndoStep& step) {
                 mRefs.erase(c.after);
             }
             PutBackMoved();
+            Changed();
             return false;
         }
         recorded.changes.push_back({slot, t.image, id});
@@ -386,6 +412,7 @@ bool W8LocationUndoStore::RecordMoved(W8LocationUndoStep& step) {
     if (recorded.changes.empty())
         return true;
     recorded.step = std::move(step);
+    recorded.mark = mNextMark++;
     DropRedo();
     for (const Change& c : recorded.changes) {
         Tracked& t = mSlots[c.slot];
@@ -399,6 +426,7 @@ bool W8LocationUndoStore::RecordMoved(W8LocationUndoStep& step) {
     mSteps.push_back(std::move(recorded));
     mPosition = mSteps.size();
     ApplyCaps();
+    Changed();
     return true;
 }
 
@@ -419,6 +447,7 @@ void W8LocationUndoStore::DropOldest() {
         Release(c.before);
         Release(c.after);
     }
+    mBaseMark = mSteps.front().mark;
     mSteps.erase(mSteps.begin());
     if (mPosition > 0)
         --mPosition;
@@ -464,6 +493,7 @@ W8LocationUndoStep W8LocationUndoStore::Replay(bool undo) {
             } else {
                 DropRedo();
             }
+            Changed();
             return {};
         }
     }
@@ -483,7 +513,9 @@ W8LocationUndoStep W8LocationUndoStore::Replay(bool undo) {
         mRestored.push_back(c.slot);
     }
     mPosition = undo ? mPosition - 1 : mPosition + 1;
-    return recorded.step;
+    W8LocationUndoStep step = recorded.step;
+    Changed();
+    return step;
 }
 
 std::wstring W8LocationUndoStore::GetOperationName(int operation) {

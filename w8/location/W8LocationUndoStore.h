@@ -11,10 +11,15 @@
 // Images go to a backend (a per-process folder in the editor, memory in tests); a history over its caps
 // drops its oldest steps. A failed image write cancels the step and puts the documents back; an image
 // that cannot be read back refuses the undo and cuts the history there.
+//
+// Every state the history can return to has a mark of its own: the documents are as they were at a mark
+// when the history is back at that mark and holds no change outside a step (the location editor compares
+// it with the mark of its last save to know whether the location is modified).
 
 #include "w8/geometry/W8Transform.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -206,6 +211,14 @@ public:
 
     std::size_t GetPosition() const { return mPosition; }
     std::size_t GetStepCount() const { return mSteps.size(); }
+    // The mark of the state the history stands at. It moves with every step done, undone or redone, and
+    // with a Reset after changes outside any step; a state whose steps were dropped never comes back.
+    std::uint64_t StateMark() const;
+    // True when a tracked document changed since the history last recorded it (inside an open step or
+    // outside any).
+    bool HasUnrecordedChanges() const;
+    // Called whenever the history changed: a step recorded, undone or redone, or the history reset.
+    void SetChangeListener(std::function<void()> listener) { mListener = std::move(listener); }
     const std::wstring& Error() const { return mError; }
     IW8UndoImageBackend& Backend() { return *mBackend; }
 
@@ -230,6 +243,7 @@ private:
     struct Recorded {
         W8LocationUndoStep step;
         std::vector<Change> changes;
+        std::uint64_t mark = 0; // of the state after the step
     };
     struct Tracked {
         IW8UndoDocument* document = nullptr;
@@ -250,6 +264,7 @@ private:
     void DropOldest();
     void ApplyCaps();
     W8LocationUndoStep Replay(bool undo);
+    void Changed() const;
 
     std::unique_ptr<IW8UndoImageBackend> mBackend;
     Tracked mSlots[kSlotCount];
@@ -257,6 +272,9 @@ private:
     std::size_t mPosition = 0;
     std::map<std::uint64_t, int> mRefs;
     std::uint64_t mNextId = 1;
+    std::uint64_t mNextMark = 1;
+    std::uint64_t mBaseMark = 0; // of the state before the first step
+    std::function<void()> mListener;
     int mDepth = 0;
     W8LocationUndoStep mOpen;
     W8LocationUndoStep mCancelled;

@@ -158,6 +158,7 @@ TEST(W8LocationEditorFiles, ADamagedFileIsNamedAndTheLocationIsNotOpened) {
         EXPECT_NE(model.OpenError().find(name), std::wstring::npos) << vl::WideToUtf8(model.OpenError());
         // A damaged STS is refused before anything is replaced: the location read before stays open.
         EXPECT_EQ(model.GetLocation(), file == 0 ? 0 : -1);
+        EXPECT_FALSE(model.IsModified()) << "nothing to save";
         EXPECT_TRUE(model.Save().ok);
         EXPECT_EQ(fixtures::ReadFile(path.string()), half);
     }

@@ -214,6 +214,91 @@ TEST_F(ModelTransforms, SeveralSelectedEntitiesLoseTheSingleEntityCaps) {
     EXPECT_EQ(model.SelectionScale().x, 1.0f);
 }
 
+TEST_F(ModelTransforms, TheGizmoTakesTheSettingsModeOnlyWhereTheEntityAllowsIt) {
+    const int move = kCapMoveHorizontal | kCapMoveVertical;
+    const int rotations = kCapRotateX | kCapRotateY | kCapRotateZ;
+    struct Case {
+        int mode, kind, caps;
+        bool selected, onPage;
+        int shown;
+        std::uint8_t axes;
+    };
+    const Case cases[] = {
+        {1, 14, move, true, true, 1, 255},
+        {1, 24, move, true, true, 0, 255}, // sky, world box and automap layers are not dragged
+        {1, 29, move, true, true, 0, 255},
+        {1, 32, move, true, true, 0, 255},
+        {1, 14, move, false, true, 0, 255},
+        {1, 14, move, true, false, 0, 255},
+        {3, 14, move, true, true, 0, 255},
+        {3, 14, move | kCapRotateY, true, true, 3, 2},
+        {4, 14, move | kCapRotateX | kCapRotateZ, true, true, 4, 5},
+        {4, 14, move | rotations, true, true, 4, 255},
+        {5, 14, move, true, true, 0, 255},
+        {5, 14, move | kCapRadius, true, true, 5, 255},
+        {5, 14, move | kCapDimensions, true, true, 5, 255},
+    };
+    page.position = {500, 1000, -500};
+    for (const Case& c : cases) {
+        model.Settings().gizmoMode = c.mode;
+        page.caps = c.caps;
+        model.SetSelection(c.selected ? std::vector<std::int32_t>{2} : std::vector<std::int32_t>{}, c.kind,
+                           c.caps);
+        const W8LocationEditorModel::Gizmo gizmo = model.GizmoFor(c.kind, c.onPage ? &page : nullptr);
+        EXPECT_EQ(gizmo.mode, c.shown) << c.mode << " " << c.kind << " " << c.caps;
+        EXPECT_EQ(gizmo.axes, c.axes) << c.mode << " " << c.caps;
+        if (gizmo.mode != 0) {
+            vl::Vec3 at = page.position;
+            ScalePointToEditUnits(at, std::uint32_t(c.kind));
+            EXPECT_FLOAT_EQ(gizmo.transform.vShift.x, at.x)
+                << "the gizmo stands on the entity, in edit units";
+            EXPECT_FLOAT_EQ(gizmo.transform.vScale.x, 2.0f);
+        }
+    }
+}
+
+TEST_F(ModelTransforms, AGizmoDragGivesARadiusItsOneChangedValue) {
+    struct Case {
+        int caps;
+        vl::Vec3 dragged, given;
+    };
+    const Case cases[] = {
+        {kCapScale, {1, 2, 3}, {1, 2, 3}},
+        {kCapRadius, {4, 1, 1}, {4, 4, 4}},
+        {kCapRadius, {1, 4, 1}, {4, 4, 4}},
+        {kCapRadius, {1, 1, 4}, {4, 4, 4}},
+    };
+    model.SetSelection({0}, 14, 0);
+    for (const Case& c : cases) {
+        page.caps = c.caps;
+        const vl::Vec3 shown = model.ScaleByGizmo(page, c.dragged);
+        EXPECT_EQ(page.last, c.given);
+        EXPECT_EQ(shown, c.given) << "the panel's edits show what the page got";
+    }
+}
+
+TEST_F(ModelTransforms, NumPlusAndMinusStepTheRadiusOrAllThreeScaleFactors) {
+    using M = W8LocationEditorModel;
+    struct Case {
+        std::vector<std::int32_t> selection;
+        int caps;
+        std::vector<int> spins;
+    };
+    const Case cases[] = {
+        {{1}, kCapRadius, {M::kSpinRadius}},
+        {{1}, kCapScale, {M::kSpinScaleX, M::kSpinScaleZ, M::kSpinScaleY}},
+        {{1}, kCapDimensions, {}},
+        {{1, 2}, kCapScale, {}}, // several entities have no scale of their own
+        {{1}, kCapMoveHorizontal, {}},
+    };
+    for (const Case& c : cases) {
+        model.SetSelection(c.selection, 14, c.caps);
+        EXPECT_EQ(model.ScaleKeySpins(), c.spins) << c.caps;
+    }
+    EXPECT_EQ(M::SpinRangeOf(M::kSpinRadius).maximum, 5000.0f);
+    EXPECT_EQ(M::SpinRangeOf(M::kSpinScaleZ).step, -0.01f) << "a spin's up arrow (-1) raises the value";
+}
+
 // ---- the page contract ----
 
 struct ListPage : W8LocationPageController {

@@ -201,6 +201,61 @@ TEST_F(UndoStore, ResetStartsFromThePresentContents) {
     EXPECT_TRUE(memory->images.empty());
 }
 
+TEST_F(UndoStore, EachStateKeepsItsMarkAndAStateLeftBehindNeverComesBack) {
+    int heard = 0;
+    store.SetChangeListener([&heard] { ++heard; });
+    const std::uint64_t opened = store.StateMark();
+    ASSERT_TRUE(Edit(pvl, "A"));
+    const std::uint64_t a = store.StateMark();
+    EXPECT_NE(a, opened);
+    EXPECT_EQ(heard, 1);
+    store.Undo();
+    EXPECT_EQ(store.StateMark(), opened);
+    store.Redo();
+    EXPECT_EQ(store.StateMark(), a);
+    EXPECT_EQ(heard, 3);
+    // A change outside any step leaves the mark until the history records it.
+    sts.Set("typed");
+    EXPECT_TRUE(store.HasUnrecordedChanges());
+    EXPECT_EQ(store.StateMark(), a);
+    EXPECT_TRUE(store.FlushUnrecorded());
+    EXPECT_FALSE(store.HasUnrecordedChanges());
+    const std::uint64_t typed = store.StateMark();
+    EXPECT_NE(typed, a);
+    // A new step after an undo drops the redo: the state it led to is gone for good.
+    store.Undo();
+    ASSERT_TRUE(Edit(pvl, "B"));
+    EXPECT_NE(store.StateMark(), typed);
+    EXPECT_NE(store.StateMark(), a);
+    // A reset keeps the mark of unchanged documents and gives changed ones a new one.
+    const std::uint64_t b = store.StateMark();
+    store.Reset();
+    EXPECT_EQ(store.StateMark(), b);
+    pvl.Set("rebuilt");
+    store.Reset();
+    EXPECT_NE(store.StateMark(), b);
+    EXPECT_FALSE(store.HasUnrecordedChanges());
+}
+
+TEST_F(UndoStore, TheOldestStepDroppedLeavesTheMarkOfTheStateAfterIt) {
+    store.SetCaps(2, 0);
+    std::vector<std::uint64_t> marks;
+    for (const char* text : {"1", "2", "3"}) {
+        ASSERT_TRUE(Edit(pvl, text));
+        marks.push_back(store.StateMark());
+    }
+    while (store.CanUndo())
+        store.Undo();
+    EXPECT_EQ(pvl.Text(), "1");
+    EXPECT_EQ(store.StateMark(), marks[0]);
+    // An image lost cuts the history at the state the undo could not leave, which keeps its mark.
+    store.Redo();
+    store.Redo();
+    std::erase_if(memory->images, [](const auto& image) { return image.second == Bytes{'2'}; });
+    EXPECT_EQ(store.Undo().operation, kOpNone);
+    EXPECT_EQ(store.StateMark(), marks[2]);
+}
+
 // The editor's documents may be destroyed before its history: forgetting them reads none of them.
 TEST_F(UndoStore, ClearAndTheDestructorReadNoDocument) {
     ASSERT_TRUE(Edit(pvl, "A"));

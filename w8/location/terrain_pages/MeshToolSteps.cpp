@@ -30,7 +30,6 @@ bool RunTerrainMeshStep(ILocationEditor& editor, int operation, std::int32_t mes
         editor.SetStatusText(undo.Error(), W8LocationEditorModel::kRed);
         return false;
     }
-    editor.SetModified(true);
     ShowTerrainStepText(editor, operation, mesh);
     return true;
 }

@@ -312,13 +312,11 @@ vl::Vec3 MeshesPageController::GetEntityScale(std::int32_t index) const {
 void MeshesPageController::RefreshMesh3D(std::int32_t mesh) {
     mEditor.UpdateEntityIn3D(mesh, kKind);
     mEditor.Redraw3D();
-    mEditor.SetModified(true);
 }
 
 void MeshesPageController::UpdateMeshDerivedData(std::int32_t mesh, int bits) {
     if (bits)
         mEditor.GetPVL().RefreshTerrainMesh(mesh, bits);
-    mEditor.SetModified(true);
 }
 
 void MeshesPageController::FinishTransform(std::int32_t mesh, int mode) {
@@ -466,7 +464,6 @@ void MeshesPageController::EndTransform(int mode) {
     mTransformVertices.clear();
     mSavedPositions.clear();
     SetMeshRow(FindRowByData(mesh), mesh);
-    mEditor.SetModified(true);
 }
 
 // ---- undo replay ----

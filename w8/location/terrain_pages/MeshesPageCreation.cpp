@@ -74,7 +74,6 @@ int MeshesPageController::InsertMesh(std::int32_t index, const W8LevelMesh& mesh
     SetFaces({0}, true);
     mEditor.OnEntityInserted(at, kKind);
     mEditor.Redraw3D();
-    mEditor.SetModified(true);
     SyncSelection();
     return FindRowByData(at);
 }
@@ -110,7 +109,6 @@ bool MeshesPageController::DeleteMesh(int row, DeleteOptions options) {
     if (options.record && !EndMeshStep(kOpDeletion, index, {}, extra))
         return false;
     SendRemovedTriangles(std::move(triangles));
-    mEditor.SetModified(true);
     mEditor.NotifyPageOfType(kKind, 39, &materials, 0, 3);
     mEditor.OnEntityRemoved(index, kKind, true);
     const std::int32_t count = std::int32_t(pvl.Meshes().size());

@@ -191,7 +191,6 @@ bool MeshesPageController::SendPhysWalls(W8TerrainFacesNotice notice, bool goToP
     if (goToPage)
         mEditor.GoToEntity(kW8KindPhysicalWalls, -1);
     mEditor.NotifyTerrainFaces(notice);
-    mEditor.SetModified(true);
     return true;
 }
 

@@ -104,7 +104,6 @@ bool W8TexCoordTool::ApplyPending(std::int32_t mesh, const W8LevelMesh& edited) 
         mPendingEdit();
     if (!mEditor.GetPVL().SetTerrainMesh(mesh, edited, mEditor.GetOCT()))
         return false;
-    mEditor.SetModified(true);
     Changed(mesh, 3);
     return true;
 }

@@ -72,16 +72,12 @@ const unsigned kIdsGeneralTab = 576;
 const unsigned kIdsTitle = 13600;
 const unsigned kIdsMenus = 13601;
 const unsigned kIdsMenuItems = 13602;
-const unsigned kIdsSaveFailed = 13603;
-const unsigned kIdsSavedButNot = 13607;
 const unsigned kIdsExportTitle = 13902;
 const unsigned kIdsObjFilter = 13903;
 const unsigned kIdsControls = 13604;
 const unsigned kIdsDimensions = 868, kIdsScaling = 980, kIdsCannotFloor = 1011;
 const unsigned kIdsNoneEntity = 394;
 const unsigned kIdsAskSave = 932;
-const unsigned kIdsConfirmSave = 933;
-const unsigned kIdsSubmeshes = 1213;
 const unsigned kIdsDiscard = 990;
 const unsigned kIdsNotIn3D = 981;
 const unsigned kIdsRecreate = 668;
@@ -173,24 +169,16 @@ std::wstring LevelName(int level) {
     return helper ? helper->GetLevelName(level) : vl::FormatW(L"%i", level);
 }
 
-// The tabs after the General tab: the kind whose plural names the tab (or a string of its own) and the
-// kinds whose entities the tab shows.
+// The tabs after the General tab: the kind whose plural names the tab, or a string of its own.
 struct TabInfo {
     int tab;
     int titleKind;
     unsigned titleString;
-    std::vector<int> kinds;
 };
 const TabInfo kTabs[] = {
-    {1, 1, 0, {1}},       {2, 2, 0, {11, 12, 44}},
-    {3, 13, 0, {13}},     {4, 14, 0, {14}},
-    {5, 17, 0, {17}},     {6, 16, 0, {16}},
-    {7, 0, 941, {15}},    {8, 39, 0, {39}},
-    {9, 21, 0, {21, 40}}, {10, 23, 0, {23}},
-    {11, 22, 0, {22}},    {12, 20, 0, {20}},
-    {13, 19, 0, {19}},    {14, 0, 1073, {24, 25, 26, 28}},
-    {15, 0, 986, {18}},   {16, 27, 0, {27}},
-    {17, 32, 0, {32}},
+    {1, 1, 0},   {2, 2, 0},     {3, 13, 0},   {4, 14, 0},  {5, 17, 0},  {6, 16, 0},
+    {7, 0, 941}, {8, 39, 0},    {9, 21, 0},   {10, 23, 0}, {11, 22, 0}, {12, 20, 0},
+    {13, 19, 0}, {14, 0, 1073}, {15, 0, 986}, {16, 27, 0}, {17, 32, 0},
 };
 
 std::array<W8LocationPageMaker, CDlgW8EditLocation::kTabCount>& PageMakers() {
@@ -215,30 +203,40 @@ void RegisterW8LocationPage(int tab, W8LocationPageMaker maker) {
 
 // ---- construction ----
 
-CDlgW8EditLocation::CDlgW8EditLocation(wxWindow* parent, int location, int tab, std::int32_t entity)
-    : CDlgResizing(kIdd, kDialogName, parent), mRequestedLocation(location), mRequestedTab(tab),
-      mRequestedEntity(entity) {
+namespace {
+
+std::unique_ptr<W8LocationEditorModel> MakeModel() {
     CGameData* data = GetGameData();
     CW8GameStore* store = data ? data->GetW8Store().get() : nullptr;
-    mModel = std::make_unique<W8LocationEditorModel>(
+    return std::make_unique<W8LocationEditorModel>(
         store, [] { return std::uint32_t(wxGetLocalTimeMillis().GetValue()); },
         std::make_unique<W8UndoFileBackend>(W8UndoFileBackend::DefaultParent()));
-    mModel->Settings() = W8LocationEditorSettings::Read();
-    mModel->SetAsk([](const std::wstring& text, unsigned style) { return vl::ShowMessageBox(text, style); });
+}
+
+} // namespace
+
+CDlgW8EditLocation::CDlgW8EditLocation(wxWindow* parent, int location, int tab, std::int32_t entity)
+    : CDlgResizing(kIdd, kDialogName, parent), W8LocationDocument(MakeModel()), mRequestedLocation(location),
+      mRequestedTab(tab), mRequestedEntity(entity) {
+    Model().Settings() = W8LocationEditorSettings::Read();
+    Model().SetAsk([](const std::wstring& text, unsigned style) { return vl::ShowMessageBox(text, style); });
     if (mRequestedLocation < 0) {
         mRememberLocation = true;
         int last = 0;
         mRequestedLocation = W8LocationEditorSettings::ReadLastLocation(last) ? last : 0;
     }
     if (mRequestedTab < 0)
-        mRequestedTab = mModel->Settings().lastTab;
+        mRequestedTab = Model().Settings().lastTab;
     mGeneral = std::make_unique<GeneralPage>(*this);
+    SetPage(0, mGeneral.get());
     mTimer = std::make_unique<wxTimer>(this, kTimerId);
     Bind(wxEVT_TIMER, &CDlgW8EditLocation::OnTimer, this, kTimerId);
     SetTitle(LoadResString(kIdsTitle));
 }
 
 CDlgW8EditLocation::~CDlgW8EditLocation() {
+    // The window's controls go first: the history tells it nothing any more.
+    Model().Undo().SetChangeListener(nullptr);
     if (mTimer)
         mTimer->Stop();
     // The page windows go before the rules they show; the canvas lets go of the render window, which
@@ -254,7 +252,7 @@ CDlgW8EditLocation* CDlgW8EditLocation::FindWindowOfLocation(int level, const CD
     if (!services)
         return nullptr;
     for (CDlgW8EditLocation* editor : services->w8LocationEditors)
-        if (editor != except && editor->mModel->GetLocation() == level && !editor->IsBeingDeleted())
+        if (editor != except && editor->Model().GetLocation() == level && !editor->IsBeingDeleted())
             return editor;
     return nullptr;
 }
@@ -274,19 +272,6 @@ int CDlgW8EditLocation::GetLayerKindForCommand(int command) {
         if (id == command)
             return kind;
     return 1;
-}
-
-int CDlgW8EditLocation::GetPageIndexForKind(int kind) {
-    for (const TabInfo& info : kTabs)
-        if (std::find(info.kinds.begin(), info.kinds.end(), kind) != info.kinds.end())
-            return info.tab;
-    return 0;
-}
-
-W8LocationPageController* CDlgW8EditLocation::GetPage(int tab) {
-    if (tab > 0 && tab < kTabCount && mPages[std::size_t(tab)].controller)
-        return mPages[std::size_t(tab)].controller.get();
-    return mGeneral.get();
 }
 
 int CDlgW8EditLocation::GetCurrentTab() const {
@@ -313,7 +298,7 @@ void CDlgW8EditLocation::OnTabChanged() {
             if (tab == current)
                 page->UpdateContents();
         }
-    mModel->SetCurrentPage(CurrentPage());
+    Model().SetCurrentPage(CurrentPage());
     // Whichever way the tab changed (mouse or keys), the Active Entity line speaks of the page shown.
     UpdateTransformControls();
 }
@@ -342,6 +327,7 @@ void CDlgW8EditLocation::CreatePages() {
         mTabs->AddPage(parts.view, info.titleKind ? GetEntityKindName(EntityKind(info.titleKind), true)
                                                   : LoadResString(info.titleString));
         mShownTabs.push_back(info.tab);
+        SetPage(info.tab, parts.controller.get());
         mPages[std::size_t(info.tab)] = std::move(parts);
     }
     mTabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
@@ -394,6 +380,7 @@ void CDlgW8EditLocation::CreateControls() {
         if (parts.controller && parts.view) {
             generalSizer->Add(parts.view, 1, wxEXPAND);
             mGeneral = std::move(parts.controller);
+            SetPage(0, mGeneral.get());
         }
     }
     generalSizer->Add(new wxStaticText(general, 1877, LoadResString(kIdsProgressMessages)), 0, wxLEFT | wxTOP,
@@ -500,7 +487,7 @@ bool CDlgW8EditLocation::OnInitDialog() {
         if (COpenWindowList* windows = GetOpenWindowList())
             windows->Add(this);
     mLog->InsertColumn(0, L"");
-    const W8LocationEditorSettings& s = mModel->Settings();
+    const W8LocationEditorSettings& s = Model().Settings();
     mSuppressEditNotices = true;
     SetDlgItemTextStr(Own(kIdcViewDistance), kIdcViewDistance, std::to_wstring(int(s.viewDistance)));
     SetDlgItemNumber(Own(kIdcMoveStep), kIdcMoveStep, s.moveStep);
@@ -515,8 +502,8 @@ bool CDlgW8EditLocation::OnInitDialog() {
     W8LocationRefresh refresh;
     refresh.rebuildLayer = [this](int kind) { RebuildLayer(kind); };
     refresh.lineAdded = [this] { FillLog(); };
-    mModel->SetRefresh(refresh);
-    mModel->SetCurrentPage(mGeneral.get());
+    Model().SetRefresh(refresh);
+    Model().SetCurrentPage(mGeneral.get());
     Bind(wxEVT_TEXT, &CDlgW8EditLocation::KeepOwnNotices, this);
     // Bound after the dialog's own key handler, so it sees the keys first (the 3D view's too).
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
@@ -542,7 +529,7 @@ bool CDlgW8EditLocation::OnInitDialog() {
         if (wxWindow* arrow = Own(id)) {
             arrow->Bind(wxEVT_LEFT_DOWN, [this, id](wxMouseEvent&) { OnArrowDown(id); });
             arrow->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
-                mModel->StopNudge();
+                Model().StopNudge();
                 e.Skip();
             });
         }
@@ -550,7 +537,7 @@ bool CDlgW8EditLocation::OnInitDialog() {
         if (wxWindow* arrow = Own(id)) {
             arrow->Bind(wxEVT_LEFT_DOWN, [this, id](wxMouseEvent&) { OnArrowDown(id); });
             arrow->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
-                mModel->StopNudge();
+                Model().StopNudge();
                 e.Skip();
             });
         }
@@ -572,8 +559,8 @@ int CDlgW8EditLocation::UndoKeyCommand(const wxKeyEvent& event) {
 }
 
 void CDlgW8EditLocation::OnDestroy() {
-    mModel->CommitPendingEdit();
-    mModel->StopNudge();
+    Model().CommitPendingEdit();
+    Model().StopNudge();
     if (mTimer)
         mTimer->Stop();
     WriteSettings();
@@ -583,7 +570,7 @@ void CDlgW8EditLocation::OnDestroy() {
 }
 
 void CDlgW8EditLocation::WriteSettings() {
-    W8LocationEditorSettings& s = mModel->Settings();
+    W8LocationEditorSettings& s = Model().Settings();
     if (mRender) {
         s.cameraPosition = mRender->eye;
         s.viewDirection = mRender->direction;
@@ -593,21 +580,21 @@ void CDlgW8EditLocation::WriteSettings() {
     s.lastTab = GetCurrentTab();
     s.Write();
     if (mRememberLocation)
-        W8LocationEditorSettings::WriteLastLocation(mModel->GetLocation());
+        W8LocationEditorSettings::WriteLastLocation(Model().GetLocation());
 }
 
 // ---- the location ----
 
 void CDlgW8EditLocation::LoadLocation(bool force) {
     SetStatusText(L"", 8);
-    if (!force && mModel->GetLocation() == mRequestedLocation)
+    if (!force && Model().GetLocation() == mRequestedLocation)
         return;
     if (FindWindowOfLocation(mRequestedLocation, this)) {
         vl::ShowMessageBox(
             vl::FormatW(LoadResString(kIdsOpenElsewhere), LevelName(mRequestedLocation).c_str()),
             vl::kMbIconInformation);
-        if (mModel->GetLocation() >= 0) {
-            mRequestedLocation = mModel->GetLocation();
+        if (Model().GetLocation() >= 0) {
+            mRequestedLocation = Model().GetLocation();
             return;
         }
         // A new window takes the first location no other window shows.
@@ -615,20 +602,20 @@ void CDlgW8EditLocation::LoadLocation(bool force) {
             ++mRequestedLocation;
     }
     wxBusyCursor busy;
-    if (!mModel->OpenLocation(mRequestedLocation)) {
+    if (!Model().OpenLocation(mRequestedLocation)) {
         // A damaged file is named with its fault; a location without files is not there at all.
-        const std::wstring& damaged = mModel->OpenError();
+        const std::wstring& damaged = Model().OpenError();
         vl::ShowMessageBox(damaged.empty() ? LoadResString(kIdsLocationMissing)
                                            : vl::FormatW(LoadResString(kIdsLocationDamaged), damaged.c_str()),
                            vl::kMbIconError);
-        mRequestedLocation = std::max(mModel->GetLocation(), 0);
-        if (mModel->GetLocation() < 0 && !mModel->OpenLocation(mRequestedLocation)) {
+        mRequestedLocation = std::max(Model().GetLocation(), 0);
+        if (Model().GetLocation() < 0 && !Model().OpenLocation(mRequestedLocation)) {
             UpdateUndoButtons();
             return;
         }
     }
-    SetDlgItemTextStr(Own(kIdcLocationName), kIdcLocationName, LevelName(mModel->GetLocation()));
-    SetDlgItemTextStr(Own(kIdcLocationIndex), kIdcLocationIndex, std::to_wstring(mModel->GetLocation()));
+    SetDlgItemTextStr(Own(kIdcLocationName), kIdcLocationName, LevelName(Model().GetLocation()));
+    SetDlgItemTextStr(Own(kIdcLocationIndex), kIdcLocationIndex, std::to_wstring(Model().GetLocation()));
     mSphereLight = -1;
     mShapeTrigger = -1;
     mGeneral->SetReload();
@@ -643,69 +630,16 @@ void CDlgW8EditLocation::LoadLocation(bool force) {
 }
 
 bool CDlgW8EditLocation::AskSaveChanges() {
-    if (!mModel->IsModified())
+    if (!Model().IsModified())
         return true;
     switch (vl::ShowMessageBox(LoadResString(kIdsAskSave), vl::kMbYesNoCancel | vl::kMbIconQuestion)) {
     case vl::kIdYes:
-        return SaveLocation();
+        return Save();
     case vl::kIdNo:
         return true;
     default:
         return false;
     }
-}
-
-bool CDlgW8EditLocation::SaveLocation() {
-    if (!Ask(kIdsConfirmSave))
-        return false;
-    // A damaged terrain is saved only when the user agrees; Cancel keeps the files on disk.
-    const bool askedSubmeshes = mModel->IsRead(1) && !mModel->GetOCT().IsEmpty();
-    if (askedSubmeshes) {
-        const std::wstring fault = mModel->GetOCT().FindSubmeshFault();
-        if (!fault.empty()) {
-            vl::ShowMessageBox(fault, vl::kMbIconError);
-            if (vl::ShowMessageBox(LoadResString(kIdsSubmeshes), vl::kMbOkCancel | vl::kMbIconWarning) !=
-                vl::kIdOk)
-                return false;
-        }
-    }
-    W8LocationEditorModel::SaveResult result;
-    {
-        wxBusyCursor busy;
-        result = mModel->Save();
-    }
-    // A fault not asked about above is named now (the save went on regardless).
-    if (!askedSubmeshes && !result.submeshFault.empty())
-        vl::ShowMessageBox(result.submeshFault, vl::kMbIconError);
-    if (!result.ok) {
-        // Say what reached the disk: nothing, the level files only, or (the set not put back) a mix the
-        // error lists. The change stays to be saved.
-        std::wstring text;
-        if (result.levelFilesWritten)
-            text = vl::FormatW(LoadResString(kIdsSavedButNot), (L"'" + result.failedFile + L"'").c_str());
-        else if (result.filesAsBefore)
-            text = vl::FormatW(LoadResString(kIdsSaveFailed), result.failedFile.c_str());
-        if (!result.error.empty())
-            text += (text.empty() ? L"" : L"\n\n") + result.error;
-        vl::ShowMessageBox(text, vl::kMbIconError);
-        SetModified(true);
-        return false;
-    }
-    // The music play list and the loading screen live outside the level files.
-    if (!mGeneral->SavePageData()) {
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsSavedButNot), mGeneral->UnsavedParts().c_str()),
-                           vl::kMbIconError);
-        SetModified(true);
-        return false;
-    }
-    // What other pages keep outside the level files (each names its own failure, and keeps it pending).
-    for (W8LocationPageParts& page : mPages)
-        if (page.controller && !page.controller->SavePageData()) {
-            SetModified(true);
-            return false;
-        }
-    SetModified(false);
-    return true;
 }
 
 void CDlgW8EditLocation::OnCancel() {
@@ -719,18 +653,14 @@ void CDlgW8EditLocation::OnCancel() {
 
 // ---- services ----
 
-void CDlgW8EditLocation::SetModified(bool modified) {
-    mModel->SetModified(modified);
-    UpdateUndoButtons();
+void CDlgW8EditLocation::RunBusy(const std::function<void()>& work) {
+    wxBusyCursor busy;
+    work();
 }
 
 void CDlgW8EditLocation::UpdateUndoButtons() {
-    EnableDlgItem(Own(kIdcUndo), kIdcUndo, mModel->Undo().CanUndo());
-    EnableDlgItem(Own(kIdcRedo), kIdcRedo, mModel->Undo().CanRedo());
-}
-
-int CDlgW8EditLocation::ShowMessage(const std::wstring& text, unsigned style) {
-    return vl::ShowMessageBox(text, style);
+    EnableDlgItem(Own(kIdcUndo), kIdcUndo, Model().Undo().CanUndo());
+    EnableDlgItem(Own(kIdcRedo), kIdcRedo, Model().Undo().CanRedo());
 }
 
 void CDlgW8EditLocation::SetStatusText(const std::wstring& text, std::uint32_t colour) {
@@ -746,7 +676,7 @@ void CDlgW8EditLocation::SetStatusText(const std::wstring& text, std::uint32_t c
 
 void CDlgW8EditLocation::SetSelectionFromPage(const std::vector<std::int32_t>& indices, int kind, int, int) {
     W8LocationPageController* page = PageOfKind(kind);
-    mModel->SetSelection(indices, kind,
+    Model().SetSelection(indices, kind,
                          page && !indices.empty() ? page->GetTransformCaps(indices.front()) : 0);
     // The physical walls are one item of the view; their selection is a set of its faces.
     if (mRender && kind == kW8KindPhysicalWalls)
@@ -776,13 +706,7 @@ W8LocationPageController* CDlgW8EditLocation::PageOfDrag(int kind) {
 }
 
 void CDlgW8EditLocation::ScaleByGizmo(W8LocationPageController& page, vl::Vec3 scale) {
-    const std::vector<std::int32_t>& selection = mModel->Selection();
-    // A radius is one number: the value the drag changed (the one that differs) goes to all three.
-    if (!selection.empty() && (page.GetTransformCaps(selection.front()) & kCapRadius)) {
-        const float r = scale.x == scale.y ? scale.z : scale.x == scale.z ? scale.y : scale.x;
-        scale = {r, r, r};
-    }
-    page.ScaleSelection(scale);
+    scale = Model().ScaleByGizmo(page, scale);
     mSuppressEditNotices = true;
     SetDlgItemNumber(Own(kIdcScaleX), kIdcScaleX, scale.x);
     SetDlgItemNumber(Own(kIdcScaleZ), kIdcScaleZ, scale.z);
@@ -793,30 +717,9 @@ void CDlgW8EditLocation::ScaleByGizmo(W8LocationPageController& page, vl::Vec3 s
 void CDlgW8EditLocation::UpdateGizmo(int kind) {
     if (!mRender)
         return;
-    const std::vector<std::int32_t>& selection = mModel->Selection();
-    W8LocationPageController* page = PageOfDrag(kind);
-    int mode = mModel->Settings().gizmoMode;
-    // The sky, the world box and the automap layers are not dragged.
-    if (kind == 24 || kind == 25 || kind == 26 || kind == 29 || kind == 32 || selection.empty() || !page)
-        mode = 0;
-    const int caps = page && !selection.empty() ? page->GetTransformCaps(selection.front()) : 0;
-    std::uint8_t axes = 255;
-    const int rotations = caps & (kCapRotateX | kCapRotateY | kCapRotateZ);
-    if (mode == 3 || mode == 4) {
-        if (!rotations)
-            mode = 0;
-        else if (rotations != (kCapRotateX | kCapRotateY | kCapRotateZ))
-            axes = std::uint8_t(((caps & kCapRotateX) ? 1 : 0) | ((caps & kCapRotateY) ? 2 : 0) |
-                                ((caps & kCapRotateZ) ? 4 : 0));
-    } else if (mode == 5 && !(caps & (kCapScale | kCapDimensions | kCapRadius))) {
-        mode = 0;
-    }
-    W8Transform transform;
-    if (mode != 0)
-        transform = page->GetEntityTransform(selection.front());
-    vl::Vec3 at = transform.vShift;
-    ScalePointToEditUnits(at, std::uint32_t(kind));
-    mRender->SetGizmo(at, transform.fRAngle, transform.vRAxis, transform.vScale, mode, axes);
+    const W8LocationEditorModel::Gizmo gizmo = Model().GizmoFor(kind, PageOfDrag(kind));
+    const W8Transform& t = gizmo.transform;
+    mRender->SetGizmo(t.vShift, t.fRAngle, t.vRAxis, t.vScale, gizmo.mode, gizmo.axes);
 }
 
 void CDlgW8EditLocation::RebuildEntity3D(int kind, std::int32_t index) {
@@ -834,13 +737,13 @@ bool CDlgW8EditLocation::BuildEntityItem(int kind, std::int32_t index, W8Entity3
                                          W8ResourceReads* reads) {
     const bool selected =
         (kind == kW8KindLight && index == mSphereLight) || (kind == kW8KindTrigger && index == mShapeTrigger);
-    const bool animate = (mModel->Settings().options & W8LocationEditorSettings::kAnimation) != 0;
+    const bool animate = (Model().Settings().options & W8LocationEditorSettings::kAnimation) != 0;
     return BuildLocationEntity3D(*this, kind, index, item, selected, animate, reads);
 }
 
 void CDlgW8EditLocation::SetLevelTextureSource() {
-    const CW8LevelPVL& pvl = mModel->GetPVL();
-    const std::wstring folder = BuildLevelBitmapsPath(mModel->GetLocation());
+    const CW8LevelPVL& pvl = Model().GetPVL();
+    const std::wstring folder = BuildLevelBitmapsPath(Model().GetLocation());
     mRender->SetModelSource(pvl.Materials().data(), pvl.Materials().data() + pvl.Materials().size(), &folder);
 }
 
@@ -860,8 +763,8 @@ void CDlgW8EditLocation::UpdateEntityIn3D(std::int32_t entity, int kind) {
     const std::int32_t count = IsLocationEntity3DKind(kind) ? GetLocationEntity3DCount(*this, kind) : -1;
     if (mRender && entity >= 0 && entity < count && std::int32_t(mRender->Layer(kind).size()) == count) {
         RebuildEntity3D(kind, entity);
-        const std::vector<std::int32_t>& selection = mModel->Selection();
-        if (mModel->SelectedKind() == kind &&
+        const std::vector<std::int32_t>& selection = Model().Selection();
+        if (Model().SelectedKind() == kind &&
             std::find(selection.begin(), selection.end(), entity) != selection.end())
             UpdateGizmo(kind);
         Redraw3D();
@@ -871,13 +774,13 @@ void CDlgW8EditLocation::UpdateEntityIn3D(std::int32_t entity, int kind) {
 }
 
 void CDlgW8EditLocation::OnEntityInserted(std::int32_t entity, int kind) {
-    mModel->OnEntityInserted(entity, kind);
+    W8LocationDocument::OnEntityInserted(entity, kind);
     if (IsLayerBuilt(kind))
         RebuildLayer(kind);
 }
 
 void CDlgW8EditLocation::OnEntityRemoved(std::int32_t entity, int kind, bool redraw) {
-    mModel->OnEntityRemoved(entity, kind);
+    W8LocationDocument::OnEntityRemoved(entity, kind, redraw);
     if (IsLayerBuilt(kind))
         RebuildLayer(kind);
     if (redraw)
@@ -893,24 +796,6 @@ void CDlgW8EditLocation::MoveEntityIn3D(std::int32_t entity, int kind, vl::Vec3 
 void CDlgW8EditLocation::Redraw3D() {
     if (mRender)
         mRender->Render();
-}
-
-void CDlgW8EditLocation::NotifyPageOfType(int sourceKind, int targetKind,
-                                          const std::set<std::int32_t>* changed, int extra, int changeCode) {
-    wxBusyCursor busy;
-    if (W8LocationPageController* page = PageOfKind(targetKind))
-        page->OnRelatedEntitiesChanged(sourceKind, changed, extra, changeCode);
-}
-
-void CDlgW8EditLocation::NotifyTerrainFaces(const W8TerrainFacesNotice& notice) {
-    wxBusyCursor busy;
-    if (W8LocationPageController* page = PageOfKind(kW8KindPhysicalWalls))
-        page->OnTerrainFacesChanged(notice);
-}
-
-void CDlgW8EditLocation::NotifyObjectFromTerrain(const W8LocationObject& object, int textureLocation) {
-    if (W8LocationPageController* page = PageOfKind(kW8KindDynamicObject))
-        page->OnObjectFromTerrain(object, textureLocation);
 }
 
 void CDlgW8EditLocation::GoToEntity(int kind, std::int32_t entity) {
@@ -966,10 +851,6 @@ int CDlgW8EditLocation::CurrentPageKind() {
     return page ? page->GetEntityKind() : 0;
 }
 
-W8LocationPageController* CDlgW8EditLocation::PageOfKind(int kind) {
-    return GetPage(GetPageIndexForKind(kind));
-}
-
 // ---- 3D ----
 
 std::intptr_t CDlgW8EditLocation::OnAppMessage(unsigned message, std::uintptr_t wParam,
@@ -979,7 +860,7 @@ std::intptr_t CDlgW8EditLocation::OnAppMessage(unsigned message, std::uintptr_t 
         Create3D();
         return 0;
     case kWmQueryModified:
-        return mModel->IsModified() ? 1 : 0;
+        return Model().IsModified() ? 1 : 0;
     case W8EntityClipboard::kMsgChanged:
         return 0;
     default:
@@ -995,15 +876,15 @@ void CDlgW8EditLocation::Create3D() {
     if (!mRender)
         return;
     Layout();
-    W8LocationEditorSettings& s = mModel->Settings();
+    W8LocationEditorSettings& s = Model().Settings();
     if (s.firstOpen) {
-        s.FrameBox(mModel->GetOCT().GetWorldBox());
+        s.FrameBox(Model().GetOCT().GetWorldBox());
         s.firstOpen = false;
         mSuppressEditNotices = true;
         SetDlgItemTextStr(Own(kIdcViewDistance), kIdcViewDistance, std::to_wstring(int(s.viewDistance)));
         mSuppressEditNotices = false;
     }
-    mRender->SetGameStore(mModel->Store());
+    mRender->SetGameStore(Model().Store());
     mRender->ModifyFlags(0xB21B, 0);
     mRender->SetCallback(
         [this](int code, const void* data, int value) { OnRenderNotify(code, data, value); });
@@ -1029,18 +910,18 @@ void CDlgW8EditLocation::Refill3D(bool redraw) {
         return;
     wxBusyCursor busy;
     mBuilt = 0;
-    if (mModel->Settings().options & W8LocationEditorSettings::kAnimation)
+    if (Model().Settings().options & W8LocationEditorSettings::kAnimation)
         mRender->ModifyFlags(CRenderWindow::kFlagAnimate | CRenderWindow::kFlagAnimateIfl, 0);
     else
         mRender->ModifyFlags(0, CRenderWindow::kFlagAnimate | CRenderWindow::kFlagAnimateIfl);
     for (const auto& [command, kind] : kShowCommands)
-        ShowLayer(kind, mModel->Settings().IsShown(kind), false);
+        ShowLayer(kind, Model().Settings().IsShown(kind), false);
     if (redraw)
         Redraw3D();
 }
 
 void CDlgW8EditLocation::ShowLayer(int kind, bool show, bool redraw) {
-    mModel->Settings().SetShown(kind, show);
+    Model().Settings().SetShown(kind, show);
     if (mRender) {
         if (show && !IsLayerBuilt(kind)) {
             BuildLayer(kind);
@@ -1064,7 +945,7 @@ void CDlgW8EditLocation::BuildLayer(int kind) {
     std::vector<W8Material> materials;
     switch (kind) {
     case 15: {
-        CW8LevelPVL& pvl = mModel->GetPVL();
+        CW8LevelPVL& pvl = Model().GetPVL();
         mRender->ClearLayer(pvl.GetMeshCount(), 15);
         SetLevelTextureSource();
         for (std::int32_t i = 0; i < pvl.GetMeshCount(); ++i) {
@@ -1078,19 +959,19 @@ void CDlgW8EditLocation::BuildLayer(int kind) {
     }
     case 18:
         mRender->ClearLayer(1, 18);
-        mModel->GetOCT().BuildPhysFacesMesh(source, materials);
+        Model().GetOCT().BuildPhysFacesMesh(source, materials);
         MeshFromRenderMesh(mesh, source);
         mRender->SetItemMesh(mesh, materials, 18, 0);
         break;
     case 29:
         mRender->ClearLayer(1, 29);
-        mModel->GetOCT().BuildWorldBoxMesh(source, materials);
+        Model().GetOCT().BuildWorldBoxMesh(source, materials);
         MeshFromRenderMesh(mesh, source);
         mRender->SetItemMesh(mesh, materials, 29, 0);
         break;
     case 30: {
         // The OCT file closes its path nodes with an empty record.
-        const CW8LevelOCT& oct = mModel->GetOCT();
+        const CW8LevelOCT& oct = Model().GetOCT();
         const std::int32_t count = std::max(oct.PathNodeCount() - 1, 0);
         mRender->BeginPointLayer(count, 30, 1.2f);
         for (std::int32_t i = 0; i < count; ++i) {
@@ -1108,7 +989,7 @@ void CDlgW8EditLocation::BuildLayer(int kind) {
         // The sky's textures lie in the bitmaps folder of the level whose sky file is shown (the global
         // default sky's are the test level's).
         const std::wstring kept = mRender->textureFolder;
-        mRender->textureFolder = BuildLevelBitmapsPath(mModel->GetLVL().GetLevelId());
+        mRender->textureFolder = BuildLevelBitmapsPath(Model().GetLVL().GetLevelId());
         for (int sky : {24, 25, 26})
             BuildEntityLayer(sky);
         mRender->textureFolder = kept;
@@ -1135,7 +1016,7 @@ void CDlgW8EditLocation::BuildEntityLayer(int kind) {
     mRender->ClearLayer(count, kind);
     // Entities of one kind often share their files (many monsters of a few kinds): each is read once.
     std::optional<W8ResourceReads> reads;
-    if (CW8GameStore* store = mModel->Store())
+    if (CW8GameStore* store = Model().Store())
         reads.emplace(*store);
     W8Entity3D item;
     for (std::int32_t i = 0; i < count; ++i) {
@@ -1151,7 +1032,7 @@ void CDlgW8EditLocation::RebuildLayer(int kind) {
     if (mRender)
         for (int layer : shown == kEntitySky ? std::vector<int>{24, 25, 26} : std::vector<int>{kind})
             mRender->ClearLayer(0, layer);
-    ShowLayer(shown, mModel->Settings().IsShown(shown), true);
+    ShowLayer(shown, Model().Settings().IsShown(shown), true);
 }
 
 void CDlgW8EditLocation::ShowAllLayers(bool show) {
@@ -1187,7 +1068,7 @@ void CDlgW8EditLocation::OnRenderNotify(int code, const void* data, int value) {
             const std::vector<std::int32_t> items = pick->items ? *pick->items : std::vector<std::int32_t>{};
             GoToEntities(pick->layer, items);
             W8LocationPageController* picked = PageOfDrag(pick->layer);
-            mModel->SetSelection(items, pick->layer,
+            Model().SetSelection(items, pick->layer,
                                  picked && !items.empty() ? picked->GetTransformCaps(items.front()) : 0);
             UpdateTransformControls();
             UpdateGizmo(pick->layer);
@@ -1207,7 +1088,7 @@ void CDlgW8EditLocation::OnRenderNotify(int code, const void* data, int value) {
     case 8:
     case 11:
         if (W8LocationPageController* dragged = PageOfDrag(int(reinterpret_cast<std::intptr_t>(data)))) {
-            mModel->CommitPendingEdit();
+            Model().CommitPendingEdit();
             dragged->BeginTransform(code == 5   ? kTransformMove
                                     : code == 8 ? kTransformRotate
                                                 : kTransformScale);
@@ -1238,12 +1119,12 @@ void CDlgW8EditLocation::OnRenderNotify(int code, const void* data, int value) {
             dragged->EndTransform(code == 7    ? kTransformMove
                                   : code == 10 ? kTransformRotate
                                                : kTransformScale);
-            UpdateGizmo(mModel->SelectedKind());
+            UpdateGizmo(Model().SelectedKind());
         }
         break;
     case 14:
-        mModel->Settings().gizmoMode = std::clamp(value, 0, 5);
-        UpdateGizmo(mModel->SelectedKind());
+        Model().Settings().gizmoMode = std::clamp(value, 0, 5);
+        UpdateGizmo(Model().SelectedKind());
         Redraw3D();
         break;
     case 15:
@@ -1254,7 +1135,7 @@ void CDlgW8EditLocation::OnRenderNotify(int code, const void* data, int value) {
                                                     {0x23, 2232}, {0x61, 2232}, {0x22, 2229}, {0x63, 2229}};
         const int key = data ? *static_cast<const int*>(data) : 0;
         if (!value) {
-            mModel->StopNudge();
+            Model().StopNudge();
             break;
         }
         if (code == 16) {
@@ -1268,7 +1149,7 @@ void CDlgW8EditLocation::OnRenderNotify(int code, const void* data, int value) {
             return;
         case 0x2D: // Insert, Num 0
         case 0x60:
-            mModel->MoveSelectionToCamera(GetCameraPosition(true, CurrentPageKind()));
+            Model().MoveSelectionToCamera(GetCameraPosition(true, CurrentPageKind()));
             return;
         case 0x6B: // Num +
         case 0x6D: // Num -
@@ -1290,7 +1171,7 @@ void CDlgW8EditLocation::OnRenderNotify(int code, const void* data, int value) {
 // ---- transform panel ----
 
 void CDlgW8EditLocation::UpdateTransformControls() {
-    const int caps = mModel->SelectionCaps();
+    const int caps = Model().SelectionCaps();
     // Each group shows when the entity has any of its caps; inside it, the controls the caps allow.
     const int groupCaps[] = {kCapMoveHorizontal | kCapMoveVertical | kCapFloor,
                              kCapRotateX | kCapRotateY | kCapRotateZ | kCapResetRotation,
@@ -1323,7 +1204,7 @@ void CDlgW8EditLocation::UpdateTransformControls() {
     // The scale group shows the first entity's scale factors or dimensions ("Y:" is the stored z, as Y
     // is up), or its radius; writing them is no edit of the user's.
     if (caps & (kCapScale | kCapDimensions | kCapRadius)) {
-        const vl::Vec3 scale = mModel->SelectionScale();
+        const vl::Vec3 scale = Model().SelectionScale();
         mSuppressEditNotices = true;
         if (caps & (kCapScale | kCapDimensions)) {
             SetDlgItemNumber(Own(kIdcScaleX), kIdcScaleX, scale.x);
@@ -1337,16 +1218,16 @@ void CDlgW8EditLocation::UpdateTransformControls() {
             SetDlgItemNumber(Own(kIdcRadius), kIdcRadius, scale.x);
         mSuppressEditNotices = false;
     }
-    const std::vector<std::int32_t>& selection = mModel->Selection();
+    const std::vector<std::int32_t>& selection = Model().Selection();
     std::wstring text = LoadResString(kIdsNoneEntity);
     // Named by the page of the selected kind, which need not be the page shown.
-    W8LocationPageController* owner = PageOfKind(mModel->SelectedKind());
+    W8LocationPageController* owner = PageOfKind(Model().SelectedKind());
     if (selection.size() == 1)
         text = vl::FormatW(L"%s '%s'", owner->GetEntityKindText().c_str(),
-                           owner->GetEntityName(selection.front(), mModel->SelectedKind()).c_str());
+                           owner->GetEntityName(selection.front(), Model().SelectedKind()).c_str());
     else if (selection.size() > 1)
         text = vl::FormatW(L"%i %s", int(selection.size()),
-                           GetEntityKindName(mModel->SelectedKind(), true).c_str());
+                           GetEntityKindName(Model().SelectedKind(), true).c_str());
     SetDlgItemTextStr(Own(kIdcActiveEntity), kIdcActiveEntity, text);
     Layout();
 }
@@ -1404,7 +1285,7 @@ bool CDlgW8EditLocation::Layout() {
 }
 
 void CDlgW8EditLocation::ReadPanelSteps() {
-    W8LocationEditorSettings& s = mModel->Settings();
+    W8LocationEditorSettings& s = Model().Settings();
     // A step whose text is no number stays as it was.
     s.moveStep = TypedFloatField(Own(kIdcMoveStep), kIdcMoveStep).value_or(s.moveStep);
     s.rotationStep = TypedFloatField(Own(kIdcRotationStep), kIdcRotationStep).value_or(s.rotationStep);
@@ -1415,11 +1296,11 @@ void CDlgW8EditLocation::ReadPanelSteps() {
 
 void CDlgW8EditLocation::OnArrowDown(int control) {
     ReadPanelSteps();
-    mModel->StartNudge(control, mRender ? mRender->direction : vl::Vec3{0, 0, 1});
+    Model().StartNudge(control, mRender ? mRender->direction : vl::Vec3{0, 0, 1});
     // The step a nudge raised to its least value shows in its edit.
     mSuppressEditNotices = true;
-    SetDlgItemNumber(Own(kIdcMoveStep), kIdcMoveStep, mModel->Settings().moveStep);
-    SetDlgItemNumber(Own(kIdcRotationStep), kIdcRotationStep, mModel->Settings().rotationStep);
+    SetDlgItemNumber(Own(kIdcMoveStep), kIdcMoveStep, Model().Settings().moveStep);
+    SetDlgItemNumber(Own(kIdcRotationStep), kIdcRotationStep, Model().Settings().rotationStep);
     mSuppressEditNotices = false;
     if (mTimer && !mTimer->IsRunning())
         mTimer->Start(kTimerMilliseconds);
@@ -1433,58 +1314,49 @@ void CDlgW8EditLocation::OnScaleTyped(bool radius) {
         const auto r = TypedFloatField(Own(kIdcRadius), kIdcRadius);
         if (!r)
             return;
-        mModel->TypedScale({*r, *r, *r});
+        Model().TypedScale({*r, *r, *r});
     } else {
         const auto x = TypedFloatField(Own(kIdcScaleX), kIdcScaleX),
                    y = TypedFloatField(Own(kIdcScaleY), kIdcScaleY),
                    z = TypedFloatField(Own(kIdcScaleZ), kIdcScaleZ);
         if (!x || !y || !z)
             return;
-        mModel->TypedScale({*x, *y, *z});
+        Model().TypedScale({*x, *y, *z});
     }
     if (mTimer && !mTimer->IsRunning())
         mTimer->Start(kTimerMilliseconds);
 }
 
 void CDlgW8EditLocation::SpinScale(int spin, int delta) {
-    // A spin's up arrow sends -1, and the negative step turns it into a rise.
-    if (spin == kIdcRadiusSpin) {
-        SpinDlgItemFloat(Own(kIdcRadius), kIdcRadius, delta, 1, 5000, -0.1f);
-        OnScaleTyped(true);
-        return;
-    }
-    const int edit = spin - 1; // each spin stands right of its edit
-    SpinDlgItemFloat(Own(edit), edit, delta, 0, 4096, -0.01f);
-    OnScaleTyped();
+    const W8LocationEditorModel::SpinRange range = W8LocationEditorModel::SpinRangeOf(spin);
+    const int edit =
+        spin == kIdcRadiusSpin ? int(kIdcRadius) : spin - 1; // each spin stands right of its edit
+    SpinDlgItemFloat(Own(edit), edit, delta, range.minimum, range.maximum, range.step);
+    OnScaleTyped(spin == kIdcRadiusSpin);
 }
 
 void CDlgW8EditLocation::SpinScaleKey(bool up) {
-    const int caps = mModel->SelectionCaps();
-    const int delta = up ? -1 : 1;
-    if (caps & kCapRadius) {
-        SpinScale(kIdcRadiusSpin, delta);
-    } else if (caps & kCapScale) {
-        // The first two change quietly, so the third one's change is the one typed scale of all three.
-        mSuppressEditNotices = true;
-        SpinScale(kIdcScaleX + 1, delta);
-        SpinScale(kIdcScaleZ + 1, delta);
-        mSuppressEditNotices = false;
-        SpinScale(kIdcScaleY + 1, delta);
+    const std::vector<int> spins = Model().ScaleKeySpins();
+    // All but the last change quietly, so the last one's change is the one typed scale of them all.
+    for (std::size_t i = 0; i < spins.size(); ++i) {
+        mSuppressEditNotices = i + 1 < spins.size();
+        SpinScale(spins[i], up ? -1 : 1);
     }
+    mSuppressEditNotices = false;
 }
 
 void CDlgW8EditLocation::FloorSelection() {
-    mModel->StopNudge();
+    Model().StopNudge();
     W8LocationPageController* page = CurrentPage();
-    if (!mRender || !page || mModel->Selection().empty())
+    if (!mRender || !page || Model().Selection().empty())
         return;
-    const int kind = mModel->SelectedKind();
+    const int kind = Model().SelectedKind();
     // The selected indices are entities of the current page only.
     if (PageOfKind(kind) != page)
         return;
     wxBusyCursor wait;
     std::vector<float> heights;
-    for (std::int32_t index : mModel->Selection()) {
+    for (std::int32_t index : Model().Selection()) {
         vl::Vec3 rest;
         if (!mRender->GetFloorPosition(index, rest)) {
             vl::ShowMessageBox(LoadResString(kIdsCannotFloor), vl::kMbIconInformation);
@@ -1495,19 +1367,19 @@ void CDlgW8EditLocation::FloorSelection() {
         ScalePointToStoredUnits(floor, std::uint32_t(kind));
         heights.push_back(page->GetEntityPosition(index).y - floor.y);
     }
-    mModel->FloorSelection(heights);
+    Model().FloorSelection(heights);
 }
 
 void CDlgW8EditLocation::OnTimer(wxTimerEvent&) {
-    mModel->Tick();
-    if (!mModel->IsNudging() && !mModel->IsTypedScalePending())
+    Model().Tick();
+    if (!Model().IsNudging() && !Model().IsTypedScalePending())
         mTimer->Stop();
 }
 
 // ---- menus and commands ----
 
 std::vector<CDlgW8EditLocation::MenuEntry> CDlgW8EditLocation::BuildMenu(int menu) {
-    const W8LocationEditorSettings& s = mModel->Settings();
+    const W8LocationEditorSettings& s = Model().Settings();
     std::vector<MenuEntry> entries;
     auto add = [&](int id, bool checked = false, bool enabled = true) {
         entries.push_back({id, MenuItemText(id), checked, enabled, false});
@@ -1518,12 +1390,12 @@ std::vector<CDlgW8EditLocation::MenuEntry> CDlgW8EditLocation::BuildMenu(int men
     auto separator = [&] { entries.push_back({}); };
     switch (menu) {
     case 0:
-        add(kCmdApply, false, mModel->IsModified());
-        add(kCmdDiscard, false, mModel->IsModified());
+        add(kCmdApply, false, Model().IsModified());
+        add(kCmdDiscard, false, Model().IsModified());
         break;
     case 1: {
-        add(kCmdUndo, false, mModel->Undo().CanUndo());
-        add(kCmdRedo, false, mModel->Undo().CanRedo());
+        add(kCmdUndo, false, Model().Undo().CanUndo());
+        add(kCmdRedo, false, Model().Undo().CanRedo());
         separator();
         // The General page copies nothing; pages with entity lists come with their kinds.
         add(kCmdCopyAll, false, CurrentPage()->HasEntityList());
@@ -1652,9 +1524,9 @@ wxToolBar* CDlgW8EditLocation::CreateToolbar(int id, const std::vector<int>& com
 }
 
 void CDlgW8EditLocation::UpdateToolbars() {
-    if (!mViewTools || !mModel)
+    if (!mViewTools)
         return;
-    const W8LocationEditorSettings& s = mModel->Settings();
+    const W8LocationEditorSettings& s = Model().Settings();
     for (const auto& [command, kind] : kShowCommands)
         mViewTools->ToggleTool(vl::MenuIdFromCommand(command), s.IsShown(kind));
     mOptionTools->ToggleTool(vl::MenuIdFromCommand(kCmdAnimation),
@@ -1667,7 +1539,7 @@ void CDlgW8EditLocation::RenameLocation() {
     // The location's name is an entry of the game's string table.
     const CTextHelper* text = GetTextHelper();
     CGameData* data = GetGameData();
-    const int index = text ? text->GetLevelNameStringIndex(mModel->GetLocation()) : -1;
+    const int index = text ? text->GetLevelNameStringIndex(Model().GetLocation()) : -1;
     if (index < 0 || !data)
         return;
     const W8TextList& strings = data->GetW8Strings();
@@ -1678,7 +1550,7 @@ void CDlgW8EditLocation::RenameLocation() {
     if (dialog.DoModal() != vl::kIdcOk)
         return;
     data->SetW8String(index, dialog.m_strText);
-    SetDlgItemTextStr(Own(kIdcLocationName), kIdcLocationName, LevelName(mModel->GetLocation()));
+    SetDlgItemTextStr(Own(kIdcLocationName), kIdcLocationName, LevelName(Model().GetLocation()));
 }
 
 namespace {
@@ -1697,23 +1569,23 @@ CDlgW8EditLocation::ExportPathAsker CDlgW8EditLocation::SetExportPathAsker(Expor
 }
 
 void CDlgW8EditLocation::FindUnusedTextures() {
-    CW8GameStore* store = mModel->Store();
+    CW8GameStore* store = Model().Store();
     if (!store)
         return;
     std::vector<std::wstring> unused;
     {
         wxBusyCursor busy;
-        unused = FindUnusedLevelTextures(*store, mModel->GetLocation(), mModel->GetPVL(), mModel->GetLVL());
+        unused = FindUnusedLevelTextures(*store, Model().GetLocation(), Model().GetPVL(), Model().GetLVL());
     }
     OfferUnusedTextureFiles(*store, CW8GameStore::kLevelsArchive,
-                            BuildLevelBitmapsPath(mModel->GetLocation()), unused);
+                            BuildLevelBitmapsPath(Model().GetLocation()), unused);
 }
 
 void CDlgW8EditLocation::ExportTerrain() {
     W8Model model;
     {
         wxBusyCursor busy;
-        mModel->GetPVL().GetTerrainGeometry(model);
+        Model().GetPVL().GetTerrainGeometry(model);
     }
     OfferExportTexCoordMirror(
         model, [](const std::wstring& text, unsigned style) { return vl::ShowMessageBox(text, style); });
@@ -1743,13 +1615,13 @@ void CDlgW8EditLocation::CreateMaze() {
     CW8LocationMazeGen maze;
     // A maze may be placed where the camera stands.
     maze.m_origin = mRender ? mRender->eye : vl::Vec3{};
-    CW8LevelPVL& pvl = mModel->GetPVL();
+    CW8LevelPVL& pvl = Model().GetPVL();
     std::vector<std::wstring> materials;
     for (const W8Material& material : pvl.Materials())
         materials.push_back(vl::AnsiToWide(material.GetText(W8MaterialLayout::kName)));
     CDlgW8ParamsGenerateMaze dialog(maze, materials, this);
     MazeLocationView location;
-    location.store = mModel->Store();
+    location.store = Model().Store();
     location.pvl = &pvl;
     location.pickMaterial = [&pvl](wxWindow* parent, int current) {
         CDlgW8SelectMaterial picker(parent);
@@ -1763,7 +1635,7 @@ void CDlgW8EditLocation::CreateMaze() {
     {
         wxWindowDisabler disabled;
         wxBusyCursor busy;
-        mesh = mModel->AddMaze(maze, std::uint32_t(wxGetLocalTimeMillis().GetValue()), [this](int kind) {
+        mesh = Model().AddMaze(maze, std::uint32_t(wxGetLocalTimeMillis().GetValue()), [this](int kind) {
             GoToEntity(kind, 0);
             return PageOfKind(kind);
         });
@@ -1792,24 +1664,24 @@ bool CDlgW8EditLocation::DispatchCommand(int id, int code) {
     for (int arrow : kMoveArrows)
         if (id == arrow) {
             OnArrowDown(id);
-            mModel->StopNudge();
+            Model().StopNudge();
             return true;
         }
     for (int arrow : kRotateArrows)
         if (id == arrow) {
             OnArrowDown(id);
-            mModel->StopNudge();
+            Model().StopNudge();
             return true;
         }
     for (const auto& [command, kind] : kShowCommands)
         if (id == command) {
-            ShowLayer(kind, !mModel->Settings().IsShown(kind), true);
+            ShowLayer(kind, !Model().Settings().IsShown(kind), true);
             return true;
         }
     for (const auto& [command, mode] : kGizmoCommands)
         if (id == command) {
-            mModel->Settings().gizmoMode = mode;
-            UpdateGizmo(mModel->SelectedKind());
+            Model().Settings().gizmoMode = mode;
+            UpdateGizmo(Model().SelectedKind());
             Redraw3D();
             return true;
         }
@@ -1839,17 +1711,17 @@ bool CDlgW8EditLocation::DispatchCommand(int id, int code) {
             OnScaleTyped(id == kIdcRadius);
         return true;
     case kIdcToCamera:
-        mModel->MoveSelectionToCamera(GetCameraPosition(true, CurrentPageKind()));
+        Model().MoveSelectionToCamera(GetCameraPosition(true, CurrentPageKind()));
         return true;
     case kIdcFloor:
         FloorSelection();
         return true;
     case kIdcResetRotation:
-        mModel->ResetRotation();
+        Model().ResetRotation();
         return true;
     case kIdcUndo:
     case kCmdUndo:
-        mModel->UndoStep(pageOf, status, colour);
+        Model().UndoStep(pageOf, status, colour);
         SetStatusText(status, colour);
         UpdateUndoButtons();
         if (colour != W8LocationEditorModel::kRed)
@@ -1857,7 +1729,7 @@ bool CDlgW8EditLocation::DispatchCommand(int id, int code) {
         return true;
     case kIdcRedo:
     case kCmdRedo:
-        mModel->RedoStep(pageOf, status, colour);
+        Model().RedoStep(pageOf, status, colour);
         SetStatusText(status, colour);
         UpdateUndoButtons();
         if (colour != W8LocationEditorModel::kRed)
@@ -1872,7 +1744,7 @@ bool CDlgW8EditLocation::DispatchCommand(int id, int code) {
         UpdateUndoButtons();
         return true;
     case kCmdApply:
-        if (SaveLocation())
+        if (Save())
             FocusDlgItem(Own(kIdcChooseLocation), kIdcChooseLocation);
         return true;
     case kCmdDiscard:
@@ -1887,12 +1759,12 @@ bool CDlgW8EditLocation::DispatchCommand(int id, int code) {
         ShowAllLayers(id == kCmdShowAll);
         return true;
     case kCmdAnimation:
-        mModel->Settings().options ^= W8LocationEditorSettings::kAnimation;
+        Model().Settings().options ^= W8LocationEditorSettings::kAnimation;
         Reload3D();
         return true;
     case kCmdSync:
-        mModel->Settings().options ^= W8LocationEditorSettings::kSyncView;
-        if (mRender && (mModel->Settings().options & W8LocationEditorSettings::kSyncView))
+        Model().Settings().options ^= W8LocationEditorSettings::kSyncView;
+        if (mRender && (Model().Settings().options & W8LocationEditorSettings::kSyncView))
             mRender->FocusSelection(true);
         return true;
     case kCmdRenameLocation:
@@ -1908,9 +1780,9 @@ bool CDlgW8EditLocation::DispatchCommand(int id, int code) {
         return true;
     case kCmdViewDistance:
     case kIdcViewDistanceButton: {
-        std::int32_t distance = std::int32_t(mModel->Settings().viewDistance);
+        std::int32_t distance = std::int32_t(Model().Settings().viewDistance);
         if (EditNumberInt(this, distance, 50, 1000000)) {
-            mModel->Settings().viewDistance = float(distance);
+            Model().Settings().viewDistance = float(distance);
             SetDlgItemTextStr(Own(kIdcViewDistance), kIdcViewDistance, std::to_wstring(distance));
             if (mRender)
                 mRender->farDistance = float(distance);
@@ -1925,8 +1797,8 @@ bool CDlgW8EditLocation::DispatchCommand(int id, int code) {
     case kIdcChooseLocation: {
         if (!AskSaveChanges())
             return true;
-        int picked = mModel->GetLocation();
-        if (SelectEntity(this, kEntityLocation, false, picked) && picked != mModel->GetLocation()) {
+        int picked = Model().GetLocation();
+        if (SelectEntity(this, kEntityLocation, false, picked) && picked != Model().GetLocation()) {
             mRequestedLocation = picked;
             LoadLocation(false);
         }
@@ -1941,10 +1813,9 @@ bool CDlgW8EditLocation::DispatchCommand(int id, int code) {
         {
             wxWindowDisabler disabled;
             wxBusyCursor busy;
-            mModel->ClearLocation(choose.GetKinds());
+            Model().ClearLocation(choose.GetKinds());
         }
         FillLog();
-        SetModified(true);
         return true;
     }
     case kCmdFindUnusedTextures:
@@ -1962,9 +1833,9 @@ bool CDlgW8EditLocation::DispatchCommand(int id, int code) {
             return true;
         int picked = -1;
         if (!SelectEntity(this, kEntityLocation, false, picked) || picked < 0 ||
-            picked == mModel->GetLocation() || !mModel->Store())
+            picked == Model().GetLocation() || !Model().Store())
             return true;
-        CloneLocation(*mModel->Store(), mModel->GetLocation(), picked);
+        CloneLocation(*Model().Store(), Model().GetLocation(), picked);
         LoadLocation(true);
         return true;
     }
@@ -1984,45 +1855,45 @@ void CDlgW8EditLocation::RunBuildCommand(int id) {
         wxBusyCursor busy;
         switch (id) {
         case kCmdRebuildOctree:
-            mModel->RebuildOctree();
+            Model().RebuildOctree();
             break;
         case kCmdRebuildTerrainOnly:
-            mModel->RebuildOctreeTerrainOnly(true);
+            Model().RebuildOctreeTerrainOnly(true);
             break;
         case kCmdPathfinding:
-            mModel->GeneratePathfindingDatabase(true);
+            Model().GeneratePathfindingDatabase(true);
             break;
         case kCmdAutomapNodes:
-            mModel->GenerateAutomapNodes(true);
+            Model().GenerateAutomapNodes(true);
             break;
         case kCmdRelight:
-            mModel->RelightTerrain(true);
+            Model().RelightTerrain(true);
             break;
         case kCmdSunLight:
-            mModel->RecalculateSunLight(true);
+            Model().RecalculateSunLight(true);
             break;
         case kCmdAllLighting:
-            mModel->RecalculateAllLighting();
+            Model().RecalculateAllLighting();
             break;
         case kCmdRebuildAll:
-            mModel->RebuildAll();
+            Model().RebuildAll();
             break;
         case kCmdRecombineOctree:
         case kCmdRecombineMaterial:
-            mModel->RecombineMeshes(id == kCmdRecombineOctree);
+            Model().RecombineMeshes(id == kCmdRecombineOctree);
             break;
         default:
             break;
         }
     }
     FillLog();
-    SetModified(mModel->IsModified());
+    UpdateUndoButtons();
 }
 
 void CDlgW8EditLocation::FillLog() {
     if (!mLog)
         return;
-    const std::vector<W8LocationLogLine>& lines = mModel->Log();
+    const std::vector<W8LocationLogLine>& lines = Model().Log();
     mLog->DeleteAllItems();
     for (const W8LocationLogLine& line : lines)
         mLog->InsertItem(mLog->GetItemCount(), line.text);

@@ -1,13 +1,13 @@
 #pragma once
 // The Location Editor: one W8 location in 3D with its pages in tabs, the transform panel, the status line,
 // Undo and Redo, and the editor's menus (File, Edit, 3D View, 3D Options, 3D Gizmos, Build, Tools) as a
-// row of menu buttons, since dialogs carry no menu bar here. The rules live in W8LocationEditorModel and
-// the page controllers; this window maps its controls onto them. The main window opens it modeless on
-// the location viewed last; other editors open it modally at a location (OpenW8LocationEditorModal).
+// row of menu buttons, since dialogs carry no menu bar here. The rules live in W8LocationEditorModel, the
+// document (W8LocationDocument: the modified state, the page notices, saving) and the page controllers;
+// this window maps its controls onto them and is the view the pages reach. The main window opens it modeless
+// on the location viewed last; other editors open it modally at a location (OpenW8LocationEditorModal).
 
 #include "ui/windows/DlgResizing.h"
-#include "w8/location/W8LocationEditorModel.h"
-#include "w8/location/W8LocationPageController.h"
+#include "w8/location/W8LocationDocument.h"
 
 #include <array>
 #include <functional>
@@ -43,7 +43,7 @@ using W8LocationPageMaker =
 // The pages live in libraries above the window: each registers its tab once, before windows open.
 void RegisterW8LocationPage(int tab, W8LocationPageMaker maker);
 
-class CDlgW8EditLocation : public CDlgResizing, public ILocationEditor {
+class CDlgW8EditLocation : public CDlgResizing, public W8LocationDocument {
 public:
     enum : int {
         kIdd = 219,
@@ -112,7 +112,6 @@ public:
     static constexpr unsigned kWmCreate3D = 0x8005;
     static constexpr unsigned kWmQueryModified = 0x8015;
     static constexpr unsigned kWmSyncSelection = 0x8014;
-    static constexpr int kTabCount = 18;
     static constexpr int kTerrainTab = 7;
 
     // A window of the main window (modeless, location -1: the one viewed last) or of another editor.
@@ -127,7 +126,6 @@ public:
     static ExportPathAsker SetExportPathAsker(ExportPathAsker asker);
 
     static CDlgW8EditLocation* FindWindowOfLocation(int level, const CDlgW8EditLocation* except = nullptr);
-    W8LocationEditorModel& Model() { return *mModel; }
     CRenderWindow* GetRenderWindow() const { return mRender.get(); }
     // The number of times the 3D items of a kind were built.
     int GetLayerBuildCount(int kind) const;
@@ -141,10 +139,6 @@ public:
     // The 3D View show commands in the order of Show All, and the kind of each.
     static const std::vector<int>& ShowCommands();
     static int GetLayerKindForCommand(int command);
-    // The tab of a kind's page (0, General, for kinds without a page of their own).
-    static int GetPageIndexForKind(int kind);
-    // The page of a tab, or the General page when the tab has none.
-    W8LocationPageController* GetPage(int tab);
     // Shows a tab (the General tab when that one has no page); the tab shown.
     void ShowTab(int tab);
     int GetCurrentTab() const;
@@ -164,23 +158,10 @@ public:
     // command of a key, 0 for other keys.
     static int UndoKeyCommand(const wxKeyEvent& event);
     void LoadLocation(bool force);
-    bool SaveLocation();
     bool AskSaveChanges();
 
-    // ---- ILocationEditor ----
-    CW8LevelSTS& GetSTS() override { return mModel->GetSTS(); }
-    CW8LevelPVL& GetPVL() override { return mModel->GetPVL(); }
-    CW8LevelOCT& GetOCT() override { return mModel->GetOCT(); }
-    CW8LevelRLK& GetRLK() override { return mModel->GetRLK(); }
-    CW8LevelWPT& GetWPT() override { return mModel->GetWPT(); }
-    CW8LevelLVL& GetLVL() override { return mModel->GetLVL(); }
-    W8AutomapFilters& GetAutomapFilters() override { return mModel->GetAutomapFilters(); }
-    W8LocationUndoStore& GetUndoStore() override { return mModel->Undo(); }
-    CW8GameStore* GetGameStore() override { return mModel->Store(); }
-    int GetLocation() const override { return mModel->GetLocation(); }
-    void SetModified(bool modified) override;
+    // ---- ILocationEditor: the view ----
     void SetStatusText(const std::wstring& text, std::uint32_t colour) override;
-    int ShowMessage(const std::wstring& text, unsigned style) override;
     void SetSelectionFromPage(const std::vector<std::int32_t>& indices, int kind, int firstFace,
                               int endFace) override;
     void SetFaceSelection(std::int32_t mesh, const std::vector<std::int32_t>& faces) override;
@@ -190,17 +171,12 @@ public:
     void MoveEntityIn3D(std::int32_t entity, int kind, vl::Vec3 position) override;
     void Redraw3D() override;
     void RebuildLayer(int kind) override;
-    void NotifyPageOfType(int sourceKind, int targetKind, const std::set<std::int32_t>* changed, int extra,
-                          int changeCode) override;
-    void NotifyTerrainFaces(const W8TerrainFacesNotice& notice) override;
-    void NotifyObjectFromTerrain(const W8LocationObject& object, int textureLocation) override;
     void GoToEntity(int kind, std::int32_t entity) override;
     // The kind's page shown with these entities selected, as a pick in the 3D view selects them.
     void GoToEntities(int kind, const std::vector<std::int32_t>& entities);
     // Shows a tab at the entity another editor opened the window at; the page tells what the number
     // names (an encounter table on the monster generators page, a group on the monsters page).
     void ShowStartEntity(int tab, std::int32_t entity);
-    void CommitPendingEdit() override { mModel->CommitPendingEdit(); }
     vl::Vec3 GetCameraPosition(bool convert, int kind) override;
 
     std::intptr_t OnAppMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
@@ -212,13 +188,14 @@ protected:
     void OnCancel() override;
     void OnOK() override {}
     void OnDestroy() override;
+    void RunBusy(const std::function<void()>& work) override;
+    void OnHistoryChanged() override { UpdateUndoButtons(); }
 
 public:
     bool Layout() override;
 
 private:
     W8LocationPageController* CurrentPage();
-    W8LocationPageController* PageOfKind(int kind);
     void Create3D();
     // Empties the view and builds the shown layers again; redraw draws the frame at once.
     void Reload3D(bool redraw = true);
@@ -274,7 +251,6 @@ private:
     void ReadPanelSteps();
     void WriteSettings();
 
-    std::unique_ptr<W8LocationEditorModel> mModel;
     int mRequestedLocation;
     int mRequestedTab;
     std::int32_t mRequestedEntity;

@@ -76,7 +76,7 @@ TEST(MeshFromObject, SelectedFacesBecomeADynamicObjectThroughTheDialog) {
     fixtures::FakeLocationEditor editor("object-from-faces");
     MeshesPageController page(editor);
     W8LocationObjectsPage objects(editor, kW8KindDynamicObject);
-    editor.objectsPage = &objects;
+    editor.AddPage(objects);
     bool accept = false;
     int dialogs = 0;
     objects.SetEditObject([&](W8LocationObject&, std::int32_t index) {

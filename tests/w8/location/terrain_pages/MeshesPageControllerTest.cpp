@@ -268,13 +268,16 @@ TEST(MeshesPage, EveryCommandIsOneStepUndoneAndRedoneExactly) {
         const auto before = meshes.editor.Files();
         ASSERT_TRUE(command(meshes));
         EXPECT_EQ(meshes.Steps(), steps + 1);
+        EXPECT_TRUE(meshes.editor.IsModified());
         const auto after = meshes.editor.Files();
         ASSERT_NE(before, after);
         ASSERT_TRUE(meshes.Replay(true));
         EXPECT_EQ(meshes.editor.Files(), before);
+        EXPECT_FALSE(meshes.editor.IsModified()) << "undone back to the files as opened";
         EXPECT_EQ(meshes.page.Rows().size(), std::size_t(meshes.MeshCount()));
         ASSERT_TRUE(meshes.Replay(false));
         EXPECT_EQ(meshes.editor.Files(), after);
+        EXPECT_TRUE(meshes.editor.IsModified());
         EXPECT_EQ(meshes.page.Rows().size(), std::size_t(meshes.MeshCount()));
     }
 }

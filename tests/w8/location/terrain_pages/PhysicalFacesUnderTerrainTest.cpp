@@ -35,7 +35,7 @@ struct TerrainAndWalls {
         mesh = editor.GetPVL().InsertTerrainMesh(std::int32_t(editor.GetPVL().Meshes().size()), square, false,
                                                  editor.GetOCT());
         editor.model->Undo().Reset();
-        editor.terrainFacesPage = &walls;
+        editor.AddPage(walls);
         walls.SetEditFaces([](std::vector<W8OctPhysFace>&) { return true; });
         for (W8LocationPageController* page : {static_cast<W8LocationPageController*>(&meshes),
                                                static_cast<W8LocationPageController*>(&walls)}) {

@@ -20,7 +20,7 @@ namespace {
 struct Commands : TerrainToolsFixture {
     explicit Commands(const std::string& name)
         : TerrainToolsFixture(name), frame(new wxFrame(nullptr, wxID_ANY, "page")),
-          commands(frame, editor, editor.model.get()) {}
+          commands(frame, editor, editor.model) {}
     ~Commands() { frame->Destroy(); }
     wxFrame* frame;
     CW8MeshToolCommands commands;
