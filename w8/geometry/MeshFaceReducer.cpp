@@ -504,8 +504,10 @@ void MeshFaceReducer::PriceFreePair(std::size_t i, std::size_t j) {
 #endif
 }
 
-// Prices every candidate and keeps, in their order, those that can go, with their keys in mCostKeys.
+// Prices every edge and keeps, in their order, those that can go as the candidates, with their keys in
+// mCostKeys.
 void MeshFaceReducer::PriceCandidates() {
+    mCandidates.assign(mEdges.begin(), mEdges.end());
     const std::size_t n = mCandidates.size();
     constexpr std::uint32_t kNever = ~0u; // no cost's key: those have the sign bit clear
     mCostKeys.resize(n);
@@ -534,31 +536,44 @@ void MeshFaceReducer::PriceCandidates() {
     mCostKeys.resize(kept);
 }
 
+// The edges after a pass: an end that went is replaced by the end it went into. An edge that the collapse
+// took, or one from the gone end to a corner of a face that vanished with it (the kept end's edge to that
+// corner is listed already), is dropped. Every edge of the mesh is one of them, in the order of the edges
+// it came from.
+void MeshFaceReducer::CarryEdgesOver() {
+    const std::int32_t* into = mMergedInto.data();
+    Candidate* edges = mEdges.data();
+    const std::size_t n = mEdges.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Candidate c = edges[i];
+        const std::int32_t intoA = into[c.e1], intoB = into[c.e2];
+        if ((intoA & intoB) < 0) { // both ends are there still: most edges
+            edges[kept++] = c;
+            continue;
+        }
+        const std::int32_t a = intoA < 0 ? c.e1 : intoA, b = intoB < 0 ? c.e2 : intoB;
+        if (a == b)
+            continue;
+        // The face (gone end, its kept end, x) vanished: the edge from the kept end to x is listed already,
+        // x being the other end either as it was or as it is now.
+        const auto thirdOf = [this](std::int32_t gone, std::int32_t x, std::int32_t y) {
+            const auto& third = mGoneThirds[std::size_t(gone)];
+            return third[0] == x || third[1] == x || third[0] == y || third[1] == y;
+        };
+        if ((intoA >= 0 && thirdOf(c.e1, c.e2, b)) || (intoB >= 0 && thirdOf(c.e2, c.e1, a)))
+            continue;
+        edges[kept++] = a < b ? Candidate{a, b} : Candidate{b, a};
+    }
+    mEdges.resize(kept);
+}
+
 void MeshFaceReducer::CollectNeighbours(std::int32_t v) {
     mNeighbours.clear();
     for (std::int32_t f : mVertexFaces[v])
         for (std::int32_t c : mFaceStates[std::size_t(f)].corners)
             if (c != v && std::find(mNeighbours.begin(), mNeighbours.end(), c) == mNeighbours.end())
                 mNeighbours.push_back(c); // a handful: a linear search beats sorting
-}
-
-void MeshFaceReducer::CollectNeighboursAbove(std::int32_t v) {
-    mNeighbours.clear();
-    const std::uint32_t stamp = ++mNeighbourStamp;
-    for (std::int32_t f : mVertexFaces[v])
-        for (std::int32_t c : mFaceStates[std::size_t(f)].corners)
-            if (c > v && mNeighbourSeen[std::size_t(c)] != stamp) {
-                mNeighbourSeen[std::size_t(c)] = stamp;
-                mNeighbours.push_back(c);
-            }
-    // A handful: sorted by insertion.
-    for (std::size_t i = 1; i < mNeighbours.size(); ++i) {
-        const std::int32_t c = mNeighbours[i];
-        std::size_t j = i;
-        for (; j > 0 && mNeighbours[j - 1] > c; --j)
-            mNeighbours[j] = mNeighbours[j - 1];
-        mNeighbours[j] = c;
-    }
 }
 
 // The k-th smallest cost (k from 1), as rounded to a float: the top bits of the keys tell which keys hold
@@ -674,8 +689,6 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
     mQuadricPass.assign(vertexCount, 0);
     mPass = 0;
     mConstrained.assign(vertexCount, 0);
-    mNeighbourSeen.assign(vertexCount, 0);
-    mNeighbourStamp = 0;
     mWorkPositions.assign(g.positions.begin(), g.positions.end());
     mPositions = mWorkPositions.data();
     for (std::int32_t i = 0; i < mFaceCount; ++i)
@@ -702,8 +715,8 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
     // each edge's faces in ascending order.
     auto& above = mAbove;
     auto& common = mCommon;
-    mCandidates.clear();
-    mCandidates.reserve(std::size_t(mFaceCount) * 3); // at most three edges a face
+    mEdges.clear();
+    mEdges.reserve(std::size_t(mFaceCount) * 3); // at most three edges a face
     for (std::int32_t a = 0; a < g.nVertexCount; ++a) {
         above.clear();
         for (std::int32_t f : mVertexFaces[a]) {
@@ -721,7 +734,7 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
         }
         for (std::size_t i = 0; i < above.size();) {
             const std::int32_t b = above[i].first;
-            mCandidates.push_back({a, b});
+            mEdges.push_back({a, b});
             common.clear();
             for (; i < above.size() && above[i].first == b; ++i)
                 common.push_back(above[i].second);
@@ -744,7 +757,10 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
     mPartner.assign(vertexCount, -1);
     bool firstPass = true;
     // The first pass prices every edge: room for all of them at once, so the lists never move.
-    const std::size_t edgeCount = mCandidates.size();
+    const std::size_t edgeCount = mEdges.size();
+    mCandidates.reserve(edgeCount);
+    mMergedInto.assign(vertexCount, -1);
+    mGoneThirds.resize(vertexCount);
     for (auto* list : {&mOrder, &mOrderScratch})
         list->reserve(edgeCount);
     mCostKeys.reserve(edgeCount);
@@ -755,22 +771,13 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
         if (firstPass) {
             // The edges met above, now that the quadrics of their ends are complete.
             firstPass = false;
-            PriceCandidates();
         } else {
-            mCandidates.clear();
             // The surface as it is now, and the outline and seams as they were.
             ++mPass;
             ForEachFaceQuadric([this](std::int32_t f, const Quadric& q) { StartOrAddFaceQuadric(f, q); });
-            // Every edge once, in edge order, so equal costs keep that order.
-            for (std::int32_t v = 0; v < g.nVertexCount; ++v) {
-                if (!mVertexAlive.Get(v) || mVertexFaces[v].empty())
-                    continue;
-                CollectNeighboursAbove(v);
-                for (const std::int32_t u : mNeighbours)
-                    mCandidates.push_back({v, u});
-            }
-            PriceCandidates();
+            CarryEdgesOver();
         }
+        PriceCandidates();
         if (mCandidates.empty())
             break;
         // About two faces go with each collapse: the cost of the last collapse still needed sets the bar.
@@ -851,6 +858,7 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
             mPositions[e1] = x;
             mConstrained[std::size_t(e1)] |= mConstrained[std::size_t(e2)];
             mVertexAlive.Set(e2, false);
+            mMergedInto[std::size_t(e2)] = e1;
             ++collapsed;
             if (const std::int32_t e = mEdgeQuadricOf[std::size_t(e2)]; e >= 0) {
                 const Quadric q = mEdgeQuadrics[std::size_t(e)]; // EdgeQuadric may grow the list
@@ -967,13 +975,25 @@ bool MeshFaceReducer::CheckAreaChange() {
 void MeshFaceReducer::ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x) {
     std::int32_t* faces1 = mVertexFaces.Replace(e1, mAffected.size() - std::size_t(mAffectedRemoved));
     mVertexFaces.Clear(e2);
+    auto& third = mGoneThirds[std::size_t(e2)];
+    third = {-1, -1};
+    std::size_t thirds = 0;
     for (const auto& e : mAffected) {
         auto& corners = mFaceStates[std::size_t(e.face)].corners;
         if (e.removed) {
             mFaceAlive.Set(e.face, false);
+            int ends = 0;
+            std::int32_t other = -1;
             for (auto c : corners)
-                if (c != e1 && c != e2)
+                if (c != e1 && c != e2) {
                     mVertexFaces.Erase(c, e.face);
+                    other = c;
+                } else {
+                    ++ends;
+                }
+            // A face of both ends: its third corner's edge to e2 becomes its edge to e1, already listed.
+            if (ends == 2 && other >= 0 && thirds < third.size())
+                third[thirds++] = other;
             continue;
         }
         *faces1++ = e.face;

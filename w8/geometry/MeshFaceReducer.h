@@ -171,10 +171,10 @@ private:
     // spends much of its time having fresh memory mapped for them otherwise.
     auto WorkingLists() {
         return std::tie(mVertexAlive, mFaceAlive, mFaceStates, mVertexFaces, mVertexQuadrics, mEdgeQuadricOf,
-                        mEdgeQuadrics, mQuadricPass, mConstrained, mCandidates, mCostKeys, mOrder,
-                        mOrderScratch, mPicks, mSpares, mPartner, mKeyScratch, mUniformTexCoords, mAreas,
-                        mAffected, mNeighbours, mNeighbourSeen, mCommon, mDegree, mAbove, mLocked, mTexCoords,
-                        mWorkPositions);
+                        mEdgeQuadrics, mQuadricPass, mConstrained, mEdges, mMergedInto, mGoneThirds,
+                        mCandidates, mCostKeys, mOrder, mOrderScratch, mPicks, mSpares, mPartner, mKeyScratch,
+                        mUniformTexCoords, mAreas, mAffected, mNeighbours, mCommon, mDegree, mAbove, mLocked,
+                        mTexCoords, mWorkPositions);
     }
     void SwapWorkingLists();
     bool MayHaveOpposedFaces() const;
@@ -223,12 +223,12 @@ private:
     bool PriceEdge(std::int32_t v, std::int32_t u, std::uint32_t& key);
     void PriceFreePair(std::size_t i, std::size_t j); // into mCostKeys
     void PriceCandidates();
+    void CarryEdgesOver(); // the edges after a pass's collapses
     // The faces around the collapse and how it changes them; false when it turns one of them over.
     bool ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl::Vec3 x);
     bool CheckAreaChange();
     void ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x);
     void CollectNeighbours(std::int32_t v);
-    void CollectNeighboursAbove(std::int32_t v); // only those with a higher index, ascending
     double KthCost(std::size_t k);
     void SortCandidatesUpTo(double bar); // into mOrder, equal costs in the order they were priced
     void RecomputeInFrame(std::int32_t e1, std::int32_t e2, Freedom freedom, vl::Vec3 frame0Old1,
@@ -286,7 +286,12 @@ private:
     LargeVector<std::uint32_t> mQuadricPass; // the pass that last started each vertex's quadric
     std::uint32_t mPass = 0;
     std::vector<std::uint8_t> mConstrained; // the vertex lies on a constrained edge
-    LargeVector<Candidate> mCandidates;
+    LargeVector<Candidate> mEdges;          // every edge once, lower end first
+    LargeVector<Candidate> mCandidates;     // the edges priced in a pass that can go
+    // The vertex each gone vertex went into (-1 while it is there), and the third corners of the faces that
+    // vanished with it.
+    LargeVector<std::int32_t> mMergedInto;
+    LargeVector<std::array<std::int32_t, 2>> mGoneThirds;
     LargeVector<std::uint32_t> mCostKeys;       // each candidate's cost rounded to a float, as bits
     LargeVector<SortKey> mOrder, mOrderScratch; // the candidates by cost
     std::vector<Candidate> mPicks;      // the collapses a pass makes, in vertex order, then the spares
@@ -302,9 +307,7 @@ private:
     std::vector<MaterialArea> mAreas; // scratch
     std::vector<AffectedFace> mAffected;
     std::int32_t mAffectedRemoved = 0;
-    std::vector<std::int32_t> mNeighbours;     // scratch
-    LargeVector<std::uint32_t> mNeighbourSeen; // the last stamp that met each vertex as a neighbour
-    std::uint32_t mNeighbourStamp = 0;
+    std::vector<std::int32_t> mNeighbours;                     // scratch
     mutable std::vector<std::int32_t> mCommon;                 // scratch
     LargeVector<std::int32_t> mDegree;                         // scratch of the set-up
     std::vector<std::pair<std::int32_t, std::int32_t>> mAbove; // scratch of the set-up: corner, face
