@@ -71,13 +71,15 @@ void MeshFaceReducer::FaceLists::Reset(std::span<const std::int32_t> room) {
 
 void MeshFaceReducer::FaceLists::Erase(std::int32_t v, std::int32_t f) {
     Ref& r = mRefs[std::size_t(v)];
-    std::int32_t* begin = mPool.data() + r.begin;
-    std::int32_t* end = begin + r.size;
-    std::int32_t* it = std::lower_bound(begin, end, f);
-    if (it != end && *it == f) {
-        std::copy(it + 1, end, it);
-        --r.size;
-    }
+    // A handful of faces: a plain walk, and the rest moved down one by one.
+    std::int32_t* list = mPool.data() + r.begin;
+    std::uint32_t i = 0;
+    while (i < r.size && list[i] < f)
+        ++i;
+    if (i == r.size || list[i] != f)
+        return;
+    for (--r.size; i < r.size; ++i)
+        list[i] = list[i + 1];
 }
 
 std::int32_t* MeshFaceReducer::FaceLists::Replace(std::int32_t v, std::size_t count) {
@@ -638,25 +640,36 @@ void MeshFaceReducer::SortCandidatesUpTo(double bar) {
 // Whether some vertex may hold two faces turned against each other (170 degrees or more apart), from the
 // face normals and lists of the set-up: at most vertices all faces lie within 84 degrees of the first, so no
 // two are that far apart. Faces of no area have no side; a normal too short to square is not judged here.
-bool MeshFaceReducer::MayHaveOpposedFaces() const {
-    constexpr float kCos84Squared = 0.0109262f;
+bool MeshFaceReducer::MayHaveOpposedFaces() {
+    constexpr float kCos84 = 0.104528f;
+    // Each face's unit normal first (none for a face of no area), so a vertex's faces are compared by a dot
+    // product each.
+    auto& unit = mUnitNormals;
+    unit.resize(std::size_t(mFaceCount));
+    for (std::int32_t f = 0; f < mFaceCount; ++f) {
+        const vl::Vec3 n = mFaceStates[std::size_t(f)].normal;
+        if (n.x == 0 && n.y == 0 && n.z == 0) {
+            unit[std::size_t(f)] = n;
+            continue;
+        }
+        const float square = Dot(n, n);
+        if (!(square > 1e-30f) || !std::isfinite(square))
+            return true;
+        unit[std::size_t(f)] = n * (1.0f / std::sqrt(square));
+    }
     for (std::int32_t v = 0; v < mGeometry->nVertexCount; ++v) {
-        vl::Vec3 first{};
-        float firstSquare = 0;
-        for (const std::int32_t f : mVertexFaces[v]) {
-            const vl::Vec3 n = mFaceStates[std::size_t(f)].normal;
-            const float square = Dot(n, n);
-            if (n.x == 0 && n.y == 0 && n.z == 0)
+        const auto faces = mVertexFaces[v];
+        std::size_t i = 0;
+        while (i < faces.size() && unit[std::size_t(faces[i])] == vl::Vec3{})
+            ++i;
+        if (i == faces.size())
+            continue;
+        const vl::Vec3 first = unit[std::size_t(faces[i])];
+        for (++i; i < faces.size(); ++i) {
+            const vl::Vec3 n = unit[std::size_t(faces[i])];
+            if (n == vl::Vec3{})
                 continue;
-            if (!(square > 1e-30f) || !std::isfinite(square))
-                return true;
-            if (firstSquare == 0) {
-                first = n;
-                firstSquare = square;
-                continue;
-            }
-            const float d = Dot(first, n);
-            if (!(d > 0 && d * d > kCos84Squared * firstSquare * square))
+            if (!(Dot(first, n) > kCos84))
                 return true;
         }
     }

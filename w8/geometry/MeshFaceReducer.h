@@ -174,10 +174,10 @@ private:
                         mEdgeQuadrics, mQuadricPass, mConstrained, mEdges, mMergedInto, mGoneThirds,
                         mCandidates, mCostKeys, mOrder, mOrderScratch, mPicks, mSpares, mPartner, mKeyScratch,
                         mUniformTexCoords, mAreas, mAffected, mNeighbours, mCommon, mDegree, mAbove, mLocked,
-                        mTexCoords, mWorkPositions);
+                        mUnitNormals, mTexCoords, mWorkPositions);
     }
     void SwapWorkingLists();
-    bool MayHaveOpposedFaces() const;
+    bool MayHaveOpposedFaces();
     vl::Vec3 P(std::int32_t v) const {
         return mPositions[v];
     }
@@ -312,6 +312,7 @@ private:
     LargeVector<std::int32_t> mDegree;                         // scratch of the set-up
     std::vector<std::pair<std::int32_t, std::int32_t>> mAbove; // scratch of the set-up: corner, face
     std::vector<std::uint8_t> mLocked;                         // the vertices a pass's collapses took
+    LargeVector<vl::Vec3> mUnitNormals;                        // scratch of the set-up
     vl::Vec3* mPositions = nullptr;
     FaceReductionParams mParams;
     ProgressCallback mProgress = nullptr;
