@@ -24,16 +24,6 @@ inline std::uint32_t CostKey(double cost) {
 constexpr double kUnplaceableCost = 1e16;
 constexpr double kRefusedCost = 888888896.0;
 
-bool HaveCommonElement(std::span<const std::int32_t> a, std::span<const std::int32_t> b) {
-    std::size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a[i] == b[j])
-            return true;
-        a[i] < b[j] ? ++i : ++j;
-    }
-    return false;
-}
-
 inline vl::Vec3 Cross(vl::Vec3 a, vl::Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
@@ -67,19 +57,6 @@ void MeshFaceReducer::FaceLists::Reset(std::span<const std::int32_t> room) {
     mPool.clear();
     mPool.reserve(total * 3);
     mPool.resize(total);
-}
-
-void MeshFaceReducer::FaceLists::Erase(std::int32_t v, std::int32_t f) {
-    Ref& r = mRefs[std::size_t(v)];
-    // A handful of faces: a plain walk, and the rest moved down one by one.
-    std::int32_t* list = mPool.data() + r.begin;
-    std::uint32_t i = 0;
-    while (i < r.size && list[i] < f)
-        ++i;
-    if (i == r.size || list[i] != f)
-        return;
-    for (--r.size; i < r.size; ++i)
-        list[i] = list[i + 1];
 }
 
 std::int32_t* MeshFaceReducer::FaceLists::Replace(std::int32_t v, std::size_t count) {
@@ -252,7 +229,24 @@ bool MeshFaceReducer::IsConstrainedEdge(std::int32_t a, std::int32_t b,
     const auto fb = mVertexFaces[b];
     common.clear();
     std::set_intersection(fb.begin(), fb.end(), fa.begin(), fa.end(), std::back_inserter(common));
+    std::erase_if(common, [this](std::int32_t f) { return !mFaceAlive.Get(f); });
     return IsConstrainedBetween(common);
+}
+
+bool MeshFaceReducer::HaveCommonFace(std::int32_t a, std::int32_t b) const {
+    const auto fa = mVertexFaces[a];
+    const auto fb = mVertexFaces[b];
+    std::size_t i = 0, j = 0;
+    while (i < fa.size() && j < fb.size()) {
+        if (fa[i] == fb[j]) {
+            if (mFaceAlive.Get(fa[i]))
+                return true;
+            ++i, ++j;
+            continue;
+        }
+        fa[i] < fb[j] ? ++i : ++j;
+    }
+    return false;
 }
 
 bool MeshFaceReducer::IsConstrainedBetween(std::span<const std::int32_t> common) const {
@@ -321,6 +315,8 @@ bool MeshFaceReducer::IsPlacementValid(std::int32_t e1, std::int32_t e2, vl::Vec
         if (o == x)
             continue; // the faces of an end that stays where it is do not move
         for (std::int32_t f : mVertexFaces[vk]) {
+            if (!mFaceAlive.Get(f))
+                continue;
             const auto& c = mFaceStates[std::size_t(f)].corners;
             if (int(isEnd(c[0])) + int(isEnd(c[1])) + int(isEnd(c[2])) != 1)
                 continue; // a face that vanishes, or one holding an end twice
@@ -574,7 +570,8 @@ void MeshFaceReducer::CollectNeighbours(std::int32_t v) {
     mNeighbours.clear();
     for (std::int32_t f : mVertexFaces[v])
         for (std::int32_t c : mFaceStates[std::size_t(f)].corners)
-            if (c != v && std::find(mNeighbours.begin(), mNeighbours.end(), c) == mNeighbours.end())
+            if (c != v && mFaceAlive.Get(f) &&
+                std::find(mNeighbours.begin(), mNeighbours.end(), c) == mNeighbours.end())
                 mNeighbours.push_back(c); // a handful: a linear search beats sorting
 }
 
@@ -845,8 +842,7 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
                 done = true;
                 break;
             }
-            if (!mVertexAlive.Get(e1) || !mVertexAlive.Get(e2) ||
-                !HaveCommonElement(mVertexFaces[e1], mVertexFaces[e2]))
+            if (!mVertexAlive.Get(e1) || !mVertexAlive.Get(e2) || !HaveCommonFace(e1, e2))
                 continue;
             const Freedom freedom = CollapseFreedom(e1, e2);
             if (freedom == Freedom::Never)
@@ -933,6 +929,10 @@ bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
     while (i < a.size() || j < b.size()) {
         const std::int32_t fa = i < a.size() ? a[i] : kEnd, fb = j < b.size() ? b[j] : kEnd;
         if (fa == fb) {
+            if (!mFaceAlive.Get(fa)) {
+                ++i, ++j;
+                continue;
+            }
             if (mParams.bUniformTexCoords) {
                 // The first vanishing face of a material gives the coordinates for all of that material.
                 const std::int32_t material = mFaceStates[std::size_t(fa)].material;
@@ -949,6 +949,8 @@ bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
         const std::int32_t end = fa < fb ? e1 : e2;
         const bool moves = fa < fb ? moves1 : moves2;
         (fa < fb ? i : j)++;
+        if (!mFaceAlive.Get(f))
+            continue;
         const FaceState& state = mFaceStates[std::size_t(f)];
         const auto& v = state.corners;
         const bool on0 = v[0] == end, on1 = v[1] == end, on2 = v[2] == end;
@@ -997,13 +999,12 @@ void MeshFaceReducer::ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x
             mFaceAlive.Set(e.face, false);
             int ends = 0;
             std::int32_t other = -1;
+            // The face stays in the lists of its other corners, passed over as gone.
             for (auto c : corners)
-                if (c != e1 && c != e2) {
-                    mVertexFaces.Erase(c, e.face);
+                if (c != e1 && c != e2)
                     other = c;
-                } else {
+                else
                     ++ends;
-                }
             // A face of both ends: its third corner's edge to e2 becomes its edge to e1, already listed.
             if (ends == 2 && other >= 0 && thirds < third.size())
                 third[thirds++] = other;

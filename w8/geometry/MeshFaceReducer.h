@@ -212,6 +212,7 @@ private:
     // The faces both ends share, and whether the edge is a boundary, a material seam or a sharp fold.
     bool IsConstrainedEdge(std::int32_t a, std::int32_t b, std::vector<std::int32_t>& common) const;
     bool IsConstrainedBetween(std::span<const std::int32_t> common) const; // the faces both ends share
+    bool HaveCommonFace(std::int32_t a, std::int32_t b) const;             // a live one
     Quadric EdgeConstraint(std::int32_t a, std::int32_t b, std::span<const std::int32_t> common) const;
     Freedom CollapseFreedom(std::int32_t e1, std::int32_t e2);
     // The kept vertex's place and its cost; only places that turn no face over when checked.
@@ -252,8 +253,10 @@ private:
     // lists are written once at the end, with only what is kept.
     LargeVector<std::array<vl::Vec2, 3>> mTexCoords;
     LargeVector<vl::Vec3> mWorkPositions;
-    // The live faces of each vertex, ascending, all in one pool; a list that outgrows its room moves to the
-    // end of the pool.
+    // The faces of each vertex, ascending, all in one pool; a list that outgrows its room moves to the end of
+    // the pool. A face that vanishes leaves the lists of the collapse's ends but stays in its third corner's
+    // (that list is not read otherwise, and a walk over it would cost more than it saves): every reader
+    // passes over the faces mFaceAlive says are gone.
     class FaceLists {
     public:
         void Reset(std::span<const std::int32_t> room);
@@ -265,7 +268,6 @@ private:
             Ref& r = mRefs[std::size_t(v)];
             mPool[r.begin + r.size++] = f;
         }
-        void Erase(std::int32_t v, std::int32_t f);
         void Clear(std::int32_t v) { mRefs[std::size_t(v)].size = 0; }
         // Room for count faces as v's new list, to be filled in order.
         std::int32_t* Replace(std::int32_t v, std::size_t count);
