@@ -23,6 +23,8 @@ inline std::uint32_t CostKey(double cost) {
 
 constexpr double kUnplaceableCost = 1e16;
 constexpr double kRefusedCost = 888888896.0;
+constexpr std::uint32_t kNever =
+    ~0u; // the key of an edge that cannot go: no cost's, those have the sign bit clear
 
 inline vl::Vec3 Cross(vl::Vec3 a, vl::Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -455,7 +457,7 @@ bool MeshFaceReducer::PriceEdge(std::int32_t v, std::int32_t u, std::uint32_t& k
 // in the two halves of packed doubles: their optima and the errors there. An edge without an optimum, or
 // whose error there is not a number, is priced by PriceEdge alone.
 void MeshFaceReducer::PriceFreePair(std::size_t i, std::size_t j) {
-    const Candidate ci = mCandidates[i], cj = mCandidates[j];
+    const Candidate ci = mEdges[i], cj = mEdges[j];
 #if defined(__SSE2__)
     const Quadric qi = mVertexQuadrics[std::size_t(ci.e1)] + mVertexQuadrics[std::size_t(ci.e2)];
     const Quadric qj = mVertexQuadrics[std::size_t(cj.e1)] + mVertexQuadrics[std::size_t(cj.e2)];
@@ -502,16 +504,13 @@ void MeshFaceReducer::PriceFreePair(std::size_t i, std::size_t j) {
 #endif
 }
 
-// Prices every edge and keeps, in their order, those that can go as the candidates, with their keys in
-// mCostKeys.
-void MeshFaceReducer::PriceCandidates() {
-    mCandidates.assign(mEdges.begin(), mEdges.end());
-    const std::size_t n = mCandidates.size();
-    constexpr std::uint32_t kNever = ~0u; // no cost's key: those have the sign bit clear
+// Prices every edge into mCostKeys, those that cannot go at kNever; gives how many can.
+std::size_t MeshFaceReducer::PriceCandidates() {
+    const std::size_t n = mEdges.size();
     mCostKeys.resize(n);
     std::size_t waiting = n; // a free edge waiting for another to be priced with
     for (std::size_t i = 0; i < n; ++i) {
-        const Candidate c = mCandidates[i];
+        const Candidate c = mEdges[i];
         if (mConstrained[std::size_t(c.e1)] || mConstrained[std::size_t(c.e2)]) {
             if (!PriceEdge(c.e1, c.e2, mCostKeys[i]))
                 mCostKeys[i] = kNever;
@@ -523,15 +522,8 @@ void MeshFaceReducer::PriceCandidates() {
         }
     }
     if (waiting != n)
-        PriceEdge(mCandidates[waiting].e1, mCandidates[waiting].e2, mCostKeys[waiting]); // free: it can go
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        if (mCostKeys[i] != kNever) {
-            mCandidates[kept] = mCandidates[i];
-            mCostKeys[kept++] = mCostKeys[i];
-        }
-    mCandidates.resize(kept);
-    mCostKeys.resize(kept);
+        PriceEdge(mEdges[waiting].e1, mEdges[waiting].e2, mCostKeys[waiting]); // free: it can go
+    return n - std::size_t(std::count(mCostKeys.begin(), mCostKeys.end(), kNever));
 }
 
 // The edges after a pass: an end that went is replaced by the end it went into. An edge that the collapse
@@ -637,36 +629,25 @@ void MeshFaceReducer::SortCandidatesUpTo(double bar) {
 // Whether some vertex may hold two faces turned against each other (170 degrees or more apart), from the
 // face normals and lists of the set-up: at most vertices all faces lie within 84 degrees of the first, so no
 // two are that far apart. Faces of no area have no side; a normal too short to square is not judged here.
-bool MeshFaceReducer::MayHaveOpposedFaces() {
-    constexpr float kCos84 = 0.104528f;
-    // Each face's unit normal first (none for a face of no area), so a vertex's faces are compared by a dot
-    // product each.
-    auto& unit = mUnitNormals;
-    unit.resize(std::size_t(mFaceCount));
-    for (std::int32_t f = 0; f < mFaceCount; ++f) {
-        const vl::Vec3 n = mFaceStates[std::size_t(f)].normal;
-        if (n.x == 0 && n.y == 0 && n.z == 0) {
-            unit[std::size_t(f)] = n;
-            continue;
-        }
-        const float square = Dot(n, n);
-        if (!(square > 1e-30f) || !std::isfinite(square))
-            return true;
-        unit[std::size_t(f)] = n * (1.0f / std::sqrt(square));
-    }
+bool MeshFaceReducer::MayHaveOpposedFaces() const {
+    constexpr float kCos84Squared = 0.0109262f;
     for (std::int32_t v = 0; v < mGeometry->nVertexCount; ++v) {
-        const auto faces = mVertexFaces[v];
-        std::size_t i = 0;
-        while (i < faces.size() && unit[std::size_t(faces[i])] == vl::Vec3{})
-            ++i;
-        if (i == faces.size())
-            continue;
-        const vl::Vec3 first = unit[std::size_t(faces[i])];
-        for (++i; i < faces.size(); ++i) {
-            const vl::Vec3 n = unit[std::size_t(faces[i])];
-            if (n == vl::Vec3{})
+        vl::Vec3 first{};
+        float firstSquare = 0;
+        for (const std::int32_t f : mVertexFaces[v]) {
+            const vl::Vec3 n = mFaceStates[std::size_t(f)].normal;
+            const float square = Dot(n, n);
+            if (n.x == 0 && n.y == 0 && n.z == 0)
                 continue;
-            if (!(Dot(first, n) > kCos84))
+            if (!(square > 1e-30f) || !std::isfinite(square))
+                return true;
+            if (firstSquare == 0) {
+                first = n;
+                firstSquare = square;
+                continue;
+            }
+            const float d = Dot(first, n);
+            if (!(d > 0 && d * d > kCos84Squared * firstSquare * square))
                 return true;
         }
     }
@@ -768,7 +749,6 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
     bool firstPass = true;
     // The first pass prices every edge: room for all of them at once, so the lists never move.
     const std::size_t edgeCount = mEdges.size();
-    mCandidates.reserve(edgeCount);
     mMergedInto.assign(vertexCount, -1);
     mGoneThirds.resize(vertexCount);
     for (auto* list : {&mOrder, &mOrderScratch})
@@ -787,13 +767,13 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
             ForEachFaceQuadric([this](std::int32_t f, const Quadric& q) { StartOrAddFaceQuadric(f, q); });
             CarryEdgesOver();
         }
-        PriceCandidates();
-        if (mCandidates.empty())
+        const std::size_t candidates = PriceCandidates();
+        if (candidates == 0)
             break;
         // About two faces go with each collapse: the cost of the last collapse still needed sets the bar.
         const std::size_t needed = std::size_t(
             std::max<std::int32_t>(1, (mFaceCount - mFacesRemoved - mParams.nDesiredFaceCount + 1) / 2));
-        const double threshold = KthCost(std::min(needed, mCandidates.size())) * 1.75;
+        const double threshold = KthCost(std::min(needed, candidates)) * 1.75;
         // The walk takes the candidates under the bar by cost, each whose ends no earlier one took, until
         // their faces (about two each) would reach the desired count. Those collapses touch no common
         // vertex, so they are then made in the order of their kept vertex: the mesh is read front to back
@@ -809,8 +789,8 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
             if (toRemove <= 0 && spare <= 0)
                 break;
             if (w + 16 < mOrder.size())
-                PrefetchLine(&mCandidates[mOrder[w + 16].index]);
-            const Candidate& c = mCandidates[mOrder[w].index];
+                PrefetchLine(&mEdges[mOrder[w + 16].index]);
+            const Candidate& c = mEdges[mOrder[w].index];
             if (locked[std::size_t(c.e1)] || locked[std::size_t(c.e2)])
                 continue;
             locked[std::size_t(c.e1)] = locked[std::size_t(c.e2)] = 1;

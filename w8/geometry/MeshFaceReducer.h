@@ -172,12 +172,12 @@ private:
     auto WorkingLists() {
         return std::tie(mVertexAlive, mFaceAlive, mFaceStates, mVertexFaces, mVertexQuadrics, mEdgeQuadricOf,
                         mEdgeQuadrics, mQuadricPass, mConstrained, mEdges, mMergedInto, mGoneThirds,
-                        mCandidates, mCostKeys, mOrder, mOrderScratch, mPicks, mSpares, mPartner, mKeyScratch,
+                        mCostKeys, mOrder, mOrderScratch, mPicks, mSpares, mPartner, mKeyScratch,
                         mUniformTexCoords, mAreas, mAffected, mNeighbours, mCommon, mDegree, mAbove, mLocked,
-                        mUnitNormals, mTexCoords, mWorkPositions);
+                        mTexCoords, mWorkPositions);
     }
     void SwapWorkingLists();
-    bool MayHaveOpposedFaces();
+    bool MayHaveOpposedFaces() const;
     vl::Vec3 P(std::int32_t v) const {
         return mPositions[v];
     }
@@ -223,8 +223,8 @@ private:
                          vl::Vec3& x) const;
     bool PriceEdge(std::int32_t v, std::int32_t u, std::uint32_t& key);
     void PriceFreePair(std::size_t i, std::size_t j); // into mCostKeys
-    void PriceCandidates();
-    void CarryEdgesOver(); // the edges after a pass's collapses
+    std::size_t PriceCandidates();                    // how many edges can go
+    void CarryEdgesOver();                            // the edges after a pass's collapses
     // The faces around the collapse and how it changes them; false when it turns one of them over.
     bool ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl::Vec3 x);
     bool CheckAreaChange();
@@ -289,7 +289,6 @@ private:
     std::uint32_t mPass = 0;
     std::vector<std::uint8_t> mConstrained; // the vertex lies on a constrained edge
     LargeVector<Candidate> mEdges;          // every edge once, lower end first
-    LargeVector<Candidate> mCandidates;     // the edges priced in a pass that can go
     // The vertex each gone vertex went into (-1 while it is there), and the third corners of the faces that
     // vanished with it.
     LargeVector<std::int32_t> mMergedInto;
@@ -314,7 +313,6 @@ private:
     LargeVector<std::int32_t> mDegree;                         // scratch of the set-up
     std::vector<std::pair<std::int32_t, std::int32_t>> mAbove; // scratch of the set-up: corner, face
     std::vector<std::uint8_t> mLocked;                         // the vertices a pass's collapses took
-    LargeVector<vl::Vec3> mUnitNormals;                        // scratch of the set-up
     vl::Vec3* mPositions = nullptr;
     FaceReductionParams mParams;
     ProgressCallback mProgress = nullptr;
