@@ -235,22 +235,6 @@ bool MeshFaceReducer::IsConstrainedEdge(std::int32_t a, std::int32_t b,
     return IsConstrainedBetween(common);
 }
 
-bool MeshFaceReducer::HaveCommonFace(std::int32_t a, std::int32_t b) const {
-    const auto fa = mVertexFaces[a];
-    const auto fb = mVertexFaces[b];
-    std::size_t i = 0, j = 0;
-    while (i < fa.size() && j < fb.size()) {
-        if (fa[i] == fb[j]) {
-            if (mFaceAlive.Get(fa[i]))
-                return true;
-            ++i, ++j;
-            continue;
-        }
-        fa[i] < fb[j] ? ++i : ++j;
-    }
-    return false;
-}
-
 bool MeshFaceReducer::IsConstrainedBetween(std::span<const std::int32_t> common) const {
     if (common.empty())
         return false;
@@ -822,7 +806,7 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
                 done = true;
                 break;
             }
-            if (!mVertexAlive.Get(e1) || !mVertexAlive.Get(e2) || !HaveCommonFace(e1, e2))
+            if (!mVertexAlive.Get(e1) || !mVertexAlive.Get(e2))
                 continue;
             const Freedom freedom = CollapseFreedom(e1, e2);
             if (freedom == Freedom::Never)
@@ -833,7 +817,10 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
             const double priced = PriceCollapse(e1, e2, freedom, q, x);
             // The place was priced without the face-flip test, or collapses around it have changed the faces
             // since: when it turns a face over, it is chosen anew among the places that turn none.
-            if (!ClassifyAffectedFaces(e1, e2, x) && priced < kUnplaceableCost) {
+            const bool valid = ClassifyAffectedFaces(e1, e2, x);
+            if (mAffectedShared == 0)
+                continue; // no face holds both: not an edge (any more)
+            if (!valid && priced < kUnplaceableCost) {
                 const double cost = PlaceCollapse(e1, e2, freedom, q, x, true);
                 if (collapsed > 0 && cost > threshold)
                     continue;
@@ -898,6 +885,7 @@ bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
     bool valid = true;
     mAffected.clear();
     mAffectedRemoved = 0;
+    mAffectedShared = 0;
     const auto a = mVertexFaces[e1];
     const auto b = mVertexFaces[e2];
     if (mParams.bUniformTexCoords)
@@ -920,8 +908,9 @@ bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
                                  [material](const auto& e) { return e.first == material; }))
                     mUniformTexCoords.emplace_back(material, TexCoordAtPointOfFace(fa, e1, e2, x));
             }
-            mAffected.push_back({fa, true, 0, {}});
+            mAffected.push_back({fa, true, 0, 0, {}});
             ++mAffectedRemoved;
+            ++mAffectedShared;
             ++i, ++j;
             continue;
         }
@@ -942,7 +931,8 @@ bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
             valid = false;
         // A face of (almost) no area vanishes: half the normal's length, its area, below 1e-9.
         const float square = Dot(n, n);
-        mAffected.push_back({f, square < 4e-18f, square, n});
+        const std::int8_t corner = on0 ? 0 : on1 ? 1 : 2;
+        mAffected.push_back({f, square < 4e-18f, corner, square, n});
         mAffectedRemoved += square < 4e-18f ? 1 : 0;
     }
     return valid;
@@ -992,23 +982,15 @@ void MeshFaceReducer::ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x
         }
         *faces1++ = e.face;
         const std::int32_t material = mFaceStates[std::size_t(e.face)].material;
-        vl::Vec2 uv;
-        auto it = std::find_if(mUniformTexCoords.begin(), mUniformTexCoords.end(),
-                               [material](const auto& u) { return u.first == material; });
-        if (mParams.bUniformTexCoords && it != mUniformTexCoords.end())
-            uv = it->second;
-        else
-            uv = TexCoordAtPointOfFace(e.face, e1, e2, x);
-        for (int k = 0; k < 3; ++k)
-            if (corners[std::size_t(k)] == e2) {
-                corners[std::size_t(k)] = e1;
-                break;
-            }
-        for (int k = 0; k < 3; ++k)
-            if (corners[std::size_t(k)] == e1) {
-                mTexCoords[std::size_t(e.face)][std::size_t(k)] = uv;
-                break;
-            }
+        const auto uniform = !mParams.bUniformTexCoords
+                                 ? mUniformTexCoords.end()
+                                 : std::find_if(mUniformTexCoords.begin(), mUniformTexCoords.end(),
+                                                [material](const auto& u) { return u.first == material; });
+        const vl::Vec2 uv =
+            uniform != mUniformTexCoords.end() ? uniform->second : TexCoordAtPointOfFace(e.face, e1, e2, x);
+        // The corner on the end (e2's becomes e1) takes the coordinates at the new place.
+        corners[std::size_t(e.corner)] = e1;
+        mTexCoords[std::size_t(e.face)][std::size_t(e.corner)] = uv;
     }
 }
 

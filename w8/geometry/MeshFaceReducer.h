@@ -153,6 +153,7 @@ private:
     struct AffectedFace {
         std::int32_t face;
         bool removed;
+        std::int8_t corner; // of a face that stays: its first corner on the end it holds
         float normalSquare; // the squared length of normal: (twice the area)^2
         vl::Vec3 normal;    // after the collapse, not normalised
     };
@@ -212,7 +213,6 @@ private:
     // The faces both ends share, and whether the edge is a boundary, a material seam or a sharp fold.
     bool IsConstrainedEdge(std::int32_t a, std::int32_t b, std::vector<std::int32_t>& common) const;
     bool IsConstrainedBetween(std::span<const std::int32_t> common) const; // the faces both ends share
-    bool HaveCommonFace(std::int32_t a, std::int32_t b) const;             // a live one
     Quadric EdgeConstraint(std::int32_t a, std::int32_t b, std::span<const std::int32_t> common) const;
     Freedom CollapseFreedom(std::int32_t e1, std::int32_t e2);
     // The kept vertex's place and its cost; only places that turn no face over when checked.
@@ -308,6 +308,7 @@ private:
     std::vector<MaterialArea> mAreas; // scratch
     std::vector<AffectedFace> mAffected;
     std::int32_t mAffectedRemoved = 0;
+    std::int32_t mAffectedShared = 0;                          // the faces of both ends
     std::vector<std::int32_t> mNeighbours;                     // scratch
     mutable std::vector<std::int32_t> mCommon;                 // scratch
     LargeVector<std::int32_t> mDegree;                         // scratch of the set-up
