@@ -615,23 +615,29 @@ void MeshFaceReducer::SortCandidatesUpTo(double bar) {
 // two are that far apart. Faces of no area have no side; a normal too short to square is not judged here.
 bool MeshFaceReducer::MayHaveOpposedFaces() const {
     constexpr float kCos84Squared = 0.0109262f;
+    for (std::int32_t f = 0; f < mFaceCount; ++f) {
+        const FaceState& state = mFaceStates[std::size_t(f)];
+        const vl::Vec3 n = state.normal;
+        if ((n.x != 0 || n.y != 0 || n.z != 0) &&
+            (!(state.normalSquare > 1e-30f) || !std::isfinite(state.normalSquare)))
+            return true;
+    }
+    // Every face with a normal squares to more than 1e-30 now: a square of 0 is a face of no area.
     for (std::int32_t v = 0; v < mGeometry->nVertexCount; ++v) {
-        vl::Vec3 first{};
-        float firstSquare = 0;
-        for (const std::int32_t f : mVertexFaces[v]) {
-            const vl::Vec3 n = mFaceStates[std::size_t(f)].normal;
-            const float square = Dot(n, n);
-            if (n.x == 0 && n.y == 0 && n.z == 0)
+        const auto faces = mVertexFaces[v];
+        std::size_t i = 0;
+        while (i < faces.size() && mFaceStates[std::size_t(faces[i])].normalSquare == 0)
+            ++i;
+        if (i == faces.size())
+            continue;
+        const vl::Vec3 first = mFaceStates[std::size_t(faces[i])].normal;
+        const float firstSquare = mFaceStates[std::size_t(faces[i])].normalSquare;
+        for (++i; i < faces.size(); ++i) {
+            const FaceState& state = mFaceStates[std::size_t(faces[i])];
+            if (state.normalSquare == 0)
                 continue;
-            if (!(square > 1e-30f) || !std::isfinite(square))
-                return true;
-            if (firstSquare == 0) {
-                first = n;
-                firstSquare = square;
-                continue;
-            }
-            const float d = Dot(first, n);
-            if (!(d > 0 && d * d > kCos84Squared * firstSquare * square))
+            const float d = Dot(first, state.normal);
+            if (!(d > 0 && d * d > kCos84Squared * firstSquare * state.normalSquare))
                 return true;
         }
     }
@@ -666,8 +672,11 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
     mConstrained.assign(vertexCount, 0);
     mWorkPositions.assign(g.positions.begin(), g.positions.end());
     mPositions = mWorkPositions.data();
-    for (std::int32_t i = 0; i < mFaceCount; ++i)
-        mFaceStates[std::size_t(i)].normal = FaceNormal(i);
+    for (std::int32_t i = 0; i < mFaceCount; ++i) {
+        FaceState& state = mFaceStates[std::size_t(i)];
+        state.normal = FaceNormal(i);
+        state.normalSquare = Dot(state.normal, state.normal);
+    }
     mNormalsCurrent = true;
 
     ForEachFaceQuadric([this](std::int32_t f, const Quadric& q) { AddFaceQuadric(f, q); });
@@ -842,7 +851,8 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
             }
             for (const auto& e : mAffected)
                 if (!e.removed)
-                    mFaceStates[std::size_t(e.face)].normal = e.normal; // the faces of e1 now
+                    mFaceStates[std::size_t(e.face)].SetNormal(e.normal,
+                                                               e.normalSquare); // the faces of e1 now
             mNormalsCurrent = false; // the cached normals are those of frame 0
             for (std::int32_t frame = 1; frame < g.nFrameCount; ++frame) {
                 mPositions = mWorkPositions.data() + std::size_t(frame) * vertexCount;

@@ -247,6 +247,11 @@ private:
         std::array<std::int32_t, 3> corners;
         vl::Vec3 normal;
         std::int32_t material;
+        float normalSquare; // of normal (2 to a cache line: a face is read in one)
+        void SetNormal(vl::Vec3 n, float square) {
+            normal = n;
+            normalSquare = square;
+        }
     };
     LargeVector<FaceState> mFaceStates;
     // Each face's texture coordinates, and the points of every frame, worked on here: the geometry's own
