@@ -23,8 +23,9 @@ inline std::uint32_t CostKey(double cost) {
 
 constexpr double kUnplaceableCost = 1e16;
 constexpr double kRefusedCost = 888888896.0;
-constexpr std::uint32_t kNever =
-    ~0u; // the key of an edge that cannot go: no cost's, those have the sign bit clear
+// The key of an edge that cannot go: no cost's, those have the sign bit clear.
+constexpr std::uint32_t kNever = ~0u;
+constexpr std::int32_t kGone = -1; // the first corner of a face that vanished
 
 inline vl::Vec3 Cross(vl::Vec3 a, vl::Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -849,7 +850,7 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
                 const Quadric q = mEdgeQuadrics[std::size_t(e)]; // EdgeQuadric may grow the list
                 EdgeQuadric(e1) += q;
             }
-            for (const auto& e : mAffected)
+            for (const auto& e : Affected())
                 if (!e.removed)
                     mFaceStates[std::size_t(e.face)].SetNormal(e.normal,
                                                                e.normalSquare); // the faces of e1 now
@@ -893,11 +894,14 @@ vl::Vec2 MeshFaceReducer::TexCoordAtPointOfFace(std::int32_t f, std::int32_t e1,
 
 bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl::Vec3 x) {
     bool valid = true;
-    mAffected.clear();
     mAffectedRemoved = 0;
     mAffectedShared = 0;
     const auto a = mVertexFaces[e1];
     const auto b = mVertexFaces[e2];
+    if (mAffected.size() < a.size() + b.size())
+        mAffected.resize(a.size() + b.size());
+    AffectedFace* affected = mAffected.data();
+    std::size_t count = 0;
     if (mParams.bUniformTexCoords)
         mUniformTexCoords.clear();
     constexpr std::int32_t kEnd = std::numeric_limits<std::int32_t>::max();
@@ -907,7 +911,7 @@ bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
     while (i < a.size() || j < b.size()) {
         const std::int32_t fa = i < a.size() ? a[i] : kEnd, fb = j < b.size() ? b[j] : kEnd;
         if (fa == fb) {
-            if (!mFaceAlive.Get(fa)) {
+            if (mFaceStates[std::size_t(fa)].corners[0] == kGone) {
                 ++i, ++j;
                 continue;
             }
@@ -918,7 +922,7 @@ bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
                                  [material](const auto& e) { return e.first == material; }))
                     mUniformTexCoords.emplace_back(material, TexCoordAtPointOfFace(fa, e1, e2, x));
             }
-            mAffected.push_back({fa, true, 0, 0, {}});
+            affected[count++] = {fa, true, 0, 0, {}};
             ++mAffectedRemoved;
             ++mAffectedShared;
             ++i, ++j;
@@ -928,10 +932,10 @@ bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
         const std::int32_t end = fa < fb ? e1 : e2;
         const bool moves = fa < fb ? moves1 : moves2;
         (fa < fb ? i : j)++;
-        if (!mFaceAlive.Get(f))
-            continue;
         const FaceState& state = mFaceStates[std::size_t(f)];
         const auto& v = state.corners;
+        if (v[0] == kGone)
+            continue;
         const bool on0 = v[0] == end, on1 = v[1] == end, on2 = v[2] == end;
         const vl::Vec3 p0 = on0 ? x : P(v[0]), p1 = on1 ? x : P(v[1]), p2 = on2 ? x : P(v[2]);
         const vl::Vec3 n = Cross(Sub(p1, p0), Sub(p2, p0));
@@ -942,15 +946,16 @@ bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
         // A face of (almost) no area vanishes: half the normal's length, its area, below 1e-9.
         const float square = Dot(n, n);
         const std::int8_t corner = on0 ? 0 : on1 ? 1 : 2;
-        mAffected.push_back({f, square < 4e-18f, corner, square, n});
+        affected[count++] = {f, square < 4e-18f, corner, square, n};
         mAffectedRemoved += square < 4e-18f ? 1 : 0;
     }
+    mAffectedCount = count;
     return valid;
 }
 
 bool MeshFaceReducer::CheckAreaChange() {
     mAreas.clear(); // material, area before, area after
-    for (const auto& e : mAffected) {
+    for (const auto& e : Affected()) {
         vl::Vec3 c[3];
         Corners(e.face, c);
         const std::int32_t material = mFaceStates[std::size_t(e.face)].material;
@@ -968,12 +973,12 @@ bool MeshFaceReducer::CheckAreaChange() {
 }
 
 void MeshFaceReducer::ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x) {
-    std::int32_t* faces1 = mVertexFaces.Replace(e1, mAffected.size() - std::size_t(mAffectedRemoved));
+    std::int32_t* faces1 = mVertexFaces.Replace(e1, mAffectedCount - std::size_t(mAffectedRemoved));
     mVertexFaces.Clear(e2);
     auto& third = mGoneThirds[std::size_t(e2)];
     third = {-1, -1};
     std::size_t thirds = 0;
-    for (const auto& e : mAffected) {
+    for (const auto& e : Affected()) {
         auto& corners = mFaceStates[std::size_t(e.face)].corners;
         if (e.removed) {
             mFaceAlive.Set(e.face, false);
@@ -988,6 +993,7 @@ void MeshFaceReducer::ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x
             // A face of both ends: its third corner's edge to e2 becomes its edge to e1, already listed.
             if (ends == 2 && other >= 0 && thirds < third.size())
                 third[thirds++] = other;
+            corners[0] = kGone;
             continue;
         }
         *faces1++ = e.face;

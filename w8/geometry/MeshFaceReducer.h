@@ -310,8 +310,12 @@ private:
         std::int32_t material;
         float before, after;
     };
-    std::vector<MaterialArea> mAreas; // scratch
-    std::vector<AffectedFace> mAffected;
+    std::vector<MaterialArea> mAreas;    // scratch
+    std::vector<AffectedFace> mAffected; // room for the faces of both ends, the first mAffectedCount used
+    std::size_t mAffectedCount = 0;
+    std::span<const AffectedFace> Affected() const {
+        return {mAffected.data(), mAffectedCount};
+    }
     std::int32_t mAffectedRemoved = 0;
     std::int32_t mAffectedShared = 0;                          // the faces of both ends
     std::vector<std::int32_t> mNeighbours;                     // scratch
