@@ -261,7 +261,7 @@ private:
     // The faces of each vertex, ascending, all in one pool; a list that outgrows its room moves to the end of
     // the pool. A face that vanishes leaves the lists of the collapse's ends but stays in its third corner's
     // (that list is not read otherwise, and a walk over it would cost more than it saves): every reader
-    // passes over the faces mFaceAlive says are gone.
+    // passes over gone faces, told by mFaceAlive or by the face's first corner, kGone.
     class FaceLists {
     public:
         void Reset(std::span<const std::int32_t> room);
@@ -298,7 +298,7 @@ private:
     // vanished with it.
     LargeVector<std::int32_t> mMergedInto;
     LargeVector<std::array<std::int32_t, 2>> mGoneThirds;
-    LargeVector<std::uint32_t> mCostKeys;       // each candidate's cost rounded to a float, as bits
+    LargeVector<std::uint32_t> mCostKeys;       // each edge's cost rounded to a float, as bits, or kNever
     LargeVector<SortKey> mOrder, mOrderScratch; // the candidates by cost
     std::vector<Candidate> mPicks;      // the collapses a pass makes, in vertex order, then the spares
     std::vector<Candidate> mSpares;     // by cost
