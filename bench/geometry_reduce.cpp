@@ -3,8 +3,9 @@
 // the ratio of their CPU times. The error counters are the largest and mean vertical distance of the
 // original vertices from the reduced surface, how many original vertices no reduced face covers, and how
 // many vertices of the original outline are off the reduced outline (seen from above). The first call of
-// each runs in a process of its own (ours_first_ms, peer_first_ms, first_ratio), the steady state in runs
-// of their own (ours_ms, peer_ms, ratio); all in CPU time, with the wall times beside them (_wall_).
+// each runs in a process of its own (ours_first_ms, peer_first_ms, first_ratio), the steady state in rounds
+// in which the two take turns (ours_ms, peer_ms, ratio); all in CPU time, with the wall times beside them
+// (_wall_).
 
 #include "w8/geometry/MeshFaceReducer.h"
 #include "w8/geometry/W8ModelGeometry.h"
@@ -195,16 +196,27 @@ void BM_ReduceVsMeshopt(benchmark::State& state) {
         return;
     }
     bench::PeerTimes times;
-    // Each in a run of its own, so neither finds memory the other just gave back (nor misses memory the
-    // other keeps). The peer allocates as it goes: the heap keeps what it gives back and serves its large
-    // blocks too, its best case (without, every call maps its memory anew).
+    // The peer allocates as it goes: the heap keeps what it gives back and serves its large blocks too, its
+    // best case (without, every call maps its memory anew); ours keeps its lists on the thread. So neither
+    // finds memory the other just gave back, and the two take turns, each going first every other round:
+    // on a shared machine the load moves between rounds, and both then see the same.
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    for (benchmark::IterationCount i = 0; i < state.max_iterations; ++i)
-        times.Add(bench::Seconds{}, bench::Time([&] { r.Peer(); }));
+    r.Peer(); // each side's memory taken once before the rounds, as in the steady state
+    r.Ours();
+    bool oursFirst = true;
     for (auto _ : state) {
         r.g = r.source;
-        times.Add(bench::Time([&] { r.Ours(); }), bench::Seconds{});
+        bench::Seconds ours, peer;
+        if (oursFirst) {
+            ours = bench::Time([&] { r.Ours(); });
+            peer = bench::Time([&] { r.Peer(); });
+        } else {
+            peer = bench::Time([&] { r.Peer(); });
+            ours = bench::Time([&] { r.Ours(); });
+        }
+        times.Add(ours, peer);
+        oursFirst = !oursFirst;
     }
     times.Report(state);
     state.counters["faces_in"] = double(r.source.faces.size());

@@ -23,16 +23,9 @@ inline std::uint32_t CostKey(double cost) {
 
 constexpr double kUnplaceableCost = 1e16;
 constexpr double kRefusedCost = 888888896.0;
-
-bool HaveCommonElement(std::span<const std::int32_t> a, std::span<const std::int32_t> b) {
-    std::size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a[i] == b[j])
-            return true;
-        a[i] < b[j] ? ++i : ++j;
-    }
-    return false;
-}
+// The key of an edge that cannot go: no cost's, those have the sign bit clear.
+constexpr std::uint32_t kNever = ~0u;
+constexpr std::int32_t kGone = -1; // the first corner of a face that vanished
 
 inline vl::Vec3 Cross(vl::Vec3 a, vl::Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -67,17 +60,6 @@ void MeshFaceReducer::FaceLists::Reset(std::span<const std::int32_t> room) {
     mPool.clear();
     mPool.reserve(total * 3);
     mPool.resize(total);
-}
-
-void MeshFaceReducer::FaceLists::Erase(std::int32_t v, std::int32_t f) {
-    Ref& r = mRefs[std::size_t(v)];
-    std::int32_t* begin = mPool.data() + r.begin;
-    std::int32_t* end = begin + r.size;
-    std::int32_t* it = std::lower_bound(begin, end, f);
-    if (it != end && *it == f) {
-        std::copy(it + 1, end, it);
-        --r.size;
-    }
 }
 
 std::int32_t* MeshFaceReducer::FaceLists::Replace(std::int32_t v, std::size_t count) {
@@ -250,6 +232,7 @@ bool MeshFaceReducer::IsConstrainedEdge(std::int32_t a, std::int32_t b,
     const auto fb = mVertexFaces[b];
     common.clear();
     std::set_intersection(fb.begin(), fb.end(), fa.begin(), fa.end(), std::back_inserter(common));
+    std::erase_if(common, [this](std::int32_t f) { return !mFaceAlive.Get(f); });
     return IsConstrainedBetween(common);
 }
 
@@ -319,6 +302,8 @@ bool MeshFaceReducer::IsPlacementValid(std::int32_t e1, std::int32_t e2, vl::Vec
         if (o == x)
             continue; // the faces of an end that stays where it is do not move
         for (std::int32_t f : mVertexFaces[vk]) {
+            if (!mFaceAlive.Get(f))
+                continue;
             const auto& c = mFaceStates[std::size_t(f)].corners;
             if (int(isEnd(c[0])) + int(isEnd(c[1])) + int(isEnd(c[2])) != 1)
                 continue; // a face that vanishes, or one holding an end twice
@@ -457,7 +442,7 @@ bool MeshFaceReducer::PriceEdge(std::int32_t v, std::int32_t u, std::uint32_t& k
 // in the two halves of packed doubles: their optima and the errors there. An edge without an optimum, or
 // whose error there is not a number, is priced by PriceEdge alone.
 void MeshFaceReducer::PriceFreePair(std::size_t i, std::size_t j) {
-    const Candidate ci = mCandidates[i], cj = mCandidates[j];
+    const Candidate ci = mEdges[i], cj = mEdges[j];
 #if defined(__SSE2__)
     const Quadric qi = mVertexQuadrics[std::size_t(ci.e1)] + mVertexQuadrics[std::size_t(ci.e2)];
     const Quadric qj = mVertexQuadrics[std::size_t(cj.e1)] + mVertexQuadrics[std::size_t(cj.e2)];
@@ -504,14 +489,13 @@ void MeshFaceReducer::PriceFreePair(std::size_t i, std::size_t j) {
 #endif
 }
 
-// Prices every candidate and keeps, in their order, those that can go, with their keys in mCostKeys.
-void MeshFaceReducer::PriceCandidates() {
-    const std::size_t n = mCandidates.size();
-    constexpr std::uint32_t kNever = ~0u; // no cost's key: those have the sign bit clear
+// Prices every edge into mCostKeys, those that cannot go at kNever; gives how many can.
+std::size_t MeshFaceReducer::PriceCandidates() {
+    const std::size_t n = mEdges.size();
     mCostKeys.resize(n);
     std::size_t waiting = n; // a free edge waiting for another to be priced with
     for (std::size_t i = 0; i < n; ++i) {
-        const Candidate c = mCandidates[i];
+        const Candidate c = mEdges[i];
         if (mConstrained[std::size_t(c.e1)] || mConstrained[std::size_t(c.e2)]) {
             if (!PriceEdge(c.e1, c.e2, mCostKeys[i]))
                 mCostKeys[i] = kNever;
@@ -523,42 +507,49 @@ void MeshFaceReducer::PriceCandidates() {
         }
     }
     if (waiting != n)
-        PriceEdge(mCandidates[waiting].e1, mCandidates[waiting].e2, mCostKeys[waiting]); // free: it can go
+        PriceEdge(mEdges[waiting].e1, mEdges[waiting].e2, mCostKeys[waiting]); // free: it can go
+    return n - std::size_t(std::count(mCostKeys.begin(), mCostKeys.end(), kNever));
+}
+
+// The edges after a pass: an end that went is replaced by the end it went into. An edge that the collapse
+// took, or one from the gone end to a corner of a face that vanished with it (the kept end's edge to that
+// corner is listed already), is dropped. Every edge of the mesh is one of them, in the order of the edges
+// it came from.
+void MeshFaceReducer::CarryEdgesOver() {
+    const std::int32_t* into = mMergedInto.data();
+    Candidate* edges = mEdges.data();
+    const std::size_t n = mEdges.size();
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        if (mCostKeys[i] != kNever) {
-            mCandidates[kept] = mCandidates[i];
-            mCostKeys[kept++] = mCostKeys[i];
+    for (std::size_t i = 0; i < n; ++i) {
+        const Candidate c = edges[i];
+        const std::int32_t intoA = into[c.e1], intoB = into[c.e2];
+        if ((intoA & intoB) < 0) { // both ends are there still: most edges
+            edges[kept++] = c;
+            continue;
         }
-    mCandidates.resize(kept);
-    mCostKeys.resize(kept);
+        const std::int32_t a = intoA < 0 ? c.e1 : intoA, b = intoB < 0 ? c.e2 : intoB;
+        if (a == b)
+            continue;
+        // The face (gone end, its kept end, x) vanished: the edge from the kept end to x is listed already,
+        // x being the other end either as it was or as it is now.
+        const auto thirdOf = [this](std::int32_t gone, std::int32_t x, std::int32_t y) {
+            const auto& third = mGoneThirds[std::size_t(gone)];
+            return third[0] == x || third[1] == x || third[0] == y || third[1] == y;
+        };
+        if ((intoA >= 0 && thirdOf(c.e1, c.e2, b)) || (intoB >= 0 && thirdOf(c.e2, c.e1, a)))
+            continue;
+        edges[kept++] = a < b ? Candidate{a, b} : Candidate{b, a};
+    }
+    mEdges.resize(kept);
 }
 
 void MeshFaceReducer::CollectNeighbours(std::int32_t v) {
     mNeighbours.clear();
     for (std::int32_t f : mVertexFaces[v])
         for (std::int32_t c : mFaceStates[std::size_t(f)].corners)
-            if (c != v && std::find(mNeighbours.begin(), mNeighbours.end(), c) == mNeighbours.end())
+            if (c != v && mFaceAlive.Get(f) &&
+                std::find(mNeighbours.begin(), mNeighbours.end(), c) == mNeighbours.end())
                 mNeighbours.push_back(c); // a handful: a linear search beats sorting
-}
-
-void MeshFaceReducer::CollectNeighboursAbove(std::int32_t v) {
-    mNeighbours.clear();
-    const std::uint32_t stamp = ++mNeighbourStamp;
-    for (std::int32_t f : mVertexFaces[v])
-        for (std::int32_t c : mFaceStates[std::size_t(f)].corners)
-            if (c > v && mNeighbourSeen[std::size_t(c)] != stamp) {
-                mNeighbourSeen[std::size_t(c)] = stamp;
-                mNeighbours.push_back(c);
-            }
-    // A handful: sorted by insertion.
-    for (std::size_t i = 1; i < mNeighbours.size(); ++i) {
-        const std::int32_t c = mNeighbours[i];
-        std::size_t j = i;
-        for (; j > 0 && mNeighbours[j - 1] > c; --j)
-            mNeighbours[j] = mNeighbours[j - 1];
-        mNeighbours[j] = c;
-    }
 }
 
 // The k-th smallest cost (k from 1), as rounded to a float: the top bits of the keys tell which keys hold
@@ -625,23 +616,29 @@ void MeshFaceReducer::SortCandidatesUpTo(double bar) {
 // two are that far apart. Faces of no area have no side; a normal too short to square is not judged here.
 bool MeshFaceReducer::MayHaveOpposedFaces() const {
     constexpr float kCos84Squared = 0.0109262f;
+    for (std::int32_t f = 0; f < mFaceCount; ++f) {
+        const FaceState& state = mFaceStates[std::size_t(f)];
+        const vl::Vec3 n = state.normal;
+        if ((n.x != 0 || n.y != 0 || n.z != 0) &&
+            (!(state.normalSquare > 1e-30f) || !std::isfinite(state.normalSquare)))
+            return true;
+    }
+    // Every face with a normal squares to more than 1e-30 now: a square of 0 is a face of no area.
     for (std::int32_t v = 0; v < mGeometry->nVertexCount; ++v) {
-        vl::Vec3 first{};
-        float firstSquare = 0;
-        for (const std::int32_t f : mVertexFaces[v]) {
-            const vl::Vec3 n = mFaceStates[std::size_t(f)].normal;
-            const float square = Dot(n, n);
-            if (n.x == 0 && n.y == 0 && n.z == 0)
+        const auto faces = mVertexFaces[v];
+        std::size_t i = 0;
+        while (i < faces.size() && mFaceStates[std::size_t(faces[i])].normalSquare == 0)
+            ++i;
+        if (i == faces.size())
+            continue;
+        const vl::Vec3 first = mFaceStates[std::size_t(faces[i])].normal;
+        const float firstSquare = mFaceStates[std::size_t(faces[i])].normalSquare;
+        for (++i; i < faces.size(); ++i) {
+            const FaceState& state = mFaceStates[std::size_t(faces[i])];
+            if (state.normalSquare == 0)
                 continue;
-            if (!(square > 1e-30f) || !std::isfinite(square))
-                return true;
-            if (firstSquare == 0) {
-                first = n;
-                firstSquare = square;
-                continue;
-            }
-            const float d = Dot(first, n);
-            if (!(d > 0 && d * d > kCos84Squared * firstSquare * square))
+            const float d = Dot(first, state.normal);
+            if (!(d > 0 && d * d > kCos84Squared * firstSquare * state.normalSquare))
                 return true;
         }
     }
@@ -674,12 +671,13 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
     mQuadricPass.assign(vertexCount, 0);
     mPass = 0;
     mConstrained.assign(vertexCount, 0);
-    mNeighbourSeen.assign(vertexCount, 0);
-    mNeighbourStamp = 0;
     mWorkPositions.assign(g.positions.begin(), g.positions.end());
     mPositions = mWorkPositions.data();
-    for (std::int32_t i = 0; i < mFaceCount; ++i)
-        mFaceStates[std::size_t(i)].normal = FaceNormal(i);
+    for (std::int32_t i = 0; i < mFaceCount; ++i) {
+        FaceState& state = mFaceStates[std::size_t(i)];
+        state.normal = FaceNormal(i);
+        state.normalSquare = Dot(state.normal, state.normal);
+    }
     mNormalsCurrent = true;
 
     ForEachFaceQuadric([this](std::int32_t f, const Quadric& q) { AddFaceQuadric(f, q); });
@@ -702,8 +700,8 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
     // each edge's faces in ascending order.
     auto& above = mAbove;
     auto& common = mCommon;
-    mCandidates.clear();
-    mCandidates.reserve(std::size_t(mFaceCount) * 3); // at most three edges a face
+    mEdges.clear();
+    mEdges.reserve(std::size_t(mFaceCount) * 3); // at most three edges a face
     for (std::int32_t a = 0; a < g.nVertexCount; ++a) {
         above.clear();
         for (std::int32_t f : mVertexFaces[a]) {
@@ -721,7 +719,7 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
         }
         for (std::size_t i = 0; i < above.size();) {
             const std::int32_t b = above[i].first;
-            mCandidates.push_back({a, b});
+            mEdges.push_back({a, b});
             common.clear();
             for (; i < above.size() && above[i].first == b; ++i)
                 common.push_back(above[i].second);
@@ -744,7 +742,9 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
     mPartner.assign(vertexCount, -1);
     bool firstPass = true;
     // The first pass prices every edge: room for all of them at once, so the lists never move.
-    const std::size_t edgeCount = mCandidates.size();
+    const std::size_t edgeCount = mEdges.size();
+    mMergedInto.assign(vertexCount, -1);
+    mGoneThirds.resize(vertexCount);
     for (auto* list : {&mOrder, &mOrderScratch})
         list->reserve(edgeCount);
     mCostKeys.reserve(edgeCount);
@@ -755,28 +755,19 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
         if (firstPass) {
             // The edges met above, now that the quadrics of their ends are complete.
             firstPass = false;
-            PriceCandidates();
         } else {
-            mCandidates.clear();
             // The surface as it is now, and the outline and seams as they were.
             ++mPass;
             ForEachFaceQuadric([this](std::int32_t f, const Quadric& q) { StartOrAddFaceQuadric(f, q); });
-            // Every edge once, in edge order, so equal costs keep that order.
-            for (std::int32_t v = 0; v < g.nVertexCount; ++v) {
-                if (!mVertexAlive.Get(v) || mVertexFaces[v].empty())
-                    continue;
-                CollectNeighboursAbove(v);
-                for (const std::int32_t u : mNeighbours)
-                    mCandidates.push_back({v, u});
-            }
-            PriceCandidates();
+            CarryEdgesOver();
         }
-        if (mCandidates.empty())
+        const std::size_t candidates = PriceCandidates();
+        if (candidates == 0)
             break;
         // About two faces go with each collapse: the cost of the last collapse still needed sets the bar.
         const std::size_t needed = std::size_t(
             std::max<std::int32_t>(1, (mFaceCount - mFacesRemoved - mParams.nDesiredFaceCount + 1) / 2));
-        const double threshold = KthCost(std::min(needed, mCandidates.size())) * 1.75;
+        const double threshold = KthCost(std::min(needed, candidates)) * 1.75;
         // The walk takes the candidates under the bar by cost, each whose ends no earlier one took, until
         // their faces (about two each) would reach the desired count. Those collapses touch no common
         // vertex, so they are then made in the order of their kept vertex: the mesh is read front to back
@@ -792,8 +783,8 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
             if (toRemove <= 0 && spare <= 0)
                 break;
             if (w + 16 < mOrder.size())
-                PrefetchLine(&mCandidates[mOrder[w + 16].index]);
-            const Candidate& c = mCandidates[mOrder[w].index];
+                PrefetchLine(&mEdges[mOrder[w + 16].index]);
+            const Candidate& c = mEdges[mOrder[w].index];
             if (locked[std::size_t(c.e1)] || locked[std::size_t(c.e2)])
                 continue;
             locked[std::size_t(c.e1)] = locked[std::size_t(c.e2)] = 1;
@@ -825,8 +816,7 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
                 done = true;
                 break;
             }
-            if (!mVertexAlive.Get(e1) || !mVertexAlive.Get(e2) ||
-                !HaveCommonElement(mVertexFaces[e1], mVertexFaces[e2]))
+            if (!mVertexAlive.Get(e1) || !mVertexAlive.Get(e2))
                 continue;
             const Freedom freedom = CollapseFreedom(e1, e2);
             if (freedom == Freedom::Never)
@@ -837,7 +827,10 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
             const double priced = PriceCollapse(e1, e2, freedom, q, x);
             // The place was priced without the face-flip test, or collapses around it have changed the faces
             // since: when it turns a face over, it is chosen anew among the places that turn none.
-            if (!ClassifyAffectedFaces(e1, e2, x) && priced < kUnplaceableCost) {
+            const bool valid = ClassifyAffectedFaces(e1, e2, x);
+            if (mAffectedShared == 0)
+                continue; // no face holds both: not an edge (any more)
+            if (!valid && priced < kUnplaceableCost) {
                 const double cost = PlaceCollapse(e1, e2, freedom, q, x, true);
                 if (collapsed > 0 && cost > threshold)
                     continue;
@@ -851,14 +844,16 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
             mPositions[e1] = x;
             mConstrained[std::size_t(e1)] |= mConstrained[std::size_t(e2)];
             mVertexAlive.Set(e2, false);
+            mMergedInto[std::size_t(e2)] = e1;
             ++collapsed;
             if (const std::int32_t e = mEdgeQuadricOf[std::size_t(e2)]; e >= 0) {
                 const Quadric q = mEdgeQuadrics[std::size_t(e)]; // EdgeQuadric may grow the list
                 EdgeQuadric(e1) += q;
             }
-            for (const auto& e : mAffected)
+            for (const auto& e : Affected())
                 if (!e.removed)
-                    mFaceStates[std::size_t(e.face)].normal = e.normal; // the faces of e1 now
+                    mFaceStates[std::size_t(e.face)].SetNormal(e.normal,
+                                                               e.normalSquare); // the faces of e1 now
             mNormalsCurrent = false; // the cached normals are those of frame 0
             for (std::int32_t frame = 1; frame < g.nFrameCount; ++frame) {
                 mPositions = mWorkPositions.data() + std::size_t(frame) * vertexCount;
@@ -899,10 +894,14 @@ vl::Vec2 MeshFaceReducer::TexCoordAtPointOfFace(std::int32_t f, std::int32_t e1,
 
 bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl::Vec3 x) {
     bool valid = true;
-    mAffected.clear();
     mAffectedRemoved = 0;
+    mAffectedShared = 0;
     const auto a = mVertexFaces[e1];
     const auto b = mVertexFaces[e2];
+    if (mAffected.size() < a.size() + b.size())
+        mAffected.resize(a.size() + b.size());
+    AffectedFace* affected = mAffected.data();
+    std::size_t count = 0;
     if (mParams.bUniformTexCoords)
         mUniformTexCoords.clear();
     constexpr std::int32_t kEnd = std::numeric_limits<std::int32_t>::max();
@@ -912,6 +911,10 @@ bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
     while (i < a.size() || j < b.size()) {
         const std::int32_t fa = i < a.size() ? a[i] : kEnd, fb = j < b.size() ? b[j] : kEnd;
         if (fa == fb) {
+            if (mFaceStates[std::size_t(fa)].corners[0] == kGone) {
+                ++i, ++j;
+                continue;
+            }
             if (mParams.bUniformTexCoords) {
                 // The first vanishing face of a material gives the coordinates for all of that material.
                 const std::int32_t material = mFaceStates[std::size_t(fa)].material;
@@ -919,8 +922,9 @@ bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
                                  [material](const auto& e) { return e.first == material; }))
                     mUniformTexCoords.emplace_back(material, TexCoordAtPointOfFace(fa, e1, e2, x));
             }
-            mAffected.push_back({fa, true, 0, {}});
+            affected[count++] = {fa, true, 0, 0, {}};
             ++mAffectedRemoved;
+            ++mAffectedShared;
             ++i, ++j;
             continue;
         }
@@ -930,6 +934,8 @@ bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
         (fa < fb ? i : j)++;
         const FaceState& state = mFaceStates[std::size_t(f)];
         const auto& v = state.corners;
+        if (v[0] == kGone)
+            continue;
         const bool on0 = v[0] == end, on1 = v[1] == end, on2 = v[2] == end;
         const vl::Vec3 p0 = on0 ? x : P(v[0]), p1 = on1 ? x : P(v[1]), p2 = on2 ? x : P(v[2]);
         const vl::Vec3 n = Cross(Sub(p1, p0), Sub(p2, p0));
@@ -939,15 +945,17 @@ bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
             valid = false;
         // A face of (almost) no area vanishes: half the normal's length, its area, below 1e-9.
         const float square = Dot(n, n);
-        mAffected.push_back({f, square < 4e-18f, square, n});
+        const std::int8_t corner = on0 ? 0 : on1 ? 1 : 2;
+        affected[count++] = {f, square < 4e-18f, corner, square, n};
         mAffectedRemoved += square < 4e-18f ? 1 : 0;
     }
+    mAffectedCount = count;
     return valid;
 }
 
 bool MeshFaceReducer::CheckAreaChange() {
     mAreas.clear(); // material, area before, area after
-    for (const auto& e : mAffected) {
+    for (const auto& e : Affected()) {
         vl::Vec3 c[3];
         Corners(e.face, c);
         const std::int32_t material = mFaceStates[std::size_t(e.face)].material;
@@ -965,36 +973,40 @@ bool MeshFaceReducer::CheckAreaChange() {
 }
 
 void MeshFaceReducer::ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x) {
-    std::int32_t* faces1 = mVertexFaces.Replace(e1, mAffected.size() - std::size_t(mAffectedRemoved));
+    std::int32_t* faces1 = mVertexFaces.Replace(e1, mAffectedCount - std::size_t(mAffectedRemoved));
     mVertexFaces.Clear(e2);
-    for (const auto& e : mAffected) {
+    auto& third = mGoneThirds[std::size_t(e2)];
+    third = {-1, -1};
+    std::size_t thirds = 0;
+    for (const auto& e : Affected()) {
         auto& corners = mFaceStates[std::size_t(e.face)].corners;
         if (e.removed) {
             mFaceAlive.Set(e.face, false);
+            int ends = 0;
+            std::int32_t other = -1;
+            // The face stays in the lists of its other corners, passed over as gone.
             for (auto c : corners)
                 if (c != e1 && c != e2)
-                    mVertexFaces.Erase(c, e.face);
+                    other = c;
+                else
+                    ++ends;
+            // A face of both ends: its third corner's edge to e2 becomes its edge to e1, already listed.
+            if (ends == 2 && other >= 0 && thirds < third.size())
+                third[thirds++] = other;
+            corners[0] = kGone;
             continue;
         }
         *faces1++ = e.face;
         const std::int32_t material = mFaceStates[std::size_t(e.face)].material;
-        vl::Vec2 uv;
-        auto it = std::find_if(mUniformTexCoords.begin(), mUniformTexCoords.end(),
-                               [material](const auto& u) { return u.first == material; });
-        if (mParams.bUniformTexCoords && it != mUniformTexCoords.end())
-            uv = it->second;
-        else
-            uv = TexCoordAtPointOfFace(e.face, e1, e2, x);
-        for (int k = 0; k < 3; ++k)
-            if (corners[std::size_t(k)] == e2) {
-                corners[std::size_t(k)] = e1;
-                break;
-            }
-        for (int k = 0; k < 3; ++k)
-            if (corners[std::size_t(k)] == e1) {
-                mTexCoords[std::size_t(e.face)][std::size_t(k)] = uv;
-                break;
-            }
+        const auto uniform = !mParams.bUniformTexCoords
+                                 ? mUniformTexCoords.end()
+                                 : std::find_if(mUniformTexCoords.begin(), mUniformTexCoords.end(),
+                                                [material](const auto& u) { return u.first == material; });
+        const vl::Vec2 uv =
+            uniform != mUniformTexCoords.end() ? uniform->second : TexCoordAtPointOfFace(e.face, e1, e2, x);
+        // The corner on the end (e2's becomes e1) takes the coordinates at the new place.
+        corners[std::size_t(e.corner)] = e1;
+        mTexCoords[std::size_t(e.face)][std::size_t(e.corner)] = uv;
     }
 }
 

@@ -153,6 +153,7 @@ private:
     struct AffectedFace {
         std::int32_t face;
         bool removed;
+        std::int8_t corner; // of a face that stays: its first corner on the end it holds
         float normalSquare; // the squared length of normal: (twice the area)^2
         vl::Vec3 normal;    // after the collapse, not normalised
     };
@@ -171,10 +172,10 @@ private:
     // spends much of its time having fresh memory mapped for them otherwise.
     auto WorkingLists() {
         return std::tie(mVertexAlive, mFaceAlive, mFaceStates, mVertexFaces, mVertexQuadrics, mEdgeQuadricOf,
-                        mEdgeQuadrics, mQuadricPass, mConstrained, mCandidates, mCostKeys, mOrder,
-                        mOrderScratch, mPicks, mSpares, mPartner, mKeyScratch, mUniformTexCoords, mAreas,
-                        mAffected, mNeighbours, mNeighbourSeen, mCommon, mDegree, mAbove, mLocked, mTexCoords,
-                        mWorkPositions);
+                        mEdgeQuadrics, mQuadricPass, mConstrained, mEdges, mMergedInto, mGoneThirds,
+                        mCostKeys, mOrder, mOrderScratch, mPicks, mSpares, mPartner, mKeyScratch,
+                        mUniformTexCoords, mAreas, mAffected, mNeighbours, mCommon, mDegree, mAbove, mLocked,
+                        mTexCoords, mWorkPositions);
     }
     void SwapWorkingLists();
     bool MayHaveOpposedFaces() const;
@@ -222,13 +223,13 @@ private:
                          vl::Vec3& x) const;
     bool PriceEdge(std::int32_t v, std::int32_t u, std::uint32_t& key);
     void PriceFreePair(std::size_t i, std::size_t j); // into mCostKeys
-    void PriceCandidates();
+    std::size_t PriceCandidates();                    // how many edges can go
+    void CarryEdgesOver();                            // the edges after a pass's collapses
     // The faces around the collapse and how it changes them; false when it turns one of them over.
     bool ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl::Vec3 x);
     bool CheckAreaChange();
     void ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x);
     void CollectNeighbours(std::int32_t v);
-    void CollectNeighboursAbove(std::int32_t v); // only those with a higher index, ascending
     double KthCost(std::size_t k);
     void SortCandidatesUpTo(double bar); // into mOrder, equal costs in the order they were priced
     void RecomputeInFrame(std::int32_t e1, std::int32_t e2, Freedom freedom, vl::Vec3 frame0Old1,
@@ -246,14 +247,21 @@ private:
         std::array<std::int32_t, 3> corners;
         vl::Vec3 normal;
         std::int32_t material;
+        float normalSquare; // of normal (2 to a cache line: a face is read in one)
+        void SetNormal(vl::Vec3 n, float square) {
+            normal = n;
+            normalSquare = square;
+        }
     };
     LargeVector<FaceState> mFaceStates;
     // Each face's texture coordinates, and the points of every frame, worked on here: the geometry's own
     // lists are written once at the end, with only what is kept.
     LargeVector<std::array<vl::Vec2, 3>> mTexCoords;
     LargeVector<vl::Vec3> mWorkPositions;
-    // The live faces of each vertex, ascending, all in one pool; a list that outgrows its room moves to the
-    // end of the pool.
+    // The faces of each vertex, ascending, all in one pool; a list that outgrows its room moves to the end of
+    // the pool. A face that vanishes leaves the lists of the collapse's ends but stays in its third corner's
+    // (that list is not read otherwise, and a walk over it would cost more than it saves): every reader
+    // passes over gone faces, told by mFaceAlive or by the face's first corner, kGone.
     class FaceLists {
     public:
         void Reset(std::span<const std::int32_t> room);
@@ -265,7 +273,6 @@ private:
             Ref& r = mRefs[std::size_t(v)];
             mPool[r.begin + r.size++] = f;
         }
-        void Erase(std::int32_t v, std::int32_t f);
         void Clear(std::int32_t v) { mRefs[std::size_t(v)].size = 0; }
         // Room for count faces as v's new list, to be filled in order.
         std::int32_t* Replace(std::int32_t v, std::size_t count);
@@ -286,8 +293,12 @@ private:
     LargeVector<std::uint32_t> mQuadricPass; // the pass that last started each vertex's quadric
     std::uint32_t mPass = 0;
     std::vector<std::uint8_t> mConstrained; // the vertex lies on a constrained edge
-    LargeVector<Candidate> mCandidates;
-    LargeVector<std::uint32_t> mCostKeys;       // each candidate's cost rounded to a float, as bits
+    LargeVector<Candidate> mEdges;          // every edge once, lower end first
+    // The vertex each gone vertex went into (-1 while it is there), and the third corners of the faces that
+    // vanished with it.
+    LargeVector<std::int32_t> mMergedInto;
+    LargeVector<std::array<std::int32_t, 2>> mGoneThirds;
+    LargeVector<std::uint32_t> mCostKeys;       // each edge's cost rounded to a float, as bits, or kNever
     LargeVector<SortKey> mOrder, mOrderScratch; // the candidates by cost
     std::vector<Candidate> mPicks;      // the collapses a pass makes, in vertex order, then the spares
     std::vector<Candidate> mSpares;     // by cost
@@ -299,12 +310,15 @@ private:
         std::int32_t material;
         float before, after;
     };
-    std::vector<MaterialArea> mAreas; // scratch
-    std::vector<AffectedFace> mAffected;
+    std::vector<MaterialArea> mAreas;    // scratch
+    std::vector<AffectedFace> mAffected; // room for the faces of both ends, the first mAffectedCount used
+    std::size_t mAffectedCount = 0;
+    std::span<const AffectedFace> Affected() const {
+        return {mAffected.data(), mAffectedCount};
+    }
     std::int32_t mAffectedRemoved = 0;
-    std::vector<std::int32_t> mNeighbours;     // scratch
-    LargeVector<std::uint32_t> mNeighbourSeen; // the last stamp that met each vertex as a neighbour
-    std::uint32_t mNeighbourStamp = 0;
+    std::int32_t mAffectedShared = 0;                          // the faces of both ends
+    std::vector<std::int32_t> mNeighbours;                     // scratch
     mutable std::vector<std::int32_t> mCommon;                 // scratch
     LargeVector<std::int32_t> mDegree;                         // scratch of the set-up
     std::vector<std::pair<std::int32_t, std::int32_t>> mAbove; // scratch of the set-up: corner, face

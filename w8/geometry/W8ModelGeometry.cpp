@@ -161,15 +161,17 @@ void W8ModelGeometry::RemoveDeadFaces(const BitArray& alive,
                                       const std::function<void(std::size_t, W8MeshFace&)>& rewrite) {
     fProgress = 0;
     const float step = faces.empty() ? 0 : 10.0f / float(faces.size());
-    std::vector<W8MeshFace> kept;
-    kept.reserve(faces.size());
+    // In place: a kept face moves down over the dead ones before it, never over one still to come.
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < faces.size(); ++i)
         if (alive.Get(std::int32_t(i))) {
-            kept.push_back(faces[i]);
+            if (kept != i)
+                faces[kept] = faces[i];
             if (rewrite)
-                rewrite(i, kept.back());
+                rewrite(i, faces[kept]);
+            ++kept;
         }
-    faces = std::move(kept);
+    faces.resize(kept);
     fProgress += step * float(faces.size());
     if (progress)
         progress(fProgress, progressUser);
