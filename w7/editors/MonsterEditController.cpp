@@ -27,7 +27,7 @@ CMonsterEditController::CMonsterEditController(CGameData& data, std::function<bo
     mRecord.assign(std::size_t(size), 0);
 }
 
-int CMonsterEditController::GetMonsterCount() const {
+int CMonsterEditController::GetCount() const {
     return IsUsable() ? mData.GetMonsterCount() : 0;
 }
 
@@ -206,7 +206,7 @@ int CMonsterEditController::SetNumber(MonsterNumber number, int value, int eleme
         stored = kept + 1;
     if (ref.Get(*field, fieldElement) != stored) {
         ref.Set(*field, stored, fieldElement);
-        Touch();
+        MarkModified();
     }
     return kept;
 }
@@ -230,7 +230,7 @@ void CMonsterEditController::Write(const W7Field& field, int value, int element)
     W7RecordRef ref = Ref();
     if (ref.Has(field, element) && ref.Get(field, element) != value) {
         ref.Set(field, value, element);
-        Touch();
+        MarkModified();
     }
 }
 
@@ -249,13 +249,13 @@ std::wstring CMonsterEditController::StoredNameOf(int monster, int element) cons
 void CMonsterEditController::SetName(int element, const std::string& name) {
     if (GetName(element) != name) {
         Ref().SetText(W7Monster::kNames, name, element);
-        Touch();
+        MarkModified();
     }
 }
 
 void CMonsterEditController::SetDice(const W7Field& field, const DiceValue& dice) {
     Ref().SetDice(field, dice);
-    Touch();
+    MarkModified();
 }
 
 void CMonsterEditController::SetType(int type) {
@@ -275,7 +275,7 @@ void CMonsterEditController::SetAttackRange(int attack, int range) {
     W7RecordRef slot = Ref().Sub(W7Monster::kAttacks, attack);
     if (slot.IsValid() && range >= 0 && slot.Get(W7MonsterAttack::kRange) != range) {
         slot.Set(W7MonsterAttack::kRange, range);
-        Touch();
+        MarkModified();
     }
 }
 
@@ -285,7 +285,7 @@ void CMonsterEditController::SetAttackSlays(int attack, int type) {
         type = kNoType;
     if (slot.IsValid() && slot.Has(W7MonsterAttack::kSlays) && slot.Get(W7MonsterAttack::kSlays) != type) {
         slot.Set(W7MonsterAttack::kSlays, type);
-        Touch();
+        MarkModified();
     }
 }
 
@@ -303,7 +303,7 @@ void CMonsterEditController::SetLoot(int loot) {
     Ref().Set(W7Monster::kLoot, loot);
     Ref().Set(W7Monster::kLootCopy, loot);
     if (changed)
-        Touch();
+        MarkModified();
 }
 
 void CMonsterEditController::SetCompanion(int companion, int monster) {

@@ -363,7 +363,7 @@ bool CDlgW7EditIncident::OnInitDialog() {
         m_pReactions->InsertItem(action, L"");
 
     FillSelectors();
-    if (m_nRecord >= m_pEdit->GetIncidentCount())
+    if (m_nRecord >= m_pEdit->GetCount())
         m_nRecord = 0;
     LoadRecord(true);
     GetSizer()->SetSizeHints(this);
@@ -377,7 +377,7 @@ void CDlgW7EditIncident::OnDestroy() {
 }
 
 void CDlgW7EditIncident::FillSelectors() {
-    for (int i = 0; i < m_pEdit->GetIncidentCount(); ++i) {
+    for (int i = 0; i < m_pEdit->GetCount(); ++i) {
         const std::wstring name = m_pEdit->StoredNameOf(i);
         const std::wstring shown = GetEntityName(i, EntityKind(kEntityIncident), &name);
         AddComboItem(this, kIdcSelector, shown, i);
@@ -571,7 +571,7 @@ bool CDlgW7EditIncident::SaveRecord() {
 void CDlgW7EditIncident::OnModifiedChanged(bool modified) {
     CDlgSimpleEditor::OnModifiedChanged(modified);
     if (m_pEdit && modified)
-        m_pEdit->Touch();
+        m_pEdit->MarkModified();
 }
 
 void CDlgW7EditIncident::Touch() {
@@ -828,7 +828,7 @@ void CDlgW7EditIncident::ShowRecordInSelectors() {
 }
 
 void CDlgW7EditIncident::SwitchTo(int incident) {
-    if (!Editable() || incident < 0 || incident >= m_pEdit->GetIncidentCount())
+    if (!Editable() || incident < 0 || incident >= m_pEdit->GetCount())
         return;
     if (!SwitchRecord(incident))
         ShowRecordInSelectors();

@@ -658,7 +658,7 @@ bool CDlgW7EditItem::OnInitDialog() {
     FillLists();
     RegisterHelpTips();
     FillSelectors();
-    if (m_nRecord >= m_pEdit->GetItemCount())
+    if (m_nRecord >= m_pEdit->GetCount())
         m_nRecord = 0;
     LoadRecord(true);
     GetSizer()->SetSizeHints(this);
@@ -1130,7 +1130,7 @@ bool CDlgW7EditItem::SaveRecord() {
 }
 
 void CDlgW7EditItem::SwitchTo(int item) {
-    if (!Editable() || item < 0 || item >= m_pEdit->GetItemCount())
+    if (!Editable() || item < 0 || item >= m_pEdit->GetCount())
         return;
     // Kept changes leave the selectors on the shown record.
     if (!SwitchRecord(item))
@@ -1150,7 +1150,7 @@ int CDlgW7EditItem::FindNamedRecord(const std::wstring& mask, int start, int ste
 }
 
 void CDlgW7EditItem::PickById() {
-    const int count = m_pEdit->GetItemCount();
+    const int count = m_pEdit->GetCount();
     if (count == 0) // a game without items: no number to pick
         return;
     int value = m_nRecord;

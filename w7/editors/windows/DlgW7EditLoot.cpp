@@ -354,7 +354,7 @@ bool CDlgW7EditLoot::OnInitDialog() {
     InitSingleColumnList(*m_pPlaces, false);
 
     FillSelectors();
-    if (m_nRecord >= m_pEdit->GetLootCount())
+    if (m_nRecord >= m_pEdit->GetCount())
         m_nRecord = 0;
     LoadRecord(true);
     GetSizer()->SetSizeHints(this);
@@ -665,7 +665,7 @@ bool CDlgW7EditLoot::OnButton(int id) {
 }
 
 void CDlgW7EditLoot::SwitchTo(int loot) {
-    if (!Editable() || loot < 0 || loot >= m_pEdit->GetLootCount())
+    if (!Editable() || loot < 0 || loot >= m_pEdit->GetCount())
         return;
     // Kept changes leave the selectors on the shown record.
     if (!SwitchRecord(loot))

@@ -474,7 +474,7 @@ bool CDlgW7EditMonster::OnInitDialog() {
 
     RegisterHelpBalloons();
     FillSelectors();
-    if (m_nRecord >= m_pEdit->GetMonsterCount())
+    if (m_nRecord >= m_pEdit->GetCount())
         m_nRecord = 0;
     LoadRecord(true);
     GetSizer()->SetSizeHints(this);
@@ -634,7 +634,7 @@ void CDlgW7EditMonster::ExportSound() {
 }
 
 void CDlgW7EditMonster::FillSelectors() {
-    for (int i = 0; i < m_pEdit->GetMonsterCount(); ++i) {
+    for (int i = 0; i < m_pEdit->GetCount(); ++i) {
         const std::wstring name = m_pEdit->StoredNameOf(i);
         AddComboItem(this, kIdcSelector, name, i);
         AddComboItem(this, kIdcSortedSelector, name, i);
@@ -664,7 +664,7 @@ void CDlgW7EditMonster::ShowNumbers() {
     SetDlgItemTextStr(this, kIdcFleeChance, vl::FormatW(L"%i%%", e.GetNumber(MonsterNumber::FleeChance)));
     SetDlgItemTextStr(this, kIdcAttacksPerRound,
                       std::to_wstring(e.GetNumber(MonsterNumber::AttacksPerRound)));
-    SetDlgItemTextStr(this, kIdcSwings, GetMonsterSwingsText(e.Game(), e.Record().data()));
+    SetDlgItemTextStr(this, kIdcSwings, GetMonsterSwingsText(e.Game(), e.GetWorkingCopy().data()));
     SetDlgItemTextStr(this, kIdcHpRegen, std::to_wstring(e.GetNumber(MonsterNumber::HpRegen)));
     for (int a = 0; a < kAttributes; ++a)
         SetDlgItemTextStr(this, kIdcFirstAttribute + a,
@@ -722,7 +722,7 @@ void CDlgW7EditMonster::ShowCompanions() {
 
 void CDlgW7EditMonster::ShowAttacks() {
     const GameKind game = m_pEdit->Game();
-    const std::uint8_t* record = m_pEdit->Record().data();
+    const std::uint8_t* record = m_pEdit->GetWorkingCopy().data();
     for (int j = 0; j < kAttacks; ++j) {
         const int position = j + 1;
         const bool used = MonsterHasAttack(game, record, position);
@@ -761,7 +761,7 @@ void CDlgW7EditMonster::ShowSpells() {
     m_pSpells->DeleteAllItems();
     int row = 0;
     for (const MonsterSpellChance& spell :
-         GetMonsterSpellListRows(m_pEdit->Game(), m_pEdit->Record().data())) {
+         GetMonsterSpellListRows(m_pEdit->Game(), m_pEdit->GetWorkingCopy().data())) {
         m_pSpells->InsertItem(row, m_pText->GetSpellName(spell.spell),
                               m_pSpells->GetImageList() ? GetSpellRealmImageIndex(*m_pData, spell.spell)
                                                         : -1);
@@ -773,7 +773,7 @@ void CDlgW7EditMonster::ShowSpells() {
 
 void CDlgW7EditMonster::ShowSpecialAttack() {
     const GameKind game = m_pEdit->Game();
-    const std::uint8_t* record = m_pEdit->Record().data();
+    const std::uint8_t* record = m_pEdit->GetWorkingCopy().data();
     if (auto* special = dynamic_cast<wxChoice*>(FindWindow(kIdcSpecialAttack)))
         special->SetSelection(
             std::min(m_pEdit->Ref().Get(W7Monster::kSpecialAttack), int(special->GetCount()) - 1));
@@ -784,7 +784,8 @@ void CDlgW7EditMonster::ShowSpecialAttack() {
 void CDlgW7EditMonster::ShowBodyParts() {
     m_pBodyParts->DeleteAllItems();
     int row = 0;
-    for (const MonsterBodyPartRow& part : GetMonsterBodyPartRows(m_pEdit->Game(), m_pEdit->Record().data())) {
+    for (const MonsterBodyPartRow& part :
+         GetMonsterBodyPartRows(m_pEdit->Game(), m_pEdit->GetWorkingCopy().data())) {
         m_pBodyParts->InsertItem(row, part.name);
         m_pBodyParts->SetItemText(row, 1, vl::FormatW(L"%i%%", part.chance));
         m_pBodyParts->SetItemText(row, 2, vl::FormatW(L"%+i", part.modifier));
@@ -796,7 +797,7 @@ void CDlgW7EditMonster::ShowArmorModifiers() {
     m_pArmorModifiers->DeleteAllItems();
     int row = 0;
     for (const auto& [name, value] :
-         GetMonsterAttackModeModifierRows(m_pEdit->Game(), m_pEdit->Record().data())) {
+         GetMonsterAttackModeModifierRows(m_pEdit->Game(), m_pEdit->GetWorkingCopy().data())) {
         m_pArmorModifiers->InsertItem(row, name);
         m_pArmorModifiers->SetItemText(row, 1, value);
         ++row;
@@ -805,8 +806,8 @@ void CDlgW7EditMonster::ShowArmorModifiers() {
 
 void CDlgW7EditMonster::ShowResistances() {
     for (int r = 0; r < kResistanceCount; ++r)
-        m_pResistances->SetItemText(r, 1,
-                                    GetMonsterResistanceText(m_pEdit->Game(), m_pEdit->Record().data(), r));
+        m_pResistances->SetItemText(
+            r, 1, GetMonsterResistanceText(m_pEdit->Game(), m_pEdit->GetWorkingCopy().data(), r));
 }
 
 void CDlgW7EditMonster::ShowTargetParts() {
@@ -867,8 +868,8 @@ bool CDlgW7EditMonster::SaveRecord() {
     if (!Editable())
         return false;
     if (!m_pEdit->Apply()) {
-        if (m_pEdit->BadTargetSum() != 0)
-            vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsTargetSum), m_pEdit->BadTargetSum()),
+        if (m_pEdit->GetBadTargetSum() != 0)
+            vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsTargetSum), m_pEdit->GetBadTargetSum()),
                                vl::kMbOk | vl::kMbIconInformation);
         return false;
     }
@@ -880,7 +881,7 @@ bool CDlgW7EditMonster::SaveRecord() {
 void CDlgW7EditMonster::OnModifiedChanged(bool modified) {
     CDlgSimpleEditor::OnModifiedChanged(modified);
     if (m_pEdit && modified)
-        m_pEdit->Touch();
+        m_pEdit->MarkModified();
 }
 
 void CDlgW7EditMonster::Touch() {
@@ -964,7 +965,7 @@ void CDlgW7EditMonster::EditAttackDamage(int attack) {
     if (dialog.DoModal() != vl::kIdcOk)
         return;
     slot.SetDice(W7MonsterAttack::kDamage, dice);
-    m_pEdit->Touch();
+    m_pEdit->MarkModified();
     ShowAttacks();
     Touch();
 }
@@ -972,11 +973,11 @@ void CDlgW7EditMonster::EditAttackDamage(int attack) {
 void CDlgW7EditMonster::EditAttackAction(int attack) {
     CDlgModifyMonsterAttackAction dialog(this);
     dialog.SetTextHelper(m_pText);
-    dialog.SetGame(m_pEdit->Game(), m_pEdit->Record().size());
-    dialog.SetAttackAction(m_pEdit->MutableRecord().data(), attack);
+    dialog.SetGame(m_pEdit->Game(), m_pEdit->GetWorkingCopy().size());
+    dialog.SetAttackAction(m_pEdit->RecordBytes(), attack);
     if (dialog.DoModal() != vl::kIdcOk)
         return;
-    m_pEdit->Touch();
+    m_pEdit->MarkModified();
     ShowAttacks();
     Touch();
 }
@@ -989,7 +990,7 @@ void CDlgW7EditMonster::EditAttackEffects(int attack) {
     dialog.SetTextHelper(m_pText);
     if (dialog.DoModal() != vl::kIdcOk)
         return;
-    m_pEdit->Touch();
+    m_pEdit->MarkModified();
     ShowAttacks();
     Touch();
 }
@@ -997,11 +998,11 @@ void CDlgW7EditMonster::EditAttackEffects(int attack) {
 void CDlgW7EditMonster::EditBodyParts() {
     CDlgModifyMonsterBodyPartsAC dialog(this);
     dialog.SetTextHelper(m_pText);
-    dialog.SetGame(m_pEdit->Game(), m_pEdit->Record().size());
-    dialog.m_pMonster = m_pEdit->MutableRecord().data();
+    dialog.SetGame(m_pEdit->Game(), m_pEdit->GetWorkingCopy().size());
+    dialog.m_pMonster = m_pEdit->RecordBytes();
     if (dialog.DoModal() != vl::kIdcOk)
         return;
-    m_pEdit->Touch();
+    m_pEdit->MarkModified();
     ShowBodyParts();
     Touch();
 }
@@ -1014,7 +1015,7 @@ void CDlgW7EditMonster::EditArmorModifiers() {
                      GameConstantsFor(m_pEdit->Game()).attackModeCount);
     if (dialog.DoModal() != vl::kIdcOk)
         return;
-    m_pEdit->Touch();
+    m_pEdit->MarkModified();
     ShowArmorModifiers();
     Touch();
 }
@@ -1025,7 +1026,7 @@ void CDlgW7EditMonster::EditSpells() {
     dialog.m_pSpells = m_pEdit->Ref().Bytes(W7Monster::kSpells);
     if (dialog.DoModal() != vl::kIdcOk)
         return;
-    m_pEdit->Touch();
+    m_pEdit->MarkModified();
     ShowSpells();
     Touch();
 }
@@ -1080,7 +1081,7 @@ void CDlgW7EditMonster::RenameRecord() {
 }
 
 void CDlgW7EditMonster::SwitchTo(int monster) {
-    if (!Editable() || monster < 0 || monster >= m_pEdit->GetMonsterCount())
+    if (!Editable() || monster < 0 || monster >= m_pEdit->GetCount())
         return;
     // Kept changes leave the selectors on the shown record.
     if (!SwitchRecord(monster))

@@ -98,8 +98,14 @@ CDlgW8EditEncounterTable::Pickers DefaultPickers() {
 } // namespace
 
 CDlgW8EditEncounterTable::CDlgW8EditEncounterTable(wxWindow* parent, int highlightMonster)
-    : CDlgW8RecordEditor(kIdd, kDialogName, parent, kIdcIndexSelector, kIdcSelector), m_pData(GetGameData()),
-      m_pickers(DefaultPickers()), m_nHighlightMonster(highlightMonster) {
+    : CDlgW8RecordEditor(kIdd, kDialogName, parent,
+                         {.selector = kIdcIndexSelector,
+                          .sortedSelector = kIdcSelector,
+                          .rename = kIdcRename,
+                          .createNew = kIdcCreateNew,
+                          .recreate = kIdcRecreate,
+                          .pickId = kIdcPickId}),
+      m_pData(GetGameData()), m_pickers(DefaultPickers()), m_nHighlightMonster(highlightMonster) {
     SetTitle(LoadResString(kIdsCaption));
 }
 
@@ -376,6 +382,10 @@ void CDlgW8EditEncounterTable::RenameRecord() {
     SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(m_pEdit->GetName()));
 }
 
+void CDlgW8EditEncounterTable::PickRecordById() {
+    PickRecordThrough(m_pickers.number, kIdsSelectById);
+}
+
 bool CDlgW8EditEncounterTable::PickSourceRecord(int& source, bool forNew) {
     source = m_nRecord;
     return m_pickers.table(this, source, forNew);
@@ -385,10 +395,6 @@ bool CDlgW8EditEncounterTable::OnCommand(int id, int code) {
     if (!Editable())
         return CDlgSimpleEditor::OnCommand(id, code);
     switch (code) {
-    case vl::kCbnSelEndOk:
-        if (OnSelectorChosen(id))
-            return true;
-        break;
     case vl::kEnChange:
         // A text that is no number changes nothing; leaving the field or applying says why.
         if (id == kIdcNParam && m_bLoaded)
@@ -399,18 +405,6 @@ bool CDlgW8EditEncounterTable::OnCommand(int id, int code) {
         return true;
     case vl::kBnClicked:
         switch (id) {
-        case kIdcRename:
-            RenameRecord();
-            return true;
-        case kIdcCreateNew:
-            CreateNewRecord();
-            return true;
-        case kIdcRecreate:
-            RecreateRecord();
-            return true;
-        case kIdcPickId:
-            PickRecordById(m_pickers.number, kIdsSelectById);
-            return true;
         case kIdcModifyEntry:
             ModifyEntry(FirstSelectedEntryRow());
             return true;

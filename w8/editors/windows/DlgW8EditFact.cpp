@@ -67,8 +67,17 @@ wxButton* Button(wxWindow* parent, int id, int label) {
 } // namespace
 
 CDlgW8EditFact::CDlgW8EditFact(wxWindow* parent)
-    : CDlgW8RecordEditor(kIdd, kDialogName, parent, kIdcSelector, kIdcSortedSelector), m_pData(GetGameData()),
-      m_pickers(DefaultPickers()) {
+    : CDlgW8RecordEditor(kIdd, kDialogName, parent,
+                         {.selector = kIdcSelector,
+                          .sortedSelector = kIdcSortedSelector,
+                          .rename = kIdcRename,
+                          .createNew = kIdcNew,
+                          .nameMask = kIdcNameMask,
+                          .find = kIdcFind,
+                          .findNext = kIdcFindNext,
+                          .findPrevious = kIdcFindPrev,
+                          .pickId = kIdcPickId}),
+      m_pData(GetGameData()), m_pickers(DefaultPickers()) {
     SetTitle(LoadResString(kIdsCaption));
 }
 
@@ -184,6 +193,10 @@ void CDlgW8EditFact::RenameRecord() {
     RenameThrough(m_pickers.name, kW8FactNameLimit, kIdcName);
 }
 
+void CDlgW8EditFact::PickRecordById() {
+    PickRecordThrough(m_pickers.number, kIdsSelectById);
+}
+
 bool CDlgW8EditFact::PickSourceRecord(int& source, bool) {
     source = m_nRecord;
     return m_pickers.fact(this, source);
@@ -192,11 +205,8 @@ bool CDlgW8EditFact::PickSourceRecord(int& source, bool) {
 bool CDlgW8EditFact::OnCommand(int id, int code) {
     if (!Editable())
         return CDlgSimpleEditor::OnCommand(id, code);
-    const std::wstring mask = GetDlgItemTextStr(this, kIdcNameMask);
     switch (code) {
     case vl::kCbnSelEndOk:
-        if (OnSelectorChosen(id))
-            return true;
         if (id == kIdcDifficultyFilter && m_bLoaded) {
             if (auto* choice = dynamic_cast<wxChoice*>(FindWindow(id)))
                 m_pEdit->SetDifficultyFilter(choice->GetSelection());
@@ -223,24 +233,6 @@ bool CDlgW8EditFact::OnCommand(int id, int code) {
             if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(id)); box && m_bLoaded)
                 m_pEdit->SetQuestLike(box->GetValue());
             Touch();
-            return true;
-        case kIdcRename:
-            RenameRecord();
-            return true;
-        case kIdcNew:
-            CreateNewRecord();
-            return true;
-        case kIdcFind:
-            FindRecord(mask, 0, 1);
-            return true;
-        case kIdcFindNext:
-            FindRecord(mask, m_nRecord + 1, 1);
-            return true;
-        case kIdcFindPrev:
-            FindRecord(mask, m_nRecord - 1, -1);
-            return true;
-        case kIdcPickId:
-            PickRecordById(m_pickers.number, kIdsSelectById);
             return true;
         case kIdcFactInNpcScripts:
             OpenW8NpcScriptUsageModal(m_nRecord, kEntityFact, this);

@@ -63,6 +63,7 @@ protected:
     void OnOK() override;
     bool PickSourceRecord(int& source, bool forNew) override;
     void RenameRecord() override;
+    void PickRecordById() override;
 
 private:
     CGameData* m_pData = nullptr;

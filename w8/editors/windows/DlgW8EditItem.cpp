@@ -245,8 +245,20 @@ CDlgW8EditItem::Pickers DefaultPickers() {
 // ---- construction ----
 
 CDlgW8EditItem::CDlgW8EditItem(wxWindow* parent)
-    : CDlgW8RecordEditor(kIdd, kDialogName, parent, kIdcSelector, kIdcSortedSelector), m_pData(GetGameData()),
-      m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
+    : CDlgW8RecordEditor(kIdd, kDialogName, parent,
+                         {.selector = kIdcSelector,
+                          .sortedSelector = kIdcSortedSelector,
+                          .rename = kIdcRename,
+                          .createNew = kIdcCreateNew,
+                          .recreate = kIdcRecreate,
+                          .nameMask = kIdcNameMask,
+                          .find = kIdcFind,
+                          .findNext = kIdcFindNext,
+                          .findPrevious = kIdcFindPrev,
+                          .previous = kIdcPrevious,
+                          .next = kIdcNext,
+                          .pickId = kIdcPickId}),
+      m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
     SetTitle(LoadResString(kIdsCaption));
 }
 
@@ -1113,8 +1125,8 @@ void CDlgW8EditItem::OnRenderWindowEvent(int code) {
 
 // ---- records ----
 
-void CDlgW8EditItem::PickById() {
-    PickRecordById(m_pickers.number, kIdsSelectById);
+void CDlgW8EditItem::PickRecordById() {
+    PickRecordThrough(m_pickers.number, kIdsSelectById);
 }
 
 void CDlgW8EditItem::RenameRecord() {
@@ -1200,18 +1212,7 @@ bool CDlgW8EditItem::OnButton(int id) {
         Run run;
     };
     static const Button kButtons[] = {
-        {kIdcRename, [](CDlgW8EditItem& d) { d.RenameRecord(); }},
-        {kIdcCreateNew, [](CDlgW8EditItem& d) { d.CreateNewRecord(); }},
-        {kIdcRecreate, [](CDlgW8EditItem& d) { d.RecreateRecord(); }},
-        {kIdcFind, [](CDlgW8EditItem& d) { d.FindRecord(GetDlgItemTextStr(&d, kIdcNameMask), 0, 1); }},
-        {kIdcFindNext,
-         [](CDlgW8EditItem& d) { d.FindRecord(GetDlgItemTextStr(&d, kIdcNameMask), d.m_nRecord + 1, 1); }},
-        {kIdcFindPrev,
-         [](CDlgW8EditItem& d) { d.FindRecord(GetDlgItemTextStr(&d, kIdcNameMask), d.m_nRecord - 1, -1); }},
         {kIdcSwap, [](CDlgW8EditItem& d) { d.Swap(); }},
-        {kIdcPickId, [](CDlgW8EditItem& d) { d.PickById(); }},
-        {kIdcPrevious, [](CDlgW8EditItem& d) { d.SwitchTo(d.m_nRecord - 1); }},
-        {kIdcNext, [](CDlgW8EditItem& d) { d.SwitchTo(d.m_nRecord + 1); }},
         {kIdcEditSourceItemId, [](CDlgW8EditItem& d) { d.EditSourceItemId(); }},
         {kIdcEditWeight, [](CDlgW8EditItem& d) { d.EditNumber(kWeight, 0, 2500); }},
         {kIdcEditPrice, [](CDlgW8EditItem& d) { d.EditNumber(kPrice, 0, 4000000); }},
@@ -1346,8 +1347,6 @@ bool CDlgW8EditItem::OnCommand(int id, int code) {
         return CDlgSimpleEditor::OnCommand(id, code);
     switch (code) {
     case vl::kCbnSelEndOk:
-        if (OnSelectorChosen(id))
-            return true;
         if (!m_bLoaded || OnChoice(id))
             return true;
         break;

@@ -208,6 +208,7 @@ protected:
     // Enter in the search box runs Find.
     void OnOK() override;
     bool PickSourceRecord(int& source, bool forNew) override;
+    void PickRecordById() override;
     void RenameRecord() override;
 
 private:
@@ -237,7 +238,6 @@ private:
     bool OnCheckBox(int id);
     bool OnChoice(int id);
     void OnRowTyped(int id);
-    void PickById();
     void Swap();
     void EditSourceItemId();
     void EditNumber(const RecordField& field, int minimum, int maximum);

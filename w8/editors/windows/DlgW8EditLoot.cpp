@@ -89,8 +89,14 @@ CDlgW8EditLoot::Pickers DefaultPickers() {
 } // namespace
 
 CDlgW8EditLoot::CDlgW8EditLoot(wxWindow* parent, int highlightItem)
-    : CDlgW8RecordEditor(kIdd, kDialogName, parent, kIdcSelector, kIdcSortedSelector), m_pData(GetGameData()),
-      m_pickers(DefaultPickers()), m_nHighlightItem(highlightItem) {
+    : CDlgW8RecordEditor(kIdd, kDialogName, parent,
+                         {.selector = kIdcSelector,
+                          .sortedSelector = kIdcSortedSelector,
+                          .rename = kIdcRename,
+                          .createNew = kIdcCreateNew,
+                          .recreate = kIdcRecreate,
+                          .pickId = kIdcPickId}),
+      m_pData(GetGameData()), m_pickers(DefaultPickers()), m_nHighlightItem(highlightItem) {
     SetTitle(LoadResString(kIdsCaption));
 }
 
@@ -251,6 +257,10 @@ void CDlgW8EditLoot::RenameRecord() {
     RenameThrough(m_pickers.name, kName.size - 1, kIdcName);
 }
 
+void CDlgW8EditLoot::PickRecordById() {
+    PickRecordThrough(m_pickers.number, kIdsSelectById);
+}
+
 bool CDlgW8EditLoot::PickSourceRecord(int& source, bool forNew) {
     source = m_nRecord;
     return m_pickers.loot(this, source, forNew);
@@ -384,10 +394,6 @@ bool CDlgW8EditLoot::OnCommand(int id, int code) {
     if (!Editable())
         return CDlgSimpleEditor::OnCommand(id, code);
     switch (code) {
-    case vl::kCbnSelEndOk:
-        if (OnSelectorChosen(id))
-            return true;
-        break;
     case vl::kEnChange:
         // A text that is no number changes nothing; leaving the field or applying says why.
         if (id == kIdcParameter && m_bLoaded)
@@ -403,15 +409,6 @@ bool CDlgW8EditLoot::OnCommand(int id, int code) {
                 m_pEdit->Set(kLevelSensor, box->GetValue() ? 1 : 0);
             Touch();
             return true;
-        case kIdcRename:
-            RenameRecord();
-            return true;
-        case kIdcCreateNew:
-            CreateNewRecord();
-            return true;
-        case kIdcRecreate:
-            RecreateRecord();
-            return true;
         case kIdcEditItemsGenerated:
             EditDice(kItemsGenerated);
             return true;
@@ -426,9 +423,6 @@ bool CDlgW8EditLoot::OnCommand(int id, int code) {
             return true;
         case kCmdDeleteEntry:
             DeleteEntries();
-            return true;
-        case kIdcPickId:
-            PickRecordById(m_pickers.number, kIdsSelectById);
             return true;
         default:
             break;

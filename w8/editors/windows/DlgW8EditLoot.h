@@ -78,6 +78,7 @@ protected:
     bool OnInitDialog() override;
     bool OnCommand(int id, int code) override;
     bool PickSourceRecord(int& source, bool forNew) override;
+    void PickRecordById() override;
     void RenameRecord() override;
     void OnApplyRefused() override;
 

@@ -106,8 +106,14 @@ using w8form::Grid;
 } // namespace
 
 CDlgW8EditMissile::CDlgW8EditMissile(wxWindow* parent)
-    : CDlgW8RecordEditor(kIdd, kDialogName, parent, kIdcSelector, kIdcSortedSelector), m_pData(GetGameData()),
-      m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
+    : CDlgW8RecordEditor(kIdd, kDialogName, parent,
+                         {.selector = kIdcSelector,
+                          .sortedSelector = kIdcSortedSelector,
+                          .rename = kIdcRename,
+                          .createNew = kIdcCreateNew,
+                          .recreate = kIdcRecreate,
+                          .pickId = kIdcPickId}),
+      m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
     SetTitle(LoadResString(kIdsCaption));
 }
 
@@ -303,6 +309,10 @@ void CDlgW8EditMissile::RenameRecord() {
     RenameThrough(m_pickers.name, kW8MissileNameLimit, kIdcName);
 }
 
+void CDlgW8EditMissile::PickRecordById() {
+    PickRecordThrough(m_pickers.number, kIdsSelectById);
+}
+
 bool CDlgW8EditMissile::PickSourceRecord(int& source, bool forNew) {
     source = m_nRecord;
     return m_pickers.missile(this, source, forNew);
@@ -315,18 +325,6 @@ bool CDlgW8EditMissile::OnButton(int id) {
         if (EditChosenModel(this, kW8KindMissileModel, w8form::ChoiceSelection(this, kIdcModel),
                             m_models.models))
             ShowPreview();
-        return true;
-    case kIdcRename:
-        RenameRecord();
-        return true;
-    case kIdcCreateNew:
-        CreateNewRecord();
-        return true;
-    case kIdcRecreate:
-        RecreateRecord();
-        return true;
-    case kIdcPickId:
-        PickRecordById(m_pickers.number, kIdsSelectById);
         return true;
     case kIdcEditScript: {
         // A script saved under a new name, or edited, becomes the missile's script.
@@ -402,8 +400,6 @@ bool CDlgW8EditMissile::OnCommand(int id, int code) {
         return CDlgSimpleEditor::OnCommand(id, code);
     switch (code) {
     case vl::kCbnSelEndOk:
-        if (OnSelectorChosen(id))
-            return true;
         if (id == kIdcModel) {
             ShowPreview();
             return true;

@@ -294,9 +294,18 @@ CExtListCtrl* List(wxWindow* parent, int id, wxSize size) {
 // ---- construction ----
 
 CDlgW8EditMonster::CDlgW8EditMonster(wxWindow* parent, int highlightId, int highlightKind)
-    : CDlgW8RecordEditor(kIdd, kDialogName, parent, kIdcSelector, kIdcSortedSelector), m_pData(GetGameData()),
-      m_pText(GetTextHelper()), m_pickers(DefaultPickers()), m_nHighlightId(highlightId),
-      m_nHighlightKind(highlightKind) {
+    : CDlgW8RecordEditor(kIdd, kDialogName, parent,
+                         {.selector = kIdcSelector,
+                          .sortedSelector = kIdcSortedSelector,
+                          .createNew = kIdcCreateNew,
+                          .recreate = kIdcRecreate,
+                          .nameMask = kIdcNameMask,
+                          .find = kIdcFind,
+                          .findNext = kIdcFindNext,
+                          .findPrevious = kIdcFindPrev,
+                          .pickId = kIdcFindById}),
+      m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()),
+      m_nHighlightId(highlightId), m_nHighlightKind(highlightKind) {
     SetTitle(LoadResString(kIdsCaption));
 }
 
@@ -1042,7 +1051,7 @@ void CDlgW8EditMonster::OnTyped(int id) {
         return;
     long from = 0, to = 0;
     edit->GetSelection(&from, &to);
-    if (m_pEdit->TypeNumber(box->number, box->element, GetDlgItemTextStr(this, id))) {
+    if (m_pEdit->SetNumber(box->number, GetDlgItemTextStr(this, id), box->element)) {
         ShowNumber(id);
         const long last = edit->GetLastPosition();
         edit->SetSelection(std::min(from, last), std::min(to, last));
@@ -1227,13 +1236,13 @@ bool CDlgW8EditMonster::PickSourceRecord(int& source, bool forNew) {
 }
 
 void CDlgW8EditMonster::OnApplyRefused() {
-    if (m_pEdit->GetBadSum() != 0)
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsBodyPartSum), m_pEdit->GetBadSum()),
+    if (m_pEdit->GetBadTargetSum() != 0)
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsBodyPartSum), m_pEdit->GetBadTargetSum()),
                            vl::kMbIconInformation);
 }
 
-void CDlgW8EditMonster::FindById() {
-    PickRecordById(m_pickers.number, kIdsSelectById);
+void CDlgW8EditMonster::PickRecordById() {
+    PickRecordThrough(m_pickers.number, kIdsSelectById);
 }
 
 void CDlgW8EditMonster::ShowModelHelp() {
@@ -1361,24 +1370,6 @@ bool CDlgW8EditMonster::OnButton(int id) {
     case kIdcRename3:
     case kIdcRename4:
         Rename(id - kIdcRename1);
-        return true;
-    case kIdcCreateNew:
-        CreateNewRecord();
-        return true;
-    case kIdcRecreate:
-        RecreateRecord();
-        return true;
-    case kIdcFind:
-        FindRecord(GetDlgItemTextStr(this, kIdcNameMask), 0, 1);
-        return true;
-    case kIdcFindNext:
-        FindRecord(GetDlgItemTextStr(this, kIdcNameMask), m_nRecord + 1, 1);
-        return true;
-    case kIdcFindPrev:
-        FindRecord(GetDlgItemTextStr(this, kIdcNameMask), m_nRecord - 1, -1);
-        return true;
-    case kIdcFindById:
-        FindById();
         return true;
     case kIdcEditHitPoints:
         EditDice(kHitPoints, 0);
@@ -1550,8 +1541,6 @@ bool CDlgW8EditMonster::OnCommand(int id, int code) {
         return CDlgSimpleEditor::OnCommand(id, code);
     switch (code) {
     case vl::kCbnSelEndOk:
-        if (OnSelectorChosen(id))
-            return true;
         if (!m_bLoaded || OnChoice(id))
             return true;
         break;

@@ -203,8 +203,14 @@ std::wstring Float(float value) {
 } // namespace
 
 CDlgW8EditSpell::CDlgW8EditSpell(wxWindow* parent)
-    : CDlgW8RecordEditor(kIdd, kDialogName, parent, kIdcSelector, kIdcSortedSelector), m_pData(GetGameData()),
-      m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
+    : CDlgW8RecordEditor(kIdd, kDialogName, parent,
+                         {.selector = kIdcSelector,
+                          .sortedSelector = kIdcSortedSelector,
+                          .rename = kIdcRename,
+                          .createNew = kIdcCreateNew,
+                          .recreate = kIdcRecreate,
+                          .pickId = kIdcPickId}),
+      m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
     SetTitle(LoadResString(kIdsCaption));
 }
 
@@ -638,6 +644,10 @@ void CDlgW8EditSpell::RenameRecord() {
     RenameThrough(m_pickers.name, kW8SpellNameLimit, kIdcName);
 }
 
+void CDlgW8EditSpell::PickRecordById() {
+    PickRecordThrough(m_pickers.number, kIdsSelectById);
+}
+
 bool CDlgW8EditSpell::PickSourceRecord(int& source, bool) {
     source = m_nRecord;
     return m_pickers.spell(this, source);
@@ -650,18 +660,6 @@ bool CDlgW8EditSpell::OnButton(int id) {
         if (EditChosenModel(this, kW8KindSpellModel, w8form::ChoiceSelection(this, kIdcModel),
                             m_models.models))
             ShowPreview();
-        return true;
-    case kIdcRename:
-        RenameRecord();
-        return true;
-    case kIdcCreateNew:
-        CreateNewRecord();
-        return true;
-    case kIdcRecreate:
-        RecreateRecord();
-        return true;
-    case kIdcPickId:
-        PickRecordById(m_pickers.number, kIdsSelectById);
         return true;
     case kIdcEditRadius:
         EditFloat(kRadius);
@@ -757,7 +755,7 @@ bool CDlgW8EditSpell::OnCommand(int id, int code) {
         return CDlgSimpleEditor::OnCommand(id, code);
     switch (code) {
     case vl::kCbnSelEndOk:
-        if (OnSelectorChosen(id) || OnChoice(id))
+        if (OnChoice(id))
             return true;
         break;
     case vl::kEnChange:

@@ -131,6 +131,7 @@ protected:
     bool OnInitDialog() override;
     bool OnCommand(int id, int code) override;
     bool PickSourceRecord(int& source, bool forNew) override;
+    void PickRecordById() override;
     void RenameRecord() override;
 
 private:

@@ -1,0 +1,78 @@
+#pragma once
+// A record editor over a windowless controller (a CRecordEditController of either game): the record
+// selectors filled from its names, Apply with the names it changed, the modified flag kept in step with
+// the controller, and the record commands handed to it. Each editor makes the controller on its store,
+// sets its command ids (m_commands) and adds its own controls.
+
+#include "ui/windows/DialogHelpers.h"
+#include "ui/windows/DlgSimpleEditor.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+template <class Controller> class CDlgRecordEditor : public CDlgSimpleEditor {
+public:
+    CDlgRecordEditor(unsigned templateId, const std::wstring& dialogName, wxWindow* parent,
+                     const RecordCommandIds& commands)
+        : CDlgSimpleEditor(templateId, dialogName, parent) {
+        m_commands = commands;
+    }
+
+    const std::vector<std::uint8_t>& GetWorkingCopy() const {
+        static const std::vector<std::uint8_t> kNone;
+        return m_pEdit ? m_pEdit->GetWorkingCopy() : kNone;
+    }
+    Controller* GetController() const { return m_pEdit.get(); }
+
+    bool SaveRecord() override {
+        if (!Editable())
+            return false;
+        if (!m_pEdit->Apply()) {
+            OnApplyRefused();
+            return false;
+        }
+        ShowChangedNames();
+        SetModified(false);
+        return true;
+    }
+
+protected:
+    bool Editable() const { return m_pEdit && m_pEdit->IsUsable(); }
+    bool IsEditable() const override { return Editable(); }
+    int GetRecordCount() const override { return m_pEdit ? m_pEdit->GetCount() : 0; }
+    // Apply was refused; the editor stays modified.
+    virtual void OnApplyRefused() {}
+
+    void FillSelectors() {
+        FillRecordSelectors(this, m_commands.selector, m_commands.sortedSelector, m_pEdit->GetNames());
+    }
+    void ShowChangedNames() {
+        ShowChangedRecordNames(this, m_commands.selector, m_commands.sortedSelector, m_pEdit->GetNames(),
+                               m_pEdit->TakeChangedNames());
+    }
+    void OnModifiedChanged(bool modified) override {
+        CDlgSimpleEditor::OnModifiedChanged(modified);
+        if (m_pEdit)
+            m_pEdit->SetModified(modified);
+    }
+    // The window follows the controller's modified flag after an edit.
+    void Touch() { SetModified(m_pEdit->IsModified()); }
+    // Asks a record number through the editor's number picker and shows that record.
+    template <class NumberPicker> void PickRecordThrough(const NumberPicker& number, unsigned titleId) {
+        const int count = GetRecordCount();
+        int value = m_nRecord;
+        if (count > 0 && number(this, value, 0, count - 1, titleId))
+            ShowRecord(std::clamp(value, 0, count - 1));
+    }
+    int FindNamedRecord(const std::wstring& mask, int start, int step) const override {
+        return m_pEdit->Find(mask, start, step);
+    }
+    int CreateRecordFrom(int source) override { return m_pEdit->CreateFrom(source); }
+    bool RecreateRecordFrom(int source) override { return m_pEdit->RecreateFrom(source); }
+    // Another editor may have added records since the selectors were filled: they come in by index too.
+    void OnRecordCreated(int) override { ShowChangedNames(); }
+
+    std::unique_ptr<Controller> m_pEdit;
+};
