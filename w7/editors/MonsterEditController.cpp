@@ -25,6 +25,7 @@ CMonsterEditController::CMonsterEditController(CGameData& data, std::function<bo
     mLayout = data.GetW7Layout();
     const int size = std::max(data.GetRecordSize(W7Table::Monsters), W7Monster::kSize[int(mLayout)]);
     mRecord.assign(std::size_t(size), 0);
+    ReadNames(GetCount());
 }
 
 int CMonsterEditController::GetCount() const {
@@ -67,6 +68,7 @@ bool CMonsterEditController::Apply() {
     const std::size_t size = std::size_t(std::max(mData.GetRecordSize(W7Table::Monsters), 0));
     if (!mData.SetMonsterRecord(mIndex, mRecord.data(), std::min(size, mRecord.size())))
         return false;
+    TakeAppliedName();
     mModified = false;
     return true;
 }
@@ -85,8 +87,11 @@ int CMonsterEditController::CreateFrom(int source) {
     if (!IsUsable())
         return -1;
     const int created = NewMonsterFrom(mData, source);
-    if (created >= 0)
-        Load(created);
+    if (created < 0)
+        return -1;
+    // Names stay indexed by monster, also for monsters another editor added meanwhile.
+    CatchUpNames(GetCount(), false);
+    Load(created);
     return created;
 }
 

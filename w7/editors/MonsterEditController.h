@@ -89,6 +89,7 @@ public:
     std::string GetName(int element) const { return Ref().GetText(W7Monster::kNames, element); }
     // A name as the game shows it; StoredNameOf the first name of a stored monster.
     std::wstring DisplayName(int element) const;
+    // The selectors and the name list show the first name.
     std::wstring StoredNameOf(int monster) const override { return StoredNameOf(monster, 0); }
     std::wstring StoredNameOf(int monster, int element) const;
     void SetName(int element, const std::string& name);

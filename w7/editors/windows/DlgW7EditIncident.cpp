@@ -158,8 +158,13 @@ CExtListCtrl* List(wxWindow* dialog, int id, int width, int height) {
 // ---- construction ----
 
 CDlgW7EditIncident::CDlgW7EditIncident(wxWindow* parent)
-    : CDlgSimpleEditor(kIdd, kDialogName, parent), m_pData(GetGameData()), m_pText(GetTextHelper()),
-      m_pickers(DefaultPickers()) {
+    : CDlgRecordEditor(kIdd, kDialogName, parent,
+                       {.selector = kIdcSelector,
+                        .sortedSelector = kIdcSortedSelector,
+                        .rename = kIdcRename,
+                        .createNew = kIdcCreateNew,
+                        .recreate = kIdcRecreate}),
+      m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
     SetTitle(Text(0));
 }
 
@@ -568,16 +573,6 @@ bool CDlgW7EditIncident::SaveRecord() {
     return true;
 }
 
-void CDlgW7EditIncident::OnModifiedChanged(bool modified) {
-    CDlgSimpleEditor::OnModifiedChanged(modified);
-    if (m_pEdit && modified)
-        m_pEdit->MarkModified();
-}
-
-void CDlgW7EditIncident::Touch() {
-    SetModified(m_pEdit->IsModified());
-}
-
 std::intptr_t CDlgW7EditIncident::OnAppMessage(unsigned message, std::uintptr_t wParam,
                                                std::intptr_t lParam) {
     if (message == kWmAppOpenPendingCommand) {
@@ -801,10 +796,6 @@ bool CDlgW7EditIncident::PickSourceRecord(int& source, bool forNew) {
     return m_pickers.entity(this, EntityKind(kEntityIncident), source, forNew);
 }
 
-int CDlgW7EditIncident::CreateRecordFrom(int source) {
-    return m_pEdit->CreateFrom(source);
-}
-
 bool CDlgW7EditIncident::RecreateRecordFrom(int source) {
     if (!m_pEdit->RecreateFrom(source))
         return false;
@@ -821,17 +812,6 @@ void CDlgW7EditIncident::OnRecordCreated(int record) {
 
 void CDlgW7EditIncident::RenameRecord() {
     Rename();
-}
-
-void CDlgW7EditIncident::ShowRecordInSelectors() {
-    SelectRecordInSelectors(this, kIdcSelector, kIdcSortedSelector, m_nRecord);
-}
-
-void CDlgW7EditIncident::SwitchTo(int incident) {
-    if (!Editable() || incident < 0 || incident >= m_pEdit->GetCount())
-        return;
-    if (!SwitchRecord(incident))
-        ShowRecordInSelectors();
 }
 
 void CDlgW7EditIncident::ActivateRow(int listId, int row) {
@@ -892,9 +872,6 @@ bool CDlgW7EditIncident::OnButton(int id) {
         }
     const W7RecordRef ref = m_pEdit->Ref();
     switch (id) {
-    case kIdcRename:
-        Rename();
-        return true;
     case kIdcPickMonster:
         PickEntity(EntityKind(kEntityMonster), W7Incident::kMonster);
         return true;
@@ -933,12 +910,6 @@ bool CDlgW7EditIncident::OnButton(int id) {
     case kIdcMoveDown:
         MoveCommand(id == kIdcMoveUp);
         return true;
-    case kIdcCreateNew:
-        CreateNewRecord();
-        return true;
-    case kIdcRecreate:
-        RecreateRecord();
-        return true;
     default:
         return false;
     }
@@ -946,12 +917,8 @@ bool CDlgW7EditIncident::OnButton(int id) {
 
 bool CDlgW7EditIncident::OnCommand(int id, int code) {
     if (!Editable())
-        return CDlgSimpleEditor::OnCommand(id, code);
+        return CDlgRecordEditor::OnCommand(id, code);
     if (code == vl::kCbnSelEndOk) {
-        if (id == kIdcSelector || id == kIdcSortedSelector) {
-            SwitchTo(RecordPickedInSelector(this, id, kIdcSelector));
-            return true;
-        }
         if (id == kIdcAlliance && m_bLoaded) {
             if (auto* alliance = dynamic_cast<wxChoice*>(FindWindow(id));
                 alliance && alliance->GetSelection() >= 0) {
@@ -968,7 +935,7 @@ bool CDlgW7EditIncident::OnCommand(int id, int code) {
     } else if (code == vl::kBnClicked && m_bLoaded && OnButton(id)) {
         return true;
     }
-    return CDlgSimpleEditor::OnCommand(id, code);
+    return CDlgRecordEditor::OnCommand(id, code);
 }
 
 // ---- openers ----

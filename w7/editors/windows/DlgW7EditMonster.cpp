@@ -180,8 +180,12 @@ CExtListCtrl* List(wxWindow* dialog, int id, int width, int height) {
 // ---- construction ----
 
 CDlgW7EditMonster::CDlgW7EditMonster(wxWindow* parent)
-    : CDlgSimpleEditor(kIdd, kDialogName, parent), m_pData(GetGameData()), m_pText(GetTextHelper()),
-      m_pickers(DefaultPickers()) {
+    : CDlgRecordEditor(kIdd, kDialogName, parent,
+                       {.selector = kIdcSelector,
+                        .sortedSelector = kIdcSortedSelector,
+                        .createNew = kIdcCreateNew,
+                        .recreate = kIdcRecreate}),
+      m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
     SetTitle(Text(0));
     m_timer.SetOwner(this, kAnimationTimer);
 }
@@ -633,18 +637,6 @@ void CDlgW7EditMonster::ExportSound() {
     vl::ShowMessageBox(LoadResString(kIdsCopied), vl::kMbOk | vl::kMbIconInformation);
 }
 
-void CDlgW7EditMonster::FillSelectors() {
-    for (int i = 0; i < m_pEdit->GetCount(); ++i) {
-        const std::wstring name = m_pEdit->StoredNameOf(i);
-        AddComboItem(this, kIdcSelector, name, i);
-        AddComboItem(this, kIdcSortedSelector, name, i);
-    }
-}
-
-void CDlgW7EditMonster::SelectInSelectors() {
-    SelectRecordInSelectors(this, kIdcSelector, kIdcSortedSelector, m_nRecord);
-}
-
 // ---- showing the record ----
 
 void CDlgW7EditMonster::ShowEvasion() {
@@ -859,33 +851,15 @@ void CDlgW7EditMonster::LoadRecord(bool reload) {
     SetDlgItemTextStr(this, kIdcRecordId, std::to_wstring(m_nRecord));
     ShowIndicators();
     ReloadPicture();
-    SelectInSelectors();
+    ShowRecordInSelectors();
     SetModified(m_pEdit->IsModified());
     m_bLoaded = true;
 }
 
-bool CDlgW7EditMonster::SaveRecord() {
-    if (!Editable())
-        return false;
-    if (!m_pEdit->Apply()) {
-        if (m_pEdit->GetBadTargetSum() != 0)
-            vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsTargetSum), m_pEdit->GetBadTargetSum()),
-                               vl::kMbOk | vl::kMbIconInformation);
-        return false;
-    }
-    UpdateRecordNameInCombos(this, kIdcSelector, kIdcSortedSelector, m_nRecord, m_pEdit->DisplayName(0));
-    SetModified(false);
-    return true;
-}
-
-void CDlgW7EditMonster::OnModifiedChanged(bool modified) {
-    CDlgSimpleEditor::OnModifiedChanged(modified);
-    if (m_pEdit && modified)
-        m_pEdit->MarkModified();
-}
-
-void CDlgW7EditMonster::Touch() {
-    SetModified(m_pEdit->IsModified());
+void CDlgW7EditMonster::OnApplyRefused() {
+    if (m_pEdit->GetBadTargetSum() != 0)
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsTargetSum), m_pEdit->GetBadTargetSum()),
+                           vl::kMbOk | vl::kMbIconInformation);
 }
 
 // ---- commands ----
@@ -1062,34 +1036,8 @@ bool CDlgW7EditMonster::PickSourceRecord(int& source, bool forNew) {
     return m_pickers.entity(this, EntityKind(kEntityMonster), source, forNew);
 }
 
-int CDlgW7EditMonster::CreateRecordFrom(int source) {
-    return m_pEdit->CreateFrom(source);
-}
-
-bool CDlgW7EditMonster::RecreateRecordFrom(int source) {
-    return m_pEdit->RecreateFrom(source);
-}
-
-void CDlgW7EditMonster::OnRecordCreated(int record) {
-    const std::wstring name = m_pEdit->StoredNameOf(record);
-    AddComboItem(this, kIdcSelector, name, record);
-    AddComboItem(this, kIdcSortedSelector, name, record);
-}
-
 void CDlgW7EditMonster::RenameRecord() {
     Rename(0);
-}
-
-void CDlgW7EditMonster::SwitchTo(int monster) {
-    if (!Editable() || monster < 0 || monster >= m_pEdit->GetCount())
-        return;
-    // Kept changes leave the selectors on the shown record.
-    if (!SwitchRecord(monster))
-        SelectInSelectors();
-}
-
-void CDlgW7EditMonster::OnSelectorChosen(int id) {
-    SwitchTo(RecordPickedInSelector(this, id, kIdcSelector));
 }
 
 void CDlgW7EditMonster::ActivateRow(int listId, int row) {
@@ -1206,12 +1154,6 @@ bool CDlgW7EditMonster::OnButton(int id) {
     case kIdcOpenNpcIncident:
         OpenIncidentEditorModal(m_pEdit->Ref().Get(W7Monster::kNpcIncident), this);
         return true;
-    case kIdcCreateNew:
-        CreateNewRecord();
-        return true;
-    case kIdcRecreate:
-        RecreateRecord();
-        return true;
     case kIdcStopAnimation:
         m_animation.Stop();
         m_timer.Stop();
@@ -1286,18 +1228,14 @@ bool CDlgW7EditMonster::OnChoice(int id) {
 
 bool CDlgW7EditMonster::OnCommand(int id, int code) {
     if (!Editable())
-        return CDlgSimpleEditor::OnCommand(id, code);
+        return CDlgRecordEditor::OnCommand(id, code);
     if (code == vl::kCbnSelEndOk) {
-        if (id == kIdcSelector || id == kIdcSortedSelector) {
-            OnSelectorChosen(id);
-            return true;
-        }
         if (!m_bLoaded || OnChoice(id))
             return true;
     } else if (code == vl::kBnClicked && m_bLoaded && OnButton(id)) {
         return true;
     }
-    return CDlgSimpleEditor::OnCommand(id, code);
+    return CDlgRecordEditor::OnCommand(id, code);
 }
 
 // ---- openers ----

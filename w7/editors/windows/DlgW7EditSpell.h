@@ -76,13 +76,13 @@ protected:
     bool OnInitDialog() override;
     bool OnCommand(int id, int code) override;
     int FindNamedRecord(const std::wstring& mask, int start, int step) const override;
-    void ShowRecordInSelectors() override;
+    bool IsEditable() const override { return Editable(); }
+    int GetRecordCount() const override { return m_pEdit ? m_pEdit->GetSpellCount() : 0; }
+    void RenameRecord() override;
 
 private:
     bool Editable() const { return m_pEdit && m_pEdit->IsUsable(); }
     void ShowMissile();
-    void SwitchTo(int spell);
-    void Rename();
     void OnTyped(int id);
     void OnActivateWindow(wxActivateEvent& event);
 
