@@ -28,6 +28,9 @@ public:
         int previous = 0;
         int next = 0;
         int pickId = 0;
+        int apply = 0;
+        int discard = 0;
+        int focus = 0; // where Apply and Discard leave the focus; the selector when 0
     };
 
     virtual ~CSimpleEditorBase() = default;

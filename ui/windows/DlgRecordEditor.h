@@ -12,12 +12,24 @@
 #include <memory>
 #include <vector>
 
+class wxSizer;
+
+// The two record selectors side by side (the second sorted), each at least width wide, gap apart.
+wxSizer* MakeRecordSelectorRow(wxWindow* dialog, int selectorId, int sortedSelectorId, int width,
+                               int gap = 4);
+// Apply, Discard and Close at the right of a row.
+wxSizer* MakeApplyRow(wxWindow* dialog, int applyId, int discardId, const std::wstring& apply,
+                      const std::wstring& discard, const std::wstring& close);
+
 template <class Controller> class CDlgRecordEditor : public CDlgSimpleEditor {
 public:
     CDlgRecordEditor(unsigned templateId, const std::wstring& dialogName, wxWindow* parent,
                      const RecordCommandIds& commands)
         : CDlgSimpleEditor(templateId, dialogName, parent) {
         m_commands = commands;
+        m_nApplyId = commands.apply;
+        m_nDiscardId = commands.discard;
+        m_nFocusId = commands.focus != 0 ? commands.focus : commands.selector;
     }
 
     const std::vector<std::uint8_t>& GetWorkingCopy() const {
@@ -73,6 +85,12 @@ protected:
     bool RecreateRecordFrom(int source) override { return m_pEdit->RecreateFrom(source); }
     // Another editor may have added records since the selectors were filled: they come in by index too.
     void OnRecordCreated(int) override { ShowChangedNames(); }
+    // Enter in the name mask runs Find; elsewhere it does nothing (for the editors' OnOK).
+    void FindOnEnterInNameMask() {
+        wxWindow* mask = m_commands.nameMask != 0 ? FindWindow(m_commands.nameMask) : nullptr;
+        if (mask && wxWindow::FindFocus() == mask)
+            OnCommand(m_commands.find, vl::kBnClicked);
+    }
 
     std::unique_ptr<Controller> m_pEdit;
 };

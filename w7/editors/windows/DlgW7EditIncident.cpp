@@ -163,7 +163,9 @@ CDlgW7EditIncident::CDlgW7EditIncident(wxWindow* parent)
                         .sortedSelector = kIdcSortedSelector,
                         .rename = kIdcRename,
                         .createNew = kIdcCreateNew,
-                        .recreate = kIdcRecreate}),
+                        .recreate = kIdcRecreate,
+                        .apply = kIdcApply,
+                        .discard = kIdcDiscard}),
       m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
     SetTitle(Text(0));
 }
@@ -192,13 +194,7 @@ void CDlgW7EditIncident::SetStartCommand(int ref) {
 
 wxSizer* CDlgW7EditIncident::CreateRecordPart() {
     auto* part = new wxBoxSizer(wxVERTICAL);
-    auto* selectors = new wxBoxSizer(wxHORIZONTAL);
-    selectors->Add(
-        new wxComboBox(this, kIdcSelector, "", wxDefaultPosition, wxSize(190, -1), 0, nullptr, wxCB_READONLY),
-        1, wxRIGHT, 4);
-    selectors->Add(new wxComboBox(this, kIdcSortedSelector, "", wxDefaultPosition, wxSize(190, -1), 0,
-                                  nullptr, wxCB_READONLY | wxCB_SORT),
-                   1);
+    wxSizer* selectors = MakeRecordSelectorRow(this, kIdcSelector, kIdcSortedSelector, 190);
     part->Add(selectors, 0, wxEXPAND | wxBOTTOM, 6);
     Row(part,
         {MakeLabel(this, Text(1)), MakeReadOnlyEdit(this, kIdcName, 170), MakeSmallButton(this, kIdcRename),
@@ -334,9 +330,6 @@ void CDlgW7EditIncident::CreateControls() {
 
 bool CDlgW7EditIncident::OnInitDialog() {
     CDlgSimpleEditor::OnInitDialog();
-    m_nFocusId = kIdcSelector;
-    m_nApplyId = kIdcApply;
-    m_nDiscardId = kIdcDiscard;
     if (m_pData && m_pText && m_pData->IsW6W7())
         m_pEdit = std::make_unique<CIncidentEditController>(*m_pData);
     if (!Editable()) {

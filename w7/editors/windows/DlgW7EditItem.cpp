@@ -258,7 +258,9 @@ CDlgW7EditItem::CDlgW7EditItem(wxWindow* parent)
                         .findPrevious = kIdcFindPrev,
                         .previous = kIdcPrevious,
                         .next = kIdcNext,
-                        .pickId = kIdcPickId}),
+                        .pickId = kIdcPickId,
+                        .apply = kIdcApply,
+                        .discard = kIdcDiscard}),
       m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
     SetTitle(LoadResString(kIdsCaption));
 }
@@ -314,13 +316,7 @@ constexpr int kLabelIdBase = 20000;
 
 wxSizer* CDlgW7EditItem::CreateTopPart() {
     auto* top = new wxBoxSizer(wxVERTICAL);
-    auto* selectors = new wxBoxSizer(wxHORIZONTAL);
-    selectors->Add(
-        new wxComboBox(this, kIdcSelector, "", wxDefaultPosition, wxSize(220, -1), 0, nullptr, wxCB_READONLY),
-        1, wxRIGHT, 4);
-    selectors->Add(new wxComboBox(this, kIdcSortedSelector, "", wxDefaultPosition, wxSize(220, -1), 0,
-                                  nullptr, wxCB_READONLY | wxCB_SORT),
-                   1);
+    wxSizer* selectors = MakeRecordSelectorRow(this, kIdcSelector, kIdcSortedSelector, 220);
     top->Add(selectors, 0, wxEXPAND | wxBOTTOM, 4);
 
     auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
@@ -637,9 +633,6 @@ void CDlgW7EditItem::RegisterHelpTips() {
 
 bool CDlgW7EditItem::OnInitDialog() {
     CDlgSimpleEditor::OnInitDialog();
-    m_nFocusId = kIdcSelector;
-    m_nApplyId = kIdcApply;
-    m_nDiscardId = kIdcDiscard;
     if (m_pData && m_pText && m_pData->IsW6W7())
         m_pEdit = std::make_unique<CItemEditController>(*m_pData);
     if (!Editable()) {
@@ -670,9 +663,7 @@ bool CDlgW7EditItem::OnInitDialog() {
 }
 
 void CDlgW7EditItem::OnOK() {
-    wxWindow* mask = FindWindow(kIdcNameMask);
-    if (mask && wxWindow::FindFocus() == mask)
-        OnCommand(kIdcFind, vl::kBnClicked);
+    FindOnEnterInNameMask();
 }
 
 void CDlgW7EditItem::OnDestroy() {

@@ -166,7 +166,9 @@ CDlgW7EditLoot::CDlgW7EditLoot(wxWindow* parent)
                         .sortedSelector = kIdcSortedSelector,
                         .rename = kIdcRename,
                         .createNew = kIdcCreateNew,
-                        .recreate = kIdcRecreate}),
+                        .recreate = kIdcRecreate,
+                        .apply = kIdcApply,
+                        .discard = kIdcDiscard}),
       m_pData(GetGameData()), m_pText(GetTextHelper()),
       m_pNames(GetUserHelper() ? &GetUserHelper()->Names() : nullptr), m_pickers(DefaultPickers()) {
     SetTitle(LoadResString(kIdsCaption));
@@ -188,13 +190,7 @@ void CDlgW7EditLoot::SetPickers(Pickers pickers) {
 
 wxSizer* CDlgW7EditLoot::CreateTopPart() {
     auto* top = new wxBoxSizer(wxVERTICAL);
-    auto* selectors = new wxBoxSizer(wxHORIZONTAL);
-    selectors->Add(
-        new wxComboBox(this, kIdcSelector, "", wxDefaultPosition, wxSize(240, -1), 0, nullptr, wxCB_READONLY),
-        1, wxRIGHT, 4);
-    selectors->Add(new wxComboBox(this, kIdcSortedSelector, "", wxDefaultPosition, wxSize(240, -1), 0,
-                                  nullptr, wxCB_READONLY | wxCB_SORT),
-                   1);
+    wxSizer* selectors = MakeRecordSelectorRow(this, kIdcSelector, kIdcSortedSelector, 240);
     top->Add(selectors, 0, wxEXPAND | wxBOTTOM, 4);
     auto* commands = new wxBoxSizer(wxHORIZONTAL);
     AddTo(commands, new wxStaticText(this, wxID_ANY, Label(kLabelId)));
@@ -303,9 +299,6 @@ void CDlgW7EditLoot::CreateControls() {
 
 bool CDlgW7EditLoot::OnInitDialog() {
     CDlgSimpleEditor::OnInitDialog();
-    m_nFocusId = kIdcSelector;
-    m_nApplyId = kIdcApply;
-    m_nDiscardId = kIdcDiscard;
     if (m_pData && m_pText && m_pData->IsW6W7())
         m_pEdit = std::make_unique<CLootEditController>(*m_pData, m_pNames);
     if (!Editable()) {

@@ -184,7 +184,9 @@ CDlgW7EditMonster::CDlgW7EditMonster(wxWindow* parent)
                        {.selector = kIdcSelector,
                         .sortedSelector = kIdcSortedSelector,
                         .createNew = kIdcCreateNew,
-                        .recreate = kIdcRecreate}),
+                        .recreate = kIdcRecreate,
+                        .apply = kIdcApply,
+                        .discard = kIdcDiscard}),
       m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
     SetTitle(Text(0));
     m_timer.SetOwner(this, kAnimationTimer);
@@ -211,13 +213,7 @@ bool CDlgW7EditMonster::Patch(int patch) const {
 
 wxSizer* CDlgW7EditMonster::CreateGeneralPart() {
     auto* part = new wxBoxSizer(wxVERTICAL);
-    auto* selectors = new wxBoxSizer(wxHORIZONTAL);
-    selectors->Add(
-        new wxComboBox(this, kIdcSelector, "", wxDefaultPosition, wxSize(170, -1), 0, nullptr, wxCB_READONLY),
-        1, wxRIGHT, 3);
-    selectors->Add(new wxComboBox(this, kIdcSortedSelector, "", wxDefaultPosition, wxSize(170, -1), 0,
-                                  nullptr, wxCB_READONLY | wxCB_SORT),
-                   1);
+    wxSizer* selectors = MakeRecordSelectorRow(this, kIdcSelector, kIdcSortedSelector, 170, 3);
     part->Add(selectors, 0, wxEXPAND | wxBOTTOM, 4);
     for (int n = 0; n < 4; ++n)
         Row(part, {MakeLabel(this, vl::FormatW(Text(1), n + 1)), MakeReadOnlyEdit(this, kNameIds[n], 150),
@@ -407,9 +403,6 @@ void CDlgW7EditMonster::CreateControls() {
 
 bool CDlgW7EditMonster::OnInitDialog() {
     CDlgSimpleEditor::OnInitDialog();
-    m_nFocusId = kIdcSelector;
-    m_nApplyId = kIdcApply;
-    m_nDiscardId = kIdcDiscard;
     if (m_pData && m_pText && m_pData->IsW6W7())
         m_pEdit = std::make_unique<CMonsterEditController>(
             *m_pData, [data = m_pData](int patch) { return data->IsPatchApplied(patch); });

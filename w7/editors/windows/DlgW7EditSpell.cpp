@@ -94,13 +94,7 @@ void CDlgW7EditSpell::SetPickers(Pickers pickers, CSpellEffectPanel::Pickers eff
 
 void CDlgW7EditSpell::CreateControls() {
     auto* left = new wxBoxSizer(wxVERTICAL);
-    auto* selectors = new wxBoxSizer(wxHORIZONTAL);
-    selectors->Add(
-        new wxComboBox(this, kIdcSelector, "", wxDefaultPosition, wxSize(170, -1), 0, nullptr, wxCB_READONLY),
-        1, wxRIGHT, 3);
-    selectors->Add(new wxComboBox(this, kIdcSortedSelector, "", wxDefaultPosition, wxSize(170, -1), 0,
-                                  nullptr, wxCB_READONLY | wxCB_SORT),
-                   1);
+    wxSizer* selectors = MakeRecordSelectorRow(this, kIdcSelector, kIdcSortedSelector, 170, 3);
     left->Add(selectors, 0, wxEXPAND | wxBOTTOM, 4);
     left->Add(MakeControlRow({MakeLabel(this, Text(1)), MakeReadOnlyEdit(this, kIdcName, 150),
                               new wxButton(this, kIdcRename, Text(2)), MakeLabel(this, Text(3)),

@@ -5,7 +5,7 @@
 // main window (its position kept as "Game7EditSpell") or modal for one spell from other windows.
 
 #include "app/EntityKinds.h"
-#include "ui/windows/DlgSimpleEditor.h"
+#include "ui/windows/DlgRecordEditor.h"
 #include "w7/editors/SpellEditController.h"
 #include "w7/editors/windows/SpellEffectPanel.h"
 

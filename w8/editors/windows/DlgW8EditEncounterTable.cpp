@@ -104,7 +104,10 @@ CDlgW8EditEncounterTable::CDlgW8EditEncounterTable(wxWindow* parent, int highlig
                           .rename = kIdcRename,
                           .createNew = kIdcCreateNew,
                           .recreate = kIdcRecreate,
-                          .pickId = kIdcPickId}),
+                          .pickId = kIdcPickId,
+                          .apply = kIdcApply,
+                          .discard = kIdcDiscard,
+                          .focus = kIdcSelector}),
       m_pData(GetGameData()), m_pickers(DefaultPickers()), m_nHighlightMonster(highlightMonster) {
     SetTitle(LoadResString(kIdsCaption));
 }
@@ -174,9 +177,6 @@ void CDlgW8EditEncounterTable::CreateControls() {
 
 bool CDlgW8EditEncounterTable::OnInitDialog() {
     CDlgSimpleEditor::OnInitDialog();
-    m_nFocusId = kIdcSelector;
-    m_nApplyId = kIdcApply;
-    m_nDiscardId = kIdcDiscard;
     SetEntityWindowIcon(GetEntityKindIconIndex(kEntityEncounterTable));
     if (!StartEditing(m_pData))
         return true;

@@ -76,7 +76,9 @@ CDlgW8EditFact::CDlgW8EditFact(wxWindow* parent)
                           .find = kIdcFind,
                           .findNext = kIdcFindNext,
                           .findPrevious = kIdcFindPrev,
-                          .pickId = kIdcPickId}),
+                          .pickId = kIdcPickId,
+                          .apply = kIdcApply,
+                          .discard = kIdcDiscard}),
       m_pData(GetGameData()), m_pickers(DefaultPickers()) {
     SetTitle(LoadResString(kIdsCaption));
 }
@@ -146,9 +148,6 @@ void CDlgW8EditFact::CreateControls() {
 
 bool CDlgW8EditFact::OnInitDialog() {
     CDlgSimpleEditor::OnInitDialog();
-    m_nFocusId = kIdcSelector;
-    m_nApplyId = kIdcApply;
-    m_nDiscardId = kIdcDiscard;
     SetEntityWindowIcon(GetEntityKindIconIndex(kEntityFact));
     if (!StartEditing(m_pData))
         return true;
@@ -164,9 +163,7 @@ bool CDlgW8EditFact::OnInitDialog() {
 }
 
 void CDlgW8EditFact::OnOK() {
-    wxWindow* mask = FindWindow(kIdcNameMask);
-    if (mask && wxWindow::FindFocus() == mask)
-        OnCommand(kIdcFind, vl::kBnClicked);
+    FindOnEnterInNameMask();
 }
 
 void CDlgW8EditFact::LoadRecord(bool reload) {

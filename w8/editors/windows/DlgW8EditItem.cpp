@@ -257,7 +257,9 @@ CDlgW8EditItem::CDlgW8EditItem(wxWindow* parent)
                           .findPrevious = kIdcFindPrev,
                           .previous = kIdcPrevious,
                           .next = kIdcNext,
-                          .pickId = kIdcPickId}),
+                          .pickId = kIdcPickId,
+                          .apply = kIdcApply,
+                          .discard = kIdcDiscard}),
       m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
     SetTitle(LoadResString(kIdsCaption));
 }
@@ -632,9 +634,6 @@ void CDlgW8EditItem::CreatePreview() {
 
 bool CDlgW8EditItem::OnInitDialog() {
     CDlgSimpleEditor::OnInitDialog();
-    m_nFocusId = kIdcSelector;
-    m_nApplyId = kIdcApply;
-    m_nDiscardId = kIdcDiscard;
     SetEntityWindowIcon(GetEntityKindIconIndex(kEntityItem));
     if (!m_pText || !StartEditing(m_pData))
         return true;
@@ -656,9 +655,7 @@ bool CDlgW8EditItem::OnInitDialog() {
 }
 
 void CDlgW8EditItem::OnOK() {
-    wxWindow* mask = FindWindow(kIdcNameMask);
-    if (mask && wxWindow::FindFocus() == mask)
-        OnCommand(kIdcFind, vl::kBnClicked);
+    FindOnEnterInNameMask();
 }
 
 // ---- showing the record ----
@@ -891,7 +888,10 @@ void CDlgW8EditItem::OnCheckList(wxCommandEvent& event) {
     for (unsigned i = 0; i < list->GetCount(); ++i)
         if (list->IsChecked(i))
             mask |= std::int64_t(1) << i;
-    m_pEdit->Set(races ? kRaceMask : kProfessionMask, mask);
+    if (races)
+        m_pEdit->SetRaceMask(mask);
+    else
+        m_pEdit->SetProfessionMask(mask);
     Touch();
 }
 
@@ -907,35 +907,31 @@ void CDlgW8EditItem::OnRowTyped(int id) {
     Touch();
 }
 
-void CDlgW8EditItem::EditNumber(const RecordField& field, int minimum, int maximum) {
-    int value = std::clamp(int(m_pEdit->Get(field)), minimum, maximum);
-    if (!m_pickers.number(this, value, minimum, maximum, 0))
+void CDlgW8EditItem::EditNumber(W8ItemNumber number) {
+    const W8Range range = GetW8ItemNumberRange(number);
+    int value = m_pEdit->GetNumber(number);
+    if (!m_pickers.number(this, value, range.low, range.high, 0))
         return;
-    m_pEdit->Set(field, std::clamp(value, minimum, maximum));
+    m_pEdit->SetNumber(number, value);
     Touch();
     LoadRecord(false);
 }
 
 void CDlgW8EditItem::EditDamage() {
-    if (IsItemDamageBonusType(int(m_pEdit->Get(kAppearance)))) {
-        // The bonus word holds tens of per cent.
-        const DiceValue damage = m_pEdit->View().GetDice(kDamage);
-        int percent = std::clamp(damage.bonus * 10, 0, 1000);
-        if (!m_pickers.number(this, percent, 0, 1000, 0))
+    if (m_pEdit->HasDamageBonus()) {
+        int percent = m_pEdit->GetDamageBonusPercent();
+        const W8Range range = kW8DamageBonusPercentRange;
+        if (!m_pickers.number(this, percent, range.low, range.high, 0))
             return;
-        DiceValue changed = damage;
-        changed.bonus = std::int16_t(percent / 10);
-        m_pEdit->RecordBytes();
-        RecordView(m_pEdit->RecordBytes(), m_pEdit->RecordSize()).SetDice(kDamage, changed);
+        m_pEdit->SetDamageBonusPercent(percent);
     } else {
         DiceValue dice = m_pEdit->View().GetDice(kDamage);
         CDlgModifyDieRoll dialog(this);
         dialog.SetDie(&dice);
         if (dialog.DoModal() != vl::kIdcOk)
             return;
-        RecordView(m_pEdit->RecordBytes(), m_pEdit->RecordSize()).SetDice(kDamage, dice);
+        m_pEdit->SetDamage(dice);
     }
-    m_pEdit->MarkModified();
     Touch();
     SetDlgItemTextStr(this, kIdcDamage, GetItemDamageText(GameKind::W8, Record()));
 }
@@ -946,8 +942,7 @@ void CDlgW8EditItem::EditCharges() {
     dialog.SetDie(&dice);
     if (dialog.DoModal() != vl::kIdcOk)
         return;
-    RecordView(m_pEdit->RecordBytes(), m_pEdit->RecordSize()).SetDice(kCharges, dice);
-    m_pEdit->MarkModified();
+    m_pEdit->SetCharges(dice);
     Touch();
     ShowCharges();
 }
@@ -996,8 +991,7 @@ void CDlgW8EditItem::PickSpell() {
     dialog.SetSelection(spell ? spell : -1, int(m_pEdit->Get(kSpellPower)), -1);
     if (dialog.DoModal() != vl::kIdcOk)
         return;
-    m_pEdit->Set(kSpell, std::max(dialog.m_nSpell, 0));
-    m_pEdit->Set(kSpellPower, std::clamp(dialog.m_nPower, 0, 255));
+    m_pEdit->SetSpell(dialog.m_nSpell, dialog.m_nPower);
     Touch();
     SetDlgItemTextStr(this, kIdcSpell, GetItemSpellText(GameKind::W8, Record(), false));
     ShowCharges();
@@ -1068,7 +1062,7 @@ void CDlgW8EditItem::PickAppearance() {
     int appearance = int(m_pEdit->Get(kAppearance));
     if (!picker || !m_pEdit->CanPickAppearance() || !picker(this, appearance))
         return;
-    m_pEdit->Set(kAppearance, appearance);
+    m_pEdit->SetAppearance(appearance);
     Touch();
     ShowImageAndModel();
 }
@@ -1095,7 +1089,7 @@ void CDlgW8EditItem::PickMissile() {
     int missile = int(m_pEdit->Get(kMissile));
     if (!m_pickers.entity(this, kEntityMissile, true, missile, false))
         return;
-    m_pEdit->Set(kMissile, std::clamp(missile, -1, 127));
+    m_pEdit->SetMissile(missile);
     Touch();
     ShowLinks();
 }
@@ -1104,7 +1098,7 @@ void CDlgW8EditItem::PickCraftItem(int slot) {
     int item = int(m_pEdit->Get(kCraftItems, slot));
     if (!m_pickers.entity(this, kEntityItem, true, item, false))
         return;
-    m_pEdit->Set(kCraftItems, item, slot);
+    m_pEdit->SetCraftItem(slot, item);
     Touch();
     ShowCrafting();
 }
@@ -1214,9 +1208,9 @@ bool CDlgW8EditItem::OnButton(int id) {
     static const Button kButtons[] = {
         {kIdcSwap, [](CDlgW8EditItem& d) { d.Swap(); }},
         {kIdcEditSourceItemId, [](CDlgW8EditItem& d) { d.EditSourceItemId(); }},
-        {kIdcEditWeight, [](CDlgW8EditItem& d) { d.EditNumber(kWeight, 0, 2500); }},
-        {kIdcEditPrice, [](CDlgW8EditItem& d) { d.EditNumber(kPrice, 0, 4000000); }},
-        {kIdcEditMaxPerSlot, [](CDlgW8EditItem& d) { d.EditNumber(kMaxPerSlot, 0, 250); }},
+        {kIdcEditWeight, [](CDlgW8EditItem& d) { d.EditNumber(W8ItemNumber::Weight); }},
+        {kIdcEditPrice, [](CDlgW8EditItem& d) { d.EditNumber(W8ItemNumber::Price); }},
+        {kIdcEditMaxPerSlot, [](CDlgW8EditItem& d) { d.EditNumber(W8ItemNumber::MaxPerSlot); }},
         {kIdcEditDamage, [](CDlgW8EditItem& d) { d.EditDamage(); }},
         {kIdcEditCharges, [](CDlgW8EditItem& d) { d.EditCharges(); }},
         {kIdcEditResistances, [](CDlgW8EditItem& d) { d.EditResistances(); }},
@@ -1258,7 +1252,7 @@ bool CDlgW8EditItem::OnCheckBox(int id) {
     const bool checked = IsChecked(this, id);
     switch (id) {
     case kIdcCursed:
-        edit.Set(kCursed, checked ? 1 : 0);
+        edit.SetCursed(checked);
         break;
     case kIdcCritical:
         edit.SetFlag(kW8ItemCritical, checked);
@@ -1274,12 +1268,9 @@ bool CDlgW8EditItem::OnCheckBox(int id) {
         ShowCurioText();
         break;
     case kIdcMale:
-    case kIdcFemale: {
-        const int others = int(edit.Get(kGenderMask)) & ~3;
-        edit.Set(kGenderMask,
-                 others | (IsChecked(this, kIdcMale) ? 1 : 0) | (IsChecked(this, kIdcFemale) ? 2 : 0));
+    case kIdcFemale:
+        edit.SetGender(IsChecked(this, kIdcMale), IsChecked(this, kIdcFemale));
         break;
-    }
     default:
         return false;
     }
@@ -1300,26 +1291,28 @@ bool CDlgW8EditItem::OnChoice(int id) {
     }
     switch (id) {
     case kIdcType:
-        edit.Set(kType, selection);
+        edit.SetType(selection);
         ShowTypeDependentControls();
         break;
     case kIdcRange:
-        edit.Set(kRange, selection);
+        edit.SetRange(selection);
         break;
     case kIdcSlays:
-    case kIdcArmorMatter:
-    case kIdcWeaponMatter:
-    case kIdcUsageSkill: {
-        const RecordField& field = id == kIdcSlays          ? kSlays
-                                   : id == kIdcArmorMatter  ? kArmorMatter
-                                   : id == kIdcWeaponMatter ? kWeaponMatter
-                                                            : kUsageSkill;
-        const int data = GetComboItemData(this, id, selection);
-        // The usage skill's "<none>" carries 255, stored as the signed byte -1.
-        edit.Set(field, id == kIdcUsageSkill ? std::int8_t(data) : data);
+        edit.SetSlays(GetComboItemData(this, id, selection));
         ShowCharges();
         break;
-    }
+    case kIdcArmorMatter:
+        edit.SetArmorMatter(GetComboItemData(this, id, selection));
+        ShowCharges();
+        break;
+    case kIdcWeaponMatter:
+        edit.SetWeaponMatter(GetComboItemData(this, id, selection));
+        ShowCharges();
+        break;
+    case kIdcUsageSkill:
+        edit.SetUsageSkill(GetComboItemData(this, id, selection));
+        ShowCharges();
+        break;
     case kIdcHands:
         edit.SetFlag(kW8ItemTwoHands, selection == 1);
         break;
@@ -1327,13 +1320,13 @@ bool CDlgW8EditItem::OnChoice(int id) {
         edit.SetFlag(kW8ItemHandSlot, selection == 1);
         break;
     case kIdcArmorWeightClass:
-        edit.Set(kArmorWeightClass, selection);
+        edit.SetArmorWeightClass(selection);
         break;
     case kIdcSpellUsageType:
-        edit.Set(kSpellUsageType, selection);
+        edit.SetSpellUsageType(selection);
         break;
     case kIdcChargesType:
-        edit.Set(kChargesType, selection);
+        edit.SetChargesType(selection);
         break;
     default:
         return false;

@@ -240,7 +240,7 @@ private:
     void OnRowTyped(int id);
     void Swap();
     void EditSourceItemId();
-    void EditNumber(const RecordField& field, int minimum, int maximum);
+    void EditNumber(W8ItemNumber number);
     void EditDamage();
     void EditCharges();
     void EditResistances();

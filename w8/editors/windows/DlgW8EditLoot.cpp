@@ -95,7 +95,9 @@ CDlgW8EditLoot::CDlgW8EditLoot(wxWindow* parent, int highlightItem)
                           .rename = kIdcRename,
                           .createNew = kIdcCreateNew,
                           .recreate = kIdcRecreate,
-                          .pickId = kIdcPickId}),
+                          .pickId = kIdcPickId,
+                          .apply = kIdcApply,
+                          .discard = kIdcDiscard}),
       m_pData(GetGameData()), m_pickers(DefaultPickers()), m_nHighlightItem(highlightItem) {
     SetTitle(LoadResString(kIdsCaption));
 }
@@ -173,9 +175,6 @@ void CDlgW8EditLoot::CreateControls() {
 
 bool CDlgW8EditLoot::OnInitDialog() {
     CDlgSimpleEditor::OnInitDialog();
-    m_nFocusId = kIdcSelector;
-    m_nApplyId = kIdcApply;
-    m_nDiscardId = kIdcDiscard;
     SetEntityWindowIcon(GetEntityKindIconIndex(kEntityLoot));
     if (!StartEditing(m_pData))
         return true;

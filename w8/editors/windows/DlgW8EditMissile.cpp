@@ -112,7 +112,9 @@ CDlgW8EditMissile::CDlgW8EditMissile(wxWindow* parent)
                           .rename = kIdcRename,
                           .createNew = kIdcCreateNew,
                           .recreate = kIdcRecreate,
-                          .pickId = kIdcPickId}),
+                          .pickId = kIdcPickId,
+                          .apply = kIdcApply,
+                          .discard = kIdcDiscard}),
       m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
     SetTitle(LoadResString(kIdsCaption));
 }
@@ -196,9 +198,6 @@ void CDlgW8EditMissile::CreatePreview() {
 
 bool CDlgW8EditMissile::OnInitDialog() {
     CDlgSimpleEditor::OnInitDialog();
-    m_nFocusId = kIdcSelector;
-    m_nApplyId = kIdcApply;
-    m_nDiscardId = kIdcDiscard;
     SetEntityWindowIcon(GetEntityKindIconIndex(kEntityMissile));
     if (!m_pText || !StartEditing(m_pData))
         return true;

@@ -303,7 +303,9 @@ CDlgW8EditMonster::CDlgW8EditMonster(wxWindow* parent, int highlightId, int high
                           .find = kIdcFind,
                           .findNext = kIdcFindNext,
                           .findPrevious = kIdcFindPrev,
-                          .pickId = kIdcFindById}),
+                          .pickId = kIdcFindById,
+                          .apply = kIdcApply,
+                          .discard = kIdcDiscard}),
       m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()),
       m_nHighlightId(highlightId), m_nHighlightKind(highlightKind) {
     SetTitle(LoadResString(kIdsCaption));
@@ -772,9 +774,6 @@ void CDlgW8EditMonster::CreatePreview() {
 
 bool CDlgW8EditMonster::OnInitDialog() {
     CDlgSimpleEditor::OnInitDialog();
-    m_nFocusId = kIdcSelector;
-    m_nApplyId = kIdcApply;
-    m_nDiscardId = kIdcDiscard;
     SetEntityWindowIcon(GetEntityKindIconIndex(kEntityMonster));
     if (!m_pText || !StartEditing(m_pData))
         return true;
@@ -800,9 +799,7 @@ bool CDlgW8EditMonster::OnInitDialog() {
 }
 
 void CDlgW8EditMonster::OnOK() {
-    wxWindow* mask = FindWindow(kIdcNameMask);
-    if (mask && wxWindow::FindFocus() == mask)
-        OnCommand(kIdcFind, vl::kBnClicked);
+    FindOnEnterInNameMask();
 }
 
 // ---- showing the record ----

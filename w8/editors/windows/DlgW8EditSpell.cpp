@@ -209,7 +209,9 @@ CDlgW8EditSpell::CDlgW8EditSpell(wxWindow* parent)
                           .rename = kIdcRename,
                           .createNew = kIdcCreateNew,
                           .recreate = kIdcRecreate,
-                          .pickId = kIdcPickId}),
+                          .pickId = kIdcPickId,
+                          .apply = kIdcApply,
+                          .discard = kIdcDiscard}),
       m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
     SetTitle(LoadResString(kIdsCaption));
 }
@@ -419,9 +421,6 @@ void CDlgW8EditSpell::CreatePreview() {
 
 bool CDlgW8EditSpell::OnInitDialog() {
     CDlgSimpleEditor::OnInitDialog();
-    m_nFocusId = kIdcSelector;
-    m_nApplyId = kIdcApply;
-    m_nDiscardId = kIdcDiscard;
     SetEntityWindowIcon(GetEntityKindIconIndex(kEntitySpell));
     if (!m_pText || !StartEditing(m_pData))
         return true;

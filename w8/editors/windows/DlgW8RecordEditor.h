@@ -13,11 +13,6 @@
 
 // The name dialog on wide text of at most maxLength characters; true with the new name on OK.
 bool ModifyWideName(wxWindow* parent, std::wstring& name, int maxLength);
-// The two record selectors side by side (the second sorted), each at least width wide.
-wxSizer* MakeRecordSelectorRow(wxWindow* dialog, int selectorId, int sortedSelectorId, int width);
-// Apply, Discard and Close at the right of a row.
-wxSizer* MakeApplyRow(wxWindow* dialog, int applyId, int discardId, const std::wstring& apply,
-                      const std::wstring& discard, const std::wstring& close);
 
 class wxBoxSizer;
 class wxChoice;
