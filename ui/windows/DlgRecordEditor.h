@@ -38,6 +38,20 @@ public:
     }
     Controller* GetController() const { return m_pEdit.get(); }
 
+    // The working copy (the stored record m_nRecord first, with reload) fills the controls, the selectors
+    // show the record and the window takes the controller's modified flag.
+    void LoadRecord(bool reload) override {
+        m_bLoaded = false;
+        if (!Editable())
+            return;
+        if (reload)
+            m_pEdit->Load(m_nRecord);
+        ShowLoadedRecord();
+        ShowRecordInSelectors();
+        m_bLoaded = true;
+        SetModified(m_pEdit->IsModified());
+    }
+
     bool SaveRecord() override {
         if (!Editable())
             return false;
@@ -51,6 +65,8 @@ public:
     }
 
 protected:
+    // The editor's own controls show the working copy; nothing here changes the record.
+    virtual void ShowLoadedRecord() {}
     bool Editable() const { return m_pEdit && m_pEdit->IsUsable(); }
     bool IsEditable() const override { return Editable(); }
     int GetRecordCount() const override { return m_pEdit ? m_pEdit->GetCount() : 0; }

@@ -686,12 +686,7 @@ const std::uint8_t* CDlgW7EditItem::Record() const {
 
 // ---- showing the record ----
 
-void CDlgW7EditItem::LoadRecord(bool reload) {
-    m_bLoaded = false;
-    if (!Editable())
-        return;
-    if (reload)
-        m_pEdit->Load(m_nRecord);
+void CDlgW7EditItem::ShowLoadedRecord() {
     const CItemEditController& edit = *m_pEdit;
     if (IsW6()) {
         SetDlgItemTextStr(this, kIdcBt3E, std::to_wstring(edit.Get(W7Item::kBt3E)));
@@ -728,9 +723,6 @@ void CDlgW7EditItem::LoadRecord(bool reload) {
     SelectChoice(this, kIdcSpecialUsage,
                  FindComboItemByData(this, kIdcSpecialUsage, edit.Get(W7Item::kSpecialUsage)));
     ShowTextPanel();
-    ShowRecordInSelectors();
-    m_bLoaded = true;
-    SetModified(edit.IsModified());
 }
 
 void CDlgW7EditItem::ShowTexts() {

@@ -149,7 +149,7 @@ public:
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntityItem; }
-    void LoadRecord(bool reload) override;
+    void ShowLoadedRecord() override;
 
     bool IsTextPanelShown() const { return m_bTextPanel; }
     CToolTipCtrlExt* GetToolTips() const { return m_pToolTips.get(); }

@@ -484,20 +484,12 @@ void CDlgW7EditLoot::ShowPlaces() {
     m_pPlaces->AutoSizeColumns();
 }
 
-void CDlgW7EditLoot::LoadRecord(bool reload) {
-    m_bLoaded = false;
-    if (!Editable())
-        return;
-    if (reload)
-        m_pEdit->Load(m_nRecord);
+void CDlgW7EditLoot::ShowLoadedRecord() {
     for (int r = 0; r < m_pEdit->EntryCount(); ++r)
         ShowRow(r);
     ShowTraps();
     ShowLists();
     SetDlgItemTextStr(this, kIdcRecordId, std::to_wstring(m_nRecord));
-    ShowRecordInSelectors();
-    SetModified(m_pEdit->IsModified());
-    m_bLoaded = true;
 }
 
 bool CDlgW7EditLoot::SaveRecord() {

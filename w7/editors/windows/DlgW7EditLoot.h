@@ -86,7 +86,7 @@ public:
 
     int GetEntityKind() const override { return kEntityLoot; }
     bool SaveRecord() override;
-    void LoadRecord(bool reload) override;
+    void ShowLoadedRecord() override;
 
     const CLootEditController* Controller() const { return m_pEdit.get(); }
     // One step of a spin button (delta +1 up, -1 down), as its click does.

@@ -820,12 +820,7 @@ void CDlgW7EditMonster::ShowLoot() {
     FillLootEntryList(*m_pData, m_pText, *m_pLoot, loot, true);
 }
 
-void CDlgW7EditMonster::LoadRecord(bool reload) {
-    m_bLoaded = false;
-    if (!Editable())
-        return;
-    if (reload)
-        m_pEdit->Load(m_nRecord);
+void CDlgW7EditMonster::ShowLoadedRecord() {
     for (int n = 0; n < 4; ++n)
         SetDlgItemTextStr(this, kNameIds[n], m_pEdit->DisplayName(n));
     ShowChoices();
@@ -844,9 +839,6 @@ void CDlgW7EditMonster::LoadRecord(bool reload) {
     SetDlgItemTextStr(this, kIdcRecordId, std::to_wstring(m_nRecord));
     ShowIndicators();
     ReloadPicture();
-    ShowRecordInSelectors();
-    SetModified(m_pEdit->IsModified());
-    m_bLoaded = true;
 }
 
 void CDlgW7EditMonster::OnApplyRefused() {

@@ -167,7 +167,7 @@ public:
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntityMonster; }
-    void LoadRecord(bool reload) override;
+    void ShowLoadedRecord() override;
 
     const CMonsterEditController* Controller() const { return m_pEdit.get(); }
     // One click of a spin button's up (true) or down arrow, as the mouse gives it.

@@ -196,12 +196,7 @@ bool CDlgW8EditEncounterTable::OnInitDialog() {
     return true;
 }
 
-void CDlgW8EditEncounterTable::LoadRecord(bool reload) {
-    m_bLoaded = false;
-    if (!Editable())
-        return;
-    if (reload)
-        m_pEdit->Load(m_nRecord);
+void CDlgW8EditEncounterTable::ShowLoadedRecord() {
     const CW8EncounterEditController& edit = *m_pEdit;
     SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(edit.GetName()));
     SetDlgItemTextStr(this, kIdcRecordId, std::to_wstring(m_nRecord));
@@ -220,9 +215,6 @@ void CDlgW8EditEncounterTable::LoadRecord(bool reload) {
     SetDlgItemTextStr(this, kIdcNParam, std::to_wstring(edit.GetNParam()));
     GuardIntField(this, kIdcNParam, {INT32_MIN, INT32_MAX});
     ShowUsage();
-    ShowRecordInSelectors();
-    m_bLoaded = true;
-    SetModified(edit.IsModified());
 }
 
 int CDlgW8EditEncounterTable::FillEntryRow(int row, int entry) {

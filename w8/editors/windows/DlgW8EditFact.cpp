@@ -166,12 +166,7 @@ void CDlgW8EditFact::OnOK() {
     FindOnEnterInNameMask();
 }
 
-void CDlgW8EditFact::LoadRecord(bool reload) {
-    m_bLoaded = false;
-    if (!Editable())
-        return;
-    if (reload)
-        m_pEdit->Load(m_nRecord);
+void CDlgW8EditFact::ShowLoadedRecord() {
     SetDlgItemTextStr(this, kIdcName, m_pEdit->GetName());
     SetDlgItemTextStr(this, kIdcRecordId, std::to_wstring(m_nRecord));
     SetDlgItemTextStr(this, kIdcAccomplishmentText,
@@ -181,9 +176,6 @@ void CDlgW8EditFact::LoadRecord(bool reload) {
         box->SetValue(m_pEdit->IsQuestLike());
     if (auto* choice = dynamic_cast<wxChoice*>(FindWindow(kIdcDifficultyFilter)))
         choice->SetSelection(FindComboItemByData(this, kIdcDifficultyFilter, m_pEdit->GetDifficultyFilter()));
-    ShowRecordInSelectors();
-    m_bLoaded = true;
-    SetModified(m_pEdit->IsModified());
 }
 
 void CDlgW8EditFact::RenameRecord() {

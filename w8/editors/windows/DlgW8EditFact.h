@@ -54,7 +54,7 @@ public:
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntityFact; }
-    void LoadRecord(bool reload) override;
+    void ShowLoadedRecord() override;
 
 protected:
     void CreateControls() override;

@@ -660,12 +660,7 @@ void CDlgW8EditItem::OnOK() {
 
 // ---- showing the record ----
 
-void CDlgW8EditItem::LoadRecord(bool reload) {
-    m_bLoaded = false;
-    if (!Editable())
-        return;
-    if (reload)
-        m_pEdit->Load(m_nRecord);
+void CDlgW8EditItem::ShowLoadedRecord() {
     const CW8ItemEditController& edit = *m_pEdit;
     SetDlgItemTextStr(this, kIdcDescription, edit.GetDescription());
     SetDlgItemTextStr(this, kIdcName, edit.GetName());
@@ -717,9 +712,6 @@ void CDlgW8EditItem::LoadRecord(bool reload) {
     ShowUsage();
     m_pHolders->DeleteAllItems();
     FillItemHoldersList(m_pHolders, *m_pData, m_nRecord);
-    ShowRecordInSelectors();
-    m_bLoaded = true;
-    SetModified(edit.IsModified());
 }
 
 void CDlgW8EditItem::ShowTypeDependentControls() {

@@ -191,7 +191,7 @@ public:
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntityItem; }
-    void LoadRecord(bool reload) override;
+    void ShowLoadedRecord() override;
 
     CRenderWindow* GetRenderWindow() const { return m_pRender.get(); }
     // One step of a spin button (delta +1 up, -1 down), as its click does.

@@ -223,12 +223,7 @@ void CDlgW8EditLoot::ShowEntries() {
     SetDlgItemTextStr(this, kIdcItemCount, std::to_wstring(used));
 }
 
-void CDlgW8EditLoot::LoadRecord(bool reload) {
-    m_bLoaded = false;
-    if (!Editable())
-        return;
-    if (reload)
-        m_pEdit->Load(m_nRecord);
+void CDlgW8EditLoot::ShowLoadedRecord() {
     m_pEntries->DeleteAllItems();
     SetDlgItemTextStr(this, kIdcName, m_pEdit->GetName());
     SetDlgItemTextStr(this, kIdcRecordId, std::to_wstring(m_nRecord));
@@ -242,9 +237,6 @@ void CDlgW8EditLoot::LoadRecord(bool reload) {
     m_pHolders->DeleteAllItems();
     FillLootHoldersList(m_pHolders, *m_pData, m_nRecord);
     FillEventLinkList(*m_pLocations, m_nRecord, kEntityLoot);
-    ShowRecordInSelectors();
-    m_bLoaded = true;
-    SetModified(m_pEdit->IsModified());
 }
 
 void CDlgW8EditLoot::OnApplyRefused() {

@@ -64,7 +64,7 @@ public:
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntityLoot; }
-    void LoadRecord(bool reload) override;
+    void ShowLoadedRecord() override;
     CExtListCtrl* GetEntriesList() const { return m_pEntries; }
     CExtListCtrl* GetLocationsList() const { return m_pLocations; }
 

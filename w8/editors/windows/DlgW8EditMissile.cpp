@@ -213,12 +213,7 @@ bool CDlgW8EditMissile::OnInitDialog() {
     return true;
 }
 
-void CDlgW8EditMissile::LoadRecord(bool reload) {
-    m_bLoaded = false;
-    if (!Editable())
-        return;
-    if (reload)
-        m_pEdit->Load(m_nRecord);
+void CDlgW8EditMissile::ShowLoadedRecord() {
     const CW8MissileEditController& edit = *m_pEdit;
     w8form::SelectChoice(this, kIdcAttackMode, int(edit.Get(kAttackMode)));
     SetDlgItemTextStr(this, kIdcName, edit.GetName());
@@ -230,9 +225,6 @@ void CDlgW8EditMissile::LoadRecord(bool reload) {
     ShowEffects();
     ShowScript();
     ShowUsage();
-    ShowRecordInSelectors();
-    m_bLoaded = true;
-    SetModified(edit.IsModified());
 }
 
 void CDlgW8EditMissile::ShowEffects() {

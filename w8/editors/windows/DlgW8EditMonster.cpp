@@ -804,12 +804,7 @@ void CDlgW8EditMonster::OnOK() {
 
 // ---- showing the record ----
 
-void CDlgW8EditMonster::LoadRecord(bool reload) {
-    m_bLoaded = false;
-    if (!Editable())
-        return;
-    if (reload)
-        m_pEdit->Load(m_nRecord);
+void CDlgW8EditMonster::ShowLoadedRecord() {
     const CW8MonsterEditController& edit = *m_pEdit;
     ShowNpc();
     ShowLoot();
@@ -853,9 +848,6 @@ void CDlgW8EditMonster::LoadRecord(bool reload) {
     SetDlgItemTextStr(this, kIdcMoveRange, edit.GetMoveRangeText());
     m_bRefreshing = false;
     ShowLists();
-    ShowRecordInSelectors();
-    m_bLoaded = true;
-    SetModified(edit.IsModified());
 }
 
 void CDlgW8EditMonster::ShowNumber(int id) {

@@ -214,7 +214,7 @@ public:
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntityMonster; }
-    void LoadRecord(bool reload) override;
+    void ShowLoadedRecord() override;
 
     CRenderWindow* GetRenderWindow() const { return m_pRender.get(); }
     // The render window's owner callback: code 3 (the device was reset) shows the model again.

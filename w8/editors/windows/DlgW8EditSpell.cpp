@@ -437,12 +437,7 @@ bool CDlgW8EditSpell::OnInitDialog() {
 
 // ---- showing ----
 
-void CDlgW8EditSpell::LoadRecord(bool reload) {
-    m_bLoaded = false;
-    if (!Editable())
-        return;
-    if (reload)
-        m_pEdit->Load(m_nRecord);
+void CDlgW8EditSpell::ShowLoadedRecord() {
     CW8SpellEditController& edit = *m_pEdit;
     SetDlgItemTextStr(this, kIdcName, edit.GetName());
     SetDlgItemTextStr(this, kIdcRecordId, std::to_wstring(m_nRecord));
@@ -456,9 +451,6 @@ void CDlgW8EditSpell::LoadRecord(bool reload) {
     ShowProjectile();
     ShowScript();
     ShowUsage();
-    ShowRecordInSelectors();
-    m_bLoaded = true;
-    SetModified(edit.IsModified());
 }
 
 void CDlgW8EditSpell::ShowNumbers() {

@@ -114,7 +114,7 @@ public:
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntitySpell; }
-    void LoadRecord(bool reload) override;
+    void ShowLoadedRecord() override;
     bool SaveRecord() override;
 
     CRenderWindow* GetRenderWindow() const { return m_pRender.get(); }
