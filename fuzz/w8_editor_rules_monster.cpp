@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 0: {
             const auto number = W8MonsterNumber(a % kNumberCount);
             const int element = b % GetW8MonsterElementCount(number);
-            edit.TypeNumber(number, element, std::to_wstring(int(std::int8_t(b)) * 37) + L"%");
+            edit.SetNumber(number, std::to_wstring(int(std::int8_t(b)) * 37) + L"%", element);
             const RecordField field = GetW8MonsterNumberField(number, element);
             Touch(touched, field.offset, field.size);
             break;

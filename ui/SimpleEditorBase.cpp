@@ -84,3 +84,38 @@ bool CSimpleEditorBase::FindRecord(const std::wstring& mask, int start, int step
     LoadRecord(true);
     return true;
 }
+
+void CSimpleEditorBase::ShowRecord(int record) {
+    if (!IsEditable() || record < 0 || record >= GetRecordCount())
+        return;
+    // Kept changes leave the selectors on the shown record.
+    if (!SwitchRecord(record))
+        ShowRecordInSelectors();
+}
+
+bool CSimpleEditorBase::RunRecordCommand(int id) {
+    if (id == 0 || !IsEditable())
+        return false;
+    const RecordCommandIds& c = m_commands;
+    if (id == c.rename)
+        RenameRecord();
+    else if (id == c.createNew)
+        CreateNewRecord();
+    else if (id == c.recreate)
+        RecreateRecord();
+    else if (id == c.find)
+        FindRecord(GetNameMask(), 0, 1);
+    else if (id == c.findNext)
+        FindRecord(GetNameMask(), m_nRecord + 1, 1);
+    else if (id == c.findPrevious)
+        FindRecord(GetNameMask(), m_nRecord - 1, -1);
+    else if (id == c.previous)
+        ShowRecord(m_nRecord - 1);
+    else if (id == c.next)
+        ShowRecord(m_nRecord + 1);
+    else if (id == c.pickId)
+        PickRecordById();
+    else
+        return false;
+    return true;
+}

@@ -2,7 +2,9 @@
 // The protocol every record editor follows: one record at a time from a working copy, modified on every
 // edit, Apply writes it back to the data store, Discard reloads it, a modified record is never left
 // without asking, and the editor tells the rest of the program whether it holds unapplied changes.
-// The window part (the dialog bases) adds the buttons, focus and the open-window list.
+// The commands every record editor offers (rename, create new, recreate, find, previous and next, pick by
+// number) run from one table of control ids. The window part (the dialog bases) adds the buttons, focus and
+// the open-window list.
 
 #include <cstdint>
 #include <string>
@@ -11,6 +13,25 @@ class CSimpleEditorBase {
 public:
     static constexpr unsigned kIdsSaveQuestion = 133;
     static constexpr unsigned kIdsNotFound = 38;
+
+    // The controls of the shared record commands; 0 where an editor has none.
+    struct RecordCommandIds {
+        int selector = 0;       // the records by index
+        int sortedSelector = 0; // the records sorted by name
+        int rename = 0;
+        int createNew = 0;
+        int recreate = 0;
+        int nameMask = 0; // the text the search looks for
+        int find = 0;
+        int findNext = 0;
+        int findPrevious = 0;
+        int previous = 0;
+        int next = 0;
+        int pickId = 0;
+        int apply = 0;
+        int discard = 0;
+        int focus = 0; // where Apply and Discard leave the focus; the selector when 0
+    };
 
     virtual ~CSimpleEditorBase() = default;
 
@@ -44,6 +65,12 @@ public:
     // After the close question, shows the first record from start on (stepping by step) whose name holds
     // the mask in any case; when none does, says "%s not found." and the shown record stays.
     bool FindRecord(const std::wstring& mask, int start, int step);
+    // Shows another record; nothing happens for an index outside the records, and the selectors show the
+    // current record again when it may not be left.
+    void ShowRecord(int record);
+    // A click of one of the shared command buttons; false when id is none of them or nothing can be
+    // edited.
+    bool RunRecordCommand(int id);
 
     int GetRecord() const { return m_nRecord; }
     void SetRecord(int record) { m_nRecord = record; }
@@ -74,6 +101,13 @@ protected:
     }
     // The selectors show the current record again.
     virtual void ShowRecordInSelectors() {}
+    // The editor holds records it can edit, and how many.
+    virtual bool IsEditable() const { return false; }
+    virtual int GetRecordCount() const { return 0; }
+    // The text of the name mask control.
+    virtual std::wstring GetNameMask() { return {}; }
+    // Asks for a record number and shows that record.
+    virtual void PickRecordById() {}
 
     std::wstring m_strDialogName;
     bool m_bFirstShowPending = false;
@@ -84,4 +118,5 @@ protected:
     int m_nFocusId = 0;
     int m_nApplyId = 0;
     int m_nDiscardId = 0;
+    RecordCommandIds m_commands;
 };

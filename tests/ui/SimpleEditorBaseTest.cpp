@@ -36,9 +36,28 @@ public:
         return -1;
     }
     void ShowRecordInSelectors() override { events.push_back(L"selectors " + std::to_wstring(m_nRecord)); }
+    bool IsEditable() const override { return editable; }
+    int GetRecordCount() const override { return 3; }
+    std::wstring GetNameMask() override { return L"S"; }
+    void PickRecordById() override { events.push_back(L"pick id"); }
+    // Each shared command on a button of its own: 11 to 20.
+    void UseCommandButtons() {
+        m_commands = {.selector = 1,
+                      .sortedSelector = 2,
+                      .rename = 11,
+                      .createNew = 12,
+                      .recreate = 13,
+                      .nameMask = 3,
+                      .find = 14,
+                      .findNext = 15,
+                      .findPrevious = 16,
+                      .previous = 17,
+                      .next = 18,
+                      .pickId = 19};
+    }
 
     int saves = 0, focused = 0, pick = 3;
-    bool saveWorks = true, buttons = false, pickedForNew = false;
+    bool saveWorks = true, buttons = false, pickedForNew = false, editable = true;
     std::vector<std::pair<int, bool>> loads;
     std::vector<std::wstring> events;
 };
@@ -140,4 +159,46 @@ TEST(SimpleEditorBase, FindShowsTheMatchOrSaysNotFoundAndStays) {
     EXPECT_EQ(editor.GetRecord(), 0);
     EXPECT_EQ(answer.asked, L"Monster not found.");
     EXPECT_EQ(editor.events.back(), L"selectors 0");
+}
+
+TEST(SimpleEditorBase, SharedCommandButtonsRunTheirCommandWithinTheRecords) {
+    struct Case {
+        int start, button;
+        int shown;           // the record shown afterwards
+        std::wstring events; // what the editor was asked, in order
+    };
+    const Case cases[] = {
+        {1, 11, 1, L"rename 1;"}, {1, 12, 10, L"rename 10;"},
+        {1, 13, 1, L""},          {1, 14, 0, L""},
+        {0, 15, 1, L""},          {2, 16, 1, L""},
+        {1, 17, 0, L""},          {0, 17, 0, L""}, // no record before the first
+        {1, 18, 2, L""},          {2, 18, 2, L""}, // nor after the last
+        {1, 19, 1, L"pick id;"},
+    };
+    for (const Case& c : cases) {
+        Editor editor;
+        editor.UseCommandButtons();
+        editor.SetRecord(c.start);
+        EXPECT_TRUE(editor.RunRecordCommand(c.button)) << c.button;
+        EXPECT_EQ(editor.GetRecord(), c.shown) << c.start << " " << c.button;
+        std::wstring events;
+        for (const std::wstring& e : editor.events)
+            if (e.rfind(L"selectors", 0) != 0 && e.rfind(L"created", 0) != 0)
+                events += e + L";";
+        EXPECT_EQ(events, c.events) << c.start << " " << c.button;
+    }
+}
+
+TEST(SimpleEditorBase, SharedCommandsLeaveOtherButtonsAndUneditableRecordsAlone) {
+    Editor editor;
+    EXPECT_FALSE(editor.RunRecordCommand(0)) << "an editor without the buttons has id 0 for each";
+    EXPECT_FALSE(editor.RunRecordCommand(11));
+    editor.UseCommandButtons();
+    EXPECT_FALSE(editor.RunRecordCommand(0));
+    EXPECT_FALSE(editor.RunRecordCommand(25)) << "a button of the editor's own";
+    editor.editable = false;
+    for (int button = 11; button <= 19; ++button)
+        EXPECT_FALSE(editor.RunRecordCommand(button)) << button;
+    EXPECT_TRUE(editor.events.empty());
+    EXPECT_EQ(editor.GetRecord(), 0);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The record-editor protocol on a dialog, shared by the fixed-size and the resizable editors (Base is
 // CDialog or CDlgResizing). Modeless editors join the open-window list and become its current window when
-// activated; Apply and Discard go to the protocol; Cancel asks first; the window answers the "unapplied
-// changes?" message. Discard's key (Alt and its underlined letter, the letter that opens a menu of the
-// main window) asks first too while there are changes, so that a key meant for a menu loses nothing.
+// activated; Apply, Discard, the record selectors and the shared record commands (m_commands) go to the
+// protocol; Cancel asks first; the window answers the "unapplied changes?" message. Discard's key (Alt and
+// its underlined letter, the letter that opens a menu of the main window) asks first too while there are
+// changes, so that a key meant for a menu loses nothing.
 
 #include "app/AppObjects.h"
 #include "app/OpenWindowList.h"
@@ -52,7 +53,24 @@ protected:
             OnDiscard();
             return true;
         }
+        if (code == vl::kCbnSelEndOk && IsSelector(id) && IsEditable()) {
+            ShowRecord(RecordPickedInSelector(this, id, m_commands.selector));
+            return true;
+        }
+        if (code == vl::kBnClicked && RunRecordCommand(id))
+            return true;
         return Base::OnCommand(id, code);
+    }
+
+    bool IsSelector(int id) const {
+        return id != 0 && (id == m_commands.selector || id == m_commands.sortedSelector);
+    }
+    void ShowRecordInSelectors() override {
+        if (m_commands.selector != 0)
+            SelectRecordInSelectors(this, m_commands.selector, m_commands.sortedSelector, m_nRecord);
+    }
+    std::wstring GetNameMask() override {
+        return m_commands.nameMask != 0 ? GetDlgItemTextStr(this, m_commands.nameMask) : std::wstring();
     }
 
     void OnOK() override {}

@@ -19,11 +19,11 @@ CIncidentEditController::CIncidentEditController(CGameData& data) : mData(data) 
     mRecord.assign(std::size_t(size), 0);
 }
 
-std::size_t CIncidentEditController::RecordSize() const {
+std::size_t CIncidentEditController::StoredSize() const {
     return std::min(mRecord.size(), std::size_t(std::max(mData.GetRecordSize(W7Table::Incidents), 0)));
 }
 
-int CIncidentEditController::GetIncidentCount() const {
+int CIncidentEditController::GetCount() const {
     return IsUsable() ? mData.GetIncidentCount() : 0;
 }
 
@@ -39,13 +39,13 @@ void CIncidentEditController::Load(int incident) {
     mIndex = incident;
     std::fill(mRecord.begin(), mRecord.end(), std::uint8_t(0));
     if (const std::uint8_t* stored = mData.GetIncident(incident))
-        std::copy(stored, stored + RecordSize(), mRecord.begin());
+        std::copy(stored, stored + StoredSize(), mRecord.begin());
     mModified = false;
     mBackStack.clear();
 }
 
 bool CIncidentEditController::Apply() {
-    if (!IsUsable() || !mData.SetIncidentRecord(mIndex, mRecord.data(), RecordSize()))
+    if (!IsUsable() || !mData.SetIncidentRecord(mIndex, mRecord.data(), StoredSize()))
         return false;
     mModified = false;
     return true;
@@ -55,7 +55,7 @@ bool CIncidentEditController::RecreateFrom(int source) {
     const std::uint8_t* stored = IsUsable() ? mData.GetIncident(source) : nullptr;
     if (!stored)
         return false;
-    std::copy(stored, stored + RecordSize(), mRecord.begin());
+    std::copy(stored, stored + StoredSize(), mRecord.begin());
     mModified = true;
     mBackStack.clear();
     return true;
@@ -72,7 +72,7 @@ int CIncidentEditController::CreateFrom(int source) {
 
 bool CIncidentEditController::CatchUpWithStore() {
     const std::uint8_t* stored = IsUsable() && !mModified ? mData.GetIncident(mIndex) : nullptr;
-    if (!stored || std::equal(stored, stored + RecordSize(), mRecord.begin()))
+    if (!stored || std::equal(stored, stored + StoredSize(), mRecord.begin()))
         return false;
     Load(mIndex);
     return true;
@@ -86,7 +86,7 @@ std::wstring CIncidentEditController::StoredNameOf(int incident) const {
     const std::uint8_t* record = IsUsable() ? mData.GetIncident(incident) : nullptr;
     if (!record)
         return {};
-    return FormatRecordName(W7RecordRef(record, RecordSize(), mLayout).GetText(W7Incident::kName),
+    return FormatRecordName(W7RecordRef(record, StoredSize(), mLayout).GetText(W7Incident::kName),
                             mData.GetGameLanguage());
 }
 
@@ -94,7 +94,7 @@ void CIncidentEditController::SetName(const std::string& name) {
     const std::string kept = name.substr(0, kNameLength);
     if (GetName() != kept) {
         Ref().SetText(W7Incident::kName, kept);
-        Touch();
+        MarkModified();
     }
 }
 
@@ -162,7 +162,7 @@ int CIncidentEditController::SetNumber(IncidentNumber number, int value, int ele
         number == IncidentNumber::Sound && mGame == GameKind::W7Gold && kept > 0 ? kept + 1 : kept;
     if (Ref().Get(FieldOf(number), element) != stored) {
         Ref().Set(FieldOf(number), stored, element);
-        Touch();
+        MarkModified();
     }
     return kept;
 }
@@ -182,14 +182,14 @@ void CIncidentEditController::SetFlag(int bit, bool on) {
     const int next = on ? flags | bit : flags & ~bit;
     if (next != flags) {
         Ref().Set(W7Incident::kFlags, next);
-        Touch();
+        MarkModified();
     }
 }
 
 void CIncidentEditController::SetField(const W7Field& field, int value) {
     if (Ref().Get(field) != value) {
         Ref().Set(field, value);
-        Touch();
+        MarkModified();
     }
 }
 
@@ -219,7 +219,7 @@ void CIncidentEditController::SetAction(int action, const std::uint8_t* bytes) {
     if (at < 0 || std::memcmp(mRecord.data() + at, bytes, kActionSize) == 0)
         return;
     std::memcpy(mRecord.data() + at, bytes, kActionSize);
-    Touch();
+    MarkModified();
 }
 
 // ---- script slots ----
@@ -229,7 +229,7 @@ void CIncidentEditController::SetSlotBlock(int slot, int block) {
         return;
     if (SlotBlock(slot) != block) {
         Ref().Set(W7Incident::kScriptSlots, block, slot);
-        Touch();
+        MarkModified();
     }
 }
 
@@ -256,7 +256,7 @@ int CIncidentEditController::FindFirstUnusedBlock() {
     for (int i = 0; i < mData.GetIncidentCount(); ++i)
         if (i != mIndex)
             if (const std::uint8_t* record = mData.GetIncident(i))
-                mark(W7RecordRef(record, RecordSize(), mLayout));
+                mark(W7RecordRef(record, StoredSize(), mLayout));
     mark(Ref());
     // Block 0 stands for an unused slot, so it is never offered.
     for (int block = 1; block < blocks; ++block)
@@ -273,7 +273,7 @@ std::vector<int> CIncidentEditController::OtherIncidentsUsing(int block) const {
         const std::uint8_t* record = mData.GetIncident(i);
         if (!record)
             continue;
-        const W7RecordRef incident(record, RecordSize(), mLayout);
+        const W7RecordRef incident(record, StoredSize(), mLayout);
         for (int slot = 0; slot < kIncidentSlots; ++slot)
             if (incident.Get(W7Incident::kScriptSlots, slot) == block) {
                 found.push_back(i);

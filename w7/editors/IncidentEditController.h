@@ -7,6 +7,7 @@
 
 #include "app/GameConstants.h"
 #include "app/W7Records.h"
+#include "ui/RecordEditController.h"
 #include "w7/maps/ScriptCommandDescriber.h"
 
 #include <cstdint>
@@ -41,39 +42,33 @@ inline constexpr int kIncidentNoMindread = 8;
 inline constexpr int kIncidentSlots = 20;
 inline constexpr int kScriptCommands = 8;
 
-class CIncidentEditController {
+class CIncidentEditController : public CRecordEditController {
 public:
     // The store must hold a W6/W7 game; otherwise nothing is edited (IsUsable false).
     explicit CIncidentEditController(CGameData& data);
 
-    bool IsUsable() const { return !mRecord.empty(); }
     GameKind Game() const { return mGame; }
     bool IsW6() const { return mGame == GameKind::W6; }
     W7RecordRef Ref() { return W7RecordRef(mRecord.data(), mRecord.size(), mLayout); }
     W7RecordRef Ref() const { return W7RecordRef(mRecord.data(), mRecord.size(), mLayout); }
-    const std::vector<std::uint8_t>& Record() const { return mRecord; }
 
     // ----- The record -----
 
-    int GetIndex() const { return mIndex; }
-    int GetIncidentCount() const;
+    int GetCount() const override;
     int GetScriptCount() const;
     // Shows the stored incident, unmodified; the jump back-stack is emptied.
-    void Load(int incident);
-    bool Apply();
-    bool IsModified() const { return mModified; }
-    void Touch() { mModified = true; }
-    // The stored bytes of another incident become the shown record, modified; the index stays.
-    bool RecreateFrom(int source);
-    // Appends a copy of `source` and shows it, unmodified; -1 when the store refused (it has said why).
-    int CreateFrom(int source);
+    void Load(int incident) override;
+    bool Apply() override;
+    // The index stays; the store says why it refused a new incident.
+    bool RecreateFrom(int source) override;
+    int CreateFrom(int source) override;
     // Another editor may have changed the stored incident: an unmodified record is loaded again when it
     // differs from the store; true when it was.
     bool CatchUpWithStore();
 
     std::string GetName() const { return Ref().GetText(W7Incident::kName); }
     std::wstring DisplayName() const;
-    std::wstring StoredNameOf(int incident) const;
+    std::wstring StoredNameOf(int incident) const override;
     // At most 15 characters are kept.
     void SetName(const std::string& name);
     static constexpr int kNameLength = 15;
@@ -136,14 +131,12 @@ public:
     static bool IsReturn(int type) { return type == 0 || (type >= 18 && type <= 24); }
 
 private:
-    std::size_t RecordSize() const;
+    // The bytes of an incident the store holds (the working copy may be longer).
+    std::size_t StoredSize() const;
     const W7Field& FieldOf(IncidentNumber number) const;
 
     CGameData& mData;
     GameKind mGame = GameKind::W7Dos;
     W7Layout mLayout = W7Layout::W7;
-    int mIndex = 0;
-    bool mModified = false;
-    std::vector<std::uint8_t> mRecord;
     std::vector<int> mBackStack;
 };

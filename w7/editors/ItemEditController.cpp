@@ -71,9 +71,7 @@ CItemEditController::CItemEditController(CGameData& data) : mData(data) {
     mGame = data.GetGameKind();
     mLayout = data.GetW7Layout();
     mRecord.assign(std::size_t(std::max(data.GetRecordSize(W7Table::Items), 0)), 0);
-    const int count = data.GetItemCount();
-    for (int i = 0; i < count; ++i)
-        mNames.push_back(StoredNameOf(i));
+    ReadNames(data.GetItemCount());
 }
 
 W7RecordRef CItemEditController::View() const {
@@ -103,10 +101,7 @@ void CItemEditController::Load(int item) {
 bool CItemEditController::Apply() {
     if (!IsUsable() || !mData.SetItemRecord(mIndex, mRecord.data(), mRecord.size()))
         return false;
-    if (mIndex >= 0 && mIndex < int(mNames.size())) {
-        mNames[std::size_t(mIndex)] = StoredNameOf(mIndex);
-        NameChanged(mIndex);
-    }
+    TakeAppliedName();
     mModified = false;
     return true;
 }
@@ -132,19 +127,7 @@ std::string CItemEditController::GetStoredName() const {
 bool CItemEditController::CatchUpWithStore() {
     if (!IsUsable())
         return false;
-    const int count = mData.GetItemCount();
-    for (int item = 0; item < count; ++item) {
-        if (item == mIndex && mModified)
-            continue; // the user's unapplied name stays
-        std::wstring name = StoredNameOf(item);
-        if (item >= int(mNames.size()))
-            mNames.push_back(std::move(name));
-        else if (mNames[std::size_t(item)] != name)
-            mNames[std::size_t(item)] = std::move(name);
-        else
-            continue;
-        NameChanged(item);
-    }
+    CatchUpNames(mData.GetItemCount(), true);
     if (mModified)
         return false;
     const std::uint8_t* stored = mData.GetItem(mIndex);
@@ -152,19 +135,6 @@ bool CItemEditController::CatchUpWithStore() {
         return false;
     Load(mIndex);
     return true;
-}
-
-void CItemEditController::NameChanged(int item) {
-    if (std::find(mChangedNames.begin(), mChangedNames.end(), item) == mChangedNames.end())
-        mChangedNames.push_back(item);
-}
-
-std::vector<int> CItemEditController::TakeChangedNames() {
-    return std::exchange(mChangedNames, {});
-}
-
-int CItemEditController::Find(const std::wstring& mask, int start, int step) const {
-    return FindItemName(mNames, mask, start, step);
 }
 
 // ---- fields ----

@@ -8,6 +8,7 @@
 #include "app/DiceValue.h"
 #include "app/GameConstants.h"
 #include "app/W7Records.h"
+#include "ui/RecordEditController.h"
 #include "w7/editors/ItemSwap.h"
 
 #include <cstdint>
@@ -53,52 +54,38 @@ struct ItemSwapCheck {
     bool leavesLoot = false;
 };
 
-class CItemEditController {
+class CItemEditController : public CRecordEditController {
 public:
     // The store must hold a W6/W7 game; otherwise the controller edits nothing (IsUsable false).
     explicit CItemEditController(CGameData& data);
 
-    bool IsUsable() const { return !mRecord.empty(); }
     GameKind Game() const { return mGame; }
     bool IsW6() const { return mGame == GameKind::W6; }
     CGameData& Data() const { return mData; }
 
     // ----- The record -----
 
-    int GetRecord() const { return mIndex; }
+    // The items the names know of.
+    int GetCount() const override { return int(mNames.size()); }
     // Shows the stored item, unmodified (an index outside the items keeps the bytes of the working copy,
     // and Apply then stores nothing).
-    void Load(int item);
-    // Copies the working copy into the store; false keeps it modified.
-    bool Apply();
-    bool IsModified() const { return mModified; }
-    void SetModified(bool modified) { mModified = modified; }
-    const std::vector<std::uint8_t>& GetWorkingCopy() const { return mRecord; }
-    // The working copy's bytes, for the dialogs that edit part of it; call MarkModified after a change.
-    std::uint8_t* RecordBytes() { return mRecord.data(); }
-    std::size_t RecordSize() const { return mRecord.size(); }
-    void MarkModified() { mModified = true; }
+    void Load(int item) override;
+    bool Apply() override;
     W7RecordRef View() const;
     int Get(const W7Field& field) const { return View().Get(field); }
 
     // ----- Names -----
 
-    // The display names of the items in index order, as stored (the shown item's only after Apply).
-    const std::vector<std::wstring>& GetNames() const { return mNames; }
-    int GetItemCount() const { return int(mNames.size()); }
-    std::wstring StoredNameOf(int item) const;
+    // The display names of the items, as stored.
+    std::wstring StoredNameOf(int item) const override;
     // The shown name of the working copy.
     std::wstring GetName() const;
     int GetNameLength() const { return IsW6() ? 15 : 21; }
     // Other editors may have changed, added or swapped items: the names take what is stored (the shown
     // item's only when unmodified) and an unmodified working copy that differs from the store is loaded
     // again; true when it was.
+    // Names change by Apply, a swap, a new item or a catch-up.
     bool CatchUpWithStore();
-    // The items whose name changed or was added since the last call (by Apply, a swap, a new item or a
-    // catch-up), for the lists that show the names.
-    std::vector<int> TakeChangedNames();
-    // The next item whose name holds the mask (any case), walking from start by step; -1 past the ends.
-    int Find(const std::wstring& mask, int start, int step) const;
 
     // ----- Fields -----
 
@@ -172,10 +159,8 @@ public:
 
     // ----- Record commands -----
 
-    // Stores a copy of `source` as a new item and shows it, unmodified; -1 when nothing was created.
-    int CreateFrom(int source);
-    // The stored record of `source` becomes the working copy of the shown item, modified.
-    bool RecreateFrom(int source);
+    int CreateFrom(int source) override;
+    bool RecreateFrom(int source) override;
     // What swapping the shown item with `other` would meet.
     ItemSwapCheck CheckSwap(int other) const;
     // Swaps the shown item with `other`, records and scenario references, and shows `other`; nothing
@@ -185,14 +170,8 @@ public:
 private:
     W7RecordRef Edit();
     void SetField(const W7Field& field, int value);
-    void NameChanged(int item);
 
     CGameData& mData;
     GameKind mGame = GameKind::W7Dos;
     W7Layout mLayout = W7Layout::W7;
-    int mIndex = 0;
-    bool mModified = false;
-    std::vector<std::uint8_t> mRecord;
-    std::vector<std::wstring> mNames;
-    std::vector<int> mChangedNames;
 };

@@ -4,19 +4,12 @@
 #include "platform/FormatW.h"
 
 #include <algorithm>
-#include <cwctype>
 
 namespace {
 
 const unsigned kIdsCurio = 1430;
 
 } // namespace
-
-std::wstring UpperCaseName(std::wstring text) {
-    for (wchar_t& c : text)
-        c = wchar_t(std::towupper(wint_t(c)));
-    return text;
-}
 
 int ClampItemResistancePercent(GameKind game, int percent) {
     return std::clamp(percent, 0, game == GameKind::W6 ? 125 : 150);
@@ -101,12 +94,4 @@ std::wstring FormatCurioText(int curio, const std::wstring& assaySkill) {
 
 int StoreSignedByte(int typed) {
     return int(std::int8_t(std::uint8_t(typed & 0xFF)));
-}
-
-int FindItemName(const std::vector<std::wstring>& names, const std::wstring& mask, int start, int step) {
-    const std::wstring wanted = UpperCaseName(mask);
-    for (int i = start; i >= 0 && i < int(names.size()); i += step)
-        if (UpperCaseName(names[std::size_t(i)]).find(wanted) != std::wstring::npos)
-            return i;
-    return -1;
 }

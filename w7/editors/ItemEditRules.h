@@ -48,9 +48,3 @@ int EncodeSpecialPower(GameKind game, const SpecialPowerChoice& choice, int curr
 std::wstring FormatCurioText(int curio, const std::wstring& assaySkill);
 // What a signed byte field keeps of a typed number: its low eight bits, read signed.
 int StoreSignedByte(int typed);
-
-// The next item whose upper-cased name holds the upper-cased mask, walking from `start` by `step` (+1 or
-// -1); -1 when the walk leaves the list. An empty mask matches the first name tried.
-int FindItemName(const std::vector<std::wstring>& names, const std::wstring& mask, int start, int step);
-// The name in upper case, as record names are compared and renamed.
-std::wstring UpperCaseName(std::wstring text);

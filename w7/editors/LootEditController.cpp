@@ -48,8 +48,7 @@ CLootEditController::CLootEditController(CGameData& data, CRecordNameFiles* name
     mLayout = data.GetW7Layout();
     mRecord.assign(std::size_t(std::max(data.GetRecordSize(W7Table::Loot), 0)), 0);
     mRows.resize(std::size_t(W7Loot::kEntries.count[int(mLayout)]));
-    for (int i = 0; i < data.GetLootCount(); ++i)
-        mNames.push_back(StoredNameOf(i));
+    ReadNames(data.GetLootCount());
 }
 
 // ---- the record ----
@@ -185,17 +184,7 @@ int CLootEditController::CreateFrom(int source) {
 bool CLootEditController::CatchUpWithStore() {
     if (!IsUsable())
         return false;
-    const int count = mData.GetLootCount();
-    for (int loot = 0; loot < count; ++loot) {
-        std::wstring name = StoredNameOf(loot);
-        if (loot >= int(mNames.size()))
-            mNames.push_back(name);
-        else if (mNames[std::size_t(loot)] != name)
-            mNames[std::size_t(loot)] = name;
-        else
-            continue;
-        mChangedNames.push_back(loot);
-    }
+    CatchUpNames(mData.GetLootCount(), false);
     const std::uint8_t* stored = mData.GetLootRecord(mIndex);
     if (mModified || !stored || std::equal(mRecord.begin(), mRecord.end(), stored))
         return false;
@@ -205,31 +194,19 @@ bool CLootEditController::CatchUpWithStore() {
 
 // ---- names ----
 
-int CLootEditController::GetLootCount() const {
-    return int(mNames.size());
-}
-
 std::wstring CLootEditController::StoredNameOf(int loot) const {
     std::wstring name = mNameFiles ? mNameFiles->GetLootName(loot) : std::wstring();
     return name.empty() ? vl::FormatW(LoadResString(kIdsLootPattern), loot) : name;
 }
 
 void CLootEditController::SetName(const std::wstring& name) {
-    if (!IsUsable() || mIndex < 0 || mIndex >= GetLootCount())
+    if (!IsUsable() || mIndex < 0 || mIndex >= GetCount())
         return;
     const std::wstring kept = name.substr(0, kNameLength);
     if (mNameFiles)
         mNameFiles->SetLootName(mIndex, kept);
     mNames[std::size_t(mIndex)] = kept;
-    mChangedNames.push_back(mIndex);
-}
-
-std::vector<int> CLootEditController::TakeChangedNames() {
-    std::vector<int> changed;
-    changed.swap(mChangedNames);
-    std::sort(changed.begin(), changed.end());
-    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    return changed;
+    NameChanged(mIndex);
 }
 
 // ---- entry rows ----
@@ -247,7 +224,7 @@ void CLootEditController::SetKind(int row, int kind) {
     // The typed chance moves into the range of the new kind.
     r.chance = kind == kLootAdvancedItem ? SnapLootDelay(Clamp(r.chance, kDelayLimit))
                                          : Clamp(r.chance, kChanceLimit);
-    Touch();
+    MarkModified();
 }
 
 LootLimit CLootEditController::GetLimit(int row, LootNumber number) const {
@@ -290,7 +267,7 @@ int CLootEditController::SetNumber(int row, LootNumber number, int typed) {
     }
     if (*field != kept) {
         *field = kept;
-        Touch();
+        MarkModified();
     }
     return kept;
 }
@@ -307,7 +284,7 @@ void CLootEditController::PickItem(int row, int item) {
     LootRow& r = mRows[std::size_t(row)];
     r.firstItem = item;
     r.count = Clamp(r.count, GetLimit(row, LootNumber::Count));
-    Touch();
+    MarkModified();
 }
 
 // ---- traps ----
@@ -316,7 +293,7 @@ void CLootEditController::SetTrap(int trap, bool on) {
     if (trap < 0 || trap >= TrapCount() || HasTrap(trap) == on)
         return;
     mTrapBits ^= 1u << trap;
-    Touch();
+    MarkModified();
 }
 
 LootLimit CLootEditController::GetTrapLevelLimit() {
@@ -327,7 +304,7 @@ int CLootEditController::SetTrapLevel(int level) {
     const int kept = Clamp(level, kTrapLevelLimit);
     if (kept != mTrapLevel) {
         mTrapLevel = kept;
-        Touch();
+        MarkModified();
     }
     return kept;
 }
@@ -340,14 +317,14 @@ bool CLootEditController::StepTrapLevel(int delta) {
 void CLootEditController::SetExplodesAnyway(bool explode) {
     if (explode != mExplode) {
         mExplode = explode;
-        Touch();
+        MarkModified();
     }
 }
 
 void CLootEditController::SetChest(int chest) {
     if (chest >= 0 && chest <= 2 && chest != mChest) {
         mChest = chest;
-        Touch();
+        MarkModified();
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/GameConstants.h"
 #include "app/W7Records.h"
+#include "ui/RecordEditController.h"
 #include "w7/editors/LootRecord.h"
 #include "w7/maps/W7Map.h"
 
@@ -46,13 +47,12 @@ struct LootPlace {
     W7MapCellPos cell;
 };
 
-class CLootEditController {
+class CLootEditController : public CRecordEditController {
 public:
     // The store must hold a W6/W7 game; otherwise the controller edits nothing (IsUsable false). The names
     // are the user's loot names; without them every loot has the name its index gives.
     CLootEditController(CGameData& data, CRecordNameFiles* names);
 
-    bool IsUsable() const { return !mRecord.empty(); }
     GameKind Game() const { return mGame; }
     bool IsW6() const { return mGame == GameKind::W6; }
     int EntryCount() const { return int(mRows.size()); }
@@ -60,33 +60,28 @@ public:
 
     // ----- The record -----
 
-    int GetRecord() const { return mIndex; }
     // Shows the stored loot, unmodified.
-    void Load(int loot);
+    void Load(int loot) override;
     // Turns the rows and traps into the working copy and stores it; false keeps it modified.
-    bool Apply();
-    bool IsModified() const { return mModified; }
-    void SetModified(bool modified) { mModified = modified; }
+    bool Apply() override;
     // The bytes Apply stores (the rows are packed first).
     std::vector<std::uint8_t> GetPackedRecord() const;
-    // The stored bytes of another loot become the shown record, modified.
-    bool RecreateFrom(int source);
-    // Stores a copy of `source` as a new loot named "<new loot>" and shows it, unmodified; -1 when the
-    // store refused (it has said why).
-    int CreateFrom(int source);
+    bool RecreateFrom(int source) override;
+    // The new loot is named "<new loot>"; the store says why it refused one.
+    int CreateFrom(int source) override;
     // Another editor may have changed or added loot: the names take the stored ones and an unmodified
     // record is loaded again when it differs from the store; true when it was.
     bool CatchUpWithStore();
 
     // ----- Names -----
 
-    int GetLootCount() const;
-    const std::vector<std::wstring>& GetNames() const { return mNames; }
+    // The loot the names know of.
+    int GetCount() const override { return int(mNames.size()); }
+    // The user's name of a loot, or the one its index gives.
+    std::wstring StoredNameOf(int loot) const override;
     static constexpr int kNameLength = 56;
     // The user's name of the shown loot; the record is not touched.
     void SetName(const std::wstring& name);
-    // The loot whose names changed or were added since the last call.
-    std::vector<int> TakeChangedNames();
 
     // ----- Entry rows -----
 
@@ -134,23 +129,16 @@ public:
     std::vector<LootPlace> FindPlaces() const;
 
 private:
-    void Touch() { mModified = true; }
     void ReadRows();
     void Pack(std::vector<std::uint8_t>& record) const;
-    std::wstring StoredNameOf(int loot) const;
 
     CGameData& mData;
     CRecordNameFiles* mNameFiles;
     GameKind mGame = GameKind::W7Dos;
     W7Layout mLayout = W7Layout::W7;
-    int mIndex = 0;
-    bool mModified = false;
-    std::vector<std::uint8_t> mRecord;
     std::vector<LootRow> mRows;
     std::uint32_t mTrapBits = 0;
     int mTrapLevel = 0;
     bool mExplode = false;
     int mChest = 0;
-    std::vector<std::wstring> mNames;
-    std::vector<int> mChangedNames;
 };

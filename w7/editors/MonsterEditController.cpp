@@ -25,9 +25,10 @@ CMonsterEditController::CMonsterEditController(CGameData& data, std::function<bo
     mLayout = data.GetW7Layout();
     const int size = std::max(data.GetRecordSize(W7Table::Monsters), W7Monster::kSize[int(mLayout)]);
     mRecord.assign(std::size_t(size), 0);
+    ReadNames(GetCount());
 }
 
-int CMonsterEditController::GetMonsterCount() const {
+int CMonsterEditController::GetCount() const {
     return IsUsable() ? mData.GetMonsterCount() : 0;
 }
 
@@ -67,6 +68,7 @@ bool CMonsterEditController::Apply() {
     const std::size_t size = std::size_t(std::max(mData.GetRecordSize(W7Table::Monsters), 0));
     if (!mData.SetMonsterRecord(mIndex, mRecord.data(), std::min(size, mRecord.size())))
         return false;
+    TakeAppliedName();
     mModified = false;
     return true;
 }
@@ -85,8 +87,11 @@ int CMonsterEditController::CreateFrom(int source) {
     if (!IsUsable())
         return -1;
     const int created = NewMonsterFrom(mData, source);
-    if (created >= 0)
-        Load(created);
+    if (created < 0)
+        return -1;
+    // Names stay indexed by monster, also for monsters another editor added meanwhile.
+    CatchUpNames(GetCount(), false);
+    Load(created);
     return created;
 }
 
@@ -206,7 +211,7 @@ int CMonsterEditController::SetNumber(MonsterNumber number, int value, int eleme
         stored = kept + 1;
     if (ref.Get(*field, fieldElement) != stored) {
         ref.Set(*field, stored, fieldElement);
-        Touch();
+        MarkModified();
     }
     return kept;
 }
@@ -230,7 +235,7 @@ void CMonsterEditController::Write(const W7Field& field, int value, int element)
     W7RecordRef ref = Ref();
     if (ref.Has(field, element) && ref.Get(field, element) != value) {
         ref.Set(field, value, element);
-        Touch();
+        MarkModified();
     }
 }
 
@@ -249,13 +254,13 @@ std::wstring CMonsterEditController::StoredNameOf(int monster, int element) cons
 void CMonsterEditController::SetName(int element, const std::string& name) {
     if (GetName(element) != name) {
         Ref().SetText(W7Monster::kNames, name, element);
-        Touch();
+        MarkModified();
     }
 }
 
 void CMonsterEditController::SetDice(const W7Field& field, const DiceValue& dice) {
     Ref().SetDice(field, dice);
-    Touch();
+    MarkModified();
 }
 
 void CMonsterEditController::SetType(int type) {
@@ -275,7 +280,7 @@ void CMonsterEditController::SetAttackRange(int attack, int range) {
     W7RecordRef slot = Ref().Sub(W7Monster::kAttacks, attack);
     if (slot.IsValid() && range >= 0 && slot.Get(W7MonsterAttack::kRange) != range) {
         slot.Set(W7MonsterAttack::kRange, range);
-        Touch();
+        MarkModified();
     }
 }
 
@@ -285,7 +290,7 @@ void CMonsterEditController::SetAttackSlays(int attack, int type) {
         type = kNoType;
     if (slot.IsValid() && slot.Has(W7MonsterAttack::kSlays) && slot.Get(W7MonsterAttack::kSlays) != type) {
         slot.Set(W7MonsterAttack::kSlays, type);
-        Touch();
+        MarkModified();
     }
 }
 
@@ -303,7 +308,7 @@ void CMonsterEditController::SetLoot(int loot) {
     Ref().Set(W7Monster::kLoot, loot);
     Ref().Set(W7Monster::kLootCopy, loot);
     if (changed)
-        Touch();
+        MarkModified();
 }
 
 void CMonsterEditController::SetCompanion(int companion, int monster) {

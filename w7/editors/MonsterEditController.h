@@ -7,6 +7,7 @@
 #include "app/DiceValue.h"
 #include "app/GameConstants.h"
 #include "app/W7Records.h"
+#include "ui/RecordEditController.h"
 
 #include <cstdint>
 #include <functional>
@@ -48,37 +49,30 @@ inline constexpr int kPatchManySwings = 28;
 // The class whose monsters are rogues by nature.
 inline constexpr int kRogueMonsterType = 3;
 
-class CMonsterEditController {
+class CMonsterEditController : public CRecordEditController {
 public:
     // The store must hold a W6/W7 game; otherwise nothing is edited (IsUsable false). isPatchApplied tells
     // which game-program patches are applied (none when empty).
     CMonsterEditController(CGameData& data, std::function<bool(int)> isPatchApplied);
 
-    bool IsUsable() const { return !mRecord.empty(); }
     GameKind Game() const { return mGame; }
     bool IsW6() const { return mGame == GameKind::W6; }
     W7RecordRef Ref() { return W7RecordRef(mRecord.data(), mRecord.size(), mLayout); }
     W7RecordRef Ref() const { return W7RecordRef(mRecord.data(), mRecord.size(), mLayout); }
-    const std::vector<std::uint8_t>& Record() const { return mRecord; }
-    std::vector<std::uint8_t>& MutableRecord() { return mRecord; }
 
     // ----- The record -----
 
-    int GetIndex() const { return mIndex; }
-    int GetMonsterCount() const;
+    int GetCount() const override;
     // Shows the stored monster, unmodified.
-    void Load(int monster);
+    void Load(int monster) override;
     // Apply refuses while the five target body-part chances sum to neither 0 nor 100 (the sum is kept in
-    // BadTargetSum) and the editor stays modified.
-    bool Apply();
-    int BadTargetSum() const { return mBadTargetSum; }
+    // GetBadTargetSum) and the editor stays modified.
+    bool Apply() override;
+    int GetBadTargetSum() const { return mBadTargetSum; }
     int TargetPartSum() const;
-    bool IsModified() const { return mModified; }
-    void Touch() { mModified = true; }
-    // The stored bytes of another monster become the shown record, modified; the index stays.
-    bool RecreateFrom(int source);
-    // Appends a copy of `source` and shows it, unmodified; -1 when the store refused (it has said why).
-    int CreateFrom(int source);
+    // The index stays; the store says why it refused a new monster.
+    bool RecreateFrom(int source) override;
+    int CreateFrom(int source) override;
 
     // ----- Numbers -----
 
@@ -95,7 +89,9 @@ public:
     std::string GetName(int element) const { return Ref().GetText(W7Monster::kNames, element); }
     // A name as the game shows it; StoredNameOf the first name of a stored monster.
     std::wstring DisplayName(int element) const;
-    std::wstring StoredNameOf(int monster, int element = 0) const;
+    // The selectors and the name list show the first name.
+    std::wstring StoredNameOf(int monster) const override { return StoredNameOf(monster, 0); }
+    std::wstring StoredNameOf(int monster, int element) const;
     void SetName(int element, const std::string& name);
     DiceValue GetDice(const W7Field& field) const { return Ref().GetDice(field); }
     void SetDice(const W7Field& field, const DiceValue& dice);
@@ -153,10 +149,7 @@ private:
     std::function<bool(int)> mPatch;
     GameKind mGame = GameKind::W7Dos;
     W7Layout mLayout = W7Layout::W7;
-    int mIndex = 0;
-    bool mModified = false;
     int mBadTargetSum = 0;
-    std::vector<std::uint8_t> mRecord;
 };
 
 // The nine attack-mode values of a monster in the damage reduction dialog: a working copy that OK writes

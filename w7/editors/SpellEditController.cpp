@@ -2,7 +2,7 @@
 
 #include "app/GameData.h"
 #include "app/TextHelper.h"
-#include "w7/editors/ItemEditRules.h"
+#include "ui/RecordEditController.h"
 #include "w7/media/TextDatabase.h"
 
 #include <algorithm>
@@ -49,7 +49,7 @@ std::vector<std::wstring> CSpellEditController::StoredNames() const {
 }
 
 int CSpellEditController::Find(const std::wstring& mask, int start, int step) const {
-    return FindItemName(StoredNames(), mask, start, step);
+    return FindRecordName(StoredNames(), mask, start, step);
 }
 
 bool CSpellEditController::HasSchools() const {

@@ -3,7 +3,7 @@
 #include "app/GameData.h"
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
-#include "w7/editors/ItemEditRules.h"
+#include "ui/RecordEditController.h"
 #include "w7/media/TextDatabase.h"
 
 #include <algorithm>

@@ -82,10 +82,7 @@ void CW8EncounterEditController::Load(int table) {
 bool CW8EncounterEditController::Apply() {
     if (!IsUsable() || !mStore->SetW8EncounterTable(mIndex, mRecord.data(), mRecord.size()))
         return false;
-    if (mIndex >= 0 && mIndex < int(mNames.size())) {
-        mNames[std::size_t(mIndex)] = StoredNameOf(mIndex);
-        NameChanged(mIndex);
-    }
+    TakeAppliedName();
     mModified = false;
     return true;
 }

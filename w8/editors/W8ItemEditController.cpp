@@ -33,6 +33,20 @@ const StepRule& RuleOf(W8ItemStep step) {
     return kStepRules[int(step)];
 }
 
+struct NumberRule {
+    const RecordField& field;
+    W8Range range;
+};
+// In the order of W8ItemNumber.
+const NumberRule kNumberRules[] = {{kWeight, {0, 2500}}, {kPrice, {0, 4000000}}, {kMaxPerSlot, {0, 250}}};
+
+const NumberRule& RuleOf(W8ItemNumber number) {
+    return kNumberRules[int(number)];
+}
+
+constexpr W8Range kSpellPowerRange{0, 255};
+constexpr W8Range kMissileRange{-1, 127};
+
 constexpr W8Range kRequirementRange{0, 125};
 constexpr W8Range kBonusRange{-125, 125};
 
@@ -60,6 +74,10 @@ constexpr int kFirstArmorType = 5;
 constexpr int kLastArmorType = 10;
 
 } // namespace
+
+W8Range GetW8ItemNumberRange(W8ItemNumber number) {
+    return RuleOf(number).range;
+}
 
 W8Range GetW8ItemStepRange(W8ItemStep step) {
     return RuleOf(step).range;
@@ -113,6 +131,40 @@ CW8ItemEditController::CW8ItemEditController(CGameData& data)
 int CW8ItemEditController::GetStep(W8ItemStep step) const {
     const StepRule& rule = RuleOf(step);
     return rule.range.Clamp(int(Get(rule.field, rule.element)));
+}
+
+int CW8ItemEditController::GetNumber(W8ItemNumber number) const {
+    const NumberRule& rule = RuleOf(number);
+    return rule.range.Clamp(int(Get(rule.field)));
+}
+
+void CW8ItemEditController::SetNumber(W8ItemNumber number, int value) {
+    const NumberRule& rule = RuleOf(number);
+    Set(rule.field, rule.range.Clamp(value));
+}
+
+bool CW8ItemEditController::HasDamageBonus() const {
+    return IsItemDamageBonusType(int(Get(kAppearance)));
+}
+
+int CW8ItemEditController::GetDamageBonusPercent() const {
+    return kW8DamageBonusPercentRange.Clamp(View().GetDice(kDamage).bonus * 10);
+}
+
+void CW8ItemEditController::SetDamageBonusPercent(int percent) {
+    DiceValue damage = View().GetDice(kDamage);
+    damage.bonus = std::int16_t(kW8DamageBonusPercentRange.Clamp(percent) / 10);
+    SetDamage(damage);
+}
+
+void CW8ItemEditController::SetDamage(const DiceValue& damage) {
+    Edit().SetDice(kDamage, damage);
+    MarkModified();
+}
+
+void CW8ItemEditController::SetCharges(const DiceValue& charges) {
+    Edit().SetDice(kCharges, charges);
+    MarkModified();
 }
 
 bool CW8ItemEditController::Step(W8ItemStep step, int delta) {
@@ -182,6 +234,78 @@ void CW8ItemEditController::SetFlag(W8ItemFlag flag, bool on) {
 
 int CW8ItemEditController::GetType() const {
     return int(Get(kType));
+}
+
+// ---- fields picked from lists ----
+
+void CW8ItemEditController::SetType(int type) {
+    Set(kType, type);
+}
+
+void CW8ItemEditController::SetRange(int range) {
+    Set(kRange, range);
+}
+
+void CW8ItemEditController::SetSlays(int monsterType) {
+    Set(kSlays, monsterType);
+}
+
+void CW8ItemEditController::SetArmorMatter(int matter) {
+    Set(kArmorMatter, matter);
+}
+
+void CW8ItemEditController::SetWeaponMatter(int matter) {
+    Set(kWeaponMatter, matter);
+}
+
+void CW8ItemEditController::SetUsageSkill(int skill) {
+    Set(kUsageSkill, std::int8_t(skill));
+}
+
+void CW8ItemEditController::SetArmorWeightClass(int weightClass) {
+    Set(kArmorWeightClass, weightClass);
+}
+
+void CW8ItemEditController::SetSpellUsageType(int usage) {
+    Set(kSpellUsageType, usage);
+}
+
+void CW8ItemEditController::SetChargesType(int type) {
+    Set(kChargesType, type);
+}
+
+void CW8ItemEditController::SetCursed(bool cursed) {
+    Set(kCursed, cursed ? 1 : 0);
+}
+
+void CW8ItemEditController::SetGender(bool male, bool female) {
+    const int others = int(Get(kGenderMask)) & ~3;
+    Set(kGenderMask, others | (male ? 1 : 0) | (female ? 2 : 0));
+}
+
+void CW8ItemEditController::SetRaceMask(std::int64_t mask) {
+    Set(kRaceMask, mask);
+}
+
+void CW8ItemEditController::SetProfessionMask(std::int64_t mask) {
+    Set(kProfessionMask, mask);
+}
+
+void CW8ItemEditController::SetSpell(int spell, int power) {
+    Set(kSpell, std::max(spell, 0));
+    Set(kSpellPower, kSpellPowerRange.Clamp(power));
+}
+
+void CW8ItemEditController::SetAppearance(int appearance) {
+    Set(kAppearance, appearance);
+}
+
+void CW8ItemEditController::SetMissile(int missile) {
+    Set(kMissile, kMissileRange.Clamp(missile));
+}
+
+void CW8ItemEditController::SetCraftItem(int slot, int item) {
+    Set(kCraftItems, item, slot);
 }
 
 bool CW8ItemEditController::IsArmorType() const {

@@ -6,6 +6,7 @@
 // clamped and written back only when the user edits that field, so opening and applying an item never
 // changes a byte the user did not touch.
 
+#include "app/DiceValue.h"
 #include "app/W8Records.h"
 #include "w8/editors/W8RecordEditController.h"
 
@@ -15,6 +16,8 @@
 class CW8LevelStates;
 class W8EventLinkIndex;
 
+// The numbers typed in a number dialog.
+enum class W8ItemNumber { Weight, Price, MaxPerSlot };
 // The numbers stepped by spin buttons.
 enum class W8ItemStep { Initiative, ToHit, BonusSwings, ArmorClass, Curio, RegenHp, RegenStamina, RegenMana };
 // The index-and-value rows: two attribute and two skill requirements, the two bonuses and the crafting skill.
@@ -36,6 +39,10 @@ enum W8ItemFlag : int {
     kW8ItemReturns = 0x80,
 };
 
+// Weight in tenths of a pound up to 2500, price up to 4000000, up to 250 in one inventory slot.
+W8Range GetW8ItemNumberRange(W8ItemNumber number);
+// The damage bonus in per cent, of the types whose damage is a bonus.
+inline constexpr W8Range kW8DamageBonusPercentRange{0, 1000};
 W8Range GetW8ItemStepRange(W8ItemStep step);
 // The value range of a row: requirements and the crafting skill 0 to 125, bonuses -125 to 125.
 W8Range GetW8ItemRowRange(W8ItemRow row);
@@ -68,6 +75,17 @@ public:
 
     // ----- Numbers -----
 
+    // A typed number as shown (the stored value clamped into its range) and as stored (clamped).
+    int GetNumber(W8ItemNumber number) const;
+    void SetNumber(W8ItemNumber number, int value);
+    // The types whose damage is a bonus, which the editor asks for in per cent (0 to 1000; the record
+    // keeps tens of per cent).
+    bool HasDamageBonus() const;
+    int GetDamageBonusPercent() const;
+    void SetDamageBonusPercent(int percent);
+    void SetDamage(const DiceValue& damage);
+    void SetCharges(const DiceValue& charges);
+
     // The stepped number as shown (the stored value clamped into its range).
     int GetStep(W8ItemStep step) const;
     // One step up or down from the shown value, within the range; false when it stays.
@@ -96,6 +114,30 @@ public:
     int GetType() const;
     bool IsArmorType() const;
     bool IsHeldInHands() const;
+
+    // ----- Fields picked from lists -----
+
+    void SetType(int type);
+    void SetRange(int range);
+    void SetSlays(int monsterType);
+    void SetArmorMatter(int matter);
+    void SetWeaponMatter(int matter);
+    // 255 (the list's "<none>") is stored as the signed byte -1.
+    void SetUsageSkill(int skill);
+    void SetArmorWeightClass(int weightClass);
+    void SetSpellUsageType(int usage);
+    void SetChargesType(int type);
+    void SetCursed(bool cursed);
+    // The gender bits; the byte's other bits stay.
+    void SetGender(bool male, bool female);
+    void SetRaceMask(std::int64_t mask);
+    void SetProfessionMask(std::int64_t mask);
+    // No spell is 0; the power is kept within 0 to 255.
+    void SetSpell(int spell, int power);
+    void SetAppearance(int appearance);
+    // -1 for none, up to 127.
+    void SetMissile(int missile);
+    void SetCraftItem(int slot, int item);
 
     // ----- Names and links -----
 

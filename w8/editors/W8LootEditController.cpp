@@ -28,10 +28,7 @@ bool CW8LootEditController::SetName(const std::wstring& name) {
 bool CW8LootEditController::Apply() {
     if (!IsUsable() || mRecord.size() < kSize || !SetW8ItemTableRecord(mData, mIndex, mRecord.data()))
         return false;
-    if (mIndex >= 0 && mIndex < int(mNames.size())) {
-        mNames[std::size_t(mIndex)] = StoredNameOf(mIndex);
-        NameChanged(mIndex);
-    }
+    TakeAppliedName();
     mModified = false;
     return true;
 }

@@ -239,15 +239,15 @@ std::wstring CW8MonsterEditController::GetNumberText(W8MonsterNumber number, int
     return std::to_wstring(value);
 }
 
-bool CW8MonsterEditController::TypeNumber(W8MonsterNumber number, int element, const std::wstring& text) {
+bool CW8MonsterEditController::SetNumber(W8MonsterNumber number, const std::wstring& typed, int element) {
     const NumberRule& rule = RuleOf(number);
     if (element < 0 || element >= rule.elements)
         return false;
-    const long long typed = ParseW8MonsterTypedNumber(text);
-    const int value = Clamp(typed, rule.range);
+    const long long read = ParseW8MonsterTypedNumber(typed);
+    const int value = Clamp(read, rule.range);
     Set(GetW8MonsterNumberField(number, element), value);
     mModified = true;
-    return typed != value || rule.shown != Shown::Plain;
+    return read != value || rule.shown != Shown::Plain;
 }
 
 int CW8MonsterEditController::GetEvasionSign() const {
@@ -463,10 +463,10 @@ void CW8MonsterEditController::SetUnknown(int row, int value) {
 bool CW8MonsterEditController::Apply() {
     const int sum = GetEnemyBodyPartSum();
     if (sum != 0 && sum != 100) {
-        mBadSum = sum;
+        mBadTargetSum = sum;
         return false;
     }
-    mBadSum = 0;
+    mBadTargetSum = 0;
     return CW8RecordEditController::Apply();
 }
 

@@ -104,7 +104,7 @@ public:
     std::wstring GetNumberText(W8MonsterNumber number, int element = 0) const;
     // Stores a typed text, clamped into the range; true when the box must be rewritten with
     // GetNumberText (the value lay outside the range, or the box always shows its own form).
-    bool TypeNumber(W8MonsterNumber number, int element, const std::wstring& text);
+    bool SetNumber(W8MonsterNumber number, const std::wstring& typed, int element = 0);
     // -1: below zero (drawn green), 1: above (red), 0: the normal colour.
     int GetEvasionSign() const;
     // The sum of the five chances to attack the enemy's body parts; Apply needs 0 or 100.
@@ -175,15 +175,15 @@ public:
     // ----- Record commands -----
 
     // Refused (false, the editor stays modified) while the enemy body-part chances sum to neither 0 nor
-    // 100; BadSum then holds the sum.
+    // 100; GetBadTargetSum then holds the sum.
     bool Apply() override;
-    int GetBadSum() const { return mBadSum; }
+    int GetBadTargetSum() const { return mBadTargetSum; }
 
 protected:
     void ResetCopiedLinks(RecordView monster) override;
 
 private:
-    int mBadSum = 0;
+    int mBadTargetSum = 0;
 };
 
 // The loot entry dialog's rules on a copy of one 10-byte entry: an item or a loot table, its parameter

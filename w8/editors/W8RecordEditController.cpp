@@ -4,7 +4,6 @@
 #include "app/W8GameStore.h"
 #include "browsers/EntityNames.h"
 #include "platform/CodePage.h"
-#include "w7/editors/ItemEditRules.h"
 
 #include <algorithm>
 
@@ -18,7 +17,7 @@ CW8RecordEditController::CW8RecordEditController(CGameData& data, W8Database tab
     if (!file.IsLoaded() || file.IsDamaged())
         return;
     mRecord.assign(file.RecordSize(), 0);
-    ReadNames();
+    ReadNames(GetCount());
 }
 
 int CW8RecordEditController::GetCount() const {
@@ -33,34 +32,22 @@ std::size_t CW8RecordEditController::StoredLength(int index) const {
     return mStore ? mStore->GetRecordLength(mTable, index) : 0;
 }
 
-void CW8RecordEditController::ReadNames() {
-    mNames.clear();
-    for (int i = 0; i < GetCount(); ++i)
-        mNames.push_back(StoredNameOf(i));
-}
-
 // ---- the record ----
 
 void CW8RecordEditController::Load(int index) {
     if (!IsUsable())
         return;
     mIndex = index;
-    if (const std::uint8_t* stored = StoredRecord(index)) {
-        // A short record (a damaged table that still loaded) fills what it has; the rest stays zero.
-        const std::size_t length = std::min(StoredLength(index), mRecord.size());
-        std::fill(mRecord.begin(), mRecord.end(), std::uint8_t(0));
-        std::copy(stored, stored + length, mRecord.begin());
-    }
+    // A short record (a damaged table that still loaded) fills what it has; the rest becomes zero.
+    if (const std::uint8_t* stored = StoredRecord(index))
+        CopyIntoWorkingCopy(stored, StoredLength(index));
     mModified = false;
 }
 
 bool CW8RecordEditController::Apply() {
     if (!IsUsable() || !mStore->SetRecord(mTable, mIndex, mRecord.data(), mRecord.size()))
         return false;
-    if (mIndex >= 0 && mIndex < int(mNames.size())) {
-        mNames[std::size_t(mIndex)] = StoredNameOf(mIndex);
-        NameChanged(mIndex);
-    }
+    TakeAppliedName();
     mModified = false;
     return true;
 }
@@ -95,21 +82,6 @@ std::wstring CW8RecordEditController::StoredNameOf(int index) const {
     return name;
 }
 
-void CW8RecordEditController::NameChanged(int index) {
-    if (std::find(mChangedNames.begin(), mChangedNames.end(), index) == mChangedNames.end())
-        mChangedNames.push_back(index);
-}
-
-std::vector<int> CW8RecordEditController::TakeChangedNames() {
-    std::vector<int> changed;
-    changed.swap(mChangedNames);
-    return changed;
-}
-
-int CW8RecordEditController::Find(const std::wstring& mask, int start, int step) const {
-    return FindItemName(mNames, mask, start, step);
-}
-
 // ---- record commands ----
 
 int CW8RecordEditController::CreateFrom(int source) {
@@ -131,8 +103,7 @@ bool CW8RecordEditController::RecreateFrom(int source) {
     const std::uint8_t* stored = IsUsable() ? StoredRecord(source) : nullptr;
     if (!stored)
         return false;
-    std::fill(mRecord.begin(), mRecord.end(), std::uint8_t(0));
-    std::copy(stored, stored + std::min(StoredLength(source), mRecord.size()), mRecord.begin());
+    CopyIntoWorkingCopy(stored, StoredLength(source));
     ResetCopiedLinks(Edit());
     mModified = true;
     return true;

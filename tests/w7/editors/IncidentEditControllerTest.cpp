@@ -90,8 +90,8 @@ TEST(IncidentEditController, ApplyStoresTheEditedBytesAndKeepsTheOthers) {
     // Recreate From copies the whole record and leaves it modified.
     ASSERT_TRUE(edit->RecreateFrom(5));
     EXPECT_TRUE(edit->IsModified());
-    EXPECT_EQ(edit->GetIndex(), 3);
-    EXPECT_EQ(edit->Record(), g.Stored(5));
+    EXPECT_EQ(edit->GetRecord(), 3);
+    EXPECT_EQ(edit->GetWorkingCopy(), g.Stored(5));
     edit->SetName("A name longer than fifteen");
     EXPECT_EQ(edit->GetName(), "A name longer t");
 }
@@ -232,14 +232,14 @@ TEST(IncidentEditController, CreatesCopiesUpToTheStoresLimit) {
     auto edit = g.Edit(1);
     const int created = edit->CreateFrom(1);
     ASSERT_EQ(created, 16);
-    EXPECT_EQ(edit->GetIndex(), created);
+    EXPECT_EQ(edit->GetRecord(), created);
     EXPECT_FALSE(edit->IsModified());
     EXPECT_EQ(g.Stored(created), g.Stored(1));
     while (g.data->GetIncidentCount() < 256)
         ASSERT_GE(edit->CreateFrom(0), 0);
     EXPECT_EQ(edit->CreateFrom(0), -1) << "the 257th incident";
     EXPECT_EQ(messages, 1) << "the store says why";
-    EXPECT_EQ(edit->GetIndex(), 255) << "a refusal leaves the editor as it was";
+    EXPECT_EQ(edit->GetRecord(), 255) << "a refusal leaves the editor as it was";
     vl::SetMessageBoxHandler(previous);
 }
 

@@ -185,10 +185,10 @@ TEST(ItemEditController, FindWalksTheNamesEitherWay) {
     ControllerGame g("item-controller-find", fixtures::DemoGame::W7Dos);
     auto edit = g.Edit(2);
     const std::vector<std::wstring>& names = edit->GetNames();
-    ASSERT_EQ(edit->GetItemCount(), g.Data().GetItemCount());
+    ASSERT_EQ(edit->GetCount(), g.Data().GetItemCount());
     EXPECT_EQ(edit->Find(L"", 0, 1), 0) << "an empty mask matches the first item tried";
     EXPECT_EQ(edit->Find(L"", -1, -1), -1);
-    EXPECT_EQ(edit->Find(L"", edit->GetItemCount(), 1), -1);
+    EXPECT_EQ(edit->Find(L"", edit->GetCount(), 1), -1);
     std::wstring mask = names[3];
     ASSERT_FALSE(mask.empty());
     for (wchar_t& c : mask)
@@ -196,8 +196,7 @@ TEST(ItemEditController, FindWalksTheNamesEitherWay) {
     const int first = edit->Find(mask, 1, 1);
     EXPECT_GE(first, 1);
     EXPECT_LE(first, 3);
-    EXPECT_EQ(edit->Find(mask, edit->GetItemCount() - 1, -1),
-              edit->Find(names[3], edit->GetItemCount() - 1, -1));
+    EXPECT_EQ(edit->Find(mask, edit->GetCount() - 1, -1), edit->Find(names[3], edit->GetCount() - 1, -1));
 }
 
 TEST(ItemEditController, NewItemsAndRecreateKeepNamesByItem) {
@@ -218,7 +217,7 @@ TEST(ItemEditController, NewItemsAndRecreateKeepNamesByItem) {
     EXPECT_EQ(edit->GetRecord(), count + 1);
     EXPECT_FALSE(edit->IsModified());
     EXPECT_EQ(g.Stored(count + 1), g.Stored(1)) << "the copy is stored at once";
-    EXPECT_EQ(edit->GetItemCount(), count + 2);
+    EXPECT_EQ(edit->GetCount(), count + 2);
     EXPECT_EQ(edit->TakeChangedNames(), (std::vector<int>{count, count + 1}));
     edit->SetName("Latest");
     ASSERT_TRUE(edit->Apply());
@@ -392,7 +391,7 @@ TEST(ItemEditController, AW8StoreIsNotEdited) {
     EXPECT_FALSE(edit.RecreateFrom(1));
     EXPECT_EQ(edit.CheckSwap(2).verdict, ItemSwapCheck::Verdict::Refused);
     EXPECT_FALSE(edit.CatchUpWithStore());
-    EXPECT_EQ(edit.GetItemCount(), 0);
+    EXPECT_EQ(edit.GetCount(), 0);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// The value rules of the item editor: resistance slots, special power choices, curio thresholds, signed
-// bytes and the name search.
+// The value rules of the item editor: resistance slots, special power choices, curio thresholds and signed
+// bytes.
 
 #include "w7/editors/ItemEditRules.h"
 
@@ -77,16 +77,6 @@ TEST(ItemEditRules, CurioTextAndSignedBytes) {
     EXPECT_EQ(StoreSignedByte(300), 44);
     EXPECT_EQ(StoreSignedByte(200), -56);
     EXPECT_EQ(StoreSignedByte(-1), -1);
-}
-
-TEST(ItemEditRules, NameSearchWalksEitherWayAndStopsAtTheEnds) {
-    const std::vector<std::wstring> names = {L"Nothing", L"Short Sword", L"Long Bow", L"sword of fire"};
-    EXPECT_EQ(FindItemName(names, L"", 0, 1), 0);
-    EXPECT_EQ(FindItemName(names, L"SWORD", 0, 1), 1);
-    EXPECT_EQ(FindItemName(names, L"sword", 2, 1), 3);
-    EXPECT_EQ(FindItemName(names, L"sword", 2, -1), 1);
-    EXPECT_EQ(FindItemName(names, L"", -1, -1), -1) << "find previous on the first item";
-    EXPECT_EQ(FindItemName(names, L"axe", 0, 1), -1);
 }
 
 } // namespace

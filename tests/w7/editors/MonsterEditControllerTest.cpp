@@ -58,9 +58,9 @@ TEST(MonsterEditController, ApplyStoresOnlyWhenTheTargetPartChancesSumToNoneOrAH
         edit->SetNumber(MonsterNumber::FleeChance, 33);
         ASSERT_TRUE(edit->IsModified());
         EXPECT_EQ(edit->Apply(), c.stored) << c.reported;
-        EXPECT_EQ(edit->BadTargetSum(), c.reported);
+        EXPECT_EQ(edit->GetBadTargetSum(), c.reported);
         EXPECT_EQ(edit->IsModified(), !c.stored);
-        EXPECT_EQ(g.Stored(0) == edit->Record(), c.stored);
+        EXPECT_EQ(g.Stored(0) == edit->GetWorkingCopy(), c.stored);
     }
     // Only the edited bytes changed in the store.
     const Bytes after = g.Stored(0);
@@ -190,15 +190,15 @@ TEST(MonsterEditController, RecreateIsModifiedUntilDiscardAndCreateCopiesUpToThe
     const Bytes first = g.Stored(0);
     ASSERT_TRUE(edit->RecreateFrom(1));
     EXPECT_TRUE(edit->IsModified());
-    EXPECT_EQ(edit->Record(), g.Stored(1));
-    EXPECT_EQ(edit->GetIndex(), 0);
+    EXPECT_EQ(edit->GetWorkingCopy(), g.Stored(1));
+    EXPECT_EQ(edit->GetRecord(), 0);
     edit->Load(0); // Discard
-    EXPECT_EQ(edit->Record(), first);
+    EXPECT_EQ(edit->GetWorkingCopy(), first);
     EXPECT_FALSE(edit->IsModified());
 
     const int created = edit->CreateFrom(1);
     ASSERT_EQ(created, count);
-    EXPECT_EQ(edit->GetIndex(), created);
+    EXPECT_EQ(edit->GetRecord(), created);
     EXPECT_EQ(g.Stored(created), g.Stored(1));
     EXPECT_FALSE(edit->IsModified());
 }

@@ -142,6 +142,53 @@ TEST(W8ItemEditController, StepsStopAtTheEndsOfTheirRanges) {
     EXPECT_EQ(GetW8IdentifyPower(0), 1);
 }
 
+TEST(W8ItemEditController, NamedFieldsStoreWhatTheirPickersMayHoldAndNothingElse) {
+    using Edit = CW8ItemEditController;
+    struct Case {
+        const char* what;
+        void (*set)(Edit&);
+        const RecordField& field;
+        std::int64_t stored;
+    };
+    const Case cases[] = {
+        {"weight at its limit", [](Edit& e) { e.SetNumber(W8ItemNumber::Weight, 2500); }, kWeight, 2500},
+        {"weight past it", [](Edit& e) { e.SetNumber(W8ItemNumber::Weight, 2501); }, kWeight, 2500},
+        {"price below 0", [](Edit& e) { e.SetNumber(W8ItemNumber::Price, -1); }, kPrice, 0},
+        {"price past its limit", [](Edit& e) { e.SetNumber(W8ItemNumber::Price, 4000001); }, kPrice, 4000000},
+        {"per slot past 250", [](Edit& e) { e.SetNumber(W8ItemNumber::MaxPerSlot, 251); }, kMaxPerSlot, 250},
+        {"spell power past 255", [](Edit& e) { e.SetSpell(3, 300); }, kSpellPower, 255},
+        {"no spell is 0", [](Edit& e) { e.SetSpell(-1, 5); }, kSpell, 0},
+        {"missile at its limit", [](Edit& e) { e.SetMissile(127); }, kMissile, 127},
+        {"missile past it", [](Edit& e) { e.SetMissile(128); }, kMissile, 127},
+        {"no missile", [](Edit& e) { e.SetMissile(-5); }, kMissile, -1},
+        {"usage skill none", [](Edit& e) { e.SetUsageSkill(255); }, kUsageSkill, -1},
+    };
+    ItemGame g("w8-item-named");
+    for (const Case& c : cases) {
+        auto edit = g.Edit(1);
+        c.set(*edit);
+        EXPECT_TRUE(edit->IsModified()) << c.what;
+        EXPECT_EQ(edit->Get(c.field), c.stored) << c.what;
+    }
+    auto edit = g.Edit(1);
+    edit->SetDamageBonusPercent(455);
+    EXPECT_EQ(edit->View().GetDice(kDamage).bonus, 45) << "the record keeps tens of per cent";
+    edit->SetDamageBonusPercent(2000);
+    EXPECT_EQ(edit->GetDamageBonusPercent(), 1000);
+    edit->SetNumber(W8ItemNumber::Weight, 2600);
+    EXPECT_EQ(edit->GetNumber(W8ItemNumber::Weight), 2500);
+}
+
+TEST(W8ItemEditController, GenderBoxesChangeTheirTwoBitsOnly) {
+    ItemGame g("w8-item-gender");
+    g.Poke(1, kGenderMask.offset, 0xF1);
+    auto edit = g.Edit(1);
+    edit->SetGender(false, true);
+    EXPECT_EQ(edit->Get(kGenderMask), 0xF2);
+    edit->SetGender(true, true);
+    EXPECT_EQ(edit->Get(kGenderMask), 0xF3);
+}
+
 TEST(W8ItemEditController, AnOlderGameIdAboveZeroNamesOneItemOnly) {
     ItemGame g("w8-item-source-id");
     g.Poke(3, kSourceItemId.offset, 42);

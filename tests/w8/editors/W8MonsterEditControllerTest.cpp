@@ -64,7 +64,7 @@ TEST(W8MonsterEditController, TypedNumbersAreClampedAndShownInTheirOwnForm) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.number) << " " << c.element << " '"
                                         << std::string(c.typed, c.typed + wcslen(c.typed)) << "'");
-        EXPECT_EQ(edit.TypeNumber(c.number, c.element, c.typed), c.rewrite);
+        EXPECT_EQ(edit.SetNumber(c.number, c.typed, c.element), c.rewrite);
         EXPECT_EQ(edit.Get(GetW8MonsterNumberField(c.number, c.element)), c.stored);
         EXPECT_EQ(edit.GetNumberText(c.number, c.element), c.shown);
     }
@@ -86,7 +86,7 @@ TEST(W8MonsterEditController, AStoredValueOutOfRangeShowsClampedButIsKeptUntilEd
     EXPECT_EQ(g.Stored(2).GetInt(kCamouflage), 20) << "a field nobody touched keeps its byte";
     EXPECT_EQ(g.Stored(2).GetInt(kInitiative), 0);
     EXPECT_EQ(g.Stored(2).GetInt(kUnborn), 1);
-    edit.TypeNumber(N::Camouflage, 0, L"9");
+    edit.SetNumber(N::Camouflage, L"9");
     ASSERT_TRUE(edit.Apply());
     EXPECT_EQ(g.Stored(2).GetInt(kCamouflage), 9);
 }
@@ -102,13 +102,13 @@ TEST(W8MonsterEditController, ApplyNeedsTheEnemyBodyPartChancesToSumToNoneOrAHun
     for (const Case& c : cases) {
         edit.Load(1);
         for (int part = 0; part < 5; ++part)
-            edit.TypeNumber(N::EnemyBodyPart, part, std::to_wstring(c.chances[part]));
+            edit.SetNumber(N::EnemyBodyPart, std::to_wstring(c.chances[part]), part);
         EXPECT_EQ(edit.Apply(), c.stored);
         EXPECT_EQ(edit.IsModified(), !c.stored);
         // A refused Apply leaves the zeros stored by the case before.
         EXPECT_EQ(g.Stored(1).GetInt(kEnemyBodyPartChances, 0), c.stored ? c.chances[0] : 0);
     }
-    EXPECT_EQ(edit.GetBadSum(), 70);
+    EXPECT_EQ(edit.GetBadTargetSum(), 70);
 }
 
 TEST(W8MonsterEditController, TheNpcBitTurnsNoNpcIntoTheFirstAndAnNpcMonsterDropsItsNpcsLoot) {
@@ -238,7 +238,7 @@ TEST(W8MonsterEditController, CompanionsShowANameOnlyWithAChance) {
                           {900, 40, L"", L"40%"}};
     for (const Case& c : cases) {
         edit.SetCompanion(1, c.monster);
-        edit.TypeNumber(N::CompanionChance, 1, std::to_wstring(c.chance));
+        edit.SetNumber(N::CompanionChance, std::to_wstring(c.chance), 1);
         EXPECT_EQ(edit.GetCompanionName(1), c.name);
         EXPECT_EQ(edit.GetCompanionChanceText(1), c.chanceText);
     }
@@ -341,7 +341,7 @@ TEST(W8MonsterEditController, TheMoveRangeExperienceAndChecksStoreWhatIsShown) {
     edit.TypeMoveRange(L"x");
     EXPECT_EQ(edit.GetMoveRangeText(), L"0.000000");
     for (auto [value, sign] : {std::pair{L"-5", -1}, std::pair{L"3", 1}, std::pair{L"0", 0}}) {
-        edit.TypeNumber(N::EvasionAC, 0, value);
+        edit.SetNumber(N::EvasionAC, value);
         EXPECT_EQ(edit.GetEvasionSign(), sign);
     }
     edit.SetAttackUsed(2, true);

@@ -158,8 +158,15 @@ CExtListCtrl* List(wxWindow* dialog, int id, int width, int height) {
 // ---- construction ----
 
 CDlgW7EditIncident::CDlgW7EditIncident(wxWindow* parent)
-    : CDlgSimpleEditor(kIdd, kDialogName, parent), m_pData(GetGameData()), m_pText(GetTextHelper()),
-      m_pickers(DefaultPickers()) {
+    : CDlgRecordEditor(kIdd, kDialogName, parent,
+                       {.selector = kIdcSelector,
+                        .sortedSelector = kIdcSortedSelector,
+                        .rename = kIdcRename,
+                        .createNew = kIdcCreateNew,
+                        .recreate = kIdcRecreate,
+                        .apply = kIdcApply,
+                        .discard = kIdcDiscard}),
+      m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
     SetTitle(Text(0));
 }
 
@@ -187,13 +194,7 @@ void CDlgW7EditIncident::SetStartCommand(int ref) {
 
 wxSizer* CDlgW7EditIncident::CreateRecordPart() {
     auto* part = new wxBoxSizer(wxVERTICAL);
-    auto* selectors = new wxBoxSizer(wxHORIZONTAL);
-    selectors->Add(
-        new wxComboBox(this, kIdcSelector, "", wxDefaultPosition, wxSize(190, -1), 0, nullptr, wxCB_READONLY),
-        1, wxRIGHT, 4);
-    selectors->Add(new wxComboBox(this, kIdcSortedSelector, "", wxDefaultPosition, wxSize(190, -1), 0,
-                                  nullptr, wxCB_READONLY | wxCB_SORT),
-                   1);
+    wxSizer* selectors = MakeRecordSelectorRow(this, kIdcSelector, kIdcSortedSelector, 190);
     part->Add(selectors, 0, wxEXPAND | wxBOTTOM, 6);
     Row(part,
         {MakeLabel(this, Text(1)), MakeReadOnlyEdit(this, kIdcName, 170), MakeSmallButton(this, kIdcRename),
@@ -329,9 +330,6 @@ void CDlgW7EditIncident::CreateControls() {
 
 bool CDlgW7EditIncident::OnInitDialog() {
     CDlgSimpleEditor::OnInitDialog();
-    m_nFocusId = kIdcSelector;
-    m_nApplyId = kIdcApply;
-    m_nDiscardId = kIdcDiscard;
     if (m_pData && m_pText && m_pData->IsW6W7())
         m_pEdit = std::make_unique<CIncidentEditController>(*m_pData);
     if (!Editable()) {
@@ -363,7 +361,7 @@ bool CDlgW7EditIncident::OnInitDialog() {
         m_pReactions->InsertItem(action, L"");
 
     FillSelectors();
-    if (m_nRecord >= m_pEdit->GetIncidentCount())
+    if (m_nRecord >= m_pEdit->GetCount())
         m_nRecord = 0;
     LoadRecord(true);
     GetSizer()->SetSizeHints(this);
@@ -377,7 +375,7 @@ void CDlgW7EditIncident::OnDestroy() {
 }
 
 void CDlgW7EditIncident::FillSelectors() {
-    for (int i = 0; i < m_pEdit->GetIncidentCount(); ++i) {
+    for (int i = 0; i < m_pEdit->GetCount(); ++i) {
         const std::wstring name = m_pEdit->StoredNameOf(i);
         const std::wstring shown = GetEntityName(i, EntityKind(kEntityIncident), &name);
         AddComboItem(this, kIdcSelector, shown, i);
@@ -566,16 +564,6 @@ bool CDlgW7EditIncident::SaveRecord() {
                              GetEntityName(m_nRecord, EntityKind(kEntityIncident), &name));
     SetModified(false);
     return true;
-}
-
-void CDlgW7EditIncident::OnModifiedChanged(bool modified) {
-    CDlgSimpleEditor::OnModifiedChanged(modified);
-    if (m_pEdit && modified)
-        m_pEdit->Touch();
-}
-
-void CDlgW7EditIncident::Touch() {
-    SetModified(m_pEdit->IsModified());
 }
 
 std::intptr_t CDlgW7EditIncident::OnAppMessage(unsigned message, std::uintptr_t wParam,
@@ -801,10 +789,6 @@ bool CDlgW7EditIncident::PickSourceRecord(int& source, bool forNew) {
     return m_pickers.entity(this, EntityKind(kEntityIncident), source, forNew);
 }
 
-int CDlgW7EditIncident::CreateRecordFrom(int source) {
-    return m_pEdit->CreateFrom(source);
-}
-
 bool CDlgW7EditIncident::RecreateRecordFrom(int source) {
     if (!m_pEdit->RecreateFrom(source))
         return false;
@@ -821,17 +805,6 @@ void CDlgW7EditIncident::OnRecordCreated(int record) {
 
 void CDlgW7EditIncident::RenameRecord() {
     Rename();
-}
-
-void CDlgW7EditIncident::ShowRecordInSelectors() {
-    SelectRecordInSelectors(this, kIdcSelector, kIdcSortedSelector, m_nRecord);
-}
-
-void CDlgW7EditIncident::SwitchTo(int incident) {
-    if (!Editable() || incident < 0 || incident >= m_pEdit->GetIncidentCount())
-        return;
-    if (!SwitchRecord(incident))
-        ShowRecordInSelectors();
 }
 
 void CDlgW7EditIncident::ActivateRow(int listId, int row) {
@@ -892,9 +865,6 @@ bool CDlgW7EditIncident::OnButton(int id) {
         }
     const W7RecordRef ref = m_pEdit->Ref();
     switch (id) {
-    case kIdcRename:
-        Rename();
-        return true;
     case kIdcPickMonster:
         PickEntity(EntityKind(kEntityMonster), W7Incident::kMonster);
         return true;
@@ -933,12 +903,6 @@ bool CDlgW7EditIncident::OnButton(int id) {
     case kIdcMoveDown:
         MoveCommand(id == kIdcMoveUp);
         return true;
-    case kIdcCreateNew:
-        CreateNewRecord();
-        return true;
-    case kIdcRecreate:
-        RecreateRecord();
-        return true;
     default:
         return false;
     }
@@ -946,12 +910,8 @@ bool CDlgW7EditIncident::OnButton(int id) {
 
 bool CDlgW7EditIncident::OnCommand(int id, int code) {
     if (!Editable())
-        return CDlgSimpleEditor::OnCommand(id, code);
+        return CDlgRecordEditor::OnCommand(id, code);
     if (code == vl::kCbnSelEndOk) {
-        if (id == kIdcSelector || id == kIdcSortedSelector) {
-            SwitchTo(RecordPickedInSelector(this, id, kIdcSelector));
-            return true;
-        }
         if (id == kIdcAlliance && m_bLoaded) {
             if (auto* alliance = dynamic_cast<wxChoice*>(FindWindow(id));
                 alliance && alliance->GetSelection() >= 0) {
@@ -968,7 +928,7 @@ bool CDlgW7EditIncident::OnCommand(int id, int code) {
     } else if (code == vl::kBnClicked && m_bLoaded && OnButton(id)) {
         return true;
     }
-    return CDlgSimpleEditor::OnCommand(id, code);
+    return CDlgRecordEditor::OnCommand(id, code);
 }
 
 // ---- openers ----

@@ -6,7 +6,7 @@
 // position kept as "Game7EditIncident") or modal for one incident, optionally opening on one script command.
 
 #include "app/EntityKinds.h"
-#include "ui/windows/DlgSimpleEditor.h"
+#include "ui/windows/DlgRecordEditor.h"
 #include "w7/editors/IncidentEditController.h"
 
 #include <array>
@@ -26,7 +26,7 @@ class wxSpinEvent;
 class wxDataViewEvent;
 class wxActivateEvent;
 
-class CDlgW7EditIncident : public CDlgSimpleEditor {
+class CDlgW7EditIncident : public CDlgRecordEditor<CIncidentEditController> {
 public:
     enum {
         kIdd = 200,
@@ -139,21 +139,18 @@ protected:
     void CreateControls() override;
     bool OnInitDialog() override;
     bool OnCommand(int id, int code) override;
-    void OnModifiedChanged(bool modified) override;
     std::intptr_t OnAppMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
     void OnDestroy() override;
     bool PickSourceRecord(int& source, bool forNew) override;
-    int CreateRecordFrom(int source) override;
     bool RecreateRecordFrom(int source) override;
     void OnRecordCreated(int record) override;
     void RenameRecord() override;
-    void ShowRecordInSelectors() override;
 
 private:
-    bool Editable() const { return m_pEdit && m_pEdit->IsUsable(); }
     wxSizer* CreateRecordPart();
     wxSizer* CreateTextPart();
     wxSizer* CreateScriptPart();
+    // The selectors show the incidents' names as the other lists do.
     void FillSelectors();
 
     void ShowNumbers();
@@ -177,8 +174,6 @@ private:
     void EditCommand();
     void MoveCommand(bool up);
     void Rename();
-    void SwitchTo(int incident);
-    void Touch();
     void CatchUpWithStore();
     void OnSpinEvent(wxSpinEvent& event);
     void OnListActivated(wxDataViewEvent& event);
@@ -189,7 +184,6 @@ private:
     CGameData* m_pData = nullptr;
     const CTextHelper* m_pText = nullptr;
     Pickers m_pickers;
-    std::unique_ptr<CIncidentEditController> m_pEdit;
     std::unique_ptr<CToolTipCtrlExt> m_pTips;
     CExtListCtrl* m_pSlots = nullptr;
     CExtListCtrl* m_pCommands = nullptr;

@@ -246,8 +246,22 @@ int ChoiceSelection(wxWindow* dialog, int id) {
 // ---- construction ----
 
 CDlgW7EditItem::CDlgW7EditItem(wxWindow* parent)
-    : CDlgSimpleEditor(kIdd, kDialogName, parent), m_pData(GetGameData()), m_pText(GetTextHelper()),
-      m_pickers(DefaultPickers()) {
+    : CDlgRecordEditor(kIdd, kDialogName, parent,
+                       {.selector = kIdcSelector,
+                        .sortedSelector = kIdcSortedSelector,
+                        .rename = kIdcRename,
+                        .createNew = kIdcCreateNew,
+                        .recreate = kIdcRecreate,
+                        .nameMask = kIdcNameMask,
+                        .find = kIdcFind,
+                        .findNext = kIdcFindNext,
+                        .findPrevious = kIdcFindPrev,
+                        .previous = kIdcPrevious,
+                        .next = kIdcNext,
+                        .pickId = kIdcPickId,
+                        .apply = kIdcApply,
+                        .discard = kIdcDiscard}),
+      m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
     SetTitle(LoadResString(kIdsCaption));
 }
 
@@ -302,13 +316,7 @@ constexpr int kLabelIdBase = 20000;
 
 wxSizer* CDlgW7EditItem::CreateTopPart() {
     auto* top = new wxBoxSizer(wxVERTICAL);
-    auto* selectors = new wxBoxSizer(wxHORIZONTAL);
-    selectors->Add(
-        new wxComboBox(this, kIdcSelector, "", wxDefaultPosition, wxSize(220, -1), 0, nullptr, wxCB_READONLY),
-        1, wxRIGHT, 4);
-    selectors->Add(new wxComboBox(this, kIdcSortedSelector, "", wxDefaultPosition, wxSize(220, -1), 0,
-                                  nullptr, wxCB_READONLY | wxCB_SORT),
-                   1);
+    wxSizer* selectors = MakeRecordSelectorRow(this, kIdcSelector, kIdcSortedSelector, 220);
     top->Add(selectors, 0, wxEXPAND | wxBOTTOM, 4);
 
     auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
@@ -578,15 +586,6 @@ void CDlgW7EditItem::FillLists() {
             AddComboItem(this, kIdcSpecialUsage, GetItemSpecialUsageName(game, code, false), code);
 }
 
-void CDlgW7EditItem::FillSelectors() {
-    FillRecordSelectors(this, kIdcSelector, kIdcSortedSelector, m_pEdit->GetNames());
-}
-
-void CDlgW7EditItem::ShowChangedNames() {
-    ShowChangedRecordNames(this, kIdcSelector, kIdcSortedSelector, m_pEdit->GetNames(),
-                           m_pEdit->TakeChangedNames());
-}
-
 void CDlgW7EditItem::CatchUpWithStore() {
     if (!Editable() || !m_bLoaded)
         return;
@@ -634,9 +633,6 @@ void CDlgW7EditItem::RegisterHelpTips() {
 
 bool CDlgW7EditItem::OnInitDialog() {
     CDlgSimpleEditor::OnInitDialog();
-    m_nFocusId = kIdcSelector;
-    m_nApplyId = kIdcApply;
-    m_nDiscardId = kIdcDiscard;
     if (m_pData && m_pText && m_pData->IsW6W7())
         m_pEdit = std::make_unique<CItemEditController>(*m_pData);
     if (!Editable()) {
@@ -658,7 +654,7 @@ bool CDlgW7EditItem::OnInitDialog() {
     FillLists();
     RegisterHelpTips();
     FillSelectors();
-    if (m_nRecord >= m_pEdit->GetItemCount())
+    if (m_nRecord >= m_pEdit->GetCount())
         m_nRecord = 0;
     LoadRecord(true);
     GetSizer()->SetSizeHints(this);
@@ -667,19 +663,13 @@ bool CDlgW7EditItem::OnInitDialog() {
 }
 
 void CDlgW7EditItem::OnOK() {
-    wxWindow* mask = FindWindow(kIdcNameMask);
-    if (mask && wxWindow::FindFocus() == mask)
-        OnCommand(kIdcFind, vl::kBnClicked);
+    FindOnEnterInNameMask();
 }
 
 void CDlgW7EditItem::OnDestroy() {
     if (m_pToolTips)
         m_pToolTips->HideTrackingTip();
-    CDlgSimpleEditor::OnDestroy();
-}
-
-bool CDlgW7EditItem::Editable() const {
-    return m_pEdit && m_pEdit->IsUsable();
+    CDlgRecordEditor::OnDestroy();
 }
 
 GameKind CDlgW7EditItem::Game() const {
@@ -690,27 +680,13 @@ bool CDlgW7EditItem::IsW6() const {
     return Game() == GameKind::W6;
 }
 
-const std::vector<std::uint8_t>& CDlgW7EditItem::GetWorkingCopy() const {
-    static const std::vector<std::uint8_t> kNone;
-    return m_pEdit ? m_pEdit->GetWorkingCopy() : kNone;
-}
-
 const std::uint8_t* CDlgW7EditItem::Record() const {
     return m_pEdit->GetWorkingCopy().data();
 }
 
 // ---- showing the record ----
 
-void CDlgW7EditItem::SelectInSelectors() {
-    SelectRecordInSelectors(this, kIdcSelector, kIdcSortedSelector, m_nRecord);
-}
-
-void CDlgW7EditItem::LoadRecord(bool reload) {
-    m_bLoaded = false;
-    if (!Editable())
-        return;
-    if (reload)
-        m_pEdit->Load(m_nRecord);
+void CDlgW7EditItem::ShowLoadedRecord() {
     const CItemEditController& edit = *m_pEdit;
     if (IsW6()) {
         SetDlgItemTextStr(this, kIdcBt3E, std::to_wstring(edit.Get(W7Item::kBt3E)));
@@ -747,9 +723,6 @@ void CDlgW7EditItem::LoadRecord(bool reload) {
     SelectChoice(this, kIdcSpecialUsage,
                  FindComboItemByData(this, kIdcSpecialUsage, edit.Get(W7Item::kSpecialUsage)));
     ShowTextPanel();
-    SelectInSelectors();
-    m_bLoaded = true;
-    SetModified(edit.IsModified());
 }
 
 void CDlgW7EditItem::ShowTexts() {
@@ -907,16 +880,6 @@ void CDlgW7EditItem::ShowTextPanel() {
 }
 
 // ---- edits ----
-
-void CDlgW7EditItem::OnModifiedChanged(bool modified) {
-    CDlgSimpleEditor::OnModifiedChanged(modified);
-    if (m_pEdit)
-        m_pEdit->SetModified(modified);
-}
-
-void CDlgW7EditItem::Touch() {
-    SetModified(m_pEdit->IsModified());
-}
 
 void CDlgW7EditItem::Spin(int spinId, int delta) {
     if (!m_bLoaded)
@@ -1121,41 +1084,8 @@ void CDlgW7EditItem::PickText() {
 
 // ---- records ----
 
-bool CDlgW7EditItem::SaveRecord() {
-    if (!Editable() || !m_pEdit->Apply())
-        return false;
-    ShowChangedNames();
-    SetModified(false);
-    return true;
-}
-
-void CDlgW7EditItem::SwitchTo(int item) {
-    if (!Editable() || item < 0 || item >= m_pEdit->GetItemCount())
-        return;
-    // Kept changes leave the selectors on the shown record.
-    if (!SwitchRecord(item))
-        SelectInSelectors();
-}
-
-void CDlgW7EditItem::OnSelectorChosen(int id) {
-    SwitchTo(RecordPickedInSelector(this, id, kIdcSelector));
-}
-
-void CDlgW7EditItem::Find(int start, int step) {
-    FindRecord(GetDlgItemTextStr(this, kIdcNameMask), start, step);
-}
-
-int CDlgW7EditItem::FindNamedRecord(const std::wstring& mask, int start, int step) const {
-    return m_pEdit->Find(mask, start, step);
-}
-
-void CDlgW7EditItem::PickById() {
-    const int count = m_pEdit->GetItemCount();
-    if (count == 0) // a game without items: no number to pick
-        return;
-    int value = m_nRecord;
-    if (m_pickers.number(this, value, 0, count - 1, kIdsSelectById))
-        SwitchTo(std::clamp(value, 0, count - 1));
+void CDlgW7EditItem::PickRecordById() {
+    PickRecordThrough(m_pickers.number, kIdsSelectById);
 }
 
 void CDlgW7EditItem::RenameRecord() {
@@ -1169,19 +1099,6 @@ void CDlgW7EditItem::RenameRecord() {
 
 bool CDlgW7EditItem::PickSourceRecord(int& source, bool forNew) {
     return m_pickers.entity(this, kEntityItem, source, forNew);
-}
-
-int CDlgW7EditItem::CreateRecordFrom(int source) {
-    return m_pEdit->CreateFrom(source);
-}
-
-bool CDlgW7EditItem::RecreateRecordFrom(int source) {
-    return m_pEdit->RecreateFrom(source);
-}
-
-void CDlgW7EditItem::OnRecordCreated(int) {
-    // Another editor may have added items since the selectors were filled: they come in by item too.
-    ShowChangedNames();
 }
 
 void CDlgW7EditItem::Swap() {
@@ -1239,16 +1156,7 @@ bool CDlgW7EditItem::OnButton(int id) {
     };
     static const Button kButtons[] = {
         {kIdcShowText, [](CDlgW7EditItem& d) { d.ShowTextPanel(); }},
-        {kIdcRename, [](CDlgW7EditItem& d) { d.RenameRecord(); }},
-        {kIdcCreateNew, [](CDlgW7EditItem& d) { d.CreateNewRecord(); }},
-        {kIdcRecreate, [](CDlgW7EditItem& d) { d.RecreateRecord(); }},
-        {kIdcFind, [](CDlgW7EditItem& d) { d.Find(0, 1); }},
-        {kIdcFindNext, [](CDlgW7EditItem& d) { d.Find(d.m_nRecord + 1, 1); }},
-        {kIdcFindPrev, [](CDlgW7EditItem& d) { d.Find(d.m_nRecord - 1, -1); }},
         {kIdcSwap, [](CDlgW7EditItem& d) { d.Swap(); }},
-        {kIdcPickId, [](CDlgW7EditItem& d) { d.PickById(); }},
-        {kIdcPrevious, [](CDlgW7EditItem& d) { d.SwitchTo(d.m_nRecord - 1); }},
-        {kIdcNext, [](CDlgW7EditItem& d) { d.SwitchTo(d.m_nRecord + 1); }},
         {kIdcChangePicture, [](CDlgW7EditItem& d) { d.PickPicture(); }},
         {kIdcEditPrice, [](CDlgW7EditItem& d) { d.EditNumber(ItemNumber::Price); }},
         {kIdcEditWeight, [](CDlgW7EditItem& d) { d.EditNumber(ItemNumber::Weight); }},
@@ -1345,13 +1253,9 @@ bool CDlgW7EditItem::OnChoice(int id) {
 
 bool CDlgW7EditItem::OnCommand(int id, int code) {
     if (!Editable())
-        return CDlgSimpleEditor::OnCommand(id, code);
+        return CDlgRecordEditor::OnCommand(id, code);
     switch (code) {
     case vl::kCbnSelEndOk:
-        if (id == kIdcSelector || id == kIdcSortedSelector) {
-            OnSelectorChosen(id);
-            return true;
-        }
         if (!m_bLoaded || OnChoice(id))
             return true;
         break;
@@ -1370,7 +1274,7 @@ bool CDlgW7EditItem::OnCommand(int id, int code) {
     default:
         break;
     }
-    return CDlgSimpleEditor::OnCommand(id, code);
+    return CDlgRecordEditor::OnCommand(id, code);
 }
 
 // ---- openers ----

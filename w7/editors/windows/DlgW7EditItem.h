@@ -9,7 +9,7 @@
 
 #include "app/EntityKinds.h"
 #include "app/GameConstants.h"
-#include "ui/windows/DlgSimpleEditor.h"
+#include "ui/windows/DlgRecordEditor.h"
 #include "w7/editors/ItemEditController.h"
 
 #include <cstdint>
@@ -31,7 +31,7 @@ class wxKeyEvent;
 class wxMouseEvent;
 class wxCommandEvent;
 
-class CDlgW7EditItem : public CDlgSimpleEditor {
+class CDlgW7EditItem : public CDlgRecordEditor<CItemEditController> {
 public:
     enum {
         kIdd = 102,
@@ -149,10 +149,8 @@ public:
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntityItem; }
-    bool SaveRecord() override;
-    void LoadRecord(bool reload) override;
+    void ShowLoadedRecord() override;
 
-    const std::vector<std::uint8_t>& GetWorkingCopy() const;
     bool IsTextPanelShown() const { return m_bTextPanel; }
     CToolTipCtrlExt* GetToolTips() const { return m_pToolTips.get(); }
     // One step of a spin button (delta +1 up, -1 down), as its click does.
@@ -168,17 +166,11 @@ protected:
     // Enter in the name mask runs Find; elsewhere it does nothing.
     void OnOK() override;
     void OnDestroy() override;
-    void OnModifiedChanged(bool modified) override;
     bool PickSourceRecord(int& source, bool forNew) override;
-    int CreateRecordFrom(int source) override;
-    bool RecreateRecordFrom(int source) override;
-    void OnRecordCreated(int record) override;
     void RenameRecord() override;
-    int FindNamedRecord(const std::wstring& mask, int start, int step) const override;
-    void ShowRecordInSelectors() override { SelectInSelectors(); }
+    void PickRecordById() override;
 
 private:
-    bool Editable() const;
     GameKind Game() const;
     bool IsW6() const;
     const CTextHelper* Text() const { return m_pText; }
@@ -190,9 +182,6 @@ private:
     wxSizer* CreateListsPart();
     wxSizer* CreateTextPanel();
     void FillLists();
-    void FillSelectors();
-    // The selectors take the names the controller changed.
-    void ShowChangedNames();
     // Editors opened from this window's views (or other windows) may have changed, added or swapped items:
     // the selectors take the stored names, and an unmodified record is shown as stored, so a later Apply
     // never writes back an older copy.
@@ -212,16 +201,11 @@ private:
     void ShowTextPanel();
     void ShowPrice();
     void ShowTexts();
-    void SelectInSelectors();
 
     // Commands: a table of buttons, the check boxes and the choices.
     bool OnButton(int id);
     bool OnCheckBox(int id);
     bool OnChoice(int id);
-    void SwitchTo(int item);
-    void OnSelectorChosen(int id);
-    void Find(int start, int step);
-    void PickById();
     void Swap();
     void PickSkill();
     void PickSpell();
@@ -240,13 +224,10 @@ private:
     void OnSpinEvent(wxSpinEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnIconClick(wxMouseEvent& event);
-    void Touch();
 
     CGameData* m_pData = nullptr;
     const CTextHelper* m_pText = nullptr;
     Pickers m_pickers;
-    // Made when the window opens on a W6/W7 store.
-    std::unique_ptr<CItemEditController> m_pEdit;
     bool m_bTextPanel = false;
     std::unique_ptr<CToolTipCtrlExt> m_pToolTips;
     CImageHolder* m_pIcon = nullptr;

@@ -161,7 +161,15 @@ void AddTo(wxBoxSizer* row, wxWindow* control, int proportion = 0) {
 // ---- construction ----
 
 CDlgW7EditLoot::CDlgW7EditLoot(wxWindow* parent)
-    : CDlgSimpleEditor(kIdd, kDialogName, parent), m_pData(GetGameData()), m_pText(GetTextHelper()),
+    : CDlgRecordEditor(kIdd, kDialogName, parent,
+                       {.selector = kIdcSelector,
+                        .sortedSelector = kIdcSortedSelector,
+                        .rename = kIdcRename,
+                        .createNew = kIdcCreateNew,
+                        .recreate = kIdcRecreate,
+                        .apply = kIdcApply,
+                        .discard = kIdcDiscard}),
+      m_pData(GetGameData()), m_pText(GetTextHelper()),
       m_pNames(GetUserHelper() ? &GetUserHelper()->Names() : nullptr), m_pickers(DefaultPickers()) {
     SetTitle(LoadResString(kIdsCaption));
 }
@@ -182,13 +190,7 @@ void CDlgW7EditLoot::SetPickers(Pickers pickers) {
 
 wxSizer* CDlgW7EditLoot::CreateTopPart() {
     auto* top = new wxBoxSizer(wxVERTICAL);
-    auto* selectors = new wxBoxSizer(wxHORIZONTAL);
-    selectors->Add(
-        new wxComboBox(this, kIdcSelector, "", wxDefaultPosition, wxSize(240, -1), 0, nullptr, wxCB_READONLY),
-        1, wxRIGHT, 4);
-    selectors->Add(new wxComboBox(this, kIdcSortedSelector, "", wxDefaultPosition, wxSize(240, -1), 0,
-                                  nullptr, wxCB_READONLY | wxCB_SORT),
-                   1);
+    wxSizer* selectors = MakeRecordSelectorRow(this, kIdcSelector, kIdcSortedSelector, 240);
     top->Add(selectors, 0, wxEXPAND | wxBOTTOM, 4);
     auto* commands = new wxBoxSizer(wxHORIZONTAL);
     AddTo(commands, new wxStaticText(this, wxID_ANY, Label(kLabelId)));
@@ -297,9 +299,6 @@ void CDlgW7EditLoot::CreateControls() {
 
 bool CDlgW7EditLoot::OnInitDialog() {
     CDlgSimpleEditor::OnInitDialog();
-    m_nFocusId = kIdcSelector;
-    m_nApplyId = kIdcApply;
-    m_nDiscardId = kIdcDiscard;
     if (m_pData && m_pText && m_pData->IsW6W7())
         m_pEdit = std::make_unique<CLootEditController>(*m_pData, m_pNames);
     if (!Editable()) {
@@ -354,25 +353,12 @@ bool CDlgW7EditLoot::OnInitDialog() {
     InitSingleColumnList(*m_pPlaces, false);
 
     FillSelectors();
-    if (m_nRecord >= m_pEdit->GetLootCount())
+    if (m_nRecord >= m_pEdit->GetCount())
         m_nRecord = 0;
     LoadRecord(true);
     GetSizer()->SetSizeHints(this);
     Fit();
     return true;
-}
-
-void CDlgW7EditLoot::FillSelectors() {
-    FillRecordSelectors(this, kIdcSelector, kIdcSortedSelector, m_pEdit->GetNames());
-}
-
-void CDlgW7EditLoot::ShowChangedNames() {
-    ShowChangedRecordNames(this, kIdcSelector, kIdcSortedSelector, m_pEdit->GetNames(),
-                           m_pEdit->TakeChangedNames());
-}
-
-void CDlgW7EditLoot::SelectInSelectors() {
-    SelectRecordInSelectors(this, kIdcSelector, kIdcSortedSelector, m_nRecord);
 }
 
 void CDlgW7EditLoot::CatchUpWithStore() {
@@ -498,20 +484,12 @@ void CDlgW7EditLoot::ShowPlaces() {
     m_pPlaces->AutoSizeColumns();
 }
 
-void CDlgW7EditLoot::LoadRecord(bool reload) {
-    m_bLoaded = false;
-    if (!Editable())
-        return;
-    if (reload)
-        m_pEdit->Load(m_nRecord);
+void CDlgW7EditLoot::ShowLoadedRecord() {
     for (int r = 0; r < m_pEdit->EntryCount(); ++r)
         ShowRow(r);
     ShowTraps();
     ShowLists();
     SetDlgItemTextStr(this, kIdcRecordId, std::to_wstring(m_nRecord));
-    SelectInSelectors();
-    SetModified(m_pEdit->IsModified());
-    m_bLoaded = true;
 }
 
 bool CDlgW7EditLoot::SaveRecord() {
@@ -523,16 +501,6 @@ bool CDlgW7EditLoot::SaveRecord() {
     ShowTraps();
     FillLootEntryList(*m_pData, m_pText, *m_pContains, m_nRecord, true);
     return true;
-}
-
-void CDlgW7EditLoot::OnModifiedChanged(bool modified) {
-    CDlgSimpleEditor::OnModifiedChanged(modified);
-    if (m_pEdit)
-        m_pEdit->SetModified(modified);
-}
-
-void CDlgW7EditLoot::Touch() {
-    SetModified(m_pEdit->IsModified());
 }
 
 // ---- commands ----
@@ -638,15 +606,6 @@ void CDlgW7EditLoot::PickItem(int row) {
 
 bool CDlgW7EditLoot::OnButton(int id) {
     switch (id) {
-    case kIdcRename:
-        RenameRecord();
-        return true;
-    case kIdcCreateNew:
-        CreateNewRecord();
-        return true;
-    case kIdcRecreate:
-        RecreateRecord();
-        return true;
     case kIdcExplode:
         if (auto* explode = dynamic_cast<wxCheckBox*>(FindWindow(kIdcExplode)); explode && m_bLoaded) {
             m_pEdit->SetExplodesAnyway(explode->GetValue());
@@ -664,18 +623,6 @@ bool CDlgW7EditLoot::OnButton(int id) {
     return false;
 }
 
-void CDlgW7EditLoot::SwitchTo(int loot) {
-    if (!Editable() || loot < 0 || loot >= m_pEdit->GetLootCount())
-        return;
-    // Kept changes leave the selectors on the shown record.
-    if (!SwitchRecord(loot))
-        SelectInSelectors();
-}
-
-void CDlgW7EditLoot::OnSelectorChosen(int id) {
-    SwitchTo(RecordPickedInSelector(this, id, kIdcSelector));
-}
-
 void CDlgW7EditLoot::RenameRecord() {
     std::wstring name = m_pEdit->GetNames()[std::size_t(m_nRecord)];
     if (!m_pickers.name(this, name, CLootEditController::kNameLength))
@@ -686,18 +633,6 @@ void CDlgW7EditLoot::RenameRecord() {
 
 bool CDlgW7EditLoot::PickSourceRecord(int& source, bool forNew) {
     return m_pickers.entity(this, kEntityLoot, source, forNew);
-}
-
-int CDlgW7EditLoot::CreateRecordFrom(int source) {
-    return m_pEdit->CreateFrom(source);
-}
-
-bool CDlgW7EditLoot::RecreateRecordFrom(int source) {
-    return m_pEdit->RecreateFrom(source);
-}
-
-void CDlgW7EditLoot::OnRecordCreated(int) {
-    ShowChangedNames();
 }
 
 void CDlgW7EditLoot::OpenUserOfRow(int row) {
@@ -738,13 +673,9 @@ void CDlgW7EditLoot::OnListActivated(wxDataViewEvent& event) {
 
 bool CDlgW7EditLoot::OnCommand(int id, int code) {
     if (!Editable())
-        return CDlgSimpleEditor::OnCommand(id, code);
+        return CDlgRecordEditor::OnCommand(id, code);
     switch (code) {
     case vl::kCbnSelEndOk:
-        if (id == kIdcSelector || id == kIdcSortedSelector) {
-            OnSelectorChosen(id);
-            return true;
-        }
         if (!m_bLoaded || OnRowChoice(id))
             return true;
         break;
@@ -759,7 +690,7 @@ bool CDlgW7EditLoot::OnCommand(int id, int code) {
     default:
         break;
     }
-    return CDlgSimpleEditor::OnCommand(id, code);
+    return CDlgRecordEditor::OnCommand(id, code);
 }
 
 // ---- openers ----

@@ -7,7 +7,7 @@
 // the main window (its position kept as "Game7EditLoot") or modal for one loot from the other editors.
 
 #include "app/EntityKinds.h"
-#include "ui/windows/DlgSimpleEditor.h"
+#include "ui/windows/DlgRecordEditor.h"
 #include "w7/editors/LootEditController.h"
 
 #include <functional>
@@ -28,7 +28,7 @@ class wxCommandEvent;
 class wxActivateEvent;
 class wxDataViewEvent;
 
-class CDlgW7EditLoot : public CDlgSimpleEditor {
+class CDlgW7EditLoot : public CDlgRecordEditor<CLootEditController> {
 public:
     static constexpr int kRows = 8;
     enum {
@@ -86,7 +86,7 @@ public:
 
     int GetEntityKind() const override { return kEntityLoot; }
     bool SaveRecord() override;
-    void LoadRecord(bool reload) override;
+    void ShowLoadedRecord() override;
 
     const CLootEditController* Controller() const { return m_pEdit.get(); }
     // One step of a spin button (delta +1 up, -1 down), as its click does.
@@ -101,22 +101,14 @@ protected:
     void CreateControls() override;
     bool OnInitDialog() override;
     bool OnCommand(int id, int code) override;
-    void OnModifiedChanged(bool modified) override;
     bool PickSourceRecord(int& source, bool forNew) override;
-    int CreateRecordFrom(int source) override;
-    bool RecreateRecordFrom(int source) override;
-    void OnRecordCreated(int record) override;
     void RenameRecord() override;
 
 private:
-    bool Editable() const { return m_pEdit && m_pEdit->IsUsable(); }
     wxSizer* CreateTopPart();
     wxSizer* CreateEntryRows();
     wxSizer* CreateTrapPart();
     wxSizer* CreateListsPart();
-    void FillSelectors();
-    void ShowChangedNames();
-    void SelectInSelectors();
     void CatchUpWithStore();
 
     void ShowRow(int row);
@@ -132,10 +124,7 @@ private:
     bool OnButton(int id);
     bool OnNumberChanged(int id);
     bool OnRowChoice(int id);
-    void SwitchTo(int loot);
-    void OnSelectorChosen(int id);
     void PickItem(int row);
-    void Touch();
     void OnSpinEvent(wxSpinEvent& event);
     void OnEditKillFocus(wxFocusEvent& event);
     void OnTrapChecked(wxCommandEvent& event);
@@ -146,7 +135,6 @@ private:
     const CTextHelper* m_pText = nullptr;
     CRecordNameFiles* m_pNames = nullptr;
     Pickers m_pickers;
-    std::unique_ptr<CLootEditController> m_pEdit;
     CListComboCtrl* m_pContains = nullptr;
     CExtListCtrl* m_pUsers = nullptr;
     CExtListCtrl* m_pPlaces = nullptr;

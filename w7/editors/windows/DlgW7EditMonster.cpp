@@ -180,8 +180,14 @@ CExtListCtrl* List(wxWindow* dialog, int id, int width, int height) {
 // ---- construction ----
 
 CDlgW7EditMonster::CDlgW7EditMonster(wxWindow* parent)
-    : CDlgSimpleEditor(kIdd, kDialogName, parent), m_pData(GetGameData()), m_pText(GetTextHelper()),
-      m_pickers(DefaultPickers()) {
+    : CDlgRecordEditor(kIdd, kDialogName, parent,
+                       {.selector = kIdcSelector,
+                        .sortedSelector = kIdcSortedSelector,
+                        .createNew = kIdcCreateNew,
+                        .recreate = kIdcRecreate,
+                        .apply = kIdcApply,
+                        .discard = kIdcDiscard}),
+      m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
     SetTitle(Text(0));
     m_timer.SetOwner(this, kAnimationTimer);
 }
@@ -207,13 +213,7 @@ bool CDlgW7EditMonster::Patch(int patch) const {
 
 wxSizer* CDlgW7EditMonster::CreateGeneralPart() {
     auto* part = new wxBoxSizer(wxVERTICAL);
-    auto* selectors = new wxBoxSizer(wxHORIZONTAL);
-    selectors->Add(
-        new wxComboBox(this, kIdcSelector, "", wxDefaultPosition, wxSize(170, -1), 0, nullptr, wxCB_READONLY),
-        1, wxRIGHT, 3);
-    selectors->Add(new wxComboBox(this, kIdcSortedSelector, "", wxDefaultPosition, wxSize(170, -1), 0,
-                                  nullptr, wxCB_READONLY | wxCB_SORT),
-                   1);
+    wxSizer* selectors = MakeRecordSelectorRow(this, kIdcSelector, kIdcSortedSelector, 170, 3);
     part->Add(selectors, 0, wxEXPAND | wxBOTTOM, 4);
     for (int n = 0; n < 4; ++n)
         Row(part, {MakeLabel(this, vl::FormatW(Text(1), n + 1)), MakeReadOnlyEdit(this, kNameIds[n], 150),
@@ -403,9 +403,6 @@ void CDlgW7EditMonster::CreateControls() {
 
 bool CDlgW7EditMonster::OnInitDialog() {
     CDlgSimpleEditor::OnInitDialog();
-    m_nFocusId = kIdcSelector;
-    m_nApplyId = kIdcApply;
-    m_nDiscardId = kIdcDiscard;
     if (m_pData && m_pText && m_pData->IsW6W7())
         m_pEdit = std::make_unique<CMonsterEditController>(
             *m_pData, [data = m_pData](int patch) { return data->IsPatchApplied(patch); });
@@ -474,7 +471,7 @@ bool CDlgW7EditMonster::OnInitDialog() {
 
     RegisterHelpBalloons();
     FillSelectors();
-    if (m_nRecord >= m_pEdit->GetMonsterCount())
+    if (m_nRecord >= m_pEdit->GetCount())
         m_nRecord = 0;
     LoadRecord(true);
     GetSizer()->SetSizeHints(this);
@@ -633,18 +630,6 @@ void CDlgW7EditMonster::ExportSound() {
     vl::ShowMessageBox(LoadResString(kIdsCopied), vl::kMbOk | vl::kMbIconInformation);
 }
 
-void CDlgW7EditMonster::FillSelectors() {
-    for (int i = 0; i < m_pEdit->GetMonsterCount(); ++i) {
-        const std::wstring name = m_pEdit->StoredNameOf(i);
-        AddComboItem(this, kIdcSelector, name, i);
-        AddComboItem(this, kIdcSortedSelector, name, i);
-    }
-}
-
-void CDlgW7EditMonster::SelectInSelectors() {
-    SelectRecordInSelectors(this, kIdcSelector, kIdcSortedSelector, m_nRecord);
-}
-
 // ---- showing the record ----
 
 void CDlgW7EditMonster::ShowEvasion() {
@@ -664,7 +649,7 @@ void CDlgW7EditMonster::ShowNumbers() {
     SetDlgItemTextStr(this, kIdcFleeChance, vl::FormatW(L"%i%%", e.GetNumber(MonsterNumber::FleeChance)));
     SetDlgItemTextStr(this, kIdcAttacksPerRound,
                       std::to_wstring(e.GetNumber(MonsterNumber::AttacksPerRound)));
-    SetDlgItemTextStr(this, kIdcSwings, GetMonsterSwingsText(e.Game(), e.Record().data()));
+    SetDlgItemTextStr(this, kIdcSwings, GetMonsterSwingsText(e.Game(), e.GetWorkingCopy().data()));
     SetDlgItemTextStr(this, kIdcHpRegen, std::to_wstring(e.GetNumber(MonsterNumber::HpRegen)));
     for (int a = 0; a < kAttributes; ++a)
         SetDlgItemTextStr(this, kIdcFirstAttribute + a,
@@ -722,7 +707,7 @@ void CDlgW7EditMonster::ShowCompanions() {
 
 void CDlgW7EditMonster::ShowAttacks() {
     const GameKind game = m_pEdit->Game();
-    const std::uint8_t* record = m_pEdit->Record().data();
+    const std::uint8_t* record = m_pEdit->GetWorkingCopy().data();
     for (int j = 0; j < kAttacks; ++j) {
         const int position = j + 1;
         const bool used = MonsterHasAttack(game, record, position);
@@ -761,7 +746,7 @@ void CDlgW7EditMonster::ShowSpells() {
     m_pSpells->DeleteAllItems();
     int row = 0;
     for (const MonsterSpellChance& spell :
-         GetMonsterSpellListRows(m_pEdit->Game(), m_pEdit->Record().data())) {
+         GetMonsterSpellListRows(m_pEdit->Game(), m_pEdit->GetWorkingCopy().data())) {
         m_pSpells->InsertItem(row, m_pText->GetSpellName(spell.spell),
                               m_pSpells->GetImageList() ? GetSpellRealmImageIndex(*m_pData, spell.spell)
                                                         : -1);
@@ -773,7 +758,7 @@ void CDlgW7EditMonster::ShowSpells() {
 
 void CDlgW7EditMonster::ShowSpecialAttack() {
     const GameKind game = m_pEdit->Game();
-    const std::uint8_t* record = m_pEdit->Record().data();
+    const std::uint8_t* record = m_pEdit->GetWorkingCopy().data();
     if (auto* special = dynamic_cast<wxChoice*>(FindWindow(kIdcSpecialAttack)))
         special->SetSelection(
             std::min(m_pEdit->Ref().Get(W7Monster::kSpecialAttack), int(special->GetCount()) - 1));
@@ -784,7 +769,8 @@ void CDlgW7EditMonster::ShowSpecialAttack() {
 void CDlgW7EditMonster::ShowBodyParts() {
     m_pBodyParts->DeleteAllItems();
     int row = 0;
-    for (const MonsterBodyPartRow& part : GetMonsterBodyPartRows(m_pEdit->Game(), m_pEdit->Record().data())) {
+    for (const MonsterBodyPartRow& part :
+         GetMonsterBodyPartRows(m_pEdit->Game(), m_pEdit->GetWorkingCopy().data())) {
         m_pBodyParts->InsertItem(row, part.name);
         m_pBodyParts->SetItemText(row, 1, vl::FormatW(L"%i%%", part.chance));
         m_pBodyParts->SetItemText(row, 2, vl::FormatW(L"%+i", part.modifier));
@@ -796,7 +782,7 @@ void CDlgW7EditMonster::ShowArmorModifiers() {
     m_pArmorModifiers->DeleteAllItems();
     int row = 0;
     for (const auto& [name, value] :
-         GetMonsterAttackModeModifierRows(m_pEdit->Game(), m_pEdit->Record().data())) {
+         GetMonsterAttackModeModifierRows(m_pEdit->Game(), m_pEdit->GetWorkingCopy().data())) {
         m_pArmorModifiers->InsertItem(row, name);
         m_pArmorModifiers->SetItemText(row, 1, value);
         ++row;
@@ -805,8 +791,8 @@ void CDlgW7EditMonster::ShowArmorModifiers() {
 
 void CDlgW7EditMonster::ShowResistances() {
     for (int r = 0; r < kResistanceCount; ++r)
-        m_pResistances->SetItemText(r, 1,
-                                    GetMonsterResistanceText(m_pEdit->Game(), m_pEdit->Record().data(), r));
+        m_pResistances->SetItemText(
+            r, 1, GetMonsterResistanceText(m_pEdit->Game(), m_pEdit->GetWorkingCopy().data(), r));
 }
 
 void CDlgW7EditMonster::ShowTargetParts() {
@@ -834,12 +820,7 @@ void CDlgW7EditMonster::ShowLoot() {
     FillLootEntryList(*m_pData, m_pText, *m_pLoot, loot, true);
 }
 
-void CDlgW7EditMonster::LoadRecord(bool reload) {
-    m_bLoaded = false;
-    if (!Editable())
-        return;
-    if (reload)
-        m_pEdit->Load(m_nRecord);
+void CDlgW7EditMonster::ShowLoadedRecord() {
     for (int n = 0; n < 4; ++n)
         SetDlgItemTextStr(this, kNameIds[n], m_pEdit->DisplayName(n));
     ShowChoices();
@@ -858,33 +839,12 @@ void CDlgW7EditMonster::LoadRecord(bool reload) {
     SetDlgItemTextStr(this, kIdcRecordId, std::to_wstring(m_nRecord));
     ShowIndicators();
     ReloadPicture();
-    SelectInSelectors();
-    SetModified(m_pEdit->IsModified());
-    m_bLoaded = true;
 }
 
-bool CDlgW7EditMonster::SaveRecord() {
-    if (!Editable())
-        return false;
-    if (!m_pEdit->Apply()) {
-        if (m_pEdit->BadTargetSum() != 0)
-            vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsTargetSum), m_pEdit->BadTargetSum()),
-                               vl::kMbOk | vl::kMbIconInformation);
-        return false;
-    }
-    UpdateRecordNameInCombos(this, kIdcSelector, kIdcSortedSelector, m_nRecord, m_pEdit->DisplayName(0));
-    SetModified(false);
-    return true;
-}
-
-void CDlgW7EditMonster::OnModifiedChanged(bool modified) {
-    CDlgSimpleEditor::OnModifiedChanged(modified);
-    if (m_pEdit && modified)
-        m_pEdit->Touch();
-}
-
-void CDlgW7EditMonster::Touch() {
-    SetModified(m_pEdit->IsModified());
+void CDlgW7EditMonster::OnApplyRefused() {
+    if (m_pEdit->GetBadTargetSum() != 0)
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsTargetSum), m_pEdit->GetBadTargetSum()),
+                           vl::kMbOk | vl::kMbIconInformation);
 }
 
 // ---- commands ----
@@ -964,7 +924,7 @@ void CDlgW7EditMonster::EditAttackDamage(int attack) {
     if (dialog.DoModal() != vl::kIdcOk)
         return;
     slot.SetDice(W7MonsterAttack::kDamage, dice);
-    m_pEdit->Touch();
+    m_pEdit->MarkModified();
     ShowAttacks();
     Touch();
 }
@@ -972,11 +932,11 @@ void CDlgW7EditMonster::EditAttackDamage(int attack) {
 void CDlgW7EditMonster::EditAttackAction(int attack) {
     CDlgModifyMonsterAttackAction dialog(this);
     dialog.SetTextHelper(m_pText);
-    dialog.SetGame(m_pEdit->Game(), m_pEdit->Record().size());
-    dialog.SetAttackAction(m_pEdit->MutableRecord().data(), attack);
+    dialog.SetGame(m_pEdit->Game(), m_pEdit->GetWorkingCopy().size());
+    dialog.SetAttackAction(m_pEdit->RecordBytes(), attack);
     if (dialog.DoModal() != vl::kIdcOk)
         return;
-    m_pEdit->Touch();
+    m_pEdit->MarkModified();
     ShowAttacks();
     Touch();
 }
@@ -989,7 +949,7 @@ void CDlgW7EditMonster::EditAttackEffects(int attack) {
     dialog.SetTextHelper(m_pText);
     if (dialog.DoModal() != vl::kIdcOk)
         return;
-    m_pEdit->Touch();
+    m_pEdit->MarkModified();
     ShowAttacks();
     Touch();
 }
@@ -997,11 +957,11 @@ void CDlgW7EditMonster::EditAttackEffects(int attack) {
 void CDlgW7EditMonster::EditBodyParts() {
     CDlgModifyMonsterBodyPartsAC dialog(this);
     dialog.SetTextHelper(m_pText);
-    dialog.SetGame(m_pEdit->Game(), m_pEdit->Record().size());
-    dialog.m_pMonster = m_pEdit->MutableRecord().data();
+    dialog.SetGame(m_pEdit->Game(), m_pEdit->GetWorkingCopy().size());
+    dialog.m_pMonster = m_pEdit->RecordBytes();
     if (dialog.DoModal() != vl::kIdcOk)
         return;
-    m_pEdit->Touch();
+    m_pEdit->MarkModified();
     ShowBodyParts();
     Touch();
 }
@@ -1014,7 +974,7 @@ void CDlgW7EditMonster::EditArmorModifiers() {
                      GameConstantsFor(m_pEdit->Game()).attackModeCount);
     if (dialog.DoModal() != vl::kIdcOk)
         return;
-    m_pEdit->Touch();
+    m_pEdit->MarkModified();
     ShowArmorModifiers();
     Touch();
 }
@@ -1025,7 +985,7 @@ void CDlgW7EditMonster::EditSpells() {
     dialog.m_pSpells = m_pEdit->Ref().Bytes(W7Monster::kSpells);
     if (dialog.DoModal() != vl::kIdcOk)
         return;
-    m_pEdit->Touch();
+    m_pEdit->MarkModified();
     ShowSpells();
     Touch();
 }
@@ -1061,34 +1021,8 @@ bool CDlgW7EditMonster::PickSourceRecord(int& source, bool forNew) {
     return m_pickers.entity(this, EntityKind(kEntityMonster), source, forNew);
 }
 
-int CDlgW7EditMonster::CreateRecordFrom(int source) {
-    return m_pEdit->CreateFrom(source);
-}
-
-bool CDlgW7EditMonster::RecreateRecordFrom(int source) {
-    return m_pEdit->RecreateFrom(source);
-}
-
-void CDlgW7EditMonster::OnRecordCreated(int record) {
-    const std::wstring name = m_pEdit->StoredNameOf(record);
-    AddComboItem(this, kIdcSelector, name, record);
-    AddComboItem(this, kIdcSortedSelector, name, record);
-}
-
 void CDlgW7EditMonster::RenameRecord() {
     Rename(0);
-}
-
-void CDlgW7EditMonster::SwitchTo(int monster) {
-    if (!Editable() || monster < 0 || monster >= m_pEdit->GetMonsterCount())
-        return;
-    // Kept changes leave the selectors on the shown record.
-    if (!SwitchRecord(monster))
-        SelectInSelectors();
-}
-
-void CDlgW7EditMonster::OnSelectorChosen(int id) {
-    SwitchTo(RecordPickedInSelector(this, id, kIdcSelector));
 }
 
 void CDlgW7EditMonster::ActivateRow(int listId, int row) {
@@ -1205,12 +1139,6 @@ bool CDlgW7EditMonster::OnButton(int id) {
     case kIdcOpenNpcIncident:
         OpenIncidentEditorModal(m_pEdit->Ref().Get(W7Monster::kNpcIncident), this);
         return true;
-    case kIdcCreateNew:
-        CreateNewRecord();
-        return true;
-    case kIdcRecreate:
-        RecreateRecord();
-        return true;
     case kIdcStopAnimation:
         m_animation.Stop();
         m_timer.Stop();
@@ -1285,18 +1213,14 @@ bool CDlgW7EditMonster::OnChoice(int id) {
 
 bool CDlgW7EditMonster::OnCommand(int id, int code) {
     if (!Editable())
-        return CDlgSimpleEditor::OnCommand(id, code);
+        return CDlgRecordEditor::OnCommand(id, code);
     if (code == vl::kCbnSelEndOk) {
-        if (id == kIdcSelector || id == kIdcSortedSelector) {
-            OnSelectorChosen(id);
-            return true;
-        }
         if (!m_bLoaded || OnChoice(id))
             return true;
     } else if (code == vl::kBnClicked && m_bLoaded && OnButton(id)) {
         return true;
     }
-    return CDlgSimpleEditor::OnCommand(id, code);
+    return CDlgRecordEditor::OnCommand(id, code);
 }
 
 // ---- openers ----

@@ -6,7 +6,7 @@
 // "Game7EditMonster") or modal for one monster from the other editors.
 
 #include "app/EntityKinds.h"
-#include "ui/windows/DlgSimpleEditor.h"
+#include "ui/windows/DlgRecordEditor.h"
 #include "w7/editors/MonsterEditController.h"
 #include "w7/editors/PictureAnimation.h"
 
@@ -27,7 +27,7 @@ class wxSpinEvent;
 class wxDataViewEvent;
 class wxStaticBitmap;
 
-class CDlgW7EditMonster : public CDlgSimpleEditor {
+class CDlgW7EditMonster : public CDlgRecordEditor<CMonsterEditController> {
 public:
     enum {
         kIdd = 134,
@@ -167,8 +167,7 @@ public:
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntityMonster; }
-    bool SaveRecord() override;
-    void LoadRecord(bool reload) override;
+    void ShowLoadedRecord() override;
 
     const CMonsterEditController* Controller() const { return m_pEdit.get(); }
     // One click of a spin button's up (true) or down arrow, as the mouse gives it.
@@ -185,16 +184,12 @@ protected:
     void CreateControls() override;
     bool OnInitDialog() override;
     bool OnCommand(int id, int code) override;
-    void OnModifiedChanged(bool modified) override;
     bool PickSourceRecord(int& source, bool forNew) override;
-    int CreateRecordFrom(int source) override;
-    bool RecreateRecordFrom(int source) override;
-    void OnRecordCreated(int record) override;
     void RenameRecord() override;
+    void OnApplyRefused() override;
     void OnDestroy() override;
 
 private:
-    bool Editable() const { return m_pEdit && m_pEdit->IsUsable(); }
     bool Patch(int patch) const;
     wxSizer* CreateGeneralPart();
     wxSizer* CreateNumbersPart();
@@ -209,8 +204,6 @@ private:
     void PlaySound();
     void ImportSound();
     void ExportSound();
-    void FillSelectors();
-    void SelectInSelectors();
 
     void ShowNumbers();
     void ShowSpinButtons();
@@ -230,8 +223,6 @@ private:
 
     bool OnButton(int id);
     bool OnChoice(int id);
-    void SwitchTo(int monster);
-    void OnSelectorChosen(int id);
     void Rename(int element);
     void EditDice(const W7Field& field);
     void EditAttackDamage(int attack);
@@ -244,14 +235,12 @@ private:
     void PickCompanion(int companion);
     void PickLoot();
     void PickNpcIncident();
-    void Touch();
     void OnSpinEvent(wxSpinEvent& event);
     void OnListActivated(wxDataViewEvent& event);
 
     CGameData* m_pData = nullptr;
     const CTextHelper* m_pText = nullptr;
     Pickers m_pickers;
-    std::unique_ptr<CMonsterEditController> m_pEdit;
     CExtListCtrl* m_pResistances = nullptr;
     CExtListCtrl* m_pBodyParts = nullptr;
     CExtListCtrl* m_pArmorModifiers = nullptr;

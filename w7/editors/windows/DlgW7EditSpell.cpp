@@ -69,6 +69,13 @@ CDlgW7EditSpell::CDlgW7EditSpell(wxWindow* parent)
     : CDlgSimpleEditor(kIdd, kDialogName, parent), m_pData(GetGameData()), m_pText(GetTextHelper()),
       m_pickers(DefaultPickers()) {
     SetTitle(Text(0));
+    m_commands = {.selector = kIdcSelector,
+                  .sortedSelector = kIdcSortedSelector,
+                  .rename = kIdcRename,
+                  .nameMask = kIdcNameMask,
+                  .find = kIdcFind,
+                  .findNext = kIdcFindNext,
+                  .findPrevious = kIdcFindPrev};
 }
 
 CDlgW7EditSpell::~CDlgW7EditSpell() = default;
@@ -87,13 +94,7 @@ void CDlgW7EditSpell::SetPickers(Pickers pickers, CSpellEffectPanel::Pickers eff
 
 void CDlgW7EditSpell::CreateControls() {
     auto* left = new wxBoxSizer(wxVERTICAL);
-    auto* selectors = new wxBoxSizer(wxHORIZONTAL);
-    selectors->Add(
-        new wxComboBox(this, kIdcSelector, "", wxDefaultPosition, wxSize(170, -1), 0, nullptr, wxCB_READONLY),
-        1, wxRIGHT, 3);
-    selectors->Add(new wxComboBox(this, kIdcSortedSelector, "", wxDefaultPosition, wxSize(170, -1), 0,
-                                  nullptr, wxCB_READONLY | wxCB_SORT),
-                   1);
+    wxSizer* selectors = MakeRecordSelectorRow(this, kIdcSelector, kIdcSortedSelector, 170, 3);
     left->Add(selectors, 0, wxEXPAND | wxBOTTOM, 4);
     left->Add(MakeControlRow({MakeLabel(this, Text(1)), MakeReadOnlyEdit(this, kIdcName, 150),
                               new wxButton(this, kIdcRename, Text(2)), MakeLabel(this, Text(3)),
@@ -260,10 +261,6 @@ int CDlgW7EditSpell::FindNamedRecord(const std::wstring& mask, int start, int st
     return Editable() ? m_pEdit->Find(mask, start, step) : -1;
 }
 
-void CDlgW7EditSpell::ShowRecordInSelectors() {
-    SelectRecordInSelectors(this, kIdcSelector, kIdcSortedSelector, m_nRecord);
-}
-
 void CDlgW7EditSpell::OnActivateWindow(wxActivateEvent& event) {
     // Another window may have changed the tables or names; an unchanged spell shows them.
     if (event.GetActive() && Editable() && m_bLoaded && !IsModified()) {
@@ -275,14 +272,7 @@ void CDlgW7EditSpell::OnActivateWindow(wxActivateEvent& event) {
     event.Skip();
 }
 
-void CDlgW7EditSpell::SwitchTo(int spell) {
-    if (!Editable() || spell < 0 || spell >= m_pEdit->GetSpellCount())
-        return;
-    if (!SwitchRecord(spell))
-        ShowRecordInSelectors();
-}
-
-void CDlgW7EditSpell::Rename() {
+void CDlgW7EditSpell::RenameRecord() {
     std::wstring name = m_pEdit->Name();
     if (!m_pickers.name(this, name, CSpellEditController::kNameLength))
         return;
@@ -300,14 +290,11 @@ bool CDlgW7EditSpell::OnCommand(int id, int code) {
     if (!Editable())
         return CDlgSimpleEditor::OnCommand(id, code);
     if (code == vl::kCbnSelEndOk || code == vl::kCbnSelChange) {
-        if (id == kIdcSelector || id == kIdcSortedSelector) {
-            SwitchTo(RecordPickedInSelector(this, id, kIdcSelector));
-            return true;
-        }
         auto* choice = dynamic_cast<wxChoice*>(FindWindow(id));
         const int at = choice ? choice->GetSelection() : -1;
-        if (!m_bLoaded || at < 0)
-            return id == kIdcRealm || id == kIdcTarget || id == kIdcMissileImage;
+        // The selectors go on to the record commands.
+        if ((!m_bLoaded || at < 0) && (id == kIdcRealm || id == kIdcTarget || id == kIdcMissileImage))
+            return true;
         if (id == kIdcRealm) {
             m_pEdit->SetRealm(at);
             return true;
@@ -352,24 +339,12 @@ bool CDlgW7EditSpell::OnCommand(int id, int code) {
         case kIdcPlayMissileSound:
             PlayGameSound(*m_pData, m_pEdit->MissileSound());
             return true;
-        case kIdcRename:
-            Rename();
-            return true;
         case kIdcUsage: {
             CDlgW7ViewSpellUsage usage(this);
             usage.SetSpell(m_nRecord);
             usage.DoModal();
             return true;
         }
-        case kIdcFind:
-            FindRecord(GetDlgItemTextStr(this, kIdcNameMask), 0, 1);
-            return true;
-        case kIdcFindNext:
-            FindRecord(GetDlgItemTextStr(this, kIdcNameMask), m_nRecord + 1, 1);
-            return true;
-        case kIdcFindPrev:
-            FindRecord(GetDlgItemTextStr(this, kIdcNameMask), m_nRecord - 1, -1);
-            return true;
         default:
             break;
         }

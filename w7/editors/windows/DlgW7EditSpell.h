@@ -5,7 +5,7 @@
 // main window (its position kept as "Game7EditSpell") or modal for one spell from other windows.
 
 #include "app/EntityKinds.h"
-#include "ui/windows/DlgSimpleEditor.h"
+#include "ui/windows/DlgRecordEditor.h"
 #include "w7/editors/SpellEditController.h"
 #include "w7/editors/windows/SpellEffectPanel.h"
 
@@ -76,13 +76,13 @@ protected:
     bool OnInitDialog() override;
     bool OnCommand(int id, int code) override;
     int FindNamedRecord(const std::wstring& mask, int start, int step) const override;
-    void ShowRecordInSelectors() override;
+    bool IsEditable() const override { return Editable(); }
+    int GetRecordCount() const override { return m_pEdit ? m_pEdit->GetSpellCount() : 0; }
+    void RenameRecord() override;
 
 private:
     bool Editable() const { return m_pEdit && m_pEdit->IsUsable(); }
     void ShowMissile();
-    void SwitchTo(int spell);
-    void Rename();
     void OnTyped(int id);
     void OnActivateWindow(wxActivateEvent& event);
 

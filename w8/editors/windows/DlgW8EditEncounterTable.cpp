@@ -98,8 +98,17 @@ CDlgW8EditEncounterTable::Pickers DefaultPickers() {
 } // namespace
 
 CDlgW8EditEncounterTable::CDlgW8EditEncounterTable(wxWindow* parent, int highlightMonster)
-    : CDlgW8RecordEditor(kIdd, kDialogName, parent, kIdcIndexSelector, kIdcSelector), m_pData(GetGameData()),
-      m_pickers(DefaultPickers()), m_nHighlightMonster(highlightMonster) {
+    : CDlgW8RecordEditor(kIdd, kDialogName, parent,
+                         {.selector = kIdcIndexSelector,
+                          .sortedSelector = kIdcSelector,
+                          .rename = kIdcRename,
+                          .createNew = kIdcCreateNew,
+                          .recreate = kIdcRecreate,
+                          .pickId = kIdcPickId,
+                          .apply = kIdcApply,
+                          .discard = kIdcDiscard,
+                          .focus = kIdcSelector}),
+      m_pData(GetGameData()), m_pickers(DefaultPickers()), m_nHighlightMonster(highlightMonster) {
     SetTitle(LoadResString(kIdsCaption));
 }
 
@@ -168,9 +177,6 @@ void CDlgW8EditEncounterTable::CreateControls() {
 
 bool CDlgW8EditEncounterTable::OnInitDialog() {
     CDlgSimpleEditor::OnInitDialog();
-    m_nFocusId = kIdcSelector;
-    m_nApplyId = kIdcApply;
-    m_nDiscardId = kIdcDiscard;
     SetEntityWindowIcon(GetEntityKindIconIndex(kEntityEncounterTable));
     if (!StartEditing(m_pData))
         return true;
@@ -190,12 +196,7 @@ bool CDlgW8EditEncounterTable::OnInitDialog() {
     return true;
 }
 
-void CDlgW8EditEncounterTable::LoadRecord(bool reload) {
-    m_bLoaded = false;
-    if (!Editable())
-        return;
-    if (reload)
-        m_pEdit->Load(m_nRecord);
+void CDlgW8EditEncounterTable::ShowLoadedRecord() {
     const CW8EncounterEditController& edit = *m_pEdit;
     SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(edit.GetName()));
     SetDlgItemTextStr(this, kIdcRecordId, std::to_wstring(m_nRecord));
@@ -214,9 +215,6 @@ void CDlgW8EditEncounterTable::LoadRecord(bool reload) {
     SetDlgItemTextStr(this, kIdcNParam, std::to_wstring(edit.GetNParam()));
     GuardIntField(this, kIdcNParam, {INT32_MIN, INT32_MAX});
     ShowUsage();
-    ShowRecordInSelectors();
-    m_bLoaded = true;
-    SetModified(edit.IsModified());
 }
 
 int CDlgW8EditEncounterTable::FillEntryRow(int row, int entry) {
@@ -376,6 +374,10 @@ void CDlgW8EditEncounterTable::RenameRecord() {
     SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(m_pEdit->GetName()));
 }
 
+void CDlgW8EditEncounterTable::PickRecordById() {
+    PickRecordThrough(m_pickers.number, kIdsSelectById);
+}
+
 bool CDlgW8EditEncounterTable::PickSourceRecord(int& source, bool forNew) {
     source = m_nRecord;
     return m_pickers.table(this, source, forNew);
@@ -385,10 +387,6 @@ bool CDlgW8EditEncounterTable::OnCommand(int id, int code) {
     if (!Editable())
         return CDlgSimpleEditor::OnCommand(id, code);
     switch (code) {
-    case vl::kCbnSelEndOk:
-        if (OnSelectorChosen(id))
-            return true;
-        break;
     case vl::kEnChange:
         // A text that is no number changes nothing; leaving the field or applying says why.
         if (id == kIdcNParam && m_bLoaded)
@@ -399,18 +397,6 @@ bool CDlgW8EditEncounterTable::OnCommand(int id, int code) {
         return true;
     case vl::kBnClicked:
         switch (id) {
-        case kIdcRename:
-            RenameRecord();
-            return true;
-        case kIdcCreateNew:
-            CreateNewRecord();
-            return true;
-        case kIdcRecreate:
-            RecreateRecord();
-            return true;
-        case kIdcPickId:
-            PickRecordById(m_pickers.number, kIdsSelectById);
-            return true;
         case kIdcModifyEntry:
             ModifyEntry(FirstSelectedEntryRow());
             return true;

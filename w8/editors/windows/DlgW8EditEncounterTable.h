@@ -61,7 +61,7 @@ public:
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntityEncounterTable; }
-    void LoadRecord(bool reload) override;
+    void ShowLoadedRecord() override;
 
     // The entry commands on a row of the entry list (-1: none selected).
     void AddEntry(int row);
@@ -78,6 +78,7 @@ protected:
     bool OnInitDialog() override;
     bool OnCommand(int id, int code) override;
     bool PickSourceRecord(int& source, bool forNew) override;
+    void PickRecordById() override;
     void RenameRecord() override;
 
 private:

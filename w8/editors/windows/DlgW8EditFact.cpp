@@ -67,8 +67,19 @@ wxButton* Button(wxWindow* parent, int id, int label) {
 } // namespace
 
 CDlgW8EditFact::CDlgW8EditFact(wxWindow* parent)
-    : CDlgW8RecordEditor(kIdd, kDialogName, parent, kIdcSelector, kIdcSortedSelector), m_pData(GetGameData()),
-      m_pickers(DefaultPickers()) {
+    : CDlgW8RecordEditor(kIdd, kDialogName, parent,
+                         {.selector = kIdcSelector,
+                          .sortedSelector = kIdcSortedSelector,
+                          .rename = kIdcRename,
+                          .createNew = kIdcNew,
+                          .nameMask = kIdcNameMask,
+                          .find = kIdcFind,
+                          .findNext = kIdcFindNext,
+                          .findPrevious = kIdcFindPrev,
+                          .pickId = kIdcPickId,
+                          .apply = kIdcApply,
+                          .discard = kIdcDiscard}),
+      m_pData(GetGameData()), m_pickers(DefaultPickers()) {
     SetTitle(LoadResString(kIdsCaption));
 }
 
@@ -137,9 +148,6 @@ void CDlgW8EditFact::CreateControls() {
 
 bool CDlgW8EditFact::OnInitDialog() {
     CDlgSimpleEditor::OnInitDialog();
-    m_nFocusId = kIdcSelector;
-    m_nApplyId = kIdcApply;
-    m_nDiscardId = kIdcDiscard;
     SetEntityWindowIcon(GetEntityKindIconIndex(kEntityFact));
     if (!StartEditing(m_pData))
         return true;
@@ -155,17 +163,10 @@ bool CDlgW8EditFact::OnInitDialog() {
 }
 
 void CDlgW8EditFact::OnOK() {
-    wxWindow* mask = FindWindow(kIdcNameMask);
-    if (mask && wxWindow::FindFocus() == mask)
-        OnCommand(kIdcFind, vl::kBnClicked);
+    FindOnEnterInNameMask();
 }
 
-void CDlgW8EditFact::LoadRecord(bool reload) {
-    m_bLoaded = false;
-    if (!Editable())
-        return;
-    if (reload)
-        m_pEdit->Load(m_nRecord);
+void CDlgW8EditFact::ShowLoadedRecord() {
     SetDlgItemTextStr(this, kIdcName, m_pEdit->GetName());
     SetDlgItemTextStr(this, kIdcRecordId, std::to_wstring(m_nRecord));
     SetDlgItemTextStr(this, kIdcAccomplishmentText,
@@ -175,13 +176,14 @@ void CDlgW8EditFact::LoadRecord(bool reload) {
         box->SetValue(m_pEdit->IsQuestLike());
     if (auto* choice = dynamic_cast<wxChoice*>(FindWindow(kIdcDifficultyFilter)))
         choice->SetSelection(FindComboItemByData(this, kIdcDifficultyFilter, m_pEdit->GetDifficultyFilter()));
-    ShowRecordInSelectors();
-    m_bLoaded = true;
-    SetModified(m_pEdit->IsModified());
 }
 
 void CDlgW8EditFact::RenameRecord() {
     RenameThrough(m_pickers.name, kW8FactNameLimit, kIdcName);
+}
+
+void CDlgW8EditFact::PickRecordById() {
+    PickRecordThrough(m_pickers.number, kIdsSelectById);
 }
 
 bool CDlgW8EditFact::PickSourceRecord(int& source, bool) {
@@ -192,11 +194,8 @@ bool CDlgW8EditFact::PickSourceRecord(int& source, bool) {
 bool CDlgW8EditFact::OnCommand(int id, int code) {
     if (!Editable())
         return CDlgSimpleEditor::OnCommand(id, code);
-    const std::wstring mask = GetDlgItemTextStr(this, kIdcNameMask);
     switch (code) {
     case vl::kCbnSelEndOk:
-        if (OnSelectorChosen(id))
-            return true;
         if (id == kIdcDifficultyFilter && m_bLoaded) {
             if (auto* choice = dynamic_cast<wxChoice*>(FindWindow(id)))
                 m_pEdit->SetDifficultyFilter(choice->GetSelection());
@@ -223,24 +222,6 @@ bool CDlgW8EditFact::OnCommand(int id, int code) {
             if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(id)); box && m_bLoaded)
                 m_pEdit->SetQuestLike(box->GetValue());
             Touch();
-            return true;
-        case kIdcRename:
-            RenameRecord();
-            return true;
-        case kIdcNew:
-            CreateNewRecord();
-            return true;
-        case kIdcFind:
-            FindRecord(mask, 0, 1);
-            return true;
-        case kIdcFindNext:
-            FindRecord(mask, m_nRecord + 1, 1);
-            return true;
-        case kIdcFindPrev:
-            FindRecord(mask, m_nRecord - 1, -1);
-            return true;
-        case kIdcPickId:
-            PickRecordById(m_pickers.number, kIdsSelectById);
             return true;
         case kIdcFactInNpcScripts:
             OpenW8NpcScriptUsageModal(m_nRecord, kEntityFact, this);

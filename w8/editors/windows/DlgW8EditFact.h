@@ -54,7 +54,7 @@ public:
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntityFact; }
-    void LoadRecord(bool reload) override;
+    void ShowLoadedRecord() override;
 
 protected:
     void CreateControls() override;
@@ -63,6 +63,7 @@ protected:
     void OnOK() override;
     bool PickSourceRecord(int& source, bool forNew) override;
     void RenameRecord() override;
+    void PickRecordById() override;
 
 private:
     CGameData* m_pData = nullptr;

@@ -245,8 +245,22 @@ CDlgW8EditItem::Pickers DefaultPickers() {
 // ---- construction ----
 
 CDlgW8EditItem::CDlgW8EditItem(wxWindow* parent)
-    : CDlgW8RecordEditor(kIdd, kDialogName, parent, kIdcSelector, kIdcSortedSelector), m_pData(GetGameData()),
-      m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
+    : CDlgW8RecordEditor(kIdd, kDialogName, parent,
+                         {.selector = kIdcSelector,
+                          .sortedSelector = kIdcSortedSelector,
+                          .rename = kIdcRename,
+                          .createNew = kIdcCreateNew,
+                          .recreate = kIdcRecreate,
+                          .nameMask = kIdcNameMask,
+                          .find = kIdcFind,
+                          .findNext = kIdcFindNext,
+                          .findPrevious = kIdcFindPrev,
+                          .previous = kIdcPrevious,
+                          .next = kIdcNext,
+                          .pickId = kIdcPickId,
+                          .apply = kIdcApply,
+                          .discard = kIdcDiscard}),
+      m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
     SetTitle(LoadResString(kIdsCaption));
 }
 
@@ -620,9 +634,6 @@ void CDlgW8EditItem::CreatePreview() {
 
 bool CDlgW8EditItem::OnInitDialog() {
     CDlgSimpleEditor::OnInitDialog();
-    m_nFocusId = kIdcSelector;
-    m_nApplyId = kIdcApply;
-    m_nDiscardId = kIdcDiscard;
     SetEntityWindowIcon(GetEntityKindIconIndex(kEntityItem));
     if (!m_pText || !StartEditing(m_pData))
         return true;
@@ -644,19 +655,12 @@ bool CDlgW8EditItem::OnInitDialog() {
 }
 
 void CDlgW8EditItem::OnOK() {
-    wxWindow* mask = FindWindow(kIdcNameMask);
-    if (mask && wxWindow::FindFocus() == mask)
-        OnCommand(kIdcFind, vl::kBnClicked);
+    FindOnEnterInNameMask();
 }
 
 // ---- showing the record ----
 
-void CDlgW8EditItem::LoadRecord(bool reload) {
-    m_bLoaded = false;
-    if (!Editable())
-        return;
-    if (reload)
-        m_pEdit->Load(m_nRecord);
+void CDlgW8EditItem::ShowLoadedRecord() {
     const CW8ItemEditController& edit = *m_pEdit;
     SetDlgItemTextStr(this, kIdcDescription, edit.GetDescription());
     SetDlgItemTextStr(this, kIdcName, edit.GetName());
@@ -708,9 +712,6 @@ void CDlgW8EditItem::LoadRecord(bool reload) {
     ShowUsage();
     m_pHolders->DeleteAllItems();
     FillItemHoldersList(m_pHolders, *m_pData, m_nRecord);
-    ShowRecordInSelectors();
-    m_bLoaded = true;
-    SetModified(edit.IsModified());
 }
 
 void CDlgW8EditItem::ShowTypeDependentControls() {
@@ -879,7 +880,10 @@ void CDlgW8EditItem::OnCheckList(wxCommandEvent& event) {
     for (unsigned i = 0; i < list->GetCount(); ++i)
         if (list->IsChecked(i))
             mask |= std::int64_t(1) << i;
-    m_pEdit->Set(races ? kRaceMask : kProfessionMask, mask);
+    if (races)
+        m_pEdit->SetRaceMask(mask);
+    else
+        m_pEdit->SetProfessionMask(mask);
     Touch();
 }
 
@@ -895,35 +899,31 @@ void CDlgW8EditItem::OnRowTyped(int id) {
     Touch();
 }
 
-void CDlgW8EditItem::EditNumber(const RecordField& field, int minimum, int maximum) {
-    int value = std::clamp(int(m_pEdit->Get(field)), minimum, maximum);
-    if (!m_pickers.number(this, value, minimum, maximum, 0))
+void CDlgW8EditItem::EditNumber(W8ItemNumber number) {
+    const W8Range range = GetW8ItemNumberRange(number);
+    int value = m_pEdit->GetNumber(number);
+    if (!m_pickers.number(this, value, range.low, range.high, 0))
         return;
-    m_pEdit->Set(field, std::clamp(value, minimum, maximum));
+    m_pEdit->SetNumber(number, value);
     Touch();
     LoadRecord(false);
 }
 
 void CDlgW8EditItem::EditDamage() {
-    if (IsItemDamageBonusType(int(m_pEdit->Get(kAppearance)))) {
-        // The bonus word holds tens of per cent.
-        const DiceValue damage = m_pEdit->View().GetDice(kDamage);
-        int percent = std::clamp(damage.bonus * 10, 0, 1000);
-        if (!m_pickers.number(this, percent, 0, 1000, 0))
+    if (m_pEdit->HasDamageBonus()) {
+        int percent = m_pEdit->GetDamageBonusPercent();
+        const W8Range range = kW8DamageBonusPercentRange;
+        if (!m_pickers.number(this, percent, range.low, range.high, 0))
             return;
-        DiceValue changed = damage;
-        changed.bonus = std::int16_t(percent / 10);
-        m_pEdit->RecordBytes();
-        RecordView(m_pEdit->RecordBytes(), m_pEdit->RecordSize()).SetDice(kDamage, changed);
+        m_pEdit->SetDamageBonusPercent(percent);
     } else {
         DiceValue dice = m_pEdit->View().GetDice(kDamage);
         CDlgModifyDieRoll dialog(this);
         dialog.SetDie(&dice);
         if (dialog.DoModal() != vl::kIdcOk)
             return;
-        RecordView(m_pEdit->RecordBytes(), m_pEdit->RecordSize()).SetDice(kDamage, dice);
+        m_pEdit->SetDamage(dice);
     }
-    m_pEdit->MarkModified();
     Touch();
     SetDlgItemTextStr(this, kIdcDamage, GetItemDamageText(GameKind::W8, Record()));
 }
@@ -934,8 +934,7 @@ void CDlgW8EditItem::EditCharges() {
     dialog.SetDie(&dice);
     if (dialog.DoModal() != vl::kIdcOk)
         return;
-    RecordView(m_pEdit->RecordBytes(), m_pEdit->RecordSize()).SetDice(kCharges, dice);
-    m_pEdit->MarkModified();
+    m_pEdit->SetCharges(dice);
     Touch();
     ShowCharges();
 }
@@ -984,8 +983,7 @@ void CDlgW8EditItem::PickSpell() {
     dialog.SetSelection(spell ? spell : -1, int(m_pEdit->Get(kSpellPower)), -1);
     if (dialog.DoModal() != vl::kIdcOk)
         return;
-    m_pEdit->Set(kSpell, std::max(dialog.m_nSpell, 0));
-    m_pEdit->Set(kSpellPower, std::clamp(dialog.m_nPower, 0, 255));
+    m_pEdit->SetSpell(dialog.m_nSpell, dialog.m_nPower);
     Touch();
     SetDlgItemTextStr(this, kIdcSpell, GetItemSpellText(GameKind::W8, Record(), false));
     ShowCharges();
@@ -1056,7 +1054,7 @@ void CDlgW8EditItem::PickAppearance() {
     int appearance = int(m_pEdit->Get(kAppearance));
     if (!picker || !m_pEdit->CanPickAppearance() || !picker(this, appearance))
         return;
-    m_pEdit->Set(kAppearance, appearance);
+    m_pEdit->SetAppearance(appearance);
     Touch();
     ShowImageAndModel();
 }
@@ -1083,7 +1081,7 @@ void CDlgW8EditItem::PickMissile() {
     int missile = int(m_pEdit->Get(kMissile));
     if (!m_pickers.entity(this, kEntityMissile, true, missile, false))
         return;
-    m_pEdit->Set(kMissile, std::clamp(missile, -1, 127));
+    m_pEdit->SetMissile(missile);
     Touch();
     ShowLinks();
 }
@@ -1092,7 +1090,7 @@ void CDlgW8EditItem::PickCraftItem(int slot) {
     int item = int(m_pEdit->Get(kCraftItems, slot));
     if (!m_pickers.entity(this, kEntityItem, true, item, false))
         return;
-    m_pEdit->Set(kCraftItems, item, slot);
+    m_pEdit->SetCraftItem(slot, item);
     Touch();
     ShowCrafting();
 }
@@ -1113,8 +1111,8 @@ void CDlgW8EditItem::OnRenderWindowEvent(int code) {
 
 // ---- records ----
 
-void CDlgW8EditItem::PickById() {
-    PickRecordById(m_pickers.number, kIdsSelectById);
+void CDlgW8EditItem::PickRecordById() {
+    PickRecordThrough(m_pickers.number, kIdsSelectById);
 }
 
 void CDlgW8EditItem::RenameRecord() {
@@ -1200,22 +1198,11 @@ bool CDlgW8EditItem::OnButton(int id) {
         Run run;
     };
     static const Button kButtons[] = {
-        {kIdcRename, [](CDlgW8EditItem& d) { d.RenameRecord(); }},
-        {kIdcCreateNew, [](CDlgW8EditItem& d) { d.CreateNewRecord(); }},
-        {kIdcRecreate, [](CDlgW8EditItem& d) { d.RecreateRecord(); }},
-        {kIdcFind, [](CDlgW8EditItem& d) { d.FindRecord(GetDlgItemTextStr(&d, kIdcNameMask), 0, 1); }},
-        {kIdcFindNext,
-         [](CDlgW8EditItem& d) { d.FindRecord(GetDlgItemTextStr(&d, kIdcNameMask), d.m_nRecord + 1, 1); }},
-        {kIdcFindPrev,
-         [](CDlgW8EditItem& d) { d.FindRecord(GetDlgItemTextStr(&d, kIdcNameMask), d.m_nRecord - 1, -1); }},
         {kIdcSwap, [](CDlgW8EditItem& d) { d.Swap(); }},
-        {kIdcPickId, [](CDlgW8EditItem& d) { d.PickById(); }},
-        {kIdcPrevious, [](CDlgW8EditItem& d) { d.SwitchTo(d.m_nRecord - 1); }},
-        {kIdcNext, [](CDlgW8EditItem& d) { d.SwitchTo(d.m_nRecord + 1); }},
         {kIdcEditSourceItemId, [](CDlgW8EditItem& d) { d.EditSourceItemId(); }},
-        {kIdcEditWeight, [](CDlgW8EditItem& d) { d.EditNumber(kWeight, 0, 2500); }},
-        {kIdcEditPrice, [](CDlgW8EditItem& d) { d.EditNumber(kPrice, 0, 4000000); }},
-        {kIdcEditMaxPerSlot, [](CDlgW8EditItem& d) { d.EditNumber(kMaxPerSlot, 0, 250); }},
+        {kIdcEditWeight, [](CDlgW8EditItem& d) { d.EditNumber(W8ItemNumber::Weight); }},
+        {kIdcEditPrice, [](CDlgW8EditItem& d) { d.EditNumber(W8ItemNumber::Price); }},
+        {kIdcEditMaxPerSlot, [](CDlgW8EditItem& d) { d.EditNumber(W8ItemNumber::MaxPerSlot); }},
         {kIdcEditDamage, [](CDlgW8EditItem& d) { d.EditDamage(); }},
         {kIdcEditCharges, [](CDlgW8EditItem& d) { d.EditCharges(); }},
         {kIdcEditResistances, [](CDlgW8EditItem& d) { d.EditResistances(); }},
@@ -1257,7 +1244,7 @@ bool CDlgW8EditItem::OnCheckBox(int id) {
     const bool checked = IsChecked(this, id);
     switch (id) {
     case kIdcCursed:
-        edit.Set(kCursed, checked ? 1 : 0);
+        edit.SetCursed(checked);
         break;
     case kIdcCritical:
         edit.SetFlag(kW8ItemCritical, checked);
@@ -1273,12 +1260,9 @@ bool CDlgW8EditItem::OnCheckBox(int id) {
         ShowCurioText();
         break;
     case kIdcMale:
-    case kIdcFemale: {
-        const int others = int(edit.Get(kGenderMask)) & ~3;
-        edit.Set(kGenderMask,
-                 others | (IsChecked(this, kIdcMale) ? 1 : 0) | (IsChecked(this, kIdcFemale) ? 2 : 0));
+    case kIdcFemale:
+        edit.SetGender(IsChecked(this, kIdcMale), IsChecked(this, kIdcFemale));
         break;
-    }
     default:
         return false;
     }
@@ -1299,26 +1283,28 @@ bool CDlgW8EditItem::OnChoice(int id) {
     }
     switch (id) {
     case kIdcType:
-        edit.Set(kType, selection);
+        edit.SetType(selection);
         ShowTypeDependentControls();
         break;
     case kIdcRange:
-        edit.Set(kRange, selection);
+        edit.SetRange(selection);
         break;
     case kIdcSlays:
-    case kIdcArmorMatter:
-    case kIdcWeaponMatter:
-    case kIdcUsageSkill: {
-        const RecordField& field = id == kIdcSlays          ? kSlays
-                                   : id == kIdcArmorMatter  ? kArmorMatter
-                                   : id == kIdcWeaponMatter ? kWeaponMatter
-                                                            : kUsageSkill;
-        const int data = GetComboItemData(this, id, selection);
-        // The usage skill's "<none>" carries 255, stored as the signed byte -1.
-        edit.Set(field, id == kIdcUsageSkill ? std::int8_t(data) : data);
+        edit.SetSlays(GetComboItemData(this, id, selection));
         ShowCharges();
         break;
-    }
+    case kIdcArmorMatter:
+        edit.SetArmorMatter(GetComboItemData(this, id, selection));
+        ShowCharges();
+        break;
+    case kIdcWeaponMatter:
+        edit.SetWeaponMatter(GetComboItemData(this, id, selection));
+        ShowCharges();
+        break;
+    case kIdcUsageSkill:
+        edit.SetUsageSkill(GetComboItemData(this, id, selection));
+        ShowCharges();
+        break;
     case kIdcHands:
         edit.SetFlag(kW8ItemTwoHands, selection == 1);
         break;
@@ -1326,13 +1312,13 @@ bool CDlgW8EditItem::OnChoice(int id) {
         edit.SetFlag(kW8ItemHandSlot, selection == 1);
         break;
     case kIdcArmorWeightClass:
-        edit.Set(kArmorWeightClass, selection);
+        edit.SetArmorWeightClass(selection);
         break;
     case kIdcSpellUsageType:
-        edit.Set(kSpellUsageType, selection);
+        edit.SetSpellUsageType(selection);
         break;
     case kIdcChargesType:
-        edit.Set(kChargesType, selection);
+        edit.SetChargesType(selection);
         break;
     default:
         return false;
@@ -1346,8 +1332,6 @@ bool CDlgW8EditItem::OnCommand(int id, int code) {
         return CDlgSimpleEditor::OnCommand(id, code);
     switch (code) {
     case vl::kCbnSelEndOk:
-        if (OnSelectorChosen(id))
-            return true;
         if (!m_bLoaded || OnChoice(id))
             return true;
         break;

@@ -191,7 +191,7 @@ public:
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntityItem; }
-    void LoadRecord(bool reload) override;
+    void ShowLoadedRecord() override;
 
     CRenderWindow* GetRenderWindow() const { return m_pRender.get(); }
     // One step of a spin button (delta +1 up, -1 down), as its click does.
@@ -208,6 +208,7 @@ protected:
     // Enter in the search box runs Find.
     void OnOK() override;
     bool PickSourceRecord(int& source, bool forNew) override;
+    void PickRecordById() override;
     void RenameRecord() override;
 
 private:
@@ -237,10 +238,9 @@ private:
     bool OnCheckBox(int id);
     bool OnChoice(int id);
     void OnRowTyped(int id);
-    void PickById();
     void Swap();
     void EditSourceItemId();
-    void EditNumber(const RecordField& field, int minimum, int maximum);
+    void EditNumber(W8ItemNumber number);
     void EditDamage();
     void EditCharges();
     void EditResistances();

@@ -89,8 +89,16 @@ CDlgW8EditLoot::Pickers DefaultPickers() {
 } // namespace
 
 CDlgW8EditLoot::CDlgW8EditLoot(wxWindow* parent, int highlightItem)
-    : CDlgW8RecordEditor(kIdd, kDialogName, parent, kIdcSelector, kIdcSortedSelector), m_pData(GetGameData()),
-      m_pickers(DefaultPickers()), m_nHighlightItem(highlightItem) {
+    : CDlgW8RecordEditor(kIdd, kDialogName, parent,
+                         {.selector = kIdcSelector,
+                          .sortedSelector = kIdcSortedSelector,
+                          .rename = kIdcRename,
+                          .createNew = kIdcCreateNew,
+                          .recreate = kIdcRecreate,
+                          .pickId = kIdcPickId,
+                          .apply = kIdcApply,
+                          .discard = kIdcDiscard}),
+      m_pData(GetGameData()), m_pickers(DefaultPickers()), m_nHighlightItem(highlightItem) {
     SetTitle(LoadResString(kIdsCaption));
 }
 
@@ -167,9 +175,6 @@ void CDlgW8EditLoot::CreateControls() {
 
 bool CDlgW8EditLoot::OnInitDialog() {
     CDlgSimpleEditor::OnInitDialog();
-    m_nFocusId = kIdcSelector;
-    m_nApplyId = kIdcApply;
-    m_nDiscardId = kIdcDiscard;
     SetEntityWindowIcon(GetEntityKindIconIndex(kEntityLoot));
     if (!StartEditing(m_pData))
         return true;
@@ -218,12 +223,7 @@ void CDlgW8EditLoot::ShowEntries() {
     SetDlgItemTextStr(this, kIdcItemCount, std::to_wstring(used));
 }
 
-void CDlgW8EditLoot::LoadRecord(bool reload) {
-    m_bLoaded = false;
-    if (!Editable())
-        return;
-    if (reload)
-        m_pEdit->Load(m_nRecord);
+void CDlgW8EditLoot::ShowLoadedRecord() {
     m_pEntries->DeleteAllItems();
     SetDlgItemTextStr(this, kIdcName, m_pEdit->GetName());
     SetDlgItemTextStr(this, kIdcRecordId, std::to_wstring(m_nRecord));
@@ -237,9 +237,6 @@ void CDlgW8EditLoot::LoadRecord(bool reload) {
     m_pHolders->DeleteAllItems();
     FillLootHoldersList(m_pHolders, *m_pData, m_nRecord);
     FillEventLinkList(*m_pLocations, m_nRecord, kEntityLoot);
-    ShowRecordInSelectors();
-    m_bLoaded = true;
-    SetModified(m_pEdit->IsModified());
 }
 
 void CDlgW8EditLoot::OnApplyRefused() {
@@ -249,6 +246,10 @@ void CDlgW8EditLoot::OnApplyRefused() {
 
 void CDlgW8EditLoot::RenameRecord() {
     RenameThrough(m_pickers.name, kName.size - 1, kIdcName);
+}
+
+void CDlgW8EditLoot::PickRecordById() {
+    PickRecordThrough(m_pickers.number, kIdsSelectById);
 }
 
 bool CDlgW8EditLoot::PickSourceRecord(int& source, bool forNew) {
@@ -384,10 +385,6 @@ bool CDlgW8EditLoot::OnCommand(int id, int code) {
     if (!Editable())
         return CDlgSimpleEditor::OnCommand(id, code);
     switch (code) {
-    case vl::kCbnSelEndOk:
-        if (OnSelectorChosen(id))
-            return true;
-        break;
     case vl::kEnChange:
         // A text that is no number changes nothing; leaving the field or applying says why.
         if (id == kIdcParameter && m_bLoaded)
@@ -403,15 +400,6 @@ bool CDlgW8EditLoot::OnCommand(int id, int code) {
                 m_pEdit->Set(kLevelSensor, box->GetValue() ? 1 : 0);
             Touch();
             return true;
-        case kIdcRename:
-            RenameRecord();
-            return true;
-        case kIdcCreateNew:
-            CreateNewRecord();
-            return true;
-        case kIdcRecreate:
-            RecreateRecord();
-            return true;
         case kIdcEditItemsGenerated:
             EditDice(kItemsGenerated);
             return true;
@@ -426,9 +414,6 @@ bool CDlgW8EditLoot::OnCommand(int id, int code) {
             return true;
         case kCmdDeleteEntry:
             DeleteEntries();
-            return true;
-        case kIdcPickId:
-            PickRecordById(m_pickers.number, kIdsSelectById);
             return true;
         default:
             break;

@@ -64,7 +64,7 @@ public:
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntityLoot; }
-    void LoadRecord(bool reload) override;
+    void ShowLoadedRecord() override;
     CExtListCtrl* GetEntriesList() const { return m_pEntries; }
     CExtListCtrl* GetLocationsList() const { return m_pLocations; }
 
@@ -78,6 +78,7 @@ protected:
     bool OnInitDialog() override;
     bool OnCommand(int id, int code) override;
     bool PickSourceRecord(int& source, bool forNew) override;
+    void PickRecordById() override;
     void RenameRecord() override;
     void OnApplyRefused() override;
 

@@ -106,8 +106,16 @@ using w8form::Grid;
 } // namespace
 
 CDlgW8EditMissile::CDlgW8EditMissile(wxWindow* parent)
-    : CDlgW8RecordEditor(kIdd, kDialogName, parent, kIdcSelector, kIdcSortedSelector), m_pData(GetGameData()),
-      m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
+    : CDlgW8RecordEditor(kIdd, kDialogName, parent,
+                         {.selector = kIdcSelector,
+                          .sortedSelector = kIdcSortedSelector,
+                          .rename = kIdcRename,
+                          .createNew = kIdcCreateNew,
+                          .recreate = kIdcRecreate,
+                          .pickId = kIdcPickId,
+                          .apply = kIdcApply,
+                          .discard = kIdcDiscard}),
+      m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
     SetTitle(LoadResString(kIdsCaption));
 }
 
@@ -190,9 +198,6 @@ void CDlgW8EditMissile::CreatePreview() {
 
 bool CDlgW8EditMissile::OnInitDialog() {
     CDlgSimpleEditor::OnInitDialog();
-    m_nFocusId = kIdcSelector;
-    m_nApplyId = kIdcApply;
-    m_nDiscardId = kIdcDiscard;
     SetEntityWindowIcon(GetEntityKindIconIndex(kEntityMissile));
     if (!m_pText || !StartEditing(m_pData))
         return true;
@@ -208,12 +213,7 @@ bool CDlgW8EditMissile::OnInitDialog() {
     return true;
 }
 
-void CDlgW8EditMissile::LoadRecord(bool reload) {
-    m_bLoaded = false;
-    if (!Editable())
-        return;
-    if (reload)
-        m_pEdit->Load(m_nRecord);
+void CDlgW8EditMissile::ShowLoadedRecord() {
     const CW8MissileEditController& edit = *m_pEdit;
     w8form::SelectChoice(this, kIdcAttackMode, int(edit.Get(kAttackMode)));
     SetDlgItemTextStr(this, kIdcName, edit.GetName());
@@ -225,9 +225,6 @@ void CDlgW8EditMissile::LoadRecord(bool reload) {
     ShowEffects();
     ShowScript();
     ShowUsage();
-    ShowRecordInSelectors();
-    m_bLoaded = true;
-    SetModified(edit.IsModified());
 }
 
 void CDlgW8EditMissile::ShowEffects() {
@@ -303,6 +300,10 @@ void CDlgW8EditMissile::RenameRecord() {
     RenameThrough(m_pickers.name, kW8MissileNameLimit, kIdcName);
 }
 
+void CDlgW8EditMissile::PickRecordById() {
+    PickRecordThrough(m_pickers.number, kIdsSelectById);
+}
+
 bool CDlgW8EditMissile::PickSourceRecord(int& source, bool forNew) {
     source = m_nRecord;
     return m_pickers.missile(this, source, forNew);
@@ -315,18 +316,6 @@ bool CDlgW8EditMissile::OnButton(int id) {
         if (EditChosenModel(this, kW8KindMissileModel, w8form::ChoiceSelection(this, kIdcModel),
                             m_models.models))
             ShowPreview();
-        return true;
-    case kIdcRename:
-        RenameRecord();
-        return true;
-    case kIdcCreateNew:
-        CreateNewRecord();
-        return true;
-    case kIdcRecreate:
-        RecreateRecord();
-        return true;
-    case kIdcPickId:
-        PickRecordById(m_pickers.number, kIdsSelectById);
         return true;
     case kIdcEditScript: {
         // A script saved under a new name, or edited, becomes the missile's script.
@@ -402,8 +391,6 @@ bool CDlgW8EditMissile::OnCommand(int id, int code) {
         return CDlgSimpleEditor::OnCommand(id, code);
     switch (code) {
     case vl::kCbnSelEndOk:
-        if (OnSelectorChosen(id))
-            return true;
         if (id == kIdcModel) {
             ShowPreview();
             return true;

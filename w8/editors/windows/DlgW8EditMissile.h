@@ -83,7 +83,7 @@ public:
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntityMissile; }
-    void LoadRecord(bool reload) override;
+    void ShowLoadedRecord() override;
 
     CRenderWindow* GetRenderWindow() const { return m_pRender.get(); }
     const W8ScriptModels& GetScriptModels() const { return m_models; }
@@ -96,6 +96,7 @@ protected:
     bool OnInitDialog() override;
     bool OnCommand(int id, int code) override;
     bool PickSourceRecord(int& source, bool forNew) override;
+    void PickRecordById() override;
     void RenameRecord() override;
 
 private:

@@ -294,9 +294,20 @@ CExtListCtrl* List(wxWindow* parent, int id, wxSize size) {
 // ---- construction ----
 
 CDlgW8EditMonster::CDlgW8EditMonster(wxWindow* parent, int highlightId, int highlightKind)
-    : CDlgW8RecordEditor(kIdd, kDialogName, parent, kIdcSelector, kIdcSortedSelector), m_pData(GetGameData()),
-      m_pText(GetTextHelper()), m_pickers(DefaultPickers()), m_nHighlightId(highlightId),
-      m_nHighlightKind(highlightKind) {
+    : CDlgW8RecordEditor(kIdd, kDialogName, parent,
+                         {.selector = kIdcSelector,
+                          .sortedSelector = kIdcSortedSelector,
+                          .createNew = kIdcCreateNew,
+                          .recreate = kIdcRecreate,
+                          .nameMask = kIdcNameMask,
+                          .find = kIdcFind,
+                          .findNext = kIdcFindNext,
+                          .findPrevious = kIdcFindPrev,
+                          .pickId = kIdcFindById,
+                          .apply = kIdcApply,
+                          .discard = kIdcDiscard}),
+      m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()),
+      m_nHighlightId(highlightId), m_nHighlightKind(highlightKind) {
     SetTitle(LoadResString(kIdsCaption));
 }
 
@@ -763,9 +774,6 @@ void CDlgW8EditMonster::CreatePreview() {
 
 bool CDlgW8EditMonster::OnInitDialog() {
     CDlgSimpleEditor::OnInitDialog();
-    m_nFocusId = kIdcSelector;
-    m_nApplyId = kIdcApply;
-    m_nDiscardId = kIdcDiscard;
     SetEntityWindowIcon(GetEntityKindIconIndex(kEntityMonster));
     if (!m_pText || !StartEditing(m_pData))
         return true;
@@ -791,19 +799,12 @@ bool CDlgW8EditMonster::OnInitDialog() {
 }
 
 void CDlgW8EditMonster::OnOK() {
-    wxWindow* mask = FindWindow(kIdcNameMask);
-    if (mask && wxWindow::FindFocus() == mask)
-        OnCommand(kIdcFind, vl::kBnClicked);
+    FindOnEnterInNameMask();
 }
 
 // ---- showing the record ----
 
-void CDlgW8EditMonster::LoadRecord(bool reload) {
-    m_bLoaded = false;
-    if (!Editable())
-        return;
-    if (reload)
-        m_pEdit->Load(m_nRecord);
+void CDlgW8EditMonster::ShowLoadedRecord() {
     const CW8MonsterEditController& edit = *m_pEdit;
     ShowNpc();
     ShowLoot();
@@ -847,9 +848,6 @@ void CDlgW8EditMonster::LoadRecord(bool reload) {
     SetDlgItemTextStr(this, kIdcMoveRange, edit.GetMoveRangeText());
     m_bRefreshing = false;
     ShowLists();
-    ShowRecordInSelectors();
-    m_bLoaded = true;
-    SetModified(edit.IsModified());
 }
 
 void CDlgW8EditMonster::ShowNumber(int id) {
@@ -1042,7 +1040,7 @@ void CDlgW8EditMonster::OnTyped(int id) {
         return;
     long from = 0, to = 0;
     edit->GetSelection(&from, &to);
-    if (m_pEdit->TypeNumber(box->number, box->element, GetDlgItemTextStr(this, id))) {
+    if (m_pEdit->SetNumber(box->number, GetDlgItemTextStr(this, id), box->element)) {
         ShowNumber(id);
         const long last = edit->GetLastPosition();
         edit->SetSelection(std::min(from, last), std::min(to, last));
@@ -1227,13 +1225,13 @@ bool CDlgW8EditMonster::PickSourceRecord(int& source, bool forNew) {
 }
 
 void CDlgW8EditMonster::OnApplyRefused() {
-    if (m_pEdit->GetBadSum() != 0)
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsBodyPartSum), m_pEdit->GetBadSum()),
+    if (m_pEdit->GetBadTargetSum() != 0)
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsBodyPartSum), m_pEdit->GetBadTargetSum()),
                            vl::kMbIconInformation);
 }
 
-void CDlgW8EditMonster::FindById() {
-    PickRecordById(m_pickers.number, kIdsSelectById);
+void CDlgW8EditMonster::PickRecordById() {
+    PickRecordThrough(m_pickers.number, kIdsSelectById);
 }
 
 void CDlgW8EditMonster::ShowModelHelp() {
@@ -1361,24 +1359,6 @@ bool CDlgW8EditMonster::OnButton(int id) {
     case kIdcRename3:
     case kIdcRename4:
         Rename(id - kIdcRename1);
-        return true;
-    case kIdcCreateNew:
-        CreateNewRecord();
-        return true;
-    case kIdcRecreate:
-        RecreateRecord();
-        return true;
-    case kIdcFind:
-        FindRecord(GetDlgItemTextStr(this, kIdcNameMask), 0, 1);
-        return true;
-    case kIdcFindNext:
-        FindRecord(GetDlgItemTextStr(this, kIdcNameMask), m_nRecord + 1, 1);
-        return true;
-    case kIdcFindPrev:
-        FindRecord(GetDlgItemTextStr(this, kIdcNameMask), m_nRecord - 1, -1);
-        return true;
-    case kIdcFindById:
-        FindById();
         return true;
     case kIdcEditHitPoints:
         EditDice(kHitPoints, 0);
@@ -1550,8 +1530,6 @@ bool CDlgW8EditMonster::OnCommand(int id, int code) {
         return CDlgSimpleEditor::OnCommand(id, code);
     switch (code) {
     case vl::kCbnSelEndOk:
-        if (OnSelectorChosen(id))
-            return true;
         if (!m_bLoaded || OnChoice(id))
             return true;
         break;

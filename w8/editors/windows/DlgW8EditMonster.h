@@ -214,7 +214,7 @@ public:
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntityMonster; }
-    void LoadRecord(bool reload) override;
+    void ShowLoadedRecord() override;
 
     CRenderWindow* GetRenderWindow() const { return m_pRender.get(); }
     // The render window's owner callback: code 3 (the device was reset) shows the model again.
@@ -234,6 +234,7 @@ protected:
     // Enter in the search box runs Find.
     void OnOK() override;
     bool PickSourceRecord(int& source, bool forNew) override;
+    void PickRecordById() override;
     void RenameRecord() override;
     void OnApplyRefused() override;
 
@@ -289,7 +290,6 @@ private:
     void PickModelScript();
     void EditModelScriptText();
     void Rename(int name);
-    void FindById();
     void ShowModelHelp();
     void OnTabChanged(wxBookCtrlEvent& event);
     void OnListActivated(wxDataViewEvent& event);

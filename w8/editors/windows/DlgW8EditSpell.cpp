@@ -203,8 +203,16 @@ std::wstring Float(float value) {
 } // namespace
 
 CDlgW8EditSpell::CDlgW8EditSpell(wxWindow* parent)
-    : CDlgW8RecordEditor(kIdd, kDialogName, parent, kIdcSelector, kIdcSortedSelector), m_pData(GetGameData()),
-      m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
+    : CDlgW8RecordEditor(kIdd, kDialogName, parent,
+                         {.selector = kIdcSelector,
+                          .sortedSelector = kIdcSortedSelector,
+                          .rename = kIdcRename,
+                          .createNew = kIdcCreateNew,
+                          .recreate = kIdcRecreate,
+                          .pickId = kIdcPickId,
+                          .apply = kIdcApply,
+                          .discard = kIdcDiscard}),
+      m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
     SetTitle(LoadResString(kIdsCaption));
 }
 
@@ -413,9 +421,6 @@ void CDlgW8EditSpell::CreatePreview() {
 
 bool CDlgW8EditSpell::OnInitDialog() {
     CDlgSimpleEditor::OnInitDialog();
-    m_nFocusId = kIdcSelector;
-    m_nApplyId = kIdcApply;
-    m_nDiscardId = kIdcDiscard;
     SetEntityWindowIcon(GetEntityKindIconIndex(kEntitySpell));
     if (!m_pText || !StartEditing(m_pData))
         return true;
@@ -432,12 +437,7 @@ bool CDlgW8EditSpell::OnInitDialog() {
 
 // ---- showing ----
 
-void CDlgW8EditSpell::LoadRecord(bool reload) {
-    m_bLoaded = false;
-    if (!Editable())
-        return;
-    if (reload)
-        m_pEdit->Load(m_nRecord);
+void CDlgW8EditSpell::ShowLoadedRecord() {
     CW8SpellEditController& edit = *m_pEdit;
     SetDlgItemTextStr(this, kIdcName, edit.GetName());
     SetDlgItemTextStr(this, kIdcRecordId, std::to_wstring(m_nRecord));
@@ -451,9 +451,6 @@ void CDlgW8EditSpell::LoadRecord(bool reload) {
     ShowProjectile();
     ShowScript();
     ShowUsage();
-    ShowRecordInSelectors();
-    m_bLoaded = true;
-    SetModified(edit.IsModified());
 }
 
 void CDlgW8EditSpell::ShowNumbers() {
@@ -638,6 +635,10 @@ void CDlgW8EditSpell::RenameRecord() {
     RenameThrough(m_pickers.name, kW8SpellNameLimit, kIdcName);
 }
 
+void CDlgW8EditSpell::PickRecordById() {
+    PickRecordThrough(m_pickers.number, kIdsSelectById);
+}
+
 bool CDlgW8EditSpell::PickSourceRecord(int& source, bool) {
     source = m_nRecord;
     return m_pickers.spell(this, source);
@@ -650,18 +651,6 @@ bool CDlgW8EditSpell::OnButton(int id) {
         if (EditChosenModel(this, kW8KindSpellModel, w8form::ChoiceSelection(this, kIdcModel),
                             m_models.models))
             ShowPreview();
-        return true;
-    case kIdcRename:
-        RenameRecord();
-        return true;
-    case kIdcCreateNew:
-        CreateNewRecord();
-        return true;
-    case kIdcRecreate:
-        RecreateRecord();
-        return true;
-    case kIdcPickId:
-        PickRecordById(m_pickers.number, kIdsSelectById);
         return true;
     case kIdcEditRadius:
         EditFloat(kRadius);
@@ -757,7 +746,7 @@ bool CDlgW8EditSpell::OnCommand(int id, int code) {
         return CDlgSimpleEditor::OnCommand(id, code);
     switch (code) {
     case vl::kCbnSelEndOk:
-        if (OnSelectorChosen(id) || OnChoice(id))
+        if (OnChoice(id))
             return true;
         break;
     case vl::kEnChange:

@@ -114,7 +114,7 @@ public:
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntitySpell; }
-    void LoadRecord(bool reload) override;
+    void ShowLoadedRecord() override;
     bool SaveRecord() override;
 
     CRenderWindow* GetRenderWindow() const { return m_pRender.get(); }
@@ -131,6 +131,7 @@ protected:
     bool OnInitDialog() override;
     bool OnCommand(int id, int code) override;
     bool PickSourceRecord(int& source, bool forNew) override;
+    void PickRecordById() override;
     void RenameRecord() override;
 
 private:

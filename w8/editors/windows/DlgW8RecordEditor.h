@@ -1,27 +1,18 @@
 #pragma once
-// What the Durereda 8 record editors' windows share around their controller: the two record selectors
-// (by index and sorted by name), Apply with the names it changed, the modified flag kept in step with
-// the controller, switching records, and the record commands handed to the controller. Each editor adds
-// its own controls.
+// What the Durereda 8 record editors' windows add to the record editor of both games: the controller made
+// on a W8 store, the entity-kind pictures, renaming through wide names, and the small pieces their forms
+// are built from. Each editor adds its own controls.
 
 #include "ui/windows/DialogHelpers.h"
-#include "ui/windows/DlgSimpleEditor.h"
+#include "ui/windows/DlgRecordEditor.h"
 #include "ui/windows/SharedImageLists.h"
 #include "ui/windows/W8GameIcons.h"
 
-#include <algorithm>
-#include <memory>
 #include <string>
 #include <type_traits>
-#include <vector>
 
 // The name dialog on wide text of at most maxLength characters; true with the new name on OK.
 bool ModifyWideName(wxWindow* parent, std::wstring& name, int maxLength);
-// The two record selectors side by side (the second sorted), each at least width wide.
-wxSizer* MakeRecordSelectorRow(wxWindow* dialog, int selectorId, int sortedSelectorId, int width);
-// Apply, Discard and Close at the right of a row.
-wxSizer* MakeApplyRow(wxWindow* dialog, int applyId, int discardId, const std::wstring& apply,
-                      const std::wstring& discard, const std::wstring& close);
 
 class wxBoxSizer;
 class wxChoice;
@@ -53,33 +44,16 @@ wxBoxSizer* AddIconRow(wxWindow* parent, wxFlexGridSizer* grid, wxWindow* icon, 
 void SetWindowIconFrom(wxWindow* window, const CImageList& images, int image);
 } // namespace w8form
 
-template <class Controller> class CDlgW8RecordEditor : public CDlgSimpleEditor {
+template <class Controller> class CDlgW8RecordEditor : public CDlgRecordEditor<Controller> {
+    using Editor = CDlgRecordEditor<Controller>;
+
 public:
-    CDlgW8RecordEditor(unsigned templateId, const std::wstring& dialogName, wxWindow* parent, int selectorId,
-                       int sortedSelectorId)
-        : CDlgSimpleEditor(templateId, dialogName, parent), m_nSelectorId(selectorId),
-          m_nSortedSelectorId(sortedSelectorId) {}
-
-    const std::vector<std::uint8_t>& GetWorkingCopy() const {
-        static const std::vector<std::uint8_t> kNone;
-        return m_pEdit ? m_pEdit->GetWorkingCopy() : kNone;
-    }
-    Controller* GetController() const { return m_pEdit.get(); }
-
-    bool SaveRecord() override {
-        if (!Editable())
-            return false;
-        if (!m_pEdit->Apply()) {
-            OnApplyRefused();
-            return false;
-        }
-        ShowChangedNames();
-        SetModified(false);
-        return true;
-    }
+    using Editor::Editor;
 
 protected:
-    bool Editable() const { return m_pEdit && m_pEdit->IsUsable(); }
+    using Editor::m_pEdit;
+    using Editor::Touch;
+
     // The shared entity-kind pictures, for the editor's lists and its window icon.
     CImageList& EntityIcons() {
         if (!m_entityIcons.IsCreated())
@@ -91,45 +65,14 @@ protected:
     template <class Data> bool StartEditing(Data* data) {
         if (data && data->IsW8())
             m_pEdit = std::make_unique<Controller>(*data);
-        if (!Editable()) {
-            EnableApplyDiscard(this, m_nApplyId, m_nDiscardId, false);
+        if (!this->Editable()) {
+            EnableApplyDiscard(this, this->m_nApplyId, this->m_nDiscardId, false);
             return false;
         }
-        FillRecordSelectors(this, m_nSelectorId, m_nSortedSelectorId, m_pEdit->GetNames());
-        if (m_nRecord >= m_pEdit->GetCount())
-            m_nRecord = 0;
+        this->FillSelectors();
+        if (this->m_nRecord >= m_pEdit->GetCount())
+            this->m_nRecord = 0;
         return true;
-    }
-    // Apply was refused; the editor stays modified.
-    virtual void OnApplyRefused() {}
-
-    void ShowRecordInSelectors() override {
-        SelectRecordInSelectors(this, m_nSelectorId, m_nSortedSelectorId, m_nRecord);
-    }
-    void ShowChangedNames() {
-        ShowChangedRecordNames(this, m_nSelectorId, m_nSortedSelectorId, m_pEdit->GetNames(),
-                               m_pEdit->TakeChangedNames());
-    }
-    void OnModifiedChanged(bool modified) override {
-        CDlgSimpleEditor::OnModifiedChanged(modified);
-        if (m_pEdit)
-            m_pEdit->SetModified(modified);
-    }
-    // The window follows the controller's modified flag after an edit.
-    void Touch() { SetModified(m_pEdit->IsModified()); }
-    void SwitchTo(int record) {
-        if (!Editable() || record < 0 || record >= m_pEdit->GetCount())
-            return;
-        // Kept changes leave the selectors on the shown record.
-        if (!SwitchRecord(record))
-            ShowRecordInSelectors();
-    }
-    // Asks a record number through the editor's number picker and shows that record.
-    template <class NumberPicker> void PickRecordById(const NumberPicker& number, unsigned titleId) {
-        const int count = m_pEdit->GetCount();
-        int value = m_nRecord;
-        if (count > 0 && number(this, value, 0, count - 1, titleId))
-            SwitchTo(std::clamp(value, 0, count - 1));
     }
     // Asks the record's new name through the editor's name picker and shows the name the record took; a
     // controller whose SetName answers refuses names it cannot take.
@@ -146,22 +89,6 @@ protected:
         Touch();
         SetDlgItemTextStr(this, nameId, m_pEdit->GetName());
     }
-    // A selector's choice; true when the id is one of the selectors.
-    bool OnSelectorChosen(int id) {
-        if (id != m_nSelectorId && id != m_nSortedSelectorId)
-            return false;
-        SwitchTo(RecordPickedInSelector(this, id, m_nSelectorId));
-        return true;
-    }
-    int FindNamedRecord(const std::wstring& mask, int start, int step) const override {
-        return m_pEdit->Find(mask, start, step);
-    }
-    int CreateRecordFrom(int source) override { return m_pEdit->CreateFrom(source); }
-    bool RecreateRecordFrom(int source) override { return m_pEdit->RecreateFrom(source); }
-    void OnRecordCreated(int) override { ShowChangedNames(); }
 
-    std::unique_ptr<Controller> m_pEdit;
     CImageList m_entityIcons;
-    int m_nSelectorId;
-    int m_nSortedSelectorId;
 };
