@@ -308,6 +308,9 @@ bool CDlgMainW8::OnCommand(int id) {
         return true;
     }
     case MainCommand::k3DSettings: {
+        // The idle 3D set-up holds a view of its own, which would keep the settings "in use": it only
+        // spares the first 3D window some waiting, so it is given up.
+        mWarmUp.reset();
         CDlgW83DSettings dialog(this);
         dialog.DoModal();
         return true;

@@ -35,7 +35,7 @@ protected:
     // damage changes the folder before the game is opened; beforeMainWindow runs once the game is loaded.
     void StartDemoGame(const std::string& prefix, DemoGame game,
                        const std::function<void(const std::string&)>& damage = {},
-                       const std::function<void()>& beforeMainWindow = {}) {
+                       const std::function<void()>& beforeMainWindow = {}, int pumpMilliseconds = 50) {
         static int run = 0;
         const std::string name = prefix + std::to_string(run++);
         gameFolder = WriteDemoGame(MakeTempFolder(name), game);
@@ -49,7 +49,7 @@ protected:
         ownerRef = owner;
         main = owner->CreateMainWindow();
         mainRef = main;
-        PumpEvents(50);
+        PumpEvents(pumpMilliseconds);
     }
     void TearDown() override {
         for (wxWindow* window : std::vector<wxWindow*>(wxTopLevelWindows.begin(), wxTopLevelWindows.end()))

@@ -27,6 +27,7 @@
 #include "platform/Registry.h"
 #include "platform/windows/WxMessageBox.h"
 #include "render/RenderWindow.h"
+#include "render/W83DDeviceManager.h"
 #include "render/windows/DlgW83DSettings.h"
 #include "render/windows/W83DGLContext.h"
 #include "tests/app/main/windows/DemoMainWindowTest.h"
@@ -610,6 +611,31 @@ TEST_F(MainWindowTest, W8WindowPrepares3DWhileIdle) {
         PumpEvents(50);
     EXPECT_FALSE(w8->IsPreparing3D());
     EXPECT_NE(W83DGLContext::Get().Context(), nullptr);
+}
+
+// 3D Settings chosen while the idle set-up holds its own view can still be saved: the set-up gives way.
+TEST_F(MainWindowTest, The3DSettingsCanBeSavedWhileTheW8WindowPrepares3D) {
+    // One idle round at a time, so that the set-up is caught holding its view.
+    StartDemoGame(
+        "main-window-", DemoGame::W8, {}, [] { TakeDataFileReports(); }, 0);
+    auto* w8 = dynamic_cast<CDlgMainW8*>(main);
+    ASSERT_NE(w8, nullptr);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (w8->IsPreparing3D() && GetW83DDeviceManagerGL().GetUserCount() == 0 &&
+           std::chrono::steady_clock::now() < end) {
+        PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(w8->IsPreparing3D());
+    ASSERT_GT(GetW83DDeviceManagerGL().GetUserCount(), 0) << "the set-up's own view";
+    bool okEnabled = false;
+    auto script = fixtures::WhenModal<CDlgW83DSettings>([&](CDlgW83DSettings& dialog) {
+        okEnabled = dialog.FindWindow(vl::kIdcOk)->IsEnabled();
+        fixtures::Click(&dialog, okEnabled ? vl::kIdcOk : vl::kIdcCancel);
+    });
+    EXPECT_TRUE(main->RunCommand(k3DSettings));
+    EXPECT_TRUE(okEnabled) << "the settings were shown as in use";
+    EXPECT_FALSE(w8->IsPreparing3D());
 }
 
 TEST_F(MainWindowTest, W8WindowOpensWithLevelNamesAndItsTools) {
