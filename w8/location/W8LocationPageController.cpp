@@ -244,7 +244,8 @@ bool W8LocationPageController::RunUndoStep(int operation, std::int32_t index, in
     if (!record)
         return change();
     W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(operation, index, kind);
+    if (!BeginUndoStep(operation, index, kind))
+        return false;
     if (!change()) {
         undo.CancelStep();
         return false;
@@ -265,6 +266,159 @@ bool W8LocationPageController::EndUndoStep(const W8Transform& after, const int* 
                         vl::kMbOk | vl::kMbIconError);
     UndoStep(undo.CancelledStep());
     return false;
+}
+
+bool W8LocationPageController::BeginUndoStep(int operation, std::int32_t index, int kind,
+                                             const W8Transform& before, const int* extra,
+                                             std::vector<std::uint8_t> state) {
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    if (undo.BeginStep(operation, index, kind, before, extra, std::move(state)))
+        return true;
+    mEditor.ShowMessage(vl::FormatW(L"The change was not made: its undo data could not be written.\n\n%s",
+                                    undo.Error().c_str()),
+                        vl::kMbOk | vl::kMbIconError);
+    // The history put back what had changed outside any step: the page shows the files as they are now,
+    // its entity still selected.
+    W8LocationUndoStep restored;
+    restored.operation = kOpModification;
+    restored.entityIndex = FirstSelectedData();
+    restored.entityKind = GetEntityKind();
+    UndoStep(restored);
+    return false;
+}
+
+// ---- the list-page commands ----
+
+W8LocationPageController::Command::Command(W8LocationPageController& page, int operation, std::int32_t index,
+                                           int kind, bool record, const W8Transform& before, const int* extra,
+                                           std::vector<std::uint8_t> state)
+    : mPage(page), mOperation(operation), mIndex(index), mRecord(record) {
+    page.mEditor.CommitPendingEdit();
+    mOpen = !record || page.BeginUndoStep(operation, index, kind, before, extra, std::move(state));
+}
+
+W8LocationPageController::Command::~Command() {
+    if (mOpen && mRecord)
+        mPage.mEditor.GetUndoStore().CancelStep();
+}
+
+bool W8LocationPageController::Command::Done(Change change, const W8Transform& after, const int* extra,
+                                             std::vector<std::uint8_t> state) {
+    if (!mOpen)
+        return false;
+    mOpen = false;
+    if (mRecord) {
+        if (!mPage.EndUndoStep(after, extra, std::move(state)))
+            return false;
+        mPage.ShowStepText(mOperation, mIndex);
+    }
+    mPage.ShowChange(change, mIndex);
+    mPage.mEditor.SetModified(true);
+    return true;
+}
+
+bool W8LocationPageController::RunCommand(int operation, std::int32_t index, Change shown,
+                                          const std::function<bool()>& change, bool record) {
+    Command command(*this, operation, index, GetEntityKind(), record);
+    return command.IsOpen() && change() && command.Done(shown);
+}
+
+void W8LocationPageController::ShowChange(Change change, std::int32_t index) {
+    const int kind = GetEntityKind();
+    switch (change) {
+    case Change::None:
+        break;
+    case Change::Modified:
+        RefreshRow(index);
+        mEditor.UpdateEntityIn3D(index, kind);
+        RequestSelectionSync();
+        break;
+    case Change::Inserted:
+        mEditor.OnEntityInserted(index, kind);
+        Fill();
+        SetSelectedRows({FindRowByData(index)});
+        RequestSelectionSync();
+        mEditor.Redraw3D();
+        break;
+    case Change::Removed:
+        mEditor.OnEntityRemoved(index, kind, true);
+        Fill();
+        RequestSelectionSync();
+        break;
+    }
+}
+
+void W8LocationPageController::ShowRows(std::vector<W8PageRow> rows, bool reportAlways) {
+    const std::vector<std::int32_t> selected = SelectedData();
+    SetRows(std::move(rows));
+    std::vector<int> keep;
+    for (std::int32_t data : selected)
+        if (const int row = FindRowByData(data); row >= 0)
+            keep.push_back(row);
+    const bool first = keep.empty() && !mRows.empty();
+    if (first)
+        keep.push_back(0);
+    SetSelectedRows(keep);
+    if (first || reportAlways)
+        RequestSelectionSync();
+}
+
+void W8LocationPageController::ReloadList() {
+    if (!IsVisible() || !NeedsReload())
+        return;
+    DoneReload();
+    Fill();
+    if (mInitialEntity >= 0) {
+        SelectEntity(mInitialEntity, GetEntityKind(), -1, -1);
+        mInitialEntity = -1;
+    }
+}
+
+void W8LocationPageController::ReplayListStep(bool undo, const W8LocationUndoStep& step) {
+    ForgetTransform();
+    Fill();
+    SelectRowAfterUndo(undo, step);
+    mEditor.RebuildLayer(GetEntityKind());
+    RequestSelectionSync();
+}
+
+std::int32_t W8LocationPageController::FirstSelectedData() const {
+    return mSelected.empty() ? -1 : mRows[std::size_t(mSelected.front())].data;
+}
+
+bool W8LocationPageController::BeginEntityTransform(int operation, bool keepTransform) {
+    mEditor.CommitPendingEdit();
+    if (mTransformEntity >= 0 || mSelected.empty())
+        return false;
+    const std::int32_t entity = FirstSelectedData();
+    if (!BeginUndoStep(operation, entity, GetEntityKind(),
+                       keepTransform ? GetEntityTransform(entity) : W8Transform{}))
+        return false;
+    mTransformEntity = entity;
+    mTransformOperation = operation;
+    mTransformKept = keepTransform;
+    return true;
+}
+
+void W8LocationPageController::EndEntityTransform() {
+    if (mTransformEntity < 0)
+        return;
+    const std::int32_t entity = mTransformEntity;
+    mTransformEntity = -1;
+    if (!EndUndoStep(mTransformKept ? GetEntityTransform(entity) : W8Transform{}))
+        return;
+    ShowStepText(mTransformOperation, entity);
+    mEditor.SetModified(true);
+}
+
+std::vector<std::int32_t> W8LocationPageController::CopiedIndices() const {
+    const W8EntityClipboard& clipboard = GetW8EntityClipboard();
+    return clipboard.GetCopiedCount(GetEntityKind()) == 0 ? std::vector<std::int32_t>{}
+                                                          : clipboard.GetCopiedIndices();
+}
+
+int W8LocationPageController::CopiedLocation() const {
+    return GetW8EntityClipboard().GetCopiedLocation();
 }
 
 void W8LocationPageController::SetSelectedRows(std::vector<int> rows) {

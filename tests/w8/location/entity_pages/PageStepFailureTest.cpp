@@ -1,5 +1,6 @@
 // Every page ends its undo steps the same way: when the step's undo images cannot be written, the edit is
-// taken back, the page says so and shows the files as they are.
+// taken back, the page says so and shows the files as they are. A step that cannot even be opened (a change
+// made outside any step could not be recorded first) makes no change at all.
 
 #include "tests/fixtures/LocationEditorHarness.h"
 #include "w8/levels/W8LevelWPT.h"
@@ -95,6 +96,68 @@ TEST(LocationPages, AStepWhoseUndoDataCannotBeWrittenIsReportedAndTakenBack) {
         EXPECT_NE(editor.messages.back().find(L"undo data could not be written"), std::wstring::npos);
         EXPECT_EQ(editor.statusTexts.size(), statuses) << "no step is named as performed";
         EXPECT_EQ(editor.GetUndoStore().GetStepCount(), 0u);
+    }
+}
+
+void AddCubeAndSelect(W8LocationPageController& page) {
+    auto& cubes = As<W8LocationCubesPage>(page);
+    const std::int32_t cube = cubes.AddCube(W8LocationCubesPage::NewCubeRecord({}));
+    ASSERT_GE(cube, 0);
+    cubes.SelectEntity(cube, kW8KindCube, -1, -1);
+}
+
+// Opening a step first records a change made outside any step; when that cannot be written, the history
+// puts that change back and the command must not make its own change outside the history.
+TEST(LocationPages, ACommandWhoseStepCannotOpenChangesNothingAndSaysSo) {
+    const FailingStepCase cases[] = {
+        {"cubes: add", Make<W8LocationCubesPage>(), [](W8LocationPageController&) {},
+         [](W8LocationPageController& p, FakeLocationEditor&) {
+             return As<W8LocationCubesPage>(p).AddCube(W8LocationCubesPage::NewCubeRecord({})) < 0;
+         }},
+        {"cubes: modify",
+         [](FakeLocationEditor& editor) {
+             auto page = std::make_unique<W8LocationCubesPage>(editor);
+             page->SetEditCube([](W8LocationCubesPage::Record& record, std::int32_t) {
+                 W8LocationCubesPage::SetRecordExtent(record, {3, 3, 3});
+                 return true;
+             });
+             return page;
+         },
+         [](W8LocationPageController& p) { AddCubeAndSelect(p); },
+         [](W8LocationPageController& p, FakeLocationEditor&) {
+             return !As<W8LocationCubesPage>(p).ModifyCube(0);
+         }},
+        {"cubes: move", Make<W8LocationCubesPage>(), [](W8LocationPageController& p) { AddCubeAndSelect(p); },
+         [](W8LocationPageController& p, FakeLocationEditor&) {
+             p.BeginTransform(kTransformMove);
+             p.MoveSelection({0.5f, 0, 0});
+             p.EndTransform(kTransformMove);
+             return true;
+         }},
+    };
+    for (const FailingStepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeLocationEditor editor(std::string("unopened-step-") + std::to_string(&c - cases));
+        std::unique_ptr<W8LocationPageController> page = c.make(editor);
+        page->SetVisible(true);
+        page->UpdateContents();
+        c.prepare(*page);
+        const auto files = editor.Files();
+        const std::size_t steps = editor.GetUndoStore().GetStepCount();
+        // A change outside any step, as a page's direct edit leaves one.
+        ASSERT_TRUE(
+            editor.GetSTS().InsertCube(editor.GetSTS().CubeCount(), W8LocationCubesPage::NewCubeRecord({})));
+        editor.messages.clear();
+        static_cast<W8UndoMemoryBackend&>(editor.GetUndoStore().Backend()).failWrites = 1;
+        EXPECT_TRUE(c.edit(*page, editor)) << "the page's result says the edit was made";
+        EXPECT_EQ(editor.Files(), files);
+        ASSERT_FALSE(editor.messages.empty());
+        EXPECT_NE(editor.messages.back().find(L"undo data could not be written"), std::wstring::npos);
+        EXPECT_EQ(editor.GetUndoStore().GetStepCount(), steps);
+        // Once its images can be written, the same command is one step.
+        c.edit(*page, editor);
+        EXPECT_NE(editor.Files(), files);
+        EXPECT_EQ(editor.GetUndoStore().GetStepCount(), steps + 1);
     }
 }
 
