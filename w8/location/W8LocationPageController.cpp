@@ -348,6 +348,32 @@ void W8LocationPageController::ShowChange(Change change, std::int32_t index) {
     }
 }
 
+int W8LocationPageController::DeleteSelectedEntities(bool ask, const std::function<bool(std::int32_t)>& erase,
+                                                     const std::function<bool()>& agree) {
+    mEditor.CommitPendingEdit();
+    std::vector<std::int32_t> indices = SelectedData();
+    if (indices.empty() || (ask && !ConfirmDelete(indices.size() >= 2)) || (agree && !agree()))
+        return 0;
+    std::sort(indices.rbegin(), indices.rend());
+    int deleted = 0;
+    for (std::int32_t index : indices)
+        deleted += erase(index) ? 1 : 0;
+    if (deleted) {
+        Fill();
+        mEditor.Redraw3D();
+        RequestSelectionSync();
+        mEditor.SetModified(true);
+    }
+    return deleted;
+}
+
+bool W8LocationPageController::DeleteEntityStep(std::int32_t index, const std::function<bool()>& erase) {
+    if (!RunCommand(kOpDeletion, index, Change::None, erase))
+        return false;
+    mEditor.OnEntityRemoved(index, GetEntityKind(), false);
+    return true;
+}
+
 void W8LocationPageController::ShowRows(std::vector<W8PageRow> rows, bool reportAlways) {
     const std::vector<std::int32_t> selected = SelectedData();
     SetRows(std::move(rows));

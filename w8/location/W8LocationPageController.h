@@ -297,6 +297,15 @@ protected:
                     bool record = true);
     // Shows a change the scope's Done names.
     void ShowChange(Change change, std::int32_t index);
+    // Deletes the selected entities, asking once (the plural name for two or more) and then, when given,
+    // what else the deletion needs agreed; highest index first, so that the indices still to go keep their
+    // places. `erase` deletes one, as a step of its own (true when it did). Then the rows are shown anew;
+    // the number deleted.
+    int DeleteSelectedEntities(bool ask, const std::function<bool(std::int32_t)>& erase,
+                               const std::function<bool()>& agree = {});
+    // One entity's deletion as a step of its own, its 3D item taken out without a redraw (the caller
+    // redraws once for all of them).
+    bool DeleteEntityStep(std::int32_t index, const std::function<bool()>& erase);
 
     // The rows of a list page after a reload; Fill builds them and hands them to ShowRows.
     virtual void Fill() {}
