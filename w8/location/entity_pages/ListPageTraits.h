@@ -41,4 +41,10 @@ struct W8PvlListTraits {
     static const File* Source(ILocationEditor& editor, int location, File& read) {
         return OtherLocationPvl(editor, location, read);
     }
+    // A copy of what a look-up found; false when it found nothing.
+    template <typename Record> static bool CopyFound(const Record* found, Record& record) {
+        if (found)
+            record = *found;
+        return found != nullptr;
+    }
 };

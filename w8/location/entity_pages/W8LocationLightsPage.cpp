@@ -27,10 +27,7 @@ std::wstring Vector(vl::Vec3 v) {
 struct LightTraits : W8PvlListTraits {
     using Record = W8LocationLight;
     static bool Read(const File& pvl, std::int32_t index, Record& light) {
-        const W8LocationLight* found = pvl.GetLight(index);
-        if (found)
-            light = *found;
-        return found != nullptr;
+        return CopyFound(pvl.GetLight(index), light);
     }
 };
 
