@@ -374,7 +374,7 @@ bool W8LocationPageController::DeleteEntityStep(std::int32_t index, const std::f
     return true;
 }
 
-void W8LocationPageController::ShowRows(std::vector<W8PageRow> rows, bool reportAlways) {
+bool W8LocationPageController::ShowRows(std::vector<W8PageRow> rows, bool reportAlways) {
     const std::vector<std::int32_t> selected = SelectedData();
     SetRows(std::move(rows));
     std::vector<int> keep;
@@ -387,6 +387,7 @@ void W8LocationPageController::ShowRows(std::vector<W8PageRow> rows, bool report
     SetSelectedRows(keep);
     if (first || reportAlways)
         RequestSelectionSync();
+    return first;
 }
 
 void W8LocationPageController::ReloadList() {
@@ -412,13 +413,14 @@ std::int32_t W8LocationPageController::FirstSelectedData() const {
     return mSelected.empty() ? -1 : mRows[std::size_t(mSelected.front())].data;
 }
 
-bool W8LocationPageController::BeginEntityTransform(int operation, bool keepTransform) {
+bool W8LocationPageController::BeginEntityTransform(int operation, bool keepTransform,
+                                                    std::vector<std::uint8_t> state) {
     mEditor.CommitPendingEdit();
     if (mTransformEntity >= 0 || mSelected.empty())
         return false;
     const std::int32_t entity = FirstSelectedData();
     if (!BeginUndoStep(operation, entity, GetEntityKind(),
-                       keepTransform ? GetEntityTransform(entity) : W8Transform{}))
+                       keepTransform ? GetEntityTransform(entity) : W8Transform{}, nullptr, std::move(state)))
         return false;
     mTransformEntity = entity;
     mTransformOperation = operation;
@@ -426,12 +428,12 @@ bool W8LocationPageController::BeginEntityTransform(int operation, bool keepTran
     return true;
 }
 
-void W8LocationPageController::EndEntityTransform() {
+void W8LocationPageController::EndEntityTransform(std::vector<std::uint8_t> state) {
     if (mTransformEntity < 0)
         return;
     const std::int32_t entity = mTransformEntity;
     mTransformEntity = -1;
-    if (!EndUndoStep(mTransformKept ? GetEntityTransform(entity) : W8Transform{}))
+    if (!EndUndoStep(mTransformKept ? GetEntityTransform(entity) : W8Transform{}, nullptr, std::move(state)))
         return;
     ShowStepText(mTransformOperation, entity);
     mEditor.SetModified(true);

@@ -312,8 +312,9 @@ protected:
     // One entity's row again, after an edit of it.
     virtual void RefreshRow(std::int32_t index) { (void)index; }
     // Shows the rows, keeping the entities that were selected; the first row when none of them is left
-    // (reported like a row the user selected; with reportAlways the kept selection is reported too).
-    void ShowRows(std::vector<W8PageRow> rows, bool reportAlways = false);
+    // (reported like a row the user selected; with reportAlways the kept selection is reported too). True
+    // when it took the first row.
+    bool ShowRows(std::vector<W8PageRow> rows, bool reportAlways = false);
     // UpdateContents of a list page: the rows once the page is visible and asked to reload, then the
     // entity another editor opened the location at.
     void ReloadList();
@@ -325,8 +326,9 @@ protected:
     // The transform trio of one selected entity (the first selected row): the drag is one step.
     // BeginEntityTransform opens it, named by operation; false when a drag is running, nothing is selected
     // or the step did not open. With keepTransform the step keeps the entity's transform
-    // (GetEntityTransform) before and after the drag.
-    bool BeginEntityTransform(int operation, bool keepTransform = false);
+    // (GetEntityTransform) before and after the drag; state is the page's own before the drag.
+    bool BeginEntityTransform(int operation, bool keepTransform = false,
+                              std::vector<std::uint8_t> state = {});
     // A step of the drag: `change` edits the entity in the file (true when it did), then its row follows and
     // its 3D item (moved: only its place).
     template <typename ChangeFn> void TransformEntity(ChangeFn change, bool moved) {
@@ -339,8 +341,8 @@ protected:
             mEditor.UpdateEntityIn3D(mTransformEntity, GetEntityKind());
         mEditor.SetModified(true);
     }
-    // Ends the drag's step.
-    void EndEntityTransform();
+    // Ends the drag's step (state: the page's own after the drag).
+    void EndEntityTransform(std::vector<std::uint8_t> state = {});
     std::int32_t TransformedEntity() const { return mTransformEntity; }
     void ForgetTransform() { mTransformEntity = -1; }
 
