@@ -353,9 +353,9 @@ protected:
     //                                          unreadable)
     //   static bool Read(const File&, std::int32_t index, Record&);  one entity's copy (false: none)
     // Modifies the entity of a row through the entry dialog `edit` (on a copy, true on OK) and `write`
-    // (true when the file took the copy), as one "Modification" step.
+    // (true when the file took the copy), as one "Modification" step; `shown` is how the change is shown.
     template <typename Traits, typename Edit, typename Write>
-    bool ModifyRow(int row, Edit edit, Write write) {
+    bool ModifyRow(int row, Edit edit, Write write, Change shown = Change::Modified) {
         mEditor.CommitPendingEdit();
         if (row < 0 || std::size_t(row) >= mRows.size())
             return false;
@@ -363,7 +363,7 @@ protected:
         typename Traits::Record record{};
         if (!Traits::Read(Traits::Of(mEditor), index, record) || !edit(record, index))
             return false;
-        return RunCommand(kOpModification, index, Change::Modified,
+        return RunCommand(kOpModification, index, shown,
                           [&] { return write(Traits::Of(mEditor), index, record); });
     }
     // Pastes the copied entities of the page's kind: the copies are read first (a paste into the location
