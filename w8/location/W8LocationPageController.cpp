@@ -336,8 +336,7 @@ void W8LocationPageController::ShowChange(Change change, std::int32_t index) {
     case Change::Inserted:
         mEditor.OnEntityInserted(index, kind);
         Fill();
-        SetSelectedRows({FindRowByData(index)});
-        RequestSelectionSync();
+        OnListSelectionChanged({FindRowByData(index)});
         mEditor.Redraw3D();
         break;
     case Change::Removed:
@@ -395,10 +394,9 @@ void W8LocationPageController::ReloadList() {
         return;
     DoneReload();
     Fill();
-    if (mInitialEntity >= 0) {
-        SelectEntity(mInitialEntity, GetEntityKind(), -1, -1);
-        mInitialEntity = -1;
-    }
+    if (mInitialEntity >= 0)
+        SelectStartEntity(mInitialEntity);
+    mInitialEntity = -1;
 }
 
 void W8LocationPageController::ReplayListStep(bool undo, const W8LocationUndoStep& step) {
