@@ -348,7 +348,8 @@ void W8LocationPageController::ShowChange(Change change, std::int32_t index) {
 }
 
 int W8LocationPageController::DeleteSelectedEntities(bool ask, const std::function<bool(std::int32_t)>& erase,
-                                                     const std::function<bool()>& agree) {
+                                                     const std::function<bool()>& agree,
+                                                     const std::function<void()>& beforeFill) {
     mEditor.CommitPendingEdit();
     std::vector<std::int32_t> indices = SelectedData();
     if (indices.empty() || (ask && !ConfirmDelete(indices.size() >= 2)) || (agree && !agree()))
@@ -358,6 +359,8 @@ int W8LocationPageController::DeleteSelectedEntities(bool ask, const std::functi
     for (std::int32_t index : indices)
         deleted += erase(index) ? 1 : 0;
     if (deleted) {
+        if (beforeFill)
+            beforeFill();
         Fill();
         mEditor.Redraw3D();
         RequestSelectionSync();

@@ -301,8 +301,10 @@ protected:
     // what else the deletion needs agreed; highest index first, so that the indices still to go keep their
     // places. `erase` deletes one, as a step of its own (true when it did). Then the rows are shown anew;
     // the number deleted.
+    // beforeFill runs once something was deleted, before the rows are shown anew.
     int DeleteSelectedEntities(bool ask, const std::function<bool(std::int32_t)>& erase,
-                               const std::function<bool()>& agree = {});
+                               const std::function<bool()>& agree = {},
+                               const std::function<void()>& beforeFill = {});
     // One entity's deletion as a step of its own, its 3D item taken out without a redraw (the caller
     // redraws once for all of them).
     bool DeleteEntityStep(std::int32_t index, const std::function<bool()>& erase);
