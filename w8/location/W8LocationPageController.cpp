@@ -310,7 +310,8 @@ bool W8LocationPageController::Command::Done(Change change, const W8Transform& a
     if (mRecord) {
         if (!mPage.EndUndoStep(after, extra, std::move(state)))
             return false;
-        mPage.ShowStepText(mOperation, mIndex);
+        if (mNamed)
+            mPage.ShowStepText(mOperation, mIndex);
     }
     mPage.ShowChange(change, mIndex);
     mPage.mEditor.SetModified(true);

@@ -281,6 +281,8 @@ protected:
         bool IsOpen() const { return mOpen; }
         // The entity the step names once the change has given it its index (an insertion's place).
         void SetIndex(std::int32_t index) { mIndex = index; }
+        // Done leaves the status line as it is (a step another one's status follows).
+        void KeepStatusLine() { mNamed = false; }
         bool Done(Change change, const W8Transform& after = {}, const int* extra = nullptr,
                   std::vector<std::uint8_t> state = {});
 
@@ -290,6 +292,7 @@ protected:
         std::int32_t mIndex;
         bool mRecord;
         bool mOpen = false;
+        bool mNamed = true;
     };
     // Runs `change` (true when the file took it) as one command; the result of Done, false when the step
     // did not open or the file refused the change.

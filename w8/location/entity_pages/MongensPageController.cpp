@@ -398,6 +398,7 @@ std::int32_t MongensPageController::AddMazeEntities(CW8LocationMazeGen& maze) {
     Command command(*this, kOpMassiveChange, -1, kKind);
     if (!command.IsOpen())
         return -1;
+    command.KeepStatusLine();
     Record record = MonGenForm::DefaultRecord();
     std::set<int> unsuitable;
     for (int k = 0; k < info.nMonsterGenerators && tables > 0 && int(unsuitable.size()) < tables; ++k) {
