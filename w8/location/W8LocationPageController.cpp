@@ -232,10 +232,14 @@ bool W8LocationPageController::ConfirmDelete(bool plural) const {
 }
 
 void W8LocationPageController::ShowStepText(int operation, std::int32_t index) {
+    ShowStepText(operation, index, GetEntityKind());
+}
+
+void W8LocationPageController::ShowStepText(int operation, std::int32_t index, int kind) {
     W8LocationUndoStep step;
     step.operation = operation;
     step.entityIndex = index;
-    step.entityKind = GetEntityKind();
+    step.entityKind = kind;
     mEditor.SetStatusText(W8LocationUndoStore::GetStepText(step), 8);
 }
 
@@ -292,7 +296,7 @@ bool W8LocationPageController::BeginUndoStep(int operation, std::int32_t index, 
 W8LocationPageController::Command::Command(W8LocationPageController& page, int operation, std::int32_t index,
                                            int kind, bool record, const W8Transform& before, const int* extra,
                                            std::vector<std::uint8_t> state)
-    : mPage(page), mOperation(operation), mIndex(index), mRecord(record) {
+    : mPage(page), mOperation(operation), mIndex(index), mKind(kind), mRecord(record) {
     page.mEditor.CommitPendingEdit();
     mOpen = !record || page.BeginUndoStep(operation, index, kind, before, extra, std::move(state));
 }
@@ -311,7 +315,7 @@ bool W8LocationPageController::Command::Done(Change change, const W8Transform& a
         if (!mPage.EndUndoStep(after, extra, std::move(state)))
             return false;
         if (mNamed)
-            mPage.ShowStepText(mOperation, mIndex);
+            mPage.ShowStepText(mOperation, mIndex, mKind);
     }
     mPage.ShowChange(change, mIndex);
     mPage.mEditor.SetModified(true);

@@ -242,6 +242,8 @@ public:
     bool ConfirmDelete(bool plural) const;
     // The step's text ("... is Performed") in the status line.
     void ShowStepText(int operation, std::int32_t index);
+    // The same for a step on entities of another kind than the page's (a group's members).
+    void ShowStepText(int operation, std::int32_t index, int kind);
     // Runs `change` as one undo step (operation, entity index, kind): a change that fails leaves no step;
     // one that succeeds closes the step and names it in the status line. With `record` false the change
     // runs outside any step (it is part of a step the caller keeps).
@@ -290,6 +292,7 @@ protected:
         W8LocationPageController& mPage;
         int mOperation;
         std::int32_t mIndex;
+        int mKind;
         bool mRecord;
         bool mOpen = false;
         bool mNamed = true;
