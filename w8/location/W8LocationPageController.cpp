@@ -276,17 +276,19 @@ bool W8LocationPageController::BeginUndoStep(int operation, std::int32_t index, 
                                              const W8Transform& before, const int* extra,
                                              std::vector<std::uint8_t> state) {
     W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    const std::vector<std::uint8_t> kept = state;
     if (undo.BeginStep(operation, index, kind, before, extra, std::move(state)))
         return true;
     mEditor.ShowMessage(vl::FormatW(L"The change was not made: its undo data could not be written.\n\n%s",
                                     undo.Error().c_str()),
                         vl::kMbOk | vl::kMbIconError);
     // The history put back what had changed outside any step: the page shows the files as they are now,
-    // its entity still selected.
+    // with what it had selected.
     W8LocationUndoStep restored;
     restored.operation = kOpModification;
     restored.entityIndex = FirstSelectedData();
     restored.entityKind = GetEntityKind();
+    restored.stateBefore = restored.stateAfter = kept;
     UndoStep(restored);
     return false;
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -126,6 +127,34 @@ TEST(LocationPages, ACommandWhoseStepCannotOpenChangesNothingAndSaysSo) {
          [](W8LocationPageController& p) { AddCubeAndSelect(p); },
          [](W8LocationPageController& p, FakeLocationEditor&) {
              return !As<W8LocationCubesPage>(p).ModifyCube(0);
+         }},
+        {"lights: delete", Make<W8LocationLightsPage>(),
+         [](W8LocationPageController& p) {
+             // A light of the demo location that is not its sun.
+             const std::vector<W8LocationLight>& lights = p.Editor().GetPVL().Lights();
+             const auto light = std::find_if(lights.begin(), lights.end(),
+                                             [](const W8LocationLight& l) { return !l.IsSunLight(); });
+             ASSERT_NE(light, lights.end());
+             p.SelectEntity(std::int32_t(light - lights.begin()), 19, -1, -1);
+         },
+         [](W8LocationPageController& p, FakeLocationEditor& editor) {
+             editor.answers = {vl::kIdYes};
+             return !As<W8LocationLightsPage>(p).DeleteLight(p.SelectedRows().front(), true);
+         }},
+        {"dynamic objects: delete", Make<W8LocationObjectsPage>(int(kW8KindDynamicObject)),
+         [](W8LocationPageController& p) { p.SelectEntity(0, kW8KindDynamicObject, -1, -1); },
+         [](W8LocationPageController& p, FakeLocationEditor& editor) {
+             editor.answers = {vl::kIdYes};
+             return As<W8LocationObjectsPage>(p).DeleteSelectedObjects(true) == 0;
+         }},
+        {"way points: add", Make<WayPointsPageController>(), [](W8LocationPageController&) {},
+         [](W8LocationPageController& p, FakeLocationEditor&) {
+             return As<WayPointsPageController>(p).AddWayPointRecord(W8WayPoint{}) < 0;
+         }},
+        {"physical walls: reverse", Make<PhysicalWallsController>(),
+         [](W8LocationPageController& p) { As<PhysicalWallsController>(p).SelectFaceByIndex(0); },
+         [](W8LocationPageController& p, FakeLocationEditor&) {
+             return !As<PhysicalWallsController>(p).ReverseSelectedFaces();
          }},
         {"cubes: move", Make<W8LocationCubesPage>(), [](W8LocationPageController& p) { AddCubeAndSelect(p); },
          [](W8LocationPageController& p, FakeLocationEditor&) {
