@@ -376,6 +376,34 @@ int W8LocationPageController::DeleteSelectedEntities(bool ask, const std::functi
     return deleted;
 }
 
+bool W8LocationPageController::DeleteRow(int row, bool ask, const std::function<bool(std::int32_t)>& erase,
+                                         bool stepAlways) {
+    mEditor.CommitPendingEdit();
+    if (row < 0 || std::size_t(row) >= mRows.size() || (ask && !ConfirmDelete(false)))
+        return false;
+    const std::int32_t index = mRows[std::size_t(row)].data;
+    return RunCommand(
+        kOpDeletion, index, Change::Removed, [&] { return erase(index); }, ask || stepAlways);
+}
+
+bool W8LocationPageController::EndMassiveChange(Command& command) {
+    if (!command.Done(Change::None))
+        return false;
+    mEditor.RebuildLayer(GetEntityKind());
+    SetReload();
+    Fill();
+    return true;
+}
+
+void W8LocationPageController::ShowEntityEdit(std::int32_t index, bool moved) {
+    RefreshRow(index);
+    if (moved)
+        mEditor.MoveEntityIn3D(index, GetEntityKind(), GetEntityPosition(index));
+    else
+        mEditor.UpdateEntityIn3D(index, GetEntityKind());
+    mEditor.SetModified(true);
+}
+
 bool W8LocationPageController::DeleteEntityStep(std::int32_t index, const std::function<bool()>& erase) {
     if (!RunCommand(kOpDeletion, index, Change::None, erase))
         return false;
@@ -397,6 +425,21 @@ bool W8LocationPageController::ShowRows(std::vector<W8PageRow> rows, bool report
     if (first || reportAlways)
         RequestSelectionSync();
     return first;
+}
+
+void W8LocationPageController::ShowRowsAtStart(std::vector<W8PageRow> rows, int fallbackRow) {
+    const std::vector<std::int32_t> selected =
+        mInitialEntity >= 0 ? std::vector<std::int32_t>{mInitialEntity} : SelectedData();
+    mInitialEntity = -1;
+    SetRows(std::move(rows));
+    std::vector<int> keep;
+    for (std::int32_t data : selected)
+        if (const int row = FindRowByData(data); row >= 0)
+            keep.push_back(row);
+    if (keep.empty() && !mRows.empty())
+        keep.push_back(fallbackRow);
+    SetSelectedRows(keep);
+    RequestSelectionSync();
 }
 
 void W8LocationPageController::ReloadList() {

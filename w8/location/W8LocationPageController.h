@@ -311,6 +311,12 @@ protected:
     int DeleteSelectedEntities(bool ask, const std::function<bool(std::int32_t)>& erase,
                                const std::function<bool()>& agree = {},
                                const std::function<void()>& beforeFill = {});
+    // Deletes the entity of a row, asking first with ask; with ask or stepAlways as a step of its own (else
+    // the deletion is part of a step the caller keeps).
+    bool DeleteRow(int row, bool ask, const std::function<bool(std::int32_t)>& erase,
+                   bool stepAlways = false);
+    // Ends a maze's "Massive Change" step and shows the page's entities anew.
+    bool EndMassiveChange(Command& command);
     // One entity's deletion as a step of its own, its 3D item taken out without a redraw (the caller
     // redraws once for all of them).
     bool DeleteEntityStep(std::int32_t index, const std::function<bool()>& erase);
@@ -323,6 +329,9 @@ protected:
     // (reported like a row the user selected; with reportAlways the kept selection is reported too). True
     // when it took the first row.
     bool ShowRows(std::vector<W8PageRow> rows, bool reportAlways = false);
+    // Shows the rows with the entity another editor opened the location at selected (once), else the
+    // entities that were selected, else fallbackRow; the selection is reported.
+    void ShowRowsAtStart(std::vector<W8PageRow> rows, int fallbackRow = 0);
     // UpdateContents of a list page: the rows once the page is visible and asked to reload, then the
     // entity another editor opened the location at.
     void ReloadList();
@@ -340,15 +349,11 @@ protected:
     // A step of the drag: `change` edits the entity in the file (true when it did), then its row follows and
     // its 3D item (moved: only its place).
     template <typename ChangeFn> void TransformEntity(ChangeFn change, bool moved) {
-        if (mTransformEntity < 0 || !change(mTransformEntity))
-            return;
-        RefreshRow(mTransformEntity);
-        if (moved)
-            mEditor.MoveEntityIn3D(mTransformEntity, GetEntityKind(), GetEntityPosition(mTransformEntity));
-        else
-            mEditor.UpdateEntityIn3D(mTransformEntity, GetEntityKind());
-        mEditor.SetModified(true);
+        if (mTransformEntity >= 0 && change(mTransformEntity))
+            ShowEntityEdit(mTransformEntity, moved);
     }
+    // An entity edited in place: its row, its 3D item (moved: only its place), the location modified.
+    void ShowEntityEdit(std::int32_t index, bool moved);
     // Ends the drag's step (state: the page's own after the drag).
     void EndEntityTransform(std::vector<std::uint8_t> state = {});
     std::int32_t TransformedEntity() const { return mTransformEntity; }

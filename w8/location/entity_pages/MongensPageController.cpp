@@ -430,11 +430,7 @@ std::int32_t MongensPageController::AddMazeEntities(CW8LocationMazeGen& maze) {
         if (!sts.InsertMongen(sts.MongenCount(), record))
             break;
     }
-    if (!command.Done(Change::None))
-        return -1;
-    mEditor.RebuildLayer(kKind);
-    SetReload();
-    Fill();
+    EndMassiveChange(command);
     return -1;
 }
 

@@ -732,11 +732,7 @@ std::int32_t MonstersPageController::AddMazeEntities(CW8LocationMazeGen& maze) {
         }
         InsertGroupWithMonsters(group, monsters);
     }
-    if (!command.Done(Change::None))
-        return -1;
-    mEditor.RebuildLayer(kKind);
-    SetReload();
-    Fill();
+    EndMassiveChange(command);
     return -1;
 }
 

@@ -195,12 +195,8 @@ bool NamedPointsPageController::ModifyPoint(int row) {
 }
 
 bool NamedPointsPageController::DeletePoint(int row, bool ask) {
-    mEditor.CommitPendingEdit();
-    if (row < 0 || std::size_t(row) >= Rows().size() || (ask && !ConfirmDelete(false)))
-        return false;
-    const std::int32_t index = Rows()[std::size_t(row)].data;
-    return RunCommand(kOpDeletion, index, Change::Removed,
-                      [&] { return mEditor.GetPVL().DeleteNamedPosPoint(index); });
+    return DeleteRow(
+        row, ask, [this](std::int32_t index) { return mEditor.GetPVL().DeleteNamedPosPoint(index); }, true);
 }
 
 void NamedPointsPageController::DeleteSelection() {

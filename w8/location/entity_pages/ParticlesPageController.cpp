@@ -369,12 +369,12 @@ std::int32_t ParticlesPageController::AddParticleSystemRecord(Record record, int
 }
 
 bool ParticlesPageController::DeleteParticleSystem(int row, bool ask) {
-    mEditor.CommitPendingEdit();
-    if (row < 0 || std::size_t(row) >= Rows().size() || (ask && !ConfirmDelete(false)))
-        return false;
-    const std::int32_t index = Rows()[std::size_t(row)].data;
-    return RunCommand(kOpDeletion, index, Change::Removed,
-                      [&] { return mEditor.GetPVL().DeleteParticleSystem(index, &mEditor.GetOCT()); });
+    return DeleteRow(
+        row, ask,
+        [this](std::int32_t index) {
+            return mEditor.GetPVL().DeleteParticleSystem(index, &mEditor.GetOCT());
+        },
+        true);
 }
 
 void ParticlesPageController::DeleteSelection() {

@@ -119,15 +119,8 @@ bool W8LocationAutomapLayersPage::ModifyLayer(int row) {
 }
 
 bool W8LocationAutomapLayersPage::DeleteLayer(int row, bool ask) {
-    mEditor.CommitPendingEdit();
-    if (row < 0 || std::size_t(row) >= Rows().size())
-        return false;
-    if (ask && !ConfirmDelete(false))
-        return false;
-    const std::int32_t index = Rows()[std::size_t(row)].data;
-    return RunCommand(
-        kOpDeletion, index, Change::Removed, [&] { return mEditor.GetAutomapFilters().RemoveLayer(index); },
-        ask);
+    return DeleteRow(row, ask,
+                     [this](std::int32_t index) { return mEditor.GetAutomapFilters().RemoveLayer(index); });
 }
 
 void W8LocationAutomapLayersPage::DeleteSelection() {

@@ -326,14 +326,7 @@ bool W8LocationCamerasPage::EditRoute(int what) {
 }
 
 bool W8LocationCamerasPage::DeleteRoute(int row, bool ask) {
-    mEditor.CommitPendingEdit();
-    if (row < 0 || std::size_t(row) >= Rows().size())
-        return false;
-    const std::int32_t index = Rows()[std::size_t(row)].data;
-    if (ask && !ConfirmDelete(false))
-        return false;
-    return RunCommand(
-        kOpDeletion, index, Change::Removed, [&] { return mEditor.GetPVL().DeleteCamera(index); }, ask);
+    return DeleteRow(row, ask, [this](std::int32_t index) { return mEditor.GetPVL().DeleteCamera(index); });
 }
 
 void W8LocationCamerasPage::DeleteSelection() {

@@ -181,14 +181,7 @@ bool W8LocationCubesPage::ModifyCube(int row) {
 }
 
 bool W8LocationCubesPage::DeleteCube(int row, bool ask) {
-    mEditor.CommitPendingEdit();
-    if (row < 0 || std::size_t(row) >= Rows().size())
-        return false;
-    const std::int32_t index = Rows()[std::size_t(row)].data;
-    if (ask && !ConfirmDelete(false))
-        return false;
-    return RunCommand(
-        kOpDeletion, index, Change::Removed, [&] { return mEditor.GetSTS().DeleteCube(index); }, ask);
+    return DeleteRow(row, ask, [this](std::int32_t index) { return mEditor.GetSTS().DeleteCube(index); });
 }
 
 void W8LocationCubesPage::DeleteSelection() {

@@ -229,10 +229,6 @@ std::int32_t W8LocationItemsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
             }
         }
     }
-    if (!command.Done(Change::None))
-        return -1;
-    mEditor.RebuildLayer(kKind);
-    SetReload();
-    Fill();
+    EndMassiveChange(command);
     return -1;
 }

@@ -334,11 +334,7 @@ std::int32_t W8LocationLightsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
             pvl.InsertLight(std::int32_t(pvl.Lights().size()), light, false, nullptr) < 0)
             break;
     }
-    if (!command.Done(Change::None))
-        return -1;
-    mEditor.RebuildLayer(kKind);
-    SetReload();
-    Fill();
+    EndMassiveChange(command);
     return -1;
 }
 

@@ -225,7 +225,6 @@ void W8LocationObjectsPage::UpdateContents() {
 }
 
 void W8LocationObjectsPage::Fill() {
-    const std::vector<std::int32_t> selected = SelectedData();
     const std::int32_t count = mEditor.GetPVL().GetObjectCount(mKind);
     std::string target;
     if (!mLootName.empty()) {
@@ -243,32 +242,12 @@ void W8LocationObjectsPage::Fill() {
                 found = int(i);
         }
     }
-    SetRows(std::move(rows));
-    std::vector<int> keep;
-    if (mInitialEntity >= 0) {
-        keep.push_back(FindRowByData(mInitialEntity));
-        mInitialEntity = -1;
-    } else {
-        for (std::int32_t data : selected)
-            keep.push_back(FindRowByData(data));
-    }
-    std::erase(keep, -1);
-    if (keep.empty() && !Rows().empty())
-        keep.push_back(std::max(found, 0));
-    SetSelectedRows(keep);
-    RequestSelectionSync();
+    ShowRowsAtStart(std::move(rows), std::max(found, 0));
 }
 
-void W8LocationObjectsPage::RefreshRow(std::int32_t index, bool moved) {
-    const int row = FindRowByData(index);
-    if (row < 0)
-        return;
-    SetRow(row, MakeRow(index));
-    if (moved)
-        mEditor.MoveEntityIn3D(index, mKind, GetEntityPosition(index));
-    else
-        mEditor.UpdateEntityIn3D(index, mKind);
-    mEditor.SetModified(true);
+void W8LocationObjectsPage::RefreshRow(std::int32_t index) {
+    if (const int row = FindRowByData(index); row >= 0)
+        SetRow(row, MakeRow(index));
 }
 
 // ---- selection and frames ----
@@ -393,7 +372,7 @@ void W8LocationObjectsPage::MoveSelection(vl::Vec3 delta) {
         return;
     for (std::int32_t index : SelectedData())
         if (mEditor.GetPVL().MoveObject(mKind, index, delta, mFrame, &mEditor.GetOCT()))
-            RefreshRow(index, mFrame == -1);
+            ShowEntityEdit(index, mFrame == -1);
     mEditor.Redraw3D();
 }
 
@@ -416,7 +395,7 @@ void W8LocationObjectsPage::RotateSelection(vl::Vec3 axis, float angle) {
             const vl::Vec3 at = GetEntityPosition(index);
             pvl.MoveObject(mKind, index, vl::Vec3TransformCoord(at, turn) - at, mFrame, &oct);
         }
-        RefreshRow(index, false);
+        ShowEntityEdit(index, false);
     }
     mEditor.Redraw3D();
 }
@@ -425,7 +404,7 @@ void W8LocationObjectsPage::ScaleSelection(vl::Vec3 scale) {
     const std::int32_t index = TransformedEntity();
     if (index < 0 || !mEditor.GetPVL().ScaleObject(mKind, index, scale, mFrame, &mEditor.GetOCT()))
         return;
-    RefreshRow(index, false);
+    ShowEntityEdit(index, false);
     mEditor.Redraw3D();
 }
 
@@ -715,7 +694,7 @@ bool W8LocationObjectsPage::ReplaceObject(std::int32_t index, W8LocationObject o
         return false;
     if (oldPlanar != newPlanar)
         mEditor.NotifyPageOfType(mKind, kW8KindPhysicalWalls, nullptr, 0, kNoticeChanged);
-    RefreshRow(index, false);
+    ShowEntityEdit(index, false);
     mEditor.Redraw3D();
     UpdateFrameControls();
     return true;
@@ -856,7 +835,7 @@ bool W8LocationObjectsPage::SetPathCondition(int row, bool create) {
     if (!done || !command.Done(Change::None))
         return false;
     mEditor.ShowMessage(LoadResString(kIdsGeneratePathfinding), vl::kMbOk | vl::kMbIconInformation);
-    RefreshRow(index, false);
+    ShowEntityEdit(index, false);
     return true;
 }
 

@@ -139,7 +139,7 @@ private:
     bool ReadObject(std::int32_t index, W8LocationObject& object) const;
     bool IsPlanar(const W8LocationObject& object) const;
     void Fill() override;
-    void RefreshRow(std::int32_t index, bool moved);
+    void RefreshRow(std::int32_t index) override;
     void UpdateFrameControls();
     void ResetFrames();
     void AfterReplay(bool undo, const W8LocationUndoStep& step);

@@ -86,38 +86,17 @@ W8PageRow W8LocationTriggersPage::MakeRow(std::int32_t index) const {
 }
 
 void W8LocationTriggersPage::Fill() {
-    const std::vector<std::int32_t> selected = SelectedData();
     const std::int32_t count = mEditor.GetPVL().Triggers().count;
     std::vector<W8PageRow> rows;
     rows.reserve(std::size_t(std::max(count, 0)));
     for (std::int32_t i = 0; i < count; ++i)
         rows.push_back(MakeRow(i));
-    SetRows(std::move(rows));
-    std::vector<int> keep;
-    if (mInitialEntity >= 0) {
-        keep.push_back(FindRowByData(mInitialEntity));
-        mInitialEntity = -1;
-    } else {
-        for (std::int32_t data : selected)
-            keep.push_back(FindRowByData(data));
-    }
-    std::erase(keep, -1);
-    if (keep.empty() && !Rows().empty())
-        keep.push_back(0);
-    SetSelectedRows(keep);
-    RequestSelectionSync();
+    ShowRowsAtStart(std::move(rows));
 }
 
-void W8LocationTriggersPage::RefreshRow(std::int32_t index, bool moved) {
-    const int row = FindRowByData(index);
-    if (row < 0)
-        return;
-    SetRow(row, MakeRow(index));
-    if (moved)
-        mEditor.MoveEntityIn3D(index, kKind, GetEntityPosition(index));
-    else
-        mEditor.UpdateEntityIn3D(index, kKind);
-    mEditor.SetModified(true);
+void W8LocationTriggersPage::RefreshRow(std::int32_t index) {
+    if (const int row = FindRowByData(index); row >= 0)
+        SetRow(row, MakeRow(index));
 }
 
 // ---- transforms ----
@@ -163,7 +142,7 @@ void W8LocationTriggersPage::MoveSelection(vl::Vec3 delta) {
         return;
     for (std::int32_t index : SelectedData())
         if (mEditor.GetPVL().MoveTrigger(index, delta))
-            RefreshRow(index, true);
+            ShowEntityEdit(index, true);
     mEditor.Redraw3D();
 }
 
@@ -172,13 +151,13 @@ void W8LocationTriggersPage::RotateSelection(vl::Vec3 axis, float angle) {
         return;
     const std::int32_t index = SelectedData().front();
     if (mEditor.GetPVL().RotateTrigger(index, axis, angle))
-        RefreshRow(index, false);
+        ShowEntityEdit(index, false);
 }
 
 void W8LocationTriggersPage::ScaleSelection(vl::Vec3 scale) {
     const std::int32_t index = TransformedEntity();
     if (index >= 0 && mEditor.GetPVL().ScaleTrigger(index, scale))
-        RefreshRow(index, false);
+        ShowEntityEdit(index, false);
 }
 
 void W8LocationTriggersPage::PutPlanarFacesOnPlane(std::int32_t index) {
@@ -312,7 +291,7 @@ bool W8LocationTriggersPage::StoreModifiedTrigger(std::int32_t index, const W8Lo
         return false;
     if (oldPlanar != newPlanar)
         mEditor.NotifyPageOfType(kKind, kW8KindPhysicalWalls, nullptr, 0, kNoticeChanged);
-    RefreshRow(index, false);
+    ShowEntityEdit(index, false);
     mEditor.Redraw3D();
     return true;
 }

@@ -74,7 +74,7 @@ private:
     bool ReadTrigger(std::int32_t index, W8LocationTrigger& trigger) const;
     static bool IsPlanar(const W8LocationTrigger& trigger);
     void Fill() override;
-    void RefreshRow(std::int32_t index, bool moved);
+    void RefreshRow(std::int32_t index) override;
     void PutPlanarFacesOnPlane(std::int32_t index);
     bool DeleteTrigger(std::int32_t index);
     bool CheckFaceBuffer() const;
