@@ -123,16 +123,6 @@ std::wstring MonstersPageController::CountText() const {
     return vl::FormatW(L"%i/%lld", sts.GroupCount(), static_cast<long long>(monsters));
 }
 
-void MonstersPageController::UpdateContents() {
-    if (!IsVisible() || !NeedsReload())
-        return;
-    DoneReload();
-    Fill();
-    if (mInitialEntity >= 0)
-        SelectStartEntity(mInitialEntity);
-    mInitialEntity = -1;
-}
-
 void MonstersPageController::SelectStartEntity(std::int32_t group) {
     if (const int row = FindRowByData(group); row >= 0)
         OnListSelectionChanged({row});

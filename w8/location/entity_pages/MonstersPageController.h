@@ -33,7 +33,7 @@ public:
     void SetPickGroup(PickGroup pick) { mPickGroup = std::move(pick); }
 
     // ---- the page contract ----
-    void UpdateContents() override;
+    void UpdateContents() override { ReloadList(); }
     bool IsMultiSelect() const override { return true; }
     // The group (its monsters follow in the second list).
     void SelectStartEntity(std::int32_t group) override;

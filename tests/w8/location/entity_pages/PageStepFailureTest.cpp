@@ -48,19 +48,12 @@ template <typename Page> Page& As(W8LocationPageController& page) {
     return static_cast<Page&>(page);
 }
 
-TEST(LocationPages, AStepWhoseUndoDataCannotBeWrittenIsReportedAndTakenBack) {
-    const FailingStepCase cases[] = {
+// Commands of several pages and files, with the cases each test adds.
+std::vector<FailingStepCase> Commands(std::vector<FailingStepCase> more) {
+    std::vector<FailingStepCase> cases = {
         {"cubes: add", Make<W8LocationCubesPage>(), [](W8LocationPageController&) {},
          [](W8LocationPageController& p, FakeLocationEditor&) {
              return As<W8LocationCubesPage>(p).AddCube(W8LocationCubesPage::NewCubeRecord({})) < 0;
-         }},
-        {"lights: move", Make<W8LocationLightsPage>(),
-         [](W8LocationPageController& p) { p.SelectEntity(0, 19, -1, -1); },
-         [](W8LocationPageController& p, FakeLocationEditor&) {
-             p.BeginTransform(kTransformMove);
-             p.MoveSelection({0.5f, 0, 0});
-             p.EndTransform(kTransformMove);
-             return true;
          }},
         {"dynamic objects: delete", Make<W8LocationObjectsPage>(int(kW8KindDynamicObject)),
          [](W8LocationPageController& p) { p.SelectEntity(0, kW8KindDynamicObject, -1, -1); },
@@ -78,9 +71,24 @@ TEST(LocationPages, AStepWhoseUndoDataCannotBeWrittenIsReportedAndTakenBack) {
              return !As<PhysicalWallsController>(p).ReverseSelectedFaces();
          }},
     };
+    cases.insert(cases.end(), more.begin(), more.end());
+    return cases;
+}
+
+TEST(LocationPages, AStepWhoseUndoDataCannotBeWrittenIsReportedAndTakenBack) {
+    const std::vector<FailingStepCase> cases = Commands({
+        {"lights: move", Make<W8LocationLightsPage>(),
+         [](W8LocationPageController& p) { p.SelectEntity(0, 19, -1, -1); },
+         [](W8LocationPageController& p, FakeLocationEditor&) {
+             p.BeginTransform(kTransformMove);
+             p.MoveSelection({0.5f, 0, 0});
+             p.EndTransform(kTransformMove);
+             return true;
+         }},
+    });
     for (const FailingStepCase& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeLocationEditor editor(std::string("failing-step-") + std::to_string(&c - cases));
+        FakeLocationEditor editor(std::string("failing-step-") + std::to_string(&c - cases.data()));
         std::unique_ptr<W8LocationPageController> page = c.make(editor);
         page->SetVisible(true);
         page->UpdateContents();
@@ -110,11 +118,7 @@ void AddCubeAndSelect(W8LocationPageController& page) {
 // Opening a step first records a change made outside any step; when that cannot be written, the history
 // puts that change back and the command must not make its own change outside the history.
 TEST(LocationPages, ACommandWhoseStepCannotOpenChangesNothingAndSaysSo) {
-    const FailingStepCase cases[] = {
-        {"cubes: add", Make<W8LocationCubesPage>(), [](W8LocationPageController&) {},
-         [](W8LocationPageController& p, FakeLocationEditor&) {
-             return As<W8LocationCubesPage>(p).AddCube(W8LocationCubesPage::NewCubeRecord({})) < 0;
-         }},
+    const std::vector<FailingStepCase> cases = Commands({
         {"cubes: modify",
          [](FakeLocationEditor& editor) {
              auto page = std::make_unique<W8LocationCubesPage>(editor);
@@ -141,21 +145,6 @@ TEST(LocationPages, ACommandWhoseStepCannotOpenChangesNothingAndSaysSo) {
              editor.answers = {vl::kIdYes};
              return !As<W8LocationLightsPage>(p).DeleteLight(p.SelectedRows().front(), true);
          }},
-        {"dynamic objects: delete", Make<W8LocationObjectsPage>(int(kW8KindDynamicObject)),
-         [](W8LocationPageController& p) { p.SelectEntity(0, kW8KindDynamicObject, -1, -1); },
-         [](W8LocationPageController& p, FakeLocationEditor& editor) {
-             editor.answers = {vl::kIdYes};
-             return As<W8LocationObjectsPage>(p).DeleteSelectedObjects(true) == 0;
-         }},
-        {"way points: add", Make<WayPointsPageController>(), [](W8LocationPageController&) {},
-         [](W8LocationPageController& p, FakeLocationEditor&) {
-             return As<WayPointsPageController>(p).AddWayPointRecord(W8WayPoint{}) < 0;
-         }},
-        {"physical walls: reverse", Make<PhysicalWallsController>(),
-         [](W8LocationPageController& p) { As<PhysicalWallsController>(p).SelectFaceByIndex(0); },
-         [](W8LocationPageController& p, FakeLocationEditor&) {
-             return !As<PhysicalWallsController>(p).ReverseSelectedFaces();
-         }},
         {"cubes: move", Make<W8LocationCubesPage>(), [](W8LocationPageController& p) { AddCubeAndSelect(p); },
          [](W8LocationPageController& p, FakeLocationEditor&) {
              p.BeginTransform(kTransformMove);
@@ -163,10 +152,10 @@ TEST(LocationPages, ACommandWhoseStepCannotOpenChangesNothingAndSaysSo) {
              p.EndTransform(kTransformMove);
              return true;
          }},
-    };
+    });
     for (const FailingStepCase& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeLocationEditor editor(std::string("unopened-step-") + std::to_string(&c - cases));
+        FakeLocationEditor editor(std::string("unopened-step-") + std::to_string(&c - cases.data()));
         std::unique_ptr<W8LocationPageController> page = c.make(editor);
         page->SetVisible(true);
         page->UpdateContents();
