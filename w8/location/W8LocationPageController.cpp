@@ -232,10 +232,14 @@ bool W8LocationPageController::ConfirmDelete(bool plural) const {
 }
 
 void W8LocationPageController::ShowStepText(int operation, std::int32_t index) {
+    ShowStepText(operation, index, GetEntityKind());
+}
+
+void W8LocationPageController::ShowStepText(int operation, std::int32_t index, int kind) {
     W8LocationUndoStep step;
     step.operation = operation;
     step.entityIndex = index;
-    step.entityKind = GetEntityKind();
+    step.entityKind = kind;
     mEditor.SetStatusText(W8LocationUndoStore::GetStepText(step), 8);
 }
 
@@ -244,7 +248,8 @@ bool W8LocationPageController::RunUndoStep(int operation, std::int32_t index, in
     if (!record)
         return change();
     W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(operation, index, kind);
+    if (!BeginUndoStep(operation, index, kind))
+        return false;
     if (!change()) {
         undo.CancelStep();
         return false;
@@ -265,6 +270,234 @@ bool W8LocationPageController::EndUndoStep(const W8Transform& after, const int* 
                         vl::kMbOk | vl::kMbIconError);
     UndoStep(undo.CancelledStep());
     return false;
+}
+
+bool W8LocationPageController::BeginUndoStep(int operation, std::int32_t index, int kind,
+                                             const W8Transform& before, const int* extra,
+                                             std::vector<std::uint8_t> state) {
+    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    const std::vector<std::uint8_t> kept = state;
+    if (undo.BeginStep(operation, index, kind, before, extra, std::move(state)))
+        return true;
+    mEditor.ShowMessage(vl::FormatW(L"The change was not made: its undo data could not be written.\n\n%s",
+                                    undo.Error().c_str()),
+                        vl::kMbOk | vl::kMbIconError);
+    // The history put back what had changed outside any step: the page shows the files as they are now,
+    // with what it had selected.
+    W8LocationUndoStep restored;
+    restored.operation = kOpModification;
+    restored.entityIndex = FirstSelectedData();
+    restored.entityKind = GetEntityKind();
+    restored.stateBefore = restored.stateAfter = kept;
+    UndoStep(restored);
+    return false;
+}
+
+// ---- the list-page commands ----
+
+W8LocationPageController::Command::Command(W8LocationPageController& page, int operation, std::int32_t index,
+                                           int kind, bool record, const W8Transform& before, const int* extra,
+                                           std::vector<std::uint8_t> state)
+    : mPage(page), mOperation(operation), mIndex(index), mKind(kind), mRecord(record) {
+    page.mEditor.CommitPendingEdit();
+    mOpen = !record || page.BeginUndoStep(operation, index, kind, before, extra, std::move(state));
+}
+
+W8LocationPageController::Command::~Command() {
+    if (mOpen && mRecord)
+        mPage.mEditor.GetUndoStore().CancelStep();
+}
+
+bool W8LocationPageController::Command::Done(Change change, const W8Transform& after, const int* extra,
+                                             std::vector<std::uint8_t> state) {
+    if (!mOpen)
+        return false;
+    mOpen = false;
+    if (mRecord) {
+        if (!mPage.EndUndoStep(after, extra, std::move(state)))
+            return false;
+        if (mNamed)
+            mPage.ShowStepText(mOperation, mIndex, mKind);
+    }
+    mPage.ShowChange(change, mIndex);
+    mPage.mEditor.SetModified(true);
+    return true;
+}
+
+bool W8LocationPageController::RunCommand(int operation, std::int32_t index, Change shown,
+                                          const std::function<bool()>& change, bool record) {
+    Command command(*this, operation, index, GetEntityKind(), record);
+    return command.IsOpen() && change() && command.Done(shown);
+}
+
+void W8LocationPageController::ShowChange(Change change, std::int32_t index) {
+    const int kind = GetEntityKind();
+    switch (change) {
+    case Change::None:
+        break;
+    case Change::Modified:
+        RefreshRow(index);
+        mEditor.UpdateEntityIn3D(index, kind);
+        RequestSelectionSync();
+        break;
+    case Change::Inserted:
+        mEditor.OnEntityInserted(index, kind);
+        Fill();
+        OnListSelectionChanged({FindRowByData(index)});
+        mEditor.Redraw3D();
+        break;
+    case Change::Removed:
+        mEditor.OnEntityRemoved(index, kind, true);
+        Fill();
+        RequestSelectionSync();
+        break;
+    }
+}
+
+int W8LocationPageController::DeleteSelectedEntities(bool ask, const std::function<bool(std::int32_t)>& erase,
+                                                     const std::function<bool()>& agree,
+                                                     const std::function<void()>& beforeFill) {
+    mEditor.CommitPendingEdit();
+    std::vector<std::int32_t> indices = SelectedData();
+    if (indices.empty() || (ask && !ConfirmDelete(indices.size() >= 2)) || (agree && !agree()))
+        return 0;
+    std::sort(indices.rbegin(), indices.rend());
+    int deleted = 0;
+    for (std::int32_t index : indices)
+        deleted += erase(index) ? 1 : 0;
+    if (deleted) {
+        if (beforeFill)
+            beforeFill();
+        Fill();
+        mEditor.Redraw3D();
+        RequestSelectionSync();
+        mEditor.SetModified(true);
+    }
+    return deleted;
+}
+
+bool W8LocationPageController::DeleteRow(int row, bool ask, const std::function<bool(std::int32_t)>& erase,
+                                         bool stepAlways) {
+    mEditor.CommitPendingEdit();
+    if (row < 0 || std::size_t(row) >= mRows.size() || (ask && !ConfirmDelete(false)))
+        return false;
+    const std::int32_t index = mRows[std::size_t(row)].data;
+    return RunCommand(
+        kOpDeletion, index, Change::Removed, [&] { return erase(index); }, ask || stepAlways);
+}
+
+bool W8LocationPageController::EndMassiveChange(Command& command) {
+    if (!command.Done(Change::None))
+        return false;
+    mEditor.RebuildLayer(GetEntityKind());
+    SetReload();
+    Fill();
+    return true;
+}
+
+void W8LocationPageController::ShowEntityEdit(std::int32_t index, bool moved) {
+    RefreshRow(index);
+    if (moved)
+        mEditor.MoveEntityIn3D(index, GetEntityKind(), GetEntityPosition(index));
+    else
+        mEditor.UpdateEntityIn3D(index, GetEntityKind());
+    mEditor.SetModified(true);
+}
+
+bool W8LocationPageController::DeleteEntityStep(std::int32_t index, const std::function<bool()>& erase) {
+    if (!RunCommand(kOpDeletion, index, Change::None, erase))
+        return false;
+    mEditor.OnEntityRemoved(index, GetEntityKind(), false);
+    return true;
+}
+
+bool W8LocationPageController::ShowRows(std::vector<W8PageRow> rows, bool reportAlways) {
+    const std::vector<std::int32_t> selected = SelectedData();
+    SetRows(std::move(rows));
+    std::vector<int> keep;
+    for (std::int32_t data : selected)
+        if (const int row = FindRowByData(data); row >= 0)
+            keep.push_back(row);
+    const bool first = keep.empty() && !mRows.empty();
+    if (first)
+        keep.push_back(0);
+    SetSelectedRows(keep);
+    if (first || reportAlways)
+        RequestSelectionSync();
+    return first;
+}
+
+void W8LocationPageController::ShowRowsAtStart(std::vector<W8PageRow> rows, int fallbackRow) {
+    const std::vector<std::int32_t> selected =
+        mInitialEntity >= 0 ? std::vector<std::int32_t>{mInitialEntity} : SelectedData();
+    mInitialEntity = -1;
+    SetRows(std::move(rows));
+    std::vector<int> keep;
+    for (std::int32_t data : selected)
+        if (const int row = FindRowByData(data); row >= 0)
+            keep.push_back(row);
+    if (keep.empty() && !mRows.empty())
+        keep.push_back(fallbackRow);
+    SetSelectedRows(keep);
+    RequestSelectionSync();
+}
+
+void W8LocationPageController::ReloadList() {
+    if (!IsVisible() || !NeedsReload())
+        return;
+    DoneReload();
+    Fill();
+    if (mInitialEntity >= 0)
+        SelectStartEntity(mInitialEntity);
+    mInitialEntity = -1;
+}
+
+void W8LocationPageController::ReplayListStep(bool undo, const W8LocationUndoStep& step) {
+    ForgetTransform();
+    Fill();
+    SelectRowAfterUndo(undo, step);
+    mEditor.RebuildLayer(GetEntityKind());
+    RequestSelectionSync();
+}
+
+std::int32_t W8LocationPageController::FirstSelectedData() const {
+    return mSelected.empty() ? -1 : mRows[std::size_t(mSelected.front())].data;
+}
+
+bool W8LocationPageController::BeginEntityTransform(int operation, bool keepTransform,
+                                                    std::vector<std::uint8_t> state) {
+    mEditor.CommitPendingEdit();
+    if (mTransformEntity >= 0 || mSelected.empty())
+        return false;
+    const std::int32_t entity = FirstSelectedData();
+    if (!BeginUndoStep(operation, entity, GetEntityKind(),
+                       keepTransform ? GetEntityTransform(entity) : W8Transform{}, nullptr, std::move(state)))
+        return false;
+    mTransformEntity = entity;
+    mTransformOperation = operation;
+    mTransformKept = keepTransform;
+    return true;
+}
+
+void W8LocationPageController::EndEntityTransform(std::vector<std::uint8_t> state) {
+    if (mTransformEntity < 0)
+        return;
+    const std::int32_t entity = mTransformEntity;
+    mTransformEntity = -1;
+    if (!EndUndoStep(mTransformKept ? GetEntityTransform(entity) : W8Transform{}, nullptr, std::move(state)))
+        return;
+    ShowStepText(mTransformOperation, entity);
+    mEditor.SetModified(true);
+}
+
+std::vector<std::int32_t> W8LocationPageController::CopiedIndices() const {
+    const W8EntityClipboard& clipboard = GetW8EntityClipboard();
+    return clipboard.GetCopiedCount(GetEntityKind()) == 0 ? std::vector<std::int32_t>{}
+                                                          : clipboard.GetCopiedIndices();
+}
+
+int W8LocationPageController::CopiedLocation() const {
+    return GetW8EntityClipboard().GetCopiedLocation();
 }
 
 void W8LocationPageController::SetSelectedRows(std::vector<int> rows) {

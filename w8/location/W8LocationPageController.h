@@ -5,8 +5,10 @@
 // is a row model (cells, image, item data = entity index) that a thin view binds to a list control.
 
 #include "platform/Math3D.h"
+#include "platform/MessageBox.h"
 #include "w8/geometry/W8Transform.h"
 #include "w8/levels/W8OctLayouts.h"
+#include "w8/location/W8LocationUndoStore.h"
 
 #include <array>
 #include <cstdint>
@@ -25,8 +27,6 @@ class CW8LevelSTS;
 class CW8LevelWPT;
 class W8AutomapFilters;
 class W8LocationObject;
-class W8LocationUndoStore;
-struct W8LocationUndoStep;
 
 // What the terrain meshes page tells the physical walls page about terrain faces, in stored units: the
 // triangles of removed faces (code 0), terrain vertices moved from before to after (code 1), or new faces
@@ -242,6 +242,8 @@ public:
     bool ConfirmDelete(bool plural) const;
     // The step's text ("... is Performed") in the status line.
     void ShowStepText(int operation, std::int32_t index);
+    // The same for a step on entities of another kind than the page's (a group's members).
+    void ShowStepText(int operation, std::int32_t index, int kind);
     // Runs `change` as one undo step (operation, entity index, kind): a change that fails leaves no step;
     // one that succeeds closes the step and names it in the status line. With `record` false the change
     // runs outside any step (it is part of a step the caller keeps).
@@ -252,8 +254,157 @@ public:
     // step); the caller stops there.
     [[nodiscard]] bool EndUndoStep(const W8Transform& after = {}, const int* extra = nullptr,
                                    std::vector<std::uint8_t> state = {});
+    // Opens an undo step (operation, entity index, kind). False when it cannot be opened (a change made
+    // outside any step could not be recorded and was put back): the reason is shown, the page shows the
+    // files as they are, and the caller changes nothing.
+    [[nodiscard]] bool BeginUndoStep(int operation, std::int32_t index, int kind,
+                                     const W8Transform& before = {}, const int* extra = nullptr,
+                                     std::vector<std::uint8_t> state = {});
 
 protected:
+    // ---- the list-page commands ----
+    // What a command changed, so that its scope shows it: the entity's row and its 3D item (Modified), the
+    // rows anew with the new entity selected (Inserted), the rows anew without the entity (Removed).
+    enum class Change { None, Modified, Inserted, Removed };
+
+    // One command of a list page. Opening the scope commits the typed edit still open and opens the undo
+    // step (with record false the change is part of a step the caller keeps, and no step opens); a step
+    // that cannot be opened is reported and IsOpen is false, so the command changes nothing. Done ends the
+    // step (a step whose undo data cannot be written is reported and taken back), names it in the status
+    // line, shows the change and marks the location modified. A scope left without Done cancels its step.
+    class Command {
+    public:
+        Command(W8LocationPageController& page, int operation, std::int32_t index, int kind,
+                bool record = true, const W8Transform& before = {}, const int* extra = nullptr,
+                std::vector<std::uint8_t> state = {});
+        ~Command();
+        Command(const Command&) = delete;
+        Command& operator=(const Command&) = delete;
+        bool IsOpen() const { return mOpen; }
+        // The entity the step names once the change has given it its index (an insertion's place).
+        void SetIndex(std::int32_t index) { mIndex = index; }
+        // Done leaves the status line as it is (a step another one's status follows).
+        void KeepStatusLine() { mNamed = false; }
+        bool Done(Change change, const W8Transform& after = {}, const int* extra = nullptr,
+                  std::vector<std::uint8_t> state = {});
+
+    private:
+        W8LocationPageController& mPage;
+        int mOperation;
+        std::int32_t mIndex;
+        int mKind;
+        bool mRecord;
+        bool mOpen = false;
+        bool mNamed = true;
+    };
+    // Runs `change` (true when the file took it) as one command; the result of Done, false when the step
+    // did not open or the file refused the change.
+    bool RunCommand(int operation, std::int32_t index, Change shown, const std::function<bool()>& change,
+                    bool record = true);
+    // Shows a change the scope's Done names.
+    void ShowChange(Change change, std::int32_t index);
+    // Deletes the selected entities, asking once (the plural name for two or more) and then, when given,
+    // what else the deletion needs agreed; highest index first, so that the indices still to go keep their
+    // places. `erase` deletes one, as a step of its own (true when it did). Then the rows are shown anew;
+    // the number deleted.
+    // beforeFill runs once something was deleted, before the rows are shown anew.
+    int DeleteSelectedEntities(bool ask, const std::function<bool(std::int32_t)>& erase,
+                               const std::function<bool()>& agree = {},
+                               const std::function<void()>& beforeFill = {});
+    // Deletes the entity of a row, asking first with ask; with ask or stepAlways as a step of its own (else
+    // the deletion is part of a step the caller keeps).
+    bool DeleteRow(int row, bool ask, const std::function<bool(std::int32_t)>& erase,
+                   bool stepAlways = false);
+    // Ends a maze's "Massive Change" step and shows the page's entities anew.
+    bool EndMassiveChange(Command& command);
+    // One entity's deletion as a step of its own, its 3D item taken out without a redraw (the caller
+    // redraws once for all of them).
+    bool DeleteEntityStep(std::int32_t index, const std::function<bool()>& erase);
+
+    // The rows of a list page after a reload; Fill builds them and hands them to ShowRows.
+    virtual void Fill() {}
+    // One entity's row again, after an edit of it.
+    virtual void RefreshRow(std::int32_t index) { (void)index; }
+    // Shows the rows, keeping the entities that were selected; the first row when none of them is left
+    // (reported like a row the user selected; with reportAlways the kept selection is reported too). True
+    // when it took the first row.
+    bool ShowRows(std::vector<W8PageRow> rows, bool reportAlways = false);
+    // Shows the rows with the entity another editor opened the location at selected (once), else the
+    // entities that were selected, else fallbackRow; the selection is reported.
+    void ShowRowsAtStart(std::vector<W8PageRow> rows, int fallbackRow = 0);
+    // UpdateContents of a list page: the rows once the page is visible and asked to reload, then the
+    // entity another editor opened the location at.
+    void ReloadList();
+    // After undo or redo: the rows anew, the step's entity selected, the 3D layer rebuilt.
+    void ReplayListStep(bool undo, const W8LocationUndoStep& step);
+    // The entity of the first selected row; -1 without a selection.
+    std::int32_t FirstSelectedData() const;
+
+    // The transform trio of one selected entity (the first selected row): the drag is one step.
+    // BeginEntityTransform opens it, named by operation; false when a drag is running, nothing is selected
+    // or the step did not open. With keepTransform the step keeps the entity's transform
+    // (GetEntityTransform) before and after the drag; state is the page's own before the drag.
+    bool BeginEntityTransform(int operation, bool keepTransform = false,
+                              std::vector<std::uint8_t> state = {});
+    // A step of the drag: `change` edits the entity in the file (true when it did), then its row follows and
+    // its 3D item (moved: only its place).
+    template <typename ChangeFn> void TransformEntity(ChangeFn change, bool moved) {
+        if (mTransformEntity >= 0 && change(mTransformEntity))
+            ShowEntityEdit(mTransformEntity, moved);
+    }
+    // An entity edited in place: its row, its 3D item (moved: only its place), the location modified.
+    void ShowEntityEdit(std::int32_t index, bool moved);
+    // Ends the drag's step (state: the page's own after the drag).
+    void EndEntityTransform(std::vector<std::uint8_t> state = {});
+    std::int32_t TransformedEntity() const { return mTransformEntity; }
+    void ForgetTransform() { mTransformEntity = -1; }
+
+    // What the list-page commands know of one entity kind, as a small traits struct:
+    //   using File = ...; using Record = ...;  the level file and one entity's copy
+    //   static File& Of(ILocationEditor&);    the location's own file
+    //   static const File* Source(ILocationEditor&, int location, File& read);  a paste's source (null:
+    //                                          unreadable)
+    //   static bool Read(const File&, std::int32_t index, Record&);  one entity's copy (false: none)
+    // Modifies the entity of a row through the entry dialog `edit` (on a copy, true on OK) and `write`
+    // (true when the file took the copy), as one "Modification" step; `shown` is how the change is shown.
+    template <typename Traits, typename Edit, typename Write>
+    bool ModifyRow(int row, Edit edit, Write write, Change shown = Change::Modified) {
+        mEditor.CommitPendingEdit();
+        if (row < 0 || std::size_t(row) >= mRows.size())
+            return false;
+        const std::int32_t index = mRows[std::size_t(row)].data;
+        typename Traits::Record record{};
+        if (!Traits::Read(Traits::Of(mEditor), index, record) || !edit(record, index))
+            return false;
+        return RunCommand(kOpModification, index, shown,
+                          [&] { return write(Traits::Of(mEditor), index, record); });
+    }
+    // Pastes the copied entities of the page's kind: the copies are read first (a paste into the location
+    // they come from must not read its own additions), then each goes to `add`. With `unreadable` set, a
+    // source that cannot be read says so.
+    template <typename Traits, typename Add> void PasteCopies(Add add, const std::wstring& unreadable = {}) {
+        const std::vector<std::int32_t> indices = CopiedIndices();
+        if (indices.empty())
+            return;
+        SetSelectedRows({});
+        typename Traits::File read;
+        const typename Traits::File* source = Traits::Source(mEditor, CopiedLocation(), read);
+        if (!source) {
+            if (!unreadable.empty())
+                mEditor.ShowMessage(unreadable, vl::kMbIconWarning);
+            return;
+        }
+        std::vector<typename Traits::Record> records;
+        for (std::int32_t index : indices)
+            if (typename Traits::Record record{}; Traits::Read(*source, index, record))
+                records.push_back(std::move(record));
+        for (typename Traits::Record& record : records)
+            add(record);
+    }
+    // The clipboard's entities of the page's kind (none when it holds another kind) and their location.
+    std::vector<std::int32_t> CopiedIndices() const;
+    int CopiedLocation() const;
+
     void SetRows(std::vector<W8PageRow> rows);
     // Tells the view to show the rows again (a page's other lists changed).
     void NotifyRowsChanged() {
@@ -281,6 +432,9 @@ private:
     bool mVisible = false;
     bool mSyncPending = false;
     bool mSelectingFrom3D = false;
+    std::int32_t mTransformEntity = -1;
+    int mTransformOperation = 0;
+    bool mTransformKept = false;
     std::function<void()> mPostSync;
     std::function<void()> mRowsChanged;
 };

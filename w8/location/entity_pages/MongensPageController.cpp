@@ -11,9 +11,7 @@
 #include "w8/geometry/UnitScale.h"
 #include "w8/geometry/W8LocationMazeGen.h"
 #include "w8/levels/W8LevelSTS.h"
-#include "w8/location/LocationSources.h"
-#include "w8/location/W8EntityClipboard.h"
-#include "w8/location/W8LocationUndoStore.h"
+#include "w8/location/entity_pages/ListPageTraits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -59,14 +57,14 @@ HeadField HeadFieldOf(MongenHeadField field) {
     }
 }
 
-MongensPageController::Record GeneratorRecord(const CW8LevelSTS& sts, std::int32_t index) {
-    if (index < 0 || index >= sts.MongenCount())
-        return {};
-    const std::size_t at = sts.MongenOffset(index);
-    if (at == 0 || at + L::kSize > sts.Image().size())
-        return {};
-    return {sts.Image().begin() + std::ptrdiff_t(at), sts.Image().begin() + std::ptrdiff_t(at + L::kSize)};
-}
+struct GeneratorTraits : W8StsListTraits {
+    using Record = MongensPageController::Record;
+    static bool Read(const File& sts, std::int32_t index, Record& record) {
+        return CopyEntry(
+            sts, index, sts.MongenCount(), [&](std::int32_t i) { return sts.MongenOffset(i); }, L::kSize,
+            record);
+    }
+};
 
 MongensPageController::Record ChunkHead(const CW8LevelSTS& sts) {
     const std::size_t at = sts.ChunkOffset(5);
@@ -139,16 +137,6 @@ W8PageRow MongensPageController::MakeRow(const CW8LevelSTS& sts, int index) {
     return row;
 }
 
-void MongensPageController::UpdateContents() {
-    if (!IsVisible() || !NeedsReload())
-        return;
-    DoneReload();
-    Fill();
-    if (mInitialEntity >= 0)
-        SelectStartEntity(mInitialEntity);
-    mInitialEntity = -1;
-}
-
 void MongensPageController::SelectStartEntity(std::int32_t table) {
     const CW8LevelSTS& sts = mEditor.GetSTS();
     std::vector<int> rows;
@@ -161,19 +149,12 @@ void MongensPageController::SelectStartEntity(std::int32_t table) {
 }
 
 void MongensPageController::Fill() {
-    const std::vector<std::int32_t> selected = SelectedData();
     const CW8LevelSTS& sts = mEditor.GetSTS();
     std::vector<W8PageRow> rows;
     for (int i = 0; i < sts.MongenCount(); ++i)
         rows.push_back(MakeRow(sts, i));
-    SetRows(std::move(rows));
-    std::vector<int> keep;
-    for (std::int32_t data : selected)
-        if (const int row = FindRowByData(data); row >= 0)
-            keep.push_back(row);
-    if (keep.empty() && !Rows().empty())
-        keep.push_back(0);
-    OnListSelectionChanged(keep);
+    ShowRows(std::move(rows), true);
+    FillMonsters();
 }
 
 void MongensPageController::RefreshRow(std::int32_t index) {
@@ -321,60 +302,27 @@ vl::Vec3 MongensPageController::GetEntityPosition(std::int32_t index) const {
     return sts.GetVec3(sts.MongenOffset(index), L::kPosition);
 }
 
-vl::Vec3 MongensPageController::GetSelectionPosition() const {
-    return GetEntityPosition(SelectedRows().empty() ? -1 : Rows()[std::size_t(SelectedRows().front())].data);
-}
-
 void MongensPageController::BeginTransform(int mode) {
     mEditor.CommitPendingEdit();
-    if (mTransformGenerator >= 0 || SelectedRows().empty() || mode != kTransformMove)
-        return;
-    mTransformGenerator = Rows()[std::size_t(SelectedRows().front())].data;
-    W8Transform before;
-    before.vShift = GetEntityPosition(mTransformGenerator);
-    mEditor.GetUndoStore().BeginStep(UndoOpForTransformMode(mode), mTransformGenerator, kKind, before);
+    if (mode == kTransformMove)
+        BeginEntityTransform(UndoOpForTransformMode(mode), true);
 }
 
 void MongensPageController::MoveSelection(vl::Vec3 delta) {
-    if (mTransformGenerator < 0 || !mEditor.GetSTS().MoveMongen(mTransformGenerator, delta))
-        return;
-    RefreshRow(mTransformGenerator);
-    mEditor.MoveEntityIn3D(mTransformGenerator, kKind, GetEntityPosition(mTransformGenerator));
-    mEditor.SetModified(true);
-}
-
-void MongensPageController::EndTransform(int mode) {
-    if (mTransformGenerator < 0)
-        return;
-    const std::int32_t index = mTransformGenerator;
-    mTransformGenerator = -1;
-    W8Transform after;
-    after.vShift = GetEntityPosition(index);
-    if (!EndUndoStep(after))
-        return;
-    ShowStepText(UndoOpForTransformMode(mode), index);
-    mEditor.SetModified(true);
+    TransformEntity([&](std::int32_t generator) { return mEditor.GetSTS().MoveMongen(generator, delta); },
+                    true);
 }
 
 // ---- commands ----
 
 bool MongensPageController::ModifyGenerator(int row) {
-    mEditor.CommitPendingEdit();
-    if (row < 0 || std::size_t(row) >= Rows().size() || !mEdit)
+    if (!ModifyRow<GeneratorTraits>(
+            row, [&](Record& record, std::int32_t index) { return mEdit && mEdit(record, index); },
+            [](CW8LevelSTS& sts, std::int32_t index, const Record& record) {
+                return sts.SetMongen(index, record);
+            }))
         return false;
-    const std::int32_t index = Rows()[std::size_t(row)].data;
-    CW8LevelSTS& sts = mEditor.GetSTS();
-    Record record = GeneratorRecord(sts, index);
-    if (record.empty() || !mEdit(record, index))
-        return false;
-    if (!RunUndoStep(kOpModification, index, kKind, [&] { return sts.SetMongen(index, record); }))
-        return false;
-    RefreshRow(index);
     FillMonsters();
-    mEditor.MoveEntityIn3D(index, kKind, GetEntityPosition(index));
-    mEditor.Redraw3D();
-    RequestSelectionSync();
-    mEditor.SetModified(true);
     return true;
 }
 
@@ -383,15 +331,19 @@ std::int32_t MongensPageController::CopyGenerator(int location, std::int32_t ind
         return -1;
     mEditor.CommitPendingEdit();
     CW8LevelSTS read;
-    const CW8LevelSTS* source = OtherLocationSts(mEditor, location, read);
-    Record record = source ? GeneratorRecord(*source, index) : Record{};
-    if (record.empty()) {
+    const CW8LevelSTS* source = GeneratorTraits::Source(mEditor, location, read);
+    Record record;
+    if (!source || !GeneratorTraits::Read(*source, index, record)) {
         if (!source || index < source->MongenCount())
             mEditor.ShowMessage(LoadResString(kIdsSourceUnreadable), vl::kMbIconWarning);
         return -1;
     }
     if (withDialog && (!mEdit || !mEdit(record, -1)))
         return -1;
+    return AddGenerator(record);
+}
+
+std::int32_t MongensPageController::AddGenerator(Record record) {
     CW8LevelSTS& sts = mEditor.GetSTS();
     if (!sts.MakeUniqueMongenName(record)) {
         mEditor.ShowMessage(
@@ -401,25 +353,10 @@ std::int32_t MongensPageController::CopyGenerator(int location, std::int32_t ind
         return -1;
     }
     const std::int32_t at = sts.MongenCount();
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpAddition, at, kKind);
-    if (!sts.InsertMongen(at, record)) {
-        undo.CancelStep();
+    Command command(*this, kOpAddition, at, kKind);
+    if (!command.IsOpen() || !sts.InsertMongen(at, record))
         return -1;
-    }
-    if (!EndUndoStep())
-        return -1;
-    ShowStepText(kOpAddition, at);
-    mEditor.OnEntityInserted(at, kKind);
-    SetRows([&] {
-        std::vector<W8PageRow> rows = Rows();
-        rows.push_back(MakeRow(sts, at));
-        return rows;
-    }());
-    OnListSelectionChanged({FindRowByData(at)});
-    mEditor.Redraw3D();
-    mEditor.SetModified(true);
-    return at;
+    return command.Done(Change::Inserted) ? at : -1;
 }
 
 std::int32_t MongensPageController::AddGeneratorFromPicker() {
@@ -432,67 +369,16 @@ std::int32_t MongensPageController::AddGeneratorFromPicker() {
 }
 
 void MongensPageController::PasteFromClipboard() {
-    const W8EntityClipboard& clipboard = GetW8EntityClipboard();
-    if (clipboard.GetCopiedCount(kKind) == 0)
-        return;
-    OnListSelectionChanged({});
-    CW8LevelSTS read;
-    const CW8LevelSTS* source = OtherLocationSts(mEditor, clipboard.GetCopiedLocation(), read);
-    if (!source) {
-        mEditor.ShowMessage(LoadResString(kIdsSourceUnreadable), vl::kMbIconWarning);
-        return;
-    }
-    // Records first: a paste into the location they come from must not read its own additions.
-    std::vector<Record> records;
-    for (std::int32_t index : clipboard.GetCopiedIndices())
-        if (Record record = GeneratorRecord(*source, index); !record.empty())
-            records.push_back(std::move(record));
-    CW8LevelSTS& sts = mEditor.GetSTS();
-    for (Record& record : records) {
-        if (!sts.MakeUniqueMongenName(record)) {
-            mEditor.ShowMessage(
-                vl::FormatW(
-                    LoadResString(kIdsNameCannotRise),
-                    vl::AnsiToWide(RecordView(record.data(), record.size()).GetNarrow(L::kName)).c_str()),
-                vl::kMbIconWarning);
-            continue;
-        }
-        const std::int32_t at = sts.MongenCount();
-        W8LocationUndoStore& undo = mEditor.GetUndoStore();
-        undo.BeginStep(kOpAddition, at, kKind);
-        if (!sts.InsertMongen(at, record)) {
-            undo.CancelStep();
-            break;
-        }
-        if (!EndUndoStep())
-            break;
-        ShowStepText(kOpAddition, at);
-        mEditor.OnEntityInserted(at, kKind);
-    }
-    Fill();
-    mEditor.Redraw3D();
-    mEditor.SetModified(true);
+    if (!CopiedIndices().empty())
+        OnListSelectionChanged({});
+    PasteCopies<GeneratorTraits>([this](Record& record) { AddGenerator(std::move(record)); },
+                                 LoadResString(kIdsSourceUnreadable));
 }
 
 int MongensPageController::DeleteSelectedGenerators(bool ask) {
-    mEditor.CommitPendingEdit();
-    std::vector<std::int32_t> indices = SelectedData();
-    if (indices.empty() || (ask && !ConfirmDelete(indices.size() >= 2)))
-        return 0;
-    std::sort(indices.rbegin(), indices.rend());
-    int deleted = 0;
-    for (std::int32_t index : indices) {
-        if (!RunUndoStep(kOpDeletion, index, kKind, [&] { return mEditor.GetSTS().DeleteMongen(index); }))
-            continue;
-        mEditor.OnEntityRemoved(index, kKind, false);
-        ++deleted;
-    }
-    if (deleted) {
-        Fill();
-        mEditor.Redraw3D();
-        mEditor.SetModified(true);
-    }
-    return deleted;
+    return DeleteSelectedEntities(ask, [&](std::int32_t index) {
+        return DeleteEntityStep(index, [&] { return mEditor.GetSTS().DeleteMongen(index); });
+    });
 }
 
 void MongensPageController::DeleteSelection() {
@@ -509,8 +395,10 @@ std::int32_t MongensPageController::AddMazeEntities(CW8LocationMazeGen& maze) {
     CW8GameStore* store = mEditor.GetGameStore();
     const int tables = store ? store->GetCount(W8Database::EncounterTables) : 0;
     CW8LevelSTS& sts = mEditor.GetSTS();
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpMassiveChange, -1, kKind);
+    Command command(*this, kOpMassiveChange, -1, kKind);
+    if (!command.IsOpen())
+        return -1;
+    command.KeepStatusLine();
     Record record = MonGenForm::DefaultRecord();
     std::set<int> unsuitable;
     for (int k = 0; k < info.nMonsterGenerators && tables > 0 && int(unsuitable.size()) < tables; ++k) {
@@ -542,24 +430,15 @@ std::int32_t MongensPageController::AddMazeEntities(CW8LocationMazeGen& maze) {
         if (!sts.InsertMongen(sts.MongenCount(), record))
             break;
     }
-    if (!EndUndoStep())
-        return -1;
-    mEditor.RebuildLayer(kKind);
-    SetReload();
-    Fill();
-    mEditor.SetModified(true);
+    EndMassiveChange(command);
     return -1;
 }
 
 // ---- undo ----
 
 void MongensPageController::AfterReplay(bool undo, const W8LocationUndoStep& step) {
-    mTransformGenerator = -1;
-    Fill();
-    SelectRowAfterUndo(undo, step);
+    ReplayListStep(undo, step);
     FillMonsters();
-    mEditor.RebuildLayer(kKind);
-    RequestSelectionSync();
 }
 
 void MongensPageController::UndoStep(const W8LocationUndoStep& step) {

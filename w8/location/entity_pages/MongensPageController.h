@@ -55,7 +55,7 @@ public:
     void SetPickGenerator(PickGenerator pick) { mPick = std::move(pick); }
 
     // ---- the page contract ----
-    void UpdateContents() override;
+    void UpdateContents() override { ReloadList(); }
     bool SavePageData() override;
     bool IsMultiSelect() const override { return false; }
     void SelectEntity(std::int32_t index, int kind, int firstFace, int endFace) override;
@@ -66,10 +66,10 @@ public:
     int GetEntityKind() const override { return kKind; }
     bool HasEntityList() const override { return true; }
     void BeginTransform(int mode) override;
-    void EndTransform(int mode) override;
+    void EndTransform(int mode) override { (void)mode, EndEntityTransform(); }
     void PasteFromClipboard() override;
     int GetTransformCaps(std::int32_t index) const override;
-    vl::Vec3 GetSelectionPosition() const override;
+    vl::Vec3 GetSelectionPosition() const override { return GetEntityPosition(FirstSelectedData()); }
     vl::Vec3 GetEntityPosition(std::int32_t index) const override;
     std::int32_t AddMazeEntities(CW8LocationMazeGen& maze) override;
     void UndoStep(const W8LocationUndoStep& step) override;
@@ -104,15 +104,17 @@ public:
     static W8PageRow MakeRow(const CW8LevelSTS& sts, int index);
 
 private:
-    void Fill();
+    void Fill() override;
     void FillMonsters();
-    void RefreshRow(std::int32_t index);
+    void RefreshRow(std::int32_t index) override;
+    // Adds a generator under a name numbered on until unique, as one "Addition" step (a name that cannot
+    // be raised is refused with a message); its index or -1.
+    std::int32_t AddGenerator(Record record);
     void AfterReplay(bool undo, const W8LocationUndoStep& step);
     std::uint8_t* LevelRecord() const;
 
     EditRecord mEdit;
     PickGenerator mPick;
     std::vector<W8PageRow> mMonsterRows;
-    std::int32_t mTransformGenerator = -1;
     bool mLevelChanged = false;
 };

@@ -123,16 +123,6 @@ std::wstring MonstersPageController::CountText() const {
     return vl::FormatW(L"%i/%lld", sts.GroupCount(), static_cast<long long>(monsters));
 }
 
-void MonstersPageController::UpdateContents() {
-    if (!IsVisible() || !NeedsReload())
-        return;
-    DoneReload();
-    Fill();
-    if (mInitialEntity >= 0)
-        SelectStartEntity(mInitialEntity);
-    mInitialEntity = -1;
-}
-
 void MonstersPageController::SelectStartEntity(std::int32_t group) {
     if (const int row = FindRowByData(group); row >= 0)
         OnListSelectionChanged({row});
@@ -316,16 +306,17 @@ void MonstersPageController::BeginTransform(int mode) {
     const std::int32_t group = SelectedGroup();
     if (group < 0 || (mode == kTransformRotate && mMonsterSelected.empty()))
         return;
-    mTransformGroup = group;
-    mTransformMode = mode;
     W8Transform before;
     int extra[2] = {-1, 0};
     if (mode == kTransformRotate) {
         extra[0] = SelectedMonsters().front();
         before = GetEntityTransform(extra[0]);
     }
-    mEditor.GetUndoStore().BeginStep(mode == kTransformMove ? kOpShiftWithData : kOpRotation, group,
-                                     kW8KindLocationMonster, before, extra);
+    if (!BeginUndoStep(mode == kTransformMove ? kOpShiftWithData : kOpRotation, group, kW8KindLocationMonster,
+                       before, extra))
+        return;
+    mTransformGroup = group;
+    mTransformMode = mode;
 }
 
 void MonstersPageController::MoveSelection(vl::Vec3 delta) {
@@ -376,19 +367,11 @@ void MonstersPageController::EndTransform(int mode) {
         after = GetEntityTransform(SelectedMonsters().front());
     if (!EndUndoStep(after))
         return;
-    ShowStep(operation, group, kW8KindLocationMonster);
+    ShowStepText(operation, group, kW8KindLocationMonster);
     mEditor.SetModified(true);
 }
 
 // ---- commands ----
-
-void MonstersPageController::ShowStep(int operation, std::int32_t index, int kind) {
-    W8LocationUndoStep step;
-    step.operation = operation;
-    step.entityIndex = index;
-    step.entityKind = kind;
-    mEditor.SetStatusText(W8LocationUndoStore::GetStepText(step), 8);
-}
 
 bool MonstersPageController::ModifyGroup(int row) {
     mEditor.CommitPendingEdit();
@@ -397,21 +380,14 @@ bool MonstersPageController::ModifyGroup(int row) {
     Record record = GroupRecord(sts, group);
     if (record.empty() || !mEditGroup || !mEditGroup(record, group))
         return false;
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpModification, group, kW8KindMonsterGroup);
+    Command command(*this, kOpModification, group, kW8KindMonsterGroup);
     std::vector<int> changed;
-    if (!sts.SetMonsterGroup(group, record, changed)) {
-        undo.CancelStep();
+    if (!command.IsOpen() || !sts.SetMonsterGroup(group, record, changed) || !command.Done(Change::None))
         return false;
-    }
-    if (!EndUndoStep())
-        return false;
-    ShowStep(kOpModification, group, kW8KindMonsterGroup);
     RefreshGroupRows();
     if (group == SelectedGroup())
         FillMonsters();
     mEditor.RebuildLayer(kKind);
-    mEditor.SetModified(true);
     return true;
 }
 
@@ -432,21 +408,14 @@ bool MonstersPageController::DeleteGroup(int row, bool ask) {
         if (sts.GetField(mo, M::kGroup) == id)
             removed.insert(removed.begin(), m);
     });
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpDeletion, group, kW8KindMonsterGroup);
+    Command command(*this, kOpDeletion, group, kW8KindMonsterGroup);
     std::vector<std::uint8_t> monsters;
-    if (!sts.DeleteMonsterGroup(group, monsters)) {
-        undo.CancelStep();
+    if (!command.IsOpen() || !sts.DeleteMonsterGroup(group, monsters) || !command.Done(Change::None))
         return false;
-    }
-    if (!EndUndoStep())
-        return false;
-    ShowStep(kOpDeletion, group, kW8KindMonsterGroup);
     for (std::int32_t monster : removed)
         mEditor.OnEntityRemoved(monster, kKind, false);
     Fill();
     mEditor.Redraw3D();
-    mEditor.SetModified(true);
     return true;
 }
 
@@ -460,21 +429,14 @@ bool MonstersPageController::ModifyMonster(int row) {
     Record record = MonsterRecord(sts, monster);
     if (record.empty() || !mEditMonster(record, group))
         return false;
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
     const int extra[2] = {monster, 0};
-    undo.BeginStep(kOpMemberModification, group, kW8KindLocationMonster, {}, extra);
-    if (!sts.SetMonster(monster, record)) {
-        undo.CancelStep();
+    Command command(*this, kOpMemberModification, group, kW8KindLocationMonster, true, {}, extra);
+    if (!command.IsOpen() || !sts.SetMonster(monster, record) || !command.Done(Change::None))
         return false;
-    }
-    if (!EndUndoStep())
-        return false;
-    ShowStep(kOpMemberModification, group, kW8KindLocationMonster);
     RefreshMonsterRows();
     mEditor.UpdateEntityIn3D(monster, kKind);
     mEditor.Redraw3D();
     RequestSelectionSync();
-    mEditor.SetModified(true);
     return true;
 }
 
@@ -489,17 +451,11 @@ std::int32_t MonstersPageController::AddMonster(int templateRow) {
     Record record = MonsterRecord(sts, mMonsterRows[std::size_t(templateRow)].data);
     if (record.empty() || !mEditMonster(record, group))
         return -1;
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
     const int extra[2] = {sts.MonsterCount(), 0};
-    undo.BeginStep(kOpMemberAddition, group, kW8KindLocationMonster, {}, extra);
-    const int monster = sts.InsertMonster(-1, group, record, false);
-    if (monster < 0) {
-        undo.CancelStep();
+    Command command(*this, kOpMemberAddition, group, kW8KindLocationMonster, true, {}, extra);
+    const int monster = command.IsOpen() ? sts.InsertMonster(-1, group, record, false) : -1;
+    if (monster < 0 || !command.Done(Change::None))
         return -1;
-    }
-    if (!EndUndoStep())
-        return -1;
-    ShowStep(kOpMemberAddition, group, kW8KindLocationMonster);
     RefreshGroupRows();
     mEditor.OnEntityInserted(monster, kKind);
     FillMonsters();
@@ -507,7 +463,6 @@ std::int32_t MonstersPageController::AddMonster(int templateRow) {
         if (mMonsterRows[r].data == monster)
             OnMonsterSelectionChanged({int(r)});
     mEditor.Redraw3D();
-    mEditor.SetModified(true);
     return monster;
 }
 
@@ -519,21 +474,19 @@ int MonstersPageController::DeleteSelectedMonsters(bool ask) {
         return 0;
     std::sort(monsters.rbegin(), monsters.rend());
     CW8LevelSTS& sts = mEditor.GetSTS();
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
     int deleted = 0;
     for (std::int32_t monster : monsters) {
         const std::size_t mo = sts.MonsterOffset(monster);
         const bool leader = mo != 0 && group < sts.GroupCount() &&
                             sts.GetField(mo, M::kId) == sts.GetField(sts.GroupOffset(group), G::kLeader);
         const int extra[2] = {monster, leader ? 1 : 0};
-        undo.BeginStep(kOpMemberDeletion, group, kW8KindLocationMonster, {}, extra);
-        if (!sts.DeleteMonster(monster)) {
-            undo.CancelStep();
-            continue;
-        }
-        if (!EndUndoStep())
+        Command command(*this, kOpMemberDeletion, group, kW8KindLocationMonster, true, {}, extra);
+        if (!command.IsOpen())
             break;
-        ShowStep(kOpMemberDeletion, group, kW8KindLocationMonster);
+        if (!sts.DeleteMonster(monster))
+            continue;
+        if (!command.Done(Change::None))
+            break;
         mEditor.OnEntityRemoved(monster, kKind, false);
         ++deleted;
     }
@@ -625,21 +578,23 @@ std::int32_t MonstersPageController::CopyGroupFromLocation(int location, std::in
             mEditor.ShowMessage(LoadResString(kIdsGroupUnreadable), vl::kMbOk | vl::kMbIconWarning);
         return -1;
     }
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
     const std::int32_t index = mEditor.GetSTS().GroupCount();
-    undo.BeginStep(kOpAddition, index, kW8KindMonsterGroup);
-    if (InsertGroupWithMonsters(copy, monsters) < 0) {
-        undo.CancelStep();
+    if (AddGroupStep(copy, monsters) != StepResult::Done)
         return -1;
-    }
-    if (!EndUndoStep())
-        return -1;
-    ShowStep(kOpAddition, index, kW8KindMonsterGroup);
     Fill();
     OnListSelectionChanged({FindRowByData(index)});
     mEditor.Redraw3D();
-    mEditor.SetModified(true);
     return index;
+}
+
+MonstersPageController::StepResult MonstersPageController::AddGroupStep(const Record& group,
+                                                                        const Record& monsters) {
+    Command command(*this, kOpAddition, mEditor.GetSTS().GroupCount(), kW8KindMonsterGroup);
+    if (!command.IsOpen())
+        return StepResult::NotRecorded;
+    if (InsertGroupWithMonsters(group, monsters) < 0)
+        return StepResult::Refused;
+    return command.Done(Change::None) ? StepResult::Done : StepResult::NotRecorded;
 }
 
 std::int32_t MonstersPageController::AddGroupFromPicker() {
@@ -673,16 +628,8 @@ void MonstersPageController::PasteFromClipboard() {
             mEditor.ShowMessage(LoadResString(kIdsGroupUnreadable), vl::kMbOk | vl::kMbIconWarning);
             break;
         }
-        W8LocationUndoStore& undo = mEditor.GetUndoStore();
-        const std::int32_t index = sts.GroupCount();
-        undo.BeginStep(kOpAddition, index, kW8KindMonsterGroup);
-        if (InsertGroupWithMonsters(copy, monsters) < 0) {
-            undo.CancelStep();
-            continue;
-        }
-        if (!EndUndoStep())
+        if (AddGroupStep(copy, monsters) == StepResult::NotRecorded)
             break;
-        ShowStep(kOpAddition, index, kW8KindMonsterGroup);
     }
     Fill();
     mEditor.Redraw3D();
@@ -710,8 +657,10 @@ std::int32_t MonstersPageController::AddMazeEntities(CW8LocationMazeGen& maze) {
     if (info.nMonsterGroups <= 0)
         return -1;
     CW8LevelSTS& sts = mEditor.GetSTS();
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpMassiveChange, -1, kKind);
+    Command command(*this, kOpMassiveChange, -1, kKind);
+    if (!command.IsOpen())
+        return -1;
+    command.KeepStatusLine();
     CW8GameStore* store = mEditor.GetGameStore();
     const int count = store ? store->GetCount(W8Database::Monsters) : 0;
     Record group = DefaultMazeGroup();
@@ -773,12 +722,7 @@ std::int32_t MonstersPageController::AddMazeEntities(CW8LocationMazeGen& maze) {
         }
         InsertGroupWithMonsters(group, monsters);
     }
-    if (!EndUndoStep())
-        return -1;
-    mEditor.RebuildLayer(kKind);
-    SetReload();
-    Fill();
-    mEditor.SetModified(true);
+    EndMassiveChange(command);
     return -1;
 }
 

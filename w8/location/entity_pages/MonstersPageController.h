@@ -33,7 +33,7 @@ public:
     void SetPickGroup(PickGroup pick) { mPickGroup = std::move(pick); }
 
     // ---- the page contract ----
-    void UpdateContents() override;
+    void UpdateContents() override { ReloadList(); }
     bool IsMultiSelect() const override { return true; }
     // The group (its monsters follow in the second list).
     void SelectStartEntity(std::int32_t group) override;
@@ -96,11 +96,16 @@ public:
     static Record DefaultMazeGroup();
 
 private:
-    void Fill();
+    // How an addition step ended: recorded, refused by the file (nothing changed), or not recorded (the
+    // history could not open or write the step; it said so).
+    enum class StepResult { Done, Refused, NotRecorded };
+
+    void Fill() override;
     void FillMonsters();
     void RefreshMonsterRows();
     void RefreshGroupRows();
-    void ShowStep(int operation, std::int32_t index, int kind);
+    // A copied group with its monsters appended as one "Addition" step.
+    StepResult AddGroupStep(const Record& group, const Record& monsters);
     void AfterReplay(bool undo, const W8LocationUndoStep& step);
     std::int32_t MonsterGroupIndex(std::int32_t monster) const;
     std::int32_t GroupOfRow(int row) const;

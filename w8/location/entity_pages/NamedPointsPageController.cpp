@@ -10,9 +10,7 @@
 #include "w8/levels/LevelRecordBytes.h"
 #include "w8/levels/PvlRecordWalk.h"
 #include "w8/levels/W8LevelPVL.h"
-#include "w8/location/LocationSources.h"
-#include "w8/location/W8EntityClipboard.h"
-#include "w8/location/W8LocationUndoStore.h"
+#include "w8/location/entity_pages/ListPageTraits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,6 +26,13 @@ constexpr unsigned kIdsSourceUnreadable = 19430;
 RecordView Placement(const std::uint8_t* record) {
     return RecordView(record + L::kPlacement.offset, P::kSize);
 }
+
+struct NamedPointTraits : W8PvlListTraits {
+    using Record = NamedPointsPageController::Record;
+    static bool Read(const File& pvl, std::int32_t index, Record& record) {
+        return CopyFound(pvl.GetNamedPosPoint(index), record);
+    }
+};
 
 } // namespace
 
@@ -121,10 +126,6 @@ vl::Vec3 NamedPointsPageController::GetEntityPosition(std::int32_t index) const 
     return GetEntityTransform(index).vShift;
 }
 
-vl::Vec3 NamedPointsPageController::GetSelectionPosition() const {
-    return GetEntityPosition(SelectedRows().empty() ? -1 : Rows()[std::size_t(SelectedRows().front())].data);
-}
-
 W8Transform NamedPointsPageController::GetEntityTransform(std::int32_t index) const {
     W8Transform transform;
     const CW8LevelPVL::NamedPointRecord* record = mEditor.GetPVL().GetNamedPosPoint(index);
@@ -140,39 +141,18 @@ W8Transform NamedPointsPageController::GetEntityTransform(std::int32_t index) co
 
 void NamedPointsPageController::BeginTransform(int mode) {
     mEditor.CommitPendingEdit();
-    if (mTransformPoint >= 0 || SelectedRows().empty() ||
-        (mode != kTransformMove && mode != kTransformRotate))
-        return;
-    mTransformPoint = Rows()[std::size_t(SelectedRows().front())].data;
-    mEditor.GetUndoStore().BeginStep(UndoOpForTransformMode(mode), mTransformPoint, kKind,
-                                     GetEntityTransform(mTransformPoint));
+    if (mode == kTransformMove || mode == kTransformRotate)
+        BeginEntityTransform(UndoOpForTransformMode(mode), true);
 }
 
 void NamedPointsPageController::MoveSelection(vl::Vec3 delta) {
-    if (mTransformPoint < 0 || !mEditor.GetPVL().MoveNamedPosPoint(mTransformPoint, delta))
-        return;
-    RefreshRow(mTransformPoint);
-    mEditor.MoveEntityIn3D(mTransformPoint, kKind, GetEntityPosition(mTransformPoint));
-    mEditor.SetModified(true);
+    TransformEntity([&](std::int32_t point) { return mEditor.GetPVL().MoveNamedPosPoint(point, delta); },
+                    true);
 }
 
 void NamedPointsPageController::RotateSelection(vl::Vec3 axis, float angle) {
-    if (mTransformPoint < 0 || !mEditor.GetPVL().RotateNamedPosPoint(mTransformPoint, axis, angle))
-        return;
-    RefreshRow(mTransformPoint);
-    mEditor.UpdateEntityIn3D(mTransformPoint, kKind);
-    mEditor.SetModified(true);
-}
-
-void NamedPointsPageController::EndTransform(int mode) {
-    if (mTransformPoint < 0)
-        return;
-    const std::int32_t index = mTransformPoint;
-    mTransformPoint = -1;
-    if (!EndUndoStep(GetEntityTransform(index)))
-        return;
-    ShowStepText(UndoOpForTransformMode(mode), index);
-    mEditor.SetModified(true);
+    TransformEntity(
+        [&](std::int32_t point) { return mEditor.GetPVL().RotateNamedPosPoint(point, axis, angle); }, false);
 }
 
 // ---- commands ----
@@ -188,75 +168,35 @@ std::int32_t NamedPointsPageController::AddPoint(Record record) {
         return -1;
     }
     view.SetNarrow(L::kName, name);
-    const std::int32_t at = std::int32_t(pvl.NamedPoints().size());
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpAddition, at, kKind);
-    const std::int32_t index = pvl.InsertNamedPosPoint(-1, record);
-    if (index < 0) {
-        undo.CancelStep();
+    Command command(*this, kOpAddition, std::int32_t(pvl.NamedPoints().size()), kKind);
+    const std::int32_t index = command.IsOpen() ? pvl.InsertNamedPosPoint(-1, record) : -1;
+    if (index < 0)
         return -1;
-    }
-    if (!EndUndoStep())
-        return -1;
-    ShowStepText(kOpAddition, index);
-    mEditor.OnEntityInserted(index, kKind);
-    SetRows([&] {
-        std::vector<W8PageRow> rows = Rows();
-        rows.push_back(MakeRow(pvl, index));
-        return rows;
-    }());
-    SetSelectedRows({FindRowByData(index)});
-    RequestSelectionSync();
-    mEditor.Redraw3D();
-    mEditor.SetModified(true);
-    return index;
+    command.SetIndex(index);
+    return command.Done(Change::Inserted) ? index : -1;
 }
 
 std::int32_t NamedPointsPageController::AddNewPoint(int row) {
     mEditor.CommitPendingEdit();
     Record record = BlankRecord();
     if (row >= 0 && std::size_t(row) < Rows().size())
-        if (const auto* point = mEditor.GetPVL().GetNamedPosPoint(Rows()[std::size_t(row)].data))
-            record = *point;
+        NamedPointTraits::Read(mEditor.GetPVL(), Rows()[std::size_t(row)].data, record);
     if (!mEdit || !mEdit(record, -1))
         return -1;
     return AddPoint(record);
 }
 
 bool NamedPointsPageController::ModifyPoint(int row) {
-    mEditor.CommitPendingEdit();
-    if (row < 0 || std::size_t(row) >= Rows().size() || !mEdit)
-        return false;
-    const std::int32_t index = Rows()[std::size_t(row)].data;
-    const auto* point = mEditor.GetPVL().GetNamedPosPoint(index);
-    if (!point)
-        return false;
-    Record record = *point;
-    if (!mEdit(record, index))
-        return false;
-    if (!RunUndoStep(kOpModification, index, kKind,
-                     [&] { return mEditor.GetPVL().SetNamedPosPoint(index, record); }))
-        return false;
-    RefreshRow(index);
-    mEditor.MoveEntityIn3D(index, kKind, GetEntityPosition(index));
-    mEditor.Redraw3D();
-    RequestSelectionSync();
-    mEditor.SetModified(true);
-    return true;
+    return ModifyRow<NamedPointTraits>(
+        row, [&](Record& record, std::int32_t index) { return mEdit && mEdit(record, index); },
+        [](CW8LevelPVL& pvl, std::int32_t index, const Record& record) {
+            return pvl.SetNamedPosPoint(index, record);
+        });
 }
 
 bool NamedPointsPageController::DeletePoint(int row, bool ask) {
-    mEditor.CommitPendingEdit();
-    if (row < 0 || std::size_t(row) >= Rows().size() || (ask && !ConfirmDelete(false)))
-        return false;
-    const std::int32_t index = Rows()[std::size_t(row)].data;
-    if (!RunUndoStep(kOpDeletion, index, kKind, [&] { return mEditor.GetPVL().DeleteNamedPosPoint(index); }))
-        return false;
-    mEditor.OnEntityRemoved(index, kKind, false);
-    Fill();
-    mEditor.Redraw3D();
-    mEditor.SetModified(true);
-    return true;
+    return DeleteRow(
+        row, ask, [this](std::int32_t index) { return mEditor.GetPVL().DeleteNamedPosPoint(index); }, true);
 }
 
 void NamedPointsPageController::DeleteSelection() {
@@ -264,36 +204,6 @@ void NamedPointsPageController::DeleteSelection() {
 }
 
 void NamedPointsPageController::PasteFromClipboard() {
-    const W8EntityClipboard& clipboard = GetW8EntityClipboard();
-    if (clipboard.GetCopiedCount(kKind) == 0)
-        return;
-    SetSelectedRows({});
-    CW8LevelPVL read;
-    const CW8LevelPVL* source = OtherLocationPvl(mEditor, clipboard.GetCopiedLocation(), read);
-    if (!source) {
-        mEditor.ShowMessage(LoadResString(kIdsSourceUnreadable), vl::kMbIconWarning);
-        return;
-    }
-    std::vector<Record> records;
-    for (std::int32_t index : clipboard.GetCopiedIndices())
-        if (const auto* point = source->GetNamedPosPoint(index))
-            records.push_back(*point);
-    for (const Record& record : records)
-        AddPoint(record);
-}
-
-void NamedPointsPageController::AfterReplay(bool undo, const W8LocationUndoStep& step) {
-    mTransformPoint = -1;
-    Fill();
-    SelectRowAfterUndo(undo, step);
-    mEditor.RebuildLayer(kKind);
-    RequestSelectionSync();
-}
-
-void NamedPointsPageController::UndoStep(const W8LocationUndoStep& step) {
-    AfterReplay(true, step);
-}
-
-void NamedPointsPageController::RedoStep(const W8LocationUndoStep& step) {
-    AfterReplay(false, step);
+    PasteCopies<NamedPointTraits>([this](const Record& record) { AddPoint(record); },
+                                  LoadResString(kIdsSourceUnreadable));
 }

@@ -34,14 +34,14 @@ public:
     int GetEntityKind() const override { return kKind; }
     bool HasEntityList() const override { return true; }
     void BeginTransform(int mode) override;
-    void EndTransform(int mode) override;
+    void EndTransform(int mode) override { (void)mode, EndEntityTransform(); }
     void PasteFromClipboard() override;
     int GetTransformCaps(std::int32_t index) const override;
-    vl::Vec3 GetSelectionPosition() const override;
+    vl::Vec3 GetSelectionPosition() const override { return GetEntityPosition(FirstSelectedData()); }
     vl::Vec3 GetEntityPosition(std::int32_t index) const override;
     W8Transform GetEntityTransform(std::int32_t index) const override;
-    void UndoStep(const W8LocationUndoStep& step) override;
-    void RedoStep(const W8LocationUndoStep& step) override;
+    void UndoStep(const W8LocationUndoStep& step) override { ReplayListStep(true, step); }
+    void RedoStep(const W8LocationUndoStep& step) override { ReplayListStep(false, step); }
 
     // ---- the page's commands ----
     // The dialog on a copy of the row's point (a blank point without a row), then AddPoint.
@@ -60,11 +60,9 @@ public:
     static std::wstring NameMessage();
 
 private:
-    void Fill();
-    void RefreshRow(std::int32_t index);
-    void AfterReplay(bool undo, const W8LocationUndoStep& step);
+    void Fill() override;
+    void RefreshRow(std::int32_t index) override;
 
     EditPoint mEdit;
     std::string mInitialName;
-    std::int32_t mTransformPoint = -1;
 };

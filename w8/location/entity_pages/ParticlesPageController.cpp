@@ -13,9 +13,7 @@
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LocationParticleSystem.h"
-#include "w8/location/LocationSources.h"
-#include "w8/location/W8EntityClipboard.h"
-#include "w8/location/W8LocationUndoStore.h"
+#include "w8/location/entity_pages/ListPageTraits.h"
 #include "w8/models/TextureFileCopy.h"
 
 #include <algorithm>
@@ -38,6 +36,15 @@ constexpr float kPi = 3.1415927f;
 constexpr RecordField kN0{"n0", 137, 4, 1, RecordFieldKind::I32};
 constexpr RecordField kF3{"f3", 149, 4, 2, RecordFieldKind::F32}; // f3, f4
 constexpr RecordField kN2{"n2", 185, 4, 1, RecordFieldKind::I32};
+
+// The systems after the visible ones are the file's own (the dummy): they are not listed nor copied.
+struct ParticleTraits : W8PvlListTraits {
+    using Record = ParticlesPageController::Record;
+    static bool Read(const File& pvl, std::int32_t index, Record& record) {
+        return index >= 0 && index < pvl.GetVisibleParticleCount() &&
+               CopyFound(pvl.GetParticleSystem(index), record);
+    }
+};
 constexpr RecordField kN5{"n5", 209, 4, 1, RecordFieldKind::I32};
 constexpr RecordField kF5{"f5", 213, 4, 2, RecordFieldKind::F32}; // f5, f6
 constexpr RecordField kInitActive{"InitActive", 233, 4, 1, RecordFieldKind::I32};
@@ -226,33 +233,13 @@ int ParticlesPageController::Count() const {
     return mEditor.GetPVL().GetVisibleParticleCount();
 }
 
-void ParticlesPageController::UpdateContents() {
-    if (!IsVisible() || !NeedsReload())
-        return;
-    DoneReload();
-    Fill();
-    if (mInitialEntity >= 0) {
-        SelectEntity(mInitialEntity, kKind, -1, -1);
-        mInitialEntity = -1;
-    }
-}
-
 void ParticlesPageController::Fill() {
-    const std::vector<std::int32_t> selected = SelectedData();
     const CW8LevelPVL& pvl = mEditor.GetPVL();
     const CW8LevelOCT* oct = &mEditor.GetOCT();
     std::vector<W8PageRow> rows;
     for (int i = 0; i < Count(); ++i)
         rows.push_back(MakeRow(pvl, oct, i));
-    SetRows(std::move(rows));
-    std::vector<int> keep;
-    for (std::int32_t data : selected)
-        if (const int row = FindRowByData(data); row >= 0)
-            keep.push_back(row);
-    if (keep.empty() && !Rows().empty())
-        keep.push_back(0);
-    SetSelectedRows(keep);
-    RequestSelectionSync();
+    ShowRows(std::move(rows), true);
 }
 
 void ParticlesPageController::RefreshRow(std::int32_t index) {
@@ -273,10 +260,6 @@ vl::Vec3 ParticlesPageController::GetEntityPosition(std::int32_t index) const {
     if (!stored || index >= Count())
         return {};
     return GetVec(RecordView(stored->data(), stored->size()), L::kShift);
-}
-
-vl::Vec3 ParticlesPageController::GetSelectionPosition() const {
-    return GetEntityPosition(SelectedRows().empty() ? -1 : Rows()[std::size_t(SelectedRows().front())].data);
 }
 
 vl::Vec3 ParticlesPageController::GetEntityScale(std::int32_t index) const {
@@ -300,73 +283,41 @@ W8Transform ParticlesPageController::GetEntityTransform(std::int32_t index) cons
 
 void ParticlesPageController::BeginTransform(int mode) {
     mEditor.CommitPendingEdit();
-    if (mTransformSystem >= 0 || SelectedRows().empty() ||
-        (mode != kTransformMove && mode != kTransformRotate && mode != kTransformScale))
-        return;
-    mTransformSystem = Rows()[std::size_t(SelectedRows().front())].data;
-    mEditor.GetUndoStore().BeginStep(UndoOpForTransformModeWithData(mode), mTransformSystem, kKind);
+    if (mode == kTransformMove || mode == kTransformRotate || mode == kTransformScale)
+        BeginEntityTransform(UndoOpForTransformModeWithData(mode));
 }
 
 void ParticlesPageController::MoveSelection(vl::Vec3 delta) {
-    if (mTransformSystem < 0 ||
-        !mEditor.GetPVL().MoveParticleSystem(mTransformSystem, delta, &mEditor.GetOCT()))
-        return;
-    RefreshRow(mTransformSystem);
-    mEditor.MoveEntityIn3D(mTransformSystem, kKind, GetEntityPosition(mTransformSystem));
-    mEditor.SetModified(true);
+    TransformEntity(
+        [&](std::int32_t system) {
+            return mEditor.GetPVL().MoveParticleSystem(system, delta, &mEditor.GetOCT());
+        },
+        true);
 }
 
 void ParticlesPageController::RotateSelection(vl::Vec3 axis, float angle) {
-    if (mTransformSystem < 0 || !mEditor.GetPVL().RotateParticleSystem(mTransformSystem, axis, angle))
-        return;
-    RefreshRow(mTransformSystem);
-    mEditor.UpdateEntityIn3D(mTransformSystem, kKind);
-    mEditor.SetModified(true);
+    TransformEntity(
+        [&](std::int32_t system) { return mEditor.GetPVL().RotateParticleSystem(system, axis, angle); },
+        false);
 }
 
 void ParticlesPageController::ScaleSelection(vl::Vec3 scale) {
     // The size arrives as width, height, depth.
-    if (mTransformSystem < 0 ||
-        !mEditor.GetPVL().SetParticleSystemBoxSize(mTransformSystem, scale, &mEditor.GetOCT()))
-        return;
-    RefreshRow(mTransformSystem);
-    mEditor.UpdateEntityIn3D(mTransformSystem, kKind);
-    mEditor.SetModified(true);
-}
-
-void ParticlesPageController::EndTransform(int mode) {
-    if (mTransformSystem < 0)
-        return;
-    const std::int32_t index = mTransformSystem;
-    mTransformSystem = -1;
-    if (!EndUndoStep())
-        return;
-    ShowStepText(UndoOpForTransformModeWithData(mode), index);
-    mEditor.SetModified(true);
+    TransformEntity(
+        [&](std::int32_t system) {
+            return mEditor.GetPVL().SetParticleSystemBoxSize(system, scale, &mEditor.GetOCT());
+        },
+        false);
 }
 
 // ---- commands ----
 
 bool ParticlesPageController::ModifyParticleSystem(int row) {
-    mEditor.CommitPendingEdit();
-    if (row < 0 || std::size_t(row) >= Rows().size() || !mEdit)
-        return false;
-    const std::int32_t index = Rows()[std::size_t(row)].data;
-    const CW8LevelPVL::ParticleRecord* stored = mEditor.GetPVL().GetParticleSystem(index);
-    if (!stored)
-        return false;
-    Record record = *stored;
-    if (!mEdit(record, index))
-        return false;
-    if (!RunUndoStep(kOpModification, index, kKind,
-                     [&] { return mEditor.GetPVL().SetParticleSystem(index, record, &mEditor.GetOCT()); }))
-        return false;
-    RefreshRow(index);
-    mEditor.UpdateEntityIn3D(index, kKind);
-    mEditor.Redraw3D();
-    RequestSelectionSync();
-    mEditor.SetModified(true);
-    return true;
+    return ModifyRow<ParticleTraits>(
+        row, [&](Record& record, std::int32_t index) { return mEdit && mEdit(record, index); },
+        [&](CW8LevelPVL& pvl, std::int32_t index, const Record& record) {
+            return pvl.SetParticleSystem(index, record, &mEditor.GetOCT());
+        });
 }
 
 std::int32_t ParticlesPageController::AddBasedOn(int row, int sourceKind) {
@@ -408,38 +359,22 @@ std::int32_t ParticlesPageController::AddParticleSystemRecord(Record record, int
         }
     }
     const std::int32_t at = Count();
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpAddition, at, kKind);
-    const std::int32_t index = pvl.InsertParticleSystem(at, record, &mEditor.GetOCT());
-    if (index < 0) {
-        undo.CancelStep();
+    Command command(*this, kOpAddition, at, kKind);
+    const std::int32_t index =
+        command.IsOpen() ? pvl.InsertParticleSystem(at, record, &mEditor.GetOCT()) : -1;
+    if (index < 0)
         return -1;
-    }
-    if (!EndUndoStep())
-        return -1;
-    ShowStepText(kOpAddition, index);
-    mEditor.OnEntityInserted(index, kKind);
-    Fill();
-    SetSelectedRows({FindRowByData(index)});
-    RequestSelectionSync();
-    mEditor.Redraw3D();
-    mEditor.SetModified(true);
-    return index;
+    command.SetIndex(index);
+    return command.Done(Change::Inserted) ? index : -1;
 }
 
 bool ParticlesPageController::DeleteParticleSystem(int row, bool ask) {
-    mEditor.CommitPendingEdit();
-    if (row < 0 || std::size_t(row) >= Rows().size() || (ask && !ConfirmDelete(false)))
-        return false;
-    const std::int32_t index = Rows()[std::size_t(row)].data;
-    if (!RunUndoStep(kOpDeletion, index, kKind,
-                     [&] { return mEditor.GetPVL().DeleteParticleSystem(index, &mEditor.GetOCT()); }))
-        return false;
-    mEditor.OnEntityRemoved(index, kKind, false);
-    Fill();
-    mEditor.Redraw3D();
-    mEditor.SetModified(true);
-    return true;
+    return DeleteRow(
+        row, ask,
+        [this](std::int32_t index) {
+            return mEditor.GetPVL().DeleteParticleSystem(index, &mEditor.GetOCT());
+        },
+        true);
 }
 
 void ParticlesPageController::DeleteSelection() {
@@ -447,35 +382,7 @@ void ParticlesPageController::DeleteSelection() {
 }
 
 void ParticlesPageController::PasteFromClipboard() {
-    const W8EntityClipboard& clipboard = GetW8EntityClipboard();
-    if (clipboard.GetCopiedCount(kKind) == 0)
-        return;
-    SetSelectedRows({});
-    CW8LevelPVL read;
-    const CW8LevelPVL* source = OtherLocationPvl(mEditor, clipboard.GetCopiedLocation(), read);
-    if (!source)
-        return;
-    std::vector<Record> records;
-    for (std::int32_t index : clipboard.GetCopiedIndices())
-        if (index >= 0 && index < source->GetVisibleParticleCount())
-            if (const CW8LevelPVL::ParticleRecord* record = source->GetParticleSystem(index))
-                records.push_back(*record);
-    for (const Record& record : records)
-        AddParticleSystemRecord(record, kLocationSource, clipboard.GetCopiedLocation(), false);
-}
-
-void ParticlesPageController::AfterReplay(bool undo, const W8LocationUndoStep& step) {
-    mTransformSystem = -1;
-    Fill();
-    SelectRowAfterUndo(undo, step);
-    mEditor.RebuildLayer(kKind);
-    RequestSelectionSync();
-}
-
-void ParticlesPageController::UndoStep(const W8LocationUndoStep& step) {
-    AfterReplay(true, step);
-}
-
-void ParticlesPageController::RedoStep(const W8LocationUndoStep& step) {
-    AfterReplay(false, step);
+    const int location = CopiedLocation();
+    PasteCopies<ParticleTraits>(
+        [&](const Record& record) { AddParticleSystemRecord(record, kLocationSource, location, false); });
 }

@@ -82,7 +82,7 @@ public:
     void SetPickSource(PickSource pick) { mPick = std::move(pick); }
 
     // ---- the page contract ----
-    void UpdateContents() override;
+    void UpdateContents() override { ReloadList(); }
     void MoveSelection(vl::Vec3 delta) override;
     void RotateSelection(vl::Vec3 axis, float angle) override;
     void ScaleSelection(vl::Vec3 scale) override;
@@ -90,15 +90,15 @@ public:
     int GetEntityKind() const override { return kKind; }
     bool HasEntityList() const override { return true; }
     void BeginTransform(int mode) override;
-    void EndTransform(int mode) override;
+    void EndTransform(int mode) override { (void)mode, EndEntityTransform(); }
     void PasteFromClipboard() override;
     int GetTransformCaps(std::int32_t index) const override;
-    vl::Vec3 GetSelectionPosition() const override;
+    vl::Vec3 GetSelectionPosition() const override { return GetEntityPosition(FirstSelectedData()); }
     vl::Vec3 GetEntityPosition(std::int32_t index) const override;
     vl::Vec3 GetEntityScale(std::int32_t index) const override;
     W8Transform GetEntityTransform(std::int32_t index) const override;
-    void UndoStep(const W8LocationUndoStep& step) override;
-    void RedoStep(const W8LocationUndoStep& step) override;
+    void UndoStep(const W8LocationUndoStep& step) override { ReplayListStep(true, step); }
+    void RedoStep(const W8LocationUndoStep& step) override { ReplayListStep(false, step); }
 
     // ---- the page's commands ----
     bool ModifyParticleSystem(int row);
@@ -112,12 +112,10 @@ public:
     static W8PageRow MakeRow(const CW8LevelPVL& pvl, const class CW8LevelOCT* oct, int index);
 
 private:
-    void Fill();
-    void RefreshRow(std::int32_t index);
-    void AfterReplay(bool undo, const W8LocationUndoStep& step);
+    void Fill() override;
+    void RefreshRow(std::int32_t index) override;
     int Count() const;
 
     EditRecord mEdit;
     PickSource mPick;
-    std::int32_t mTransformSystem = -1;
 };

@@ -172,7 +172,7 @@ vl::Vec3 PhysicalWallsController::GetEntityScale(std::int32_t) const {
 // ---- undo steps: the OCT's images, with the selection before and after ----
 
 bool PhysicalWallsController::BeginStep(int operation) {
-    return mEditor.GetUndoStore().BeginStep(operation, -1, kKind, {}, nullptr, PackUndoIndices(mSelection));
+    return BeginUndoStep(operation, -1, kKind, {}, nullptr, PackUndoIndices(mSelection));
 }
 
 bool PhysicalWallsController::EndStep(int operation) {
@@ -218,7 +218,10 @@ void PhysicalWallsController::BeginTransform(int mode) {
         sum = sum + PointOf(p);
     mCentroid = sum * (1.0f / float(mWorking.size()));
     mTransformMode = mode;
-    BeginStep(UndoOpForTransformModeWithData(mode));
+    if (!BeginStep(UndoOpForTransformModeWithData(mode))) {
+        mWorking.clear();
+        mTransformMode = 0;
+    }
 }
 
 void PhysicalWallsController::MoveSelection(vl::Vec3 delta) {
@@ -550,7 +553,8 @@ PhysicalWallsController::AddWithPoints(const std::function<std::vector<W8OctPhys
                                        bool dialog) {
     // The new points belong to the addition's step: a cancelled dialog takes them back with it.
     mEditor.CommitPendingEdit();
-    BeginStep(kOpAddition);
+    if (!BeginStep(kOpAddition))
+        return {};
     const std::vector<std::int32_t> added = AddFaces(makeFaces(), dialog);
     if (added.empty()) {
         mEditor.GetUndoStore().CancelStep();
@@ -573,8 +577,8 @@ std::vector<std::int32_t> PhysicalWallsController::AddFaces(std::vector<W8OctPhy
                           [](const W8OctPhysFace& f) { return (Flags(f) & PF::kWalkable) != 0; });
     for (W8OctPhysFace& f : records)
         f.SetI32(PF::kIndex, -1);
-    if (record)
-        BeginStep(kOpAddition);
+    if (record && !BeginStep(kOpAddition))
+        return {};
     std::vector<std::int32_t> indices;
     const auto split = std::find_if(records.begin(), records.end(),
                                     [](const W8OctPhysFace& f) { return (Flags(f) & PF::kWalkable) == 0; });
@@ -641,7 +645,8 @@ bool PhysicalWallsController::ModifySelectedFaces() {
         records.push_back(Oct().GetPhysFaces()[std::size_t(f)]);
     if (!mEditFaces || !mEditFaces(records))
         return false;
-    BeginStep(kOpModification);
+    if (!BeginStep(kOpModification))
+        return false;
     std::vector<std::int32_t> moved = WriteFaces(faces, records);
     // Faces of the selection that were not edited (their triggers') keep their place in it.
     std::vector<std::int32_t> selection;
@@ -661,7 +666,8 @@ bool PhysicalWallsController::ReverseSelectedFaces() {
     mEditor.CommitPendingEdit();
     if (mSelection.empty())
         return false;
-    BeginStep(kOpFacesReversing);
+    if (!BeginStep(kOpFacesReversing))
+        return false;
     Oct().ReversePhysFaces(mSelection);
     if (!EndStep(kOpFacesReversing))
         return false;
@@ -683,7 +689,8 @@ int PhysicalWallsController::DeleteSelectedFaces(bool ask) {
             return 0;
     }
     std::sort(faces.rbegin(), faces.rend());
-    BeginStep(kOpDeletion);
+    if (!BeginStep(kOpDeletion))
+        return 0;
     Oct().DeletePhysFaces(faces, nullptr);
     mSelection.clear();
     if (!EndStep(kOpDeletion))
@@ -810,7 +817,8 @@ bool PhysicalWallsController::FollowMovedMeshVertices(const std::vector<vl::Vec3
     }
     if (moves.empty())
         return false;
-    BeginStep(kOpShiftWithData);
+    if (!BeginStep(kOpShiftWithData))
+        return false;
     std::vector<std::int32_t> points;
     for (const auto& [p, to] : moves) {
         oct.SetPhysPoint(p, to);

@@ -1,14 +1,34 @@
 #include "w8/location/entity_pages/W8LocationAutomapLayersPage.h"
 
+#include "app/W8GameStore.h"
 #include "platform/FormatW.h"
 #include "w8/levels/W8AutomapFilters.h"
 #include "w8/levels/W8LevelOCT.h"
-#include "w8/location/W8EntityClipboard.h"
-#include "w8/location/W8LocationUndoStore.h"
 
 #include <algorithm>
 
-namespace {} // namespace
+namespace {
+
+// The layer heights of the automap section; another location's as the game files hold them.
+struct LayerTraits {
+    using File = W8AutomapFilters;
+    using Record = float;
+    static File& Of(ILocationEditor& editor) { return editor.GetAutomapFilters(); }
+    static const File* Source(ILocationEditor& editor, int location, File& read) {
+        if (location == editor.GetLocation())
+            return &editor.GetAutomapFilters();
+        CW8GameStore* store = editor.GetGameStore();
+        return store && read.Load(*store, location) ? &read : nullptr;
+    }
+    static bool Read(const File& filters, std::int32_t index, float& height) {
+        if (index < 0 || index >= filters.GetLayerCount())
+            return false;
+        height = filters.GetLayerHeight(index);
+        return true;
+    }
+};
+
+} // namespace
 
 W8PageRow W8LocationAutomapLayersPage::MakeRow(std::int32_t index) const {
     W8PageRow row;
@@ -18,34 +38,17 @@ W8PageRow W8LocationAutomapLayersPage::MakeRow(std::int32_t index) const {
     return row;
 }
 
-void W8LocationAutomapLayersPage::UpdateContents() {
-    if (!IsVisible() || !NeedsReload())
-        return;
-    DoneReload();
-    Fill();
-    if (mInitialEntity >= 0) {
-        SelectEntity(mInitialEntity, kKind, -1, -1);
-        mInitialEntity = -1;
-    }
-}
-
 void W8LocationAutomapLayersPage::Fill() {
-    const std::vector<std::int32_t> selected = SelectedData();
     std::vector<W8PageRow> rows;
     for (int i = 0; i < mEditor.GetAutomapFilters().GetLayerCount(); ++i)
         rows.push_back(MakeRow(i));
-    SetRows(std::move(rows));
-    std::vector<int> keep;
-    for (std::int32_t data : selected)
-        if (const int row = FindRowByData(data); row >= 0)
-            keep.push_back(row);
-    const bool first = keep.empty() && !Rows().empty();
-    if (first)
-        keep.push_back(0);
-    SetSelectedRows(keep);
+    ShowRows(std::move(rows));
     FillExclusions();
-    if (first)
-        RequestSelectionSync();
+}
+
+void W8LocationAutomapLayersPage::RefreshRow(std::int32_t index) {
+    if (index >= 0 && index < mEditor.GetAutomapFilters().GetLayerCount())
+        SetRow(FindRowByData(index), MakeRow(index));
 }
 
 void W8LocationAutomapLayersPage::FillExclusions() {
@@ -73,31 +76,13 @@ vl::Vec3 W8LocationAutomapLayersPage::GetSelectionPosition() const {
 }
 
 void W8LocationAutomapLayersPage::BeginTransform(int mode) {
-    mEditor.CommitPendingEdit();
-    if (mTransformLayer >= 0 || SelectedRows().empty())
-        return;
-    mTransformLayer = Rows()[std::size_t(SelectedRows().front())].data;
-    mTransformMode = mode;
-    mEditor.GetUndoStore().BeginStep(UndoOpForTransformModeWithData(mode), mTransformLayer, kKind);
+    BeginEntityTransform(UndoOpForTransformModeWithData(mode));
 }
 
 void W8LocationAutomapLayersPage::MoveSelection(vl::Vec3 delta) {
-    if (mTransformLayer < 0 || !mEditor.GetAutomapFilters().ShiftLayerHeight(mTransformLayer, delta.y))
-        return;
-    SetRow(FindRowByData(mTransformLayer), MakeRow(mTransformLayer));
-    mEditor.UpdateEntityIn3D(mTransformLayer, kKind);
-}
-
-void W8LocationAutomapLayersPage::EndTransform(int mode) {
-    (void)mode;
-    if (mTransformLayer < 0)
-        return;
-    const std::int32_t layer = mTransformLayer;
-    mTransformLayer = -1;
-    if (!EndUndoStep())
-        return;
-    ShowStepText(UndoOpForTransformModeWithData(mTransformMode), layer);
-    mEditor.SetModified(true);
+    TransformEntity(
+        [&](std::int32_t layer) { return mEditor.GetAutomapFilters().ShiftLayerHeight(layer, delta.y); },
+        false);
 }
 
 // ---- layers ----
@@ -114,61 +99,28 @@ std::int32_t W8LocationAutomapLayersPage::AddLayer(float height) {
     mEditor.CommitPendingEdit();
     W8AutomapFilters& filters = mEditor.GetAutomapFilters();
     const std::int32_t index = filters.GetLayerCount();
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpAddition, index, kKind);
-    if (!filters.AddLayer(height)) {
-        undo.CancelStep();
+    Command command(*this, kOpAddition, index, kKind);
+    if (!command.IsOpen() || !filters.AddLayer(height))
         return -1;
-    }
-    if (!EndUndoStep())
-        return -1;
-    ShowStepText(kOpAddition, index);
-    mEditor.OnEntityInserted(index, kKind);
-    Fill();
-    SetSelectedRows({FindRowByData(index)});
-    RequestSelectionSync();
-    mEditor.SetModified(true);
-    return index;
+    return command.Done(Change::Inserted) ? index : -1;
 }
 
 bool W8LocationAutomapLayersPage::ModifyLayer(int row) {
-    mEditor.CommitPendingEdit();
-    if (row < 0 || std::size_t(row) >= Rows().size() || !mAskHeight)
-        return false;
-    const std::int32_t index = Rows()[std::size_t(row)].data;
-    W8AutomapFilters& filters = mEditor.GetAutomapFilters();
     const W8Box box = mEditor.GetOCT().GetWorldBox();
-    float height = filters.GetLayerHeight(index);
-    if (!mAskHeight(height, box.min.y, std::max(box.min.y, box.max.y)))
-        return false;
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpModification, index, kKind);
-    filters.SetLayerHeight(index, height);
-    if (!EndUndoStep())
-        return false;
-    ShowStepText(kOpModification, index);
-    SetRow(row, MakeRow(index));
-    mEditor.UpdateEntityIn3D(index, kKind);
-    RequestSelectionSync();
-    mEditor.SetModified(true);
-    return true;
+    return ModifyRow<LayerTraits>(
+        row,
+        [&](float& height, std::int32_t) {
+            return mAskHeight && mAskHeight(height, box.min.y, std::max(box.min.y, box.max.y));
+        },
+        [](W8AutomapFilters& filters, std::int32_t index, float height) {
+            filters.SetLayerHeight(index, height);
+            return true;
+        });
 }
 
 bool W8LocationAutomapLayersPage::DeleteLayer(int row, bool ask) {
-    mEditor.CommitPendingEdit();
-    if (row < 0 || std::size_t(row) >= Rows().size())
-        return false;
-    if (ask && !ConfirmDelete(false))
-        return false;
-    const std::int32_t index = Rows()[std::size_t(row)].data;
-    if (!RunUndoStep(
-            kOpDeletion, index, kKind, [&] { return mEditor.GetAutomapFilters().RemoveLayer(index); }, ask))
-        return false;
-    Fill();
-    mEditor.OnEntityRemoved(index, kKind, true);
-    RequestSelectionSync();
-    mEditor.SetModified(true);
-    return true;
+    return DeleteRow(row, ask,
+                     [this](std::int32_t index) { return mEditor.GetAutomapFilters().RemoveLayer(index); });
 }
 
 void W8LocationAutomapLayersPage::DeleteSelection() {
@@ -176,27 +128,7 @@ void W8LocationAutomapLayersPage::DeleteSelection() {
 }
 
 void W8LocationAutomapLayersPage::PasteFromClipboard() {
-    const W8EntityClipboard& clipboard = GetW8EntityClipboard();
-    if (clipboard.GetCopiedCount(kKind) == 0)
-        return;
-    SetSelectedRows({});
-    std::vector<float> heights;
-    if (clipboard.GetCopiedLocation() == mEditor.GetLocation()) {
-        const W8AutomapFilters& own = mEditor.GetAutomapFilters();
-        for (std::int32_t index : clipboard.GetCopiedIndices())
-            if (index >= 0 && index < own.GetLayerCount())
-                heights.push_back(own.GetLayerHeight(index));
-    } else if (CW8GameStore* store = mEditor.GetGameStore()) {
-        // Another location's layers as the game files hold them.
-        W8AutomapFilters other;
-        if (!other.Load(*store, clipboard.GetCopiedLocation()))
-            return;
-        for (std::int32_t index : clipboard.GetCopiedIndices())
-            if (index >= 0 && index < other.GetLayerCount())
-                heights.push_back(other.GetLayerHeight(index));
-    }
-    for (float height : heights)
-        AddLayer(height);
+    PasteCopies<LayerTraits>([this](float height) { AddLayer(height); });
 }
 
 // ---- texture exclusions ----
@@ -215,22 +147,4 @@ bool W8LocationAutomapLayersPage::RemoveExclusion(int row) {
     FillExclusions();
     mEditor.SetModified(true);
     return true;
-}
-
-// ---- undo and redo ----
-
-void W8LocationAutomapLayersPage::UndoStep(const W8LocationUndoStep& step) {
-    mTransformLayer = -1;
-    Fill();
-    SelectRowAfterUndo(true, step);
-    mEditor.RebuildLayer(kKind);
-    RequestSelectionSync();
-}
-
-void W8LocationAutomapLayersPage::RedoStep(const W8LocationUndoStep& step) {
-    mTransformLayer = -1;
-    Fill();
-    SelectRowAfterUndo(false, step);
-    mEditor.RebuildLayer(kKind);
-    RequestSelectionSync();
 }

@@ -22,18 +22,18 @@ public:
     void SetAskHeight(AskHeight ask) { mAskHeight = std::move(ask); }
 
     // ---- the page contract ----
-    void UpdateContents() override;
+    void UpdateContents() override { ReloadList(); }
     void MoveSelection(vl::Vec3 delta) override;
     void DeleteSelection() override;
     int GetEntityKind() const override { return kKind; }
     bool HasEntityList() const override { return true; }
     void BeginTransform(int mode) override;
-    void EndTransform(int mode) override;
+    void EndTransform(int mode) override { (void)mode, EndEntityTransform(); }
     void PasteFromClipboard() override;
     int GetTransformCaps(std::int32_t index) const override;
     vl::Vec3 GetSelectionPosition() const override;
-    void UndoStep(const W8LocationUndoStep& step) override;
-    void RedoStep(const W8LocationUndoStep& step) override;
+    void UndoStep(const W8LocationUndoStep& step) override { ReplayListStep(true, step); }
+    void RedoStep(const W8LocationUndoStep& step) override { ReplayListStep(false, step); }
 
     // ---- layers ----
     // A new layer at a height asked within the world box; -1 when cancelled.
@@ -49,12 +49,11 @@ public:
     bool RemoveExclusion(int row);
 
 private:
-    void Fill();
+    void Fill() override;
+    void RefreshRow(std::int32_t index) override;
     W8PageRow MakeRow(std::int32_t index) const;
     void FillExclusions();
 
     AskHeight mAskHeight;
     std::vector<W8PageRow> mExclusions;
-    std::int32_t mTransformLayer = -1;
-    int mTransformMode = 0;
 };

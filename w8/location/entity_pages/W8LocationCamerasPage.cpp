@@ -7,9 +7,7 @@
 #include "w8/geometry/FacingText.h"
 #include "w8/levels/LevelHelpers.h"
 #include "w8/levels/W8LevelPVL.h"
-#include "w8/location/LocationSources.h"
-#include "w8/location/W8EntityClipboard.h"
-#include "w8/location/W8LocationUndoStore.h"
+#include "w8/location/entity_pages/ListPageTraits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,6 +20,17 @@ constexpr unsigned kIdsRouteOrPoints = 1234;
 std::wstring Position(vl::Vec3 p) {
     return vl::FormatW(L"{%.4f, %.4f, %.4f}", double(p.x), double(p.z), double(p.y));
 }
+
+struct CameraTraits : W8PvlListTraits {
+    using Record = W8PvlCameraRoute;
+    static bool Read(const File& pvl, std::int32_t index, Record& route) {
+        std::size_t size = 0;
+        const std::uint8_t* record = pvl.GetCamera(index, &size);
+        if (record)
+            route = W8PvlCameraRoute(record, size);
+        return record != nullptr;
+    }
+};
 
 } // namespace
 
@@ -59,36 +68,14 @@ std::int32_t W8LocationCamerasPage::SelectedRoute() const {
     return SelectedRows().empty() ? -1 : Rows()[std::size_t(SelectedRows().front())].data;
 }
 
-void W8LocationCamerasPage::UpdateContents() {
-    if (!IsVisible() || !NeedsReload())
-        return;
-    DoneReload();
-    Fill();
-    if (mInitialEntity >= 0) {
-        SelectEntity(mInitialEntity, kKind, -1, -1);
-        mInitialEntity = -1;
-    }
-}
-
 void W8LocationCamerasPage::Fill() {
-    const std::vector<std::int32_t> selected = SelectedData();
     std::vector<W8PageRow> rows;
     const std::int32_t count = mEditor.GetPVL().Cameras().count;
     for (std::int32_t i = 0; i < count; ++i)
         if (const auto route = Route(i))
             rows.push_back(MakeRow(*route, i));
-    SetRows(std::move(rows));
-    std::vector<int> keep;
-    for (std::int32_t data : selected)
-        if (const int row = FindRowByData(data); row >= 0)
-            keep.push_back(row);
-    const bool first = keep.empty() && !Rows().empty();
-    if (first)
-        keep.push_back(0);
-    SetSelectedRows(keep);
+    const bool first = ShowRows(std::move(rows));
     FillPoints(!first);
-    if (first)
-        RequestSelectionSync();
 }
 
 void W8LocationCamerasPage::FillPoints(bool keepSelection) {
@@ -108,7 +95,7 @@ void W8LocationCamerasPage::FillPoints(bool keepSelection) {
     NotifyRowsChanged();
 }
 
-void W8LocationCamerasPage::RefreshRoute(std::int32_t index) {
+void W8LocationCamerasPage::RefreshRow(std::int32_t index) {
     if (const auto route = Route(index)) {
         SetRow(FindRowByData(index), MakeRow(*route, index));
         if (index == SelectedRoute())
@@ -116,6 +103,10 @@ void W8LocationCamerasPage::RefreshRoute(std::int32_t index) {
                 mPointRows[p] = MakePointRow(route->Keys()[p], int(p));
         NotifyRowsChanged();
     }
+}
+
+void W8LocationCamerasPage::RefreshRoute(std::int32_t index) {
+    RefreshRow(index);
     mEditor.UpdateEntityIn3D(index, kKind);
 }
 
@@ -221,41 +212,27 @@ void W8LocationCamerasPage::SelectPointsFrom(const std::vector<std::uint8_t>& by
 
 void W8LocationCamerasPage::BeginTransform(int mode) {
     mEditor.CommitPendingEdit();
-    if (mTransformRoute >= 0)
+    if (TransformedEntity() >= 0 || SelectedRoute() < 0)
         return;
-    const std::int32_t route = SelectedRoute();
-    if (route < 0)
-        return;
-    mTransformRoute = route;
-    mTransformMode = mode;
-    mTransformPoints.clear();
+    std::vector<std::int32_t> points;
     if (!mWholeRoute)
-        mTransformPoints.assign(mSelectedPoints.begin(), mSelectedPoints.end());
-    mEditor.GetUndoStore().BeginStep(UndoOpForTransformModeWithData(mode), route, kKind, {}, nullptr,
-                                     SelectedPointBytes());
+        points.assign(mSelectedPoints.begin(), mSelectedPoints.end());
+    if (BeginEntityTransform(UndoOpForTransformModeWithData(mode), false, SelectedPointBytes()))
+        mTransformPoints = std::move(points);
 }
 
 void W8LocationCamerasPage::MoveSelection(vl::Vec3 delta) {
-    if (mTransformRoute >= 0 && mEditor.GetPVL().MoveCameraKeys(mTransformRoute, delta, mTransformPoints))
-        RefreshRoute(mTransformRoute);
+    TransformEntity(
+        [&](std::int32_t route) { return mEditor.GetPVL().MoveCameraKeys(route, delta, mTransformPoints); },
+        false);
 }
 
 void W8LocationCamerasPage::RotateSelection(vl::Vec3 axis, float angle) {
-    if (mTransformRoute >= 0 &&
-        mEditor.GetPVL().RotateCameraKeys(mTransformRoute, axis, angle, mTransformPoints))
-        RefreshRoute(mTransformRoute);
-}
-
-void W8LocationCamerasPage::EndTransform(int mode) {
-    (void)mode;
-    if (mTransformRoute < 0)
-        return;
-    const std::int32_t route = mTransformRoute;
-    mTransformRoute = -1;
-    if (!EndUndoStep({}, nullptr, SelectedPointBytes()))
-        return;
-    ShowStepText(UndoOpForTransformModeWithData(mTransformMode), route);
-    mEditor.SetModified(true);
+    TransformEntity(
+        [&](std::int32_t route) {
+            return mEditor.GetPVL().RotateCameraKeys(route, axis, angle, mTransformPoints);
+        },
+        false);
 }
 
 // ---- routes ----
@@ -270,23 +247,15 @@ std::int32_t W8LocationCamerasPage::AddRoute(W8PvlCameraRoute route) {
         return -1;
     }
     route.SetName(vl::AnsiToWide(name));
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
     const std::int32_t at = pvl.Cameras().count;
-    undo.BeginStep(kOpAddition, at, kKind);
-    const std::int32_t index = pvl.InsertCamera(at, route);
-    if (index < 0) {
-        undo.CancelStep();
+    Command command(*this, kOpAddition, at, kKind);
+    const std::int32_t index = command.IsOpen() ? pvl.InsertCamera(at, route) : -1;
+    if (index < 0)
         return -1;
-    }
-    if (!EndUndoStep())
+    command.SetIndex(index);
+    if (!command.Done(Change::Inserted))
         return -1;
-    ShowStepText(kOpAddition, index);
-    mEditor.OnEntityInserted(index, kKind);
-    Fill();
-    SetSelectedRows({FindRowByData(index)});
     FillPoints(false);
-    RequestSelectionSync();
-    mEditor.SetModified(true);
     return index;
 }
 
@@ -327,10 +296,9 @@ std::int32_t W8LocationCamerasPage::NewRoute(bool create) {
     if (!mAsk.pick || !mAsk.pick(level, index) || index < 0)
         return -1;
     CW8LevelPVL read;
-    const CW8LevelPVL* pvl = OtherLocationPvl(mEditor, level, read);
-    std::size_t size = 0;
-    const std::uint8_t* record = pvl ? pvl->GetCamera(index, &size) : nullptr;
-    return record ? AddRoute(W8PvlCameraRoute(record, size)) : -1;
+    const CW8LevelPVL* pvl = CameraTraits::Source(mEditor, level, read);
+    W8PvlCameraRoute route;
+    return pvl && CameraTraits::Read(*pvl, index, route) ? AddRoute(route) : -1;
 }
 
 bool W8LocationCamerasPage::EditRoute(int what) {
@@ -348,10 +316,9 @@ bool W8LocationCamerasPage::EditRoute(int what) {
             return false;
         route->SetSpeed(std::clamp(speed, 1.0f, 100.0f));
     }
-    if (!RunUndoStep(kOpModification, index, kKind,
-                     [&] { return mEditor.GetPVL().SetCamera(index, *route); }))
+    if (!RunCommand(kOpModification, index, Change::None,
+                    [&] { return mEditor.GetPVL().SetCamera(index, *route); }))
         return false;
-    mEditor.SetModified(true);
     RefreshRoute(index);
     if (what == 0)
         RequestSelectionSync();
@@ -359,20 +326,7 @@ bool W8LocationCamerasPage::EditRoute(int what) {
 }
 
 bool W8LocationCamerasPage::DeleteRoute(int row, bool ask) {
-    mEditor.CommitPendingEdit();
-    if (row < 0 || std::size_t(row) >= Rows().size())
-        return false;
-    const std::int32_t index = Rows()[std::size_t(row)].data;
-    if (ask && !ConfirmDelete(false))
-        return false;
-    if (!RunUndoStep(
-            kOpDeletion, index, kKind, [&] { return mEditor.GetPVL().DeleteCamera(index); }, ask))
-        return false;
-    Fill();
-    mEditor.OnEntityRemoved(index, kKind, true);
-    RequestSelectionSync();
-    mEditor.SetModified(true);
-    return true;
+    return DeleteRow(row, ask, [this](std::int32_t index) { return mEditor.GetPVL().DeleteCamera(index); });
 }
 
 void W8LocationCamerasPage::DeleteSelection() {
@@ -401,24 +355,19 @@ bool W8LocationCamerasPage::InsertPoints(int pointRow) {
         return false;
     count = std::clamp(count, 1, kMaxInsertedPoints);
     route->InsertKeys(pointRow, count);
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpPointsAddition, index, kKind, {}, nullptr, SelectedPointBytes());
-    if (!mEditor.GetPVL().SetCamera(index, *route)) {
-        undo.CancelStep();
+    Command command(*this, kOpPointsAddition, index, kKind, true, {}, nullptr, SelectedPointBytes());
+    if (!command.IsOpen() || !mEditor.GetPVL().SetCamera(index, *route))
         return false;
-    }
-    ShowStepText(kOpPointsAddition, index);
     SetRow(FindRowByData(index), MakeRow(*route, index));
     FillPoints(false);
     mSelectedPoints.clear();
     for (int p = pointRow + 1; p <= pointRow + count; ++p)
         mSelectedPoints.push_back(p);
     NotifyRowsChanged();
-    if (!EndUndoStep({}, nullptr, SelectedPointBytes()))
+    if (!command.Done(Change::None, {}, nullptr, SelectedPointBytes()))
         return false;
     mEditor.UpdateEntityIn3D(index, kKind);
     RequestSelectionSync();
-    mEditor.SetModified(true);
     return true;
 }
 
@@ -436,65 +385,33 @@ bool W8LocationCamerasPage::DeletePoints() {
     // Highest first; the route keeps its last point.
     for (int row : rows)
         route->DeleteKey(row);
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpPointsDeletion, index, kKind, {}, nullptr, SelectedPointBytes());
-    if (!mEditor.GetPVL().SetCamera(index, *route)) {
-        undo.CancelStep();
+    Command command(*this, kOpPointsDeletion, index, kKind, true, {}, nullptr, SelectedPointBytes());
+    if (!command.IsOpen() || !mEditor.GetPVL().SetCamera(index, *route))
         return false;
-    }
-    ShowStepText(kOpPointsDeletion, index);
     SetRow(FindRowByData(index), MakeRow(*route, index));
     FillPoints(false);
     mSelectedPoints = {std::min(rows.back(), int(mPointRows.size()) - 1)};
     NotifyRowsChanged();
-    if (!EndUndoStep({}, nullptr, SelectedPointBytes()))
+    if (!command.Done(Change::None, {}, nullptr, SelectedPointBytes()))
         return false;
     mEditor.UpdateEntityIn3D(index, kKind);
     SyncSelection();
-    mEditor.SetModified(true);
     return true;
 }
 
 // ---- paste, undo and redo ----
 
 void W8LocationCamerasPage::PasteFromClipboard() {
-    const W8EntityClipboard& clipboard = GetW8EntityClipboard();
-    if (clipboard.GetCopiedCount(kKind) == 0)
-        return;
-    SetSelectedRows({});
-    CW8LevelPVL read;
-    const CW8LevelPVL* source = OtherLocationPvl(mEditor, clipboard.GetCopiedLocation(), read);
-    if (!source)
-        return;
-    std::vector<W8PvlCameraRoute> routes;
-    for (std::int32_t index : clipboard.GetCopiedIndices()) {
-        std::size_t size = 0;
-        if (const std::uint8_t* record = source->GetCamera(index, &size))
-            routes.emplace_back(record, size);
-    }
-    for (const W8PvlCameraRoute& route : routes)
-        AddRoute(route);
+    PasteCopies<CameraTraits>([this](const W8PvlCameraRoute& route) { AddRoute(route); });
 }
 
 void W8LocationCamerasPage::AfterReplay(bool undo, const W8LocationUndoStep& step) {
-    mTransformRoute = -1;
-    Fill();
-    SelectRowAfterUndo(undo, step);
+    ReplayListStep(undo, step);
     FillPoints(false);
     // The point rows the step kept: those before it for an undo and for a replayed transform, else after.
     const bool transform = step.operation == kOpShiftWithData || step.operation == kOpRotationWithData;
     if (transform || step.operation == kOpPointsAddition || step.operation == kOpPointsDeletion)
         SelectPointsFrom(undo || transform ? step.stateBefore : step.stateAfter);
-    mEditor.RebuildLayer(kKind);
-    RequestSelectionSync();
-}
-
-void W8LocationCamerasPage::UndoStep(const W8LocationUndoStep& step) {
-    AfterReplay(true, step);
-}
-
-void W8LocationCamerasPage::RedoStep(const W8LocationUndoStep& step) {
-    AfterReplay(false, step);
 }
 
 std::vector<W8GoToEntry> W8LocationCamerasPage::AffectingEntities() const {

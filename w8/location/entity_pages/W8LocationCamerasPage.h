@@ -40,7 +40,7 @@ public:
     void SetQuestions(Questions questions) { mAsk = std::move(questions); }
 
     // ---- the page contract ----
-    void UpdateContents() override;
+    void UpdateContents() override { ReloadList(); }
     void SelectEntity(std::int32_t index, int kind, int firstFace, int endFace) override;
     void SyncSelection() override;
     void MoveSelection(vl::Vec3 delta) override;
@@ -49,13 +49,13 @@ public:
     int GetEntityKind() const override { return kKind; }
     bool HasEntityList() const override { return true; }
     void BeginTransform(int mode) override;
-    void EndTransform(int mode) override;
+    void EndTransform(int mode) override { (void)mode, EndEntityTransform(SelectedPointBytes()); }
     void PasteFromClipboard() override;
     int GetTransformCaps(std::int32_t index) const override;
     vl::Vec3 GetSelectionPosition() const override;
     W8Transform GetEntityTransform(std::int32_t index) const override;
-    void UndoStep(const W8LocationUndoStep& step) override;
-    void RedoStep(const W8LocationUndoStep& step) override;
+    void UndoStep(const W8LocationUndoStep& step) override { AfterReplay(true, step); }
+    void RedoStep(const W8LocationUndoStep& step) override { AfterReplay(false, step); }
 
     // ---- the points list ----
     const std::vector<W8PageRow>& PointRows() const { return mPointRows; }
@@ -83,7 +83,8 @@ public:
     static W8PageRow MakePointRow(const W8Placement& point, int number);
 
 private:
-    void Fill();
+    void Fill() override;
+    void RefreshRow(std::int32_t index) override;
     void FillPoints(bool keepSelection);
     std::optional<W8PvlCameraRoute> Route(std::int32_t index) const;
     std::int32_t SelectedRoute() const;
@@ -98,7 +99,5 @@ private:
     std::vector<W8PageRow> mPointRows;
     std::vector<int> mSelectedPoints;
     bool mWholeRoute = true;
-    std::int32_t mTransformRoute = -1;
     std::vector<std::int32_t> mTransformPoints;
-    int mTransformMode = 0;
 };

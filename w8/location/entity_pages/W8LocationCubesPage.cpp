@@ -8,9 +8,7 @@
 #include "w8/levels/LevelHelpers.h"
 #include "w8/levels/StsTexts.h"
 #include "w8/levels/W8LevelSTS.h"
-#include "w8/location/LocationSources.h"
-#include "w8/location/W8EntityClipboard.h"
-#include "w8/location/W8LocationUndoStore.h"
+#include "w8/location/entity_pages/ListPageTraits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,6 +22,15 @@ void PutVec3(std::vector<std::uint8_t>& record, const RecordField& field, vl::Ve
     const float values[3] = {v.x, v.y, v.z};
     std::memcpy(record.data() + field.offset, values, sizeof values);
 }
+
+struct CubeTraits : W8StsListTraits {
+    using Record = W8LocationCubesPage::Record;
+    static bool Read(const File& sts, std::int32_t index, Record& record) {
+        return CopyEntry(
+            sts, index, sts.CubeCount(), [&](std::int32_t i) { return sts.CubeOffset(i); },
+            W8StsCubeLayout::kSize, record);
+    }
+};
 
 } // namespace
 
@@ -87,47 +94,14 @@ W8PageRow W8LocationCubesPage::MakeRow(const CW8LevelSTS& sts, int index) {
     return row;
 }
 
-W8LocationCubesPage::Record W8LocationCubesPage::CubeRecord(const CW8LevelSTS& sts, int index) const {
-    if (index < 0 || index >= sts.CubeCount())
-        return {};
-    const std::vector<std::uint8_t>& image = sts.Image();
-    const std::size_t at = sts.CubeOffset(index);
-    if (at + W8StsCubeLayout::kSize > image.size())
-        return {};
-    return Record(image.begin() + std::ptrdiff_t(at),
-                  image.begin() + std::ptrdiff_t(at + W8StsCubeLayout::kSize));
-}
-
 // ---- the list ----
 
-void W8LocationCubesPage::UpdateContents() {
-    if (!IsVisible() || !NeedsReload())
-        return;
-    DoneReload();
-    Fill();
-    if (mInitialEntity >= 0) {
-        SelectEntity(mInitialEntity, kKind, -1, -1);
-        mInitialEntity = -1;
-    }
-}
-
 void W8LocationCubesPage::Fill() {
-    const std::vector<std::int32_t> selected = SelectedData();
     const CW8LevelSTS& sts = mEditor.GetSTS();
     std::vector<W8PageRow> rows;
     for (int i = 0; i < sts.CubeCount(); ++i)
         rows.push_back(MakeRow(sts, i));
-    SetRows(std::move(rows));
-    std::vector<int> keep;
-    for (std::int32_t data : selected)
-        if (const int row = FindRowByData(data); row >= 0)
-            keep.push_back(row);
-    const bool first = keep.empty() && !Rows().empty();
-    if (first)
-        keep.push_back(0);
-    SetSelectedRows(keep);
-    if (first)
-        RequestSelectionSync();
+    ShowRows(std::move(rows));
 }
 
 void W8LocationCubesPage::RefreshRow(std::int32_t index) {
@@ -149,59 +123,24 @@ vl::Vec3 W8LocationCubesPage::GetEntityPosition(std::int32_t index) const {
     return sts.GetVec3(sts.CubeOffset(index), W8StsCubeLayout::kPosition);
 }
 
-vl::Vec3 W8LocationCubesPage::GetSelectionPosition() const {
-    return GetEntityPosition(SelectedRows().empty() ? -1 : Rows()[std::size_t(SelectedRows().front())].data);
-}
-
 vl::Vec3 W8LocationCubesPage::GetEntityScale(std::int32_t index) const {
     if (index < 0 || index >= mEditor.GetSTS().CubeCount())
         return {1, 1, 1};
     return mEditor.GetSTS().GetCubeExtent(index);
 }
 
-W8Transform W8LocationCubesPage::TransformOf(std::int32_t index) const {
-    W8Transform transform;
-    transform.vShift = GetEntityPosition(index);
-    transform.vScale = GetEntityScale(index);
-    return transform;
-}
-
 void W8LocationCubesPage::BeginTransform(int mode) {
-    mEditor.CommitPendingEdit();
-    if (mTransformCube >= 0 || SelectedRows().empty())
-        return;
-    mTransformCube = Rows()[std::size_t(SelectedRows().front())].data;
-    mTransformMode = mode;
-    mEditor.GetUndoStore().BeginStep(UndoOpForTransformMode(mode), mTransformCube, kKind,
-                                     TransformOf(mTransformCube));
+    BeginEntityTransform(UndoOpForTransformMode(mode), true);
 }
 
 void W8LocationCubesPage::MoveSelection(vl::Vec3 delta) {
-    if (mTransformCube < 0 || !mEditor.GetSTS().MoveCube(mTransformCube, delta))
-        return;
-    RefreshRow(mTransformCube);
-    mEditor.MoveEntityIn3D(mTransformCube, kKind, GetEntityPosition(mTransformCube));
-    mEditor.SetModified(true);
+    TransformEntity([&](std::int32_t cube) { return mEditor.GetSTS().MoveCube(cube, delta); }, true);
 }
 
 void W8LocationCubesPage::ScaleSelection(vl::Vec3 scale) {
-    if (mTransformCube < 0 || !mEditor.GetSTS().SetCubeSize(mTransformCube, scale.x, scale.y, scale.z))
-        return;
-    RefreshRow(mTransformCube);
-    mEditor.UpdateEntityIn3D(mTransformCube, kKind);
-    mEditor.SetModified(true);
-}
-
-void W8LocationCubesPage::EndTransform(int mode) {
-    (void)mode;
-    if (mTransformCube < 0)
-        return;
-    const std::int32_t cube = mTransformCube;
-    mTransformCube = -1;
-    if (!EndUndoStep(TransformOf(cube)))
-        return;
-    ShowStepText(UndoOpForTransformMode(mTransformMode), cube);
-    mEditor.SetModified(true);
+    TransformEntity(
+        [&](std::int32_t cube) { return mEditor.GetSTS().SetCubeSize(cube, scale.x, scale.y, scale.z); },
+        false);
 }
 
 // ---- commands ----
@@ -219,21 +158,10 @@ std::int32_t W8LocationCubesPage::AddCube(Record record) {
         return -1;
     }
     const std::int32_t index = sts.CubeCount();
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpAddition, index, kKind);
-    if (!sts.InsertCube(index, record)) {
-        undo.CancelStep();
+    Command command(*this, kOpAddition, index, kKind);
+    if (!command.IsOpen() || !sts.InsertCube(index, record))
         return -1;
-    }
-    if (!EndUndoStep())
-        return -1;
-    ShowStepText(kOpAddition, index);
-    mEditor.OnEntityInserted(index, kKind);
-    Fill();
-    SetSelectedRows({FindRowByData(index)});
-    RequestSelectionSync();
-    mEditor.SetModified(true);
-    return index;
+    return command.Done(Change::Inserted) ? index : -1;
 }
 
 std::int32_t W8LocationCubesPage::AddNewCube() {
@@ -245,37 +173,15 @@ std::int32_t W8LocationCubesPage::AddNewCube() {
 }
 
 bool W8LocationCubesPage::ModifyCube(int row) {
-    mEditor.CommitPendingEdit();
-    if (row < 0 || std::size_t(row) >= Rows().size() || !mEditCube)
-        return false;
-    const std::int32_t index = Rows()[std::size_t(row)].data;
-    Record record = CubeRecord(mEditor.GetSTS(), index);
-    if (record.empty() || !mEditCube(record, index))
-        return false;
-    if (!RunUndoStep(kOpModification, index, kKind, [&] { return mEditor.GetSTS().SetCube(index, record); }))
-        return false;
-    RefreshRow(index);
-    mEditor.UpdateEntityIn3D(index, kKind);
-    RequestSelectionSync();
-    mEditor.SetModified(true);
-    return true;
+    return ModifyRow<CubeTraits>(
+        row, [&](Record& record, std::int32_t index) { return mEditCube && mEditCube(record, index); },
+        [](CW8LevelSTS& sts, std::int32_t index, const Record& record) {
+            return sts.SetCube(index, record);
+        });
 }
 
 bool W8LocationCubesPage::DeleteCube(int row, bool ask) {
-    mEditor.CommitPendingEdit();
-    if (row < 0 || std::size_t(row) >= Rows().size())
-        return false;
-    const std::int32_t index = Rows()[std::size_t(row)].data;
-    if (ask && !ConfirmDelete(false))
-        return false;
-    if (!RunUndoStep(
-            kOpDeletion, index, kKind, [&] { return mEditor.GetSTS().DeleteCube(index); }, ask))
-        return false;
-    Fill();
-    mEditor.OnEntityRemoved(index, kKind, true);
-    RequestSelectionSync();
-    mEditor.SetModified(true);
-    return true;
+    return DeleteRow(row, ask, [this](std::int32_t index) { return mEditor.GetSTS().DeleteCube(index); });
 }
 
 void W8LocationCubesPage::DeleteSelection() {
@@ -283,34 +189,5 @@ void W8LocationCubesPage::DeleteSelection() {
 }
 
 void W8LocationCubesPage::PasteFromClipboard() {
-    const W8EntityClipboard& clipboard = GetW8EntityClipboard();
-    if (clipboard.GetCopiedCount(kKind) == 0)
-        return;
-    SetSelectedRows({});
-    CW8LevelSTS read;
-    const CW8LevelSTS* source = OtherLocationSts(mEditor, clipboard.GetCopiedLocation(), read);
-    if (!source)
-        return;
-    std::vector<Record> records;
-    for (std::int32_t index : clipboard.GetCopiedIndices())
-        if (Record record = CubeRecord(*source, index); !record.empty())
-            records.push_back(std::move(record));
-    for (Record& record : records)
-        AddCube(std::move(record));
-}
-
-void W8LocationCubesPage::UndoStep(const W8LocationUndoStep& step) {
-    mTransformCube = -1;
-    Fill();
-    SelectRowAfterUndo(true, step);
-    mEditor.RebuildLayer(kKind);
-    RequestSelectionSync();
-}
-
-void W8LocationCubesPage::RedoStep(const W8LocationUndoStep& step) {
-    mTransformCube = -1;
-    Fill();
-    SelectRowAfterUndo(false, step);
-    mEditor.RebuildLayer(kKind);
-    RequestSelectionSync();
+    PasteCopies<CubeTraits>([this](Record& record) { AddCube(std::move(record)); });
 }

@@ -24,21 +24,21 @@ public:
     void SetEditCube(EditCube edit) { mEditCube = std::move(edit); }
 
     // ---- the page contract ----
-    void UpdateContents() override;
+    void UpdateContents() override { ReloadList(); }
     void MoveSelection(vl::Vec3 delta) override;
     void ScaleSelection(vl::Vec3 scale) override;
     void DeleteSelection() override;
     int GetEntityKind() const override { return kKind; }
     bool HasEntityList() const override { return true; }
     void BeginTransform(int mode) override;
-    void EndTransform(int mode) override;
+    void EndTransform(int mode) override { (void)mode, EndEntityTransform(); }
     void PasteFromClipboard() override;
     int GetTransformCaps(std::int32_t index) const override;
-    vl::Vec3 GetSelectionPosition() const override;
+    vl::Vec3 GetSelectionPosition() const override { return GetEntityPosition(FirstSelectedData()); }
     vl::Vec3 GetEntityPosition(std::int32_t index) const override;
     vl::Vec3 GetEntityScale(std::int32_t index) const override;
-    void UndoStep(const W8LocationUndoStep& step) override;
-    void RedoStep(const W8LocationUndoStep& step) override;
+    void UndoStep(const W8LocationUndoStep& step) override { ReplayListStep(true, step); }
+    void RedoStep(const W8LocationUndoStep& step) override { ReplayListStep(false, step); }
 
     // ---- the page's commands ----
     // Appends a cube as one "Addition" step under a name no other cube has; -1 when refused.
@@ -63,12 +63,8 @@ public:
     static std::wstring MessageText(int type, std::int32_t number);
 
 private:
-    void Fill();
-    Record CubeRecord(const CW8LevelSTS& sts, int index) const;
-    void RefreshRow(std::int32_t index);
-    W8Transform TransformOf(std::int32_t index) const;
+    void Fill() override;
+    void RefreshRow(std::int32_t index) override;
 
     EditCube mEditCube;
-    std::int32_t mTransformCube = -1;
-    int mTransformMode = 0;
 };

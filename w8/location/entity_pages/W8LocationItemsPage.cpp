@@ -10,9 +10,7 @@
 #include "w8/geometry/UnitScale.h"
 #include "w8/geometry/W8LocationMazeGen.h"
 #include "w8/levels/W8LevelSTS.h"
-#include "w8/location/LocationSources.h"
-#include "w8/location/W8EntityClipboard.h"
-#include "w8/location/W8LocationUndoStore.h"
+#include "w8/location/entity_pages/ListPageTraits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +25,14 @@ constexpr unsigned kIdsYes = 497;
 constexpr std::int32_t kFlagAlways = 0x01, kFlagRotates = 0x02, kFlag6 = 0x20, kFlag7 = 0x40,
                        kFlagHidden = 0x80;
 constexpr RecordField kMadeHere{"madeHere", 45, 4, 1, RecordFieldKind::I32};
+
+struct ItemTraits : W8StsListTraits {
+    using Record = W8LocationItemsPage::Record;
+    static bool Read(const File& sts, std::int32_t index, Record& record) {
+        return CopyEntry(
+            sts, index, sts.ItemCount(), [&](std::int32_t i) { return sts.ItemOffset(i); }, L::kSize, record);
+    }
+};
 
 } // namespace
 
@@ -81,47 +87,15 @@ W8PageRow W8LocationItemsPage::MakeRow(const CW8LevelSTS& sts, int index, CW8Gam
     return row;
 }
 
-W8LocationItemsPage::Record W8LocationItemsPage::ItemRecord(const CW8LevelSTS& sts, int index) const {
-    if (index < 0 || index >= sts.ItemCount())
-        return {};
-    const std::vector<std::uint8_t>& image = sts.Image();
-    const std::size_t at = sts.ItemOffset(index);
-    if (at + L::kSize > image.size())
-        return {};
-    return Record(image.begin() + std::ptrdiff_t(at), image.begin() + std::ptrdiff_t(at + L::kSize));
-}
-
 // ---- the list ----
 
-void W8LocationItemsPage::UpdateContents() {
-    if (!IsVisible() || !NeedsReload())
-        return;
-    DoneReload();
-    Fill();
-    if (mInitialEntity >= 0) {
-        SelectEntity(mInitialEntity, kKind, -1, -1);
-        mInitialEntity = -1;
-    }
-}
-
 void W8LocationItemsPage::Fill() {
-    const std::vector<std::int32_t> selected = SelectedData();
     const CW8LevelSTS& sts = mEditor.GetSTS();
     std::vector<W8PageRow> rows;
     rows.reserve(std::size_t(std::max(sts.ItemCount(), 0)));
     for (int i = 0; i < sts.ItemCount(); ++i)
         rows.push_back(MakeRow(sts, i, mEditor.GetGameStore()));
-    SetRows(std::move(rows));
-    std::vector<int> keep;
-    for (std::int32_t data : selected)
-        if (const int row = FindRowByData(data); row >= 0)
-            keep.push_back(row);
-    const bool first = keep.empty() && !Rows().empty();
-    if (first)
-        keep.push_back(0);
-    SetSelectedRows(keep);
-    if (first)
-        RequestSelectionSync();
+    ShowRows(std::move(rows));
 }
 
 void W8LocationItemsPage::RefreshRow(std::int32_t index) {
@@ -143,39 +117,12 @@ vl::Vec3 W8LocationItemsPage::GetEntityPosition(std::int32_t index) const {
     return sts.GetVec3(sts.ItemOffset(index), L::kPosition);
 }
 
-vl::Vec3 W8LocationItemsPage::GetSelectionPosition() const {
-    return GetEntityPosition(SelectedRows().empty() ? -1 : Rows()[std::size_t(SelectedRows().front())].data);
-}
-
 void W8LocationItemsPage::BeginTransform(int mode) {
-    mEditor.CommitPendingEdit();
-    if (mTransformItem >= 0 || SelectedRows().empty())
-        return;
-    mTransformItem = Rows()[std::size_t(SelectedRows().front())].data;
-    W8Transform before;
-    before.vShift = GetEntityPosition(mTransformItem);
-    mEditor.GetUndoStore().BeginStep(UndoOpForTransformMode(mode), mTransformItem, kKind, before);
+    BeginEntityTransform(UndoOpForTransformMode(mode), true);
 }
 
 void W8LocationItemsPage::MoveSelection(vl::Vec3 delta) {
-    if (mTransformItem < 0 || !mEditor.GetSTS().MoveItem(mTransformItem, delta))
-        return;
-    RefreshRow(mTransformItem);
-    mEditor.MoveEntityIn3D(mTransformItem, kKind, GetEntityPosition(mTransformItem));
-    mEditor.SetModified(true);
-}
-
-void W8LocationItemsPage::EndTransform(int mode) {
-    if (mTransformItem < 0)
-        return;
-    const std::int32_t item = mTransformItem;
-    mTransformItem = -1;
-    W8Transform after;
-    after.vShift = GetEntityPosition(item);
-    if (!EndUndoStep(after))
-        return;
-    ShowStepText(UndoOpForTransformMode(mode), item);
-    mEditor.SetModified(true);
+    TransformEntity([&](std::int32_t item) { return mEditor.GetSTS().MoveItem(item, delta); }, true);
 }
 
 // ---- commands ----
@@ -186,31 +133,19 @@ std::int32_t W8LocationItemsPage::AddItem(const Record& record) {
     if (record.size() != L::kSize)
         return -1;
     const std::int32_t index = sts.ItemCount();
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpAddition, index, kKind);
-    if (!sts.InsertItem(index, record)) {
-        undo.CancelStep();
+    Command command(*this, kOpAddition, index, kKind);
+    if (!command.IsOpen() || !sts.InsertItem(index, record))
         return -1;
-    }
-    if (!EndUndoStep())
-        return -1;
-    ShowStepText(kOpAddition, index);
-    mEditor.OnEntityInserted(index, kKind);
-    Fill();
-    SetSelectedRows({FindRowByData(index)});
-    RequestSelectionSync();
-    mEditor.SetModified(true);
-    return index;
+    return command.Done(Change::Inserted) ? index : -1;
 }
 
 std::int32_t W8LocationItemsPage::AddNewItem(int row) {
     mEditor.CommitPendingEdit();
     if (row < 0)
         row = 0;
-    Record record = std::size_t(row) < Rows().size()
-                        ? ItemRecord(mEditor.GetSTS(), Rows()[std::size_t(row)].data)
-                        : BlankRecord();
-    if (record.empty())
+    Record record;
+    if (std::size_t(row) >= Rows().size() ||
+        !ItemTraits::Read(mEditor.GetSTS(), Rows()[std::size_t(row)].data, record))
         record = BlankRecord();
     if (!mEditItem || !mEditItem(record, -1))
         return -1;
@@ -218,43 +153,17 @@ std::int32_t W8LocationItemsPage::AddNewItem(int row) {
 }
 
 bool W8LocationItemsPage::ModifyItem(int row) {
-    mEditor.CommitPendingEdit();
-    if (row < 0 || std::size_t(row) >= Rows().size() || !mEditItem)
-        return false;
-    const std::int32_t index = Rows()[std::size_t(row)].data;
-    Record record = ItemRecord(mEditor.GetSTS(), index);
-    if (record.empty() || !mEditItem(record, index))
-        return false;
-    if (!RunUndoStep(kOpModification, index, kKind, [&] { return mEditor.GetSTS().SetItem(index, record); }))
-        return false;
-    RefreshRow(index);
-    mEditor.UpdateEntityIn3D(index, kKind);
-    RequestSelectionSync();
-    mEditor.SetModified(true);
-    return true;
+    return ModifyRow<ItemTraits>(
+        row, [&](Record& record, std::int32_t index) { return mEditItem && mEditItem(record, index); },
+        [](CW8LevelSTS& sts, std::int32_t index, const Record& record) {
+            return sts.SetItem(index, record);
+        });
 }
 
 int W8LocationItemsPage::DeleteSelectedItems(bool ask) {
-    mEditor.CommitPendingEdit();
-    std::vector<std::int32_t> indices = SelectedData();
-    if (indices.empty() || (ask && !ConfirmDelete(indices.size() >= 2)))
-        return 0;
-    // Highest first, so the indices still to go keep their places; each deletion is a step of its own.
-    std::sort(indices.rbegin(), indices.rend());
-    int deleted = 0;
-    for (std::int32_t index : indices) {
-        if (!RunUndoStep(kOpDeletion, index, kKind, [&] { return mEditor.GetSTS().DeleteItem(index); }))
-            continue;
-        mEditor.OnEntityRemoved(index, kKind, false);
-        ++deleted;
-    }
-    if (deleted) {
-        Fill();
-        mEditor.Redraw3D();
-        RequestSelectionSync();
-        mEditor.SetModified(true);
-    }
-    return deleted;
+    return DeleteSelectedEntities(ask, [&](std::int32_t index) {
+        return DeleteEntityStep(index, [&] { return mEditor.GetSTS().DeleteItem(index); });
+    });
 }
 
 void W8LocationItemsPage::DeleteSelection() {
@@ -262,28 +171,7 @@ void W8LocationItemsPage::DeleteSelection() {
 }
 
 void W8LocationItemsPage::PasteFromClipboard() {
-    const W8EntityClipboard& clipboard = GetW8EntityClipboard();
-    if (clipboard.GetCopiedCount(kKind) == 0)
-        return;
-    SetSelectedRows({});
-    CW8LevelSTS read;
-    const CW8LevelSTS* source = OtherLocationSts(mEditor, clipboard.GetCopiedLocation(), read);
-    if (!source)
-        return;
-    std::vector<Record> records;
-    for (std::int32_t index : clipboard.GetCopiedIndices())
-        if (Record record = ItemRecord(*source, index); !record.empty())
-            records.push_back(std::move(record));
-    for (const Record& record : records)
-        AddItem(record);
-}
-
-void W8LocationItemsPage::AfterReplay(bool undo, const W8LocationUndoStep& step) {
-    mTransformItem = -1;
-    Fill();
-    SelectRowAfterUndo(undo, step);
-    mEditor.RebuildLayer(kKind);
-    RequestSelectionSync();
+    PasteCopies<ItemTraits>([this](const Record& record) { AddItem(record); });
 }
 
 std::int32_t W8LocationItemsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
@@ -295,8 +183,9 @@ std::int32_t W8LocationItemsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
     if (info.nItemBundles <= 0 || info.nItemsPerBundle <= 0 || itemCount <= 0)
         return -1;
     CW8LevelSTS& sts = mEditor.GetSTS();
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpMassiveChange, -1, kKind);
+    Command command(*this, kOpMassiveChange, -1, kKind);
+    if (!command.IsOpen())
+        return -1;
     std::set<int> rejected;
     bool exhausted = false;
     vl::Vec3 point;
@@ -340,20 +229,6 @@ std::int32_t W8LocationItemsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
             }
         }
     }
-    if (!EndUndoStep())
-        return -1;
-    ShowStepText(kOpMassiveChange, -1);
-    mEditor.RebuildLayer(kKind);
-    SetReload();
-    Fill();
-    mEditor.SetModified(true);
+    EndMassiveChange(command);
     return -1;
-}
-
-void W8LocationItemsPage::UndoStep(const W8LocationUndoStep& step) {
-    AfterReplay(true, step);
-}
-
-void W8LocationItemsPage::RedoStep(const W8LocationUndoStep& step) {
-    AfterReplay(false, step);
 }

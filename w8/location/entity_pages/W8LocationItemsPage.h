@@ -31,21 +31,21 @@ public:
     void SetEditItem(EditItem edit) { mEditItem = std::move(edit); }
 
     // ---- the page contract ----
-    void UpdateContents() override;
+    void UpdateContents() override { ReloadList(); }
     void MoveSelection(vl::Vec3 delta) override;
     void DeleteSelection() override;
     int GetEntityKind() const override { return kKind; }
     bool HasEntityList() const override { return true; }
     void BeginTransform(int mode) override;
-    void EndTransform(int mode) override;
+    void EndTransform(int mode) override { (void)mode, EndEntityTransform(); }
     void PasteFromClipboard() override;
     int GetTransformCaps(std::int32_t index) const override;
-    vl::Vec3 GetSelectionPosition() const override;
+    vl::Vec3 GetSelectionPosition() const override { return GetEntityPosition(FirstSelectedData()); }
     vl::Vec3 GetEntityPosition(std::int32_t index) const override;
     // Bundles of random items around cells of the maze, one "Massive Change" step.
     std::int32_t AddMazeEntities(CW8LocationMazeGen& maze) override;
-    void UndoStep(const W8LocationUndoStep& step) override;
-    void RedoStep(const W8LocationUndoStep& step) override;
+    void UndoStep(const W8LocationUndoStep& step) override { ReplayListStep(true, step); }
+    void RedoStep(const W8LocationUndoStep& step) override { ReplayListStep(false, step); }
 
     // ---- the page's commands ----
     // Appends an entry as one "Addition" step; -1 when the file refuses it (a full chunk).
@@ -64,11 +64,8 @@ public:
     static W8ItemEntryFlags ReadFlags(const Record& record);
 
 private:
-    void Fill();
-    Record ItemRecord(const CW8LevelSTS& sts, int index) const;
-    void RefreshRow(std::int32_t index);
-    void AfterReplay(bool undo, const W8LocationUndoStep& step);
+    void Fill() override;
+    void RefreshRow(std::int32_t index) override;
 
     EditItem mEditItem;
-    std::int32_t mTransformItem = -1;
 };

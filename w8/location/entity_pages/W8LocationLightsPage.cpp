@@ -8,9 +8,7 @@
 #include "w8/geometry/W8LocationMazeGen.h"
 #include "w8/levels/LevelHelpers.h"
 #include "w8/levels/W8LevelPVL.h"
-#include "w8/location/LocationSources.h"
-#include "w8/location/W8EntityClipboard.h"
-#include "w8/location/W8LocationUndoStore.h"
+#include "w8/location/entity_pages/ListPageTraits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,6 +23,13 @@ constexpr unsigned kIdsAll = 1018;
 std::wstring Vector(vl::Vec3 v) {
     return vl::FormatW(L"{%.4f, %.4f, %.4f}", double(v.x), double(v.y), double(v.z));
 }
+
+struct LightTraits : W8PvlListTraits {
+    using Record = W8LocationLight;
+    static bool Read(const File& pvl, std::int32_t index, Record& light) {
+        return CopyFound(pvl.GetLight(index), light);
+    }
+};
 
 } // namespace
 
@@ -47,36 +52,13 @@ W8PageRow W8LocationLightsPage::MakeRow(const W8LocationLight& light, std::int32
 
 // ---- the list ----
 
-void W8LocationLightsPage::UpdateContents() {
-    if (!IsVisible() || !NeedsReload())
-        return;
-    DoneReload();
-    Fill();
-    if (mInitialEntity >= 0) {
-        SelectEntity(mInitialEntity, kKind, -1, -1);
-        mInitialEntity = -1;
-    }
-}
-
 void W8LocationLightsPage::Fill() {
-    const std::vector<std::int32_t> selected = SelectedData();
     const std::vector<W8LocationLight>& lights = mEditor.GetPVL().Lights();
     std::vector<W8PageRow> rows;
     rows.reserve(lights.size());
     for (std::size_t i = 0; i < lights.size(); ++i)
         rows.push_back(MakeRow(lights[i], std::int32_t(i)));
-    SetRows(std::move(rows));
-    std::vector<int> keep;
-    for (std::int32_t data : selected)
-        if (const int row = FindRowByData(data); row >= 0)
-            keep.push_back(row);
-    const bool first = keep.empty() && !Rows().empty();
-    if (first)
-        keep.push_back(0);
-    SetSelectedRows(keep);
-    // A first row selected here is reported like one the user selected.
-    if (first)
-        RequestSelectionSync();
+    ShowRows(std::move(rows));
 }
 
 void W8LocationLightsPage::RefreshRow(std::int32_t index) {
@@ -86,10 +68,6 @@ void W8LocationLightsPage::RefreshRow(std::int32_t index) {
 
 std::wstring W8LocationLightsPage::CountText() const {
     return std::to_wstring(Rows().size());
-}
-
-std::int32_t W8LocationLightsPage::FirstSelected() const {
-    return SelectedRows().empty() ? -1 : Rows()[std::size_t(SelectedRows().front())].data;
 }
 
 void W8LocationLightsPage::SelectEntity(std::int32_t index, int kind, int firstFace, int endFace) {
@@ -154,10 +132,6 @@ int W8LocationLightsPage::GetTransformCaps(std::int32_t index) const {
     return light->GetFrameCount() >= 2 ? caps | kCapRotateX | kCapRotateY | kCapRotateZ : caps;
 }
 
-vl::Vec3 W8LocationLightsPage::GetSelectionPosition() const {
-    return GetEntityPosition(FirstSelected());
-}
-
 vl::Vec3 W8LocationLightsPage::GetEntityPosition(std::int32_t index) const {
     const W8LocationLight* light = mEditor.GetPVL().GetLight(index);
     return light ? light->GetFramePosition(-1) : vl::Vec3{};
@@ -174,48 +148,43 @@ vl::Vec3 W8LocationLightsPage::GetEntityScale(std::int32_t index) const {
 void W8LocationLightsPage::BeginTransform(int mode) {
     (void)mode;
     mEditor.CommitPendingEdit();
-    if (mTransformLight >= 0)
+    if (TransformedEntity() >= 0)
         return;
-    const std::int32_t index = FirstSelected();
-    const W8LocationLight* light = mEditor.GetPVL().GetLight(index);
+    const W8LocationLight* light = mEditor.GetPVL().GetLight(FirstSelectedData());
     if (!light)
         return;
-    mTransformLight = index;
-    mTransformBefore = *light;
-    mEditor.GetUndoStore().BeginStep(kOpTransformation, index, kKind);
+    const W8LocationLight before = *light;
+    if (BeginEntityTransform(kOpTransformation))
+        mTransformBefore = before;
 }
 
 void W8LocationLightsPage::MoveSelection(vl::Vec3 delta) {
-    if (mTransformLight < 0)
+    const std::int32_t index = TransformedEntity();
+    if (index < 0)
         return;
-    const int frame = mFrameLight == mTransformLight ? mFrame : -1;
+    const int frame = mFrameLight == index ? mFrame : -1;
     CW8LevelPVL& pvl = mEditor.GetPVL();
-    if (!pvl.MoveLight(mTransformLight, delta, frame))
+    if (!pvl.MoveLight(index, delta, frame))
         return;
-    RefreshRow(mTransformLight);
-    mEditor.MoveEntityIn3D(mTransformLight, kKind, pvl.GetLight(mTransformLight)->GetFramePosition(frame));
+    RefreshRow(index);
+    mEditor.MoveEntityIn3D(index, kKind, pvl.GetLight(index)->GetFramePosition(frame));
 }
 
 void W8LocationLightsPage::RotateSelection(vl::Vec3 axis, float angle) {
-    if (mTransformLight < 0 || !mEditor.GetPVL().RotateLightFrames(mTransformLight, axis, angle))
-        return;
-    RefreshRow(mTransformLight);
-    mEditor.UpdateEntityIn3D(mTransformLight, kKind);
+    TransformEntity(
+        [&](std::int32_t light) { return mEditor.GetPVL().RotateLightFrames(light, axis, angle); }, false);
 }
 
 void W8LocationLightsPage::ScaleSelection(vl::Vec3 scale) {
-    if (mTransformLight < 0 || !mEditor.GetPVL().SetLightRadius(mTransformLight, scale.x))
-        return;
-    RefreshRow(mTransformLight);
-    mEditor.UpdateEntityIn3D(mTransformLight, kKind);
+    TransformEntity([&](std::int32_t light) { return mEditor.GetPVL().SetLightRadius(light, scale.x); },
+                    false);
 }
 
 void W8LocationLightsPage::EndTransform(int mode) {
     (void)mode;
-    if (mTransformLight < 0)
+    const std::int32_t index = TransformedEntity();
+    if (index < 0)
         return;
-    const std::int32_t index = mTransformLight;
-    mTransformLight = -1;
     CW8LevelPVL& pvl = mEditor.GetPVL();
     std::set<std::int32_t> meshes;
     // The terrain is relit once, at the end: the old light's share out, the new one's in.
@@ -225,10 +194,7 @@ void W8LocationLightsPage::EndTransform(int mode) {
         pvl.ApplyLight(now, true, &meshes, -1);
     }
     TellTerrain(meshes);
-    if (!EndUndoStep())
-        return;
-    ShowStepText(kOpTransformation, index);
-    mEditor.SetModified(true);
+    EndEntityTransform();
     mTransformBefore.Clear();
 }
 
@@ -251,32 +217,26 @@ std::int32_t W8LocationLightsPage::AddLight(W8LocationLight light, bool dialog) 
         return -1;
     }
     light.SetName(vl::AnsiToWide(name), vl::GetAnsiCodePage());
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
     const std::int32_t at = std::int32_t(pvl.Lights().size());
-    undo.BeginStep(kOpAddition, at, kKind);
+    Command command(*this, kOpAddition, at, kKind);
+    if (!command.IsOpen())
+        return -1;
     std::set<std::int32_t> meshes;
     const std::int32_t index = pvl.InsertLight(at, light, true, &meshes);
-    if (index < 0) {
-        undo.CancelStep();
+    if (index < 0)
         return -1;
-    }
-    if (!EndUndoStep())
+    command.SetIndex(index);
+    if (!command.Done(Change::Inserted))
         return -1;
-    ShowStepText(kOpAddition, index);
     TellTerrain(meshes);
-    Fill();
-    SetSelectedRows({FindRowByData(index)});
-    mEditor.OnEntityInserted(index, kKind);
     SelectFrameLight(FindRowByData(index));
-    RequestSelectionSync();
-    mEditor.SetModified(true);
     return index;
 }
 
 std::int32_t W8LocationLightsPage::AddNewLight() {
     mEditor.CommitPendingEdit();
     int level = mEditor.GetLocation();
-    std::int32_t index = FirstSelected();
+    std::int32_t index = FirstSelectedData();
     if (!mPickLight || !mPickLight(level, index) || index < 0)
         return -1;
     CW8LevelPVL read;
@@ -295,22 +255,14 @@ bool W8LocationLightsPage::ModifyLight(int row) {
     if (!current || !mEditLight)
         return false;
     W8LocationLight copy = *current;
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpModification, index, kKind);
+    // The dialog runs inside the step: what it changes besides the light goes with it.
+    Command command(*this, kOpModification, index, kKind);
     std::set<std::int32_t> meshes;
-    if (!mEditLight(copy, index) || !pvl.SetLight(index, copy, &meshes)) {
-        undo.CancelStep();
+    if (!command.IsOpen() || !mEditLight(copy, index) || !pvl.SetLight(index, copy, &meshes) ||
+        !command.Done(Change::Modified))
         return false;
-    }
-    if (!EndUndoStep())
-        return false;
-    ShowStepText(kOpModification, index);
     TellTerrain(meshes);
-    RefreshRow(index);
-    mEditor.UpdateEntityIn3D(index, kKind);
     SelectFrameLight(row);
-    RequestSelectionSync();
-    mEditor.SetModified(true);
     return true;
 }
 
@@ -327,26 +279,12 @@ bool W8LocationLightsPage::DeleteLight(int row, bool ask) {
         mEditor.ShowMessage(LoadResString(kIdsSunNotDeleted), vl::kMbIconInformation);
         return false;
     }
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    if (ask)
-        undo.BeginStep(kOpDeletion, index, kKind);
+    Command command(*this, kOpDeletion, index, kKind, ask);
     std::set<std::int32_t> meshes;
-    if (!pvl.DeleteLight(index, &meshes)) {
-        if (ask)
-            undo.CancelStep();
+    if (!command.IsOpen() || !pvl.DeleteLight(index, &meshes) || !command.Done(Change::Removed))
         return false;
-    }
-    if (ask) {
-        if (!EndUndoStep())
-            return false;
-        ShowStepText(kOpDeletion, index);
-    }
     TellTerrain(meshes);
-    Fill();
-    mEditor.OnEntityRemoved(index, kKind, true);
     SelectFrameLight(SelectedRows().empty() ? -1 : SelectedRows().front());
-    RequestSelectionSync();
-    mEditor.SetModified(true);
     return true;
 }
 
@@ -355,21 +293,7 @@ void W8LocationLightsPage::DeleteSelection() {
 }
 
 void W8LocationLightsPage::PasteFromClipboard() {
-    const W8EntityClipboard& clipboard = GetW8EntityClipboard();
-    if (clipboard.GetCopiedCount(kKind) == 0)
-        return;
-    SetSelectedRows({});
-    // Copies first: the source may be this location's own list, which grows as lights are added.
-    CW8LevelPVL read;
-    const CW8LevelPVL* source = OtherLocationPvl(mEditor, clipboard.GetCopiedLocation(), read);
-    if (!source)
-        return;
-    std::vector<W8LocationLight> lights;
-    for (std::int32_t index : clipboard.GetCopiedIndices())
-        if (const W8LocationLight* light = source->GetLight(index))
-            lights.push_back(*light);
-    for (const W8LocationLight& light : lights)
-        AddLight(light, false);
+    PasteCopies<LightTraits>([this](const W8LocationLight& light) { AddLight(light, false); });
 }
 
 std::int32_t W8LocationLightsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
@@ -379,8 +303,9 @@ std::int32_t W8LocationLightsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
     if (info.nLights <= 0)
         return -1;
     CW8LevelPVL& pvl = mEditor.GetPVL();
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpMassiveChange, -1, kKind);
+    Command command(*this, kOpMassiveChange, -1, kKind);
+    if (!command.IsOpen())
+        return -1;
     vl::Vec3 point;
     for (int i = 0;
          i < info.nLights && maze.GetFeaturePosition(MAZE_FEATURE_LIGHT, info.nLightPosition,
@@ -409,23 +334,14 @@ std::int32_t W8LocationLightsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
             pvl.InsertLight(std::int32_t(pvl.Lights().size()), light, false, nullptr) < 0)
             break;
     }
-    if (!EndUndoStep())
-        return -1;
-    ShowStepText(kOpMassiveChange, -1);
-    mEditor.RebuildLayer(kKind);
-    SetReload();
-    Fill();
-    mEditor.SetModified(true);
+    EndMassiveChange(command);
     return -1;
 }
 
 // ---- undo and redo ----
 
 void W8LocationLightsPage::AfterReplay(bool undo, const W8LocationUndoStep& step) {
-    mTransformLight = -1;
-    Fill();
-    SelectRowAfterUndo(undo, step);
-    mEditor.RebuildLayer(kKind);
+    ReplayListStep(undo, step);
     // The terrain's colours came back with the file: the Terrain page shows them again.
     if (step.operation == kOpTransformation || step.operation == kOpModification ||
         step.operation == kOpAddition || step.operation == kOpDeletion) {
@@ -433,7 +349,6 @@ void W8LocationLightsPage::AfterReplay(bool undo, const W8LocationUndoStep& step
         mEditor.NotifyPageOfType(kKind, kW8KindTerrainMesh, &all, 0, kChangeRelit);
     }
     SelectFrameLight(SelectedRows().empty() ? -1 : SelectedRows().front());
-    RequestSelectionSync();
 }
 
 void W8LocationLightsPage::UndoStep(const W8LocationUndoStep& step) {

@@ -32,7 +32,7 @@ public:
     void SetPickLight(PickLight pick) { mPickLight = std::move(pick); }
 
     // ---- the page contract ----
-    void UpdateContents() override;
+    void UpdateContents() override { ReloadList(); }
     bool IsMultiSelect() const override { return false; }
     void SelectEntity(std::int32_t index, int kind, int firstFace, int endFace) override;
     // The frame selector follows a single selected light before the selection goes to the editor.
@@ -47,7 +47,7 @@ public:
     void EndTransform(int mode) override;
     void PasteFromClipboard() override;
     int GetTransformCaps(std::int32_t index) const override;
-    vl::Vec3 GetSelectionPosition() const override;
+    vl::Vec3 GetSelectionPosition() const override { return GetEntityPosition(FirstSelectedData()); }
     vl::Vec3 GetEntityPosition(std::int32_t index) const override;
     vl::Vec3 GetEntityScale(std::int32_t index) const override;
     // The maze's lights, one "Massive Change" step, appended without relighting the terrain.
@@ -93,17 +93,15 @@ public:
     static W8PageRow MakeRow(const W8LocationLight& light, std::int32_t index);
 
 private:
-    void Fill();
-    void RefreshRow(std::int32_t index);
+    void Fill() override;
+    void RefreshRow(std::int32_t index) override;
     // Tells the Terrain page which meshes a change relit.
     void TellTerrain(const std::set<std::int32_t>& meshes);
-    std::int32_t FirstSelected() const;
     // Undo and redo put the files back: the rows, the 3D layer and the relit terrain follow them.
     void AfterReplay(bool undo, const W8LocationUndoStep& step);
 
     EditLight mEditLight;
     PickLight mPickLight;
-    std::int32_t mTransformLight = -1;
     W8LocationLight mTransformBefore;
     std::int32_t mFrameLight = -1;
     int mFrameCount = 0;

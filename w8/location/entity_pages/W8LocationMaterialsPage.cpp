@@ -10,9 +10,7 @@
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LevelPVL.h"
-#include "w8/location/LocationSources.h"
-#include "w8/location/W8EntityClipboard.h"
-#include "w8/location/W8LocationUndoStore.h"
+#include "w8/location/entity_pages/ListPageTraits.h"
 #include "w8/models/ModelTextures.h"
 #include "w8/models/TextureFileCopy.h"
 
@@ -28,6 +26,14 @@ constexpr int kChangeModified = 1;
 constexpr int kChangeAdded = 2;
 constexpr int kChangeSome = 3;
 constexpr int kChangeAll = 4;
+
+// The first material is the level's default: it is neither modified nor copied.
+struct MaterialTraits : W8PvlListTraits {
+    using Record = W8Material;
+    static bool Read(const File& pvl, std::int32_t index, Record& material) {
+        return index != 0 && CopyFound(pvl.GetMaterial(index), material);
+    }
+};
 
 } // namespace
 
@@ -82,36 +88,14 @@ bool W8LocationMaterialsPage::LoadRowTexture(int row, FreeImageBitmap& bitmap) {
 
 // ---- the list ----
 
-void W8LocationMaterialsPage::UpdateContents() {
-    if (!IsVisible() || !NeedsReload())
-        return;
-    DoneReload();
-    Fill();
-    if (mInitialEntity >= 0) {
-        SelectEntity(mInitialEntity, kKind, -1, -1);
-        mInitialEntity = -1;
-    }
-}
-
 void W8LocationMaterialsPage::Fill() {
-    const std::vector<std::int32_t> selected = SelectedData();
     // Textures are looked at afresh on every fill: files may have been imported since.
     mTextures.clear();
     std::vector<W8PageRow> rows;
     const auto count = std::int32_t(mEditor.GetPVL().Materials().size());
     for (std::int32_t i = 0; i < count; ++i)
         rows.push_back(MakeRow(i));
-    SetRows(std::move(rows));
-    std::vector<int> keep;
-    for (std::int32_t data : selected)
-        if (const int row = FindRowByData(data); row >= 0)
-            keep.push_back(row);
-    const bool first = keep.empty() && !Rows().empty();
-    if (first)
-        keep.push_back(0);
-    SetSelectedRows(keep);
-    if (first)
-        RequestSelectionSync();
+    ShowRows(std::move(rows));
 }
 
 void W8LocationMaterialsPage::RefreshRow(std::int32_t index) {
@@ -148,22 +132,19 @@ std::vector<int> W8LocationMaterialsPage::MenuCommands(int row) const {
 // ---- commands ----
 
 bool W8LocationMaterialsPage::ModifyMaterial(int row) {
-    mEditor.CommitPendingEdit();
-    if (row < 0 || std::size_t(row) >= Rows().size() || !mEditMaterial)
+    if (!ModifyRow<MaterialTraits>(
+            row,
+            [&](W8Material& material, std::int32_t index) {
+                return mEditMaterial && mEditMaterial(material, index);
+            },
+            [](CW8LevelPVL& pvl, std::int32_t index, const W8Material& material) {
+                return pvl.SetMaterial(index, material);
+            },
+            Change::None))
         return false;
     const std::int32_t index = Rows()[std::size_t(row)].data;
-    const W8Material* stored = mEditor.GetPVL().GetMaterial(index);
-    if (index == 0 || !stored)
-        return false;
-    W8Material material = *stored;
-    if (!mEditMaterial(material, index))
-        return false;
-    if (!RunUndoStep(kOpModification, index, kKind,
-                     [&] { return mEditor.GetPVL().SetMaterial(index, material); }))
-        return false;
     RefreshRow(index);
     SetSelectedRows({FindRowByData(index)});
-    mEditor.SetModified(true);
     TellTerrain(index, kChangeModified);
     mEditor.UpdateEntityIn3D(index, kW8KindTerrainMesh);
     return true;
@@ -184,21 +165,14 @@ std::int32_t W8LocationMaterialsPage::AddMaterial(const W8Material& material) {
     mEditor.CommitPendingEdit();
     CW8LevelPVL& pvl = mEditor.GetPVL();
     const auto index = std::int32_t(pvl.Materials().size());
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpAddition, index, kKind);
-    if (pvl.InsertMaterial(index, material) < 0) {
-        undo.CancelStep();
+    Command command(*this, kOpAddition, index, kKind);
+    if (!command.IsOpen() || pvl.InsertMaterial(index, material) < 0 || !command.Done(Change::None))
         return -1;
-    }
-    if (!EndUndoStep())
-        return -1;
-    ShowStepText(kOpAddition, index);
     std::vector<W8PageRow> rows = Rows();
     rows.push_back(MakeRow(index));
     SetRows(std::move(rows));
     SetSelectedRows({FindRowByData(index)});
     RequestSelectionSync();
-    mEditor.SetModified(true);
     TellTerrain(index, kChangeAdded);
     return index;
 }
@@ -220,7 +194,7 @@ bool W8LocationMaterialsPage::DeleteMaterial(int row, bool ask) {
         mEditor.ShowMessage(LoadResString(kIdsFirstMaterial), vl::kMbIconInformation);
         return false;
     }
-    if (!RunUndoStep(kOpDeletion, index, kKind, [&] { return pvl.DeleteMaterial(index); }))
+    if (!RunCommand(kOpDeletion, index, Change::None, [&] { return pvl.DeleteMaterial(index); }))
         return false;
     // The rows after the removed material now show the material one place lower.
     std::vector<W8PageRow> rows = Rows();
@@ -232,7 +206,6 @@ bool W8LocationMaterialsPage::DeleteMaterial(int row, bool ask) {
     if (!Rows().empty())
         SetSelectedRows({std::min(row, int(Rows().size()) - 1)});
     RequestSelectionSync();
-    mEditor.SetModified(true);
     TellTerrain(index, kChangeRemoved);
     return true;
 }
@@ -248,21 +221,9 @@ bool W8LocationMaterialsPage::GoToFirstMesh(int row) {
 }
 
 void W8LocationMaterialsPage::PasteFromClipboard() {
-    const W8EntityClipboard& clipboard = GetW8EntityClipboard();
-    if (clipboard.GetCopiedCount(kKind) == 0)
-        return;
-    SetSelectedRows({});
-    const int location = clipboard.GetCopiedLocation();
-    CW8LevelPVL read;
-    const CW8LevelPVL* source = OtherLocationPvl(mEditor, location, read);
-    if (!source)
-        return;
-    std::vector<W8Material> copies;
-    for (std::int32_t index : clipboard.GetCopiedIndices())
-        if (const W8Material* material = source->GetMaterial(index); material && index != 0)
-            copies.push_back(*material);
+    const int location = CopiedLocation();
     CW8GameStore* store = mEditor.GetGameStore();
-    for (const W8Material& material : copies) {
+    PasteCopies<MaterialTraits>([&](const W8Material& material) {
         if (location != mEditor.GetLocation() && store) {
             std::set<std::string> names;
             CollectMaterialTextures(material, names);
@@ -271,7 +232,7 @@ void W8LocationMaterialsPage::PasteFromClipboard() {
                                                   names, false, false, nullptr);
         }
         AddMaterial(material);
-    }
+    });
 }
 
 void W8LocationMaterialsPage::OnRelatedEntitiesChanged(int sourceKind, const std::set<std::int32_t>* changed,

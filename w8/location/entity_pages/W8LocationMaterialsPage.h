@@ -27,7 +27,7 @@ public:
     void SetEditMaterial(EditMaterial edit) { mEditMaterial = std::move(edit); }
 
     // ---- the page contract ----
-    void UpdateContents() override;
+    void UpdateContents() override { ReloadList(); }
     int GetEntityKind() const override { return kKind; }
     bool HasEntityList() const override { return true; }
     void DeleteSelection() override {}
@@ -62,8 +62,8 @@ private:
         unsigned width = 0, height = 0;
         bool transparent = false;
     };
-    void Fill();
-    void RefreshRow(std::int32_t index);
+    void Fill() override;
+    void RefreshRow(std::int32_t index) override;
     void TellTerrain(std::int32_t index, int changeCode);
     const TextureFacts& FactsOf(const W8Material& material);
 

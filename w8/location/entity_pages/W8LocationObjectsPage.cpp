@@ -225,7 +225,6 @@ void W8LocationObjectsPage::UpdateContents() {
 }
 
 void W8LocationObjectsPage::Fill() {
-    const std::vector<std::int32_t> selected = SelectedData();
     const std::int32_t count = mEditor.GetPVL().GetObjectCount(mKind);
     std::string target;
     if (!mLootName.empty()) {
@@ -243,32 +242,12 @@ void W8LocationObjectsPage::Fill() {
                 found = int(i);
         }
     }
-    SetRows(std::move(rows));
-    std::vector<int> keep;
-    if (mInitialEntity >= 0) {
-        keep.push_back(FindRowByData(mInitialEntity));
-        mInitialEntity = -1;
-    } else {
-        for (std::int32_t data : selected)
-            keep.push_back(FindRowByData(data));
-    }
-    std::erase(keep, -1);
-    if (keep.empty() && !Rows().empty())
-        keep.push_back(std::max(found, 0));
-    SetSelectedRows(keep);
-    RequestSelectionSync();
+    ShowRowsAtStart(std::move(rows), std::max(found, 0));
 }
 
-void W8LocationObjectsPage::RefreshRow(std::int32_t index, bool moved) {
-    const int row = FindRowByData(index);
-    if (row < 0)
-        return;
-    SetRow(row, MakeRow(index));
-    if (moved)
-        mEditor.MoveEntityIn3D(index, mKind, GetEntityPosition(index));
-    else
-        mEditor.UpdateEntityIn3D(index, mKind);
-    mEditor.SetModified(true);
+void W8LocationObjectsPage::RefreshRow(std::int32_t index) {
+    if (const int row = FindRowByData(index); row >= 0)
+        SetRow(row, MakeRow(index));
 }
 
 // ---- selection and frames ----
@@ -370,10 +349,6 @@ vl::Vec3 W8LocationObjectsPage::GetEntityPosition(std::int32_t index) const {
     return CopyObjectRecord(Block(), index, object, size) ? object.GetPosition() : vl::Vec3{};
 }
 
-vl::Vec3 W8LocationObjectsPage::GetSelectionPosition() const {
-    return SelectedRows().empty() ? vl::Vec3{} : GetEntityPosition(SelectedData().front());
-}
-
 vl::Vec3 W8LocationObjectsPage::GetEntityScale(std::int32_t index) const {
     W8LocationObject object;
     std::size_t size = 0;
@@ -389,24 +364,20 @@ W8Transform W8LocationObjectsPage::GetEntityTransform(std::int32_t index) const 
 }
 
 void W8LocationObjectsPage::BeginTransform(int mode) {
-    mEditor.CommitPendingEdit();
-    if (mTransformObject >= 0 || SelectedRows().empty())
-        return;
-    mTransformObject = SelectedData().front();
-    mEditor.GetUndoStore().BeginStep(UndoOpForTransformModeWithData(mode), mTransformObject, mKind);
+    BeginEntityTransform(UndoOpForTransformModeWithData(mode));
 }
 
 void W8LocationObjectsPage::MoveSelection(vl::Vec3 delta) {
-    if (mTransformObject < 0)
+    if (TransformedEntity() < 0)
         return;
     for (std::int32_t index : SelectedData())
         if (mEditor.GetPVL().MoveObject(mKind, index, delta, mFrame, &mEditor.GetOCT()))
-            RefreshRow(index, mFrame == -1);
+            ShowEntityEdit(index, mFrame == -1);
     mEditor.Redraw3D();
 }
 
 void W8LocationObjectsPage::RotateSelection(vl::Vec3 axis, float angle) {
-    if (mKind == kW8KindHalo || mTransformObject < 0)
+    if (mKind == kW8KindHalo || TransformedEntity() < 0)
         return;
     const std::vector<std::int32_t> selected = SelectedData();
     CW8LevelPVL& pvl = mEditor.GetPVL();
@@ -424,16 +395,16 @@ void W8LocationObjectsPage::RotateSelection(vl::Vec3 axis, float angle) {
             const vl::Vec3 at = GetEntityPosition(index);
             pvl.MoveObject(mKind, index, vl::Vec3TransformCoord(at, turn) - at, mFrame, &oct);
         }
-        RefreshRow(index, false);
+        ShowEntityEdit(index, false);
     }
     mEditor.Redraw3D();
 }
 
 void W8LocationObjectsPage::ScaleSelection(vl::Vec3 scale) {
-    if (mTransformObject < 0 ||
-        !mEditor.GetPVL().ScaleObject(mKind, mTransformObject, scale, mFrame, &mEditor.GetOCT()))
+    const std::int32_t index = TransformedEntity();
+    if (index < 0 || !mEditor.GetPVL().ScaleObject(mKind, index, scale, mFrame, &mEditor.GetOCT()))
         return;
-    RefreshRow(mTransformObject, false);
+    ShowEntityEdit(index, false);
     mEditor.Redraw3D();
 }
 
@@ -445,17 +416,13 @@ void W8LocationObjectsPage::PutPlanarFacesOnPlane(std::int32_t index) {
 }
 
 void W8LocationObjectsPage::EndTransform(int mode) {
-    if (mTransformObject < 0)
+    (void)mode;
+    if (TransformedEntity() < 0)
         return;
-    const std::int32_t first = mTransformObject;
-    mTransformObject = -1;
     // The planar faces follow inside the step, so that undo puts them back with the blocks.
     for (std::int32_t index : SelectedData())
         PutPlanarFacesOnPlane(index);
-    if (!EndUndoStep())
-        return;
-    ShowStepText(UndoOpForTransformModeWithData(mode), first);
-    mEditor.SetModified(true);
+    EndEntityTransform();
 }
 
 // ---- adding ----
@@ -507,23 +474,22 @@ W8LocationObjectsPage::InsertNewObject(W8LocationObject object, bool dialog,
     CW8LevelPVL& pvl = mEditor.GetPVL();
     CW8LevelOCT& oct = mEditor.GetOCT();
     PrepareObjectForStore(object);
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpAddition, pvl.GetObjectCount(mKind), mKind);
+    Command command(*this, kOpAddition, pvl.GetObjectCount(mKind), mKind);
+    if (!command.IsOpen())
+        return -1;
     std::vector<std::uint8_t> lock;
     if (const std::uint8_t* bytes = LockBlockBytes(object))
         lock.assign(bytes, bytes + W8ObjectLayout::kLockBlockSize);
     const std::int32_t index = pvl.InsertObject(-1, mKind, object, &oct, &mEditor.GetSTS(),
                                                 mEditor.GetGameStore(), lock.empty() ? nullptr : &lock);
-    if (index < 0) {
-        undo.CancelStep();
+    if (index < 0)
         return -1;
-    }
     const bool planar = IsPlanar(object);
     if (planar)
         oct.AddPlanarTriggerFaces(object.Trigger(), pvl.GetObjectPlanarTriggerOrdinal(index));
-    if (!EndUndoStep())
+    command.SetIndex(index);
+    if (!command.Done(Change::None))
         return -1;
-    ShowStepText(kOpAddition, index);
     mEditor.OnEntityInserted(index, mKind);
     Fill();
     if (planar)
@@ -532,7 +498,6 @@ W8LocationObjectsPage::InsertNewObject(W8LocationObject object, bool dialog,
     RequestSelectionSync();
     UpdateFrameControls();
     mEditor.Redraw3D();
-    mEditor.SetModified(true);
     return index;
 }
 
@@ -660,8 +625,9 @@ std::int32_t W8LocationObjectsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
     CW8LevelOCT& oct = mEditor.GetOCT();
     if (objects.empty() || !oct.ConfirmObjectMarksLoss())
         return -1;
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpMassiveChange, -1, mKind);
+    Command command(*this, kOpMassiveChange, -1, mKind);
+    if (!command.IsOpen())
+        return -1;
     bool nameFailed = false;
     for (W8LocationObject& object : objects) {
         // Two triggers of one name would confuse the game: an object whose names cannot be raised to free
@@ -675,14 +641,12 @@ std::int32_t W8LocationObjectsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
         if (index >= 0 && IsPlanar(object))
             oct.AddPlanarTriggerFaces(object.Trigger(), pvl.GetObjectPlanarTriggerOrdinal(index));
     }
-    if (!EndUndoStep())
+    if (!command.Done(Change::None))
         return -1;
-    ShowStepText(kOpMassiveChange, -1);
     if (nameFailed)
         mEditor.ShowMessage(LoadResString(kIdsNonUniqueName), vl::kMbOk | vl::kMbIconWarning);
     Fill();
     mEditor.RebuildLayer(mKind);
-    mEditor.SetModified(true);
     return -1;
 }
 
@@ -707,8 +671,9 @@ bool W8LocationObjectsPage::ReplaceObject(std::int32_t index, W8LocationObject o
         return false;
     const bool oldPlanar = IsPlanar(old), newPlanar = IsPlanar(object);
     PrepareObjectForStore(object);
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpModification, index, mKind);
+    Command command(*this, kOpModification, index, mKind);
+    if (!command.IsOpen())
+        return false;
     std::int32_t owner = oldPlanar ? pvl.GetObjectPlanarTriggerOrdinal(index) : -1;
     if (oldPlanar && newPlanar)
         oct.UpdatePlanarTriggerFaces(object.Trigger(), owner);
@@ -718,21 +683,18 @@ bool W8LocationObjectsPage::ReplaceObject(std::int32_t index, W8LocationObject o
     if (const std::uint8_t* bytes = LockBlockBytes(object))
         lock.assign(bytes, bytes + W8ObjectLayout::kLockBlockSize);
     if (!pvl.SetObject(mKind, index, object, &oct, &sts, mEditor.GetGameStore(),
-                       lock.empty() ? nullptr : &lock)) {
-        undo.CancelStep();
+                       lock.empty() ? nullptr : &lock))
         return false;
-    }
     // Without a lock block the record would follow the trigger to its new name: it goes instead.
     if (lock.empty() && object.HasTrigger())
         sts.DeleteObjectRecord(object.GetTriggerName());
     if (newPlanar && !oldPlanar)
         oct.AddPlanarTriggerFaces(object.Trigger(), pvl.GetObjectPlanarTriggerOrdinal(index));
-    if (!EndUndoStep())
+    if (!command.Done(Change::None))
         return false;
-    ShowStepText(kOpModification, index);
     if (oldPlanar != newPlanar)
         mEditor.NotifyPageOfType(mKind, kW8KindPhysicalWalls, nullptr, 0, kNoticeChanged);
-    RefreshRow(index, false);
+    ShowEntityEdit(index, false);
     mEditor.Redraw3D();
     UpdateFrameControls();
     return true;
@@ -773,17 +735,13 @@ bool W8LocationObjectsPage::DeleteObject(std::int32_t index) {
     if (!ReadObject(index, object))
         return false;
     const bool planar = IsPlanar(object);
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpDeletion, index, mKind);
+    Command command(*this, kOpDeletion, index, mKind);
+    if (!command.IsOpen())
+        return false;
     if (planar)
         oct.RemoveEntityFaces(pvl.GetObjectPlanarTriggerOrdinal(index), nullptr);
-    if (!pvl.DeleteObject(mKind, index, &oct, &mEditor.GetSTS())) {
-        undo.CancelStep();
+    if (!pvl.DeleteObject(mKind, index, &oct, &mEditor.GetSTS()) || !command.Done(Change::None))
         return false;
-    }
-    if (!EndUndoStep())
-        return false;
-    ShowStepText(kOpDeletion, index);
     mEditor.OnEntityRemoved(index, mKind, false);
     if (planar)
         mEditor.NotifyPageOfType(mKind, kW8KindPhysicalWalls, nullptr, 0, kNoticeRemoved);
@@ -791,25 +749,15 @@ bool W8LocationObjectsPage::DeleteObject(std::int32_t index) {
 }
 
 int W8LocationObjectsPage::DeleteSelectedObjects(bool ask) {
-    mEditor.CommitPendingEdit();
-    std::vector<std::int32_t> indices = SelectedData();
     // Asked once for all of them: marks the OCT cannot read go with the first deletion.
-    if (indices.empty() || (ask && !ConfirmDelete(indices.size() >= 2)) ||
-        !mEditor.GetOCT().ConfirmObjectMarksLoss())
-        return 0;
-    std::sort(indices.rbegin(), indices.rend());
-    int deleted = 0;
-    for (std::int32_t index : indices)
-        deleted += DeleteObject(index) ? 1 : 0;
-    if (deleted) {
-        mTracked.clear();
-        mFrame = -1;
-        mFrameCount = 0;
-        Fill();
-        mEditor.Redraw3D();
-        mEditor.SetModified(true);
-    }
-    return deleted;
+    return DeleteSelectedEntities(
+        ask, [this](std::int32_t index) { return DeleteObject(index); },
+        [this] { return mEditor.GetOCT().ConfirmObjectMarksLoss(); },
+        [this] {
+            mTracked.clear();
+            mFrame = -1;
+            mFrameCount = 0;
+        });
 }
 
 // ---- object files ----
@@ -878,33 +826,25 @@ bool W8LocationObjectsPage::SetPathCondition(int row, bool create) {
     const std::string name = object.GetName();
     CW8LevelOCT& oct = mEditor.GetOCT();
     const int operation = create ? kOpPathConditionCreation : kOpPathConditionDeletion;
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(operation, index, mKind);
+    Command command(*this, operation, index, mKind);
+    if (!command.IsOpen())
+        return false;
     const bool done =
         create ? oct.CopyPathCondition(std::string(), name) >= 0 && oct.AddPathConditionFrame(name, -1) >= 0
                : oct.DeletePathCondition(name, -1, -1);
-    if (!done) {
-        undo.CancelStep();
+    if (!done || !command.Done(Change::None))
         return false;
-    }
-    if (!EndUndoStep())
-        return false;
-    ShowStepText(operation, index);
     mEditor.ShowMessage(LoadResString(kIdsGeneratePathfinding), vl::kMbOk | vl::kMbIconInformation);
-    RefreshRow(index, false);
+    ShowEntityEdit(index, false);
     return true;
 }
 
 // ---- undo and redo ----
 
 void W8LocationObjectsPage::AfterReplay(bool undo, const W8LocationUndoStep& step) {
-    mTransformObject = -1;
     mTracked.clear();
     mFrame = -1;
     mFrameCount = 0;
-    Fill();
-    SelectRowAfterUndo(undo, step);
-    mEditor.RebuildLayer(mKind);
-    RequestSelectionSync();
+    ReplayListStep(undo, step);
     UpdateFrameControls();
 }

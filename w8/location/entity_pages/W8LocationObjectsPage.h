@@ -60,7 +60,7 @@ public:
     void EndTransform(int mode) override;
     void PasteFromClipboard() override;
     int GetTransformCaps(std::int32_t index) const override;
-    vl::Vec3 GetSelectionPosition() const override;
+    vl::Vec3 GetSelectionPosition() const override { return GetEntityPosition(FirstSelectedData()); }
     vl::Vec3 GetEntityPosition(std::int32_t index) const override;
     vl::Vec3 GetEntityScale(std::int32_t index) const override;
     W8Transform GetEntityTransform(std::int32_t index) const override;
@@ -138,8 +138,8 @@ private:
     const W8PvlRecordBlock& Block() const;
     bool ReadObject(std::int32_t index, W8LocationObject& object) const;
     bool IsPlanar(const W8LocationObject& object) const;
-    void Fill();
-    void RefreshRow(std::int32_t index, bool moved);
+    void Fill() override;
+    void RefreshRow(std::int32_t index) override;
     void UpdateFrameControls();
     void ResetFrames();
     void AfterReplay(bool undo, const W8LocationUndoStep& step);
@@ -157,7 +157,6 @@ private:
     EditObject mEditObject;
     ObjectPicker mPickObject;
     ModelPicker mPickModel;
-    std::int32_t mTransformObject = -1;
     int mFrameCount = 1;
     int mFrame = -1;
     std::vector<std::int32_t> mTracked;

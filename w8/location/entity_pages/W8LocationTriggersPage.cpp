@@ -12,10 +12,9 @@
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LevelSTS.h"
-#include "w8/location/LocationSources.h"
 #include "w8/location/W8EntityClipboard.h"
-#include "w8/location/W8LocationUndoStore.h"
 #include "w8/location/entity_pages/FaceBufferPlane.h"
+#include "w8/location/entity_pages/ListPageTraits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,6 +29,15 @@ constexpr unsigned kIdsFaceBufferEmpty = 1338;
 constexpr unsigned kIdsFaceBufferElsewhere = 19050;
 constexpr unsigned kIdsFaceBufferNoPlane = 19051;
 
+struct TriggerTraits : W8PvlListTraits {
+    using Record = W8LocationTrigger;
+    static bool Read(const File& pvl, std::int32_t index, Record& trigger) {
+        std::size_t size = 0;
+        const std::uint8_t* block = pvl.GetTrigger(index, &size);
+        return block && trigger.ParseCopy(block, size) != 0;
+    }
+};
+
 } // namespace
 
 std::int32_t W8LocationTriggersPage::RowData(int row) const {
@@ -37,9 +45,7 @@ std::int32_t W8LocationTriggersPage::RowData(int row) const {
 }
 
 bool W8LocationTriggersPage::ReadTrigger(std::int32_t index, W8LocationTrigger& trigger) const {
-    std::size_t size = 0;
-    const std::uint8_t* block = const_cast<ILocationEditor&>(mEditor).GetPVL().GetTrigger(index, &size);
-    return block && trigger.ParseCopy(block, size) != 0;
+    return TriggerTraits::Read(const_cast<ILocationEditor&>(mEditor).GetPVL(), index, trigger);
 }
 
 bool W8LocationTriggersPage::IsPlanar(const W8LocationTrigger& trigger) {
@@ -79,46 +85,18 @@ W8PageRow W8LocationTriggersPage::MakeRow(std::int32_t index) const {
     return row;
 }
 
-void W8LocationTriggersPage::UpdateContents() {
-    if (!IsVisible() || !NeedsReload())
-        return;
-    DoneReload();
-    Fill();
-}
-
 void W8LocationTriggersPage::Fill() {
-    const std::vector<std::int32_t> selected = SelectedData();
     const std::int32_t count = mEditor.GetPVL().Triggers().count;
     std::vector<W8PageRow> rows;
     rows.reserve(std::size_t(std::max(count, 0)));
     for (std::int32_t i = 0; i < count; ++i)
         rows.push_back(MakeRow(i));
-    SetRows(std::move(rows));
-    std::vector<int> keep;
-    if (mInitialEntity >= 0) {
-        keep.push_back(FindRowByData(mInitialEntity));
-        mInitialEntity = -1;
-    } else {
-        for (std::int32_t data : selected)
-            keep.push_back(FindRowByData(data));
-    }
-    std::erase(keep, -1);
-    if (keep.empty() && !Rows().empty())
-        keep.push_back(0);
-    SetSelectedRows(keep);
-    RequestSelectionSync();
+    ShowRowsAtStart(std::move(rows));
 }
 
-void W8LocationTriggersPage::RefreshRow(std::int32_t index, bool moved) {
-    const int row = FindRowByData(index);
-    if (row < 0)
-        return;
-    SetRow(row, MakeRow(index));
-    if (moved)
-        mEditor.MoveEntityIn3D(index, kKind, GetEntityPosition(index));
-    else
-        mEditor.UpdateEntityIn3D(index, kKind);
-    mEditor.SetModified(true);
+void W8LocationTriggersPage::RefreshRow(std::int32_t index) {
+    if (const int row = FindRowByData(index); row >= 0)
+        SetRow(row, MakeRow(index));
 }
 
 // ---- transforms ----
@@ -150,43 +128,36 @@ vl::Vec3 W8LocationTriggersPage::GetEntityPosition(std::int32_t index) const {
     return ReadTrigger(index, trigger) ? trigger.GetPosition() : vl::Vec3{};
 }
 
-vl::Vec3 W8LocationTriggersPage::GetSelectionPosition() const {
-    return SelectedRows().empty() ? vl::Vec3{} : GetEntityPosition(SelectedData().front());
-}
-
 vl::Vec3 W8LocationTriggersPage::GetEntityScale(std::int32_t index) const {
     W8LocationTrigger trigger;
     return index >= 0 && ReadTrigger(index, trigger) ? trigger.GetScale() : vl::Vec3{1, 1, 1};
 }
 
 void W8LocationTriggersPage::BeginTransform(int mode) {
-    mEditor.CommitPendingEdit();
-    if (mTransformTrigger >= 0 || SelectedRows().empty())
-        return;
-    mTransformTrigger = SelectedData().front();
-    mEditor.GetUndoStore().BeginStep(UndoOpForTransformModeWithData(mode), mTransformTrigger, kKind);
+    BeginEntityTransform(UndoOpForTransformModeWithData(mode));
 }
 
 void W8LocationTriggersPage::MoveSelection(vl::Vec3 delta) {
-    if (mTransformTrigger < 0)
+    if (TransformedEntity() < 0)
         return;
     for (std::int32_t index : SelectedData())
         if (mEditor.GetPVL().MoveTrigger(index, delta))
-            RefreshRow(index, true);
+            ShowEntityEdit(index, true);
     mEditor.Redraw3D();
 }
 
 void W8LocationTriggersPage::RotateSelection(vl::Vec3 axis, float angle) {
-    if (mTransformTrigger < 0 || SelectedRows().empty())
+    if (TransformedEntity() < 0 || SelectedRows().empty())
         return;
     const std::int32_t index = SelectedData().front();
     if (mEditor.GetPVL().RotateTrigger(index, axis, angle))
-        RefreshRow(index, false);
+        ShowEntityEdit(index, false);
 }
 
 void W8LocationTriggersPage::ScaleSelection(vl::Vec3 scale) {
-    if (mTransformTrigger >= 0 && mEditor.GetPVL().ScaleTrigger(mTransformTrigger, scale))
-        RefreshRow(mTransformTrigger, false);
+    const std::int32_t index = TransformedEntity();
+    if (index >= 0 && mEditor.GetPVL().ScaleTrigger(index, scale))
+        ShowEntityEdit(index, false);
 }
 
 void W8LocationTriggersPage::PutPlanarFacesOnPlane(std::int32_t index) {
@@ -196,45 +167,36 @@ void W8LocationTriggersPage::PutPlanarFacesOnPlane(std::int32_t index) {
 }
 
 void W8LocationTriggersPage::EndTransform(int mode) {
-    if (mTransformTrigger < 0)
+    (void)mode;
+    if (TransformedEntity() < 0)
         return;
-    const std::int32_t first = mTransformTrigger;
-    mTransformTrigger = -1;
     // Inside the step, so that undo puts the faces back with the triggers.
     for (std::int32_t index : SelectedData())
         PutPlanarFacesOnPlane(index);
-    if (!EndUndoStep())
-        return;
-    ShowStepText(UndoOpForTransformModeWithData(mode), first);
-    mEditor.SetModified(true);
+    EndEntityTransform();
 }
 
 // ---- adding and storing ----
 
 bool W8LocationTriggersPage::LoadTrigger(int location, std::int32_t index, W8LocationTrigger& trigger) {
     CW8LevelPVL read;
-    const CW8LevelPVL* pvl = OtherLocationPvl(mEditor, location, read);
-    std::size_t size = 0;
-    const std::uint8_t* block = pvl ? pvl->GetTrigger(index, &size) : nullptr;
-    return block && trigger.ParseCopy(block, size) != 0;
+    const CW8LevelPVL* pvl = TriggerTraits::Source(mEditor, location, read);
+    return pvl && TriggerTraits::Read(*pvl, index, trigger);
 }
 
 std::int32_t W8LocationTriggersPage::AddTrigger(const W8LocationTrigger& trigger) {
-    mEditor.CommitPendingEdit();
     CW8LevelPVL& pvl = mEditor.GetPVL();
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpAddition, pvl.Triggers().count, kKind);
-    const std::int32_t index = pvl.InsertTrigger(-1, trigger, &mEditor.GetSTS(), mEditor.GetGameStore());
-    if (index < 0) {
-        undo.CancelStep();
+    Command command(*this, kOpAddition, pvl.Triggers().count, kKind);
+    const std::int32_t index =
+        command.IsOpen() ? pvl.InsertTrigger(-1, trigger, &mEditor.GetSTS(), mEditor.GetGameStore()) : -1;
+    if (index < 0)
         return -1;
-    }
     const bool planar = IsPlanar(trigger);
     if (planar)
         mEditor.GetOCT().AddPlanarTriggerFaces(trigger, pvl.GetTriggerPlanarOrdinal(index));
-    if (!EndUndoStep())
+    command.SetIndex(index);
+    if (!command.Done(Change::None))
         return -1;
-    ShowStepText(kOpAddition, index);
     mEditor.OnEntityInserted(index, kKind);
     std::vector<std::int32_t> selected = SelectedData();
     Fill();
@@ -242,7 +204,6 @@ std::int32_t W8LocationTriggersPage::AddTrigger(const W8LocationTrigger& trigger
         mEditor.NotifyPageOfType(kKind, kW8KindPhysicalWalls, nullptr, 0, kNoticeAdded);
     selected.push_back(index);
     SelectRowsByData(selected);
-    mEditor.SetModified(true);
     return index;
 }
 
@@ -315,24 +276,22 @@ bool W8LocationTriggersPage::StoreModifiedTrigger(std::int32_t index, const W8Lo
     if (!ReadTrigger(index, old))
         return false;
     const bool oldPlanar = IsPlanar(old), newPlanar = IsPlanar(trigger);
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpModification, index, kKind);
+    Command command(*this, kOpModification, index, kKind);
+    if (!command.IsOpen())
+        return false;
     if (oldPlanar && newPlanar)
         oct.UpdatePlanarTriggerFaces(trigger, pvl.GetTriggerPlanarOrdinal(index));
     else if (oldPlanar)
         oct.RemoveEntityFaces(pvl.GetTriggerPlanarOrdinal(index), nullptr);
-    if (!pvl.SetTrigger(index, trigger, &mEditor.GetSTS(), mEditor.GetGameStore())) {
-        undo.CancelStep();
+    if (!pvl.SetTrigger(index, trigger, &mEditor.GetSTS(), mEditor.GetGameStore()))
         return false;
-    }
     if (newPlanar && !oldPlanar)
         oct.AddPlanarTriggerFaces(trigger, pvl.GetTriggerPlanarOrdinal(index));
-    if (!EndUndoStep())
+    if (!command.Done(Change::None))
         return false;
-    ShowStepText(kOpModification, index);
     if (oldPlanar != newPlanar)
         mEditor.NotifyPageOfType(kKind, kW8KindPhysicalWalls, nullptr, 0, kNoticeChanged);
-    RefreshRow(index, false);
+    ShowEntityEdit(index, false);
     mEditor.Redraw3D();
     return true;
 }
@@ -366,17 +325,13 @@ bool W8LocationTriggersPage::DeleteTrigger(std::int32_t index) {
     if (!ReadTrigger(index, trigger))
         return false;
     const bool planar = IsPlanar(trigger);
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpDeletion, index, kKind);
+    Command command(*this, kOpDeletion, index, kKind);
+    if (!command.IsOpen())
+        return false;
     if (planar)
         mEditor.GetOCT().RemoveEntityFaces(pvl.GetTriggerPlanarOrdinal(index), nullptr);
-    if (!pvl.DeleteTrigger(index, &mEditor.GetSTS())) {
-        undo.CancelStep();
+    if (!pvl.DeleteTrigger(index, &mEditor.GetSTS()) || !command.Done(Change::None))
         return false;
-    }
-    if (!EndUndoStep())
-        return false;
-    ShowStepText(kOpDeletion, index);
     mEditor.OnEntityRemoved(index, kKind, false);
     if (planar)
         mEditor.NotifyPageOfType(kKind, kW8KindPhysicalWalls, nullptr, 0, kNoticeRemoved);
@@ -384,53 +339,23 @@ bool W8LocationTriggersPage::DeleteTrigger(std::int32_t index) {
 }
 
 int W8LocationTriggersPage::DeleteSelectedTriggers(bool ask) {
-    mEditor.CommitPendingEdit();
-    std::vector<std::int32_t> indices = SelectedData();
-    if (indices.empty() || (ask && !ConfirmDelete(indices.size() >= 2)))
-        return 0;
-    std::sort(indices.rbegin(), indices.rend());
-    int deleted = 0;
-    for (std::int32_t index : indices)
-        deleted += DeleteTrigger(index) ? 1 : 0;
-    if (deleted) {
-        SetSelectedRows({});
-        Fill();
-        mEditor.Redraw3D();
-        mEditor.SetModified(true);
-    }
-    return deleted;
+    return DeleteSelectedEntities(
+        ask, [this](std::int32_t index) { return DeleteTrigger(index); }, {},
+        [this] { SetSelectedRows({}); });
 }
 
 void W8LocationTriggersPage::PasteFromClipboard() {
     mEditor.CommitPendingEdit();
-    const W8EntityClipboard& clipboard = GetW8EntityClipboard();
-    if (clipboard.GetCopiedCount(kKind) == 0)
-        return;
-    SetSelectedRows({});
-    CW8LevelPVL read;
-    const CW8LevelPVL* source = OtherLocationPvl(mEditor, clipboard.GetCopiedLocation(), read);
-    if (!source)
-        return;
-    // Copies first: pasting into the source itself shifts nothing, but its bytes change under us.
-    std::vector<W8LocationTrigger> triggers;
-    for (std::int32_t index : clipboard.GetCopiedIndices()) {
-        std::size_t size = 0;
-        const std::uint8_t* block = source->GetTrigger(index, &size);
-        W8LocationTrigger trigger;
-        if (block && trigger.ParseCopy(block, size) != 0)
-            triggers.push_back(trigger);
-    }
     bool nameFailed = false;
-    for (W8LocationTrigger& trigger : triggers) {
+    PasteCopies<TriggerTraits>([&](W8LocationTrigger& trigger) {
         std::string name = trigger.GetName();
         // A name that cannot be raised to a free one is not pasted: two triggers of one name would
         // confuse the game.
-        if (!mEditor.GetPVL().MakeUniqueTriggerName(name) || !trigger.SetName(name)) {
+        if (!mEditor.GetPVL().MakeUniqueTriggerName(name) || !trigger.SetName(name))
             nameFailed = true;
-            continue;
-        }
-        AddTrigger(trigger);
-    }
+        else
+            AddTrigger(trigger);
+    });
     if (nameFailed)
         mEditor.ShowMessage(LoadResString(kIdsNonUniqueName), vl::kMbOk | vl::kMbIconWarning);
 }
@@ -506,12 +431,4 @@ std::vector<W8GoToEntry> W8LocationTriggersPage::EntitiesAffected(int row) const
     const std::set<std::string> names = ParseNameList(list.c_str(), list.size());
     return GoToEntries(const_cast<ILocationEditor&>(mEditor).GetPVL(),
                        std::vector<std::string>(names.begin(), names.end()));
-}
-
-void W8LocationTriggersPage::AfterReplay(bool undo, const W8LocationUndoStep& step) {
-    mTransformTrigger = -1;
-    Fill();
-    SelectRowAfterUndo(undo, step);
-    mEditor.RebuildLayer(kKind);
-    RequestSelectionSync();
 }

@@ -26,7 +26,7 @@ public:
     void SetPickTrigger(TriggerPicker pick) { mPickTrigger = std::move(pick); }
 
     // ---- the page contract ----
-    void UpdateContents() override;
+    void UpdateContents() override { ReloadList(); }
     bool IsMultiSelect() const override { return true; }
     // The maze's exit teleport, as one Addition step.
     std::int32_t AddMazeEntities(CW8LocationMazeGen& maze) override;
@@ -40,11 +40,11 @@ public:
     void EndTransform(int mode) override;
     void PasteFromClipboard() override;
     int GetTransformCaps(std::int32_t index) const override;
-    vl::Vec3 GetSelectionPosition() const override;
+    vl::Vec3 GetSelectionPosition() const override { return GetEntityPosition(FirstSelectedData()); }
     vl::Vec3 GetEntityPosition(std::int32_t index) const override;
     vl::Vec3 GetEntityScale(std::int32_t index) const override;
-    void UndoStep(const W8LocationUndoStep& step) override { AfterReplay(true, step); }
-    void RedoStep(const W8LocationUndoStep& step) override { AfterReplay(false, step); }
+    void UndoStep(const W8LocationUndoStep& step) override { ReplayListStep(true, step); }
+    void RedoStep(const W8LocationUndoStep& step) override { ReplayListStep(false, step); }
 
     // ---- the page's commands ----
     // A copy of the trigger at index of a location (this one, or another read from its file).
@@ -73,15 +73,13 @@ public:
 private:
     bool ReadTrigger(std::int32_t index, W8LocationTrigger& trigger) const;
     static bool IsPlanar(const W8LocationTrigger& trigger);
-    void Fill();
-    void RefreshRow(std::int32_t index, bool moved);
+    void Fill() override;
+    void RefreshRow(std::int32_t index) override;
     void PutPlanarFacesOnPlane(std::int32_t index);
     bool DeleteTrigger(std::int32_t index);
     bool CheckFaceBuffer() const;
-    void AfterReplay(bool undo, const W8LocationUndoStep& step);
     std::int32_t RowData(int row) const;
 
     EditTrigger mEditTrigger;
     TriggerPicker mPickTrigger;
-    std::int32_t mTransformTrigger = -1;
 };

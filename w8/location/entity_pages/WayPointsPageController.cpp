@@ -215,34 +215,18 @@ vl::Vec3 WayPointsPageController::GetSelectionPosition() const {
 
 void WayPointsPageController::BeginTransform(int mode) {
     mEditor.CommitPendingEdit();
-    if (mTransformPoint >= 0 || SelectedWayPoint() <= 0 || mode != kTransformMove)
-        return;
-    mTransformPoint = SelectedWayPoint();
-    W8Transform before;
-    before.vShift = GetEntityPosition(mTransformPoint);
-    mEditor.GetUndoStore().BeginStep(UndoOpForTransformMode(mode), mTransformPoint, kKind, before);
+    if (SelectedWayPoint() > 0 && mode == kTransformMove)
+        BeginEntityTransform(UndoOpForTransformMode(mode), true);
 }
 
 void WayPointsPageController::MoveSelection(vl::Vec3 delta) {
-    if (mTransformPoint < 0 || !mEditor.GetWPT().MoveWayPoint(mTransformPoint, delta))
+    const std::int32_t index = TransformedEntity();
+    if (index < 0 || !mEditor.GetWPT().MoveWayPoint(index, delta))
         return;
-    SetRow(FindRowByData(mTransformPoint), MakeRow(mEditor.GetWPT(), mTransformPoint));
+    SetRow(FindRowByData(index), MakeRow(mEditor.GetWPT(), index));
     FillLinks();
     mEditor.UpdateEntityIn3D(0, kKind);
-    mEditor.MoveEntityIn3D(mTransformPoint, kKind, GetEntityPosition(mTransformPoint));
-    mEditor.SetModified(true);
-}
-
-void WayPointsPageController::EndTransform(int mode) {
-    if (mTransformPoint < 0)
-        return;
-    const std::int32_t index = mTransformPoint;
-    mTransformPoint = -1;
-    W8Transform after;
-    after.vShift = GetEntityPosition(index);
-    if (!EndUndoStep(after))
-        return;
-    ShowStepText(UndoOpForTransformMode(mode), index);
+    mEditor.MoveEntityIn3D(index, kKind, GetEntityPosition(index));
     mEditor.SetModified(true);
 }
 
@@ -254,21 +238,17 @@ std::int32_t WayPointsPageController::AddWayPointRecord(const W8WayPoint& point)
     W8WayPoint record = point;
     record.firstLink = 0;
     const std::int32_t at = std::max(wpt.WayPointCount(), 1);
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpAddition, at, kKind);
-    const int index = wpt.InsertWayPoint(at, record);
-    if (index < 0) {
-        undo.CancelStep();
+    Command command(*this, kOpAddition, at, kKind);
+    const int index = command.IsOpen() ? wpt.InsertWayPoint(at, record) : -1;
+    if (index < 0)
         return -1;
-    }
-    if (!EndUndoStep())
+    command.SetIndex(index);
+    if (!command.Done(Change::None))
         return -1;
-    ShowStepText(kOpAddition, index);
     mEditor.UpdateEntityIn3D(0, kKind);
     mEditor.OnEntityInserted(index, kKind);
     mRemembered = index;
     FillAfterCountChange(index, 1);
-    mEditor.SetModified(true);
     return index;
 }
 
@@ -309,23 +289,14 @@ bool WayPointsPageController::ModifyWayPoint(int row) {
     const std::int32_t index = Rows()[std::size_t(row)].data;
     CW8LevelWPT& wpt = mEditor.GetWPT();
     W8WayPoint point = wpt.GetWayPoint(index);
-    if (!mEditPoint(point))
+    if (!mEditPoint(point) ||
+        !RunCommand(kOpModification, index, Change::None, [&] { return wpt.SetWayPoint(index, point); }))
         return false;
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpModification, index, kKind);
-    if (!wpt.SetWayPoint(index, point)) {
-        undo.CancelStep();
-        return false;
-    }
-    if (!EndUndoStep())
-        return false;
-    ShowStepText(kOpModification, index);
     SetRow(row, MakeRow(wpt, index));
     FillLinks();
     mEditor.UpdateEntityIn3D(0, kKind);
     mEditor.UpdateEntityIn3D(index, kKind);
     mEditor.Redraw3D();
-    mEditor.SetModified(true);
     return true;
 }
 
@@ -334,20 +305,13 @@ bool WayPointsPageController::DeleteWayPoint(int row, bool ask) {
     if (row < 0 || std::size_t(row) >= Rows().size() || (ask && !ConfirmDelete(false)))
         return false;
     const std::int32_t index = Rows()[std::size_t(row)].data;
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpDeletion, index, kKind);
     std::vector<int> links;
     std::vector<W8WayLink> removed;
-    if (!mEditor.GetWPT().DeleteWayPoint(index, links, removed)) {
-        undo.CancelStep();
+    if (!RunCommand(kOpDeletion, index, Change::None,
+                    [&] { return mEditor.GetWPT().DeleteWayPoint(index, links, removed); }))
         return false;
-    }
-    if (!EndUndoStep())
-        return false;
-    ShowStepText(kOpDeletion, index);
     mEditor.UpdateEntityIn3D(0, kKind);
     mEditor.OnEntityRemoved(index, kKind, false);
-    mEditor.SetModified(true);
     mRemembered = index;
     FillAfterCountChange(index, -1);
     return true;
@@ -389,19 +353,19 @@ std::int32_t WayPointsPageController::AddLinkRecord(const W8WayLink& link, bool 
             mEditor.ShowMessage(LoadResString(kIdsTooManyLinks), vl::kMbIconInformation);
         return -1;
     }
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
     const int extra[2] = {link.from, 0};
-    undo.BeginStep(kOpLinkAddition, wpt.LinkCount(), kKind, {}, extra);
+    Command command(*this, kOpLinkAddition, wpt.LinkCount(), kKind, true, {}, extra);
+    if (!command.IsOpen())
+        return -1;
     const int index = wpt.AddLink(link);
     if (index < 0) {
-        undo.CancelStep();
         if (interactive)
             mEditor.ShowMessage(LoadResString(kIdsTooManyLinks), vl::kMbIconInformation);
         return -1;
     }
-    if (!EndUndoStep())
+    command.SetIndex(index);
+    if (!command.Done(Change::None))
         return -1;
-    ShowStepText(kOpLinkAddition, index);
     FillLinks();
     for (std::size_t r = 0; r < mLinkRows.size(); ++r)
         if (mLinkRows[r].data == index && mLinkRows[r].image == kOutgoingImage)
@@ -409,7 +373,6 @@ std::int32_t WayPointsPageController::AddLinkRecord(const W8WayLink& link, bool 
     NotifyRowsChanged();
     mEditor.UpdateEntityIn3D(0, kKind);
     mEditor.Redraw3D();
-    mEditor.SetModified(true);
     return index;
 }
 
@@ -422,20 +385,13 @@ bool WayPointsPageController::ModifyLink(int row) {
     W8WayLink link = wpt.GetLink(index);
     if (!mEditLink(link))
         return false;
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
     const int extra[2] = {SelectedWayPoint(), 0};
-    undo.BeginStep(kOpLinkModification, index, kKind, {}, extra);
-    if (!wpt.SetLink(index, link)) {
-        undo.CancelStep();
+    Command command(*this, kOpLinkModification, index, kKind, true, {}, extra);
+    if (!command.IsOpen() || !wpt.SetLink(index, link) || !command.Done(Change::None))
         return false;
-    }
-    if (!EndUndoStep())
-        return false;
-    ShowStepText(kOpLinkModification, index);
     mLinkRows[std::size_t(row)] =
         MakeLinkRow(wpt, index, mLinkRows[std::size_t(row)].image == kOutgoingImage);
     NotifyRowsChanged();
-    mEditor.SetModified(true);
     // The dialog may have given the link other ends.
     mEditor.UpdateEntityIn3D(0, kKind);
     mEditor.Redraw3D();
@@ -451,17 +407,10 @@ bool WayPointsPageController::DeleteLink(int row, bool ask) {
                    vl::kMbYesNoCancel) != vl::kIdYes)
         return false;
     const std::int32_t index = mLinkRows[std::size_t(row)].data;
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
     const int extra[2] = {SelectedWayPoint(), 0};
-    undo.BeginStep(kOpLinkDeletion, index, kKind, {}, extra);
-    if (!mEditor.GetWPT().DeleteLink(index)) {
-        undo.CancelStep();
+    Command command(*this, kOpLinkDeletion, index, kKind, true, {}, extra);
+    if (!command.IsOpen() || !mEditor.GetWPT().DeleteLink(index) || !command.Done(Change::None))
         return false;
-    }
-    if (!EndUndoStep())
-        return false;
-    ShowStepText(kOpLinkDeletion, index);
-    mEditor.SetModified(true);
     FillLinks();
     mEditor.UpdateEntityIn3D(0, kKind);
     mEditor.Redraw3D();
@@ -522,8 +471,10 @@ void WayPointsPageController::PasteFromClipboard() {
 std::int32_t WayPointsPageController::AddMazeEntities(CW8LocationMazeGen& maze) {
     mEditor.CommitPendingEdit();
     CW8LevelWPT& wpt = mEditor.GetWPT();
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    undo.BeginStep(kOpMassiveChange, -1, kKind);
+    Command command(*this, kOpMassiveChange, -1, kKind);
+    if (!command.IsOpen())
+        return -1;
+    command.KeepStatusLine();
     const int cols = maze.m_info.nWidth, rows = maze.m_info.nHeight;
     const auto cell = [&maze](int c, int r) { return maze.GetCell(c, r); };
     const auto open = [](std::int32_t v, std::int32_t bits) {
@@ -609,17 +560,16 @@ std::int32_t WayPointsPageController::AddMazeEntities(CW8LocationMazeGen& maze) 
         if (!links.empty())
             wpt.AddLinkPairs(links);
     }
-    if (!EndUndoStep())
+    if (!command.Done(Change::None))
         return -1;
     Reload();
-    mEditor.SetModified(true);
     return -1;
 }
 
 // ---- undo ----
 
 void WayPointsPageController::AfterReplay(bool undo, const W8LocationUndoStep& step) {
-    mTransformPoint = -1;
+    ForgetTransform();
     mEditor.RebuildLayer(kKind);
     const bool linkStep = step.operation == kOpLinkAddition || step.operation == kOpLinkDeletion ||
                           step.operation == kOpLinkModification;

@@ -59,7 +59,7 @@ public:
     int GetEntityKind() const override { return kKind; }
     bool HasEntityList() const override { return true; }
     void BeginTransform(int mode) override;
-    void EndTransform(int mode) override;
+    void EndTransform(int mode) override { (void)mode, EndEntityTransform(); }
     void PasteFromClipboard() override;
     int GetTransformCaps(std::int32_t index) const override;
     vl::Vec3 GetSelectionPosition() const override;
@@ -94,7 +94,7 @@ public:
     static W8PageRow MakeLinkRow(const CW8LevelWPT& wpt, int link, bool outgoing);
 
 private:
-    void Fill();
+    void Fill() override;
     // The rows after the way point at index was taken out (delta -1) or put back (+1), then the
     // remembered row selected.
     void FillAfterCountChange(std::int32_t index, int delta);
@@ -112,5 +112,4 @@ private:
     std::vector<W8PageRow> mLinkRows;
     std::vector<int> mLinkSelected;
     std::int32_t mRemembered = -1;
-    std::int32_t mTransformPoint = -1;
 };

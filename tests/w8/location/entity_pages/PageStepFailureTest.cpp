@@ -1,5 +1,6 @@
 // Every page ends its undo steps the same way: when the step's undo images cannot be written, the edit is
-// taken back, the page says so and shows the files as they are.
+// taken back, the page says so and shows the files as they are. A step that cannot even be opened (a change
+// made outside any step could not be recorded first) makes no change at all.
 
 #include "tests/fixtures/LocationEditorHarness.h"
 #include "w8/levels/W8LevelWPT.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,19 +48,12 @@ template <typename Page> Page& As(W8LocationPageController& page) {
     return static_cast<Page&>(page);
 }
 
-TEST(LocationPages, AStepWhoseUndoDataCannotBeWrittenIsReportedAndTakenBack) {
-    const FailingStepCase cases[] = {
+// Commands of several pages and files, with the cases each test adds.
+std::vector<FailingStepCase> Commands(std::vector<FailingStepCase> more) {
+    std::vector<FailingStepCase> cases = {
         {"cubes: add", Make<W8LocationCubesPage>(), [](W8LocationPageController&) {},
          [](W8LocationPageController& p, FakeLocationEditor&) {
              return As<W8LocationCubesPage>(p).AddCube(W8LocationCubesPage::NewCubeRecord({})) < 0;
-         }},
-        {"lights: move", Make<W8LocationLightsPage>(),
-         [](W8LocationPageController& p) { p.SelectEntity(0, 19, -1, -1); },
-         [](W8LocationPageController& p, FakeLocationEditor&) {
-             p.BeginTransform(kTransformMove);
-             p.MoveSelection({0.5f, 0, 0});
-             p.EndTransform(kTransformMove);
-             return true;
          }},
         {"dynamic objects: delete", Make<W8LocationObjectsPage>(int(kW8KindDynamicObject)),
          [](W8LocationPageController& p) { p.SelectEntity(0, kW8KindDynamicObject, -1, -1); },
@@ -76,9 +71,24 @@ TEST(LocationPages, AStepWhoseUndoDataCannotBeWrittenIsReportedAndTakenBack) {
              return !As<PhysicalWallsController>(p).ReverseSelectedFaces();
          }},
     };
+    cases.insert(cases.end(), more.begin(), more.end());
+    return cases;
+}
+
+TEST(LocationPages, AStepWhoseUndoDataCannotBeWrittenIsReportedAndTakenBack) {
+    const std::vector<FailingStepCase> cases = Commands({
+        {"lights: move", Make<W8LocationLightsPage>(),
+         [](W8LocationPageController& p) { p.SelectEntity(0, 19, -1, -1); },
+         [](W8LocationPageController& p, FakeLocationEditor&) {
+             p.BeginTransform(kTransformMove);
+             p.MoveSelection({0.5f, 0, 0});
+             p.EndTransform(kTransformMove);
+             return true;
+         }},
+    });
     for (const FailingStepCase& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeLocationEditor editor(std::string("failing-step-") + std::to_string(&c - cases));
+        FakeLocationEditor editor(std::string("failing-step-") + std::to_string(&c - cases.data()));
         std::unique_ptr<W8LocationPageController> page = c.make(editor);
         page->SetVisible(true);
         page->UpdateContents();
@@ -95,6 +105,77 @@ TEST(LocationPages, AStepWhoseUndoDataCannotBeWrittenIsReportedAndTakenBack) {
         EXPECT_NE(editor.messages.back().find(L"undo data could not be written"), std::wstring::npos);
         EXPECT_EQ(editor.statusTexts.size(), statuses) << "no step is named as performed";
         EXPECT_EQ(editor.GetUndoStore().GetStepCount(), 0u);
+    }
+}
+
+void AddCubeAndSelect(W8LocationPageController& page) {
+    auto& cubes = As<W8LocationCubesPage>(page);
+    const std::int32_t cube = cubes.AddCube(W8LocationCubesPage::NewCubeRecord({}));
+    ASSERT_GE(cube, 0);
+    cubes.SelectEntity(cube, kW8KindCube, -1, -1);
+}
+
+// Opening a step first records a change made outside any step; when that cannot be written, the history
+// puts that change back and the command must not make its own change outside the history.
+TEST(LocationPages, ACommandWhoseStepCannotOpenChangesNothingAndSaysSo) {
+    const std::vector<FailingStepCase> cases = Commands({
+        {"cubes: modify",
+         [](FakeLocationEditor& editor) {
+             auto page = std::make_unique<W8LocationCubesPage>(editor);
+             page->SetEditCube([](W8LocationCubesPage::Record& record, std::int32_t) {
+                 W8LocationCubesPage::SetRecordExtent(record, {3, 3, 3});
+                 return true;
+             });
+             return page;
+         },
+         [](W8LocationPageController& p) { AddCubeAndSelect(p); },
+         [](W8LocationPageController& p, FakeLocationEditor&) {
+             return !As<W8LocationCubesPage>(p).ModifyCube(0);
+         }},
+        {"lights: delete", Make<W8LocationLightsPage>(),
+         [](W8LocationPageController& p) {
+             // A light of the demo location that is not its sun.
+             const std::vector<W8LocationLight>& lights = p.Editor().GetPVL().Lights();
+             const auto light = std::find_if(lights.begin(), lights.end(),
+                                             [](const W8LocationLight& l) { return !l.IsSunLight(); });
+             ASSERT_NE(light, lights.end());
+             p.SelectEntity(std::int32_t(light - lights.begin()), 19, -1, -1);
+         },
+         [](W8LocationPageController& p, FakeLocationEditor& editor) {
+             editor.answers = {vl::kIdYes};
+             return !As<W8LocationLightsPage>(p).DeleteLight(p.SelectedRows().front(), true);
+         }},
+        {"cubes: move", Make<W8LocationCubesPage>(), [](W8LocationPageController& p) { AddCubeAndSelect(p); },
+         [](W8LocationPageController& p, FakeLocationEditor&) {
+             p.BeginTransform(kTransformMove);
+             p.MoveSelection({0.5f, 0, 0});
+             p.EndTransform(kTransformMove);
+             return true;
+         }},
+    });
+    for (const FailingStepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeLocationEditor editor(std::string("unopened-step-") + std::to_string(&c - cases.data()));
+        std::unique_ptr<W8LocationPageController> page = c.make(editor);
+        page->SetVisible(true);
+        page->UpdateContents();
+        c.prepare(*page);
+        const auto files = editor.Files();
+        const std::size_t steps = editor.GetUndoStore().GetStepCount();
+        // A change outside any step, as a page's direct edit leaves one.
+        ASSERT_TRUE(
+            editor.GetSTS().InsertCube(editor.GetSTS().CubeCount(), W8LocationCubesPage::NewCubeRecord({})));
+        editor.messages.clear();
+        static_cast<W8UndoMemoryBackend&>(editor.GetUndoStore().Backend()).failWrites = 1;
+        EXPECT_TRUE(c.edit(*page, editor)) << "the page's result says the edit was made";
+        EXPECT_EQ(editor.Files(), files);
+        ASSERT_FALSE(editor.messages.empty());
+        EXPECT_NE(editor.messages.back().find(L"undo data could not be written"), std::wstring::npos);
+        EXPECT_EQ(editor.GetUndoStore().GetStepCount(), steps);
+        // Once its images can be written, the same command is one step.
+        c.edit(*page, editor);
+        EXPECT_NE(editor.Files(), files);
+        EXPECT_EQ(editor.GetUndoStore().GetStepCount(), steps + 1);
     }
 }
 
