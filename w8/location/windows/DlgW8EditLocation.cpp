@@ -18,6 +18,7 @@
 #include "platform/MsvcRand.h"
 #include "platform/TickCount.h"
 #include "platform/windows/Bitmaps.h"
+#include "platform/windows/WxMessageBox.h"
 #include "render/RenderWindow.h"
 #include "render/W83DMesh.h"
 #include "render/windows/RenderCanvas.h"
@@ -1964,7 +1965,7 @@ bool CDlgW8EditLocation::DispatchCommand(int id, int code) {
         if (!SelectEntity(this, kEntityLocation, false, picked) || picked < 0 ||
             picked == mModel->GetLocation() || !mModel->Store())
             return true;
-        CloneLocation(*mModel->Store(), mModel->GetLocation(), picked);
+        CloneLocation(*mModel->Store(), mModel->GetLocation(), picked, vl::BoxAsk());
         LoadLocation(true);
         return true;
     }
