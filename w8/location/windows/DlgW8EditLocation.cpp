@@ -1707,7 +1707,7 @@ void CDlgW8EditLocation::FindUnusedTextures() {
         unused = FindUnusedLevelTextures(*store, mModel->GetLocation(), mModel->GetPVL(), mModel->GetLVL());
     }
     OfferUnusedTextureFiles(*store, CW8GameStore::kLevelsArchive,
-                            BuildLevelBitmapsPath(mModel->GetLocation()), unused);
+                            BuildLevelBitmapsPath(mModel->GetLocation()), unused, vl::BoxAsk());
 }
 
 void CDlgW8EditLocation::ExportTerrain() {
