@@ -78,11 +78,11 @@ int COpenWindowList::CloseAll() {
         Window window = mWindows[1];
         bool refused = false;
         if (mOps.isEnabled && !mOps.isEnabled(window)) {
-            vl::ShowMessageBox(LoadResString(kIdsModalDialogOpen), vl::kMbIconInformation);
+            vl::Ask(mOps.tell, LoadResString(kIdsModalDialogOpen), vl::kMbIconInformation);
             refused = true;
         }
         if (mOps.hasUnappliedChanges && mOps.hasUnappliedChanges(window)) {
-            vl::ShowMessageBox(LoadResString(kIdsUnappliedChanges), vl::kMbIconInformation);
+            vl::Ask(mOps.tell, LoadResString(kIdsUnappliedChanges), vl::kMbIconInformation);
             refused = true;
         }
         if (refused) {

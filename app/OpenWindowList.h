@@ -7,6 +7,8 @@
 // it, destroy it) goes through WindowOps, which the window layer installs, so the rules here are tested
 // without a display.
 
+#include "platform/MessageBox.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -25,6 +27,8 @@ public:
         // Destroys the window; a destroyed window removes itself from the list.
         std::function<void(Window)> destroy;
         std::function<void(Window, unsigned, std::uintptr_t, std::intptr_t)> post;
+        // Tells why the windows cannot all be closed: the message box.
+        vl::MessageAsk tell;
     };
 
     static constexpr unsigned kIdsModalDialogOpen = 975;

@@ -102,7 +102,7 @@ int DeleteTextureFiles(CW8GameStore& store, const std::wstring& archive, const s
 }
 
 void RunFindUnusedItemTextures(CGameData& data, const ModelTextureCollector& collect,
-                               const IflListReader& readIfl) {
+                               const IflListReader& readIfl, const vl::MessageAsk& ask) {
     CW8GameStore* store = data.GetW8Store().get();
     if (!store)
         return;
@@ -110,21 +110,21 @@ void RunFindUnusedItemTextures(CGameData& data, const ModelTextureCollector& col
     const std::wstring folder = L"items3d\\bitmaps\\";
     const std::set<std::string> used = CollectModelTextures(*store, archive, L"items3d\\", L".itm", collect);
     OfferUnusedTextureFiles(*store, archive, folder,
-                            FindUnusedTextureFiles(*store, archive, folder, used, readIfl));
+                            FindUnusedTextureFiles(*store, archive, folder, used, readIfl), ask);
 }
 
 void OfferUnusedTextureFiles(CW8GameStore& store, const std::wstring& archive, const std::wstring& folder,
-                             const std::vector<std::wstring>& unused) {
+                             const std::vector<std::wstring>& unused, const vl::MessageAsk& ask) {
     if (unused.empty()) {
-        vl::ShowMessageBox(LoadResString(kIdsNoUnused), vl::kMbIconInformation);
+        vl::Ask(ask, LoadResString(kIdsNoUnused), vl::kMbIconInformation);
         return;
     }
     const std::wstring question = vl::FormatW(LoadResString(kIdsUnusedFound), int(unused.size()),
                                               JoinUnusedTextureNames(unused).c_str()) +
                                   L"\n\n" + LoadResString(kIdsAskDelete);
-    if (vl::ShowMessageBox(question, vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
+    if (vl::Ask(ask, question, vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
         return;
     const int deleted = DeleteTextureFiles(store, archive, folder, unused);
-    vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsDeleted), deleted, int(unused.size())),
-                       vl::kMbIconInformation);
+    vl::Ask(ask, vl::FormatW(LoadResString(kIdsDeleted), deleted, int(unused.size())),
+            vl::kMbIconInformation);
 }

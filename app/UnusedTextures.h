@@ -2,6 +2,8 @@
 // Finding and deleting the loose texture files of a W8 archive folder that no model uses. The model and
 // picture-list formats live above this library, so the caller lends their readers.
 
+#include "platform/MessageBox.h"
+
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -35,11 +37,11 @@ int DeleteTextureFiles(CW8GameStore& store, const std::wstring& archive, const s
                        const std::vector<std::wstring>& names);
 
 // The question over the unused files (or the notice that there are none) and, on Yes, their deletion and
-// the count deleted.
+// the count deleted; asked and told through the window's asker.
 void OfferUnusedTextureFiles(CW8GameStore& store, const std::wstring& archive, const std::wstring& folder,
-                             const std::vector<std::wstring>& unused);
+                             const std::vector<std::wstring>& unused, const vl::MessageAsk& ask);
 
 // "Find Unused Items' Texture Files": the item models' textures, the unused files of "items3d\bitmaps\"
 // listed, and on Yes deleted.
 void RunFindUnusedItemTextures(CGameData& data, const ModelTextureCollector& collect,
-                               const IflListReader& readIfl);
+                               const IflListReader& readIfl, const vl::MessageAsk& ask);

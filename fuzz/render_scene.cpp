@@ -70,8 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NullSurface surface;
     W83DDeviceManager manager(
         std::make_unique<W83DRecordingAdapter>(),
-        [](W83DDevice*) { return std::make_unique<W83DCountingTextureManager>(nullptr); },
-        [](HRESULT3D, const std::wstring&) {});
+        [](W83DDevice*) { return std::make_unique<W83DCountingTextureManager>(nullptr); }, vl::MessageAsk{});
     {
         CRenderWindowDX window(surface, 64, 48, manager);
         window.ModifyFlags(r.Word() | 0x10, 0);

@@ -90,7 +90,7 @@ void ImportParticle(int index, const std::vector<std::uint8_t>& file) {
     source.level = level;
     source.index = index;
     MonModelEditController::ParticleRecord record{};
-    (void)model->ImportParticle(store, source, record);
+    (void)model->ImportParticle(store, source, record, {});
     std::error_code ec;
     fs::remove(loose, ec);
 }

@@ -40,6 +40,10 @@ int ShowMessageBox(const std::wstring& text, unsigned style, const std::wstring&
     return DefaultAnswer(style);
 }
 
+int Ask(const MessageAsk& ask, const std::wstring& text, unsigned style) {
+    return ask ? ask(text, style) : DefaultAnswer(style);
+}
+
 int PreselectedAnswer(unsigned style) {
     const unsigned second = style & kMbDefButtonMask;
     switch (style & kMbButtonMask) {

@@ -37,4 +37,11 @@ int ShowMessageBox(const std::wstring& text, unsigned style = kMbOk, const std::
 // The answer of the button that has the focus when the box opens (Enter picks it).
 int PreselectedAnswer(unsigned style);
 
+// How windowless code (formats, controllers) puts a message or a question to the user: the window that
+// uses it provides the asker, which shows a box with the text and style and returns its answer.
+using MessageAsk = std::function<int(const std::wstring& text, unsigned style)>;
+// The asker's answer; without an asker nothing is shown and a question gets the answer that changes
+// nothing.
+int Ask(const MessageAsk& ask, const std::wstring& text, unsigned style);
+
 } // namespace vl

@@ -11,19 +11,15 @@ std::wstring FormatDirectXError(HRESULT3D hr, const std::wstring& caption) {
                        ResultName3D(hr), ResultDescription3D(hr));
 }
 
-void ShowDirectXError(HRESULT3D hr, const std::wstring& caption) {
-    vl::ShowMessageBox(FormatDirectXError(hr, caption), vl::kMbOk | vl::kMbIconError);
-}
-
 W83DDeviceManager::W83DDeviceManager(std::unique_ptr<W83DAdapter> adapter, TextureManagerFactory textures,
-                                     W83DErrorReporter report)
-    : mAdapter(std::move(adapter)), mTextures(std::move(textures)), mReport(std::move(report)) {
+                                     vl::MessageAsk ask)
+    : mAdapter(std::move(adapter)), mTextures(std::move(textures)), mAsk(std::move(ask)) {
     if (!mAdapter)
         return;
     std::int32_t format = 0;
     const HRESULT3D hr = mAdapter->GetDisplayFormat(format);
-    if (!Succeeded3D(hr) && mReport)
-        mReport(hr, L"W83DDeviceManager::GetDevice ... GetAdapterDisplayMode()");
+    if (!Succeeded3D(hr))
+        ReportError(hr, L"W83DDeviceManager::GetDevice ... GetAdapterDisplayMode()");
     for (std::int32_t type = 16; type >= 1; --type) {
         std::uint32_t qualities = 0;
         if (Succeeded3D(mAdapter->CheckMultiSample(format, type, qualities)))
@@ -33,6 +29,10 @@ W83DDeviceManager::W83DDeviceManager(std::unique_ptr<W83DAdapter> adapter, Textu
 }
 
 W83DDeviceManager::~W83DDeviceManager() = default;
+
+void W83DDeviceManager::ReportError(HRESULT3D hr, const std::wstring& caption) const {
+    vl::Ask(mAsk, FormatDirectXError(hr, caption), vl::kMbOk | vl::kMbIconError);
+}
 
 void W83DDeviceManager::ApplyDefaultStates(W83DDevice& device) {
     device.SetRenderState(D3DRS_ZENABLE, 1);
@@ -57,8 +57,8 @@ bool W83DDeviceManager::AcquireDevice(int width, int height, W83DDevice** device
         return false;
     std::int32_t format = 0;
     HRESULT3D hr = mAdapter->GetDisplayFormat(format);
-    if (!Succeeded3D(hr) && mReport)
-        mReport(hr, L"W83DDeviceManager::GetDevice ... GetAdapterDisplayMode()");
+    if (!Succeeded3D(hr))
+        ReportError(hr, L"W83DDeviceManager::GetDevice ... GetAdapterDisplayMode()");
     const W83DSettings& settings = GetW83DSettings();
     parameters = W83DPresentParameters{};
     parameters.backBufferFormat = format;
@@ -84,8 +84,7 @@ bool W83DDeviceManager::AcquireDevice(int width, int height, W83DDevice** device
             break;
     }
     if (!made) {
-        if (mReport)
-            mReport(hr, L"W83DDeviceManager::GetDevice ... CreateDevice()");
+        ReportError(hr, L"W83DDeviceManager::GetDevice ... CreateDevice()");
         mAdapter->DestroyDeviceWindow(window);
         return false;
     }
@@ -116,7 +115,7 @@ bool W83DDeviceManager::ResetDevice(W83DDevice* device, W83DPresentParameters& p
     if (hr == D3DERR_DEVICELOST)
         return false;
     if (hr == D3DERR_DRIVERINTERNALERROR) {
-        vl::ShowMessageBox(LoadResString(59), vl::kMbOk | vl::kMbIconError);
+        vl::Ask(mAsk, LoadResString(59), vl::kMbOk | vl::kMbIconError);
         return false;
     }
     if (!Succeeded3D(hr))
@@ -202,12 +201,13 @@ void InstallW83DRenderSystemGL(W83DRenderSystemParts parts) {
 }
 
 W83DDeviceManager& GetW83DDeviceManagerGL() {
-    static W83DDeviceManager manager(InstalledParts().adapter ? InstalledParts().adapter()
-                                                              : std::make_unique<W83DRecordingAdapter>(),
-                                     [](W83DDevice* device) -> std::unique_ptr<W83DTextureManager> {
-                                         if (InstalledParts().textures)
-                                             return InstalledParts().textures(device);
-                                         return std::make_unique<W83DCountingTextureManager>(nullptr);
-                                     });
+    static W83DDeviceManager manager(
+        InstalledParts().adapter ? InstalledParts().adapter() : std::make_unique<W83DRecordingAdapter>(),
+        [](W83DDevice* device) -> std::unique_ptr<W83DTextureManager> {
+            if (InstalledParts().textures)
+                return InstalledParts().textures(device);
+            return std::make_unique<W83DCountingTextureManager>(nullptr);
+        },
+        InstalledParts().ask);
     return manager;
 }

@@ -4,6 +4,7 @@
 // the 3D settings refuse changes while any exists. The driver below is an adapter: the OpenGL canvas layer
 // in the program, the recording adapter in tests.
 
+#include "platform/MessageBox.h"
 #include "render/W83DDevice.h"
 #include "render/W83DRecordingDevice.h"
 #include "render/W83DTextureManager.h"
@@ -28,18 +29,17 @@ public:
     virtual void DestroyDeviceWindow(std::uintptr_t window) = 0;
 };
 
-// Shown for a failed driver call: the caption, the code, its name and its description.
-using W83DErrorReporter = std::function<void(HRESULT3D hr, const std::wstring& caption)>;
-void ShowDirectXError(HRESULT3D hr, const std::wstring& caption);
+// The text told for a failed driver call: the caption, the code, its name and its description.
 std::wstring FormatDirectXError(HRESULT3D hr, const std::wstring& caption);
 
 class W83DDeviceManager {
 public:
     using TextureManagerFactory = std::function<std::unique_ptr<W83DTextureManager>(W83DDevice*)>;
 
-    // The adapter may be null: no render system, every request fails quietly.
+    // The adapter may be null: no render system, every request fails quietly. Failed driver calls are told
+    // to ask, the window that shows the views, in error boxes.
     W83DDeviceManager(std::unique_ptr<W83DAdapter> adapter, TextureManagerFactory textures,
-                      W83DErrorReporter report = ShowDirectXError);
+                      vl::MessageAsk ask);
     ~W83DDeviceManager();
     W83DDeviceManager(const W83DDeviceManager&) = delete;
     W83DDeviceManager& operator=(const W83DDeviceManager&) = delete;
@@ -67,7 +67,9 @@ private:
     };
     std::unique_ptr<W83DAdapter> mAdapter;
     TextureManagerFactory mTextures;
-    W83DErrorReporter mReport;
+    void ReportError(HRESULT3D hr, const std::wstring& caption) const;
+
+    vl::MessageAsk mAsk;
     std::map<W83DDevice*, Record> mRecords;
     std::vector<std::pair<std::int32_t, std::uint32_t>> mMultiSamples;
 };
@@ -106,5 +108,7 @@ struct W83DRenderSystemParts {
     std::function<std::unique_ptr<W83DAdapter>()> adapter;
     // The texture managers the devices get (uploads of the render system); without one they only count.
     W83DDeviceManager::TextureManagerFactory textures;
+    // Who is told of failed driver calls: the window layer's message box; without it nobody is.
+    vl::MessageAsk ask;
 };
 void InstallW83DRenderSystemGL(W83DRenderSystemParts parts);

@@ -2,6 +2,7 @@
 
 #include "app/OpenWindowList.h"
 #include "platform/windows/Dialog.h"
+#include "platform/windows/WxMessageBox.h"
 
 #include <wx/dialog.h>
 #include <wx/toplevel.h>
@@ -58,6 +59,7 @@ void InstallWxOpenWindowOps(COpenWindowList& list) {
     ops.post = [](COpenWindowList::Window w, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
         vl::PostAppMessage(AsWindow(w), message, wParam, lParam);
     };
+    ops.tell = vl::BoxAsk();
     list.SetWindowOps(std::move(ops));
 }
 

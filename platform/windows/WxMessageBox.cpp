@@ -127,4 +127,8 @@ void InstallWxMessageBox() {
     SetMessageBoxHandler(ShowWxMessageBox);
 }
 
+MessageAsk BoxAsk() {
+    return [](const std::wstring& text, unsigned style) { return ShowMessageBox(text, style); };
+}
+
 } // namespace vl

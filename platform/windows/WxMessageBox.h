@@ -1,12 +1,16 @@
 #pragma once
 // Puts the real message box under the windowless ShowMessageBox.
 
+#include "platform/MessageBox.h"
+
 #include <string>
 
 class wxWindow;
 
 namespace vl {
 void InstallWxMessageBox();
+// The asker a window gives the windowless code it drives: the message box, as ShowMessageBox shows it.
+MessageAsk BoxAsk();
 // The real box: the toolkit's message box, or for a plain OK box whose text is too tall for the screen, a
 // box whose text scrolls (CLongMessageDialog).
 int ShowWxMessageBox(const std::wstring& text, const std::wstring& caption, unsigned style);

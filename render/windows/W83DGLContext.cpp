@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "platform/windows/WxMessageBox.h"
 #include "render/W83DSettings.h"
 #include "render/windows/OpenGLDevice.h"
 
@@ -386,5 +387,6 @@ void InstallOpenGLRenderSystem() {
         return;
     installed = true;
     InstallW83DRenderSystemGL({[] { return std::make_unique<W83DAdapterGL>(); },
-                               [](W83DDevice*) { return std::make_unique<W83DTextureManagerGL>(nullptr); }});
+                               [](W83DDevice*) { return std::make_unique<W83DTextureManagerGL>(nullptr); },
+                               vl::BoxAsk()});
 }

@@ -23,6 +23,10 @@ struct FakeWindows {
         ops.post = [this](void* w, unsigned message, std::uintptr_t, std::intptr_t) {
             posted.push_back({Id(w), message});
         };
+        ops.tell = [this](const std::wstring& text, unsigned) {
+            told.push_back(text);
+            return int(vl::kIdOk);
+        };
         list.SetWindowOps(ops);
     }
     static void* W(int id) { return reinterpret_cast<void*>(std::intptr_t(id)); }
@@ -32,6 +36,7 @@ struct FakeWindows {
     COpenWindowList& list;
     std::vector<int> raised, destroyed;
     std::vector<std::pair<int, unsigned>> posted;
+    std::vector<std::wstring> told;
     std::map<int, bool> modal, unapplied;
     bool forgetful = false;
 };
@@ -113,7 +118,8 @@ TEST(OpenWindowList, CloseAllStopsAtAnEditorThatRefusesAndBringsItForward) {
         });
         EXPECT_EQ(list.CloseAll(), 0);
         vl::SetMessageBoxHandler({});
-        EXPECT_EQ(shown, c.messages);
+        EXPECT_EQ(fake.told, c.messages);
+        EXPECT_TRUE(shown.empty()) << "the list shows nothing itself";
         EXPECT_EQ(fake.destroyed, (std::vector<int>{A})); // the editor before it is already closed
         EXPECT_EQ(fake.Current(), B);
         EXPECT_EQ(fake.raised.back(), B);

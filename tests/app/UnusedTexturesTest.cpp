@@ -60,7 +60,17 @@ protected:
             return answer;
         });
     }
-    void TearDown() override { vl::SetMessageBoxHandler(previous); }
+    void TearDown() override {
+        vl::SetMessageBoxHandler(previous);
+        EXPECT_TRUE(shown.empty()) << "the command shows nothing itself";
+    }
+    // The window's asker: records the texts and gives the scripted answer.
+    vl::MessageAsk Asker() {
+        return [this](const std::wstring& text, unsigned) {
+            told.push_back(text);
+            return answer;
+        };
+    }
 
     static std::vector<std::string> TrimmedLines(const std::vector<std::uint8_t>& bytes) {
         std::vector<std::string> lines = Lines(bytes);
@@ -73,7 +83,7 @@ protected:
     std::string folder;
     fs::path bitmaps;
     std::unique_ptr<CGameData> data;
-    std::vector<std::wstring> shown;
+    std::vector<std::wstring> shown, told;
     int answer = vl::kIdYes;
     vl::MessageBoxHandler previous;
 };
@@ -90,23 +100,23 @@ TEST_F(UnusedTextures, ListsTheLooseTexturesNoModelUses) {
 
 TEST_F(UnusedTextures, DeletesOnlyAfterYes) {
     answer = vl::kIdNo;
-    RunFindUnusedItemTextures(*data, CollectLines, TrimmedLines);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].find(L"2 unused Texture File(s) detected:\n\norphan.png\nunused.dds"),
+    RunFindUnusedItemTextures(*data, CollectLines, TrimmedLines, Asker());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(L"2 unused Texture File(s) detected:\n\norphan.png\nunused.dds"),
               std::wstring::npos);
     EXPECT_TRUE(fs::exists(bitmaps / "unused.dds"));
 
     answer = vl::kIdYes;
-    RunFindUnusedItemTextures(*data, CollectLines, TrimmedLines);
-    ASSERT_EQ(shown.size(), 3u);
-    EXPECT_EQ(shown[2], L"2 out of 2 unused Texture File(s) have been deleted.");
+    RunFindUnusedItemTextures(*data, CollectLines, TrimmedLines, Asker());
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[2], L"2 out of 2 unused Texture File(s) have been deleted.");
     EXPECT_FALSE(fs::exists(bitmaps / "unused.dds"));
     EXPECT_FALSE(fs::exists(bitmaps / "Orphan.PNG"));
     for (const char* kept : {"used.tga", "frame1.tga", "anim.ifl", "sub/deep.tga", "notes.txt"})
         EXPECT_TRUE(fs::exists(bitmaps / kept)) << kept;
 
-    RunFindUnusedItemTextures(*data, CollectLines, TrimmedLines);
-    EXPECT_EQ(shown.back(), L"No unused Texture Files detected.");
+    RunFindUnusedItemTextures(*data, CollectLines, TrimmedLines, Asker());
+    EXPECT_EQ(told.back(), L"No unused Texture Files detected.");
 }
 
 } // namespace

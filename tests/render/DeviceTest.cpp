@@ -10,11 +10,14 @@
 
 namespace {
 
+// What the manager tells its window, in error boxes.
 struct Reports {
     std::vector<std::wstring> errors;
-    W83DErrorReporter reporter() {
-        return [this](HRESULT3D hr, const std::wstring& caption) {
-            errors.push_back(FormatDirectXError(hr, caption));
+    vl::MessageAsk reporter() {
+        return [this](const std::wstring& text, unsigned style) {
+            EXPECT_EQ(style, unsigned(vl::kMbOk | vl::kMbIconError));
+            errors.push_back(text);
+            return int(vl::kIdOk);
         };
     }
 };
@@ -160,6 +163,7 @@ TEST(DeviceManager, ResetHandlesLostDevicesAndDriverErrors) {
     ASSERT_TRUE(manager->AcquireDevice(10, 10, &device, nullptr, parameters, nullptr));
     auto* recording = static_cast<W83DRecordingDevice*>(device);
 
+    // The manager tells its window; it shows nothing itself.
     std::vector<std::wstring> boxes;
     auto previous = vl::SetMessageBoxHandler([&](const std::wstring& text, const std::wstring&, unsigned) {
         boxes.push_back(text);
@@ -167,12 +171,13 @@ TEST(DeviceManager, ResetHandlesLostDevicesAndDriverErrors) {
     });
     recording->SetLost(true);
     EXPECT_FALSE(manager->ResetDevice(device, parameters));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(reports.errors.empty());
     recording->SetLost(false);
     recording->FailNextReset(D3DERR_DRIVERINTERNALERROR);
     EXPECT_FALSE(manager->ResetDevice(device, parameters));
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find(L"A DirectX Driver internal error occured!"), std::wstring::npos);
+    ASSERT_EQ(reports.errors.size(), 1u);
+    EXPECT_NE(reports.errors[0].find(L"A DirectX Driver internal error occured!"), std::wstring::npos);
+    EXPECT_TRUE(boxes.empty());
     // A successful reset puts the default states back.
     EXPECT_TRUE(manager->ResetDevice(device, parameters));
     EXPECT_EQ(recording->RenderState(D3DRS_ALPHAREF), 32u);

@@ -90,7 +90,7 @@ struct WindowFixture {
         manager = std::make_unique<W83DDeviceManager>(
             std::move(made),
             [store](W83DDevice*) { return std::make_unique<W83DCountingTextureManager>(store); },
-            [](HRESULT3D, const std::wstring&) {});
+            vl::MessageAsk{});
         window = std::make_unique<CRenderWindowDX>(surface, w, h, *manager);
         window->SetCallback([this](int code, const void* argument, int value) {
             if (code == 6)

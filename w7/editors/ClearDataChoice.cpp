@@ -50,18 +50,18 @@ std::wstring CClearDataChoice::JoinedLabels() const {
     return text;
 }
 
-bool CClearDataChoice::Run(CGameData& data) const {
+bool CClearDataChoice::Run(CGameData& data, const vl::MessageAsk& ask) const {
     const std::vector<int> codes = Codes();
     // Confirming a choice of nothing would report a clear that never happened.
     if (codes.empty()) {
-        vl::ShowMessageBox(LoadResString(kIdsNothingChosen), vl::kMbOk | vl::kMbIconInformation);
+        vl::Ask(ask, LoadResString(kIdsNothingChosen), vl::kMbOk | vl::kMbIconInformation);
         return false;
     }
     const std::wstring warning = vl::FormatW(LoadResString(kIdsWarning), JoinedLabels());
     for (unsigned icon : {unsigned(vl::kMbIconQuestion), unsigned(vl::kMbIconWarning)})
-        if (vl::ShowMessageBox(warning, vl::kMbYesNoCancel | icon | vl::kMbDefButton2) != vl::kIdYes)
+        if (vl::Ask(ask, warning, vl::kMbYesNoCancel | icon | vl::kMbDefButton2) != vl::kIdYes)
             return false;
     data.ClearGameData(codes);
-    vl::ShowMessageBox(LoadResString(kIdsCleared), vl::kMbOk | vl::kMbIconInformation);
+    vl::Ask(ask, LoadResString(kIdsCleared), vl::kMbOk | vl::kMbIconInformation);
     return true;
 }

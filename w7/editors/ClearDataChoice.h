@@ -3,6 +3,8 @@
 // chosen at first, and the command's two warnings before the store clears them. Records are blanked in
 // memory, never removed; nothing reaches the disk before the user saves.
 
+#include "platform/MessageBox.h"
+
 #include <string>
 #include <vector>
 
@@ -23,9 +25,9 @@ public:
     std::vector<int> Codes() const;
     std::wstring JoinedLabels() const;
 
-    // Asks twice (a question, then a warning, No preselected) and clears what is chosen; a choice of
-    // nothing clears nothing and says so. True when the store was cleared.
-    bool Run(CGameData& data) const;
+    // Asks twice through ask, the dialog's boxes (a question, then a warning, No preselected) and clears
+    // what is chosen; a choice of nothing clears nothing and says so. True when the store was cleared.
+    bool Run(CGameData& data, const vl::MessageAsk& ask) const;
 
 private:
     std::vector<bool> mChecked;

@@ -71,9 +71,9 @@ bool CSpellEditController::Load(int spell) {
     mName = StoredNameOf(spell);
     mEffectEdit->Show();
     // The game casts these without a school: stored school bits are cleared on Apply, like any edit.
-    mLoadedChanged = !HasSchools() && mEntry[5] != 0;
+    mLoadedChanged = !HasSchools() && Get(W7SpellEntryLayout::kSchools) != 0;
     if (mLoadedChanged)
-        mEntry[5] = 0;
+        Set(W7SpellEntryLayout::kSchools, 0);
     return true;
 }
 
@@ -87,46 +87,48 @@ bool CSpellEditController::Rename(const std::wstring& name) {
 }
 
 bool CSpellEditController::GetSchool(int box) const {
-    return box >= 0 && box < 4 && (mEntry[5] & kSchoolBits[std::size_t(box)]) != 0;
+    return box >= 0 && box < 4 && (Get(W7SpellEntryLayout::kSchools) & kSchoolBits[std::size_t(box)]) != 0;
 }
 
 void CSpellEditController::SetSchool(int box, bool checked) {
     if (box < 0 || box >= 4 || !HasSchools())
         return;
-    const auto bit = std::uint8_t(kSchoolBits[std::size_t(box)]);
-    mEntry[5] = std::uint8_t(checked ? (mEntry[5] | bit) : (mEntry[5] & ~bit));
+    const int bit = kSchoolBits[std::size_t(box)];
+    const int schools = Get(W7SpellEntryLayout::kSchools);
+    Set(W7SpellEntryLayout::kSchools, checked ? (schools | bit) : (schools & ~bit));
     Changed();
 }
 
 void CSpellEditController::SetFizzleBackfire(bool fizzle, bool backfire) {
-    mEntry[3] = std::uint8_t((mEntry[3] & ~3) | (fizzle ? 1 : 0) | (backfire ? 2 : 0));
+    Set(W7SpellEntryLayout::kCastFlags,
+        (Get(W7SpellEntryLayout::kCastFlags) & ~3) | (fizzle ? 1 : 0) | (backfire ? 2 : 0));
     Changed();
 }
 
 void CSpellEditController::SetRealm(int realm) {
     if (realm < 0 || realm > 5)
         return;
-    mEntry[0] = std::uint8_t(realm);
+    Set(W7SpellEntryLayout::kRealm, realm);
     Changed();
 }
 
 void CSpellEditController::SetTarget(int target) {
     if (target < 0 || target > 3)
         return;
-    mEntry[4] = std::uint8_t(target);
+    Set(W7SpellEntryLayout::kTarget, target);
     Changed();
 }
 
 int CSpellEditController::SetLevel(int typed) {
-    mEntry[1] = std::uint8_t(std::clamp(typed, 1, GetMaxLevel()));
+    Set(W7SpellEntryLayout::kLevel, std::clamp(typed, 1, GetMaxLevel()));
     Changed();
-    return mEntry[1];
+    return Level();
 }
 
 int CSpellEditController::SetManaCost(int typed) {
-    mEntry[2] = std::uint8_t(std::clamp(typed, 0, 255));
+    Set(W7SpellEntryLayout::kManaCost, std::clamp(typed, 0, 255));
     Changed();
-    return mEntry[2];
+    return ManaCost();
 }
 
 void CSpellEditController::SetMissileImage(int image) {

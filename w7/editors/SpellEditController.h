@@ -54,8 +54,12 @@ public:
     bool HasSchools() const;
     bool GetSchool(int box) const;
     void SetSchool(int box, bool checked);
-    bool CanFizzle() const { return (mEntry[3] & 1) != 0; }
-    bool CanBackfire() const { return (mEntry[3] & 2) != 0; }
+    bool CanFizzle() const { return (Get(W7SpellEntryLayout::kCastFlags) & 1) != 0; }
+    bool CanBackfire() const { return (Get(W7SpellEntryLayout::kCastFlags) & 2) != 0; }
+    int Realm() const { return Get(W7SpellEntryLayout::kRealm); }
+    int Level() const { return Get(W7SpellEntryLayout::kLevel); }
+    int ManaCost() const { return Get(W7SpellEntryLayout::kManaCost); }
+    int Target() const { return Get(W7SpellEntryLayout::kTarget); }
     void SetFizzleBackfire(bool fizzle, bool backfire);
     void SetRealm(int realm);
     void SetTarget(int target);
@@ -78,6 +82,12 @@ public:
 
 private:
     void Changed();
+    int Get(const RecordField& field) const {
+        return int(RecordView(mEntry.data(), mEntry.size()).GetInt(field));
+    }
+    void Set(const RecordField& field, int value) {
+        RecordView(mEntry.data(), mEntry.size()).SetInt(field, value);
+    }
 
     CGameData& mData;
     std::function<void()> mOnChange;

@@ -30,14 +30,6 @@ constexpr unsigned kEditStringFlags = 0x3F;
 // One string, meta symbols as spaces, for searching.
 constexpr unsigned kSearchFlags = 0x61;
 
-bool Ask(unsigned id, unsigned extra = 0) {
-    return vl::ShowMessageBox(LoadResString(id), vl::kMbYesNo | vl::kMbIconQuestion | extra) == vl::kIdYes;
-}
-
-void Tell(unsigned id, unsigned icon) {
-    vl::ShowMessageBox(LoadResString(id), vl::kMbOk | icon);
-}
-
 std::wstring Lower(std::wstring text) {
     for (wchar_t& c : text)
         c = wchar_t(std::towlower(wint_t(c)));
@@ -115,6 +107,14 @@ std::wstring RemoveStringSeparators(const std::wstring& text) {
 }
 
 // ---- Commands ----
+
+bool CTextDatabaseCommands::Ask(unsigned id, unsigned extra) const {
+    return vl::Ask(mAsk, LoadResString(id), vl::kMbYesNo | vl::kMbIconQuestion | extra) == vl::kIdYes;
+}
+
+void CTextDatabaseCommands::Tell(unsigned id, unsigned icon) const {
+    vl::Ask(mAsk, LoadResString(id), vl::kMbOk | icon);
+}
 
 std::wstring CTextDatabaseCommands::TextForEditing(std::uint16_t first) const {
     return GetTextString(mStore, mLanguage, first, kEditTextFlags);
@@ -277,8 +277,8 @@ bool CTextDatabaseCommands::DumpToFile(const std::filesystem::path& file) const 
     std::wstring error;
     if (vl::WriteFileAtomic(file, bytes.data(), bytes.size(), &error))
         return true;
-    vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsDumpFailed).c_str(), file.wstring(), error),
-                       vl::kMbOk | vl::kMbIconError);
+    vl::Ask(mAsk, vl::FormatW(LoadResString(kIdsDumpFailed).c_str(), file.wstring(), error),
+            vl::kMbOk | vl::kMbIconError);
     return false;
 }
 

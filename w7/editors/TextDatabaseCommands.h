@@ -5,6 +5,8 @@
 // move; each command here asks its questions and shows its refusals as message boxes, and returns what the
 // tree should select afterwards (0 when nothing changed).
 
+#include "platform/MessageBox.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -30,6 +32,9 @@ std::wstring RemoveStringSeparators(const std::wstring& text);
 class CTextDatabaseCommands {
 public:
     CTextDatabaseCommands(CW7TextStore& store, int language) : mStore(store), mLanguage(language) {}
+    // Who the commands' questions and messages go to: the text database window. Without it nothing is
+    // shown and a question is answered No.
+    void SetAsk(vl::MessageAsk ask) { mAsk = std::move(ask); }
 
     // What the edit dialogs start with: a whole text with its separators, or one string.
     std::wstring TextForEditing(std::uint16_t first) const;
@@ -63,9 +68,12 @@ public:
 
 private:
     bool Convert(const std::wstring& text, std::vector<std::uint8_t>& stored, int& count) const;
+    bool Ask(unsigned id, unsigned extra = 0) const;
+    void Tell(unsigned id, unsigned icon) const;
 
     CW7TextStore& mStore;
     int mLanguage;
+    vl::MessageAsk mAsk;
 };
 
 // ---- Searching the text tree ----

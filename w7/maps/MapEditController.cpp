@@ -1,6 +1,7 @@
 #include "w7/maps/MapEditController.h"
 
 #include "app/GameData.h"
+#include "app/W7AppearPlaceLayout.h"
 #include "w7/maps/MapRecordStore.h"
 #include "w7/media/TextDatabase.h"
 
@@ -72,7 +73,7 @@ void MapEditController::FindPlace() {
         return;
     for (int entry = 0; entry < kPlaceEntries; ++entry) {
         const std::uint8_t* place = mData.GetNewGameTableEntry(entry);
-        if (place && place[3] == mMapIndex) {
+        if (place && AppearPlaceMap(place) == mMapIndex) {
             mPlaceEntry = entry;
             mPlaceName = GetTextString(mData.GetTextStore(), mData.GetGameLanguage(),
                                        std::uint16_t(kPlaceTextBase + entry), kPlaceNameFlags);

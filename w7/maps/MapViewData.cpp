@@ -1,18 +1,20 @@
 #include "w7/maps/MapViewData.h"
 
+#include "app/RecordLayout.h"
+
 namespace {
 
-std::uint64_t ReadLittle(const std::uint8_t* p, int bytes) {
-    std::uint64_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = (value << 8) | p[i];
-    return value;
-}
-
-void WriteLittle(std::uint8_t* p, std::uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i, value >>= 8)
-        p[i] = std::uint8_t(value);
-}
+// The profile value; the kinds drawn are one 64-bit mask, its low word first.
+namespace ViewLayout {
+inline constexpr std::size_t kSize = W7MapViewData::kSize;
+inline constexpr RecordField kFilterHidden{"filterHidden", 0, 4, 1, RecordFieldKind::U32};
+inline constexpr RecordField kMapIndex{"mapIndex", 4, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kKindMask{"kindMask", 8, 4, 2, RecordFieldKind::U32};
+inline constexpr RecordField kDisplayFlags{"displayFlags", 16, 4, 1, RecordFieldKind::U32};
+inline constexpr RecordField kReserved{"reserved", 20, 4, 1, RecordFieldKind::U32};
+inline constexpr RecordField kFields[] = {kFilterHidden, kMapIndex, kKindMask, kDisplayFlags, kReserved};
+static_assert(RecordFieldsFit(kFields, kSize));
+} // namespace ViewLayout
 
 } // namespace
 
@@ -20,21 +22,25 @@ W7MapViewData W7MapViewData::FromBytes(const std::uint8_t* bytes, std::size_t si
     W7MapViewData data;
     if (!bytes || size != kSize)
         return data;
-    data.filterHidden = std::uint32_t(ReadLittle(bytes, 4));
-    data.mapIndex = std::int32_t(std::uint32_t(ReadLittle(bytes + 4, 4)));
-    data.kindMask = ReadLittle(bytes + 8, 8);
-    data.displayFlags = std::uint32_t(ReadLittle(bytes + 16, 4));
-    data.reserved = std::uint32_t(ReadLittle(bytes + 20, 4));
+    const RecordView view(bytes, size);
+    data.filterHidden = std::uint32_t(view.GetInt(ViewLayout::kFilterHidden));
+    data.mapIndex = std::int32_t(view.GetInt(ViewLayout::kMapIndex));
+    data.kindMask = std::uint64_t(view.GetInt(ViewLayout::kKindMask, 0)) |
+                    std::uint64_t(view.GetInt(ViewLayout::kKindMask, 1)) << 32;
+    data.displayFlags = std::uint32_t(view.GetInt(ViewLayout::kDisplayFlags));
+    data.reserved = std::uint32_t(view.GetInt(ViewLayout::kReserved));
     return data;
 }
 
 std::array<std::uint8_t, W7MapViewData::kSize> W7MapViewData::ToBytes() const {
     std::array<std::uint8_t, kSize> bytes{};
-    WriteLittle(bytes.data(), filterHidden, 4);
-    WriteLittle(bytes.data() + 4, std::uint32_t(mapIndex), 4);
-    WriteLittle(bytes.data() + 8, kindMask, 8);
-    WriteLittle(bytes.data() + 16, displayFlags, 4);
-    WriteLittle(bytes.data() + 20, reserved, 4);
+    RecordView view(bytes.data(), bytes.size());
+    view.SetInt(ViewLayout::kFilterHidden, filterHidden);
+    view.SetInt(ViewLayout::kMapIndex, mapIndex);
+    view.SetInt(ViewLayout::kKindMask, KindMaskLow(), 0);
+    view.SetInt(ViewLayout::kKindMask, KindMaskHigh(), 1);
+    view.SetInt(ViewLayout::kDisplayFlags, displayFlags);
+    view.SetInt(ViewLayout::kReserved, reserved);
     return bytes;
 }
 

@@ -14,6 +14,7 @@
 #include "w7/programs/W7SpellEffect.h"
 
 #include "app/DiceValue.h"
+#include "app/RecordLayout.h"
 
 class ExecutableMap;
 
@@ -55,6 +56,19 @@ constexpr int kW7AttributeCount = 8;
 constexpr int kW7SpellSlots = 102;
 constexpr int kW7PictureSkillCount = 128;
 constexpr int kW7SpellEntrySize = 6;
+
+// One entry of the spell base table.
+namespace W7SpellEntryLayout {
+inline constexpr std::size_t kSize = kW7SpellEntrySize;
+inline constexpr RecordField kRealm{"realm", 0, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kLevel{"level", 1, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kManaCost{"manaCost", 2, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kCastFlags{"castFlags", 3, 1, 1, RecordFieldKind::U8}; // 1 fizzle, 2 backfire
+inline constexpr RecordField kTarget{"target", 4, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kSchools{"schools", 5, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kFields[] = {kRealm, kLevel, kManaCost, kCastFlags, kTarget, kSchools};
+static_assert(RecordFieldsFit(kFields, kSize));
+} // namespace W7SpellEntryLayout
 constexpr int kStartingItemsPerBlock = 7;
 
 class W7GameTables {

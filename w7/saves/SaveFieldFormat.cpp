@@ -72,6 +72,23 @@ std::wstring FormatSaveLive(const std::uint8_t* character) {
     return vl::FormatW(L"%i", S16(character, Shared().live));
 }
 
+int GetSaveHitPoints(const std::uint8_t* character, bool maximum) {
+    return S16(character, std::size_t(Shared().hitPoints) + (maximum ? 2 : 0));
+}
+
+int GetSaveStamina(const std::uint8_t* character, bool maximum) {
+    return S16(character, std::size_t(Shared().stamina) + (maximum ? 2 : 0));
+}
+
+int GetSaveRecovery(const std::uint8_t* character, bool stamina) {
+    return std::int8_t(character[Shared().recovery + (stamina ? 1 : 0)]);
+}
+
+int GetSaveRegeneration(const std::uint8_t* character) {
+    const int at = Shared().regeneration;
+    return std::int8_t(character[at]) - std::int8_t(character[at + 1]);
+}
+
 std::wstring FormatSaveMaxPreviousLevel(const std::uint8_t* character, bool w6) {
     const int level = character[CharacterLayout(w6).previousLevel];
     return level ? vl::FormatW(L"%i", level) : std::wstring();
@@ -357,6 +374,12 @@ std::wstring FormatSaveExperienceToNextLevel(const std::uint8_t* character, bool
 const std::uint8_t* GetInventoryEntry(const std::uint8_t* character, int slot, bool w6) {
     const SaveCharacterLayout& L = CharacterLayout(w6);
     return character && slot >= 0 && slot < L.inventorySlots ? Slot(character, L, slot) : nullptr;
+}
+
+RecordView GetInventoryEntryView(const std::uint8_t* character, int slot, bool w6) {
+    const SaveCharacterLayout& L = CharacterLayout(w6);
+    const std::uint8_t* entry = GetInventoryEntry(character, slot, w6);
+    return entry ? RecordView(entry, L.inventorySlotSize) : RecordView();
 }
 
 int GetInventorySlotItem(const std::uint8_t* character, int slot, bool w6) {

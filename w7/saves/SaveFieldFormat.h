@@ -2,6 +2,8 @@
 // Texts and small summaries of the fields of a saved character record. Every function takes the game
 // (W6 or W7) whose record layout applies; the record is at least that game's character size.
 
+#include "app/RecordLayout.h"
+
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -40,6 +42,12 @@ int GetSaveLoadCategory(const std::uint8_t* character, bool w6);
 std::wstring FormatSaveLoad(const std::uint8_t* character, bool capacity);
 std::wstring FormatSaveLevel(const std::uint8_t* character);
 std::wstring FormatSaveLive(const std::uint8_t* character);
+// Hit points and stamina, current or maximum; the recovery rate of hit points or of stamina; the
+// regeneration shown (the first of its two bytes less the second).
+int GetSaveHitPoints(const std::uint8_t* character, bool maximum);
+int GetSaveStamina(const std::uint8_t* character, bool maximum);
+int GetSaveRecovery(const std::uint8_t* character, bool stamina);
+int GetSaveRegeneration(const std::uint8_t* character);
 std::wstring FormatSaveMaxPreviousLevel(const std::uint8_t* character, bool w6);
 std::wstring FormatSaveAttackCount(const std::uint8_t* character, bool w6);
 std::wstring FormatSaveSwingDie(const std::uint8_t* character, bool w6);
@@ -113,7 +121,22 @@ struct SaveItemInfo {
 };
 using SaveItemLookup = std::function<SaveItemInfo(int item)>;
 
+// One inventory entry of a character record.
+namespace InventoryEntryLayout {
+inline constexpr std::size_t kSize = 8;
+inline constexpr RecordField kItem{"item", 0, 2, 1, RecordFieldKind::I16};
+inline constexpr RecordField kWeight{"weight", 2, 2, 1, RecordFieldKind::I16}; // tenths of a pound
+inline constexpr RecordField kType{"type", 4, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kFlags{"flags", 5, 1, 1, RecordFieldKind::U8}; // 1 equipped, 2 cursed
+inline constexpr RecordField kCount{"count", 6, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kMarks{"marks", 7, 1, 1, RecordFieldKind::U8}; // 0x80 identified (W7)
+inline constexpr RecordField kFields[] = {kItem, kWeight, kType, kFlags, kCount, kMarks};
+static_assert(RecordFieldsFit(kFields, kSize));
+} // namespace InventoryEntryLayout
+
 bool IsInventorySlotIdentified(const std::uint8_t* character, int slot, bool w6);
+// The inventory entry of a slot as a view (an invalid one outside the game's slots).
+RecordView GetInventoryEntryView(const std::uint8_t* character, int slot, bool w6);
 // The inventory entry of a slot (null outside the game's slots) and the item number it holds (0 for none).
 const std::uint8_t* GetInventoryEntry(const std::uint8_t* character, int slot, bool w6);
 int GetInventorySlotItem(const std::uint8_t* character, int slot, bool w6);

@@ -84,8 +84,9 @@ bool GetWanderingPlace(const SaveNpcInfo& npc, const SaveNpcView& save, int& pla
     const std::uint8_t* record = GetWanderingRecord(npc, save);
     if (!record)
         return false;
-    place = record[4];
-    quadrant = record[5] & 15;
+    const RecordView view(record, saves::kWanderingRecordSize);
+    place = int(view.GetInt(saves::WanderingRecordLayout::kPlace));
+    quadrant = int(view.GetInt(saves::WanderingRecordLayout::kQuadrant)) & 15;
     return true;
 }
 

@@ -4,6 +4,8 @@
 // in these. Every number read from a save or a game record (NPC numbers, wandering slots, stock counters,
 // special item entries) is checked before it indexes anything.
 
+#include "app/RecordLayout.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +18,14 @@ namespace saves {
 
 inline constexpr int kWanderingRecords = 22;
 inline constexpr std::size_t kWanderingRecordSize = 38;
+// What the viewer reads of a wandering record: the appear place and the quadrant byte (0 to 15 name a
+// quadrant).
+namespace WanderingRecordLayout {
+inline constexpr RecordField kPlace{"place", 4, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kQuadrant{"quadrant", 5, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kFields[] = {kPlace, kQuadrant};
+static_assert(RecordFieldsFit(kFields, kWanderingRecordSize));
+} // namespace WanderingRecordLayout
 inline constexpr int kSpecialNpcItems = 11;
 inline constexpr std::size_t kSpecialNpcItemSize = 6;
 inline constexpr int kNpcStockCounters = 100;

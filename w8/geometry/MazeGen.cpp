@@ -1,10 +1,13 @@
 #include "w8/geometry/MazeGen.h"
 
+#include "app/RecordLayout.h"
 #include "platform/TickCount.h"
 #include "ui/RegistryBinary.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -19,17 +22,44 @@ constexpr vl::Rgb kBlack{0, 0, 0};
 constexpr vl::Rgb kDoorRed{255, 0, 0};
 constexpr vl::Rgb kMarkedGreen{0, 200, 0};
 
-void PutI32(std::uint8_t* p, std::int32_t v) {
-    const auto u = std::uint32_t(v);
-    p[0] = std::uint8_t(u);
-    p[1] = std::uint8_t(u >> 8);
-    p[2] = std::uint8_t(u >> 16);
-    p[3] = std::uint8_t(u >> 24);
-}
+// The profile record of the settings.
+namespace InfoLayout {
+inline constexpr std::size_t kSize = MazeGenInfo::kSize;
+inline constexpr RecordField kWidth{"width", 0, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kHeight{"height", 4, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kMaxExits{"maxExits", 8, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kMaxRooms{"maxRooms", 12, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kRoomSizeMin{"roomSizeMin", 16, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kRoomSizeMax{"roomSizeMax", 20, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kMaxDoorways{"maxDoorways", 24, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kSeed{"seed", 28, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kUseSeed{"useSeed", 32, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kPassagePixels{"passagePixels", 33, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kWallPixels{"wallPixels", 34, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kReservedByte{"reservedByte", 35, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kReserved{"reserved", 36, 64, 1, RecordFieldKind::Raw};
+inline constexpr RecordField kFields[] = {kWidth,       kHeight,       kMaxExits, kMaxRooms, kRoomSizeMin,
+                                          kRoomSizeMax, kMaxDoorways,  kSeed,     kUseSeed,  kPassagePixels,
+                                          kWallPixels,  kReservedByte, kReserved};
+static_assert(RecordFieldsFit(kFields, kSize));
+} // namespace InfoLayout
 
-std::int32_t GetI32(const std::uint8_t* p) {
-    return std::int32_t(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-                        std::uint32_t(p[3]) << 24);
+// The numbers of the settings in the order of their fields.
+template <typename Info> auto InfoNumbers(Info& info) {
+    return std::array{std::pair{&InfoLayout::kWidth, &info.nWidth},
+                      std::pair{&InfoLayout::kHeight, &info.nHeight},
+                      std::pair{&InfoLayout::kMaxExits, &info.nMaxExits},
+                      std::pair{&InfoLayout::kMaxRooms, &info.nMaxRooms},
+                      std::pair{&InfoLayout::kRoomSizeMin, &info.nRoomSizeMin},
+                      std::pair{&InfoLayout::kRoomSizeMax, &info.nRoomSizeMax},
+                      std::pair{&InfoLayout::kMaxDoorways, &info.nMaxDoorways},
+                      std::pair{&InfoLayout::kSeed, &info.nSeed}};
+}
+template <typename Info> auto InfoBytes(Info& info) {
+    return std::array{std::pair{&InfoLayout::kUseSeed, &info.bUseSeed},
+                      std::pair{&InfoLayout::kPassagePixels, &info.btPassagePixels},
+                      std::pair{&InfoLayout::kWallPixels, &info.btWallPixels},
+                      std::pair{&InfoLayout::kReservedByte, &info.btReserved}};
 }
 
 // The bits a change of `flags` on a cell makes on its neighbour in direction d.
@@ -51,29 +81,24 @@ std::int32_t DirectionToPassageBit(std::int32_t direction) {
 
 std::array<std::uint8_t, MazeGenInfo::kSize> MazeGenInfo::ToBytes() const {
     std::array<std::uint8_t, kSize> b{};
-    const std::int32_t ints[] = {nWidth,       nHeight,      nMaxExits,    nMaxRooms,
-                                 nRoomSizeMin, nRoomSizeMax, nMaxDoorways, nSeed};
-    for (std::size_t i = 0; i < 8; ++i)
-        PutI32(&b[i * 4], ints[i]);
-    b[32] = bUseSeed;
-    b[33] = btPassagePixels;
-    b[34] = btWallPixels;
-    b[35] = btReserved;
-    std::copy(reserved.begin(), reserved.end(), b.begin() + 36);
+    RecordView view(b.data(), b.size());
+    for (const auto& [field, value] : InfoNumbers(*this))
+        view.SetInt(*field, *value);
+    for (const auto& [field, value] : InfoBytes(*this))
+        view.SetInt(*field, *value);
+    std::copy(reserved.begin(), reserved.end(), b.begin() + InfoLayout::kReserved.offset);
     return b;
 }
 
 MazeGenInfo MazeGenInfo::FromBytes(const std::uint8_t* b) {
     MazeGenInfo info;
-    std::int32_t* ints[] = {&info.nWidth,       &info.nHeight,      &info.nMaxExits,    &info.nMaxRooms,
-                            &info.nRoomSizeMin, &info.nRoomSizeMax, &info.nMaxDoorways, &info.nSeed};
-    for (std::size_t i = 0; i < 8; ++i)
-        *ints[i] = GetI32(b + i * 4);
-    info.bUseSeed = b[32];
-    info.btPassagePixels = b[33];
-    info.btWallPixels = b[34];
-    info.btReserved = b[35];
-    std::copy(b + 36, b + kSize, info.reserved.begin());
+    const RecordView view(b, kSize);
+    for (const auto& [field, value] : InfoNumbers(info))
+        *value = std::int32_t(view.GetInt(*field));
+    for (const auto& [field, value] : InfoBytes(info))
+        *value = std::uint8_t(view.GetInt(*field));
+    const std::uint8_t* kept = view.GetBytes(InfoLayout::kReserved);
+    std::copy(kept, kept + InfoLayout::kReserved.size, info.reserved.begin());
     return info;
 }
 

@@ -7,6 +7,8 @@
 // are replaced or none, also when the save is broken off (the next open of the location finishes it or
 // puts the old files back, see RecoverLevelSaves).
 
+#include "platform/MessageBox.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -80,6 +82,11 @@ public:
     std::uint64_t GetChangeCount() const { return mChangeCount; }
     const std::wstring& Error() const { return mError; }
     const std::vector<W8LevelFileReport>& Reports() const { return mReports; }
+    // Who is told of the file's warnings (a file read with damage, a save in a form the game may not read)
+    // and asked its questions: the window that shows the file. Without one nothing is shown and a question
+    // gets the answer that changes nothing. It stays with the object when other contents are read.
+    using Ask = vl::MessageAsk;
+    void SetAsk(Ask ask) { mAsk = std::move(ask); }
 
 protected:
     // The kind's parser over mImage; false with mError set when the bytes are damaged.
@@ -100,6 +107,8 @@ protected:
     void RebuildPath();
     bool TargetPaths(CW8GameStore& store, std::wstring& target, std::wstring& temp, std::wstring& why) const;
     void AddReport(bool ok, const std::wstring& path, const std::wstring& error);
+    int AskUser(const std::wstring& text, unsigned style) const { return vl::Ask(mAsk, text, style); }
+    const Ask& Asker() const { return mAsk; }
 
     bool mUseSkyName = false;
     std::vector<std::uint8_t> mImage;
@@ -114,6 +123,7 @@ protected:
 
 private:
     std::shared_ptr<const std::vector<std::uint8_t>> mAsRead;
+    Ask mAsk;
 };
 
 // Settles a save of level files that was broken off in the folder of the level file path (see

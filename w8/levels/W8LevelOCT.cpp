@@ -102,9 +102,8 @@ bool CW8LevelOCT::Parse() {
         mNeedsRebuild = true;
         mError = why.empty() ? in.Error() : why;
         // The damaged-file warning, then which file and which section were found damaged.
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdFileCorrupted), L"OCT") + L"\n\n" + mPath + L"\n" +
-                               mError,
-                           vl::kMbIconWarning);
+        AskUser(vl::FormatW(LoadResString(kIdFileCorrupted), L"OCT") + L"\n\n" + mPath + L"\n" + mError,
+                vl::kMbIconWarning);
     } else {
         KeepImageAsRead(); // not those of a damaged file: what could be made of it is built when needed
     }
@@ -464,12 +463,11 @@ bool CW8LevelOCT::CanWrite(std::wstring& why) const {
         return false;
     }
     if (repacked)
-        vl::ShowMessageBox(
-            vl::FormatW(L"'%s': the game packs the bit sets of this file with a coder of its own. "
-                        L"The editor has written the changed sets in its own packing, which the "
-                        L"game may not read.",
-                        mPath.c_str()),
-            vl::kMbIconWarning);
+        AskUser(vl::FormatW(L"'%s': the game packs the bit sets of this file with a coder of its own. "
+                            L"The editor has written the changed sets in its own packing, which the "
+                            L"game may not read.",
+                            mPath.c_str()),
+                vl::kMbIconWarning);
     mBuilt = std::move(bytes);
     return true;
 }

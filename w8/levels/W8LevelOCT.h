@@ -169,10 +169,6 @@ public:
     // set 2 may change; the answer OK holds until the file is read again.
     std::wstring ObjectMarksLostByChange() const;
     bool ConfirmObjectMarksLoss();
-    // Who answers the file's questions: the location editor's window puts up the box (text, and style
-    // and answer as in platform/MessageBox.h). Without it a question gets the answer that changes nothing.
-    using Ask = std::function<int(const std::wstring& text, unsigned style)>;
-    void SetAsk(Ask ask) { mAsk = std::move(ask); }
 
     // ---- physical faces ----
     std::int32_t PhysFaceCount() const { return std::int32_t(mFaces.size()); }
@@ -343,7 +339,6 @@ private:
     bool mNeedsRebuild = false;
     // The user agreed that set 2 loses the marks it holds in the game's packing.
     bool mObjectMarksLossAccepted = false;
-    Ask mAsk;
     // Set while cells are only collected, so that their leaves can be made in one batch afterwards.
     bool mCollectOnly = false;
     // Faces by their directed edges (point a, point b), to find neighbours without a pass over all faces.

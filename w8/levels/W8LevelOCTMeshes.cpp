@@ -241,8 +241,8 @@ bool CW8LevelOCT::ConfirmObjectMarksLoss() {
     const std::wstring lost = ObjectMarksLostByChange();
     if (lost.empty())
         return true;
-    if (!mAsk || mAsk(lost + L"\n\nMake the change and clear these marks?",
-                      vl::kMbOkCancel | vl::kMbIconWarning | vl::kMbDefButton2) != vl::kIdOk)
+    if (AskUser(lost + L"\n\nMake the change and clear these marks?",
+                vl::kMbOkCancel | vl::kMbIconWarning | vl::kMbDefButton2) != vl::kIdOk)
         return false;
     mObjectMarksLossAccepted = true;
     return true;

@@ -73,7 +73,7 @@ void CW8LevelPVL::Clear() {
 
 void CW8LevelPVL::WarnCorrupted() {
     mTailDamaged = true;
-    vl::ShowMessageBox(vl::FormatW(LoadResString(kIdFileCorrupted), L"PVL"), vl::kMbIconWarning);
+    AskUser(vl::FormatW(LoadResString(kIdFileCorrupted), L"PVL"), vl::kMbIconWarning);
 }
 
 bool CW8LevelPVL::WalkBlock(vl::ByteCursor& in, W8PvlRecordBlock& block, int kind, const wchar_t* what) {

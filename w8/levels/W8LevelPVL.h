@@ -443,7 +443,7 @@ public:
     // systems.
     void CollectUsedTextures(std::set<std::string>& names) const;
     // Copies the named textures the location's bitmaps folder lacks from the source into it; the number of
-    // files written (see CopyTextureFiles).
+    // files written (see CopyTextureFiles). Its messages go to the file's asker.
     int CopyTextureFiles(CW8GameStore& store, const TextureCopySide& source,
                          const std::set<std::string>& names, bool copyAll, bool showMessage,
                          std::set<std::string>* converted) const;

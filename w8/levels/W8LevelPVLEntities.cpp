@@ -678,6 +678,7 @@ std::int32_t CW8LevelPVL::AddDummyParticleSystem(CW8GameStore& store, CW8LevelOC
     if (IsEmpty() || mDummyParticle)
         return -1;
     CW8LevelPVL archived;
+    archived.SetAsk(Asker());
     if (!archived.Load(store, GetLevelId(), kW8ReadArchive))
         return -1;
     namespace L = W8ParticleSystemLayout;

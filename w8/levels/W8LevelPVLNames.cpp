@@ -238,6 +238,7 @@ std::int32_t CW8LevelPVL::FindEntityByName(const std::string& name, int& kind, C
     if (level == kW8NoLevel || level == mLevelId)
         return -1;
     CW8LevelPVL other;
+    other.SetAsk(Asker());
     if (!other.Load(*store, level, kW8ReadLooseFirst))
         return -1;
     return other.FindEntityByName(name, kind, nullptr);

@@ -164,5 +164,5 @@ int CW8LevelPVL::CopyTextureFiles(CW8GameStore& store, const TextureCopySide& so
     const std::wstring folder = BuildLevelBitmapsPath(GetLevelId());
     if (folder.empty())
         return 0;
-    return ::CopyTextureFiles(store, {10, folder}, source, names, copyAll, showMessage, converted);
+    return ::CopyTextureFiles(store, {10, folder}, source, names, copyAll, Asker(), showMessage, converted);
 }

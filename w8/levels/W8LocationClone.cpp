@@ -94,12 +94,13 @@ bool CommitAll(CW8GameStore& store, std::vector<StagedFile>& files, int target, 
     return true;
 }
 
-int CopyLevelTextures(CW8GameStore& store, int target, int source, const std::set<std::string>& names) {
+int CopyLevelTextures(CW8GameStore& store, int target, int source, const std::set<std::string>& names,
+                      const vl::MessageAsk& ask) {
     const std::wstring to = BuildLevelBitmapsPath(target);
     const std::wstring from = BuildLevelBitmapsPath(source);
     if (to.empty() || from.empty() || names.empty())
         return 0;
-    return CopyTextureFiles(store, {kEntityLocation, to}, {kEntityLocation, from}, names, false, false,
+    return CopyTextureFiles(store, {kEntityLocation, to}, {kEntityLocation, from}, names, false, ask, false,
                             nullptr);
 }
 
@@ -114,7 +115,7 @@ bool CopyLevelFile(CW8GameStore& store, CW8LevelBase& object, int target, int so
     return ok || !required;
 }
 
-W8CloneResult CloneLocation(CW8GameStore& store, int target, int source) {
+W8CloneResult CloneLocation(CW8GameStore& store, int target, int source, const vl::MessageAsk& ask) {
     W8CloneResult result;
     CW8LevelOCT oct;
     CW8LevelRLK rlk;
@@ -127,6 +128,8 @@ W8CloneResult CloneLocation(CW8GameStore& store, int target, int source) {
     files[2].object = &sts;
     files[3].object = &wpt;
     files[4].object = &pvl;
+    for (StagedFile& file : files)
+        file.object->SetAsk(ask);
     const bool required[] = {true, false, true, true, true};
     result.ok = true;
     for (std::size_t i = 0; i < files.size() && result.ok; ++i)
@@ -138,7 +141,7 @@ W8CloneResult CloneLocation(CW8GameStore& store, int target, int source) {
         pvl.CollectParticleTextures(names);
         result.ok = CommitAll(store, files, target, result.log, &result.reports);
         if (result.ok)
-            result.texturesCopied = CopyLevelTextures(store, target, source, names);
+            result.texturesCopied = CopyLevelTextures(store, target, source, names, ask);
     }
     result.message = result.ok
                          ? vl::FormatW(LoadResString(kIdLocationCloned), result.log, result.texturesCopied)
@@ -146,9 +149,10 @@ W8CloneResult CloneLocation(CW8GameStore& store, int target, int source) {
     return result;
 }
 
-W8CloneResult CloneLocationSky(CW8GameStore& store, int target, int source) {
+W8CloneResult CloneLocationSky(CW8GameStore& store, int target, int source, const vl::MessageAsk& ask) {
     W8CloneResult result;
     CW8LevelLVL sky;
+    sky.SetAsk(ask);
     std::vector<StagedFile> files(1);
     files[0].object = &sky;
     result.ok = Stage(store, files[0], target, source, result.log, true, &result.reports) &&
@@ -157,7 +161,7 @@ W8CloneResult CloneLocationSky(CW8GameStore& store, int target, int source) {
         std::set<std::string> names;
         sky.CollectFirmamentTextures(names);
         sky.CollectSkyTextures(names);
-        result.texturesCopied = CopyLevelTextures(store, target, source, names);
+        result.texturesCopied = CopyLevelTextures(store, target, source, names, ask);
     }
     result.message = result.ok ? vl::FormatW(LoadResString(kIdSkyCloned), result.log, result.texturesCopied)
                                : vl::FormatW(LoadResString(kIdSkyCloneFailed), result.log);

@@ -6,6 +6,7 @@
 // the commits before it, so the target keeps what it had; the log names the failing file.
 
 #include "app/W8GameStore.h"
+#include "platform/MessageBox.h"
 
 #include <string>
 #include <vector>
@@ -29,7 +30,8 @@ struct W8CloneResult {
 bool CopyLevelFile(CW8GameStore& store, CW8LevelBase& object, int target, int source, std::wstring& log,
                    bool required, std::vector<W8FileReport>* reports = nullptr);
 
-// The OCT, RLK (optional), STS, WPT and PVL files and the textures the PVL names.
-W8CloneResult CloneLocation(CW8GameStore& store, int target, int source);
+// The OCT, RLK (optional), STS, WPT and PVL files and the textures the PVL names. The files' warnings and
+// a texture that cannot be written are told to ask.
+W8CloneResult CloneLocation(CW8GameStore& store, int target, int source, const vl::MessageAsk& ask);
 // The sky file and the textures of its firmament and sky objects.
-W8CloneResult CloneLocationSky(CW8GameStore& store, int target, int source);
+W8CloneResult CloneLocationSky(CW8GameStore& store, int target, int source, const vl::MessageAsk& ask);

@@ -712,7 +712,7 @@ bool W8LocationObject::ReadFileBytes(const std::vector<std::uint8_t>& bytes, std
 }
 
 bool W8LocationObject::SaveToFile(const std::wstring& path, CW8GameStore* store, int level,
-                                  std::wstring* error) {
+                                  const vl::MessageAsk& ask, std::wstring* error) {
     const std::vector<std::uint8_t> bytes = BuildFileBytes();
     if (!vl::WriteFileAtomic(vl::WidePath(path), bytes.data(), bytes.size(), error))
         return false;
@@ -723,12 +723,12 @@ bool W8LocationObject::SaveToFile(const std::wstring& path, CW8GameStore* store,
     const std::set<std::string> confined = ConfinedNames(names);
     if (!confined.empty())
         CopyTextureFiles(*store, {0, vl::PathText(vl::WidePath(path).parent_path())},
-                         {10, BuildLevelBitmapsPath(level)}, confined, false, false, nullptr);
+                         {10, BuildLevelBitmapsPath(level)}, confined, false, ask, false, nullptr);
     return true;
 }
 
 bool W8LocationObject::LoadFromFile(const std::wstring& path, CW8GameStore* store, int level,
-                                    std::wstring* error) {
+                                    const vl::MessageAsk& ask, std::wstring* error) {
     std::vector<std::uint8_t> bytes;
     if (!vl::ReadWholeFile(vl::WidePath(path), bytes)) {
         if (error)
@@ -738,18 +738,18 @@ bool W8LocationObject::LoadFromFile(const std::wstring& path, CW8GameStore* stor
     if (!ReadFileBytes(bytes, error))
         return false;
     if (store && level >= 0)
-        CopyTexturesFromFileFolder(path, *store, level);
+        CopyTexturesFromFileFolder(path, *store, level, ask);
     return true;
 }
 
-int W8LocationObject::CopyTexturesFromFileFolder(const std::wstring& path, CW8GameStore& store,
-                                                 int level) const {
+int W8LocationObject::CopyTexturesFromFileFolder(const std::wstring& path, CW8GameStore& store, int level,
+                                                 const vl::MessageAsk& ask) const {
     std::set<std::string> names;
     CollectTextureNames(names);
     const std::set<std::string> confined = ConfinedNames(names);
     if (confined.empty() || level < 0)
         return 0;
     return CopyTextureFiles(store, {10, BuildLevelBitmapsPath(level)},
-                            {0, vl::PathText(vl::WidePath(path).parent_path())}, confined, false, false,
+                            {0, vl::PathText(vl::WidePath(path).parent_path())}, confined, false, ask, false,
                             nullptr);
 }

@@ -11,6 +11,7 @@
 
 #include "app/RecordLayout.h"
 #include "platform/Math3D.h"
+#include "platform/MessageBox.h"
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/geometry/W8Transform.h"
 #include "w8/levels/W8LocationTrigger.h"
@@ -205,14 +206,17 @@ public:
     // Writes the file and, once it is written, copies the textures of the object from the level's bitmaps
     // folder into the file's folder (level -1: no copy). Texture names that would lead outside their folder
     // are skipped. False, with the reason, when the file could not be written (nothing is copied then).
-    bool SaveToFile(const std::wstring& path, CW8GameStore* store, int level, std::wstring* error = nullptr);
+    // A texture that cannot be written is told to ask.
+    bool SaveToFile(const std::wstring& path, CW8GameStore* store, int level, const vl::MessageAsk& ask,
+                    std::wstring* error = nullptr);
     // Reads a file; on failure the view stays as it was. With a level, the textures named by the object
     // are copied from the file's folder into that level's bitmaps folder, confined below it.
-    bool LoadFromFile(const std::wstring& path, CW8GameStore* store, int level,
+    bool LoadFromFile(const std::wstring& path, CW8GameStore* store, int level, const vl::MessageAsk& ask,
                       std::wstring* error = nullptr);
     // Copies the textures the object names from the folder of the object file at path into the level's
     // bitmaps folder, skipping those it has; the number of files written.
-    int CopyTexturesFromFileFolder(const std::wstring& path, CW8GameStore& store, int level) const;
+    int CopyTexturesFromFileFolder(const std::wstring& path, CW8GameStore& store, int level,
+                                   const vl::MessageAsk& ask) const;
 
 private:
     static constexpr std::size_t kNone = SIZE_MAX;

@@ -188,9 +188,10 @@ W8LocationEditorModel::W8LocationEditorModel(CW8GameStore* store, Clock clock,
     mDocuments.push_back(std::make_unique<W8AutomapUndoDocument>(mAutomap));
 }
 
-void W8LocationEditorModel::SetAsk(CW8LevelOCT::Ask ask) {
-    mAsk = ask;
-    mOct.SetAsk(std::move(ask));
+void W8LocationEditorModel::SetAsk(vl::MessageAsk ask) {
+    mAsk = std::move(ask);
+    for (CW8LevelBase* file : std::initializer_list<CW8LevelBase*>{&mSts, &mPvl, &mOct, &mRlk, &mWpt, &mLvl})
+        file->SetAsk(mAsk);
 }
 
 bool W8LocationEditorModel::OpenLocation(int level) {
@@ -216,6 +217,7 @@ bool W8LocationEditorModel::OpenLocation(int level) {
     StopNudge();
     mUndo.Clear();
     mSts = *source;
+    mSts.SetAsk(mAsk); // the copy brought the store's (none)
     for (CW8LevelBase* level5 : std::initializer_list<CW8LevelBase*>{&mPvl, &mOct, &mRlk, &mWpt, &mLvl})
         level5->Clear();
     mRead.fill(false);

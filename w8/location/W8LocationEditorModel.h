@@ -119,9 +119,9 @@ public:
 
     W8LocationEditorSettings& Settings() { return mSettings; }
     CW8GameStore* Store() const { return mStore; }
-    // Who shows the model's messages and answers its files' questions (CW8LevelOCT::Ask): the editor's
+    // Who shows the model's messages and its files' warnings and answers their questions: the editor's
     // window. Without it nothing is shown and a question gets the answer that changes nothing.
-    void SetAsk(CW8LevelOCT::Ask ask);
+    void SetAsk(vl::MessageAsk ask);
 
     // ---- the location ----
     // Opens a level: the data store's STS copied, the other files read, the automap filters and the undo
@@ -276,7 +276,7 @@ private:
 
     CW8GameStore* mStore;
     Clock mClock;
-    CW8LevelOCT::Ask mAsk;
+    vl::MessageAsk mAsk;
     std::function<void()> mPageEditCommit;
     W8LocationEditorSettings mSettings;
     int mLocation = -1;

@@ -64,6 +64,10 @@ public:
     // A page's message or question, in a message box of the window (style and answer as in
     // platform/MessageBox.h): the page shows nothing itself.
     virtual int ShowMessage(const std::wstring& text, unsigned style) = 0;
+    // The same as the asker of the windowless code the page drives.
+    vl::MessageAsk Asker() {
+        return [this](const std::wstring& text, unsigned style) { return ShowMessage(text, style); };
+    }
     // The page's selection (entity indices of a kind, and a face range of a mesh).
     virtual void SetSelectionFromPage(const std::vector<std::int32_t>& indices, int kind, int firstFace,
                                       int endFace) = 0;

@@ -79,7 +79,7 @@ bool W8MaterialForm::CheckTextureName(const std::wstring& name) const {
     const bool rooted = !name.empty() && (name.front() == L'\\' || name.front() == L'/');
     if (name.empty() || (!rooted && vl::IsConfinedRelativePath(name)))
         return true;
-    vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsTextureNameOutside), name.c_str()), vl::kMbIconError);
+    vl::Ask(mAsk, vl::FormatW(LoadResString(kIdsTextureNameOutside), name.c_str()), vl::kMbIconError);
     return false;
 }
 
@@ -87,8 +87,8 @@ bool W8MaterialForm::SetTextureName(int slot, const std::wstring& name) {
     if (slot < 0 || slot > 3)
         return false;
     if (int(name.size()) > kMaxName) {
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsTextureNameTooLong), int(name.size()), kMaxName),
-                           vl::kMbOk | vl::kMbIconWarning);
+        vl::Ask(mAsk, vl::FormatW(LoadResString(kIdsTextureNameTooLong), int(name.size()), kMaxName),
+                vl::kMbOk | vl::kMbIconWarning);
         return false;
     }
     if (!CheckTextureName(name))
@@ -135,7 +135,7 @@ bool W8MaterialForm::Apply(const W8MaterialControls& controls) {
         if (std::wstring error;
             !ValidateEntityName(name, name.empty() ? -1 : mLevel->FindMaterialByName(name), mOwnIndex,
                                 EntityKind(kW8KindMaterial), error)) {
-            vl::ShowMessageBox(error, vl::kMbIconInformation);
+            vl::Ask(mAsk, error, vl::kMbIconInformation);
             return false;
         }
     }

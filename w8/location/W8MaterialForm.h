@@ -4,6 +4,7 @@
 // or a folder on disk when the archive is empty), the name check against a level's materials, and the
 // rules of the texture slots, the spin steps and OK. The caller reads the copy back after OK.
 
+#include "platform/MessageBox.h"
 #include "w8/geometry/W8Material.h"
 
 #include <array>
@@ -44,6 +45,8 @@ public:
         mOwnIndex = ownIndex;
         mLevel = level;
     }
+    // Who is told why a name or OK is refused: the form's window.
+    void SetAsk(vl::MessageAsk ask) { mAsk = std::move(ask); }
     void SetTexturesOnly(bool on) { mTexturesOnly = on; }
     void SetViewOnly(bool on) { mViewOnly = on; }
     bool IsTexturesOnly() const { return mTexturesOnly; }
@@ -58,8 +61,8 @@ public:
     void SetName(const std::wstring& name);
     // Slot 0 to 3.
     std::wstring GetTextureName(int slot) const;
-    // A picked or imported name: refused with a message (slot unchanged) when longer than 39 characters
-    // or when it would lead outside the texture folder.
+    // A picked or imported name: refused with a message to the asker (slot unchanged) when longer than 39
+    // characters or when it would lead outside the texture folder.
     bool SetTextureName(int slot, const std::wstring& name);
     // Text typed into a slot's edit: taken at once, cut to 39 characters (the check comes on OK).
     void TypeTextureName(int slot, const std::wstring& text);
@@ -69,7 +72,7 @@ public:
     float StepSpin(const RecordField& field, int delta);
 
     // OK: the name check (with a level), every slot a name inside the texture folder, then the controls
-    // written into the copy. False, with a message shown and the copy unchanged, when refused.
+    // written into the copy. False, with a message to the asker and the copy unchanged, when refused.
     bool Apply(const W8MaterialControls& controls);
     // The controls as the copy fills them.
     W8MaterialControls ReadControls() const;
@@ -94,4 +97,5 @@ private:
     const CW8LevelPVL* mLevel = nullptr;
     bool mTexturesOnly = false;
     bool mViewOnly = false;
+    vl::MessageAsk mAsk;
 };

@@ -121,12 +121,13 @@ MonModelEditController::ImportedParticle(const std::uint8_t* data, std::size_t s
 }
 
 bool MonModelEditController::ImportParticle(CW8GameStore& store, const ParticleSource& source,
-                                            ParticleRecord& record) const {
+                                            ParticleRecord& record, const vl::MessageAsk& ask) const {
     if (source.index < 0)
         return false;
     TextureCopySide from{source.kind, {}};
     if (source.kind == kLocationSource) {
         CW8LevelPVL pvl;
+        pvl.SetAsk(ask);
         if (!pvl.Load(store, source.level, kW8ReadLooseFirst))
             return false;
         const CW8LevelPVL::ParticleRecord* chosen = pvl.GetParticleSystem(source.index);
@@ -147,7 +148,7 @@ bool MonModelEditController::ImportParticle(CW8GameStore& store, const ParticleS
     ParticleRecord copy = record;
     W8LocationParticleSystem(copy.data()).CollectTextureNames(names);
     if (!names.empty() && source.kind != Kind())
-        CopyTextureFiles(store, {Kind(), {}}, from, names, false, true, nullptr);
+        CopyTextureFiles(store, {Kind(), {}}, from, names, false, ask, true, nullptr);
     return true;
 }
 

@@ -5,6 +5,7 @@
 // index while edited) and the light sources (records of one version). CommitPages folds the pages back
 // into the model in a fixed order; Save writes the model as a loose file.
 
+#include "platform/MessageBox.h"
 #include "w8/models/W8MonModel.h"
 #include "w8/models/W8PaoBlock.h"
 
@@ -122,9 +123,10 @@ public:
     static constexpr int kLocationSource = 10;
     // The source's particle system as this model takes it: unbound (a bond names the source's vertices),
     // and a location's stands at the model's origin. The textures this model's folder
-    // lacks are copied from the source's folder, their count shown when there are any. False when the
+    // lacks are copied from the source's folder, their count told to ask when there are any. False when the
     // source cannot be read or holds no such system.
-    bool ImportParticle(CW8GameStore& store, const ParticleSource& source, ParticleRecord& record) const;
+    bool ImportParticle(CW8GameStore& store, const ParticleSource& source, ParticleRecord& record,
+                        const vl::MessageAsk& ask) const;
     // The same for a record already read from its source.
     static ParticleRecord ImportedParticle(const std::uint8_t* data, std::size_t size, int sourceKind);
     // The new record's index.

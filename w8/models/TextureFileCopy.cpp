@@ -58,6 +58,7 @@ struct CopyContext {
     std::set<std::wstring> listing; // names the target has, without extension
     std::set<std::string> visited;  // guards ".ifl" lists that name each other
     bool copyAll = false;
+    const vl::MessageAsk& ask;
 };
 
 bool ReadSource(CopyContext& c, const std::wstring& name, std::vector<std::uint8_t>& bytes) {
@@ -90,7 +91,7 @@ bool WriteTarget(CopyContext& c, const std::wstring& name, const std::vector<std
     fs::create_directories(path.parent_path(), ec);
     std::wstring error;
     if (!vl::WriteFileAtomic(path, bytes.data(), bytes.size(), &error)) {
-        vl::ShowMessageBox(error, vl::kMbOk | vl::kMbIconError);
+        vl::Ask(c.ask, error, vl::kMbOk | vl::kMbIconError);
         return false;
     }
     return true;
@@ -184,8 +185,9 @@ std::vector<std::string> ParseIflList(const std::vector<std::uint8_t>& bytes, bo
 }
 
 int CopyTextureFiles(CW8GameStore& store, const TextureCopySide& target, const TextureCopySide& source,
-                     const std::set<std::string>& names, bool copyAll, bool showMessage,
-                     std::set<std::string>* converted, const std::set<std::wstring>* listing) {
+                     const std::set<std::string>& names, bool copyAll, const vl::MessageAsk& ask,
+                     bool showMessage, std::set<std::string>* converted,
+                     const std::set<std::wstring>* listing) {
     CopyContext c{store,
                   GetW8ResourceArchive(target.kind),
                   target.folder.empty() ? GetModelTextureFolder(target.kind) : target.folder,
@@ -193,7 +195,8 @@ int CopyTextureFiles(CW8GameStore& store, const TextureCopySide& target, const T
                   source.folder.empty() ? GetModelTextureFolder(source.kind) : source.folder,
                   {},
                   {},
-                  copyAll};
+                  copyAll,
+                  ask};
     // Folders inside an archive's mirror are joined to names as text; folders on disk are joined as paths.
     if (c.targetArchive)
         c.targetFolder = FolderWithSeparator(c.targetFolder);
@@ -214,16 +217,16 @@ int CopyTextureFiles(CW8GameStore& store, const TextureCopySide& target, const T
     CopySet(c, names, count, converted);
     if (count > 0 && showMessage) {
         if (converted && !converted->empty())
-            vl::ShowMessageBox(vl::FormatW(LoadResString(1328).c_str(), count, int(converted->size())),
-                               vl::kMbOk | vl::kMbIconInformation);
+            vl::Ask(ask, vl::FormatW(LoadResString(1328).c_str(), count, int(converted->size())),
+                    vl::kMbOk | vl::kMbIconInformation);
         else
-            vl::ShowMessageBox(vl::FormatW(LoadResString(982).c_str(), count),
-                               vl::kMbOk | vl::kMbIconInformation);
+            vl::Ask(ask, vl::FormatW(LoadResString(982).c_str(), count), vl::kMbOk | vl::kMbIconInformation);
     }
     return count;
 }
 
-int CopyModelTextures(CW8GameStore& store, int targetKind, W8Model& model, bool showMessage) {
+int CopyModelTextures(CW8GameStore& store, int targetKind, W8Model& model, const vl::MessageAsk& ask,
+                      bool showMessage) {
     std::set<std::string> names;
     for (W8Material& material : model.materials) {
         LowerCaseMaterialTextures(material);
@@ -233,7 +236,7 @@ int CopyModelTextures(CW8GameStore& store, int targetKind, W8Model& model, bool 
         return 0;
     std::set<std::string> converted;
     const int count = CopyTextureFiles(store, {targetKind, L""}, {model.sourceKind, model.sourceFolder},
-                                       names, false, showMessage, &converted);
+                                       names, false, ask, showMessage, &converted);
     if (!converted.empty())
         for (W8Material& material : model.materials)
             SetConvertedTextureExtensions(material, converted);

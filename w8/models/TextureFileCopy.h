@@ -4,6 +4,8 @@
 // from) into the loose folder of the target, so the game finds them next to the new model. Pictures the
 // game cannot read as they are become Targa files on the way.
 
+#include "platform/MessageBox.h"
+
 #include <set>
 #include <string>
 #include <vector>
@@ -35,14 +37,16 @@ struct TextureCopySide {
 // Copies each named texture the target lacks; listing, when given, holds the names the target already
 // has (lower-case, with extension) and replaces the scan of the target's folder (a target of kind 0 is a
 // folder on disk: a file already there counts as present); copyAll copies regardless. With a converted set,
-// pictures other than Targa and ".ifl" lists are written as Targa and their names added to it. Shows the
-// count when showMessage is set and something was copied. Returns the number of files written. Names that
-// would lead outside their folder are skipped.
+// pictures other than Targa and ".ifl" lists are written as Targa and their names added to it. A file that
+// cannot be written is told to ask, and so is the count when showMessage is set and something was copied.
+// Returns the number of files written. Names that would lead outside their folder are skipped.
 int CopyTextureFiles(CW8GameStore& store, const TextureCopySide& target, const TextureCopySide& source,
-                     const std::set<std::string>& names, bool copyAll, bool showMessage,
-                     std::set<std::string>* converted, const std::set<std::wstring>* listing = nullptr);
+                     const std::set<std::string>& names, bool copyAll, const vl::MessageAsk& ask,
+                     bool showMessage, std::set<std::string>* converted,
+                     const std::set<std::wstring>* listing = nullptr);
 
 // Copies the textures of a neutral model's materials from where the model came from into the texture
 // folder of the target model kind, and gives the names converted to Targa the ".tga" extension in the
 // model, so the model written next names the files that are there. Returns the number of files written.
-int CopyModelTextures(CW8GameStore& store, int targetKind, W8Model& model, bool showMessage);
+int CopyModelTextures(CW8GameStore& store, int targetKind, W8Model& model, const vl::MessageAsk& ask,
+                      bool showMessage);

@@ -1,7 +1,9 @@
 #include "w8/npc/W8NpcScript.h"
 
+#include "app/RecordLayout.h"
 #include "app/W8GameStore.h"
 #include "platform/AtomicFile.h"
+#include "platform/ByteCursor.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
@@ -15,17 +17,51 @@
 
 namespace {
 
-constexpr std::size_t kOffPhraseCount = 0;
-constexpr std::size_t kOffPhraseMarker = 1;
-constexpr std::size_t kOffCommandMarker = 5;
-constexpr std::size_t kOffCommandCount = 9;
-constexpr std::size_t kOffShowAtBottom = 11;
-constexpr std::size_t kOffRepeatedCount = 12;
+// The head of a block, then its phrases (a 16-bit length in units and the units) and its commands.
+namespace BlockHead {
+inline constexpr std::size_t kSize = 12;
+inline constexpr RecordField kPhraseCount{"phraseCount", 0, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kPhraseMarker{"phraseMarker", 1, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kCommandMarker{"commandMarker", 5, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kCommandCount{"commandCount", 9, 2, 1, RecordFieldKind::I16};
+inline constexpr RecordField kShowAtBottom{"showAtBottom", 11, 1, 1, RecordFieldKind::U8};
+// Only when the block has phrases: their count again, the first byte after the head.
+inline constexpr RecordField kRepeatedCount{"repeatedCount", 12, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kFields[] = {kPhraseCount, kPhraseMarker, kCommandMarker, kCommandCount,
+                                          kShowAtBottom};
+static_assert(RecordFieldsFit(kFields, kSize));
+} // namespace BlockHead
+
+// The fixed part of a command; its entries follow it.
+namespace CommandHead {
+inline constexpr std::size_t kSize = 18;
+inline constexpr RecordField kCode{"code", 0, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kId{"id", 1, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kFlag{"flag", 5, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kParam{"param", 9, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kEntryCount{"entryCount", 13, 1, 1, RecordFieldKind::U8};
+inline constexpr RecordField kEntryMarker{"entryMarker", 14, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kFields[] = {kCode, kId, kFlag, kParam, kEntryCount, kEntryMarker};
+static_assert(RecordFieldsFit(kFields, kSize));
+} // namespace CommandHead
+
+// A command entry; a text (a 16-bit length in bytes and the bytes) follows it when its marker is set.
+namespace CommandEntry {
+inline constexpr std::size_t kSize = 8;
+inline constexpr RecordField kValue{"value", 0, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kTextMarker{"textMarker", 4, 4, 1, RecordFieldKind::I32};
+inline constexpr RecordField kFields[] = {kValue, kTextMarker};
+static_assert(RecordFieldsFit(kFields, kSize));
+} // namespace CommandEntry
+
+constexpr std::size_t kOffPhraseCount = BlockHead::kPhraseCount.offset;
+constexpr std::size_t kOffPhraseMarker = BlockHead::kPhraseMarker.offset;
+constexpr std::size_t kOffCommandMarker = BlockHead::kCommandMarker.offset;
+constexpr std::size_t kOffCommandCount = BlockHead::kCommandCount.offset;
+constexpr std::size_t kOffShowAtBottom = BlockHead::kShowAtBottom.offset;
+constexpr std::size_t kOffRepeatedCount = BlockHead::kRepeatedCount.offset;
 constexpr std::size_t kOffBlockCount = 4;
 constexpr std::size_t kOffMarkerBase = 10;
-constexpr std::size_t kCommandFixedSize = 18;
-constexpr std::size_t kOffEntryCount = 13;
-constexpr std::size_t kOffEntryMarker = 14;
 
 std::int32_t ReadI32(const std::uint8_t* p) {
     return std::int32_t(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
@@ -44,102 +80,83 @@ void AppendI16(std::vector<std::uint8_t>& out, std::int16_t value) {
     out.push_back(std::uint8_t(std::uint16_t(value) >> 8));
 }
 
-// Walks the bytes of one block, checking every count and length against what is left.
+// Walks the bytes of one block, checking every count and length against what is left. A bound the bytes
+// do not hold fails in the cursor (named after the block); a value the game never writes fails here.
 class BlockReader {
 public:
     BlockReader(const std::vector<std::uint8_t>& bytes, std::size_t position, int index)
-        : mBytes(bytes), mPos(position), mIndex(index) {}
-
-    bool Need(std::size_t count, const wchar_t* what) {
-        if (mPos <= mBytes.size() && count <= mBytes.size() - mPos)
-            return true;
-        Fail(vl::FormatW(L"block %i: %s at 0x%X needs %u bytes, past the end of the file at 0x%X", mIndex,
-                         what, unsigned(mPos), unsigned(count), unsigned(mBytes.size())));
-        return false;
+        : mIn(bytes.data(), bytes.size(), vl::FormatW(L"block %i", index)), mIndex(index) {
+        mIn.Seek(position);
     }
-    void Fail(const std::wstring& why) {
-        if (mError.empty())
-            mError = why;
-    }
-    const std::uint8_t* At() const { return mBytes.data() + mPos; }
 
     // The layout of the block; false with Error() on damage.
     template <typename Layout> bool Read(Layout& layout) {
-        layout.position = mPos;
-        if (!Need(12, L"the block head"))
+        layout.position = mIn.Offset();
+        vl::ByteCursor part;
+        if (!mIn.Sub(BlockHead::kSize, part, L"the block head"))
             return false;
-        const std::uint8_t* head = At();
-        layout.phraseCount = head[kOffPhraseCount];
-        std::int16_t commands = ReadI16(head + kOffCommandCount);
-        if (commands < 0) {
-            Fail(vl::FormatW(L"block %i at 0x%X has a command count of %i", mIndex, unsigned(mPos),
-                             int(commands)));
-            return false;
-        }
+        const RecordView head(part.Data(), part.Size());
+        layout.phraseCount = int(head.GetInt(BlockHead::kPhraseCount));
+        const auto commands = std::int16_t(head.GetInt(BlockHead::kCommandCount));
+        if (commands < 0)
+            return Fail(vl::FormatW(L"block %i at 0x%X has a command count of %i", mIndex,
+                                    unsigned(layout.position), int(commands)));
         layout.commandCount = commands;
-        mPos += 12;
         if (layout.phraseCount > 0) {
-            if (!Need(1, L"the repeated phrase count"))
+            std::uint8_t repeated = 0;
+            if (!mIn.Sub(1, part, L"the repeated phrase count") || !part.ReadU8(repeated))
                 return false;
-            if (*At() != layout.phraseCount) {
-                Fail(vl::FormatW(L"block %i at 0x%X counts %i phrases, then %i", mIndex,
-                                 unsigned(layout.position), layout.phraseCount, int(*At())));
-                return false;
-            }
-            ++mPos;
+            if (repeated != layout.phraseCount)
+                return Fail(vl::FormatW(L"block %i at 0x%X counts %i phrases, then %i", mIndex,
+                                        unsigned(layout.position), layout.phraseCount, int(repeated)));
         }
         for (int p = 0; p < layout.phraseCount; ++p) {
-            std::size_t begin = mPos;
-            if (!Need(2, L"a phrase length"))
+            const std::size_t begin = mIn.Offset();
+            std::int16_t units = 0;
+            if (!mIn.Sub(2, part, L"a phrase length") || !part.ReadI16(units))
                 return false;
-            std::int16_t units = ReadI16(At());
-            if (units < 0) {
-                Fail(vl::FormatW(L"block %i: phrase %i at 0x%X has a length of %i", mIndex, p, unsigned(mPos),
-                                 int(units)));
+            if (units < 0)
+                return Fail(vl::FormatW(L"block %i: phrase %i at 0x%X has a length of %i", mIndex, p,
+                                        unsigned(begin), int(units)));
+            if (!mIn.Sub(std::size_t(units) * 2, part, L"a phrase"))
                 return false;
-            }
-            mPos += 2;
-            if (!Need(std::size_t(units) * 2, L"a phrase"))
-                return false;
-            mPos += std::size_t(units) * 2;
-            layout.phrases.push_back({begin, mPos});
+            layout.phrases.push_back({begin, mIn.Offset()});
         }
         for (int c = 0; c < layout.commandCount; ++c) {
-            std::size_t begin = mPos;
-            if (!Need(kCommandFixedSize, L"a command"))
+            const std::size_t begin = mIn.Offset();
+            if (!mIn.Sub(CommandHead::kSize, part, L"a command"))
                 return false;
-            int entries = At()[kOffEntryCount];
-            mPos += kCommandFixedSize;
+            const int entries = int(RecordView(part.Data(), part.Size()).GetInt(CommandHead::kEntryCount));
             for (int e = 0; e < entries; ++e) {
-                if (!Need(8, L"a command entry"))
+                if (!mIn.Sub(CommandEntry::kSize, part, L"a command entry"))
                     return false;
-                std::int32_t marker = ReadI32(At() + 4);
-                mPos += 8;
-                if (marker == 0)
+                if (RecordView(part.Data(), part.Size()).GetInt(CommandEntry::kTextMarker) == 0)
                     continue;
-                if (!Need(2, L"an entry text length"))
+                const std::size_t at = mIn.Offset();
+                std::int16_t length = 0;
+                if (!mIn.Sub(2, part, L"an entry text length") || !part.ReadI16(length))
                     return false;
-                std::int16_t length = ReadI16(At());
-                if (length < 0) {
-                    Fail(vl::FormatW(L"block %i: command %i has an entry text length of %i at 0x%X", mIndex,
-                                     c, int(length), unsigned(mPos)));
+                if (length < 0)
+                    return Fail(vl::FormatW(L"block %i: command %i has an entry text length of %i at 0x%X",
+                                            mIndex, c, int(length), unsigned(at)));
+                if (!mIn.Sub(std::size_t(length), part, L"an entry text"))
                     return false;
-                }
-                mPos += 2;
-                if (!Need(std::size_t(length), L"an entry text"))
-                    return false;
-                mPos += std::size_t(length);
             }
-            layout.commands.push_back({begin, mPos});
+            layout.commands.push_back({begin, mIn.Offset()});
         }
-        layout.end = mPos;
+        layout.end = mIn.Offset();
         return true;
     }
-    const std::wstring& Error() const { return mError; }
+    const std::wstring& Error() const { return mError.empty() ? mIn.Error() : mError; }
 
 private:
-    const std::vector<std::uint8_t>& mBytes;
-    std::size_t mPos;
+    bool Fail(const std::wstring& why) {
+        if (mError.empty())
+            mError = why;
+        return false;
+    }
+
+    vl::ByteCursor mIn;
     int mIndex;
     std::wstring mError;
 };
@@ -293,12 +310,12 @@ bool W8NpcScript::GetBlock(int i, W8NpcScriptBlock& block) const {
     BlockLayout layout;
     if (!Layout(i, layout))
         return false;
-    const std::uint8_t* head = mBytes.data() + layout.position;
+    const RecordView head(mBytes.data() + layout.position, BlockHead::kSize);
     block = {};
     block.position = layout.position;
-    block.phraseListMarker = ReadI32(head + kOffPhraseMarker);
-    block.commandListMarker = ReadI32(head + kOffCommandMarker);
-    block.showQuotesAtBottom = head[kOffShowAtBottom] != 0;
+    block.phraseListMarker = std::int32_t(head.GetInt(BlockHead::kPhraseMarker));
+    block.commandListMarker = std::int32_t(head.GetInt(BlockHead::kCommandMarker));
+    block.showQuotesAtBottom = head.GetInt(BlockHead::kShowAtBottom) != 0;
     for (const Span& span : layout.phrases) {
         std::size_t units = std::size_t(ReadI16(mBytes.data() + span.begin));
         std::u16string text = LoadW8Units(mBytes.data() + span.begin + 2, units);
@@ -307,19 +324,21 @@ bool W8NpcScript::GetBlock(int i, W8NpcScriptBlock& block) const {
     }
     for (const Span& span : layout.commands) {
         const std::uint8_t* p = mBytes.data() + span.begin;
+        const RecordView fixed(p, CommandHead::kSize);
         W8NpcScriptCommand command;
-        command.code = p[0];
-        command.id = ReadI32(p + 1);
-        command.flag = ReadI32(p + 5);
-        command.param = ReadI32(p + 9);
-        command.entryListMarker = ReadI32(p + kOffEntryMarker);
-        int entries = p[kOffEntryCount];
-        p += kCommandFixedSize;
+        command.code = std::uint8_t(fixed.GetInt(CommandHead::kCode));
+        command.id = std::int32_t(fixed.GetInt(CommandHead::kId));
+        command.flag = std::int32_t(fixed.GetInt(CommandHead::kFlag));
+        command.param = std::int32_t(fixed.GetInt(CommandHead::kParam));
+        command.entryListMarker = std::int32_t(fixed.GetInt(CommandHead::kEntryMarker));
+        int entries = int(fixed.GetInt(CommandHead::kEntryCount));
+        p += CommandHead::kSize;
         for (int e = 0; e < entries; ++e) {
+            const RecordView stored(p, CommandEntry::kSize);
             W8NpcScriptEntry entry;
-            entry.value = ReadI32(p);
-            entry.textMarker = ReadI32(p + 4);
-            p += 8;
+            entry.value = std::int32_t(stored.GetInt(CommandEntry::kValue));
+            entry.textMarker = std::int32_t(stored.GetInt(CommandEntry::kTextMarker));
+            p += CommandEntry::kSize;
             if (entry.textMarker != 0) {
                 std::size_t length = std::size_t(ReadI16(p));
                 entry.text = vl::NarrowToWide(std::string_view(reinterpret_cast<const char*>(p + 2), length),

@@ -14,6 +14,7 @@
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
+#include "platform/windows/WxMessageBox.h"
 #include "render/windows/DlgW83DSettings.h"
 #include "render/windows/RenderWarmUp.h"
 #include "ui/ImageViewerLayout.h"
@@ -320,7 +321,8 @@ bool CDlgMainW8::OnCommand(int id) {
             wxBusyCursor busy;
             RunFindUnusedItemTextures(
                 *data, CollectItemModelTextures,
-                [](const std::vector<std::uint8_t>& list) { return ParseIflList(list, false); });
+                [](const std::vector<std::uint8_t>& list) { return ParseIflList(list, false); },
+                vl::BoxAsk());
         }
         return true;
     default:

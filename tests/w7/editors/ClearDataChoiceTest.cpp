@@ -22,17 +22,27 @@ struct Boxes {
         std::wstring text;
         unsigned style;
     };
+    // What the choice asks through the dialog's asker; it shows nothing itself.
     std::vector<int> answers;
     std::vector<Shown> shown;
+    int direct = 0;
     vl::MessageBoxHandler previous;
     explicit Boxes(std::vector<int> a) : answers(std::move(a)) {
-        previous =
-            vl::SetMessageBoxHandler([this](const std::wstring& text, const std::wstring&, unsigned style) {
-                shown.push_back({text, style});
-                return shown.size() <= answers.size() ? answers[shown.size() - 1] : vl::kIdOk;
-            });
+        previous = vl::SetMessageBoxHandler([this](const std::wstring&, const std::wstring&, unsigned) {
+            ++direct;
+            return vl::kIdOk;
+        });
     }
-    ~Boxes() { vl::SetMessageBoxHandler(previous); }
+    ~Boxes() {
+        vl::SetMessageBoxHandler(previous);
+        EXPECT_EQ(direct, 0);
+    }
+    vl::MessageAsk Asker() {
+        return [this](const std::wstring& text, unsigned style) {
+            shown.push_back({text, style});
+            return shown.size() <= answers.size() ? answers[shown.size() - 1] : int(vl::kIdOk);
+        };
+    }
 };
 
 Bytes Record(const std::uint8_t* data, int size) {
@@ -62,13 +72,13 @@ TEST(ClearDataChoice, OnlyTheChosenLootIsClearedAfterTwoYesAnswers) {
     {
         // Answering No to the second question clears nothing.
         Boxes boxes({vl::kIdYes, vl::kIdNo});
-        EXPECT_FALSE(choice.Run(*data));
+        EXPECT_FALSE(choice.Run(*data, boxes.Asker()));
         ASSERT_EQ(boxes.shown.size(), 2u);
         EXPECT_NE(Record(data->GetLootRecord(1), data->GetRecordSize(W7Table::Loot)),
                   Bytes(std::size_t(data->GetRecordSize(W7Table::Loot)), 0));
     }
     Boxes boxes({vl::kIdYes, vl::kIdYes});
-    EXPECT_TRUE(choice.Run(*data));
+    EXPECT_TRUE(choice.Run(*data, boxes.Asker()));
     ASSERT_EQ(boxes.shown.size(), 3u);
     EXPECT_NE(boxes.shown[0].text.find(L"(Loots)?"), std::wstring::npos);
     EXPECT_EQ(boxes.shown[1].text, boxes.shown[0].text);
@@ -94,7 +104,7 @@ TEST(ClearDataChoice, AChoiceOfNothingAsksNothingAndSaysSo) {
     for (int row = 0; row < choice.RowCount(); ++row)
         choice.SetChecked(row, false);
     Boxes boxes({vl::kIdYes, vl::kIdYes});
-    EXPECT_FALSE(choice.Run(*data));
+    EXPECT_FALSE(choice.Run(*data, boxes.Asker()));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, L"Nothing was chosen, so no game data was cleared.");
     EXPECT_EQ(Record(data->GetLootRecord(1), data->GetRecordSize(W7Table::Loot)), loot);

@@ -53,6 +53,9 @@ struct Database {
     CTextDatabaseCommands commands{store, 0};
     explicit Database(const std::vector<fixtures::FixtureText>& texts,
                       std::vector<std::uint16_t> codes = {}) {
+        // The commands ask as the window makes them: through the message boxes.
+        commands.SetAsk(
+            [](const std::wstring& text, unsigned style) { return vl::ShowMessageBox(text, style); });
         auto db = fixtures::BuildMessageDatabase(texts, true, nullptr);
         std::wstring error;
         EXPECT_TRUE(store.Load(GameKind::W7Gold, db.header, db.strings, error)) << error;
@@ -152,6 +155,16 @@ TEST(TextDatabaseCommands, EditFlowsRefuseOrAskAsTheUserExpects) {
     Boxes boxes({vl::kIdYes});
     one.commands.DeleteString(2610, 0);
     EXPECT_TRUE(boxes.Said(L"Cannot delete the last Text String"));
+}
+
+TEST(TextDatabaseCommands, WithoutAnAskerNothingIsShownAndQuestionsChangeNothing) {
+    Database db(kTexts);
+    db.commands.SetAsk({});
+    Boxes boxes({vl::kIdYes});
+    EXPECT_EQ(db.commands.DeleteText(2610), 0);
+    EXPECT_FALSE(db.commands.ModifyText(2610, L"new"));
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_FALSE(db.store.IsDirty());
 }
 
 TEST(TextDatabaseCommands, AddsDeletesAndClearsWithTheCodesToSelect) {

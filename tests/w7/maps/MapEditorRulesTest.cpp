@@ -47,6 +47,15 @@ TEST(MapViewData, KeepsExactlyTheTwentyFourBytesAndReadsOtherSizesAsDefaults) {
     EXPECT_EQ(bytes[4], 7);
     EXPECT_EQ(bytes[8], 0x08) << "kind 3 in the low word";
     EXPECT_EQ(bytes[8 + kEventLockedDoor / 8], 1 << (kEventLockedDoor % 8));
+    EXPECT_EQ(bytes[16], (kMapLarge | kMapOutlineQuadrants) & 0xFF);
+    EXPECT_EQ(bytes[23], 0xDE) << "the reserved word last";
+    W7MapViewData high;
+    high.SetKindDrawn(63, true);
+    high.mapIndex = -1;
+    const auto highBytes = high.ToBytes();
+    EXPECT_EQ(highBytes[15], 0x80) << "kind 63 in the high word";
+    EXPECT_EQ(highBytes[7], 0xFF);
+    EXPECT_EQ(W7MapViewData::FromBytes(highBytes.data(), highBytes.size()).mapIndex, -1);
     const W7MapViewData back = W7MapViewData::FromBytes(bytes.data(), bytes.size());
     EXPECT_EQ(back.ToBytes(), bytes);
     EXPECT_TRUE(back.IsKindDrawn(kEventLockedDoor));

@@ -223,6 +223,35 @@ TEST(MazeGen, PaintsWallsDoorwaysAndMarkedCells) {
         EXPECT_EQ(picture.Get(p.x, p.y), p.colour) << p.x << "," << p.y;
 }
 
+TEST(MazeGen, TheSettingsBlockKeepsItsByteLayout) {
+    MazeGenInfo info;
+    info.nWidth = 0x01020304;
+    info.nRoomSizeMax = -2;
+    info.nSeed = 0x7F000001;
+    info.bUseSeed = 1;
+    info.btPassagePixels = 5;
+    info.btWallPixels = 6;
+    info.btReserved = 7;
+    info.reserved[0] = 0xA0;
+    info.reserved[63] = 0xA3;
+    const auto bytes = info.ToBytes();
+    const struct {
+        std::size_t at;
+        std::vector<std::uint8_t> expected;
+    } cases[] = {
+        {0, {4, 3, 2, 1}}, {20, {0xFE, 0xFF, 0xFF, 0xFF}}, {28, {1, 0, 0, 0x7F}}, {32, {1, 5, 6, 7, 0xA0}},
+        {99, {0xA3}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + std::ptrdiff_t(c.at),
+                                            bytes.begin() + std::ptrdiff_t(c.at + c.expected.size())),
+                  c.expected)
+            << "at " << c.at;
+    const MazeGenInfo back = MazeGenInfo::FromBytes(bytes.data());
+    EXPECT_EQ(back.ToBytes(), bytes);
+    EXPECT_EQ(back.nRoomSizeMax, -2);
+}
+
 TEST(MazeGen, SettingsBlockOnlyAtItsExactSize) {
     MazeGenInfo stored;
     stored.nWidth = 33;

@@ -15,17 +15,27 @@ struct TestOct : CW8LevelOCT {
     using CW8LevelOCT::CanWrite;
 };
 
-// Counts the message boxes shown and keeps the last text.
+// Counts the messages the file tells its asker and keeps the last text; the file shows none itself.
 struct Messages {
     Messages() {
-        previous = vl::SetMessageBoxHandler([this](const std::wstring& text, const std::wstring&, unsigned) {
-            ++count;
-            last = text;
+        previous = vl::SetMessageBoxHandler([this](const std::wstring&, const std::wstring&, unsigned) {
+            ++shown;
             return vl::kIdOk;
         });
     }
-    ~Messages() { vl::SetMessageBoxHandler(std::move(previous)); }
+    ~Messages() {
+        vl::SetMessageBoxHandler(std::move(previous));
+        EXPECT_EQ(shown, 0);
+    }
+    vl::MessageAsk Asker() {
+        return [this](const std::wstring& text, unsigned) {
+            ++count;
+            last = text;
+            return int(vl::kIdOk);
+        };
+    }
     int count = 0;
+    int shown = 0;
     std::wstring last;
     vl::MessageBoxHandler previous;
 };
@@ -50,6 +60,7 @@ TEST_P(OctRoundTrip, WritesBackWhatItReadButTheLegacyArray) {
     Messages messages;
     fixtures::OctFileShape shape = GetParam().shape;
     TestOct oct;
+    oct.SetAsk(messages.Asker());
     ASSERT_TRUE(oct.SetBuffer(fixtures::OctFile(shape)));
     EXPECT_FALSE(oct.NeedsRebuild()) << std::string(oct.Error().begin(), oct.Error().end());
     shape.legacy = false;
@@ -78,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(W8LevelOCT, ReadsEverySection) {
     Messages messages;
     CW8LevelOCT oct;
+    oct.SetAsk(messages.Asker());
     ASSERT_TRUE(oct.SetBuffer(fixtures::OctFile({})));
     EXPECT_EQ(oct.Image().size(), 1u);
     EXPECT_FALSE(oct.IsEmpty());
@@ -133,6 +145,7 @@ TEST(W8LevelOCT, CubeOf64000GivesTheFixedPointScaleAndPathStep) {
 TEST(W8LevelOCT, RefusesAFileShorterThanItsHeader) {
     Messages messages;
     CW8LevelOCT oct;
+    oct.SetAsk(messages.Asker());
     Bytes file = fixtures::OctFile({});
     file.resize(248);
     EXPECT_FALSE(oct.SetBuffer(file));
@@ -148,6 +161,7 @@ TEST(W8LevelOCT, TruncationLoadsRepairedAndWaitsForARebuild) {
     for (std::size_t size = H::kSize; size + 4 < full.size(); ++size) {
         Messages messages;
         TestOct oct;
+        oct.SetAsk(messages.Asker());
         ASSERT_TRUE(oct.SetBuffer(Bytes(full.begin(), full.begin() + std::ptrdiff_t(size)))) << size;
         EXPECT_TRUE(oct.NeedsRebuild()) << size;
         EXPECT_EQ(messages.count, 1) << size;
@@ -179,6 +193,7 @@ TEST(W8LevelOCT, TruncationInThePhysicalHeadKeepsTheEarlierSections) {
         if (name == "physical head")
             head = at;
     CW8LevelOCT oct;
+    oct.SetAsk(messages.Asker());
     ASSERT_TRUE(oct.SetBuffer(Bytes(full.begin(), full.begin() + std::ptrdiff_t(head + 50))));
     EXPECT_EQ(oct.Leaves().LeafCount(), 3);
     EXPECT_EQ(oct.GetMeshParts().size(), 2u);
@@ -229,6 +244,7 @@ TEST(W8LevelOCT, DamagedValuesLoadRepaired) {
         else
             vl::StoreU32(file.data() + c.offset, c.value);
         TestOct oct;
+        oct.SetAsk(messages.Asker());
         ASSERT_TRUE(oct.SetBuffer(file)) << c.what;
         EXPECT_TRUE(oct.NeedsRebuild()) << c.what;
         EXPECT_EQ(messages.count, 1) << c.what;

@@ -12,25 +12,34 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Counts the warnings the reader brings up instead of showing them.
+// Counts the warnings the reader tells its asker; it shows none itself.
 class WarningCounter {
 public:
     WarningCounter() {
-        mPrevious =
-            vl::SetMessageBoxHandler([this](const std::wstring& text, const std::wstring&, unsigned style) {
-                ++count;
-                lastText = text;
-                lastStyle = style;
-                return vl::kIdOk;
-            });
+        mPrevious = vl::SetMessageBoxHandler([this](const std::wstring&, const std::wstring&, unsigned) {
+            ++mShown;
+            return vl::kIdOk;
+        });
     }
-    ~WarningCounter() { vl::SetMessageBoxHandler(std::move(mPrevious)); }
+    ~WarningCounter() {
+        vl::SetMessageBoxHandler(std::move(mPrevious));
+        EXPECT_EQ(mShown, 0);
+    }
+    vl::MessageAsk Asker() {
+        return [this](const std::wstring& text, unsigned style) {
+            ++count;
+            lastText = text;
+            lastStyle = style;
+            return int(vl::kIdOk);
+        };
+    }
     int count = 0;
     std::wstring lastText;
     unsigned lastStyle = 0;
 
 private:
     vl::MessageBoxHandler mPrevious;
+    int mShown = 0;
 };
 
 std::size_t DescriptorBytesOf(const fixtures::PvlFileSpec& desc) {
@@ -58,6 +67,7 @@ TEST(W8LevelPVL, ReadsEverySectionAndWritesTheSameBytes) {
         const Bytes file = fixtures::PvlFile(desc);
         WarningCounter warnings;
         CW8LevelPVL pvl;
+        pvl.SetAsk(warnings.Asker());
         ASSERT_TRUE(pvl.SetBuffer(file)) << std::string(pvl.Error().begin(), pvl.Error().end());
         EXPECT_EQ(warnings.count, 0);
         EXPECT_EQ(pvl.GetMeshCount(), 2);
@@ -102,6 +112,7 @@ TEST(W8LevelPVL, WritingChangesOnlySeparatorsConstantsAndTheTail) {
     ASSERT_NE(odd, clean);
     WarningCounter warnings;
     CW8LevelPVL pvl;
+    pvl.SetAsk(warnings.Asker());
     ASSERT_TRUE(pvl.SetBuffer(odd));
     EXPECT_EQ(warnings.count, 0);
     EXPECT_EQ(pvl.BuildFileBytes(), clean);
@@ -146,6 +157,7 @@ TEST(W8LevelPVL, TailRule) {
     for (const auto& c : cases) {
         WarningCounter warnings;
         CW8LevelPVL pvl;
+        pvl.SetAsk(warnings.Asker());
         ASSERT_TRUE(pvl.SetBuffer(c.file)) << c.what;
         EXPECT_EQ(warnings.count, c.warnings) << c.what;
         if (c.warnings) {
@@ -191,6 +203,7 @@ TEST(W8LevelPVL, AFileCutShortBeforeTheTailIsRefusedAtEveryLength) {
     WarningCounter warnings;
     for (std::size_t length = 0; length < file.size(); ++length) {
         CW8LevelPVL pvl;
+        pvl.SetAsk(warnings.Asker());
         EXPECT_FALSE(pvl.SetBuffer(Bytes(file.begin(), file.begin() + std::ptrdiff_t(length)))) << length;
         EXPECT_TRUE(pvl.IsEmpty()) << length;
         EXPECT_FALSE(pvl.Error().empty()) << length;
@@ -296,10 +309,12 @@ TEST(W8LevelPVL, ARecordsOnlyReadKeepsEverythingButTheMeshesAndChecksTheSame) {
     for (const auto& c : cases) {
         WarningCounter fullWarnings;
         CW8LevelPVL full;
+        full.SetAsk(fullWarnings.Asker());
         const bool fullRead = full.SetBuffer(c.file);
         const int warnedFull = fullWarnings.count;
         WarningCounter recordWarnings;
         CW8LevelPVL records;
+        records.SetAsk(recordWarnings.Asker());
         records.SetRecordsOnly(true);
         EXPECT_EQ(records.SetBuffer(c.file), fullRead) << c.what;
         EXPECT_EQ(records.Error(), full.Error()) << c.what;

@@ -67,7 +67,7 @@ protected:
 };
 
 TEST_F(Clone, ALocationGetsItsFiveFilesAndTextures) {
-    const W8CloneResult result = CloneLocation(*store, kTarget, 0);
+    const W8CloneResult result = CloneLocation(*store, kTarget, 0, {});
     ASSERT_TRUE(result.ok) << result.log;
     for (const wchar_t* extension : {L".oct", L".rlk", L".sts", L".wpt", L".pvl"})
         EXPECT_TRUE(fs::exists(TargetFile(kTarget, extension))) << TargetFile(kTarget, extension).string();
@@ -87,7 +87,7 @@ TEST_F(Clone, ALocationGetsItsFiveFilesAndTextures) {
 TEST_F(Clone, ASourceWithoutOptimisationDataStillClones) {
     TearDown();
     Open(false);
-    const W8CloneResult result = CloneLocation(*store, kTarget, 0);
+    const W8CloneResult result = CloneLocation(*store, kTarget, 0, {});
     ASSERT_TRUE(result.ok) << result.log;
     EXPECT_FALSE(fs::exists(TargetFile(kTarget, L".rlk")));
     EXPECT_EQ(std::count(result.log.begin(), result.log.end(), L'\n'), 4);
@@ -101,7 +101,7 @@ TEST_F(Clone, AFailureLeavesTheTargetAsItWasAndNamesTheFile) {
         pvl.parent_path() / ("." + pvl.filename().string() + ".vltmp" + std::to_string(::getpid()));
     fs::create_directories(temporary);
     const std::vector<fs::path> before = LooseFiles();
-    const W8CloneResult result = CloneLocation(*store, kTarget, 0);
+    const W8CloneResult result = CloneLocation(*store, kTarget, 0, {});
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(LooseFiles(), before);
     EXPECT_EQ(result.log, vl::FormatW(LoadResString(996), BuildLevelFilePath(kTarget, false)));
@@ -113,14 +113,14 @@ TEST_F(Clone, AFailureLeavesTheTargetAsItWasAndNamesTheFile) {
     fixtures::WriteFile(TargetFile(kTarget, L".pvl").string() + "/keep", Bytes{1});
     fixtures::WriteFile(TargetFile(kTarget, L".oct").string(), Bytes{1, 2, 3});
     const std::vector<fs::path> atCommit = LooseFiles();
-    const W8CloneResult taken = CloneLocation(*store, kTarget, 0);
+    const W8CloneResult taken = CloneLocation(*store, kTarget, 0, {});
     EXPECT_FALSE(taken.ok);
     EXPECT_EQ(LooseFiles(), atCommit);
     EXPECT_EQ(fixtures::ReadFile(TargetFile(kTarget, L".oct").string()), (Bytes{1, 2, 3}));
     EXPECT_EQ(taken.log, vl::FormatW(LoadResString(996), BuildLevelFilePath(kTarget, false)));
 
     // A source without files: the load failure names the source.
-    const W8CloneResult missing = CloneLocation(*store, kTarget, 5);
+    const W8CloneResult missing = CloneLocation(*store, kTarget, 5, {});
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.log, vl::FormatW(LoadResString(995), BuildLevelFilePath(5, false)));
     EXPECT_EQ(LooseFiles(), atCommit);
@@ -128,11 +128,11 @@ TEST_F(Clone, AFailureLeavesTheTargetAsItWasAndNamesTheFile) {
 
 TEST_F(Clone, TheSkyIsCopiedAlone) {
     // Level 4 has a sky of its own name; level 2 has none to take.
-    const W8CloneResult result = CloneLocationSky(*store, 4, 0);
+    const W8CloneResult result = CloneLocationSky(*store, 4, 0, {});
     ASSERT_TRUE(result.ok) << result.log;
     EXPECT_TRUE(fs::exists(TargetFile(4, L".lvl", true)));
     EXPECT_FALSE(fs::exists(TargetFile(4, L".pvl")));
-    EXPECT_FALSE(CloneLocationSky(*store, kTarget, 0).ok);
+    EXPECT_FALSE(CloneLocationSky(*store, kTarget, 0, {}).ok);
     EXPECT_EQ(result.message, vl::FormatW(LoadResString(1083), result.log, result.texturesCopied));
 }
 

@@ -275,27 +275,27 @@ TEST_F(ObjectFileGame, TexturesTravelOnlyBelowTheirFolders) {
     std::wstring error;
     W8LocationObject evil = Owned(fixtures::W8ObjectBlock(s));
     const std::wstring evilPath = vl::PathText(outside / "objs" / "evil.vlobj");
-    ASSERT_TRUE(evil.SaveToFile(evilPath, nullptr, -1, &error)) << error;
+    ASSERT_TRUE(evil.SaveToFile(evilPath, nullptr, -1, {}, &error)) << error;
     W8LocationObject loaded;
-    ASSERT_TRUE(loaded.LoadFromFile(evilPath, store.get(), 0, &error)) << error;
+    ASSERT_TRUE(loaded.LoadFromFile(evilPath, store.get(), 0, {}, &error)) << error;
     EXPECT_FALSE(fs::exists(Loose("arnika/evil.tga")));
     EXPECT_FALSE(fs::exists(Loose("evil.tga")));
 
     W8LocationObject rock = Owned(fixtures::W8ObjectBlock({}));
     const std::wstring rockPath = vl::PathText(outside / "objs" / "rock.vlobj");
-    ASSERT_TRUE(rock.SaveToFile(rockPath, nullptr, -1, &error));
-    ASSERT_TRUE(loaded.LoadFromFile(rockPath, store.get(), 0, &error));
+    ASSERT_TRUE(rock.SaveToFile(rockPath, nullptr, -1, {}, &error));
+    ASSERT_TRUE(loaded.LoadFromFile(rockPath, store.get(), 0, {}, &error));
     EXPECT_EQ(loaded.Bytes(), rock.Bytes());
     EXPECT_TRUE(fs::exists(Loose("arnika/bitmaps/rock.tga")));
 
     // Saving copies the level's textures beside the object file.
     const fs::path elsewhere = fs::path(folder) / "elsewhere";
     fs::create_directories(elsewhere);
-    ASSERT_TRUE(rock.SaveToFile(vl::PathText(elsewhere / "rock.vlobj"), store.get(), 0, &error));
+    ASSERT_TRUE(rock.SaveToFile(vl::PathText(elsewhere / "rock.vlobj"), store.get(), 0, {}, &error));
     Bytes copied;
     ASSERT_TRUE(vl::ReadWholeFile(elsewhere / "rock.tga", copied));
     EXPECT_EQ(copied, (Bytes{1, 2, 3}));
-    EXPECT_FALSE(loaded.LoadFromFile(vl::PathText(elsewhere / "missing.vlobj"), nullptr, -1));
+    EXPECT_FALSE(loaded.LoadFromFile(vl::PathText(elsewhere / "missing.vlobj"), nullptr, -1, {}));
 }
 
 TEST(W8LocationParticleSystemTest, EmitterBoxAndPosition) {

@@ -73,8 +73,10 @@ TEST(MaterialForm, OkMarksAMaterialWhoseOnlyTextureIsInSlotFourAndKeepsFlagBitsI
 }
 
 TEST(MaterialForm, TextureNamesTooLongOrLeadingOutsideTheFolderAreRefusedAndTheSlotKept) {
-    fixtures::MessageLog log;
+    fixtures::MessageLog shown;
+    fixtures::AskLog log;
     W8MaterialForm form = FormOf(TexturedMaterial({"grass.tga"}));
+    form.SetAsk(log.Asker());
     const std::pair<std::wstring, bool> cases[] = {
         {std::wstring(39, L'a'), true},
         {std::wstring(40, L'a'), false},
@@ -97,6 +99,7 @@ TEST(MaterialForm, TextureNamesTooLongOrLeadingOutsideTheFolderAreRefusedAndTheS
     const W8Material before = form.Material();
     EXPECT_FALSE(form.Apply(form.ReadControls()));
     EXPECT_TRUE(form.Material().IsEqual(before));
+    EXPECT_TRUE(shown.texts.empty()) << "the form shows nothing itself";
 }
 
 TEST(MaterialForm, TheNameIsCheckedAgainstTheLevelOnlyWhenOneIsGiven) {
@@ -123,9 +126,15 @@ TEST(MaterialForm, TheNameIsCheckedAgainstTheLevelOnlyWhenOneIsGiven) {
         if (c.withLevel)
             form.SetLevel(c.own, &pvl);
         form.SetName(c.name);
+        fixtures::AskLog log;
+        form.SetAsk(log.Asker());
         editor.messages.clear();
         EXPECT_EQ(form.Apply(form.ReadControls()), c.accepted);
-        EXPECT_EQ(editor.messages.size(), c.accepted ? 0u : 1u);
+        EXPECT_EQ(log.texts.size(), c.accepted ? 0u : 1u);
+        if (!c.accepted) {
+            EXPECT_EQ(log.styles[0], unsigned(vl::kMbIconInformation));
+        }
+        EXPECT_TRUE(editor.messages.empty()) << "the form shows nothing itself";
     }
 }
 

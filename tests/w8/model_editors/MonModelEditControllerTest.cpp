@@ -368,20 +368,27 @@ TEST_F(MonModelImport, CopiesTheRecordAndTheTexturesThisModelLacks) {
         {{Controller::kLocationSource, 0, L"", 0}, "smoke", "/data/monsters/bitmaps/spark.tga", {0, 0, 0}},
         {{kSpellModel, -1, L"fire", 0}, "flare", "/data/monsters/bitmaps/flare.tga", {0, 1, 0}},
     };
+    // The count goes to the dialog's asker; the controller shows nothing itself.
+    std::vector<std::wstring> told;
+    const vl::MessageAsk ask = [&told](const std::wstring& text, unsigned) {
+        told.push_back(text);
+        return int(vl::kIdOk);
+    };
     for (const Case& c : cases) {
-        shown.clear();
+        told.clear();
         ASSERT_FALSE(Exists(c.texture));
         Controller::ParticleRecord record{};
-        ASSERT_TRUE(edit.ImportParticle(*store, c.source, record)) << c.name;
+        ASSERT_TRUE(edit.ImportParticle(*store, c.source, record, ask)) << c.name;
         const RecordView view(record.data(), record.size());
         EXPECT_EQ(view.GetNarrow(P::kName), c.name);
         EXPECT_EQ(view.GetInt(P::kAttachment), -1) << c.name;
         EXPECT_EQ(w8model::LoadTransform(record.data() + P::kShift.offset).vShift, c.position) << c.name;
         EXPECT_TRUE(Exists(c.texture)) << c.texture;
-        EXPECT_EQ(shown, std::vector<std::wstring>{L"1 Texture files have been copied."}) << c.name;
+        EXPECT_EQ(told, std::vector<std::wstring>{L"1 Texture files have been copied."}) << c.name;
         // A second copy finds the texture there: nothing to copy, nothing said.
-        shown.clear();
-        ASSERT_TRUE(edit.ImportParticle(*store, c.source, record));
+        told.clear();
+        ASSERT_TRUE(edit.ImportParticle(*store, c.source, record, ask));
+        EXPECT_TRUE(told.empty()) << c.name;
         EXPECT_TRUE(shown.empty()) << c.name;
     }
     // A system the source does not have, or a source that is not there, gives nothing.
@@ -392,7 +399,8 @@ TEST_F(MonModelImport, CopiesTheRecordAndTheTexturesThisModelLacks) {
           Controller::ParticleSource{kSpellModel, -1, L"fire", 1},
           Controller::ParticleSource{kSpellModel, -1, L"ice", 0},
           Controller::ParticleSource{kSpellModel, -1, L"fire", -1}})
-        EXPECT_FALSE(edit.ImportParticle(*store, missing, record)) << missing.kind << " " << missing.index;
+        EXPECT_FALSE(edit.ImportParticle(*store, missing, record, {}))
+            << missing.kind << " " << missing.index;
     EXPECT_EQ(edit.ParticleCount(), 0) << "importing only reads";
 }
 

@@ -6,6 +6,7 @@
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
 #include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/MessageLog.h"
 #include "tests/fixtures/W8Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -60,16 +61,14 @@ TEST(TextureFileCopy, CopiesWhatTheTargetLacksAndConvertsPictures) {
     fs::create_directories(have.parent_path());
     fixtures::WriteFile(have.string(), Text("png"));
 
-    std::vector<std::wstring> shown;
-    auto previous = vl::SetMessageBoxHandler([&](const std::wstring& text, const std::wstring&, unsigned) {
-        shown.push_back(text);
-        return vl::kIdOk;
-    });
+    // The count goes to the caller's asker; nothing is shown here.
+    fixtures::MessageLog shown;
+    fixtures::AskLog told;
     std::set<std::string> converted;
-    const int count =
-        CopyTextureFiles(store, {43, L""}, {0, vl::PathText(fs::path(model))},
-                         {"wood.tga", "bark.bmp", "anim.ifl", "..\\outside.tga"}, false, true, &converted);
-    vl::SetMessageBoxHandler(std::move(previous));
+    const int count = CopyTextureFiles(store, {43, L""}, {0, vl::PathText(fs::path(model))},
+                                       {"wood.tga", "bark.bmp", "anim.ifl", "..\\outside.tga"}, false,
+                                       told.Asker(), true, &converted);
+    EXPECT_TRUE(shown.texts.empty());
 
     EXPECT_EQ(count, 3); // wood, bark as Targa, the list; leaf is there, the escaping name is skipped
     EXPECT_EQ(converted, (std::set<std::string>{"bark.bmp"}));
@@ -83,13 +82,14 @@ TEST(TextureFileCopy, CopiesWhatTheTargetLacksAndConvertsPictures) {
     EXPECT_FALSE(fs::exists(loose(L"bark.bmp")));
     EXPECT_TRUE(fs::exists(loose(L"anim.ifl")));
     EXPECT_FALSE(fs::exists(loose(L"leaf.tga")));
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].find(L"3 Texture file(s) have been copied.\n1 of them"), std::wstring::npos);
+    ASSERT_EQ(told.texts.size(), 1u);
+    EXPECT_NE(told.texts[0].find(L"3 Texture file(s) have been copied.\n1 of them"), std::wstring::npos);
+    EXPECT_EQ(told.styles[0], unsigned(vl::kMbOk | vl::kMbIconInformation));
 
     // Copying again finds everything in place.
     converted.clear();
     EXPECT_EQ(CopyTextureFiles(store, {43, L""}, {0, vl::PathText(fs::path(model))}, {"wood.tga", "bark.bmp"},
-                               false, false, &converted),
+                               false, {}, false, &converted),
               0);
     EXPECT_EQ(converted, (std::set<std::string>{"bark.bmp"}));
 }
@@ -109,6 +109,6 @@ TEST(TextureFileCopy, ModelTexturesAreCopiedAndRenamedInTheModel) {
     model.materials.resize(2);
     const char name[] = "Bark.bmp";
     std::copy(name, name + sizeof name, model.materials[1].Bytes().data() + 41);
-    EXPECT_EQ(CopyModelTextures(store, 44, model, false), 1);
+    EXPECT_EQ(CopyModelTextures(store, 44, model, {}, false), 1);
     EXPECT_STREQ(reinterpret_cast<const char*>(model.materials[1].Bytes().data() + 41), "bark.tga");
 }

@@ -38,8 +38,8 @@ const std::vector<Writer>& Writers() {
          [](CW8GameStore& store) {
              const std::string source = fixtures::MakeTempFolder("planted-link-textures");
              fixtures::WriteFile(source + "/wood.tga", Bytes{'T', 'G', 'A'});
-             CopyTextureFiles(store, {43, L""}, {0, fs::path(source).wstring()}, {"wood.tga"}, true, false,
-                              nullptr);
+             CopyTextureFiles(store, {43, L""}, {0, fs::path(source).wstring()}, {"wood.tga"}, true, {},
+                              false, nullptr);
          }},
         {"NPC script", "data/npc scripts/NPC_LINK.nsf", Old,
          [](CW8GameStore& store) {

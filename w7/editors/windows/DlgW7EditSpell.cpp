@@ -225,17 +225,16 @@ void CDlgW7EditSpell::LoadRecord(bool reload) {
         return;
     if (reload)
         m_pEdit->Load(m_nRecord);
-    const auto& entry = m_pEdit->Entry();
-    Select(this, kIdcRealm, entry[0]);
+    Select(this, kIdcRealm, m_pEdit->Realm());
     SetDlgItemTextStr(this, kIdcName, m_pEdit->Name());
-    SetDlgItemTextStr(this, kIdcLevel, std::to_wstring(int(entry[1])));
+    SetDlgItemTextStr(this, kIdcLevel, std::to_wstring(m_pEdit->Level()));
     GuardIntField(this, kIdcLevel, {1, m_pEdit->GetMaxLevel()});
-    SetDlgItemTextStr(this, kIdcManaCost, std::to_wstring(int(entry[2])));
+    SetDlgItemTextStr(this, kIdcManaCost, std::to_wstring(m_pEdit->ManaCost()));
     GuardIntField(this, kIdcManaCost, {0, 255});
     SetDlgItemTextStr(this, kIdcRecordId, std::to_wstring(m_nRecord));
     Check(this, kIdcCanFizzle, m_pEdit->CanFizzle());
     Check(this, kIdcCanBackfire, m_pEdit->CanBackfire());
-    Select(this, kIdcTarget, entry[4]);
+    Select(this, kIdcTarget, m_pEdit->Target());
     ShowMissile();
     m_pPanel->ShowEffect();
     for (int box = 0; box < 4; ++box) {

@@ -1,6 +1,7 @@
 #include "w7/editors/windows/DlgW7SelectDataToDelete.h"
 
 #include "app/StringTable.h"
+#include "platform/windows/WxMessageBox.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 
@@ -48,5 +49,5 @@ void RunClearGameDataCommand(wxWindow* parent, CGameData& data) {
     CDlgW7SelectDataToDelete dialog(parent);
     if (dialog.DoModal() != vl::kIdcOk)
         return;
-    dialog.GetChoice().Run(data);
+    dialog.GetChoice().Run(data, vl::BoxAsk());
 }

@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "platform/TickCount.h"
 #include "platform/windows/Bitmaps.h"
+#include "platform/windows/WxMessageBox.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w7/editors/TextOptimizer.h"
@@ -201,8 +202,10 @@ bool CDlgW7TextBase::OnInitDialog() {
     if (!m_pStore)
         if (CGameData* data = GetGameData())
             m_pStore = &data->GetTextStore(), m_nLanguage = data->GetGameLanguage();
-    if (m_pStore)
+    if (m_pStore) {
         m_pCommands = std::make_unique<CTextDatabaseCommands>(*m_pStore, m_nLanguage);
+        m_pCommands->SetAsk(vl::BoxAsk());
+    }
     if (!m_bModal)
         if (COpenWindowList* list = GetOpenWindowList()) {
             list->Add(this);

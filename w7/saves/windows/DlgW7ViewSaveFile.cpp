@@ -280,9 +280,6 @@ void SetIconAndTip(CImageHolder* icon, const wxBitmap& picture, const std::wstri
 int S8(const std::uint8_t* p, int at) {
     return std::int8_t(p[at]);
 }
-int S16(const std::uint8_t* p, int at) {
-    return std::int16_t(vl::LoadU16(p + at));
-}
 std::uint32_t U32(const std::uint8_t* p, int at) {
     return vl::LoadU32(p + at);
 }
@@ -1337,15 +1334,15 @@ void CDlgW7ViewSaveFile::ShowCharacter() {
     SetValue(kAge, vl::FormatW(L"%i", int(U32(c, L.age) / 365)));
     SetValue(kKills, FormatIntWithSpaces(std::int32_t(U32(c, L.kills))));
     SetValue(kGold, FormatIntWithSpaces(std::int32_t(U32(c, L.gold))));
-    SetValue(kHpRate, vl::FormatW(L"%i", S8(c, L.recovery)));
-    SetValue(kStaminaRate, vl::FormatW(L"%i", S8(c, L.recovery + 1)));
-    SetValue(kHp, vl::FormatW(L"%i", S16(c, L.hitPoints)));
-    SetValue(kHpMax, vl::FormatW(L"%i", S16(c, L.hitPoints + 2)));
-    SetValue(kStamina, vl::FormatW(L"%i", S16(c, L.stamina)));
-    SetValue(kStaminaMax, vl::FormatW(L"%i", S16(c, L.stamina + 2)));
+    SetValue(kHpRate, vl::FormatW(L"%i", GetSaveRecovery(c, false)));
+    SetValue(kStaminaRate, vl::FormatW(L"%i", GetSaveRecovery(c, true)));
+    SetValue(kHp, vl::FormatW(L"%i", GetSaveHitPoints(c, false)));
+    SetValue(kHpMax, vl::FormatW(L"%i", GetSaveHitPoints(c, true)));
+    SetValue(kStamina, vl::FormatW(L"%i", GetSaveStamina(c, false)));
+    SetValue(kStaminaMax, vl::FormatW(L"%i", GetSaveStamina(c, true)));
     SetValue(kLoad, FormatSaveLoad(c, false));
     SetValue(kCapacity, FormatSaveLoad(c, true));
-    const int regenValue = S8(c, L.regeneration) - S8(c, L.regeneration + 1);
+    const int regenValue = GetSaveRegeneration(c);
     SetValue(kRegen, FormatSignedByte(std::int8_t(regenValue), false));
     if (auto* edit = FindWindow(kRegen))
         edit->SetForegroundColour(regenValue < 1 ? wxColour(200, 0, 0) : wxColour(0, 120, 0));
@@ -1607,7 +1604,9 @@ void CDlgW7ViewSaveFile::FillInventory(const std::uint8_t* c) {
     auto fill = [&](CExtListCtrl* list, int from, int to, bool equip) {
         list->DeleteAllItems();
         for (int slot = from; slot < to; ++slot) {
-            const std::uint8_t* entry = GetInventoryEntry(c, slot, mW6);
+            const RecordView entry = GetInventoryEntryView(c, slot, mW6);
+            const int flags = int(entry.GetInt(InventoryEntryLayout::kFlags));
+            const int count = int(entry.GetInt(InventoryEntryLayout::kCount));
             const int item = GetInventorySlotItem(c, slot, mW6);
             if (item == 0)
                 continue;
@@ -1616,17 +1615,17 @@ void CDlgW7ViewSaveFile::FillInventory(const std::uint8_t* c) {
             list->SetItemData(row, slot);
             int column = 1;
             if (equip) {
-                list->SetItemText(row, 1, (entry[5] & 1) ? LoadResString(kIdsEquipped) : L"");
-                list->SetItemText(row, 2, (entry[5] & 2) && m_pText ? m_pText->GetCommonWord(3) : L"");
+                list->SetItemText(row, 1, (flags & 1) ? LoadResString(kIdsEquipped) : L"");
+                list->SetItemText(row, 2, (flags & 2) && m_pText ? m_pText->GetCommonWord(3) : L"");
                 column = 3;
             }
             const SaveItemInfo info = items(item);
             list->SetItemText(row, column,
-                              FormatItemCount(entry[6], IsInventorySlotIdentified(c, slot, mW6),
+                              FormatItemCount(count, IsInventorySlotIdentified(c, slot, mW6),
                                               IsItemStackType(game, info.type)));
-            double weight = S16(entry, 2) / 10.0;
+            double weight = int(entry.GetInt(InventoryEntryLayout::kWeight)) / 10.0;
             if (IsItemStackType(game, info.type))
-                weight *= entry[6];
+                weight *= count;
             list->SetItemText(row, column + 1, vl::FormatW(L"%.1f", weight));
         }
         list->AutoSizeColumns();

@@ -7,6 +7,7 @@
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "app/UserHelper.h"
+#include "app/W7AppearPlaceLayout.h"
 #include "app/W7Records.h"
 #include "browsers/ItemAccessors.h"
 #include "browsers/MonsterRecords.h"
@@ -635,9 +636,12 @@ void CDlgW7ViewSaveFileWorld::UpdateAutoMap(bool force) {
     CGameData* data = GetGameData();
     if (!data)
         return;
-    const int level = saves::ComputeMappingLevel(*mCurrent, [](int item) {
+    const int level = saves::ComputeMappingLevel(*mCurrent, [data](int item) {
         const std::uint8_t* record = FindSaveItemRecord(item);
-        return record ? int(record[34]) : -1;
+        return record ? int(W7RecordRef(record, std::size_t(data->GetRecordSize(W7Table::Items)),
+                                        data->GetW7Layout())
+                                .Get(W7Item::kSpell))
+                      : -1;
     });
     if (level == mMappingLevel && !force && mAutoMap.IsOk() == (level >= 0))
         return;
@@ -848,7 +852,7 @@ void CDlgW7ViewSaveFileWorld::UpdateNpcColumns() {
         if (GetWanderingPlace(*npc, view, place, quadrant)) {
             const std::uint8_t* entry = data ? data->GetNewGameTableEntry(place) : nullptr;
             where = FormatNpcPlace(text ? text->GetAppearPlaceName(place) : std::wstring(),
-                                   entry ? entry[3] : 0, quadrant);
+                                   AppearPlaceMap(entry), quadrant);
         }
         m_pNpcs->SetItemText(row, 2, where);
         const std::vector<std::wstring> bytes = FormatWanderingBytes(GetWanderingRecord(*npc, view), hex);
@@ -950,20 +954,22 @@ void CDlgW7ViewSaveFileWorld::OpenNpcRow(int row, bool ctrl) {
     const std::uint8_t* record =
         !mW6 && ctrl && mCurrent ? GetWanderingRecord(*npc, GetSaveNpcView(*mCurrent)) : nullptr;
     CGameData* data = GetGameData();
-    const std::uint8_t* place = record && data ? data->GetNewGameTableEntry(record[4]) : nullptr;
+    const RecordView wandering(record, record ? saves::kWanderingRecordSize : 0);
+    const int placeIndex = int(wandering.GetInt(saves::WanderingRecordLayout::kPlace));
+    const std::uint8_t* place = record && data ? data->GetNewGameTableEntry(placeIndex) : nullptr;
     if (!record) {
         OpenIncidentEditorModal(npc->incident, this);
         return;
     }
     if (!place) {
         // Map 0 would be some other place: say why there is no map instead.
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsNoPlace).c_str(), int(record[4])),
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsNoPlace).c_str(), placeIndex),
                            vl::kMbOk | vl::kMbIconInformation);
         return;
     }
     // The whole quadrant byte goes to the painter: only 0 to 15 outline a quadrant.
-    mPainter.selectedQuadrant = record[5];
-    ShowMap(place[3], -1);
+    mPainter.selectedQuadrant = int(wandering.GetInt(saves::WanderingRecordLayout::kQuadrant));
+    ShowMap(AppearPlaceMap(place), -1);
 }
 
 void CDlgW7ViewSaveFileWorld::OpenNpcItemRow(int row) {

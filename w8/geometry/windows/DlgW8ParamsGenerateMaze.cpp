@@ -9,6 +9,7 @@
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "platform/windows/Bitmaps.h"
+#include "platform/windows/WxMessageBox.h"
 #include "render/W83DMesh.h"
 #include "render/windows/RenderCanvas.h"
 #include "ui/ImageViewerLayout.h"
@@ -509,6 +510,7 @@ bool CDlgW8ParamsGenerateMaze::ShowDoor() {
     if (location < 0 || index < 0 || !m_location.store)
         return false;
     CW8LevelPVL other;
+    other.SetAsk(vl::BoxAsk());
     const CW8LevelPVL* pvl = m_location.pvl;
     if (!pvl || location != m_location.Level()) {
         if (!other.Load(*m_location.store, location, kW8ReadLooseFirst))
@@ -546,13 +548,13 @@ bool CDlgW8ParamsGenerateMaze::ShowChest() {
     W8LocationObject body, lid;
     W83DMesh mesh;
     std::vector<W8Material> materials;
-    if (!body.LoadFromFile(bodyPath, nullptr, -1) || !ObjectMesh(body, mesh, materials))
+    if (!body.LoadFromFile(bodyPath, nullptr, -1, {}) || !ObjectMesh(body, mesh, materials))
         return false;
     const std::wstring folder = FolderOf(bodyPath);
     m_pRender->SetModelSource(nullptr, nullptr, &folder);
     m_pRender->ClearLayer(2, kModelLayer);
     m_pRender->SetItemMesh(mesh, materials, kModelLayer, 0);
-    if (lid.LoadFromFile(lidPath, nullptr, -1) && ObjectMesh(lid, mesh, materials)) {
+    if (lid.LoadFromFile(lidPath, nullptr, -1, {}) && ObjectMesh(lid, mesh, materials)) {
         const std::wstring lidFolder = FolderOf(lidPath);
         m_pRender->SetModelSource(nullptr, nullptr, &lidFolder);
         m_pRender->SetItemMesh(mesh, materials, kModelLayer, 1);

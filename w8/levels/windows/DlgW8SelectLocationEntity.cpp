@@ -9,6 +9,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
+#include "platform/windows/WxMessageBox.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/SharedImageLists.h"
 #include "w8/geometry/W8EntityKind.h"
@@ -177,6 +178,7 @@ void CDlgW8SelectLocationEntity::FillBranch(const wxTreeItemId& branch, int leve
     CW8LevelSTS sts;
     CW8LevelWPT wpt;
     CW8LevelLVL lvl;
+    pvl.SetAsk(vl::BoxAsk());
     if (level == mSourceLevel)
         source = mSource;
     CW8GameStore* store = GetW8GameStore();

@@ -420,7 +420,7 @@ bool SkyPageController::CreateLocalSky() {
     int source = kW8TestLevel;
     if (!mAsk.pickSky || !mAsk.pickSky(source))
         return false;
-    const W8CloneResult result = CloneLocationSky(*store, mEditor.GetLocation(), source);
+    const W8CloneResult result = CloneLocationSky(*store, mEditor.GetLocation(), source, mEditor.Asker());
     if (mAsk.cloneDone)
         mAsk.cloneDone(result);
     if (!result.ok)

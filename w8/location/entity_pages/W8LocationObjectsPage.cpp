@@ -613,9 +613,10 @@ std::int32_t W8LocationObjectsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
                        LoadObjectFromLocation(info.nDoorLocation, info.nDoorObject, door);
     if (doors)
         CopyTexturesFrom(door, info.nDoorLocation, false);
-    const bool chests = info.bLoots && info.nLoots != 0 &&
-                        body.LoadFromFile(maze.m_strChestBody, store, mEditor.GetLocation()) &&
-                        lid.LoadFromFile(maze.m_strChestLid, store, mEditor.GetLocation());
+    const bool chests =
+        info.bLoots && info.nLoots != 0 &&
+        body.LoadFromFile(maze.m_strChestBody, store, mEditor.GetLocation(), mEditor.Asker()) &&
+        lid.LoadFromFile(maze.m_strChestLid, store, mEditor.GetLocation(), mEditor.Asker());
     const int lootTables = store ? store->GetCount(W8Database::ItemTables) : 0;
     MazeObjectPlacer placer(maze, lootTables,
                             [store](int table) { return CommonTriggerForm::LootTableName(*store, table); });
@@ -770,7 +771,7 @@ bool W8LocationObjectsPage::ExportObject(int row, const std::wstring& path, std:
     if (!ReadObject(Rows()[std::size_t(row)].data, object))
         return false;
     object.RemoveUnusedMaterials();
-    return object.SaveToFile(path, mEditor.GetGameStore(), mEditor.GetLocation(), &why);
+    return object.SaveToFile(path, mEditor.GetGameStore(), mEditor.GetLocation(), mEditor.Asker(), &why);
 }
 
 std::int32_t W8LocationObjectsPage::ImportObject(const std::wstring& path) {
@@ -779,7 +780,7 @@ std::int32_t W8LocationObjectsPage::ImportObject(const std::wstring& path) {
         return -1;
     W8LocationObject object;
     std::wstring why;
-    if (!object.LoadFromFile(path, nullptr, -1, &why)) {
+    if (!object.LoadFromFile(path, nullptr, -1, {}, &why)) {
         mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsObjectFileRefused), path.c_str(), why.c_str()),
                             vl::kMbOk | vl::kMbIconWarning);
         return -1;
@@ -801,7 +802,7 @@ std::int32_t W8LocationObjectsPage::ImportObject(const std::wstring& path) {
     if (!mEditObject || !mEditObject(object, -1))
         return -1;
     if (CW8GameStore* store = mEditor.GetGameStore())
-        object.CopyTexturesFromFileFolder(path, *store, mEditor.GetLocation());
+        object.CopyTexturesFromFileFolder(path, *store, mEditor.GetLocation(), mEditor.Asker());
     return AddObject(object, false);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/MsvcRand.h"
 #include "platform/TickCount.h"
 #include "platform/windows/Bitmaps.h"
+#include "platform/windows/WxMessageBox.h"
 #include "render/RenderWindow.h"
 #include "render/W83DMesh.h"
 #include "render/windows/RenderCanvas.h"
@@ -1578,7 +1579,7 @@ void CDlgW8EditLocation::FindUnusedTextures() {
         unused = FindUnusedLevelTextures(*store, Model().GetLocation(), Model().GetPVL(), Model().GetLVL());
     }
     OfferUnusedTextureFiles(*store, CW8GameStore::kLevelsArchive,
-                            BuildLevelBitmapsPath(Model().GetLocation()), unused);
+                            BuildLevelBitmapsPath(Model().GetLocation()), unused, vl::BoxAsk());
 }
 
 void CDlgW8EditLocation::ExportTerrain() {
@@ -1835,7 +1836,7 @@ bool CDlgW8EditLocation::DispatchCommand(int id, int code) {
         if (!SelectEntity(this, kEntityLocation, false, picked) || picked < 0 ||
             picked == Model().GetLocation() || !Model().Store())
             return true;
-        CloneLocation(*Model().Store(), Model().GetLocation(), picked);
+        CloneLocation(*Model().Store(), Model().GetLocation(), picked, vl::BoxAsk());
         LoadLocation(true);
         return true;
     }

@@ -4,6 +4,7 @@
 #include "app/W8GameStore.h"
 #include "platform/MessageBox.h"
 #include "platform/windows/Bitmaps.h"
+#include "platform/windows/WxMessageBox.h"
 #include "ui/windows/CtrlRGB.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyName.h"
@@ -84,6 +85,7 @@ const int kNonTextureIds[] = {
 CDlgW8ModifyMaterial::CDlgW8ModifyMaterial(wxWindow* parent, CW8GameStore* store)
     : CDialog(kIdd, parent), mStore(store), mBitmap(std::make_unique<FreeImageBitmap>()) {
     SetTitle(LoadResString(kIdsCaption));
+    mForm.SetAsk(vl::BoxAsk());
 }
 
 CDlgW8ModifyMaterial::~CDlgW8ModifyMaterial() = default;

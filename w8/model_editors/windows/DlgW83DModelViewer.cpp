@@ -9,6 +9,7 @@
 #include "app/W8Resources.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "platform/windows/WxMessageBox.h"
 #include "render/RenderWindow.h"
 #include "render/W83DMesh.h"
 #include "render/W83DMeshBuilders.h"
@@ -82,6 +83,7 @@ constexpr int kParticleLayer = 20;
 constexpr int kViewerFirstChoice = 4;
 
 bool LoadLevel(CW8GameStore& store, CW8LevelBase& file, int level) {
+    file.SetAsk(vl::BoxAsk());
     return file.Load(store, level, kW8ReadLooseFirst) && !file.IsEmpty();
 }
 

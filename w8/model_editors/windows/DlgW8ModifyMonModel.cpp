@@ -10,6 +10,7 @@
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "platform/windows/WxMessageBox.h"
 #include "render/EditButtons.h"
 #include "render/RenderWindow.h"
 #include "render/W83DMesh.h"
@@ -751,7 +752,7 @@ void CDlgW8ModifyMonModel::RunCommand(int command) {
         Controller::ParticleRecord record{};
         CW8GameStore* store = GetW8GameStore();
         if (store && CurrentPrompts().particleSource(this, kind, mEdit.Name(), source) &&
-            mEdit.ImportParticle(*store, source, record))
+            mEdit.ImportParticle(*store, source, record, vl::BoxAsk()))
             AddParticle(record);
         return;
     }

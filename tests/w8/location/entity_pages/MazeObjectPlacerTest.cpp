@@ -250,7 +250,7 @@ TEST(MazeObjectPlacer, TheProgramsWoodenChestFurnishesATwoByTwoMaze) {
     }
     // Each lid keeps its place on its own body, the pair turned as a whole.
     W8LocationObject body, lid;
-    ASSERT_TRUE(body.LoadFromFile(paths[0], nullptr, -1) && lid.LoadFromFile(paths[1], nullptr, -1));
+    ASSERT_TRUE(body.LoadFromFile(paths[0], nullptr, -1, {}) && lid.LoadFromFile(paths[1], nullptr, -1, {}));
     const vl::Vec3 offset = lid.GetEditPosition() - body.GetEditPosition();
     ASSERT_GT(offset.y, 0.0f);
     for (std::int32_t k = count + 4; k < count + 8; k += 2) {
@@ -273,7 +273,7 @@ TEST(MazeObjectPlacer, TheProgramsWoodenChestFurnishesATwoByTwoMaze) {
 TEST(MazeObjectPlacer, TheProgramsChestLidsGoWithoutLootInAGameWithoutLootTables) {
     const std::array<std::wstring, 2> paths = ProgramChestFiles("maze-wooden-chest-no-loot");
     W8LocationObject body, lid;
-    ASSERT_TRUE(body.LoadFromFile(paths[0], nullptr, -1) && lid.LoadFromFile(paths[1], nullptr, -1));
+    ASSERT_TRUE(body.LoadFromFile(paths[0], nullptr, -1, {}) && lid.LoadFromFile(paths[1], nullptr, -1, {}));
     CW8LocationMazeGen maze;
     TwoByTwo(maze, 8);
     maze.m_locInfo.bDoors = 0;
