@@ -91,6 +91,7 @@ CExtListCtrl::CExtListCtrl(wxWindow* parent, int id, bool singleSelection, bool 
     mModel->DecRef();
     Bind(wxEVT_DATAVIEW_COLUMN_HEADER_CLICK, &CExtListCtrl::OnHeaderClick, this);
     Bind(wxEVT_CHAR_HOOK, &CExtListCtrl::OnCharHook, this);
+    Bind(wxEVT_IDLE, &CExtListCtrl::OnIdle, this);
 }
 
 CExtListCtrl::~CExtListCtrl() {
@@ -109,9 +110,10 @@ wxDataViewColumn* CExtListCtrl::FindViewColumn(int column) const {
 }
 
 void CExtListCtrl::RebuildColumns(const std::vector<int>& order) {
-    for (std::size_t i = 0; i < mColumns.size(); ++i)
-        if (wxDataViewColumn* c = FindViewColumn(int(i)); c && c->GetWidth() > 0)
-            mColumns[i].width = c->GetWidth();
+    for (std::size_t i = 0; i < mColumns.size(); ++i) {
+        mColumns[i].width = GetColumnWidth(int(i));
+        mColumns[i].viewWidthWhenSet = -1;
+    }
     ClearColumns();
     for (int index : order)
         AppendViewColumn(index);
@@ -204,17 +206,22 @@ std::wstring CExtListCtrl::GetColumnTitle(int column) const {
 int CExtListCtrl::GetColumnWidth(int column) const {
     if (!ValidColumn(column))
         return 0;
+    const Column& stored = mColumns[std::size_t(column)];
     wxDataViewColumn* c = FindViewColumn(column);
-    int width = c ? c->GetWidth() : 0;
-    return width > 0 ? width : mColumns[std::size_t(column)].width;
+    const int width = c ? c->GetWidth() : 0;
+    return width > 0 && width != stored.viewWidthWhenSet ? width : stored.width;
 }
 
 bool CExtListCtrl::SetColumnWidth(int column, int width) {
     if (!ValidColumn(column) || width < 0)
         return false;
-    mColumns[std::size_t(column)].width = width;
-    if (wxDataViewColumn* c = FindViewColumn(column))
+    Column& stored = mColumns[std::size_t(column)];
+    stored.width = width;
+    stored.viewWidthWhenSet = -1;
+    if (wxDataViewColumn* c = FindViewColumn(column)) {
+        stored.viewWidthWhenSet = c->GetWidth();
         c->SetWidth(width);
+    }
     return true;
 }
 
@@ -788,6 +795,18 @@ void CExtListCtrl::CopySelectionToClipboard() {
     std::wstring text = GetCopyText();
     if (!text.empty())
         vl::SetClipboardText(text);
+}
+
+// Once the view has laid a set width out, its width is the column's again (a drag by the user included).
+void CExtListCtrl::OnIdle(wxIdleEvent& event) {
+    event.Skip();
+    for (std::size_t i = 0; i < mColumns.size(); ++i) {
+        Column& column = mColumns[i];
+        if (column.viewWidthWhenSet < 0)
+            continue;
+        if (wxDataViewColumn* c = FindViewColumn(int(i)); !c || c->GetWidth() != column.viewWidthWhenSet)
+            column.viewWidthWhenSet = -1;
+    }
 }
 
 void CExtListCtrl::OnCharHook(wxKeyEvent& event) {

@@ -145,6 +145,9 @@ private:
         std::wstring title;
         int align = wxALIGN_LEFT;
         int width = 80;
+        // The view's width when `width` was last set: the toolkit applies a set width only at its next
+        // layout, so until the view's width moves from this one the set width is the column's.
+        int viewWidthWhenSet = -1;
     };
     struct CellColour {
         wxColour text, background;
@@ -174,6 +177,7 @@ private:
     std::vector<int> SelectedRows() const;
     void OnHeaderClick(wxDataViewEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    void OnIdle(wxIdleEvent& event);
 
     CExtListModel* mModel;
     std::vector<Column> mColumns;
