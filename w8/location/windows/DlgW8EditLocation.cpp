@@ -691,6 +691,8 @@ bool CDlgW8EditLocation::SaveLocation() {
         SetModified(true);
         return false;
     }
+    if (!result.notice.empty())
+        vl::ShowMessageBox(result.notice, vl::kMbIconWarning);
     // The music play list and the loading screen live outside the level files.
     if (!mGeneral->SavePageData()) {
         vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsSavedButNot), mGeneral->UnsavedParts().c_str()),
