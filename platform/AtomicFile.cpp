@@ -574,6 +574,8 @@ struct BytesHash {
 class WordsHash {
 public:
     void Add(std::span<const std::uint8_t> bytes) {
+        if (bytes.empty())
+            return; // an empty file's bytes may have no address, which no copy may be handed
         mSize += bytes.size();
         if (mPending > 0) { // a block begun by the last piece
             const std::size_t take = std::min(bytes.size(), kBlock - mPending);
