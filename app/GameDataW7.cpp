@@ -525,6 +525,8 @@ bool CGameData::WriteScenarioAndHeaders() {
             add(diskPath, mScenario.DiskHeaderBytes());
         }
         ok = set.Commit(&error);
+        if (ok && !set.Notice().empty())
+            vl::ShowMessageBox(set.Notice(), vl::kMbIconWarning);
     }
     if (!ok) {
         g_strLastFileError = error;

@@ -850,6 +850,8 @@ bool CW7TextStore::WriteTexts(const std::filesystem::path& stringFile,
     set.AddPiecesBorrowed(stringFile, StringPieces());
     set.Add(headerFile, std::move(header));
     bool ok = set.Commit(&error);
+    if (ok && !set.Notice().empty())
+        vl::ShowMessageBox(set.Notice(), vl::kMbIconWarning);
     std::wstring subject = LoadResString(kIdsTextSubject);
     AddDataFileReport(ok, kReportActionWrite, vl::PathText(stringFile), subject, error);
     AddDataFileReport(ok, kReportActionWrite, vl::PathText(headerFile), subject, error);

@@ -645,10 +645,12 @@ std::vector<W8FileReport> CW8GameStore::PendingWrites() const {
 }
 
 bool CW8GameStore::SaveAll() {
-    // Each file is committed on its own, but all are written together and the folder they share is
-    // flushed once, before the save reports.
+    // The databases refer to each other (loot tables and monsters to items, encounter tables to monsters):
+    // the files of one folder are committed as one set, all new or all old, also after a crash (the next
+    // opening of the game settles a set broken off). Every folder is flushed before the save reports.
     const vl::FolderSyncBatch batch;
     vl::AtomicFileBatch files;
+    files.SetsByFolder();
     mSaveBatch = &files;
     mQueuedReports.clear();
     std::vector<W8DirtyFlag> queued; // the flag of each queued file
@@ -674,6 +676,8 @@ bool CW8GameStore::SaveAll() {
     }
     mSaveBatch = nullptr;
     files.Commit();
+    if (!files.Notice().empty())
+        vl::ShowMessageBox(files.Notice(), vl::kMbIconWarning);
     // A file is saved only once its folder is on disk too; until then a crash could take it back.
     std::vector<fs::path> unflushed;
     std::wstring flushError;

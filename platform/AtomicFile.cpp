@@ -323,12 +323,11 @@ struct SyncBatch {
 };
 thread_local SyncBatch tSyncBatch;
 
-// Each folder once: the files of a set, and the commits of a batch, usually share one.
-void SyncFolder(const std::string& folder) {
+// Leaves a folder's flush to the batch, each folder once: the files of a set, and the commits of a batch,
+// usually share one.
+void QueueFolderSync(const std::string& folder) {
     std::vector<std::string>& waiting = tSyncBatch.folders;
-    if (tSyncBatch.depth == 0)
-        SyncFolderNow(folder);
-    else if (std::find(waiting.begin(), waiting.end(), folder) == waiting.end())
+    if (std::find(waiting.begin(), waiting.end(), folder) == waiting.end())
         waiting.push_back(folder);
 }
 
@@ -379,19 +378,25 @@ public:
     }
     // Flushes every changed folder once, which makes its renames durable; within a FolderSyncBatch the
     // batch flushes them instead, unless now says they must be on disk before the next step. Returns the
-    // first error of a flush.
-    int SyncChanged(bool now = false) {
+    // first error of a flush; failed (when given) gets the descriptor of each folder that failed.
+    int SyncChanged(bool now = false, std::vector<int>* failed = nullptr) {
         int code = 0;
         for (Folder& folder : mFolders) {
             if (!folder.changed)
                 continue;
             folder.changed = false;
-            if (tSyncBatch.depth > 0 && !now)
-                SyncFolder(folder.path);
-            else if (int failed = InjectedFault(AtomicFileStep::FlushFolder, fs::path(folder.path)); failed)
-                code = code ? code : failed;
-            else if (folder.readable && ::fsync(folder.fd) != 0 && !code)
-                code = errno;
+            if (tSyncBatch.depth > 0 && !now) {
+                QueueFolderSync(folder.path);
+                continue;
+            }
+            int error = InjectedFault(AtomicFileStep::FlushFolder, fs::path(folder.path));
+            if (!error && folder.readable && ::fsync(folder.fd) != 0)
+                error = errno;
+            if (!error)
+                continue;
+            code = code ? code : error;
+            if (failed)
+                failed->push_back(folder.fd);
         }
         return code;
     }
@@ -569,6 +574,8 @@ struct BytesHash {
 class WordsHash {
 public:
     void Add(std::span<const std::uint8_t> bytes) {
+        if (bytes.empty())
+            return; // an empty file's bytes may have no address, which no copy may be handed
         mSize += bytes.size();
         if (mPending > 0) { // a block begun by the last piece
             const std::size_t take = std::min(bytes.size(), kBlock - mPending);
@@ -741,12 +748,21 @@ std::wstring AtomicFileSet::RollBack(std::size_t renamed) {
     return left;
 }
 
-void AtomicFileSet::RemoveLeftovers(std::size_t from) {
+void AtomicFileSet::RemoveLeftovers(std::size_t from, bool done) {
     for (std::size_t j = from; j < mFiles.size(); ++j)
         ::unlinkat(mFiles[j].folder, Leaf(mFiles[j].temp), 0);
     for (File& file : mFiles)
         if (!file.backup.empty()) {
-            ::unlinkat(file.folder, Leaf(file.backup), 0);
+            int code = InjectedFault(AtomicFileStep::RemoveBackup, file.target);
+            if (!code && ::unlinkat(file.folder, Leaf(file.backup), 0) != 0 && errno != ENOENT)
+                code = errno;
+            // The set is saved all the same; the copy is of no use any more and goes with a later save of
+            // the file or the next load of its folder, but it should not sit there unmentioned.
+            if (code && done)
+                mNotice += (mNotice.empty() ? L"" : L"\n") + Quoted(file.target.native()) +
+                           L" was saved, but the copy of its earlier contents " + Quoted(file.backup) +
+                           L" could not be removed: " + SystemText(code) +
+                           L". It goes with a later save of the file, or when its folder is next opened.";
             file.backup.clear();
         }
 }
@@ -786,6 +802,7 @@ bool AtomicFileSet::Commit(std::wstring* error) {
     ForgetFolderListings(); // the folders are about to change
     mFailed.clear();
     mLeftMixed = false;
+    mNotice.clear();
     CommitFolders folders;
     const std::string pid = OurProcessIdText();
     // First every temporary, every backup and the set's record: nothing has changed until all of them
@@ -835,7 +852,7 @@ bool AtomicFileSet::Commit(std::wstring* error) {
     for (File& file : mFiles)
         if (file.kept && file.backup == file.temp)
             file.backup.clear(); // the previous version stays beside its file
-    RemoveLeftovers(mFiles.size());
+    RemoveLeftovers(mFiles.size(), true);
     CloseKeptFiles();
     if (synced) {
         // The new files are in place, but a crash could still take them back: the save is not reported
@@ -877,7 +894,46 @@ const std::wstring& AtomicFileBatch::Error(std::size_t file) const {
     return file < mFiles.size() ? mFiles[file].error : kNone;
 }
 
+bool AtomicFileBatch::CommitSets() {
+    mNotice.clear();
+    std::vector<bool> taken(mFiles.size());
+    bool all = true;
+    for (std::size_t i = 0; i < mFiles.size(); ++i) {
+        if (taken[i])
+            continue;
+        const std::string folder = FolderOf(mFiles[i].target.native());
+        AtomicFileSet set;
+        std::vector<std::size_t> members;
+        for (std::size_t j = i; j < mFiles.size(); ++j)
+            if (!taken[j] && FolderOf(mFiles[j].target.native()) == folder) {
+                set.AddBorrowed(mFiles[j].target, mFiles[j].data, mFiles[j].size);
+                members.push_back(j);
+                taken[j] = true;
+            }
+        std::wstring error;
+        const bool ok = set.Commit(&error);
+        all = all && ok;
+        if (!set.Notice().empty())
+            mNotice += (mNotice.empty() ? L"" : L"\n") + set.Notice();
+        for (const std::size_t j : members) {
+            File& file = mFiles[j];
+            file.written = ok;
+            if (!ok)
+                file.error = file.target == set.FailedTarget()
+                                 ? error
+                                 : Quoted(file.target.native()) +
+                                       L" was not written: the files saved with it are written together "
+                                       L"or not at all.\n" +
+                                       error;
+            std::vector<std::uint8_t>().swap(file.bytes);
+        }
+    }
+    return all;
+}
+
 bool AtomicFileBatch::Commit() {
+    if (mBySets)
+        return CommitSets();
     ForgetFolderListings(); // the folders are about to change
     CommitFolders folders;
     const std::string pid = OurProcessIdText();
@@ -907,12 +963,23 @@ bool AtomicFileBatch::Commit() {
             ::unlinkat(folder[i], Leaf(temps[i]), 0);
         file.written = codes[i] == 0;
         file.error = file.written ? std::wstring() : FailureText(L"write to", file.target, codes[i]);
-        all = all && file.written;
         if (file.written)
             folders.Changed(folder[i]);
         std::vector<std::uint8_t>().swap(file.bytes);
     }
-    folders.SyncChanged(); // each folder once
+    // Each folder once (within a FolderSyncBatch, by the batch). A file whose folder could not be flushed
+    // is in place, but a crash could still take it back: it is not reported written.
+    std::vector<int> unflushed;
+    if (const int code = folders.SyncChanged(false, &unflushed))
+        for (std::size_t i = 0; i < mFiles.size(); ++i)
+            if (mFiles[i].written &&
+                std::find(unflushed.begin(), unflushed.end(), folder[i]) != unflushed.end()) {
+                mFiles[i].written = false;
+                mFiles[i].error = FailureText(L"flush the folder of", mFiles[i].target, code) +
+                                  L"\nThe file was written, but a crash now could still lose it.";
+            }
+    for (const File& file : mFiles)
+        all = all && file.written;
     return all;
 }
 
@@ -1101,9 +1168,11 @@ bool ProcessRuns(const std::string& pid) {
     return number > 0 && number != long(OurProcessId()) && (::kill(pid_t(number), 0) == 0 || errno == EPERM);
 }
 
-// Settles one broken-off set; list gets its files, one a line.
+// Settles one broken-off set; list gets its files, one a line, and unflushed the error of a folder of
+// theirs that could not be flushed afterwards (0: all were).
 enum class Settled { Whole, Finished, PutBack, Failed };
-Settled SettleSet(const RecordedSet& set, std::wstring& list) {
+Settled SettleSet(const RecordedSet& set, std::wstring& list, int& unflushed) {
+    unflushed = 0;
     for (const RecordedFile& file : set.files)
         list += L"\n" + Quoted(file.path);
     std::vector<bool> replaced(set.files.size());
@@ -1150,11 +1219,17 @@ Settled SettleSet(const RecordedSet& set, std::wstring& list) {
         }
         result = finish ? Settled::Finished : Settled::PutBack;
     }
+    std::vector<std::string> flushed;
     for (const RecordedFile& file : set.files) {
         if (!file.kept)
             ::unlink(staged(file).c_str());
         ::unlink(backup(file).c_str());
-        SyncFolderNow(FolderOf(file.path));
+        std::string folder = FolderOf(file.path);
+        if (std::find(flushed.begin(), flushed.end(), folder) != flushed.end())
+            continue;
+        if (const int code = SyncFolderNow(folder); code && !unflushed)
+            unflushed = code;
+        flushed.push_back(std::move(folder));
     }
     return result;
 }
@@ -1203,7 +1278,8 @@ bool RecoverBrokenSaves(const fs::path& folder, std::wstring& message) {
             continue; // not ours, or the save of a program still running
         settledAny = true;
         std::wstring list;
-        const Settled settled = SettleSet(set, list);
+        int unflushed = 0;
+        const Settled settled = SettleSet(set, list, unflushed);
         if (settled == Settled::Failed) {
             ok = false;
             unsettled.push_back(set.pid);
@@ -1213,7 +1289,14 @@ bool RecoverBrokenSaves(const fs::path& folder, std::wstring& message) {
                        list + L"\nThe record of that save is " + Quoted(path) + L".\n";
             continue;
         }
-        ::unlink(path.c_str());
+        // Files renamed in a folder that could not be flushed may come back as they were after a crash:
+        // the record stays, so the next load settles them again (the same way: a set settled is whole).
+        if (unflushed && settled != Settled::Whole)
+            message += L"The folder of the files below could not be flushed (" + SystemText(unflushed) +
+                       L"): should the computer stop now, they may come back as the broken-off save left "
+                       L"them, and the next opening settles them again.\n";
+        else
+            ::unlink(path.c_str());
         if (settled == Settled::Finished)
             message += L"A save of these files, which belong together, was broken off after only some of "
                        L"them were written; it was finished now, so all of them hold what was saved:" +

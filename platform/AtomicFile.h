@@ -34,15 +34,16 @@ class CommitFolders;
 // The steps of a commit a test can make fail, to check that a save breaking off anywhere keeps the old
 // files whole or says exactly which are not.
 enum class AtomicFileStep {
-    WriteTemp,   // writing a temporary beside its target
-    LinkBackup,  // keeping the old file aside by a hard link
-    CopyBackup,  // keeping the old file aside by a copy (after a refused link)
-    Rename,      // renaming a temporary over its target
-    Restore,     // putting a kept file back after a failed rename
-    Swap,        // exchanging a temporary with its target in one step (EINVAL: the file system cannot)
-    Intent,      // writing the record of a set of several files before the first is replaced
-    Settle,      // removing that record once the last file is in (its result is not looked at)
-    FlushFolder, // flushing a folder, which makes its renames durable (target: the folder)
+    WriteTemp,    // writing a temporary beside its target
+    LinkBackup,   // keeping the old file aside by a hard link
+    CopyBackup,   // keeping the old file aside by a copy (after a refused link)
+    Rename,       // renaming a temporary over its target
+    Restore,      // putting a kept file back after a failed rename
+    Swap,         // exchanging a temporary with its target in one step (EINVAL: the file system cannot)
+    Intent,       // writing the record of a set of several files before the first is replaced
+    Settle,       // removing that record once the last file is in (its result is not looked at)
+    FlushFolder,  // flushing a folder, which makes its renames durable (target: the folder)
+    RemoveBackup, // removing the copy of an old file kept aside, once the set no longer needs it
 };
 // Returns the system error to pretend (0: let the step run). target is the file of the set concerned.
 using AtomicFileFault = std::function<int(AtomicFileStep step, const std::filesystem::path& target)>;
@@ -83,6 +84,10 @@ public:
     // which: files that could not be put back, or a set written whose folder could not be flushed).
     const std::filesystem::path& FailedTarget() const { return mFailed; }
     bool LeftMixed() const { return mLeftMixed; }
+    // After a Commit that succeeded: empty, or what the set could not tidy away (a copy of an old file it
+    // kept aside and could not remove, named with the system's reason), for the caller to tell the user.
+    // The files themselves are saved; a next load of the folder removes such a copy.
+    const std::wstring& Notice() const { return mNotice; }
 
 private:
     struct File {
@@ -107,7 +112,7 @@ private:
     void RemoveRecord(bool done);
     int SwapOrRename(File& file, bool last, const std::string& pid);
     std::wstring RollBack(std::size_t renamed);
-    void RemoveLeftovers(std::size_t from);
+    void RemoveLeftovers(std::size_t from, bool done = false);
     void CloseKeptFiles();
 
     std::vector<File> mFiles;
@@ -117,14 +122,20 @@ private:
     int mRecordFd = -1;     // the record of a set that keeps previous versions, open until it is settled
     std::filesystem::path mFailed;
     bool mLeftMixed = false;
+    std::wstring mNotice;
 };
 
 // Files that are each committed on their own, written together: every temporary is written and its
 // writing to disk started before the first is waited for, then each is renamed over its target and each
 // folder flushed once. A file that fails keeps its old contents and does not stop the others; each
 // file's result is kept for its caller.
+//
+// With SetsByFolder, the files that share a folder are committed as one AtomicFileSet instead (all of them
+// replaced or none, and a save broken off in between is finished or undone by the next load of the
+// folder); the sets of different folders stay independent of each other.
 class AtomicFileBatch {
 public:
+    void SetsByFolder() { mBySets = true; }
     // The bytes are copied; returns the file's number in the batch.
     std::size_t Add(const std::filesystem::path& target, const void* data, std::size_t size);
     // Without a copy: the bytes must stay as they are until Commit returns.
@@ -135,8 +146,11 @@ public:
     bool Written(std::size_t file) const { return file < mFiles.size() && mFiles[file].written; }
     // Why the file was not written, naming it and the system's reason; empty when it was.
     const std::wstring& Error(std::size_t file) const;
+    // After Commit: what the sets could not tidy away (see AtomicFileSet::Notice).
+    const std::wstring& Notice() const { return mNotice; }
 
 private:
+    bool CommitSets();
     struct File {
         std::filesystem::path target;
         std::vector<std::uint8_t> bytes;
@@ -146,6 +160,8 @@ private:
         std::wstring error;
     };
     std::vector<File> mFiles;
+    bool mBySets = false;
+    std::wstring mNotice;
 };
 
 // While one lives on a thread, commits on that thread leave flushing their folders (which makes their

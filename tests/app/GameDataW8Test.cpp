@@ -3,6 +3,7 @@
 #include "app/W8GameStore.h"
 #include "platform/AtomicFile.h"
 #include "platform/ByteOrder.h"
+#include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "tests/fixtures/ByteBuilder.h"
@@ -216,7 +217,9 @@ TEST_F(GameDataW8Test, PendingChangesAreListedInSaveOrderWithTheirSubjects) {
     EXPECT_TRUE(data->IsDirty(kDirtyStrings));
 }
 
-TEST_F(GameDataW8Test, AFailedWriteKeepsItsFlagWhileTheOthersAreWritten) {
+// The databases of a save are written together or not at all (they refer to each other); the files of
+// another folder do not depend on them and are written all the same.
+TEST_F(GameDataW8Test, AFailedWriteKeepsTheFlagsOfItsFolderWhileOtherFoldersAreWritten) {
     auto data = Start(folder, "w8-fail");
     // A folder where the items file would go makes its write fail.
     const fs::path blocker = fs::path(folder) / "data" / "databases" / "items.dbs";
@@ -226,22 +229,30 @@ TEST_F(GameDataW8Test, AFailedWriteKeepsItsFlagWhileTheOthersAreWritten) {
                                       data->GetMonster(1) +
                                           data->GetW8Store()->GetRecordLength(W8Database::Monsters, 1));
     ASSERT_TRUE(data->SetMonsterRecord(1, monster.data(), monster.size()));
+    data->SetDirty(kDirtyStrings);
 
     std::vector<DataFileReportEntry> shown = SaveAndTakeReport(*data, false);
-    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0].subject, L"Items");
     EXPECT_EQ(shown[0].status, 0);
-    EXPECT_FALSE(shown[0].error.empty());
+    EXPECT_NE(shown[0].error.find(L"items.dbs"), std::wstring::npos);
     EXPECT_EQ(shown[1].subject, L"Monsters");
-    EXPECT_EQ(shown[1].status, 1);
+    EXPECT_EQ(shown[1].status, 0);
+    EXPECT_NE(shown[1].error.find(L"monsters.dbs' was not written"), std::wstring::npos)
+        << vl::WideToUtf8(shown[1].error);
+    EXPECT_EQ(shown[2].subject, L"String");
+    EXPECT_EQ(shown[2].status, 1);
     EXPECT_TRUE(data->IsDirty(kDirtyItems));
-    EXPECT_FALSE(data->IsDirty(kDirtyMonsters));
-    EXPECT_TRUE(fs::is_regular_file(fs::path(folder) / "data" / "databases" / "monsters.dbs"));
+    EXPECT_TRUE(data->IsDirty(kDirtyMonsters));
+    EXPECT_FALSE(data->IsDirty(kDirtyStrings));
+    EXPECT_FALSE(fs::exists(fs::path(folder) / "data" / "databases" / "monsters.dbs"));
 
-    // Once the way is clear the next save writes the file that failed.
+    // Once the way is clear the next save writes the files that failed.
     fs::remove_all(blocker);
     shown = SaveAndTakeReport(*data, true);
-    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].subject, L"Items");
+    EXPECT_EQ(shown[1].subject, L"Monsters");
+    EXPECT_TRUE(fs::is_regular_file(fs::path(folder) / "data" / "databases" / "monsters.dbs"));
     EXPECT_FALSE(data->HasUnsavedChanges());
 }

@@ -316,6 +316,55 @@ TEST_F(W8GameStoreTest, ASetOfFilesKilledMidSaveIsSettledWhenTheGameOpens) {
     }
 }
 
+// The databases refer to each other, so a save of several is one set: killed at any step, the game opens
+// with all of them as they were or all as saved, says so when it had to settle them, and leaves nothing
+// of the save beside them.
+TEST_F(W8GameStoreTest, ASaveOfSeveralDatabasesKilledAtAnyStepOpensWhole) {
+    const fs::path databases = fs::path(folder) / "data" / "databases";
+    const char* const names[] = {"items.dbs", "monsters.dbs"};
+    auto store = Open();
+    ASSERT_TRUE(store->SetDirty(W8DirtyFlag::Items));
+    ASSERT_TRUE(store->SetDirty(W8DirtyFlag::Monsters));
+    ASSERT_TRUE(store->SaveAll()); // both loose, as the game's own save leaves them
+    std::vector<Bytes> before, after;
+    for (const char* name : names)
+        before.push_back(fixtures::ReadFile((databases / name).string()));
+    store->GetItem(0)[0] = 'Z';
+    store->GetMonster(0)[0] = 'Z';
+    ASSERT_TRUE(store->SetDirty(W8DirtyFlag::Items));
+    ASSERT_TRUE(store->SetDirty(W8DirtyFlag::Monsters));
+    after = {store->Database(W8Database::Items).Bytes(), store->Database(W8Database::Monsters).Bytes()};
+    ASSERT_NE(before, after);
+    fixtures::KilledSave last = fixtures::KilledSave::Killed;
+    for (int step = 0; last == fixtures::KilledSave::Killed; ++step) {
+        SCOPED_TRACE("killed at step " + std::to_string(step));
+        for (std::size_t i = 0; i < 2; ++i)
+            fixtures::WriteFile((databases / names[i]).string(), before[i]);
+        last = fixtures::RunSaveKilledAt(step, [&store] { return store->SaveAll(); });
+        ASSERT_NE(last, fixtures::KilledSave::Failed);
+        const auto state = [&] {
+            std::vector<Bytes> files;
+            for (const char* name : names)
+                files.push_back(fixtures::ReadFile((databases / name).string()));
+            return files;
+        };
+        const std::vector<Bytes> left = state();
+        const bool mixed = left != before && left != after;
+        boxes.texts.clear();
+        auto reopened = Open();
+        const std::vector<Bytes> opened = state();
+        EXPECT_TRUE(opened == before || opened == after);
+        if (last == fixtures::KilledSave::Finished) {
+            EXPECT_EQ(opened, after);
+        }
+        EXPECT_EQ(boxes.texts.size(), mixed ? 1u : 0u);
+        EXPECT_TRUE(reopened->LoadErrors().empty());
+        for (const fs::directory_entry& entry : fs::directory_iterator(databases))
+            EXPECT_FALSE(entry.path().filename().string().starts_with("."))
+                << entry.path().filename().string() << " is left of the save";
+    }
+}
+
 TEST_F(W8GameStoreTest, WritesStayBelowTheGameFolder) {
     // An archive whose entries name places outside the game folder.
     fixtures::WriteFile(

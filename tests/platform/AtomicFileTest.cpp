@@ -565,6 +565,94 @@ TEST(AtomicFile, LeftoversAtTheBackupAreReplaced) {
     }
 }
 
+// A folder that cannot be flushed once the new files are in leaves them to a crash: every way of
+// committing says so instead of reporting them saved, a set of one, a set of several, a set keeping
+// previous versions and a batch alike.
+TEST(AtomicFile, AFolderThatCannotBeFlushedAfterTheFilesAreInFailsTheSave) {
+    enum Way { kOne, kSeveral, kKeeping, kBatch };
+    for (Way way : {kOne, kSeveral, kKeeping, kBatch}) {
+        SCOPED_TRACE(way);
+        FaultedSet set("atomic-unflushed");
+        // Only the flushes that follow the new scenario into place fail; the record's before it go through.
+        vl::SetAtomicFileFaultForTesting([&set](vl::AtomicFileStep step, const fs::path&) {
+            return step == vl::AtomicFileStep::FlushFolder && set.Read("scenario.dbs") == "new scenario" ? EIO
+                                                                                                         : 0;
+        });
+        if (way == kBatch) {
+            vl::AtomicFileBatch batch;
+            batch.Add(set.folder / "scenario.dbs", "new scenario", 12);
+            batch.Add(set.folder / "master.hdr", "new master", 10);
+            EXPECT_FALSE(batch.Commit());
+            for (std::size_t file : {0u, 1u}) {
+                EXPECT_FALSE(batch.Written(file));
+                EXPECT_NE(batch.Error(file).find(L"flush the folder"), std::wstring::npos);
+            }
+            continue;
+        }
+        vl::AtomicFileSet files;
+        if (way == kKeeping)
+            files.KeepPreviousVersions();
+        files.Add(set.folder / "scenario.dbs", Bytes("new scenario"));
+        if (way != kOne)
+            files.Add(set.folder / "master.hdr", Bytes("new master"));
+        std::wstring error;
+        EXPECT_FALSE(files.Commit(&error));
+        EXPECT_NE(error.find(L"flush the folder"), std::wstring::npos) << vl::WideToUtf8(error);
+        EXPECT_TRUE(files.LeftMixed()) << "the new files are in place";
+    }
+}
+
+// A copy of an old file a set kept aside and could not remove afterwards is told, naming it; the set is
+// saved all the same, and the next save of the file takes the copy away.
+TEST(AtomicFile, ABackupThatCannotBeRemovedIsToldAndGoesWithTheNextSave) {
+    FaultedSet set("atomic-backup-stays");
+    set.Fail({{vl::AtomicFileStep::RemoveBackup, "*"}}, EBUSY);
+    vl::AtomicFileSet files;
+    files.Add(set.folder / "scenario.dbs", Bytes("new scenario"));
+    files.Add(set.folder / "master.hdr", Bytes("new master"));
+    ASSERT_TRUE(files.Commit());
+    const std::string backup = ".scenario.dbs.vlbak" + std::to_string(::getpid());
+    EXPECT_NE(files.Notice().find(vl::Utf8ToWide(backup)), std::wstring::npos)
+        << vl::WideToUtf8(files.Notice());
+    EXPECT_NE(files.Notice().find(L"could not be removed"), std::wstring::npos);
+    EXPECT_TRUE(fs::exists(set.folder / backup));
+    EXPECT_EQ(set.Read("scenario.dbs"), "new scenario");
+    vl::SetAtomicFileFaultForTesting({});
+    ASSERT_TRUE(set.Commit());
+    EXPECT_EQ(FolderNames(set.folder), (std::vector<std::string>{"disk.hdr", "master.hdr", "scenario.dbs"}));
+    vl::AtomicFileSet again;
+    again.Add(set.folder / "scenario.dbs", Bytes("again"));
+    again.Add(set.folder / "master.hdr", Bytes("again"));
+    ASSERT_TRUE(again.Commit());
+    EXPECT_TRUE(again.Notice().empty());
+}
+
+// A recovery that renamed files in a folder it cannot flush keeps the record of the broken-off save, so a
+// crash that takes the renames back finds it again; the next recovery has nothing left to change.
+TEST(AtomicFile, ARecoveryWhoseFolderCannotBeFlushedKeepsTheRecord) {
+    bool found = false;
+    for (int step = 0; !found; ++step) {
+        FaultedSet set("atomic-recovery-unflushed");
+        ASSERT_EQ(fixtures::RunSaveKilledAt(step, [&set] { return set.Commit(); }),
+                  fixtures::KilledSave::Killed);
+        if (set.Read("scenario.dbs") != "new scenario" || set.Read("master.hdr") == "new master")
+            continue; // not between the exchanges
+        found = true;
+        const fs::path record = set.folder / ".scenario.dbs.vlset";
+        ASSERT_TRUE(fs::exists(record));
+        set.Fail({{vl::AtomicFileStep::FlushFolder, "*"}});
+        std::wstring message;
+        EXPECT_TRUE(vl::RecoverBrokenSaves(set.folder, message));
+        EXPECT_NE(message.find(L"could not be flushed"), std::wstring::npos) << vl::WideToUtf8(message);
+        EXPECT_EQ(set.Read("master.hdr") == "new master", set.Read("scenario.dbs") == "new scenario");
+        EXPECT_TRUE(fs::exists(record));
+        vl::SetAtomicFileFaultForTesting({});
+        EXPECT_TRUE(vl::RecoverBrokenSaves(set.folder, message));
+        EXPECT_EQ(message, L"");
+        EXPECT_FALSE(fs::exists(record));
+    }
+}
+
 TEST(AtomicFile, ReadWholeFileReportsAMissingFile) {
     std::vector<std::uint8_t> bytes{1, 2};
     std::wstring error;
@@ -671,4 +759,31 @@ TEST(AtomicFile, ABatchFileThatFailsKeepsItsOldContentsAndTheOthersAreWritten) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(FolderNames(set.folder), expected) << "a temporary was left behind";
     }
+}
+
+// Committed as sets by folder, a file that fails takes back the files of its folder and leaves the other
+// folders' files written; each file's error names it.
+TEST(AtomicFile, ABatchOfSetsByFolderKeepsEachFolderWhole) {
+    FaultedSet set("atomic-batch-sets");
+    const fs::path other = set.folder / "other";
+    fs::create_directories(other);
+    fixtures::WriteText((other / "strings.dat").string(), "old strings");
+    set.Fail({{vl::AtomicFileStep::Rename, "master.hdr"}});
+    vl::AtomicFileBatch batch;
+    batch.SetsByFolder();
+    batch.Add(set.folder / "scenario.dbs", "new scenario", 12);
+    batch.Add(other / "strings.dat", "new strings", 11);
+    batch.Add(set.folder / "master.hdr", "new master", 10);
+    EXPECT_FALSE(batch.Commit());
+    EXPECT_TRUE(!batch.Written(0) && batch.Written(1) && !batch.Written(2));
+    EXPECT_NE(batch.Error(0).find(L"scenario.dbs"), std::wstring::npos);
+    EXPECT_NE(batch.Error(2).find(L"master.hdr"), std::wstring::npos);
+    EXPECT_TRUE(batch.Error(1).empty());
+    EXPECT_EQ(set.Read("scenario.dbs"), "old scenario");
+    EXPECT_EQ(set.Read("master.hdr"), "old master");
+    EXPECT_EQ(set.Read("other/strings.dat"), "new strings");
+    std::vector<std::string> expected = set.before;
+    expected.push_back("other");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderNames(set.folder), expected) << "a temporary, backup or record was left behind";
 }

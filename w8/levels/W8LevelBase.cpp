@@ -213,6 +213,8 @@ bool CW8LevelBase::SaveTogether(CW8GameStore& store, std::span<CW8LevelBase* con
     if (!ok) {
         failure.file = vl::PathText(set.FailedTarget());
         failure.mixed = set.LeftMixed();
+    } else {
+        failure.notice = set.Notice();
     }
     for (auto& [file, target] : added) {
         file->AddReport(ok, target, ok ? std::wstring() : failure.error);

@@ -45,9 +45,10 @@ public:
     virtual bool SaveAs(CW8GameStore& store, int levelId, bool commitNow);
     // Why a set of level files was not written.
     struct SetFailure {
-        std::wstring file;  // the file that failed
-        std::wstring error; // why, naming it and any file that could not be put back
-        bool mixed = false; // some files are new and could not be put back (the next open settles them)
+        std::wstring file;   // the file that failed
+        std::wstring error;  // why, naming it and any file that could not be put back
+        bool mixed = false;  // some files are new and could not be put back (the next open settles them)
+        std::wstring notice; // after a set written: what it could not tidy away, to tell the user
     };
     // Writes the modified ones of files as one set: every one of them replaces its target, or none does.
     // On success each is saved (no longer modified); on failure each keeps its modified flag. Each file

@@ -91,6 +91,8 @@ bool CommitAll(CW8GameStore& store, std::vector<StagedFile>& files, int target, 
     for (StagedFile& file : files)
         if (file.staged)
             log += vl::FormatW(LoadResString(kIdFileCopied), file.sourcePath, file.object->GetPath());
+    if (!failure.notice.empty())
+        log += failure.notice + L"\n";
     return true;
 }
 

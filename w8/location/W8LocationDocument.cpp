@@ -132,6 +132,8 @@ bool W8LocationDocument::Save() {
         SetModified(true);
         return false;
     }
+    if (!result.notice.empty())
+        ShowMessage(result.notice, vl::kMbIconWarning);
     // The music play list and the loading screen live outside the level files.
     if (W8LocationPageController* general = mPages[0]; general && !general->SavePageData()) {
         ShowMessage(vl::FormatW(LoadResString(kIdsSavedButNot), general->UnsavedParts().c_str()),

@@ -653,6 +653,7 @@ W8LocationEditorModel::SaveResult W8LocationEditorModel::Save() {
         result.filesAsBefore = !failure.mixed;
         return result;
     }
+    result.notice = failure.notice;
     // The automap filters name the location's files: written once those are in.
     if (!mAutomap.Save(*mStore, mSts.GetLevelId())) {
         result.failedFile = W8AutomapFilters::kFileName;

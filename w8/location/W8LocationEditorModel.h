@@ -238,6 +238,8 @@ public:
         // that could not be put back), or were all written (only a file saved after them failed).
         bool filesAsBefore = true;
         bool levelFilesWritten = false;
+        // After the level files were written: what their save could not tidy away (empty: nothing).
+        std::wstring notice;
     };
     // The six files are written as one set, so the location is either saved whole or left as it was;
     // then the automap filters, which name them.

@@ -50,7 +50,11 @@ std::wstring LevelName(int level) {
 bool SaveTogether(CW8GameStore& store, CW8LevelBase& first, CW8LevelBase& second) {
     CW8LevelBase* const files[] = {&first, &second};
     CW8LevelBase::SetFailure failure;
-    return CW8LevelBase::SaveTogether(store, files, failure);
+    if (!CW8LevelBase::SaveTogether(store, files, failure))
+        return false;
+    if (!failure.notice.empty())
+        vl::ShowMessageBox(failure.notice, vl::kMbIconWarning);
+    return true;
 }
 
 } // namespace

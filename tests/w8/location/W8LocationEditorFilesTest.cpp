@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
+#include "platform/GamePath.h"
 #include "tests/fixtures/KilledSave.h"
 #include "tests/fixtures/LocationEditorHarness.h"
 #include "tests/fixtures/W8PvlFixtures.h"
@@ -118,6 +119,47 @@ TEST(W8LocationEditorFiles, ASaveKilledAtAnyStepOpensWhole) {
             EXPECT_FALSE(name.ends_with(".temp") || name.ends_with(".undo")) << name;
         }
     }
+}
+
+// A save whose commit fails after the STS is in, and whose STS cannot be put back either, names the STS
+// as new and where its earlier contents are; the next open of the location puts the set back and says so.
+TEST(W8LocationEditorFiles, AFailedCommitThatCannotBePutBackNamesEveryFileLeftNew) {
+    fixtures::FakeLocationEditor editor("RestoreFails");
+    W8LocationEditorModel& model = *editor.model;
+    ASSERT_TRUE(model.GetSTS().DeleteItem(0));
+    ASSERT_TRUE(model.GetPVL().DeleteLight(0, nullptr));
+    ASSERT_TRUE(model.Save().ok);
+    const Bytes oldSts = fixtures::ReadFile(Loose(editor, ".sts").string());
+    const Bytes oldPvl = fixtures::ReadFile(Loose(editor, ".pvl").string());
+    std::vector<std::uint8_t> removed;
+    ASSERT_TRUE(model.GetSTS().DeleteMonsterGroup(0, removed));
+    ASSERT_TRUE(model.GetPVL().DeleteLight(0, nullptr));
+    vl::SetAtomicFileFaultForTesting([](vl::AtomicFileStep step, const fs::path& target) {
+        const std::string extension = target.extension().string();
+        return (step == vl::AtomicFileStep::Rename && extension == ".pvl") ||
+                       (step == vl::AtomicFileStep::Restore && extension == ".sts")
+                   ? EIO
+                   : 0;
+    });
+    const W8LocationEditorModel::SaveResult saved = model.Save();
+    vl::SetAtomicFileFaultForTesting({});
+    EXPECT_FALSE(saved.ok);
+    EXPECT_FALSE(saved.filesAsBefore);
+    EXPECT_NE(saved.failedFile.find(L".pvl"), std::wstring::npos);
+    const std::wstring sts = vl::PathText(Loose(editor, ".sts"));
+    EXPECT_NE(saved.error.find(L"'" + sts + L"' is new; its earlier contents are kept in"),
+              std::wstring::npos)
+        << vl::WideToUtf8(saved.error);
+    EXPECT_NE(fixtures::ReadFile(Loose(editor, ".sts").string()), oldSts);
+    EXPECT_TRUE(model.GetSTS().IsModified() && model.GetPVL().IsModified()) << "both are still to be saved";
+
+    editor.messages.clear();
+    ASSERT_TRUE(model.OpenLocation(0));
+    EXPECT_TRUE(std::any_of(editor.messages.begin(), editor.messages.end(), [&sts](const std::wstring& m) {
+        return m.find(L"was broken off") != std::wstring::npos && m.find(sts) != std::wstring::npos;
+    }));
+    EXPECT_EQ(fixtures::ReadFile(Loose(editor, ".sts").string()), oldSts);
+    EXPECT_EQ(fixtures::ReadFile(Loose(editor, ".pvl").string()), oldPvl);
 }
 
 // A link planted beside a level file, where a save used to keep its copy, is never written through.
