@@ -1,4 +1,4 @@
-#include "app/main/windows/ShellReports.h"
+#include "main_windows/windows/ShellReports.h"
 
 #include "app/GameData.h"
 #include "platform/MessageBox.h"

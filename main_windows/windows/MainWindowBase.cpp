@@ -1,4 +1,4 @@
-#include "app/main/windows/MainWindowBase.h"
+#include "main_windows/windows/MainWindowBase.h"
 
 #include "app/AppObjects.h"
 #include "app/DataMaintenance.h"

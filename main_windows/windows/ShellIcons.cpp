@@ -1,4 +1,4 @@
-#include "app/main/windows/ShellIcons.h"
+#include "main_windows/windows/ShellIcons.h"
 
 #include <wx/dcmemory.h>
 #include <wx/image.h>

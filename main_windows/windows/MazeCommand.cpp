@@ -1,4 +1,4 @@
-#include "app/main/windows/MazeCommand.h"
+#include "main_windows/windows/MazeCommand.h"
 
 #include "app/AppObjects.h"
 #include "app/GameData.h"

@@ -1,4 +1,4 @@
-#include "app/main/windows/StoreConnections.h"
+#include "main_windows/windows/StoreConnections.h"
 
 #include "app/AppObjects.h"
 #include "app/EntityKinds.h"
@@ -6,8 +6,6 @@
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "app/UserHelper.h"
-#include "app/main/windows/GameImageLists.h"
-#include "app/main/windows/ShellReports.h"
 #include "browsers/EntityNames.h"
 #include "browsers/ItemAccessors.h"
 #include "browsers/MonsterListModel.h"
@@ -15,6 +13,8 @@
 #include "browsers/RecordVocabulary.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "browsers/windows/UsageViewOpeners.h"
+#include "main_windows/windows/GameImageLists.h"
+#include "main_windows/windows/ShellReports.h"
 #include "platform/FormatW.h"
 #include "w7/editors/windows/DlgW7EditIncident.h"
 #include "w7/editors/windows/DlgW7EditItem.h"

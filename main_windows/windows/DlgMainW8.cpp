@@ -1,4 +1,4 @@
-#include "app/main/windows/DlgMainW8.h"
+#include "main_windows/windows/DlgMainW8.h"
 
 #include "app/AppObjects.h"
 #include "app/FilePaths.h"
@@ -7,10 +7,10 @@
 #include "app/TextHelper.h"
 #include "app/UnusedTextures.h"
 #include "app/W8GameStore.h"
-#include "app/main/windows/MainWindowPictures.h"
-#include "app/main/windows/MazeCommand.h"
 #include "browsers/windows/DlgW8NPCList.h"
 #include "browsers/windows/DlgW8SpellList.h"
+#include "main_windows/windows/MainWindowPictures.h"
+#include "main_windows/windows/MazeCommand.h"
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"

@@ -2,11 +2,11 @@
 // location already, turns) to the entity's page with the entity selected.
 #include "app/AppObjects.h"
 #include "app/GameData.h"
-#include "app/main/windows/StoreConnections.h"
 #include "browsers/windows/EditorOpeners.h"
-#include "tests/app/main/windows/DemoMainWindowTest.h"
+#include "main_windows/windows/StoreConnections.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/WindowHarness.h"
+#include "tests/main_windows/windows/DemoMainWindowTest.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "w8/editors/windows/DlgW8EditEncounterTable.h"
 #include "w8/geometry/W8EntityKind.h"

@@ -1,13 +1,13 @@
-#include "app/main/windows/FakeMainDlg.h"
+#include "main_windows/windows/FakeMainDlg.h"
 
 #include "app/AppObjects.h"
 #include "app/DataMaintenance.h"
 #include "app/GameData.h"
 #include "app/OpenWindowList.h"
-#include "app/main/windows/DlgMainW7.h"
-#include "app/main/windows/DlgMainW8.h"
-#include "app/main/windows/ShellIcons.h"
 #include "app/windows/OpenWindowOps.h"
+#include "main_windows/windows/DlgMainW7.h"
+#include "main_windows/windows/DlgMainW8.h"
+#include "main_windows/windows/ShellIcons.h"
 #include "platform/windows/WxMessageBox.h"
 
 #include <wx/app.h>

@@ -1,9 +1,9 @@
-#include "app/main/windows/ImageFileCommand.h"
+#include "main_windows/windows/ImageFileCommand.h"
 
 #include "app/GameData.h"
 #include "app/MainMenuLayout.h"
-#include "app/main/windows/GameImageLists.h"
 #include "browsers/windows/ItemImageLists.h"
+#include "main_windows/windows/GameImageLists.h"
 #include "w7/media/windows/DlgW7EditPicFile.h"
 
 namespace {

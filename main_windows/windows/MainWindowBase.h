@@ -7,7 +7,7 @@
 // its button.
 
 #include "app/MainMenuLayout.h"
-#include "app/main/windows/ShellIcons.h"
+#include "main_windows/windows/ShellIcons.h"
 #include "platform/windows/Dialog.h"
 
 #include <wx/frame.h>

@@ -5,9 +5,9 @@
 
 #include "app/AppObjects.h"
 #include "app/OpenWindowList.h"
-#include "app/main/windows/FakeMainDlg.h"
-#include "app/main/windows/MainWindowBase.h"
-#include "app/main/windows/StoreConnections.h"
+#include "main_windows/windows/FakeMainDlg.h"
+#include "main_windows/windows/MainWindowBase.h"
+#include "main_windows/windows/StoreConnections.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/OpenGameStore.h"
 #include "tests/fixtures/windows/WindowHarness.h"

@@ -1,4 +1,4 @@
-#include "app/main/windows/GameImageLists.h"
+#include "main_windows/windows/GameImageLists.h"
 
 #include "app/AppObjects.h"
 #include "app/GameData.h"

@@ -1,4 +1,4 @@
-#include "app/main/windows/MainWindowPictures.h"
+#include "main_windows/windows/MainWindowPictures.h"
 
 #include "app/GameData.h"
 #include "app/W8GameStore.h"

@@ -2,7 +2,7 @@
 // The main window for Durereda 6 and 7: the game's picture, a grid of picture buttons and the menu of
 // the W6/W7 editors, lists, viewers and tools.
 
-#include "app/main/windows/MainWindowBase.h"
+#include "main_windows/windows/MainWindowBase.h"
 
 class CDlgMainW7 : public CMainWindowBase {
 public:

@@ -2,10 +2,10 @@
 
 #include "app/AppObjects.h"
 #include "app/GameData.h"
-#include "app/main/windows/FakeMainDlg.h"
-#include "app/main/windows/MainWindowBase.h"
-#include "app/main/windows/StoreConnections.h"
 #include "app/windows/ZEzuzUdoVod.h"
+#include "main_windows/windows/FakeMainDlg.h"
+#include "main_windows/windows/MainWindowBase.h"
+#include "main_windows/windows/StoreConnections.h"
 
 namespace {
 

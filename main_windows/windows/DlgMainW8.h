@@ -2,7 +2,7 @@
 // The main window for Durereda 8: a loading screen of one of the game's locations fills the window, the
 // picture buttons lie over it, and the menu opens the W8 editors, lists, viewers, importers and tools.
 
-#include "app/main/windows/MainWindowBase.h"
+#include "main_windows/windows/MainWindowBase.h"
 
 #include <functional>
 #include <memory>
