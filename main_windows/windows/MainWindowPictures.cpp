@@ -2,7 +2,7 @@
 
 #include "app/GameData.h"
 #include "app/W8GameStore.h"
-#include "w7/media/StiImage.h"
+#include "media/StiImage.h"
 
 #include <wx/image.h>
 

@@ -11,6 +11,7 @@
 #include "browsers/windows/MonsterPictureList.h"
 #include "browsers/windows/RealmImageList.h"
 #include "main_windows/windows/StoreConnections.h"
+#include "media/RgbImage.h"
 #include "platform/CodePage.h"
 #include "platform/Registry.h"
 #include "platform/windows/Bitmaps.h"
@@ -25,7 +26,6 @@
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/SharedImageLists.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
-#include "w7/media/RgbImage.h"
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>

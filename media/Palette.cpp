@@ -1,4 +1,4 @@
-#include "w7/media/Palette.h"
+#include "media/Palette.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
-#include "MediaTestSupport.h"
+#include "tests/w7/media/MediaTestSupport.h"
 
+#include "media/StiImage.h"
 #include "tests/fixtures/ByteBuilder.h"
-#include "w7/media/StiImage.h"
 
 #include <gtest/gtest.h>
 

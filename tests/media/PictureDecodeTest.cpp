@@ -1,4 +1,4 @@
-#include "w7/media/PictureDecode.h"
+#include "media/PictureDecode.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "w7/media/BmpFile.h"
 

@@ -1,4 +1,4 @@
-#include "w7/media/RgbImage.h"
+#include "media/RgbImage.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // three bytes (red, green, blue) each, row after row from the top, so the window layer can hand them to
 // its image class without converting.
 
+#include "media/Palette.h"
 #include "platform/PixelBuffer.h"
-#include "w7/media/Palette.h"
 
 #include <cstdint>
 #include <vector>

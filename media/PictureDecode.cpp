@@ -1,4 +1,4 @@
-#include "w7/media/PictureDecode.h"
+#include "media/PictureDecode.h"
 
 #include "app/RecordLayout.h"
 #include "platform/ByteCursor.h"

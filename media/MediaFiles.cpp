@@ -1,4 +1,4 @@
-#include "w7/media/MediaFiles.h"
+#include "media/MediaFiles.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/GamePath.h"

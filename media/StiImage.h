@@ -16,8 +16,8 @@
 // The parse checks the palette, the frame headers and every frame's data against the file; a frame whose
 // runs overrun its rows simply ends there.
 
-#include "w7/media/MediaFiles.h"
-#include "w7/media/RgbImage.h"
+#include "media/MediaFiles.h"
+#include "media/RgbImage.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "w7/media/StiImage.h"
+#include "media/StiImage.h"
 
 #include "app/RecordLayout.h"
 #include "platform/ByteCursor.h"
