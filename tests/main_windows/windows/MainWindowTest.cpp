@@ -66,7 +66,7 @@
 #include "w7/media/W7GameTextSource.h"
 #include "w7/media/windows/DlgW7EditPicFile.h"
 #include "w7/media/windows/PicEditor.h"
-#include "w8/location/windows/DlgW8ModifyMaterial.h"
+#include "w8/materials/windows/DlgW8ModifyMaterial.h"
 
 #include "w7/media/windows/DlgW6EditPicture.h"
 #include "w7/media/windows/DlgW7EditPicture.h"

@@ -26,7 +26,7 @@
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationTriggerCommon.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationTriggerSound.h"
 #include "w8/location/windows/DlgW8ModifyLocationObject.h"
-#include "w8/location/windows/DlgW8ModifyMaterial.h"
+#include "w8/materials/windows/DlgW8ModifyMaterial.h"
 #include "w8/model_editors/windows/DlgW83DModelViewer.h"
 #include "w8/model_editors/windows/DlgW8ModifyAnimObj.h"
 #include "w8/model_editors/windows/DlgW8ModifyITMModel.h"

@@ -1,4 +1,4 @@
-#include "w8/location/W8MaterialForm.h"
+#include "w8/materials/W8MaterialForm.h"
 
 #include "app/EntityKinds.h"
 #include "app/StringTable.h"

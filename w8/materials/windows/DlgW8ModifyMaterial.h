@@ -4,7 +4,7 @@
 // the caller reads the copy after OK.
 
 #include "platform/windows/Dialog.h"
-#include "w8/location/W8MaterialForm.h"
+#include "w8/materials/W8MaterialForm.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "w8/location/W8MaterialForm.h"
+#include "w8/materials/W8MaterialForm.h"
 
 #include "platform/AtomicFile.h"
 #include "tests/fixtures/ByteBuilder.h"

@@ -1,4 +1,4 @@
-#include "w8/location/windows/DlgW8ModifyMaterial.h"
+#include "w8/materials/windows/DlgW8ModifyMaterial.h"
 
 #include "app/StringTable.h"
 #include "app/W8GameStore.h"
