@@ -1,6 +1,6 @@
 # The build order of the libraries and its check.
 #
-# The order is a list of folders, lowest first (VORLANE_SUBSYSTEMS, with the main windows of app/main on
+# The order is a list of folders, lowest first (VORLANE_SUBSYSTEMS, with the main windows of main_windows on
 # top). Every folder builds a windowless library and, from its windows/ subfolder, a window library that
 # comes right after it, unless the list names "<folder>/windows" further up. A library may include and link
 # only libraries at or below its own place, and a windowless library never a window library.

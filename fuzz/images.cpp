@@ -5,8 +5,8 @@
 
 #include "app/ImageFileList.h"
 #include "fuzz/FuzzSupport.h"
+#include "media/RgbImage.h"
 #include "w7/media/BmpFile.h"
-#include "w7/media/RgbImage.h"
 #include "w8/geometry/W8GeometricFigure.h"
 #include "w8/models/TextureFileCopy.h"
 

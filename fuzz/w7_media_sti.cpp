@@ -1,5 +1,5 @@
 // W8 STI images and font text from random bytes.
-#include "w7/media/StiImage.h"
+#include "media/StiImage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const MediaBytes file(data, data + size);

@@ -5,9 +5,9 @@
 // editor changed must open again with the frames the editor shows.
 
 #include "fuzz/FuzzSupport.h"
+#include "media/MediaFiles.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/W7MediaFixtures.h"
-#include "w7/media/MediaFiles.h"
 #include "w7/media/PicFileEditModel.h"
 
 #include <cstddef>

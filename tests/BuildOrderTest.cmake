@@ -49,8 +49,8 @@ expect_planted(editor_window_uses_map_window w7/editors/windows/DlgEdit.cpp "w7/
 expect_planted(media_uses_levels w7/media/Palette.h "w8/levels/W8LevelSTS.h" "w8/levels comes after w7/media")
 expect_planted(core_uses_windows w7/saves/SaveFile.cpp "ui/windows/DlgBase.h"
                "a windowless library uses the window library ui/windows")
-expect_planted(app_window_uses_main_window app/windows/DlgAbout.cpp "app/main/windows/MainFrame.h"
-               "app/main/windows comes after app/windows")
+expect_planted(app_window_uses_main_window app/windows/DlgAbout.cpp "main_windows/windows/MainFrame.h"
+               "main_windows/windows comes after app/windows")
 expect_check(project_sources ${project_root} "")
 
 if(failures)

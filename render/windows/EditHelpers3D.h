@@ -2,8 +2,8 @@
 // Dialog helpers of the W8 3D editors: a coordinate edit box read into a vector, the 16 x 16 icon list of
 // the editors' buttons and lists, and the portrait jewel icons of the game.
 
+#include "media/StiImage.h"
 #include "platform/Math3D.h"
-#include "w7/media/StiImage.h"
 
 #include <cstdint>
 

@@ -26,7 +26,7 @@ const fs::path kSource = fs::path(VORLANE_SOURCE_DIR);
 const std::set<std::pair<std::string, std::string>> kAllowed = {
     {"platform/windows/WxMessageBox.cpp", "Vorlane"},
     {"render/windows/W83DGLContext.cpp", "Software Rasterizer"},
-    {"app/main/windows/DlgMainW8.cpp", "Tutorials"},
+    {"main_windows/windows/DlgMainW8.cpp", "Tutorials"},
     {"w7/editors/windows/DlgW7EditMonster.cpp", "%ls {id %i}"},
     {"platform/windows/LongMessageDialog.cpp", "OK"},
 };

@@ -2,7 +2,7 @@
 // A small 5 x 7 pixel font of the editor's own map tiles: digits, capital letters and a few signs. The map
 // painter also writes link numbers with it when its owner gives no text drawing of its own.
 
-#include "w7/media/RgbImage.h"
+#include "media/RgbImage.h"
 
 #include <string>
 

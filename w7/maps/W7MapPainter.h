@@ -8,9 +8,9 @@
 // Map y grows upward, picture y downward. Pictures come from a W7MapTileSet; texts (link numbers) and
 // item icons come from callbacks of the owner, so nothing here needs a window.
 
+#include "media/RgbImage.h"
 #include "w7/maps/W7Map.h"
 #include "w7/maps/W7MapTileSet.h"
-#include "w7/media/RgbImage.h"
 
 #include <array>
 #include <cstddef>

@@ -9,9 +9,9 @@
 // (14, 0, 3, WallTileLength()) of the second; black is the background of symbols and open walls.
 
 #include "app/W7Records.h"
-#include "w7/media/MediaFiles.h"
+#include "media/MediaFiles.h"
+#include "media/RgbImage.h"
 #include "w7/media/MediaGame.h"
-#include "w7/media/RgbImage.h"
 
 #include <vector>
 

@@ -3,9 +3,9 @@
 // combinations of pictures the viewers need. Colours come from the game palette; the transparent index
 // (8 in W6, 255 in W7) is skipped unless every pixel is asked for.
 
+#include "media/Palette.h"
+#include "media/RgbImage.h"
 #include "w7/media/IndexedImage.h"
-#include "w7/media/Palette.h"
-#include "w7/media/RgbImage.h"
 
 struct PixelRect {
     int left = 0;

@@ -1,9 +1,9 @@
 #include "w7/media/BmpFile.h"
 
+#include "media/PictureDecode.h"
 #include "platform/AtomicFile.h"
 #include "platform/ByteWriter.h"
 #include "platform/FormatW.h"
-#include "w7/media/PictureDecode.h"
 
 #include <FreeImage.h>
 

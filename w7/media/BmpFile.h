@@ -2,7 +2,7 @@
 // Export of pictures as ".bmp" files: an uncompressed 24- or 32-bit bitmap, rows from the bottom, each
 // row padded to four bytes, with no colour table (a 54-byte prefix before the pixels).
 
-#include "w7/media/RgbImage.h"
+#include "media/RgbImage.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -11,8 +11,8 @@
 //
 // Every unit is read and written over a whole file image; a unit outside the file is refused.
 
+#include "media/MediaFiles.h"
 #include "w7/media/BitmapHelpers.h"
-#include "w7/media/MediaFiles.h"
 
 #include <string>
 

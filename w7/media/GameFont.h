@@ -4,8 +4,8 @@
 // 9x10 cells, every glyph 9 wide), W7 from "vbfont2.vga" (1-bit rows drawn in palette colour 84, widths
 // from the font's table). A few W7 glyphs the font leaves empty are drawn from built-in points instead.
 
-#include "w7/media/MediaFiles.h"
-#include "w7/media/RgbImage.h"
+#include "media/MediaFiles.h"
+#include "media/RgbImage.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
 #include "w7/media/ItemIconStrips.h"
 
 #include "app/GameData.h"
+#include "media/MediaFiles.h"
 #include "platform/GamePath.h"
 #include "w7/media/BmpFile.h"
 #include "w7/media/EgaFormats.h"
-#include "w7/media/MediaFiles.h"
 #include "w7/media/StoreMedia.h"
 #include "w7/media/VgaFormats.h"
 

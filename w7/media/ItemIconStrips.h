@@ -3,8 +3,8 @@
 // "vcfont1.vga" (W7 icon font) from the game folder, each icon drawn at a zoom on the item-icon mask colour
 // in the colours of the store's palette. The item picture lists of the windows are cut from it.
 
-#include "w7/media/Palette.h"
-#include "w7/media/RgbImage.h"
+#include "media/Palette.h"
+#include "media/RgbImage.h"
 
 #include <string>
 

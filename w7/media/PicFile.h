@@ -4,8 +4,8 @@
 // the whole file, change it in memory and write it back in place (atomically, the first change keeping a
 // backup); W6 files are never written.
 
+#include "media/MediaFiles.h"
 #include "w7/media/BitmapHelpers.h"
-#include "w7/media/MediaFiles.h"
 #include "w7/media/MediaGame.h"
 
 #include <filesystem>

@@ -1,11 +1,11 @@
 #include "w7/media/PicFileEditModel.h"
 
 #include "app/StringTable.h"
+#include "media/MediaFiles.h"
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
 #include "w7/media/BitmapHelpers.h"
 #include "w7/media/EgaFormats.h"
-#include "w7/media/MediaFiles.h"
 #include "w7/media/VgaFormats.h"
 
 #include <algorithm>

@@ -7,9 +7,9 @@
 // after the image-file editor changed them keeps unapplied edits and the modified flag.
 
 #include "app/W7Records.h"
-#include "w7/media/Palette.h"
+#include "media/Palette.h"
+#include "media/RgbImage.h"
 #include "w7/media/PictureRecordEdits.h"
-#include "w7/media/RgbImage.h"
 
 #include <array>
 #include <cstdint>

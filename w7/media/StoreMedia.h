@@ -1,8 +1,8 @@
 #pragma once
 // The open W6/W7 game's media as the readers here take them: which kind of game it is and its palette.
 
+#include "media/Palette.h"
 #include "w7/media/MediaGame.h"
-#include "w7/media/Palette.h"
 
 class CGameData;
 

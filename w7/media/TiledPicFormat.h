@@ -16,8 +16,8 @@
 // Operations work on the whole file image; reads check every address and record against the block, and
 // edits refuse a file whose records do not follow each other in table order, leaving it unchanged.
 
+#include "media/MediaFiles.h"
 #include "w7/media/BitmapHelpers.h"
-#include "w7/media/MediaFiles.h"
 
 #include <string>
 #include <vector>

@@ -2,9 +2,9 @@
 // Checks and edits shared by the formats that store fixed-size units (glyphs, portraits, icons) one after
 // another.
 
+#include "media/MediaFiles.h"
 #include "platform/FormatW.h"
 #include "w7/media/IndexedImage.h"
-#include "w7/media/MediaFiles.h"
 
 #include <string>
 

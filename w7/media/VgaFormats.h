@@ -18,8 +18,8 @@
 // in units of 8 pixels, u8 height in pixels; image i's pixels at paragraph * 16 + offset.
 // Screens are raw pixels: 64,000 bytes are 320x200, 256,000 bytes 640x400; other lengths are refused.
 
+#include "media/MediaFiles.h"
 #include "w7/media/BitmapHelpers.h"
-#include "w7/media/MediaFiles.h"
 
 #include <string>
 #include <vector>

@@ -9,8 +9,8 @@
 // Every byte is read through bounds checks: a header, mask or stream that runs past the end of the file,
 // or a header needing more than 32 mask runs, is refused with a message instead of being read.
 
+#include "media/MediaFiles.h"
 #include "w7/media/BitmapHelpers.h"
-#include "w7/media/MediaFiles.h"
 
 #include <array>
 #include <cstdint>

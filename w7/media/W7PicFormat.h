@@ -10,8 +10,8 @@
 // size, and the edits (which rely on the frames following each other in table order) refuse a file whose
 // frames do not, leaving the image unchanged on any failure.
 
+#include "media/MediaFiles.h"
 #include "w7/media/BitmapHelpers.h"
-#include "w7/media/MediaFiles.h"
 
 #include <string>
 #include <vector>

@@ -7,7 +7,7 @@
 // rate the user last chose (8000 at start). Importing walks the RIFF chunks of a WAV file, takes 8-bit
 // mono as it is and converts 16-bit or stereo PCM down to 8-bit mono; anything else is refused.
 
-#include "w7/media/MediaFiles.h"
+#include "media/MediaFiles.h"
 #include "w7/media/MediaGame.h"
 
 #include <filesystem>

@@ -3,7 +3,7 @@
 // control ids the Save File Viewer frames in orange, the pages whose tab is marked, and the colours of the
 // rows of its lists. Nothing here touches a window; the viewer paints from the results.
 
-#include "w7/media/Palette.h"
+#include "media/Palette.h"
 #include "w7/saves/SaveFieldFormat.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // read: the armour class with its encumbrance step and anti-penetration values, and the class table of a
 // character's attributes against every class's requirements.
 
-#include "w7/media/Palette.h"
+#include "media/Palette.h"
 
 #include <array>
 #include <cstdint>

@@ -2,13 +2,13 @@
 
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
+#include "media/Palette.h"
+#include "media/RgbImage.h"
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
 #include "ui/TextFormatters.h"
 #include "w7/maps/W7MapParts.h"
 #include "w7/media/EgaFormats.h"
-#include "w7/media/Palette.h"
-#include "w7/media/RgbImage.h"
 #include "w7/media/VgaFormats.h"
 #include "w7/saves/SaveFormats.h"
 

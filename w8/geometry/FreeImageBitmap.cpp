@@ -1,7 +1,7 @@
 #include "w8/geometry/FreeImageBitmap.h"
 
+#include "media/PictureDecode.h"
 #include "platform/AtomicFile.h"
-#include "w7/media/PictureDecode.h"
 #include "w8/geometry/LargePageAllocator.h"
 
 #include <FreeImage.h>

@@ -1,6 +1,6 @@
 #include "w8/npc/NpcRpcPictures.h"
 
-#include "w7/media/StiImage.h"
+#include "media/StiImage.h"
 #include "w8/npc/NpcRpcPageController.h"
 
 #include <cwctype>

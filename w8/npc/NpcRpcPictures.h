@@ -4,7 +4,7 @@
 // black, the item of each used slot drawn at the slot's corner (clipped to it), the race statue over the
 // equipment picture, and a red frame inside the slots that hold the highlighted item.
 
-#include "w7/media/RgbImage.h"
+#include "media/RgbImage.h"
 
 #include <functional>
 #include <map>

@@ -1,11 +1,11 @@
 // Ground and wall pictures of cells, and the tile set they index.
 
 #include "w7/maps/CellPictures.h"
+#include "media/Palette.h"
 #include "tests/fixtures/W7MediaFixtures.h"
 #include "tests/fixtures/W7TextFixtures.h"
 #include "w7/maps/W7Map.h"
 #include "w7/maps/W7MapTileSet.h"
-#include "w7/media/Palette.h"
 
 #include <gtest/gtest.h>
 

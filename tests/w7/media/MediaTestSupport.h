@@ -1,9 +1,9 @@
 #pragma once
 // Small helpers shared by the media tests.
 
+#include "media/Palette.h"
 #include "tests/fixtures/W7MediaFixtures.h"
 #include "w7/media/IndexedImage.h"
-#include "w7/media/Palette.h"
 
 #include <string>
 

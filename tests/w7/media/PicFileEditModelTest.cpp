@@ -1,7 +1,7 @@
 #include "MediaTestSupport.h"
 
+#include "media/MediaFiles.h"
 #include "tests/fixtures/ByteBuilder.h"
-#include "w7/media/MediaFiles.h"
 #include "w7/media/PicFileEditModel.h"
 #include "w7/media/VgaFormats.h"
 

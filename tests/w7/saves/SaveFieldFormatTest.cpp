@@ -1,10 +1,10 @@
 #include "w7/saves/SaveFieldFormat.h"
 #include "tests/fixtures/W7SaveFixtures.h"
 
+#include "media/Palette.h"
+#include "media/RgbImage.h"
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
-#include "w7/media/Palette.h"
-#include "w7/media/RgbImage.h"
 
 #include <gtest/gtest.h>
 

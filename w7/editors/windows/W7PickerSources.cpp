@@ -4,10 +4,10 @@
 #include "browsers/windows/EditorOpeners.h"
 #include "browsers/windows/GameIcons.h"
 #include "browsers/windows/ItemImageLists.h"
+#include "media/Palette.h"
 #include "platform/windows/Bitmaps.h"
 #include "w7/media/CharacterTables.h"
 #include "w7/media/ItemIconStrips.h"
-#include "w7/media/Palette.h"
 
 namespace {
 

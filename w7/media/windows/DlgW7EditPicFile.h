@@ -4,8 +4,8 @@
 // moving, inserting, deleting, resizing, the question before unsaved changes are left) are
 // PicFileEditModel's; this dialog maps its controls onto them. Always modal; the file is changed in place.
 
+#include "media/Palette.h"
 #include "ui/windows/DlgResizing.h"
-#include "w7/media/Palette.h"
 #include "w7/media/PicFileEditModel.h"
 
 #include <string>

@@ -3,9 +3,9 @@
 // A left or right click on a cell sends kWmPicPickColor (index, 0 or 1) to the parent, which decides what
 // to do with it; the parent can frame one colour's cell (the colour under the pixel editor's mouse).
 
+#include "media/Palette.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/Placeholder.h"
-#include "w7/media/Palette.h"
 #include "w7/media/PicEditModel.h"
 
 class CPalettePicker : public CImageViewer {

@@ -9,8 +9,8 @@
 //   kWmPicUndoState (bits, 0)  bit 0: a step can be undone, bit 1: one can be redone
 // The parent owns the pixels and decides which colours the buttons paint with.
 
+#include "media/Palette.h"
 #include "ui/windows/ImageViewer.h"
-#include "w7/media/Palette.h"
 #include "w7/media/PicEditModel.h"
 
 #include <map>

@@ -2,10 +2,10 @@
 
 #include "app/FilePaths.h"
 #include "app/GameData.h"
+#include "media/MediaFiles.h"
 #include "platform/GamePath.h"
 #include "w7/media/BitmapHelpers.h"
 #include "w7/media/EgaFormats.h"
-#include "w7/media/MediaFiles.h"
 #include "w7/media/PicFile.h"
 #include "w7/media/PictureAccess.h"
 #include "w7/media/StoreMedia.h"

@@ -3,10 +3,10 @@
 // game folder by name, composites of several frames and the W6 title screen. A picture the game folder
 // lacks gives an invalid bitmap; windows then show that place empty.
 
+#include "media/MediaFiles.h"
+#include "media/Palette.h"
 #include "platform/MsvcRand.h"
-#include "w7/media/MediaFiles.h"
 #include "w7/media/MediaGame.h"
-#include "w7/media/Palette.h"
 
 #include <wx/bitmap.h>
 

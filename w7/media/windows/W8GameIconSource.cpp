@@ -3,8 +3,8 @@
 #include "app/GameData.h"
 #include "app/Log.h"
 #include "app/W8GameStore.h"
+#include "media/StiImage.h"
 #include "ui/windows/W8GameIcons.h"
-#include "w7/media/StiImage.h"
 
 #include <set>
 

@@ -5,10 +5,10 @@
 // standing with the ten alliances. Changes against the viewer's 'Previous' snapshot are framed and
 // coloured. The window only reads the save objects the Save File Viewer owns.
 
+#include "media/RgbImage.h"
 #include "w7/maps/W7Map.h"
 #include "w7/maps/W7MapPainter.h"
 #include "w7/maps/W7MapTileSet.h"
-#include "w7/media/RgbImage.h"
 #include "w7/saves/SaveNpcLists.h"
 #include "w7/saves/windows/DlgW7ViewSaveFileBase.h"
 

@@ -7,6 +7,7 @@
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "browsers/windows/EditorOpeners.h"
+#include "media/StiImage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "ui/windows/DialogHelpers.h"
@@ -14,7 +15,6 @@
 #include "ui/windows/ImageHolder.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "ui/windows/W8GameIcons.h"
-#include "w7/media/StiImage.h"
 #include "w8/editors/windows/DlgW8RecordEditor.h"
 
 #include <wx/button.h>

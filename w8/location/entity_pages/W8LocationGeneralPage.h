@@ -4,8 +4,8 @@
 // three go into the level files at once; the music and the loading screen are written when the location
 // is saved (SavePageData).
 
+#include "media/RgbImage.h"
 #include "ui/NumberFieldRule.h"
-#include "w7/media/RgbImage.h"
 #include "w8/levels/W8PlayList.h"
 #include "w8/location/W8LocationPageController.h"
 

@@ -40,7 +40,7 @@
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationTriggerCommon.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationTriggerSound.h"
 #include "w8/location/windows/DlgW8ModifyLocationObject.h"
-#include "w8/location/windows/DlgW8ModifyMaterial.h"
+#include "w8/materials/windows/DlgW8ModifyMaterial.h"
 #include "w8/model_editors/ModelDeletePlan.h"
 #include "w8/model_editors/windows/DlgW8ModifyITMModel.h"
 #include "w8/models/TextureFileCopy.h"

@@ -26,7 +26,7 @@
 #include "w8/geometry/UnitScale.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LocationObject.h"
-#include "w8/location/W8MaterialForm.h"
+#include "w8/materials/W8MaterialForm.h"
 #include "w8/model_editors/windows/DlgW8Modify3DObjectPivot.h"
 #include "w8/model_editors/windows/ModelPageHelpers.h"
 #include "w8/models/TextureFileCopy.h"

@@ -28,10 +28,10 @@
 #include "ui/windows/ValueEditHelpers.h"
 #include "ui/windows/W8GameIcons.h"
 #include "w8/geometry/FreeImageBitmap.h"
-#include "w8/location/W8MaterialForm.h"
 #include "w8/location/terrain_pages/windows/DlgW8TCAutogenParams.h"
-#include "w8/location/windows/DlgW8ModifyMaterial.h"
 #include "w8/location/windows/DlgW8SelectMaterial.h"
+#include "w8/materials/W8MaterialForm.h"
+#include "w8/materials/windows/DlgW8ModifyMaterial.h"
 #include "w8/models/W8Model.h"
 
 #include <wx/button.h>

@@ -10,8 +10,8 @@
 #include "ui/windows/NumberFields.h"
 #include "ui/windows/W8GameIcons.h"
 #include "w8/location/terrain_pages/windows/DlgW8TCAutogenParams.h"
-#include "w8/location/windows/DlgW8ModifyMaterial.h"
 #include "w8/location/windows/DlgW8SelectMaterial.h"
+#include "w8/materials/windows/DlgW8ModifyMaterial.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>

@@ -2,13 +2,13 @@
 // database of game-internal texts only.
 
 #include "app/W7TextStore.h"
+#include "media/Palette.h"
 #include "tests/fixtures/W7MediaFixtures.h"
 #include "tests/fixtures/W7TextFixtures.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "ui/windows/ImageViewer.h"
 #include "w7/editors/windows/DlgW7SelectText.h"
 #include "w7/editors/windows/W7W6TextTreeCtrl.h"
-#include "w7/media/Palette.h"
 #include "w7/media/TextFontLoader.h"
 
 #include <gtest/gtest.h>

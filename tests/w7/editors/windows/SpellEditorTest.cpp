@@ -3,6 +3,7 @@
 // spells without schools, the effect panel with its shared values and the random effect dialog. The rules
 // themselves are tested on the controllers (SpellEditControllerTest).
 
+#include "media/Palette.h"
 #include "tests/fixtures/W7MediaFixtures.h"
 #include "tests/fixtures/windows/LayoutCheck.h"
 #include "tests/fixtures/windows/WindowHarness.h"
@@ -13,7 +14,6 @@
 #include "ui/windows/ToolTipCtrlExt.h"
 #include "w7/editors/windows/DlgW7EditSpell.h"
 #include "w7/editors/windows/DlgW7EditSpellAdv.h"
-#include "w7/media/Palette.h"
 #include "w7/programs/W7GameTables.h"
 
 #include <gtest/gtest.h>

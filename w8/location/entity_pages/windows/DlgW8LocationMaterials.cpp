@@ -11,7 +11,7 @@
 #include "w8/geometry/FreeImageBitmap.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
-#include "w8/location/windows/DlgW8ModifyMaterial.h"
+#include "w8/materials/windows/DlgW8ModifyMaterial.h"
 
 #include <wx/menu.h>
 #include <wx/sizer.h>

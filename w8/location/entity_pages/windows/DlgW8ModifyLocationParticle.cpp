@@ -13,7 +13,7 @@
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/location/entity_pages/MonsterForms.h"
-#include "w8/location/windows/DlgW8ModifyMaterial.h"
+#include "w8/materials/windows/DlgW8ModifyMaterial.h"
 
 #include <cfloat>
 #include <cstdint>
