@@ -5,6 +5,7 @@
 #include "w7/saves/W6SaveFile.h"
 #include "w7/saves/W7SaveFile.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const int mode = data[0] & 3;
     const int maps = data[1] & 3;
+    // Character records handed over bare are taken in a count the rest of the second byte picks.
+    const std::size_t count = data[1] >> 2;
     data += 2;
     size -= 2;
     const std::vector<std::uint8_t> input(data, data + size);
@@ -54,6 +57,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         other7.Swap(w7);
         Exercise(w6, other);
         Exercise(w7, other7);
+        // Bare character records: taken exactly as given, or refused.
+        for (CW6W7SaveFileBase* records :
+             {static_cast<CW6W7SaveFileBase*>(&w6), static_cast<CW6W7SaveFileBase*>(&w7)}) {
+            if (!records->Parse(SaveFileKind::GuildFile, input.data(), input.size(), count))
+                continue;
+            const std::size_t bytes = records->CharacterSize();
+            if (records->GetCount() != count || count * bytes > input.size())
+                std::abort();
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::uint8_t* record = records->GetCharacter(i);
+                if (!record || !std::equal(record, record + bytes, input.begin() + std::ptrdiff_t(i * bytes)))
+                    std::abort();
+            }
+            Exercise(*records, *records);
+        }
         return 0;
     }
     // A data block with the input written at a place the input picks.
