@@ -1,6 +1,6 @@
 // A location's PVL, OCT and STS under a run of entity-list, terrain-list and terrain-editing operations the
 // input chooses (indices and values from its bytes, saved mesh blocks cut from it). After every operation
-// the OCT's terrain and entity counts agree with the PVL and all three files read back.
+// the OCT's terrain and entity counts agree with the PVL; after the last one all three files read back.
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/ByteWriter.h"
@@ -68,7 +68,7 @@ Counts EntityCounts(const CW8LevelPVL& pvl, const CW8LevelOCT& oct) {
             oct.Header().I32(H::kParticleCount) - std::int32_t(pvl.Particles().size())};
 }
 
-void Check(const CW8LevelPVL& pvl, const CW8LevelOCT& oct, const CW8LevelSTS& sts, const Counts& start) {
+void Check(const CW8LevelPVL& pvl, const CW8LevelOCT& oct, const Counts& start) {
     const Counts now = EntityCounts(pvl, oct);
     if (oct.TerrainMeshCount() != pvl.GetMeshCount() ||
         std::int32_t(pvl.Meshes().size()) != pvl.GetMeshCount() ||
@@ -81,6 +81,11 @@ void Check(const CW8LevelPVL& pvl, const CW8LevelOCT& oct, const CW8LevelSTS& st
             (next >= 0 && pvl.Meshes()[std::size_t(next)].header.nParentMesh != i))
             __builtin_trap();
     }
+}
+
+// Writing the three files out and reading them back costs most of a run, so it is done once, after the last
+// operation: what an operation broke in the files stays broken until then.
+void CheckReadBack(const CW8LevelPVL& pvl, const CW8LevelOCT& oct, const CW8LevelSTS& sts) {
     CW8LevelPVL pvlAgain;
     CW8LevelOCT octAgain;
     CW8LevelSTS stsAgain;
@@ -227,7 +232,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Input in(data, std::min<std::size_t>(size, 4096));
     for (int steps = 0; in.More() && steps < 64; ++steps) {
         Run(in, pvl, oct, sts);
-        Check(pvl, oct, sts, counts);
+        Check(pvl, oct, counts);
     }
+    CheckReadBack(pvl, oct, sts);
     return 0;
 }
