@@ -140,6 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             page.ReverseSelectedFaces();
             break;
         case 7:
+            // Pastes stop doubling the faces at a few thousand: a paste of tens of thousands is a matter of
+            // speed (the benchmarks'), and one input kept a run busy for minutes with it.
+            if (count > 2048)
+                break;
             page.CopyToClipboard(in.Byte() & 1);
             page.PasteFromClipboard();
             break;
