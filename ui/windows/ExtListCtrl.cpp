@@ -220,6 +220,7 @@ bool CExtListCtrl::SetColumnWidth(int column, int width) {
     stored.viewWidthWhenSet = -1;
     if (wxDataViewColumn* c = FindViewColumn(column)) {
         stored.viewWidthWhenSet = c->GetWidth();
+        mWidthsPending = true;
         c->SetWidth(width);
     }
     return true;
@@ -800,12 +801,22 @@ void CExtListCtrl::CopySelectionToClipboard() {
 // Once the view has laid a set width out, its width is the column's again (a drag by the user included).
 void CExtListCtrl::OnIdle(wxIdleEvent& event) {
     event.Skip();
+    if (!mWidthsPending)
+        return;
+    // The view's columns once, in their order (looking each up by its model column walks them all).
+    mWidthsPending = false;
+    std::vector<int> viewWidths(mColumns.size(), -1);
+    for (unsigned i = 0; i < wxDataViewCtrl::GetColumnCount(); ++i)
+        if (wxDataViewColumn* c = GetColumn(i); c && c->GetModelColumn() < viewWidths.size())
+            viewWidths[c->GetModelColumn()] = c->GetWidth();
     for (std::size_t i = 0; i < mColumns.size(); ++i) {
         Column& column = mColumns[i];
         if (column.viewWidthWhenSet < 0)
             continue;
-        if (wxDataViewColumn* c = FindViewColumn(int(i)); !c || c->GetWidth() != column.viewWidthWhenSet)
+        if (viewWidths[i] != column.viewWidthWhenSet)
             column.viewWidthWhenSet = -1;
+        else
+            mWidthsPending = true;
     }
 }
 

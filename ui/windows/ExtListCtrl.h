@@ -181,6 +181,7 @@ private:
 
     CExtListModel* mModel;
     std::vector<Column> mColumns;
+    bool mWidthsPending = false; // a column's set width is not laid out yet
     std::vector<Row> mRows;
     std::vector<wxBitmapBundle> mIcons;
     wxImageList* mImages = nullptr;
