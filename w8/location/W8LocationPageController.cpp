@@ -16,6 +16,8 @@
 namespace {
 
 constexpr unsigned kIdsConfirmDelete = 987;
+constexpr unsigned kIdsStepTakenBack = 23080; // the change taken back: its undo data could not be written
+constexpr unsigned kIdsStepNotMade = 23081;   // the change not made: its undo data could not be written
 
 } // namespace
 
@@ -265,8 +267,7 @@ bool W8LocationPageController::EndUndoStep(const W8Transform& after, const int* 
     W8LocationUndoStore& undo = mEditor.GetUndoStore();
     if (undo.EndStep(after, extra, std::move(state)))
         return true;
-    mEditor.ShowMessage(vl::FormatW(L"The change was taken back: its undo data could not be written.\n\n%s",
-                                    undo.Error().c_str()),
+    mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsStepTakenBack), undo.Error().c_str()),
                         vl::kMbOk | vl::kMbIconError);
     UndoStep(undo.CancelledStep());
     return false;
@@ -279,8 +280,7 @@ bool W8LocationPageController::BeginUndoStep(int operation, std::int32_t index, 
     const std::vector<std::uint8_t> kept = state;
     if (undo.BeginStep(operation, index, kind, before, extra, std::move(state)))
         return true;
-    mEditor.ShowMessage(vl::FormatW(L"The change was not made: its undo data could not be written.\n\n%s",
-                                    undo.Error().c_str()),
+    mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsStepNotMade), undo.Error().c_str()),
                         vl::kMbOk | vl::kMbIconError);
     // The history put back what had changed outside any step: the page shows the files as they are now,
     // with what it had selected.
