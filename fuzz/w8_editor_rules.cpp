@@ -89,8 +89,8 @@ void Spells(CGameData& game, std::uint8_t pick, const std::uint8_t* data, std::s
     }
     if (pick & 4) {
         edit.StepNumber(kLevel, 1);
-        edit.TypeNumber(kBt156, std::to_wstring(int(pick) * 3 - 200));
-        edit.TypeNumber(kN141, L"-9");
+        edit.SetNumber(kBt156, std::to_wstring(int(pick) * 3 - 200));
+        edit.SetNumber(kN141, L"-9");
         touched.insert(touched.end(), {kLevel, kBt156, kN141});
     }
     if (pick & 8) {

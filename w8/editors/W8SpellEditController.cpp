@@ -109,7 +109,7 @@ bool CW8SpellEditController::StepNumber(const RecordField& field, int delta) {
     return GetNumber(field) != before;
 }
 
-std::int64_t CW8SpellEditController::TypeNumber(const RecordField& field, const std::wstring& text) {
+std::int64_t CW8SpellEditController::SetNumber(const RecordField& field, const std::wstring& text) {
     const wchar_t* start = text.c_str();
     wchar_t* end = nullptr;
     const long long typed = std::wcstoll(start, &end, 10);

@@ -59,7 +59,7 @@ public:
     bool StepNumber(const RecordField& field, int delta);
     // A parameter typed as text: the clamped value is stored (when it differs) and returned for the box.
     // Text that is no number changes nothing and gives the stored value.
-    std::int64_t TypeNumber(const RecordField& field, const std::wstring& text);
+    std::int64_t SetNumber(const RecordField& field, const std::wstring& text);
     float GetFloat(const RecordField& field) const { return View().GetFloat(field); }
     void SetFloat(const RecordField& field, float value);
     DiceValue GetDamage() const { return View().GetDice(W8SpellLayout::kDamage); }

@@ -81,7 +81,7 @@ TEST(W8SpellEditController, ChoicesAndNumbersStayWithinTheirLists) {
          {Typed{&kBt156, L"300", 255}, Typed{&kBt226, L"-4", 0}, Typed{&kUsh21C, L"-5", 0},
           Typed{&kUsh21E, L"70000", 65535}, Typed{&kN141, L"-7", -1},
           Typed{&kN141, L"2147483647", 2147483647}, Typed{&kBt156, L"12", 12}, Typed{&kBt156, L"abc", 12}}) {
-        EXPECT_EQ(edit.TypeNumber(*t.field, t.text), t.expected) << t.field->name << " " << t.text;
+        EXPECT_EQ(edit.SetNumber(*t.field, t.text), t.expected) << t.field->name << " " << t.text;
         EXPECT_EQ(edit.Get(*t.field), t.expected);
     }
     // Spins stop at their limits.

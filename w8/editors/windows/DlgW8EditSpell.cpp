@@ -538,7 +538,7 @@ void CDlgW8EditSpell::OnParameterTyped(int id) {
     for (const TypedControls& t : kTyped)
         if (t.id == id) {
             const std::wstring typed = GetDlgItemTextStr(this, id);
-            const std::wstring stored = std::to_wstring(m_pEdit->TypeNumber(*t.field, typed));
+            const std::wstring stored = std::to_wstring(m_pEdit->SetNumber(*t.field, typed));
             Touch();
             // The box shows what was stored, the caret where it was.
             if (typed != stored && !typed.empty() && typed != L"-")
