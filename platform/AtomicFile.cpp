@@ -438,12 +438,9 @@ void AtomicFileSet::Add(const fs::path& target, const void* data, std::size_t si
     Add(target, std::vector<std::uint8_t>(p, p + size));
 }
 
-bool AtomicFileSet::WriteTemporaries(CommitFolders& folders, const std::string& pid, std::wstring* error) {
-    // Every temporary is written and its writing to disk started before the first is waited for: the
-    // disk then takes the files of the set together, instead of one flush after the other.
-    std::vector<int> open(mFiles.size(), -1);
-    std::size_t failed = mFiles.size();
+bool AtomicFileSet::StartTemporaries(CommitFolders& folders, const std::string& pid, std::wstring* error) {
     int code = 0;
+    std::size_t failed = mFiles.size();
     for (std::size_t i = 0; i < mFiles.size() && !code; ++i) {
         File& file = mFiles[i];
         file.folder = folders.Of(file.target);
@@ -456,30 +453,39 @@ bool AtomicFileSet::WriteTemporaries(CommitFolders& folders, const std::string& 
         const Pieces pieces = file.pieces.empty() ? Pieces(&whole, 1) : Pieces(file.pieces);
         if (mKeep) {
             file.temp = SiblingName(file.target, ".vlprev", std::string());
-            code = StartTemp(file.folder, Leaf(file.temp), file.target, pieces, open[i], mFiles.size() > 1,
+            code = StartTemp(file.folder, Leaf(file.temp), file.target, pieces, file.fd, mFiles.size() > 1,
                              &file.regular, true, &file.made);
             file.kept = code != kNotKept;
         }
         if (!file.kept) {
             file.temp = SiblingName(file.target, ".vltmp", pid);
-            code = StartTemp(file.folder, Leaf(file.temp), file.target, pieces, open[i], mFiles.size() > 1,
+            code = StartTemp(file.folder, Leaf(file.temp), file.target, pieces, file.fd, mFiles.size() > 1,
                              &file.regular);
             file.made = true;
         }
         if (code)
             failed = i;
     }
+    if (!code)
+        return true;
+    DropTemporaries(failed, code, error);
+    return false;
+}
+
+bool AtomicFileSet::FlushTemporaries(std::wstring* error) {
+    int code = 0;
+    std::size_t failed = mFiles.size();
     for (std::size_t i = 0; i < mFiles.size(); ++i) {
-        if (open[i] < 0)
-            continue;
         File& file = mFiles[i];
+        if (file.fd < 0)
+            continue;
         int finished = 0;
         if (file.kept) { // flushed, and held (with its lock) until the commit ends
-            file.fd = open[i];
             if (!code && ::fsync(file.fd) != 0)
                 finished = errno;
         } else {
-            finished = FinishOwnFile(open[i], file.folder, Leaf(file.temp), code);
+            finished = FinishOwnFile(file.fd, file.folder, Leaf(file.temp), code);
+            file.fd = -1;
         }
         if (finished && !code) {
             code = finished;
@@ -488,6 +494,11 @@ bool AtomicFileSet::WriteTemporaries(CommitFolders& folders, const std::string& 
     }
     if (!code)
         return true;
+    DropTemporaries(failed, code, error);
+    return false;
+}
+
+void AtomicFileSet::DropTemporaries(std::size_t failed, int code, std::wstring* error) {
     if (error)
         *error = FailureText(L"write to", mFiles[failed].target, code);
     mFailed = mFiles[failed].target;
@@ -495,7 +506,6 @@ bool AtomicFileSet::WriteTemporaries(CommitFolders& folders, const std::string& 
         if (!file.temp.empty() && file.folder >= 0)
             ::unlinkat(file.folder, Leaf(file.temp), 0);
     CloseKeptFiles();
-    return false;
 }
 
 void AtomicFileSet::CloseKeptFiles() {
@@ -632,7 +642,7 @@ std::string AtomicFileSet::RelativeName(const File& file) const {
     return file.target.lexically_relative(fs::path(FolderOf(mFiles.front().target.native()))).native();
 }
 
-bool AtomicFileSet::WriteRecord(CommitFolders& folders, const std::string& pid, std::wstring* error) {
+bool AtomicFileSet::WriteRecord(const std::string& pid, std::wstring* error) {
     const File& first = mFiles.front();
     std::string text = kRecordHeader + pid + "\n";
     int code = InjectedFault(AtomicFileStep::Intent, first.target);
@@ -647,49 +657,58 @@ bool AtomicFileSet::WriteRecord(CommitFolders& folders, const std::string& pid, 
                 relative + "\n";
     }
     mRecord = SiblingName(first.target, ".vlset", std::string());
-    bool made = true;
+    mRecordFolder = first.folder;
     if (!code) {
         // A set that keeps previous versions writes over the record its last save settled, as over them.
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
         off_t old = -1;
-        const int fd = mKeep ? OpenKeptFile(first.folder, Leaf(mRecord), 0644, old)
-                             : CreateOwnFile(first.folder, Leaf(mRecord), 0644);
-        made = old < 0;
-        if (fd < 0) {
+        mRecordFd = mKeep ? OpenKeptFile(first.folder, Leaf(mRecord), 0644, old)
+                          : CreateOwnFile(first.folder, Leaf(mRecord), 0644);
+        mRecordMade = old < 0;
+        if (mRecordFd < 0)
             code = errno ? errno : EAGAIN;
-        } else if (!mKeep) {
-            code = FinishOwnFile(fd, first.folder, Leaf(mRecord), WriteAll(fd, bytes, text.size()));
-        } else {
-            mRecordFd = fd; // held (with its lock) until the set is done
-            code = WriteAll(fd, bytes, text.size());
-            if (!code && old > off_t(text.size()) && ::ftruncate(fd, off_t(text.size())) != 0)
-                code = errno;
-            if (!code && ::fsync(fd) != 0)
-                code = errno;
-            if (code)
-                ::unlinkat(first.folder, Leaf(mRecord), 0);
-        }
+        else
+            code = WriteAll(mRecordFd, bytes, text.size());
+        if (!code && old > off_t(text.size()) && ::ftruncate(mRecordFd, off_t(text.size())) != 0)
+            code = errno;
+        mRecordSize = text.size();
+#ifdef __linux__
+        if (!code) // a hint, as for the files: it goes to disk with them, and FlushRecord waits for it
+            ::sync_file_range(mRecordFd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
     }
+    return code == 0 || RecordFailed(code, mRecordFd >= 0, error);
+}
+
+bool AtomicFileSet::FlushRecord(CommitFolders& folders, std::wstring* error) {
     // The record must be on disk before the first file is replaced, and with it every name the set made
     // (the folder of a set whose record and previous versions were there already is left as it is).
+    int code = ::fsync(mRecordFd) != 0 ? errno : 0;
+    if (!mKeep) { // a set that keeps previous versions holds its record (with its lock) until it is done
+        if (::close(mRecordFd) != 0 && !code)
+            code = errno;
+        mRecordFd = -1;
+    }
     if (!code) {
         for (const File& file : mFiles)
             if (file.made)
                 folders.Changed(file.folder);
-        if (made)
-            folders.Changed(first.folder);
-        if ((code = folders.SyncChanged(true)) != 0)
-            ::unlinkat(first.folder, Leaf(mRecord), 0);
+        if (mRecordMade)
+            folders.Changed(mRecordFolder);
+        code = folders.SyncChanged(true);
     }
-    if (code) {
-        mFailed = first.target;
-        if (error)
-            *error = FailureText(L"write to", fs::path(mRecord), code) + L"\nNo file was changed.";
-        mRecord.clear();
-        return false;
-    }
-    mRecordFolder = first.folder;
-    return true;
+    return code == 0 || RecordFailed(code, true, error);
+}
+
+// remove: the record was made or opened by this save (not one another save holds, nor none at all).
+bool AtomicFileSet::RecordFailed(int code, bool remove, std::wstring* error) {
+    if (remove)
+        ::unlinkat(mRecordFolder, Leaf(mRecord), 0);
+    mFailed = mFiles.front().target;
+    if (error)
+        *error = FailureText(L"write to", fs::path(mRecord), code) + L"\nNo file was changed.";
+    mRecord.clear();
+    return false;
 }
 
 void AtomicFileSet::RemoveRecord(bool done) {
@@ -717,9 +736,11 @@ void AtomicFileSet::RemoveRecord(bool done) {
             settled += numbers + RelativeName(file) + "\n";
         }
     }
+    // Cut to its length only when the record of the set under way was longer: cutting a file to the
+    // length it has is no free call (the file system walks its blocks as for any cut).
     if (settled.empty() ||
         ::pwrite(mRecordFd, settled.data(), settled.size(), 0) != ssize_t(settled.size()) ||
-        ::ftruncate(mRecordFd, off_t(settled.size())) != 0)
+        (settled.size() < mRecordSize && ::ftruncate(mRecordFd, off_t(settled.size())) != 0))
         ::unlinkat(mRecordFolder, Leaf(mRecord), 0);
     if (mRecordFd >= 0) {
         ::close(mRecordFd);
@@ -806,10 +827,18 @@ bool AtomicFileSet::Commit(std::wstring* error) {
     CommitFolders folders;
     const std::string pid = OurProcessIdText();
     // First every temporary, every backup and the set's record: nothing has changed until all of them
-    // are on disk.
-    if (!WriteTemporaries(folders, pid, error) || !KeepBackups(pid, error))
+    // are on disk. All are written before the first is flushed, so that the disk takes them together and
+    // the folder's new names (on a first save, those of the previous versions and of the record) go to
+    // it once, with the first flush, rather than again with each.
+    if (!StartTemporaries(folders, pid, error))
         return false;
-    if (mFiles.size() > 1 && !WriteRecord(folders, pid, error)) {
+    const bool several = mFiles.size() > 1;
+    if (!KeepBackups(pid, error) || (several && !WriteRecord(pid, error)) || !FlushTemporaries(error) ||
+        (several && !FlushRecord(folders, error))) {
+        if (!mRecord.empty()) { // written, but a file of the set could not be flushed
+            ::unlinkat(mRecordFolder, Leaf(mRecord), 0);
+            mRecord.clear();
+        }
         RemoveLeftovers(0);
         CloseKeptFiles();
         return false;

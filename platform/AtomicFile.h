@@ -103,12 +103,20 @@ private:
         bool regular = false; // the target was a regular file when its temporary was written
         bool kept = false;    // the temporary is the target's previous version, reused
         bool made = false;    // the temporary's name is new in the folder
-        int fd = -1;          // a reused previous version, open and locked until the commit ends
+        int fd = -1; // the temporary until it is flushed; a reused previous version, open and locked until
+                     // the commit ends
     };
-    bool WriteTemporaries(CommitFolders& folders, const std::string& pid, std::wstring* error);
+    // Writes every temporary (or previous version) and starts its writing to disk; FlushTemporaries then
+    // waits for all of them. On failure each removes every temporary.
+    bool StartTemporaries(CommitFolders& folders, const std::string& pid, std::wstring* error);
+    bool FlushTemporaries(std::wstring* error);
+    void DropTemporaries(std::size_t failed, int code, std::wstring* error);
     bool KeepBackups(const std::string& pid, std::wstring* error);
     std::string RelativeName(const File& file) const; // to the first file's folder
-    bool WriteRecord(CommitFolders& folders, const std::string& pid, std::wstring* error);
+    // The set's record is written with the temporaries, and flushed (with the folder) after them.
+    bool WriteRecord(const std::string& pid, std::wstring* error);
+    bool FlushRecord(CommitFolders& folders, std::wstring* error);
+    bool RecordFailed(int code, bool remove, std::wstring* error);
     void RemoveRecord(bool done);
     int SwapOrRename(File& file, bool last, const std::string& pid);
     std::wstring RollBack(std::size_t renamed);
@@ -117,9 +125,12 @@ private:
 
     std::vector<File> mFiles;
     bool mKeep = false;
-    std::string mRecord;    // the path of the set's record while it is on disk
-    int mRecordFolder = -1; // its folder, open for the commit
-    int mRecordFd = -1;     // the record of a set that keeps previous versions, open until it is settled
+    std::string mRecord;         // the path of the set's record while it is on disk
+    int mRecordFolder = -1;      // its folder, open for the commit
+    int mRecordFd = -1;          // the record until it is flushed; of a set that keeps previous versions,
+                                 // open until it is settled
+    bool mRecordMade = false;    // its name is new in the folder
+    std::size_t mRecordSize = 0; // its length once written
     std::filesystem::path mFailed;
     bool mLeftMixed = false;
     std::wstring mNotice;

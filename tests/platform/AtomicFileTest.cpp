@@ -443,6 +443,41 @@ TEST(AtomicFile, TheSettledRecordTellsWhichFilesAreAsSaved) {
     }
 }
 
+// The settled record is written over the record of the save under way, which for many small files with
+// long inode numbers is the longer of the two: whichever is longer, what stays is the settled record alone,
+// read back whole, on the first save (a new record) and on the next (written over the last one).
+TEST(AtomicFile, TheSettledRecordIsWholeWhicheverRecordWasLonger) {
+    const fs::path folder = fixtures::MakeTempFolder("atomic-settled-length");
+    std::vector<fs::path> paths;
+    for (int i = 0; i < 40; ++i)
+        paths.push_back(folder / ("f" + std::to_string(i)));
+    const fs::path record = vl::SetRecordOf(paths.front());
+    std::size_t longestUnderWay = 0;
+    vl::SetAtomicFileFaultForTesting([&](vl::AtomicFileStep step, const fs::path&) {
+        if (step == vl::AtomicFileStep::Swap || step == vl::AtomicFileStep::Rename)
+            longestUnderWay = std::max<std::size_t>(longestUnderWay, fs::file_size(record));
+        return 0;
+    });
+    const std::vector<std::uint8_t> empty;
+    for (int save = 0; save < 2; ++save) {
+        vl::AtomicFileSet set;
+        set.KeepPreviousVersions();
+        for (const fs::path& path : paths)
+            set.AddBorrowed(path, empty.data(), 0);
+        ASSERT_TRUE(set.Commit()) << save;
+        std::vector<vl::LoadedFile> files;
+        for (const fs::path& path : paths)
+            files.push_back({path, {}});
+        EXPECT_EQ(vl::CompareWithLastSave(paths.front(), files),
+                  std::vector<vl::SavedFileState>(paths.size(), vl::SavedFileState::Same))
+            << save;
+        EXPECT_TRUE(ReadText(record).starts_with(kSettled)) << save;
+    }
+    vl::SetAtomicFileFaultForTesting({});
+    if (longestUnderWay <= fs::file_size(record))
+        GTEST_SKIP() << "this file system's inode numbers are too short to make the record under way longer";
+}
+
 // A link planted where the commit puts its temporary is replaced, not followed.
 TEST(AtomicFile, APlantedLinkAtTheTemporaryIsNotFollowed) {
     fs::path folder = fixtures::MakeTempFolder("atomic-planted-link");
