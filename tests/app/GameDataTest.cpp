@@ -7,6 +7,7 @@
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/KilledSave.h"
+#include "tests/fixtures/MessageLog.h"
 #include "tests/fixtures/W7Fixtures.h"
 #include "tests/fixtures/W7TextFixtures.h"
 #include "tests/fixtures/W8Fixtures.h"
@@ -29,18 +30,19 @@ using fixtures::W7Game;
 
 namespace {
 
+// What a store tells and asks its asker, answered with answer; no message box is shown meanwhile.
 struct MessageRecorder {
     std::vector<std::wstring> texts;
     int answer = vl::kIdOk;
-    vl::MessageBoxHandler previous;
+    fixtures::MessageLog boxes;
 
-    MessageRecorder() {
-        previous = vl::SetMessageBoxHandler([this](const std::wstring& text, const std::wstring&, unsigned) {
+    ~MessageRecorder() { EXPECT_TRUE(boxes.texts.empty()); }
+    vl::MessageAsk Asker() {
+        return [this](const std::wstring& text, unsigned) {
             texts.push_back(text);
             return answer;
-        });
+        };
     }
-    ~MessageRecorder() { vl::SetMessageBoxHandler(previous); }
     bool Saw(const std::wstring& part) const {
         for (const std::wstring& text : texts)
             if (text.find(part) != std::wstring::npos)
@@ -60,8 +62,9 @@ std::string MakeGame(const std::string& name, const fixtures::W7Installation& fi
 }
 
 // A store opened on a folder the way start-up does it, without the settings.
-std::unique_ptr<CGameData> Open(const std::string& folder) {
+std::unique_ptr<CGameData> Open(const std::string& folder, vl::MessageAsk ask = {}) {
     auto data = std::make_unique<CGameData>();
+    data->SetAsk(std::move(ask));
     data->SetGamePath(Wide(folder));
     EXPECT_TRUE(data->DetectGame());
     data->InitW6W7();
@@ -155,6 +158,7 @@ TEST(GameData, EachInstallationIsRecognisedAndSetsItsConstants) {
         MessageRecorder messages;
         std::string folder = c.make();
         CGameData data;
+        data.SetAsk(messages.Asker());
         ASSERT_TRUE(data.SetProfileName(L"detect-" + Wide(c.name)));
         WriteProfile(data.GetRegistryKey(), Wide(folder), 0);
         ASSERT_TRUE(data.Initialize()) << c.name;
@@ -174,7 +178,7 @@ TEST(GameData, TheDemoGamesOpenWithoutComplaint) {
          {std::pair{DemoGame::W6, GameKind::W6}, std::pair{DemoGame::W7Dos, GameKind::W7Dos},
           std::pair{DemoGame::W7Gold, GameKind::W7Gold}}) {
         MessageRecorder messages;
-        auto data = Open(fixtures::WriteDemoGame(root, demo));
+        auto data = Open(fixtures::WriteDemoGame(root, demo), messages.Asker());
         EXPECT_EQ(data->GetGameKind(), kind);
         EXPECT_TRUE(messages.texts.empty());
         EXPECT_GE(data->GetItemCount(), 24);
@@ -222,6 +226,7 @@ TEST(GameData, AFolderWithoutAUsableGameIsReported) {
         std::string folder = fixtures::MakeTempFolder(std::string("unusable-") + c.name);
         c.make(folder);
         CGameData data;
+        data.SetAsk(messages.Asker());
         ASSERT_TRUE(data.SetProfileName(L"unusable"));
         WriteProfile(data.GetRegistryKey(), Wide(folder), 0);
         EXPECT_FALSE(data.Initialize()) << c.name;
@@ -243,6 +248,7 @@ TEST(GameData, FirstStartAsksForTheFolderThroughTheSettingsDialog) {
     MessageRecorder messages;
     std::string folder = MakeGame("first-start", fixtures::BuildW7Installation(W7Game::W7Gold));
     CGameData data;
+    data.SetAsk(messages.Asker());
     ASSERT_TRUE(data.SetProfileName(L"first-start"));
     vl::GetRegistry().DeleteKey(data.GetRegistryKey());
     int dialogs = 0;
@@ -276,6 +282,7 @@ TEST(GameData, SettingsKeepTheirRangesAndPathsOfAnyLength) {
     for (const Case& c : cases) {
         MessageRecorder messages;
         CGameData data;
+        data.SetAsk(messages.Asker());
         ASSERT_TRUE(data.SetProfileName(L"settings"));
         WriteProfile(data.GetRegistryKey(), longPath, c.stored);
         vl::GetRegistry().WriteDword(data.GetRegistryKey(), L"ifacelang", 30);
@@ -455,7 +462,7 @@ TEST(GameData, EachChangeWritesExactlyItsFile) {
     for (const Case& c : cases) {
         MessageRecorder messages;
         std::string folder = MakeGame(std::string("writes-") + c.name, fixtures::BuildW7Installation(c.game));
-        auto data = Open(folder);
+        auto data = Open(folder, messages.Asker());
         std::vector<int> patches;
         data->Services().applyPatch = [&](int patch) { patches.push_back(patch); };
         c.edit(*data);
@@ -488,7 +495,7 @@ TEST(GameData, AnUnchangedStoreWritesNothingAndRewritesIdenticalBytes) {
     MessageRecorder messages;
     fixtures::W7Installation files = fixtures::BuildW7Installation(W7Game::W7Dos);
     std::string folder = MakeGame("unchanged", files);
-    auto data = Open(folder);
+    auto data = Open(folder, messages.Asker());
     FileSnapshot before(folder);
     EXPECT_TRUE(data->SaveAll());
     EXPECT_TRUE(before.Replaced(folder).empty());
@@ -532,7 +539,7 @@ TEST(GameData, AFailedSaveLeavesTheOldFilesAndKeepsTheFlags) {
     MessageRecorder messages;
     fixtures::W7Installation files = fixtures::BuildW7Installation(W7Game::W7Dos);
     std::string folder = MakeGame("failed-save", files);
-    auto data = Open(folder);
+    auto data = Open(folder, messages.Asker());
     std::vector<int> patches;
     data->Services().applyPatch = [&](int patch) { patches.push_back(patch); };
     ASSERT_EQ(data->AppendItemRecord(), 6);
@@ -574,7 +581,7 @@ TEST(GameData, AFailedScenarioSetStopsTheFilesThatDependOnIt) {
     MessageRecorder messages;
     fixtures::W7Installation files = fixtures::BuildW7Installation(W7Game::W7Dos);
     std::string folder = MakeGame("failed-set", files);
-    auto data = Open(folder);
+    auto data = Open(folder, messages.Asker());
     data->SetItemRecord(1, Changed(data->GetItem(1), 72).data(), 72);
     std::vector<std::uint8_t> part = Changed(data->GetMapRecordA(2), 2768, 2608 + 5);
     data->SetMapRecordA(2, part.data(), part.size());
@@ -619,6 +626,7 @@ TEST(GameData, ASetThatDisagreesIsRefusedAndTheKeptBackupsAreNamed) {
         fs::last_write_time(kept, fs::last_write_time(path) + age);
     }
     CGameData data;
+    data.SetAsk(messages.Asker());
     data.SetGamePath(Wide(folder));
     EXPECT_FALSE(data.DetectGame());
     EXPECT_TRUE(messages.Saw(Wide(backup) + L"' (the earlier scenario.dbs)"));
@@ -645,6 +653,7 @@ TEST(GameData, TheTwoHundredFiftySeventhRecordOfAByteIndexedKindIsRefused) {
     };
     for (const Case& c : cases) {
         MessageRecorder messages;
+        data->SetAsk(messages.Asker());
         EXPECT_EQ(((*data).*c.append)(), -1);
         ASSERT_EQ(messages.texts.size(), 1u);
         EXPECT_EQ(messages.texts[0], c.message);
@@ -706,6 +715,7 @@ TEST(GameData, AskSaveChangesListsThePendingFiles) {
     auto data = Open(MakeGame("ask", fixtures::BuildW7Installation(W7Game::W7Gold)));
     {
         MessageRecorder messages;
+        data->SetAsk(messages.Asker());
         EXPECT_EQ(data->AskSaveChanges(true), vl::kIdYes);
         EXPECT_TRUE(messages.texts.empty());
     }
@@ -731,6 +741,7 @@ TEST(GameData, AskSaveChangesListsThePendingFiles) {
     EXPECT_EQ(data->AskSaveChanges(false), vl::kIdYes);
     data->Services().askUnsavedChanges = nullptr;
     MessageRecorder messages;
+    data->SetAsk(messages.Asker());
     messages.answer = vl::kIdNo;
     EXPECT_EQ(data->AskSaveChanges(true), vl::kIdNo);
     EXPECT_TRUE(messages.Saw(L"scenario.gld (Loots)"));
@@ -802,7 +813,7 @@ TEST(GameData, ASaveKilledAtAnyStepOpensWhole) {
         std::vector<std::uint8_t> monster;
         {
             MessageRecorder quiet;
-            auto data = Open(folder);
+            auto data = Open(folder, quiet.Asker());
             items = data->GetItemCount();
             oldTexts = TextGroups(*data);
             monster.assign(data->GetMonster(1), data->GetMonster(1) + data->GetRecordSize(W7Table::Monsters));
@@ -812,7 +823,7 @@ TEST(GameData, ASaveKilledAtAnyStepOpensWhole) {
         ASSERT_NE(oldTexts, newTexts);
         last = fixtures::RunSaveKilledAt(step, [&folder, &edit] {
             MessageRecorder quiet;
-            auto data = Open(folder);
+            auto data = Open(folder, quiet.Asker());
             edit(*data);
             return data->SaveAll();
         });
@@ -825,7 +836,7 @@ TEST(GameData, ASaveKilledAtAnyStepOpensWhole) {
                            changed("msg.dbs") != changed("msg.hdr");
 
         MessageRecorder messages;
-        auto reopened = Open(folder);
+        auto reopened = Open(folder, messages.Asker());
         EXPECT_EQ(messages.Saw(L"was broken off"), mixed);
         const bool itemAdded = reopened->GetItemCount() == items + 1;
         EXPECT_TRUE(itemAdded || reopened->GetItemCount() == items);
@@ -859,7 +870,7 @@ TEST(GameData, FilesOfTwoSavesAreRefusedAndFilesChangedTogetherAreTaken) {
     };
     const auto save = [](const std::string& folder, bool clearTexts) {
         MessageRecorder quiet;
-        auto data = Open(folder);
+        auto data = Open(folder, quiet.Asker());
         data->AppendItemRecord();
         if (clearTexts)
             data->ClearGameData({kClearTexts});
@@ -878,7 +889,7 @@ TEST(GameData, FilesOfTwoSavesAreRefusedAndFilesChangedTogetherAreTaken) {
     int items = 0;
     {
         MessageRecorder quiet;
-        items = Open(folder)->GetItemCount();
+        items = Open(folder, quiet.Asker())->GetItemCount();
     }
     ASSERT_GT(second.at("scenario.dbs").size(), first.at("scenario.dbs").size());
     ASSERT_LT(second.at("msg.dbs").size(), first.at("msg.dbs").size());
@@ -927,6 +938,7 @@ TEST(GameData, FilesOfTwoSavesAreRefusedAndFilesChangedTogetherAreTaken) {
             fixtures::WriteText(folder + "/.scenario.dbs.vlset", "vorlane file set settled\n");
         MessageRecorder messages;
         CGameData data;
+        data.SetAsk(messages.Asker());
         data.SetGamePath(Wide(folder));
         const bool opened = data.DetectGame() && data.InitW6W7();
         EXPECT_EQ(opened, c.refused == nullptr);
@@ -951,6 +963,7 @@ TEST(GameData, AnEmptyGameProgramIsNamedWhenItsFolderIsRefused) {
     const std::string folder = MakeGame("empty-program", fixtures::BuildW7Installation(W7Game::W6));
     fixtures::WriteFile(folder + "/wroot.exe", {});
     CGameData data;
+    data.SetAsk(messages.Asker());
     data.SetGamePath(Wide(folder));
     EXPECT_FALSE(data.DetectGame());
     EXPECT_TRUE(messages.Saw(L"'wroot.exe' is empty"));

@@ -46,7 +46,6 @@ class Mp3Player : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
     void SetUp() override {
-        player.SetQuiet(true);
         player.SetUiPoster([this](std::function<void()> f) { ui.Post(std::move(f)); });
     }
     void TearDown() override { ShutdownSound(); }

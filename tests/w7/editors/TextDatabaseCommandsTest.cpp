@@ -53,9 +53,12 @@ struct Database {
     CTextDatabaseCommands commands{store, 0};
     explicit Database(const std::vector<fixtures::FixtureText>& texts,
                       std::vector<std::uint16_t> codes = {}) {
-        // The commands ask as the window makes them: through the message boxes.
-        commands.SetAsk(
-            [](const std::wstring& text, unsigned style) { return vl::ShowMessageBox(text, style); });
+        // The commands and the store ask as the window makes them: through the message boxes.
+        const vl::MessageAsk boxes = [](const std::wstring& text, unsigned style) {
+            return vl::ShowMessageBox(text, style);
+        };
+        commands.SetAsk(boxes);
+        store.SetAsk(boxes);
         auto db = fixtures::BuildMessageDatabase(texts, true, nullptr);
         std::wstring error;
         EXPECT_TRUE(store.Load(GameKind::W7Gold, db.header, db.strings, error)) << error;
