@@ -33,19 +33,22 @@ namespace {
 // What a store tells and asks its asker, answered with answer; no message box is shown meanwhile.
 struct MessageRecorder {
     std::vector<std::wstring> texts;
+    std::vector<unsigned> styles;
     int answer = vl::kIdOk;
     fixtures::MessageLog boxes;
 
     ~MessageRecorder() { EXPECT_TRUE(boxes.texts.empty()); }
     vl::MessageAsk Asker() {
-        return [this](const std::wstring& text, unsigned) {
+        return [this](const std::wstring& text, unsigned style) {
             texts.push_back(text);
+            styles.push_back(style);
             return answer;
         };
     }
-    bool Saw(const std::wstring& part) const {
-        for (const std::wstring& text : texts)
-            if (text.find(part) != std::wstring::npos)
+    // Whether a text holding part was put, with the style when one is given.
+    bool Saw(const std::wstring& part, std::optional<unsigned> style = std::nullopt) const {
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (texts[i].find(part) != std::wstring::npos && (!style || styles[i] == *style))
                 return true;
         return false;
     }
@@ -230,7 +233,7 @@ TEST(GameData, AFolderWithoutAUsableGameIsReported) {
         ASSERT_TRUE(data.SetProfileName(L"unusable"));
         WriteProfile(data.GetRegistryKey(), Wide(folder), 0);
         EXPECT_FALSE(data.Initialize()) << c.name;
-        EXPECT_TRUE(messages.Saw(c.message)) << c.name;
+        EXPECT_TRUE(messages.Saw(c.message, vl::kMbIconError)) << c.name;
         // A game that is there but damaged ends with that, not with "no game".
         ASSERT_FALSE(messages.texts.empty()) << c.name;
         const bool damaged = std::string(c.name) != "empty folder";
@@ -292,7 +295,7 @@ TEST(GameData, SettingsKeepTheirRangesAndPathsOfAnyLength) {
         EXPECT_EQ(vl::GetAnsiCodePage(), c.codePage);
         EXPECT_EQ(data.GetInterfaceLanguage(), 0);
         EXPECT_EQ(data.GetGamePath(), longPath);
-        EXPECT_EQ(messages.Saw(L"Language is not defined"), c.message);
+        EXPECT_EQ(messages.Saw(L"Language is not defined", vl::kMbIconInformation), c.message);
     }
     vl::SetAnsiCodePage(1252);
 
@@ -499,7 +502,7 @@ TEST(GameData, AnUnchangedStoreWritesNothingAndRewritesIdenticalBytes) {
     FileSnapshot before(folder);
     EXPECT_TRUE(data->SaveAll());
     EXPECT_TRUE(before.Replaced(folder).empty());
-    EXPECT_TRUE(messages.Saw(L"No changes to save!"));
+    EXPECT_TRUE(messages.Saw(L"No changes to save!", vl::kMbIconInformation));
     EXPECT_TRUE(GetDataFileReports().empty());
 
     // Storing every record as it is marks everything and saves the very same bytes.
@@ -744,7 +747,7 @@ TEST(GameData, AskSaveChangesListsThePendingFiles) {
     data->SetAsk(messages.Asker());
     messages.answer = vl::kIdNo;
     EXPECT_EQ(data->AskSaveChanges(true), vl::kIdNo);
-    EXPECT_TRUE(messages.Saw(L"scenario.gld (Loots)"));
+    EXPECT_TRUE(messages.Saw(L"scenario.gld (Loots)", vl::kMbYesNoCancel | vl::kMbIconQuestion));
     EXPECT_TRUE(GetDataFileReports().empty());
 }
 
