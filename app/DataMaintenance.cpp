@@ -157,8 +157,8 @@ bool ConfirmMainWindowClose(CGameData& data, int openWindows) {
     if (!data.HasUnsavedChanges()) {
         if (openWindows < 2)
             return true;
-        return vl::ShowMessageBox(LoadResString(kIdsQuitEditor), vl::kMbYesNoCancel | vl::kMbIconQuestion) ==
-               vl::kIdYes;
+        return vl::Ask(data.GetAsk(), LoadResString(kIdsQuitEditor),
+                       vl::kMbYesNoCancel | vl::kMbIconQuestion) == vl::kIdYes;
     }
     switch (data.AskSaveChanges(true)) {
     case vl::kIdYes:

@@ -26,8 +26,8 @@ std::wstring ProgramCopyPath(const std::wstring& name) {
 
 } // namespace
 
-bool ReadEditorDataFile(const std::wstring& name, std::size_t expectedSize,
-                        std::vector<std::uint8_t>& bytes) {
+bool ReadEditorDataFile(const std::wstring& name, std::size_t expectedSize, std::vector<std::uint8_t>& bytes,
+                        const vl::MessageAsk& ask) {
     std::wstring path = MakeGamePath(name);
     if (path.empty() || GetFileLength(path) < 0)
         path = ProgramCopyPath(name);
@@ -37,13 +37,12 @@ bool ReadEditorDataFile(const std::wstring& name, std::size_t expectedSize,
         if (path.empty())
             error = vl::FormatW(L"The name '%s' leads out of its folder.", name.c_str());
         g_strLastFileError = error;
-        vl::ShowMessageBox(error, vl::kMbIconError);
+        vl::Ask(ask, error, vl::kMbIconError);
         return false;
     }
     if (read.size() != expectedSize) {
-        vl::ShowMessageBox(
-            vl::FormatW(LoadResString(kIdsWrongDataSize), path.c_str(), read.size(), expectedSize),
-            vl::kMbIconError);
+        vl::Ask(ask, vl::FormatW(LoadResString(kIdsWrongDataSize), path.c_str(), read.size(), expectedSize),
+                vl::kMbIconError);
         return false;
     }
     bytes = std::move(read);
@@ -51,7 +50,7 @@ bool ReadEditorDataFile(const std::wstring& name, std::size_t expectedSize,
 }
 
 bool WriteEditorDataFile(const std::wstring& name, const std::uint8_t* data, std::size_t size,
-                         const std::wstring& subject) {
+                         const std::wstring& subject, const vl::MessageAsk& ask) {
     if (!data)
         return false;
     std::wstring path = MakeGamePath(name);
@@ -61,17 +60,17 @@ bool WriteEditorDataFile(const std::wstring& name, const std::uint8_t* data, std
         if (path.empty())
             error = vl::FormatW(L"The name '%s' leads out of the game folder.", name.c_str());
         g_strLastFileError = error;
-        vl::ShowMessageBox(error, vl::kMbIconError);
+        vl::Ask(ask, error, vl::kMbIconError);
     }
     AddDataFileReport(ok, kReportActionWrite, path.empty() ? name : path, subject, error);
     return ok;
 }
 
-std::vector<std::uint8_t>* GetSkillsAttrsData() {
+std::vector<std::uint8_t>* GetSkillsAttrsData(const vl::MessageAsk& ask) {
     static std::unique_ptr<std::vector<std::uint8_t>> cached;
     if (!cached) {
         std::vector<std::uint8_t> bytes;
-        if (!ReadEditorDataFile(kSkillsAttrsName, SkillAttrsRecord::kFileSize, bytes))
+        if (!ReadEditorDataFile(kSkillsAttrsName, SkillAttrsRecord::kFileSize, bytes, ask))
             return nullptr;
         cached = std::make_unique<std::vector<std::uint8_t>>(std::move(bytes));
     }

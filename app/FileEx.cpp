@@ -45,23 +45,16 @@ std::wstring FormatSystemErrorText(int errorCode, bool withDetails) {
     return withDetails ? L"\n\n" + LoadResString(kIdsDetails) + L"\n" + text : text;
 }
 
-bool ReportFailedResult(int resultCode, bool withDetails, const std::wstring& text) {
-    if (resultCode >= 0)
-        return true;
-    vl::ShowMessageBox(text + FormatSystemErrorText(-resultCode, withDetails), vl::kMbIconError);
-    return false;
-}
-
-CFileEx::CFileEx(const std::wstring& path, bool reportErrors) : mReportErrors(reportErrors), mPath(path) {}
+CFileEx::CFileEx(const std::wstring& path, vl::MessageAsk report) : mReport(std::move(report)), mPath(path) {}
 
 CFileEx::~CFileEx() {
     Close();
 }
 
-void CFileEx::SetPath(const std::wstring& path, bool reportErrors) {
+void CFileEx::SetPath(const std::wstring& path, vl::MessageAsk report) {
     Close();
     mPath = path;
-    mReportErrors = reportErrors;
+    mReport = std::move(report);
 }
 
 void CFileEx::ReportError(const wchar_t* operation) {
@@ -72,19 +65,19 @@ void CFileEx::ReportError(const wchar_t* operation) {
         g_strLastFileError = LoadResString(kIdsReadOnly);
     else
         g_strLastFileError = FormatSystemErrorText(code, false);
-    if (!mReportErrors)
+    if (!mReport)
         return;
     std::wstring text = vl::FormatW(LoadResString(kIdsFailedFile), operation, mPath.c_str()) + L"\n\n" +
                         LoadResString(kIdsDetails) + L"\n" + g_strLastFileError;
     LogErr(text);
-    vl::ShowMessageBox(text, vl::kMbIconError);
+    mReport(text, vl::kMbIconError);
 }
 
 bool CFileEx::Open(const std::wstring& mode) {
     Close();
     if (mPath.empty()) {
-        if (mReportErrors)
-            vl::ShowMessageBox(LoadResString(kIdsEmptyPath), vl::kMbIconError);
+        if (mReport)
+            mReport(LoadResString(kIdsEmptyPath), vl::kMbIconError);
         return false;
     }
     std::string narrowMode;

@@ -1,11 +1,13 @@
 #pragma once
 // The one file class of the program: a thin object over a C stream with a path. Every operation returns
 // success; every failure is recorded in g_strLastFileError, and when the object reports errors it is
-// also logged and shown ("Failed to open the file '...'" with the system's reason). A failure for which
-// the system gives no error code is neither recorded nor shown.
+// also logged and told to its asker ("Failed to open the file '...'" with the system's reason). A failure
+// for which the system gives no error code is neither recorded nor told.
 //
 // Game files are not written through Write/WriteAll in place: the data store hands whole images to the
 // atomic commit of the platform layer. CFileEx serves reads, exports and the editor's own files.
+
+#include "platform/MessageBox.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -20,13 +22,13 @@ public:
     static constexpr int kEndOfFile = EOF;
 
     CFileEx() = default;
-    CFileEx(const std::wstring& path, bool reportErrors);
+    // Errors are reported to report; an empty one reports nothing.
+    CFileEx(const std::wstring& path, vl::MessageAsk report);
     ~CFileEx();
     CFileEx(const CFileEx&) = delete;
     CFileEx& operator=(const CFileEx&) = delete;
 
-    void SetPath(const std::wstring& path, bool reportErrors);
-    void SetReportErrors(bool reportErrors) { mReportErrors = reportErrors; }
+    void SetPath(const std::wstring& path, vl::MessageAsk report);
     const std::wstring& GetPath() const { return mPath; }
     bool IsOpen() const { return mStream != nullptr; }
 
@@ -44,14 +46,14 @@ public:
                                             std::size_t extra);
     bool WriteAll(const std::wstring& mode, const void* buffer, std::size_t length);
 
-    // Records the failure of the last system call (errno) for the operation word and shows it when this
+    // Records the failure of the last system call (errno) for the operation word and tells it when this
     // object reports errors.
     void ReportError(const wchar_t* operation);
 
 private:
     FILE* mStream = nullptr;
     bool mOwned = false;
-    bool mReportErrors = true;
+    vl::MessageAsk mReport;
     std::wstring mPath;
 };
 
@@ -70,5 +72,3 @@ inline constexpr const wchar_t* kSeek = L"seek in";
 // The system's message for an error code, wrapped as "\n\nDetails:\n%s" when asked; empty when the
 // system has none.
 std::wstring FormatSystemErrorText(int errorCode, bool withDetails);
-// For a result code >= 0 true; otherwise shows text with the system's message and returns false.
-bool ReportFailedResult(int resultCode, bool withDetails, const std::wstring& text);

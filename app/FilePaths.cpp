@@ -106,7 +106,7 @@ void CreateDirectoriesForPath(const std::wstring& filePath, std::set<std::wstrin
     fs::create_directories(vl::WidePath(folder), ec);
 }
 
-bool RecoverBrokenSavesIn(const std::vector<std::filesystem::path>& folders) {
+bool RecoverBrokenSavesIn(const std::vector<std::filesystem::path>& folders, const vl::MessageAsk& ask) {
     bool whole = true;
     std::wstring told;
     for (const std::filesystem::path& folder : folders) {
@@ -117,7 +117,7 @@ bool RecoverBrokenSavesIn(const std::vector<std::filesystem::path>& folders) {
     }
     if (!told.empty()) {
         vl::ForgetFolderListings(); // files were renamed
-        vl::ShowMessageBox(told, whole ? vl::kMbIconInformation : vl::kMbIconWarning);
+        vl::Ask(ask, told, whole ? vl::kMbIconInformation : vl::kMbIconWarning);
     }
     return whole;
 }

@@ -4,6 +4,7 @@
 // case) and refuses names that would lead out of it.
 
 #include "platform/AtomicFile.h"
+#include "platform/MessageBox.h"
 
 #include <filesystem>
 #include <set>
@@ -32,9 +33,9 @@ long long GetFileLength(const std::wstring& path);
 void CreateDirectoriesForPath(const std::wstring& filePath, std::set<std::wstring>* made = nullptr);
 
 // Finishes or undoes the saves of files belonging together that were broken off in each folder
-// (vl::RecoverBrokenSaves), before any of those files is read, and tells the user in one message what was
+// (vl::RecoverBrokenSaves), before any of those files is read, and tells ask in one message what was
 // done. False when a save could not be brought back to one state.
-bool RecoverBrokenSavesIn(const std::vector<std::filesystem::path>& folders);
+bool RecoverBrokenSavesIn(const std::vector<std::filesystem::path>& folders, const vl::MessageAsk& ask);
 
 // Files that belong together (the first holds the data, the others locate it), as just read: false with a
 // message naming them when some still hold what the editor's last save of the set wrote and others do not

@@ -93,6 +93,13 @@ void CGameData::DisconnectServices() {
         g_pConnectedStore = nullptr;
 }
 
+void CGameData::SetAsk(vl::MessageAsk ask) {
+    mAsk = std::move(ask);
+    mTexts.SetAsk(mAsk);
+    if (mW8Store)
+        mW8Store->SetAsk(mAsk);
+}
+
 bool CGameData::SetProfileName(const std::wstring& profile) {
     // The name becomes one key of the profile store: it may not reach into other keys.
     if (!vl::IsSafeName(profile))
@@ -118,7 +125,7 @@ void CGameData::LoadSettings() {
     if (registry.ReadDword(mRegistryKey, L"gamelang", number))
         mGameLanguage = std::int32_t(number);
     else
-        vl::ShowMessageBox(LoadResString(kIdsLanguageNotDefined), vl::kMbIconInformation);
+        Ask(LoadResString(kIdsLanguageNotDefined), vl::kMbIconInformation);
     if (registry.ReadDword(mRegistryKey, L"ctrlsflag", number))
         mCtrlSSaves = number != 0;
     if (registry.ReadDword(mRegistryKey, L"confirmSaveFlag", number))
@@ -158,7 +165,7 @@ bool CGameData::Initialize() {
     const vl::FolderListingScope listings; // each folder read once for the whole load
     LoadSettings();
     if (mGamePath.empty()) {
-        vl::ShowMessageBox(LoadResString(kIdsGamePathNotDefined), vl::kMbIconInformation);
+        Ask(LoadResString(kIdsGamePathNotDefined), vl::kMbIconInformation);
         if (!RunSettingsDialog())
             return false;
     }
@@ -166,9 +173,9 @@ bool CGameData::Initialize() {
         if (!RunSettingsDialog() || !DetectGame()) {
             // Without a recognised game there is nothing to edit; say so rather than ending in silence.
             // A game whose files are damaged is not "no game": the messages before said what is wrong.
-            vl::ShowMessageBox(vl::FormatW(LoadResString(mGameDamaged ? kIdsGameDamaged : kIdsNoGameFound),
-                                           mGamePath.c_str()),
-                               vl::kMbIconError);
+            Ask(vl::FormatW(LoadResString(mGameDamaged ? kIdsGameDamaged : kIdsNoGameFound),
+                            mGamePath.c_str()),
+                vl::kMbIconError);
             return false;
         }
     }
@@ -178,7 +185,7 @@ bool CGameData::Initialize() {
     if (!trailing && !program.empty())
         program.pop_back();
     if (!program.empty() && FoldCase(program) == FoldCase(mGamePath))
-        vl::ShowMessageBox(LoadResString(kIdsNotInGameFolder), vl::kMbIconWarning);
+        Ask(LoadResString(kIdsNotInGameFolder), vl::kMbIconWarning);
 
     mConstants = GameConstantsFor(mGameKind);
     // W8 counts the records of its spell database, opened with the archives while the game was recognised.
@@ -210,7 +217,7 @@ bool CGameData::ReadGameFile(const std::wstring& name, std::vector<std::uint8_t>
         error = vl::FormatW(L"The file '%s' is not inside the game folder.", name.c_str());
     g_strLastFileError = error;
     if (report)
-        vl::ShowMessageBox(error, vl::kMbIconError);
+        Ask(error, vl::kMbIconError);
     return false;
 }
 
@@ -229,7 +236,7 @@ bool CGameData::DetectGame() {
         return false;
     // A save of files that belong together that was broken off is finished or undone before any of
     // them is read, so the files read are one whole set.
-    RecoverBrokenSavesIn({vl::WidePath(mGamePath)});
+    RecoverBrokenSavesIn({vl::WidePath(mGamePath)}, mAsk);
     std::wstring scenarioName;
     if (IsRegularGameFile(L"\\scenario.dbs")) {
         scenarioName = L"\\scenario.dbs";
@@ -249,9 +256,9 @@ bool CGameData::DetectGame() {
             // An archive that is there but cannot be indexed is a damaged game, not a missing one.
             mGameDamaged = IsRegularGameFile(L"\\data\\data.slf");
             if (mGameDamaged)
-                vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsGameFilesUnusable), mGamePath.c_str(),
-                                               L"data\\data.slf cannot be read as an archive."),
-                                   vl::kMbIconError);
+                Ask(vl::FormatW(LoadResString(kIdsGameFilesUnusable), mGamePath.c_str(),
+                                L"data\\data.slf cannot be read as an archive."),
+                    vl::kMbIconError);
             return false;
         }
         mGameDetected = true;
@@ -348,12 +355,12 @@ int CGameData::AskSaveChanges(bool atExit) {
         files += entry.file + L" (" + entry.subject + L")\n";
     std::wstring text =
         vl::FormatW(LoadResString(atExit ? kIdsAskSaveAtExit : kIdsAskSaveNow), files.c_str());
-    return vl::ShowMessageBox(text, vl::kMbYesNoCancel | vl::kMbIconQuestion);
+    return Ask(text, vl::kMbYesNoCancel | vl::kMbIconQuestion);
 }
 
 bool CGameData::SaveAll() {
     if (!HasUnsavedChanges()) {
-        vl::ShowMessageBox(LoadResString(kIdsNoChangesToSave), vl::kMbIconInformation);
+        Ask(LoadResString(kIdsNoChangesToSave), vl::kMbIconInformation);
         return true;
     }
     bool ok = IsW8() ? SaveW8() : SaveW6W7();

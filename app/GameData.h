@@ -82,6 +82,11 @@ public:
     // Empties every slot the program filled (the store keeps its own text actions) and leaves
     // ConnectedServices() empty when this store was the connected one.
     void DisconnectServices();
+    // Who is told what the store reports (damaged files, refusals, failed writes) and asked its questions;
+    // the text store and the W8 store ask the same one. None: nothing is shown and a question gets the
+    // answer that changes nothing. The window that runs the store gives it the message box.
+    void SetAsk(vl::MessageAsk ask);
+    const vl::MessageAsk& GetAsk() const { return mAsk; }
     // The W6/W7 message texts.
     CW7TextStore& GetTextStore() { return mTexts; }
     const CW7TextStore& GetTextStore() const { return mTexts; }
@@ -318,7 +323,10 @@ private:
     // The text actions the store brings itself.
     void InstallOwnServices();
 
+    int Ask(const std::wstring& text, unsigned style) const { return vl::Ask(mAsk, text, style); }
+
     GameDataServices mServices;
+    vl::MessageAsk mAsk;
     CW7TextStore mTexts;
     std::wstring mRegistryKey = L"SOFTWARE\\Vorlane (default)\\";
 

@@ -136,8 +136,7 @@ bool CGameData::LoadW6W7Scenario(const std::wstring& scenarioName) {
             !ec)
             error += L"\nThe game was taken for Durereda 7 because its 'wroot.exe' is empty; a Durereda 6 "
                      L"folder needs its program to be recognised.";
-        vl::ShowMessageBox(
-            vl::FormatW(LoadResString(kIdsGameFilesUnusable), mGamePath.c_str(), error.c_str()),
+        Ask(vl::FormatW(LoadResString(kIdsGameFilesUnusable), mGamePath.c_str(), error.c_str()),
             vl::kMbIconError);
         return false;
     }
@@ -171,8 +170,7 @@ bool CGameData::LoadTexts() {
         ok = ReadGameFile(L"\\misc.hdr", misc, true) && mTexts.LoadCodeTable(misc, error);
     if (!ok) {
         if (!error.empty())
-            vl::ShowMessageBox(
-                vl::FormatW(LoadResString(kIdsGameFilesUnusable), mGamePath.c_str(), error.c_str()),
+            Ask(vl::FormatW(LoadResString(kIdsGameFilesUnusable), mGamePath.c_str(), error.c_str()),
                 vl::kMbIconError);
         mTexts.Clear();
         return false;
@@ -186,8 +184,7 @@ bool CGameData::LoadNewGame() {
         return false;
     std::wstring error;
     if (!mScenario.LoadNewGame(std::move(bytes), GameConstantsFor(mGameKind).mapEventIdCount, error)) {
-        vl::ShowMessageBox(
-            vl::FormatW(LoadResString(kIdsGameFilesUnusable), mGamePath.c_str(), error.c_str()),
+        Ask(vl::FormatW(LoadResString(kIdsGameFilesUnusable), mGamePath.c_str(), error.c_str()),
             vl::kMbIconError);
         return false;
     }
@@ -331,7 +328,7 @@ int CGameData::AppendRecord(W7Table table, GameDataFlag flag, int limit) {
             std::wstring text =
                 vl::FormatW(LoadResString(kIdsLimitReached), LoadResStringPart(kIdsKindNames, at),
                             LoadResStringPart(kIdsKindNames, at + 1), limit);
-            vl::ShowMessageBox(text, vl::kMbIconError);
+            Ask(text, vl::kMbIconError);
         }
         return -1;
     }
@@ -526,11 +523,11 @@ bool CGameData::WriteScenarioAndHeaders() {
         }
         ok = set.Commit(&error);
         if (ok && !set.Notice().empty())
-            vl::ShowMessageBox(set.Notice(), vl::kMbIconWarning);
+            Ask(set.Notice(), vl::kMbIconWarning);
     }
     if (!ok) {
         g_strLastFileError = error;
-        vl::ShowMessageBox(error, vl::kMbIconError);
+        Ask(error, vl::kMbIconError);
     }
     bool itemsWritten = ok && mDirty[kDirtyItems];
     if (scenario)
@@ -570,7 +567,7 @@ bool CGameData::WriteNewGame() {
                                  mScenario.NewGameBytes().size(), &error);
     if (!ok) {
         g_strLastFileError = error;
-        vl::ShowMessageBox(error, vl::kMbIconError);
+        Ask(error, vl::kMbIconError);
     }
     ReportNewGameChanges(ok, kReportActionWrite, error);
     if (!ok)

@@ -20,6 +20,7 @@ bool CGameData::OpenW8Files() {
         folder.pop_back();
     auto store = std::make_shared<CW8GameStore>(
         LoadW8StoreSettings(folder, mRegistryKey, mGameLanguage, GetGameCodePage()));
+    store->SetAsk(mAsk);
     if (!store->OpenW8Files())
         return false;
     mW8Store = std::move(store);

@@ -137,7 +137,7 @@ std::wstring CLanguageManager::GetLibraryName() const {
     return FileNameFor(mCurrent);
 }
 
-bool CLanguageManager::SetLanguage(unsigned languageId) {
+bool CLanguageManager::SetLanguage(unsigned languageId, const vl::MessageAsk& ask) {
     mCurrent = languageId;
     std::wstring wanted = GetLibraryName();
     if (TryLoad())
@@ -149,8 +149,7 @@ bool CLanguageManager::SetLanguage(unsigned languageId) {
         index >= 0 ? LoadResString(GetLanguageInfo(index).nameStringId) : GetLanguageDisplayName(languageId);
     if (wanted.empty())
         wanted = vl::FormatW(L"%u", languageId);
-    vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsLanguageFileFailed), wanted.c_str(), name.c_str()),
-                       vl::kMbOk);
+    vl::Ask(ask, vl::FormatW(LoadResString(kIdsLanguageFileFailed), wanted.c_str(), name.c_str()), vl::kMbOk);
     for (unsigned fallback : {GetUserUiLanguage(), GetSystemUiLanguage(), kOwnLanguage}) {
         if (fallback == 0)
             continue;

@@ -7,6 +7,8 @@
 // Languages are 16-bit language identifiers: the low 10 bits are the primary language, the bits above
 // the sublanguage (1031 German of Germany, 2055 German of Switzerland, 7 German alone).
 
+#include "platform/MessageBox.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,9 +26,9 @@ public:
     CLanguageManager(const CLanguageManager&) = delete;
     CLanguageManager& operator=(const CLanguageManager&) = delete;
 
-    // Makes a language current. When its file cannot be loaded the user is told, and the user's and the
+    // Makes a language current. When its file cannot be loaded ask is told, and the user's and the
     // system's languages are tried, then English. True when some language is in use afterwards.
-    bool SetLanguage(unsigned languageId);
+    bool SetLanguage(unsigned languageId, const vl::MessageAsk& ask);
     // Rebuilds the available languages: English first, then the language of every file found beside
     // the program (by file name), each once.
     void EnumerateLanguages();

@@ -34,8 +34,7 @@ bool CMP3Player::HasUiPoster() const {
 
 bool CMP3Player::Fail(unsigned stringId, const std::wstring& reason) {
     mLastError = reason;
-    if (!mQuiet)
-        vl::ShowMessageBox(LoadResString(stringId) + L"\n\n" + reason, vl::kMbIconError);
+    vl::Ask(mAsk, LoadResString(stringId) + L"\n\n" + reason, vl::kMbIconError);
     return false;
 }
 

@@ -9,6 +9,8 @@
 // player a poster that runs a function on that thread later (wx's CallAfter). A listener that is gone by
 // then (its window was closed) is simply not told.
 
+#include "platform/MessageBox.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -56,8 +58,9 @@ public:
     // tests without a message loop call it themselves.
     void DeliverPending();
 
-    // Without message boxes (tests, fuzzing): Play only reports through its result and LastError.
-    void SetQuiet(bool quiet) { mQuiet = quiet; }
+    // Who is told why a sound cannot play. Without one (tests, fuzzing) Play only reports through its
+    // result and LastError.
+    void SetAsk(vl::MessageAsk ask) { mAsk = std::move(ask); }
     const std::wstring& LastError() const { return mLastError; }
 
 private:
@@ -71,7 +74,7 @@ private:
     std::unique_ptr<Mp3Decoder> mDecoder;
     std::weak_ptr<IMp3Listener> mListener;
     bool mPlaying = false;
-    bool mQuiet = false;
+    vl::MessageAsk mAsk;
     std::wstring mLastError;
 
     // Shared with the sound thread: the end it saw, and whether it was handed to the poster already.

@@ -627,7 +627,7 @@ std::wstring CTextHelper::GetSpellDescription(int n) const {
         return GetListEntry(mData->GetW8SpellDescriptions(), n, false);
     std::wstring path =
         GetModuleFolder() + (mGame == GameKind::W6 ? L"Data/w6spelldesc.vldat" : L"Data/w7spelldesc.vldat");
-    CFileEx file(path, false);
+    CFileEx file(path, {});
     std::int64_t length = -1;
     std::unique_ptr<std::uint8_t[]> bytes = file.ReadAll(L"rb", length, 0);
     if (!bytes)

@@ -33,10 +33,6 @@ constexpr unsigned kIdsCodesOverflow = 10801;
 
 constexpr std::uint32_t kCodeSpace = 65536;
 
-void Say(unsigned id, unsigned style) {
-    vl::ShowMessageBox(LoadResString(id), style);
-}
-
 // Bytes of `count` whole stored strings from `data`, or -1 when they do not fit in `size`.
 std::ptrdiff_t WalkStrings(const std::uint8_t* data, std::size_t size, std::int64_t count) {
     std::size_t at = 0;
@@ -316,12 +312,16 @@ int CW7TextStore::FindStarting(std::uint16_t first) const {
     return -1;
 }
 
+int CW7TextStore::Say(unsigned id, unsigned style) const {
+    return Ask(LoadResString(id), style);
+}
+
 bool CW7TextStore::CheckSize(std::int64_t delta, unsigned messageId, bool report) const {
     std::int64_t excess = std::int64_t(mTotal) + delta - std::int64_t(GetTextSizeLimit());
     if (excess <= 0)
         return true;
     if (report)
-        vl::ShowMessageBox(vl::FormatW(LoadResString(messageId), int(excess)), vl::kMbOk | vl::kMbIconError);
+        Ask(vl::FormatW(LoadResString(messageId), int(excess)), vl::kMbOk | vl::kMbIconError);
     return false;
 }
 
@@ -538,8 +538,8 @@ bool CW7TextStore::DeleteTextGroup(std::uint16_t first, bool force, bool report)
     if (!force) {
         bool used = Refs(first, end, kTextRefCollect, 0) > 0;
         if (used) {
-            if (report && vl::ShowMessageBox(LoadResString(kIdsDeleteUsedText),
-                                             vl::kMbYesNo | vl::kMbIconQuestion) != vl::kIdYes)
+            if (report &&
+                Ask(LoadResString(kIdsDeleteUsedText), vl::kMbYesNo | vl::kMbIconQuestion) != vl::kIdYes)
                 return false;
             Refs(first, end, kTextRefSet, kInvalidTextCode);
             if (report)
@@ -677,8 +677,8 @@ bool CW7TextStore::DeleteTextString(std::uint16_t first, int position, bool repo
     std::uint16_t code = std::uint16_t(first + position);
     std::uint32_t end = std::uint32_t(first) + std::uint32_t(mGroups[std::size_t(at)].count);
     if (Refs(code, std::uint32_t(code) + 1, kTextRefCollect, 0) > 0) {
-        if (!report || vl::ShowMessageBox(LoadResString(kIdsDeleteUsedString),
-                                          vl::kMbYesNo | vl::kMbIconQuestion) != vl::kIdYes)
+        if (!report ||
+            Ask(LoadResString(kIdsDeleteUsedString), vl::kMbYesNo | vl::kMbIconQuestion) != vl::kIdYes)
             return false;
     }
     Refs(code, std::uint32_t(code) + 1, kTextRefSetEqual, kInvalidTextCode);
@@ -831,7 +831,7 @@ bool CW7TextStore::WriteTexts(const std::filesystem::path& stringFile,
     int entryCount = 0;
     std::wstring error;
     if (!BuildMessageHeader(header, entryCount, error)) {
-        vl::ShowMessageBox(LoadResString(kIdsSaveUnexpected) + L"\n\n" + error, vl::kMbOk | vl::kMbIconError);
+        Ask(LoadResString(kIdsSaveUnexpected) + L"\n\n" + error, vl::kMbOk | vl::kMbIconError);
         return false;
     }
     int maximum = GetMaxTextIndexEntries(mGame);
@@ -840,7 +840,7 @@ bool CW7TextStore::WriteTexts(const std::filesystem::path& stringFile,
         std::wstring text =
             vl::FormatW(LoadResString(kIdsTooManyHeaders), entryCount, maximum, entryCount - maximum) +
             L"\n\n" + LoadResString(kIdsSaveAnyway);
-        if (vl::ShowMessageBox(text, vl::kMbYesNo | vl::kMbIconWarning) != vl::kIdYes)
+        if (Ask(text, vl::kMbYesNo | vl::kMbIconWarning) != vl::kIdYes)
             return false;
     }
     // The texts are written from where they are, not joined into one copy first. Each file's previous
@@ -851,7 +851,7 @@ bool CW7TextStore::WriteTexts(const std::filesystem::path& stringFile,
     set.Add(headerFile, std::move(header));
     bool ok = set.Commit(&error);
     if (ok && !set.Notice().empty())
-        vl::ShowMessageBox(set.Notice(), vl::kMbIconWarning);
+        Ask(set.Notice(), vl::kMbIconWarning);
     std::wstring subject = LoadResString(kIdsTextSubject);
     AddDataFileReport(ok, kReportActionWrite, vl::PathText(stringFile), subject, error);
     AddDataFileReport(ok, kReportActionWrite, vl::PathText(headerFile), subject, error);

@@ -12,11 +12,12 @@
 // Texts are kept at least one unused code apart, since adjacent texts would merge at the next load. Growing
 // a text therefore plans moves of the texts after it (TextCodeMove, applied from the last text backwards);
 // every reference of items, incidents, scripts and map events moves with its text through the reference
-// updater the store is given. The store shows its refusals as message boxes when asked to report.
+// updater the store is given. The store puts its refusals and questions to its asker when asked to report.
 
 #include "app/GameConstants.h"
 #include "app/SharedBuffer.h"
 #include "app/W7TextCodeTable.h"
+#include "platform/MessageBox.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -133,6 +134,10 @@ public:
 
     void SetReferences(IW7TextReferences* references) { mReferences = references; }
     IW7TextReferences* References() const { return mReferences; }
+    // Who is told of refusals and asked before a used text goes (none: nobody, and nothing used goes).
+    void SetAsk(vl::MessageAsk ask) { mAsk = std::move(ask); }
+    // Puts a message or a question about the texts to the asker; the text conversions tell theirs here.
+    int Ask(const std::wstring& text, unsigned style) const { return vl::Ask(mAsk, text, style); }
 
     const CW7TextCodeTable& CodeTable() const { return mCodes; }
     CW7TextCodeTable& CodeTable() { return mCodes; }
@@ -210,6 +215,7 @@ private:
     int IndexOf(const W7TextGroup* group) const;
     int FindStarting(std::uint16_t first) const;
     bool CheckSize(std::int64_t delta, unsigned messageId, bool report) const;
+    int Say(unsigned id, unsigned style) const;
     int Refs(std::uint16_t from, std::uint32_t to, TextRefRuleKind kind, int amount);
     // Renumbers the groups by the moves, in list order, and lists the reference ranges that move with them.
     std::vector<TextCodeShift> RenumberGroups(const std::vector<TextCodeMove>& moves);
@@ -226,6 +232,7 @@ private:
     std::size_t mTotal = 0;
     bool mDirty = false;
     IW7TextReferences* mReferences = nullptr;
+    vl::MessageAsk mAsk;
     W7TextFont mFont;
 };
 

@@ -13,7 +13,7 @@ CFileEx* W8ArchiveFileCache::GetArchiveFile(const std::wstring& path) {
     auto it = mFiles.find(path);
     if (it != mFiles.end())
         return it->second.get();
-    auto file = std::make_unique<CFileEx>(path, true);
+    auto file = std::make_unique<CFileEx>(path, mAsk);
     if (!file->Open(L"rb"))
         return nullptr;
     return mFiles.emplace(path, std::move(file)).first->second.get();

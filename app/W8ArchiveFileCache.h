@@ -4,6 +4,8 @@
 // is a map from the archive's path, so any number of archives may be open (the archive viewer indexes
 // archives of its own besides the game's four and the patch archive).
 
+#include "platform/MessageBox.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -19,6 +21,9 @@ public:
     W8ArchiveFileCache(const W8ArchiveFileCache&) = delete;
     W8ArchiveFileCache& operator=(const W8ArchiveFileCache&) = delete;
 
+    // Who hears why an archive cannot be opened or read (none: nobody); files opened before keep the
+    // asker they were opened with.
+    void SetAsk(vl::MessageAsk ask) { mAsk = std::move(ask); }
     // The open file of an archive given by its full path, opened for reading on first use with errors
     // reported; null when it cannot be opened.
     CFileEx* GetArchiveFile(const std::wstring& path);
@@ -30,4 +35,5 @@ public:
 
 private:
     std::map<std::wstring, std::unique_ptr<CFileEx>> mFiles;
+    vl::MessageAsk mAsk;
 };

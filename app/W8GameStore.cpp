@@ -73,11 +73,16 @@ CW8GameStore::CW8GameStore(W8StoreSettings settings) : mSettings(std::move(setti
 
 CW8GameStore::~CW8GameStore() = default;
 
+void CW8GameStore::SetAsk(vl::MessageAsk ask) {
+    mAsk = std::move(ask);
+    mArchiveFiles.SetAsk(mAsk);
+}
+
 void CW8GameStore::AddLoadError(const std::wstring& message) {
     mLoadErrors.push_back(message);
     LogErr(message);
-    vl::ShowMessageBox(vl::FormatW(LoadResString(kIdDamagedFile), message.c_str()),
-                       vl::kMbOk | vl::kMbIconWarning);
+    vl::Ask(mAsk, vl::FormatW(LoadResString(kIdDamagedFile), message.c_str()),
+            vl::kMbOk | vl::kMbIconWarning);
 }
 
 // ---- Archives ----
@@ -140,7 +145,7 @@ std::vector<fs::path> CW8GameStore::SaveFolders() const {
 bool CW8GameStore::OpenW8Files() {
     const vl::FolderListingScope listings; // each folder read once for the load
     // Saves broken off are finished or undone before any of their files is read.
-    RecoverBrokenSavesIn(SaveFolders());
+    RecoverBrokenSavesIn(SaveFolders(), mAsk);
     // Opening again reads the archives as they are now: no entry of an earlier index and no file handle
     // of an archive that was replaced since stays.
     for (SlfIndex* index : {&mDataIndex, &mMonstersIndex, &mLevelsIndex, &mSoundIndex})
@@ -285,8 +290,8 @@ bool CW8GameStore::WriteGameTextFile(const std::wstring& name, const std::wstrin
     CreateDirectoriesForPath(vl::PathText(path));
     std::error_code ec;
     if (askBeforeOverwrite && fs::exists(path, ec) &&
-        vl::ShowMessageBox(LoadResString(kIdOverwriteQuestion),
-                           vl::kMbYesNo | vl::kMbIconQuestion | vl::kMbDefButton2) != vl::kIdYes)
+        vl::Ask(mAsk, LoadResString(kIdOverwriteQuestion),
+                vl::kMbYesNo | vl::kMbIconQuestion | vl::kMbDefButton2) != vl::kIdYes)
         return false;
     const std::string bytes = vl::WideToAnsi(text);
     if (!vl::WriteFileAtomic(path, bytes.data(), bytes.size(), &error)) {
@@ -430,11 +435,11 @@ int CW8GameStore::AppendRecord(W8Database id) {
         !FindSlfEntry(database.Info().name))
         return -1;
     if (id == W8Database::Monsters && database.Count() == kMonsterLimit &&
-        vl::ShowMessageBox(LoadResString(kIdMonsterLimitQuestion),
-                           vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
+        vl::Ask(mAsk, LoadResString(kIdMonsterLimitQuestion), vl::kMbYesNoCancel | vl::kMbIconQuestion) !=
+            vl::kIdYes)
         return -1;
     if (id == W8Database::Facts && database.Count() >= kFactLimit) {
-        vl::ShowMessageBox(LoadResString(kIdFactLimit), vl::kMbOk | vl::kMbIconInformation);
+        vl::Ask(mAsk, LoadResString(kIdFactLimit), vl::kMbOk | vl::kMbIconInformation);
         return -1;
     }
     // Exactly one record of the table's own size, so the size read back from the grown file is the same.
@@ -677,7 +682,7 @@ bool CW8GameStore::SaveAll() {
     mSaveBatch = nullptr;
     files.Commit();
     if (!files.Notice().empty())
-        vl::ShowMessageBox(files.Notice(), vl::kMbIconWarning);
+        vl::Ask(mAsk, files.Notice(), vl::kMbIconWarning);
     // A file is saved only once its folder is on disk too; until then a crash could take it back.
     std::vector<fs::path> unflushed;
     std::wstring flushError;

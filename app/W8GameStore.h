@@ -16,6 +16,7 @@
 #include "app/W8TextFiles.h"
 #include "app/W8TextList.h"
 #include "platform/AtomicFile.h"
+#include "platform/MessageBox.h"
 
 #include <array>
 #include <cstdint>
@@ -89,6 +90,10 @@ public:
     CW8GameStore& operator=(const CW8GameStore&) = delete;
 
     const W8StoreSettings& Settings() const { return mSettings; }
+    // Who is told of damaged files and asked before an overwrite or a record past a limit (none: nobody,
+    // and nothing is overwritten or added past a limit). Given before OpenW8Files, it hears of the damage
+    // found while loading.
+    void SetAsk(vl::MessageAsk ask);
 
     // Indexes the archives (data.slf with the newest patch archive, then monsters, levels and sound) and
     // loads the nine databases and the two description lists. False when "\data\data.slf" cannot be
@@ -242,6 +247,7 @@ private:
     std::array<bool, 21> mDirty{};
     std::vector<W8FileReport> mReports;
     std::vector<std::wstring> mLoadErrors;
+    vl::MessageAsk mAsk;
     std::vector<W8LootRename> mPendingLootRenames;
     W8LootRenameApplier mLootRenameApplier;
     // While SaveAll runs, the files it writes are queued here and committed together; each queued file's

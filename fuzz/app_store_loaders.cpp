@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     (void)ReadNpcLoot(store, loot);
             }
             std::vector<std::uint8_t> table;
-            ReadEditorDataFile(L"\\Data\\skillsattrs.vldat", SkillAttrsRecord::kFileSize, table);
+            ReadEditorDataFile(L"\\Data\\skillsattrs.vldat", SkillAttrsRecord::kFileSize, table, {});
             if (store.IsW8() && store.GetW8Store()) {
                 std::vector<W8FileReport> reports;
                 const std::vector<W8LootRename> renames = {{"loot_a", "loot_b"}, {"chest", "x"}};

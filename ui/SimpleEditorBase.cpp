@@ -8,7 +8,7 @@
 bool CSimpleEditorBase::CanClose() {
     if (!m_bModified)
         return true;
-    int answer = vl::ShowMessageBox(GetSaveQuestion(), vl::kMbYesNoCancel | vl::kMbIconQuestion);
+    int answer = vl::Ask(m_ask, GetSaveQuestion(), vl::kMbYesNoCancel | vl::kMbIconQuestion);
     if (answer == vl::kIdYes)
         return TypedFieldsAccepted() && SaveRecord();
     return answer == vl::kIdNo;
@@ -76,8 +76,8 @@ bool CSimpleEditorBase::FindRecord(const std::wstring& mask, int start, int step
     const int found = FindNamedRecord(mask, start, step);
     if (found < 0) {
         ShowRecordInSelectors();
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsNotFound), GetEntityKindDisplayName().c_str()),
-                           vl::kMbOk | vl::kMbIconInformation);
+        vl::Ask(m_ask, vl::FormatW(LoadResString(kIdsNotFound), GetEntityKindDisplayName().c_str()),
+                vl::kMbOk | vl::kMbIconInformation);
         return false;
     }
     m_nRecord = found;

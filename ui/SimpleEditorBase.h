@@ -6,6 +6,8 @@
 // number) run from one table of control ids. The window part (the dialog bases) adds the buttons, focus and
 // the open-window list.
 
+#include "platform/MessageBox.h"
+
 #include <cstdint>
 #include <string>
 
@@ -34,6 +36,10 @@ public:
     };
 
     virtual ~CSimpleEditorBase() = default;
+
+    // Who is asked whether to apply a modified record and told when a search finds nothing (none: a
+    // modified record stays, and nothing is told). The window part gives it the message box.
+    void SetAsk(vl::MessageAsk ask) { m_ask = std::move(ask); }
 
     // The kind of the records edited (items 1, monsters 2, ...); 0 for none.
     virtual int GetEntityKind() const { return 0; }
@@ -119,4 +125,5 @@ protected:
     int m_nApplyId = 0;
     int m_nDiscardId = 0;
     RecordCommandIds m_commands;
+    vl::MessageAsk m_ask;
 };

@@ -2,6 +2,7 @@
 
 #include "app/AppObjects.h"
 #include "app/Mp3Player.h"
+#include "platform/windows/WxMessageBox.h"
 
 #include <wx/app.h>
 
@@ -10,6 +11,7 @@ void ConnectMp3PlayerToUi() {
     if (!player || player->HasUiPoster())
         return;
     // wx queues the call from any thread and runs it in the main loop.
+    player->SetAsk(vl::BoxAsk());
     player->SetUiPoster([](std::function<void()> call) {
         if (wxTheApp)
             wxTheApp->CallAfter(std::move(call));

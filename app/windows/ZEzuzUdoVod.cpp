@@ -71,6 +71,7 @@ bool ZEzuzUdoVod::OnInit() {
     ApplyInterfaceLanguage();
     // Asked for when the profile has no game folder or none with a game in it; Cancel ends the start
     // without a window and without writing the settings.
+    GetGameData()->SetAsk(vl::BoxAsk());
     GetGameData()->Services().settingsDialog = [this](CGameData& data) {
         // A run that only takes a picture has nobody to choose a folder.
         if (std::getenv("VORLANE_SCREENSHOT"))
@@ -118,7 +119,7 @@ void ZEzuzUdoVod::ApplyInterfaceLanguage() {
     int language = std::int32_t(index);
     if (language < 0 || language >= kLanguageCount)
         language = 0;
-    mLanguages.SetLanguage(LanguageIdFromIndex(language, CLanguageManager::kOwnLanguage));
+    mLanguages.SetLanguage(LanguageIdFromIndex(language, CLanguageManager::kOwnLanguage), vl::BoxAsk());
 }
 
 bool ZEzuzUdoVod::ShowMainWindow() {

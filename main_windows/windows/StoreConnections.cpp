@@ -16,6 +16,7 @@
 #include "main_windows/windows/GameImageLists.h"
 #include "main_windows/windows/ShellReports.h"
 #include "platform/FormatW.h"
+#include "platform/windows/WxMessageBox.h"
 #include "w7/editors/windows/DlgW7EditIncident.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
 #include "w7/editors/windows/DlgW7EditLoot.h"
@@ -87,6 +88,8 @@ CStoreConnections::~CStoreConnections() = default;
 void CStoreConnections::Connect(CGameData& data) {
     // Record texts and openers that get no store read this store's services from here on.
     data.ConnectServices();
+    // The store, its texts and its W8 files tell and ask the user through the message box.
+    data.SetAsk(vl::BoxAsk());
     InstallReportServices(data);
     // The names the games do not store, then the vocabulary every editor shows.
     GetUserHelper()->Names().Load(data);

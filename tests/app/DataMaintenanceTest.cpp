@@ -10,6 +10,7 @@
 #include "platform/MessageBox.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/DemoGames.h"
+#include "tests/fixtures/MessageLog.h"
 #include "tests/fixtures/OpenGameStore.h"
 #include "tests/fixtures/W7Fixtures.h"
 
@@ -37,18 +38,18 @@ std::unique_ptr<CGameData> StartDemo(const std::string& name, fixtures::DemoGame
     return data;
 }
 
-// Message boxes answered from a fixed answer, counted.
+// The store's asker, answering from a fixed answer and counting; no message box is shown meanwhile.
 struct Boxes {
     int answer = vl::kIdOk;
     std::vector<std::wstring> texts;
-    vl::MessageBoxHandler previous;
-    Boxes() {
-        previous = vl::SetMessageBoxHandler([this](const std::wstring& text, const std::wstring&, unsigned) {
+    fixtures::MessageLog shown;
+    ~Boxes() { EXPECT_TRUE(shown.texts.empty()); }
+    vl::MessageAsk Asker() {
+        return [this](const std::wstring& text, unsigned) {
             texts.push_back(text);
             return answer;
-        });
+        };
     }
-    ~Boxes() { vl::SetMessageBoxHandler(previous); }
 };
 
 void SetMonsterLoot(CGameData& data, int monster, int loot, int copy) {
@@ -153,6 +154,7 @@ class SaveQuestions : public ::testing::Test {
 protected:
     void SetUp() override {
         data = OpenW7(MakeW7Game("save-questions", fixtures::W7Game::W7Dos));
+        data->SetAsk(boxes.Asker());
         data->Services().askUnsavedChanges = [this](const std::vector<DataFileReportEntry>&, bool atExit) {
             asked.push_back(atExit);
             return answer;

@@ -2,6 +2,7 @@
 #include "app/FilePaths.h"
 #include "platform/MessageBox.h"
 #include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/MessageLog.h"
 
 #include <gtest/gtest.h>
 
@@ -12,22 +13,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Reports go to the test's asker; no message box is shown.
 class FileExTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mFolder = fixtures::MakeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        mPrevious = vl::SetMessageBoxHandler([this](const std::wstring& text, const std::wstring&, unsigned) {
-            mShown.push_back(text);
-            return vl::kIdOk;
-        });
         g_strLastFileError.clear();
     }
-    void TearDown() override { vl::SetMessageBoxHandler(mPrevious); }
+    void TearDown() override { EXPECT_TRUE(mBoxes.texts.empty()); }
     std::wstring Path(const char* name) const { return (fs::path(mFolder) / name).wstring(); }
+    vl::MessageAsk Report() {
+        return [this](const std::wstring& text, unsigned style) {
+            mShown.push_back(text);
+            EXPECT_EQ(style, unsigned(vl::kMbIconError));
+            return int(vl::kIdOk);
+        };
+    }
 
     std::string mFolder;
     std::vector<std::wstring> mShown;
-    vl::MessageBoxHandler mPrevious;
+    fixtures::MessageLog mBoxes;
 };
 
 } // namespace
@@ -35,7 +40,7 @@ protected:
 TEST_F(FileExTest, ReadAllReadsWholeFilesExactLengthsAndEmptyFiles) {
     fixtures::WriteText(mFolder + "/data.bin", "0123456789");
     fixtures::WriteText(mFolder + "/empty.bin", "");
-    CFileEx file(Path("data.bin"), true);
+    CFileEx file(Path("data.bin"), Report());
     std::int64_t length = -1;
     auto all = file.ReadAll(L"rb", length, 1);
     ASSERT_TRUE(all);
@@ -47,7 +52,7 @@ TEST_F(FileExTest, ReadAllReadsWholeFilesExactLengthsAndEmptyFiles) {
     ASSERT_TRUE(part);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(part.get()), 4), "0123");
 
-    CFileEx empty(Path("empty.bin"), true);
+    CFileEx empty(Path("empty.bin"), Report());
     length = -1;
     EXPECT_TRUE(empty.ReadAll(L"rb", length, 0));
     EXPECT_EQ(length, 0);
@@ -56,12 +61,12 @@ TEST_F(FileExTest, ReadAllReadsWholeFilesExactLengthsAndEmptyFiles) {
 }
 
 TEST_F(FileExTest, AFailureIsRecordedAndShownOnlyWhenReporting) {
-    CFileEx quiet(Path("missing.bin"), false);
+    CFileEx quiet(Path("missing.bin"), {});
     EXPECT_FALSE(quiet.Open(L"rb"));
     EXPECT_FALSE(g_strLastFileError.empty());
     EXPECT_TRUE(mShown.empty());
 
-    CFileEx loud(Path("missing.bin"), true);
+    CFileEx loud(Path("missing.bin"), Report());
     EXPECT_FALSE(loud.Open(L"rb"));
     ASSERT_EQ(mShown.size(), 1u);
     EXPECT_EQ(mShown[0].rfind(L"Failed to open the file '" + Path("missing.bin") + L"'\n\nDetails:\n", 0),
@@ -71,7 +76,7 @@ TEST_F(FileExTest, AFailureIsRecordedAndShownOnlyWhenReporting) {
 TEST_F(FileExTest, ReadOnlyTargetFailsAtOpenWithTheReadOnlyText) {
     fixtures::WriteText(mFolder + "/locked.bin", "x");
     ::chmod((mFolder + "/locked.bin").c_str(), 0444);
-    CFileEx file(Path("locked.bin"), true);
+    CFileEx file(Path("locked.bin"), Report());
     EXPECT_FALSE(file.WriteAll(L"wb", "y", 1));
     EXPECT_EQ(g_strLastFileError, L"The file is read-only.");
     ASSERT_EQ(mShown.size(), 1u);
@@ -79,7 +84,7 @@ TEST_F(FileExTest, ReadOnlyTargetFailsAtOpenWithTheReadOnlyText) {
 }
 
 TEST_F(FileExTest, AnEmptyPathSaysSoWithoutRecordingAnError) {
-    CFileEx file(L"", true);
+    CFileEx file(L"", Report());
     EXPECT_FALSE(file.Open(L"rb"));
     ASSERT_EQ(mShown.size(), 1u);
     EXPECT_EQ(mShown[0], L"File path is empty. Cannot open the file.");
@@ -87,7 +92,7 @@ TEST_F(FileExTest, AnEmptyPathSaysSoWithoutRecordingAnError) {
 }
 
 TEST_F(FileExTest, WriteAllThenGetChar) {
-    CFileEx file(Path("out.bin"), true);
+    CFileEx file(Path("out.bin"), Report());
     ASSERT_TRUE(file.WriteAll(L"wb", "AB", 2));
     ASSERT_TRUE(file.Open(L"rb"));
     EXPECT_EQ(file.GetChar(), 'A');

@@ -7,6 +7,7 @@
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/KilledSave.h"
+#include "tests/fixtures/MessageLog.h"
 #include "tests/fixtures/W7Fixtures.h"
 #include "tests/fixtures/W7TextFixtures.h"
 #include "tests/fixtures/W8Fixtures.h"
@@ -29,21 +30,25 @@ using fixtures::W7Game;
 
 namespace {
 
+// What a store tells and asks its asker, answered with answer; no message box is shown meanwhile.
 struct MessageRecorder {
     std::vector<std::wstring> texts;
+    std::vector<unsigned> styles;
     int answer = vl::kIdOk;
-    vl::MessageBoxHandler previous;
+    fixtures::MessageLog boxes;
 
-    MessageRecorder() {
-        previous = vl::SetMessageBoxHandler([this](const std::wstring& text, const std::wstring&, unsigned) {
+    ~MessageRecorder() { EXPECT_TRUE(boxes.texts.empty()); }
+    vl::MessageAsk Asker() {
+        return [this](const std::wstring& text, unsigned style) {
             texts.push_back(text);
+            styles.push_back(style);
             return answer;
-        });
+        };
     }
-    ~MessageRecorder() { vl::SetMessageBoxHandler(previous); }
-    bool Saw(const std::wstring& part) const {
-        for (const std::wstring& text : texts)
-            if (text.find(part) != std::wstring::npos)
+    // Whether a text holding part was put, with the style when one is given.
+    bool Saw(const std::wstring& part, std::optional<unsigned> style = std::nullopt) const {
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (texts[i].find(part) != std::wstring::npos && (!style || styles[i] == *style))
                 return true;
         return false;
     }
@@ -60,8 +65,9 @@ std::string MakeGame(const std::string& name, const fixtures::W7Installation& fi
 }
 
 // A store opened on a folder the way start-up does it, without the settings.
-std::unique_ptr<CGameData> Open(const std::string& folder) {
+std::unique_ptr<CGameData> Open(const std::string& folder, vl::MessageAsk ask = {}) {
     auto data = std::make_unique<CGameData>();
+    data->SetAsk(std::move(ask));
     data->SetGamePath(Wide(folder));
     EXPECT_TRUE(data->DetectGame());
     data->InitW6W7();
@@ -155,6 +161,7 @@ TEST(GameData, EachInstallationIsRecognisedAndSetsItsConstants) {
         MessageRecorder messages;
         std::string folder = c.make();
         CGameData data;
+        data.SetAsk(messages.Asker());
         ASSERT_TRUE(data.SetProfileName(L"detect-" + Wide(c.name)));
         WriteProfile(data.GetRegistryKey(), Wide(folder), 0);
         ASSERT_TRUE(data.Initialize()) << c.name;
@@ -174,7 +181,7 @@ TEST(GameData, TheDemoGamesOpenWithoutComplaint) {
          {std::pair{DemoGame::W6, GameKind::W6}, std::pair{DemoGame::W7Dos, GameKind::W7Dos},
           std::pair{DemoGame::W7Gold, GameKind::W7Gold}}) {
         MessageRecorder messages;
-        auto data = Open(fixtures::WriteDemoGame(root, demo));
+        auto data = Open(fixtures::WriteDemoGame(root, demo), messages.Asker());
         EXPECT_EQ(data->GetGameKind(), kind);
         EXPECT_TRUE(messages.texts.empty());
         EXPECT_GE(data->GetItemCount(), 24);
@@ -222,10 +229,11 @@ TEST(GameData, AFolderWithoutAUsableGameIsReported) {
         std::string folder = fixtures::MakeTempFolder(std::string("unusable-") + c.name);
         c.make(folder);
         CGameData data;
+        data.SetAsk(messages.Asker());
         ASSERT_TRUE(data.SetProfileName(L"unusable"));
         WriteProfile(data.GetRegistryKey(), Wide(folder), 0);
         EXPECT_FALSE(data.Initialize()) << c.name;
-        EXPECT_TRUE(messages.Saw(c.message)) << c.name;
+        EXPECT_TRUE(messages.Saw(c.message, vl::kMbIconError)) << c.name;
         // A game that is there but damaged ends with that, not with "no game".
         ASSERT_FALSE(messages.texts.empty()) << c.name;
         const bool damaged = std::string(c.name) != "empty folder";
@@ -243,6 +251,7 @@ TEST(GameData, FirstStartAsksForTheFolderThroughTheSettingsDialog) {
     MessageRecorder messages;
     std::string folder = MakeGame("first-start", fixtures::BuildW7Installation(W7Game::W7Gold));
     CGameData data;
+    data.SetAsk(messages.Asker());
     ASSERT_TRUE(data.SetProfileName(L"first-start"));
     vl::GetRegistry().DeleteKey(data.GetRegistryKey());
     int dialogs = 0;
@@ -276,6 +285,7 @@ TEST(GameData, SettingsKeepTheirRangesAndPathsOfAnyLength) {
     for (const Case& c : cases) {
         MessageRecorder messages;
         CGameData data;
+        data.SetAsk(messages.Asker());
         ASSERT_TRUE(data.SetProfileName(L"settings"));
         WriteProfile(data.GetRegistryKey(), longPath, c.stored);
         vl::GetRegistry().WriteDword(data.GetRegistryKey(), L"ifacelang", 30);
@@ -285,7 +295,7 @@ TEST(GameData, SettingsKeepTheirRangesAndPathsOfAnyLength) {
         EXPECT_EQ(vl::GetAnsiCodePage(), c.codePage);
         EXPECT_EQ(data.GetInterfaceLanguage(), 0);
         EXPECT_EQ(data.GetGamePath(), longPath);
-        EXPECT_EQ(messages.Saw(L"Language is not defined"), c.message);
+        EXPECT_EQ(messages.Saw(L"Language is not defined", vl::kMbIconInformation), c.message);
     }
     vl::SetAnsiCodePage(1252);
 
@@ -455,7 +465,7 @@ TEST(GameData, EachChangeWritesExactlyItsFile) {
     for (const Case& c : cases) {
         MessageRecorder messages;
         std::string folder = MakeGame(std::string("writes-") + c.name, fixtures::BuildW7Installation(c.game));
-        auto data = Open(folder);
+        auto data = Open(folder, messages.Asker());
         std::vector<int> patches;
         data->Services().applyPatch = [&](int patch) { patches.push_back(patch); };
         c.edit(*data);
@@ -488,11 +498,11 @@ TEST(GameData, AnUnchangedStoreWritesNothingAndRewritesIdenticalBytes) {
     MessageRecorder messages;
     fixtures::W7Installation files = fixtures::BuildW7Installation(W7Game::W7Dos);
     std::string folder = MakeGame("unchanged", files);
-    auto data = Open(folder);
+    auto data = Open(folder, messages.Asker());
     FileSnapshot before(folder);
     EXPECT_TRUE(data->SaveAll());
     EXPECT_TRUE(before.Replaced(folder).empty());
-    EXPECT_TRUE(messages.Saw(L"No changes to save!"));
+    EXPECT_TRUE(messages.Saw(L"No changes to save!", vl::kMbIconInformation));
     EXPECT_TRUE(GetDataFileReports().empty());
 
     // Storing every record as it is marks everything and saves the very same bytes.
@@ -532,7 +542,7 @@ TEST(GameData, AFailedSaveLeavesTheOldFilesAndKeepsTheFlags) {
     MessageRecorder messages;
     fixtures::W7Installation files = fixtures::BuildW7Installation(W7Game::W7Dos);
     std::string folder = MakeGame("failed-save", files);
-    auto data = Open(folder);
+    auto data = Open(folder, messages.Asker());
     std::vector<int> patches;
     data->Services().applyPatch = [&](int patch) { patches.push_back(patch); };
     ASSERT_EQ(data->AppendItemRecord(), 6);
@@ -574,7 +584,7 @@ TEST(GameData, AFailedScenarioSetStopsTheFilesThatDependOnIt) {
     MessageRecorder messages;
     fixtures::W7Installation files = fixtures::BuildW7Installation(W7Game::W7Dos);
     std::string folder = MakeGame("failed-set", files);
-    auto data = Open(folder);
+    auto data = Open(folder, messages.Asker());
     data->SetItemRecord(1, Changed(data->GetItem(1), 72).data(), 72);
     std::vector<std::uint8_t> part = Changed(data->GetMapRecordA(2), 2768, 2608 + 5);
     data->SetMapRecordA(2, part.data(), part.size());
@@ -619,6 +629,7 @@ TEST(GameData, ASetThatDisagreesIsRefusedAndTheKeptBackupsAreNamed) {
         fs::last_write_time(kept, fs::last_write_time(path) + age);
     }
     CGameData data;
+    data.SetAsk(messages.Asker());
     data.SetGamePath(Wide(folder));
     EXPECT_FALSE(data.DetectGame());
     EXPECT_TRUE(messages.Saw(Wide(backup) + L"' (the earlier scenario.dbs)"));
@@ -645,6 +656,7 @@ TEST(GameData, TheTwoHundredFiftySeventhRecordOfAByteIndexedKindIsRefused) {
     };
     for (const Case& c : cases) {
         MessageRecorder messages;
+        data->SetAsk(messages.Asker());
         EXPECT_EQ(((*data).*c.append)(), -1);
         ASSERT_EQ(messages.texts.size(), 1u);
         EXPECT_EQ(messages.texts[0], c.message);
@@ -706,6 +718,7 @@ TEST(GameData, AskSaveChangesListsThePendingFiles) {
     auto data = Open(MakeGame("ask", fixtures::BuildW7Installation(W7Game::W7Gold)));
     {
         MessageRecorder messages;
+        data->SetAsk(messages.Asker());
         EXPECT_EQ(data->AskSaveChanges(true), vl::kIdYes);
         EXPECT_TRUE(messages.texts.empty());
     }
@@ -731,9 +744,10 @@ TEST(GameData, AskSaveChangesListsThePendingFiles) {
     EXPECT_EQ(data->AskSaveChanges(false), vl::kIdYes);
     data->Services().askUnsavedChanges = nullptr;
     MessageRecorder messages;
+    data->SetAsk(messages.Asker());
     messages.answer = vl::kIdNo;
     EXPECT_EQ(data->AskSaveChanges(true), vl::kIdNo);
-    EXPECT_TRUE(messages.Saw(L"scenario.gld (Loots)"));
+    EXPECT_TRUE(messages.Saw(L"scenario.gld (Loots)", vl::kMbYesNoCancel | vl::kMbIconQuestion));
     EXPECT_TRUE(GetDataFileReports().empty());
 }
 
@@ -802,7 +816,7 @@ TEST(GameData, ASaveKilledAtAnyStepOpensWhole) {
         std::vector<std::uint8_t> monster;
         {
             MessageRecorder quiet;
-            auto data = Open(folder);
+            auto data = Open(folder, quiet.Asker());
             items = data->GetItemCount();
             oldTexts = TextGroups(*data);
             monster.assign(data->GetMonster(1), data->GetMonster(1) + data->GetRecordSize(W7Table::Monsters));
@@ -812,7 +826,7 @@ TEST(GameData, ASaveKilledAtAnyStepOpensWhole) {
         ASSERT_NE(oldTexts, newTexts);
         last = fixtures::RunSaveKilledAt(step, [&folder, &edit] {
             MessageRecorder quiet;
-            auto data = Open(folder);
+            auto data = Open(folder, quiet.Asker());
             edit(*data);
             return data->SaveAll();
         });
@@ -825,7 +839,7 @@ TEST(GameData, ASaveKilledAtAnyStepOpensWhole) {
                            changed("msg.dbs") != changed("msg.hdr");
 
         MessageRecorder messages;
-        auto reopened = Open(folder);
+        auto reopened = Open(folder, messages.Asker());
         EXPECT_EQ(messages.Saw(L"was broken off"), mixed);
         const bool itemAdded = reopened->GetItemCount() == items + 1;
         EXPECT_TRUE(itemAdded || reopened->GetItemCount() == items);
@@ -859,7 +873,7 @@ TEST(GameData, FilesOfTwoSavesAreRefusedAndFilesChangedTogetherAreTaken) {
     };
     const auto save = [](const std::string& folder, bool clearTexts) {
         MessageRecorder quiet;
-        auto data = Open(folder);
+        auto data = Open(folder, quiet.Asker());
         data->AppendItemRecord();
         if (clearTexts)
             data->ClearGameData({kClearTexts});
@@ -878,7 +892,7 @@ TEST(GameData, FilesOfTwoSavesAreRefusedAndFilesChangedTogetherAreTaken) {
     int items = 0;
     {
         MessageRecorder quiet;
-        items = Open(folder)->GetItemCount();
+        items = Open(folder, quiet.Asker())->GetItemCount();
     }
     ASSERT_GT(second.at("scenario.dbs").size(), first.at("scenario.dbs").size());
     ASSERT_LT(second.at("msg.dbs").size(), first.at("msg.dbs").size());
@@ -927,6 +941,7 @@ TEST(GameData, FilesOfTwoSavesAreRefusedAndFilesChangedTogetherAreTaken) {
             fixtures::WriteText(folder + "/.scenario.dbs.vlset", "vorlane file set settled\n");
         MessageRecorder messages;
         CGameData data;
+        data.SetAsk(messages.Asker());
         data.SetGamePath(Wide(folder));
         const bool opened = data.DetectGame() && data.InitW6W7();
         EXPECT_EQ(opened, c.refused == nullptr);
@@ -951,6 +966,7 @@ TEST(GameData, AnEmptyGameProgramIsNamedWhenItsFolderIsRefused) {
     const std::string folder = MakeGame("empty-program", fixtures::BuildW7Installation(W7Game::W6));
     fixtures::WriteFile(folder + "/wroot.exe", {});
     CGameData data;
+    data.SetAsk(messages.Asker());
     data.SetGamePath(Wide(folder));
     EXPECT_FALSE(data.DetectGame());
     EXPECT_TRUE(messages.Saw(L"'wroot.exe' is empty"));

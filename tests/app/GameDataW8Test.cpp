@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/MessageLog.h"
 #include "tests/fixtures/OpenGameStore.h"
 #include "tests/fixtures/W8Fixtures.h"
 
@@ -24,17 +25,18 @@ namespace {
 
 constexpr std::size_t kItemPriceOffset = 134;
 
+// What the stores tell their asker; no message box is shown meanwhile.
 struct MessageRecorder {
     std::vector<std::wstring> texts;
-    vl::MessageBoxHandler previous;
+    fixtures::MessageLog boxes;
 
-    MessageRecorder() {
-        previous = vl::SetMessageBoxHandler([this](const std::wstring& text, const std::wstring&, unsigned) {
+    ~MessageRecorder() { EXPECT_TRUE(boxes.texts.empty()); }
+    vl::MessageAsk Asker() {
+        return [this](const std::wstring& text, unsigned) {
             texts.push_back(text);
-            return vl::kIdOk;
-        });
+            return int(vl::kIdOk);
+        };
     }
-    ~MessageRecorder() { vl::SetMessageBoxHandler(previous); }
 };
 
 std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
@@ -44,8 +46,8 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
 }
 
 // A store started the way the program starts: profile, detection, constants and load.
-std::unique_ptr<CGameData> Start(const std::string& folder, const std::string& profile) {
-    auto data = fixtures::OpenGameProfile(profile, folder);
+std::unique_ptr<CGameData> Start(const std::string& folder, const std::string& profile, vl::MessageAsk ask) {
+    auto data = fixtures::OpenGameProfile(profile, folder, std::move(ask));
     TakeDataFileReports();
     return data;
 }
@@ -85,7 +87,7 @@ protected:
 } // namespace
 
 TEST_F(GameDataW8Test, TheDemoGameIsRecognisedAsW8AndLoads) {
-    auto data = Start(folder, "w8-demo");
+    auto data = Start(folder, "w8-demo", messages.Asker());
     EXPECT_TRUE(messages.texts.empty());
     ASSERT_TRUE(data->IsW8());
     ASSERT_NE(data->GetW8Store(), nullptr);
@@ -143,6 +145,7 @@ TEST_F(GameDataW8Test, AFolderWhoseMainArchiveIsMissingOrDamagedIsNotOpened) {
             fixtures::WriteFile(empty + "/data/data.slf", c.archive);
         messages.texts.clear();
         CGameData data;
+        data.SetAsk(messages.Asker());
         ASSERT_TRUE(data.SetProfileName(L"w8-no-game"));
         vl::GetRegistry().DeleteKey(data.GetRegistryKey());
         vl::GetRegistry().WriteString(data.GetRegistryKey(), L"gamepath", fs::path(empty).wstring());
@@ -170,7 +173,7 @@ TEST_F(GameDataW8Test, AnEditedItemIsSavedToItsLooseFileAndTheArchiveStaysUnchan
     const fs::path archive = fs::path(folder) / "data" / "data.slf";
     const std::vector<std::uint8_t> archiveBefore = ReadBytes(archive);
     {
-        auto data = Start(folder, "w8-save");
+        auto data = Start(folder, "w8-save", messages.Asker());
         SetPrice(*data, 2, 4321);
         EXPECT_TRUE(data->IsDirty(kDirtyItems));
         EXPECT_TRUE(data->HasUnsavedChanges());
@@ -187,14 +190,14 @@ TEST_F(GameDataW8Test, AnEditedItemIsSavedToItsLooseFileAndTheArchiveStaysUnchan
     EXPECT_TRUE(fs::is_regular_file(fs::path(folder) / "data" / "databases" / "items.dbs"));
 
     // A new start reads the loose file before the archive entry.
-    auto again = Start(folder, "w8-save");
+    auto again = Start(folder, "w8-save", messages.Asker());
     ASSERT_NE(again->GetItem(2), nullptr);
     EXPECT_EQ(vl::LoadU32(again->GetItem(2) + kItemPriceOffset), 4321u);
     EXPECT_EQ(again->GetItemCount(), contents.items);
 }
 
 TEST_F(GameDataW8Test, PendingChangesAreListedInSaveOrderWithTheirSubjects) {
-    auto data = Start(folder, "w8-pending");
+    auto data = Start(folder, "w8-pending", messages.Asker());
     data->SetDirty(kDirtyFacts);
     data->SetDirty(kDirtyStrings);
     data->SetDirty(kDirtyItems);
@@ -220,7 +223,7 @@ TEST_F(GameDataW8Test, PendingChangesAreListedInSaveOrderWithTheirSubjects) {
 // The databases of a save are written together or not at all (they refer to each other); the files of
 // another folder do not depend on them and are written all the same.
 TEST_F(GameDataW8Test, AFailedWriteKeepsTheFlagsOfItsFolderWhileOtherFoldersAreWritten) {
-    auto data = Start(folder, "w8-fail");
+    auto data = Start(folder, "w8-fail", messages.Asker());
     // A folder where the items file would go makes its write fail.
     const fs::path blocker = fs::path(folder) / "data" / "databases" / "items.dbs";
     fs::create_directories(blocker / "in-the-way");

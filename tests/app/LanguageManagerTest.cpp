@@ -2,6 +2,7 @@
 #include "app/StringTable.h"
 #include "platform/MessageBox.h"
 #include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/MessageLog.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +28,9 @@ protected:
         unsetenv("LC_MESSAGES");
         unsetenv("LANG");
         setenv("LC_ALL", "C", 1);
-        vl::SetMessageBoxHandler([this](const std::wstring& text, const std::wstring&, unsigned) {
-            shown.push_back(text);
-            return vl::kIdOk;
-        });
     }
     void TearDown() override {
-        vl::SetMessageBoxHandler({});
+        EXPECT_TRUE(boxes.texts.empty());
         unsetenv("LC_ALL");
         for (auto& [name, value] : saved)
             setenv(name.c_str(), value.c_str(), 1);
@@ -43,14 +40,21 @@ protected:
     std::string folder;
     std::string program;
     std::vector<std::pair<std::string, std::string>> saved;
+    // What the manager tells its asker (a plain OK box); no message box is shown.
     std::vector<std::wstring> shown;
+    vl::MessageAsk ask = [this](const std::wstring& text, unsigned style) {
+        shown.push_back(text);
+        EXPECT_EQ(style, unsigned(vl::kMbOk));
+        return int(vl::kIdOk);
+    };
+    fixtures::MessageLog boxes;
 };
 
 } // namespace
 
 TEST_F(LanguageManagerTest, EnglishNeedsNoFileAndSaysNothing) {
     CLanguageManager manager(Program());
-    EXPECT_TRUE(manager.SetLanguage(1033));
+    EXPECT_TRUE(manager.SetLanguage(1033, ask));
     EXPECT_FALSE(manager.IsLibraryLoaded());
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(LoadResString(kIdsSettingsCaption), L"Vorlane Settings");
@@ -59,16 +63,16 @@ TEST_F(LanguageManagerTest, EnglishNeedsNoFileAndSaysNothing) {
 TEST_F(LanguageManagerTest, AFileBesideTheProgramReplacesTextsAndEnglishFillsTheGaps) {
     {
         CLanguageManager manager(Program());
-        EXPECT_TRUE(manager.SetLanguage(1031));
+        EXPECT_TRUE(manager.SetLanguage(1031, ask));
         EXPECT_TRUE(shown.empty());
         EXPECT_TRUE(manager.IsLibraryLoaded());
         EXPECT_EQ(manager.GetLibraryName(), Program() + L"DEU.txt");
         EXPECT_EQ(LoadResString(kIdsSettingsCaption), L"Vorlane-Einstellungen");
         EXPECT_EQ(LoadResString(kIdsGamePathRestart).rfind(L"Changing 'Game Installation Path'", 0), 0u);
         // Back to English by choice.
-        EXPECT_TRUE(manager.SetLanguage(1033));
+        EXPECT_TRUE(manager.SetLanguage(1033, ask));
         EXPECT_EQ(LoadResString(kIdsSettingsCaption), L"Vorlane Settings");
-        EXPECT_TRUE(manager.SetLanguage(1031));
+        EXPECT_TRUE(manager.SetLanguage(1031, ask));
     }
     // The manager's end puts the compiled-in texts back.
     EXPECT_EQ(LoadResString(kIdsSettingsCaption), L"Vorlane Settings");
@@ -76,7 +80,7 @@ TEST_F(LanguageManagerTest, AFileBesideTheProgramReplacesTextsAndEnglishFillsThe
 
 TEST_F(LanguageManagerTest, ASublanguageFallsBackToItsPrimaryLanguageSilently) {
     CLanguageManager manager(Program());
-    EXPECT_TRUE(manager.SetLanguage(2055)); // German of Switzerland: no DES file
+    EXPECT_TRUE(manager.SetLanguage(2055, ask)); // German of Switzerland: no DES file
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(LoadResString(kIdsSettingsCaption), L"Vorlane-Einstellungen");
 }
@@ -84,7 +88,7 @@ TEST_F(LanguageManagerTest, ASublanguageFallsBackToItsPrimaryLanguageSilently) {
 TEST_F(LanguageManagerTest, AMissingFileIsReportedAndTheUsersLanguageTaken) {
     setenv("LC_ALL", "de_AT.UTF-8", 1);
     CLanguageManager manager(Program());
-    EXPECT_TRUE(manager.SetLanguage(1036)); // French: no FRA file
+    EXPECT_TRUE(manager.SetLanguage(1036, ask)); // French: no FRA file
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find(Program() + L"FRA.txt"), std::wstring::npos);
     EXPECT_NE(shown[0].find(L"Français"), std::wstring::npos);
@@ -94,7 +98,7 @@ TEST_F(LanguageManagerTest, AMissingFileIsReportedAndTheUsersLanguageTaken) {
     shown.clear();
     setenv("LC_ALL", "C", 1);
     CLanguageManager other(Program() + L"-other");
-    EXPECT_TRUE(other.SetLanguage(1049));
+    EXPECT_TRUE(other.SetLanguage(1049, ask));
     EXPECT_EQ(shown.size(), 1u);
 }
 

@@ -1,5 +1,6 @@
 #include "app/Mp3Player.h"
 #include "app/SoundPlayback.h"
+#include "tests/fixtures/MessageLog.h"
 #include "tests/fixtures/W7MediaFixtures.h"
 #include "tests/fixtures/W8DemoSpeech.h"
 
@@ -46,7 +47,6 @@ class Mp3Player : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
     void SetUp() override {
-        player.SetQuiet(true);
         player.SetUiPoster([this](std::function<void()> f) { ui.Post(std::move(f)); });
     }
     void TearDown() override { ShutdownSound(); }
@@ -126,11 +126,20 @@ TEST_F(Mp3Player, AWavTakingTheOutputEndsThePlaybackWithOneNotice) {
     StopSound();
 }
 
+// The refusal is told to the player's asker (none: only LastError says it), never in a box of its own.
 TEST_F(Mp3Player, BytesThatAreNoMp3AreRefusedWithoutANotice) {
     auto listener = std::make_shared<Listener>();
     const std::vector<std::uint8_t> junk(2000, 0x11);
     EXPECT_FALSE(player.Play(junk.data(), junk.size(), listener));
     EXPECT_FALSE(player.LastError().empty());
+    fixtures::MessageLog boxes;
+    fixtures::AskLog told;
+    player.SetAsk(told.Asker());
+    EXPECT_FALSE(player.Play(junk.data(), junk.size(), listener));
+    ASSERT_EQ(told.texts.size(), 1u);
+    EXPECT_EQ(told.texts[0], L"Failed to open sound file. Playback is impossible.\n\n" + player.LastError());
+    EXPECT_EQ(told.styles[0], unsigned(vl::kMbIconError));
+    EXPECT_TRUE(boxes.texts.empty());
     EXPECT_FALSE(player.IsPlaying());
     ui.Pump();
     EXPECT_TRUE(listener->notices.empty());

@@ -6,6 +6,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/MessageLog.h"
 #include "tests/fixtures/TextReferenceCodes.h"
 #include "tests/fixtures/W7TextFixtures.h"
 
@@ -20,18 +21,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 using FakeReferences = fixtures::TextReferenceCodes;
 
-struct Answers {
-    std::vector<std::wstring> texts;
-    vl::MessageBoxHandler previous;
-    explicit Answers(int answer) {
-        previous =
-            vl::SetMessageBoxHandler([this, answer](const std::wstring& text, const std::wstring&, unsigned) {
-                texts.push_back(text);
-                return answer;
-            });
-    }
-    ~Answers() { vl::SetMessageBoxHandler(previous); }
-};
+using fixtures::Answers;
 
 W7TextGroup GoldGroup(const std::vector<std::string>& strings) {
     Bytes bytes;
@@ -285,7 +275,7 @@ TEST(W7TextStore, RefusalsLeaveNoTrace) {
     l.refs.codes = {3895, 3900, 6501};
     Snapshot before(l.store, l.refs);
     std::vector<TextCodeMove> moves;
-    Answers answers(vl::kIdNo);
+    Answers answers(l.store, vl::kIdNo);
     EXPECT_EQ(l.store.InsertTextGroup(GoldGroup({"p", "q", "r"}), 3897, moves, true), 0);
     EXPECT_EQ(l.store.InsertTextGroup(GoldGroup({"p"}), 3000, moves, true), 0);
     EXPECT_FALSE(l.store.InsertTextString(3895, 1, fixtures::GoldStoredString("s").data(), 2, moves));
@@ -308,7 +298,7 @@ TEST(W7TextStore, DeletingAStringRenumbersTheStringsAfterIt) {
     LoadGold(l.store, {{500, {"s0", "s1", "s2", "s3", "s4"}}, {600, {"z"}}});
     l.store.SetReferences(&l.refs);
     l.refs.codes = {500, 501, 502, 503, 504, 600};
-    Answers yes(vl::kIdYes);
+    Answers yes(l.store, vl::kIdYes);
     ASSERT_TRUE(l.store.DeleteTextString(500, 2));
     EXPECT_EQ(l.refs.codes, (std::vector<std::uint16_t>{500, 501, kInvalidTextCode, 502, 503, 600}));
     EXPECT_EQ(l.store.Groups()[0].count, 4);
@@ -320,7 +310,7 @@ TEST(W7TextStore, DeletingTextsAndShrinkingThem) {
     LoadGold(l.store, {{500, {"a", "b", "c"}}, {600, {"z"}}, {700, {"y"}}});
     l.store.SetReferences(&l.refs);
     l.refs.codes = {500, 502, 600, 700};
-    Answers yes(vl::kIdYes);
+    Answers yes(l.store, vl::kIdYes);
     ASSERT_TRUE(l.store.DeleteTextGroup(700, true, false));
     EXPECT_EQ(l.refs.codes[3], 700) << "a forced deletion leaves references alone";
     ASSERT_TRUE(l.store.DeleteTextGroup(600, false, true));
@@ -368,7 +358,7 @@ TEST(W7TextStore, MovingATextTakesItsReferencesAlong) {
     EXPECT_EQ(l.refs.codes, (std::vector<std::uint16_t>{6652, 6653, 6600, 6650}));
 
     l.refs.canMove = false;
-    Answers answers(vl::kIdOk);
+    Answers answers(l.store, vl::kIdOk);
     EXPECT_EQ(l.store.MoveTextGroup(6600, 6800, true), 0);
 }
 
@@ -382,7 +372,7 @@ TEST(W7TextStore, SizeLimitPinnedInPairs) {
         ASSERT_EQ(store.GetTotalBytes(), 262140u);
         std::vector<TextCodeMove> moves;
         Bytes s = fixtures::GoldStoredString(std::string(std::size_t(stored - 1), 'y'));
-        Answers answers(vl::kIdOk);
+        Answers answers(store, vl::kIdOk);
         EXPECT_EQ(store.InsertTextString(100, 0, s.data(), s.size(), moves), stored == 4);
         if (stored == 5) {
             ASSERT_EQ(answers.texts.size(), 1u);
@@ -432,7 +422,7 @@ TEST_F(W7TextStoreWrite, TooManyHeadersAreWrittenOnlyWhenTheUserSaysSo) {
             store.SetDirty(true);
             std::filesystem::remove(folder / "msg.dbs");
             std::filesystem::remove(folder / "msg.hdr");
-            Answers answers(answer);
+            Answers answers(store, answer);
             bool ok = store.WriteTexts(folder / "msg.dbs", folder / "msg.hdr");
             bool asked = !answers.texts.empty();
             EXPECT_EQ(asked, count == 851);

@@ -5,6 +5,7 @@
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/KilledSave.h"
+#include "tests/fixtures/MessageLog.h"
 #include "tests/fixtures/W8Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -31,20 +32,22 @@ W8StoreSettings SettingsFor(const std::string& folder) {
     return settings;
 }
 
-// Records message boxes and answers questions with a fixed answer.
+// The store's asker: records what it is told and answers questions with a fixed answer. No message box is
+// shown meanwhile.
 struct MessageBoxes {
-    explicit MessageBoxes(int answer = vl::kIdNo) {
-        previous = vl::SetMessageBoxHandler(
-            [this, answer](const std::wstring& text, const std::wstring&, unsigned style) {
-                texts.push_back(text);
-                styles.push_back(style);
-                return answer;
-            });
+    explicit MessageBoxes(int answer = vl::kIdNo) : answer(answer) {}
+    ~MessageBoxes() { EXPECT_TRUE(shown.texts.empty()); }
+    vl::MessageAsk Asker() {
+        return [this](const std::wstring& text, unsigned style) {
+            texts.push_back(text);
+            styles.push_back(style);
+            return answer;
+        };
     }
-    ~MessageBoxes() { vl::SetMessageBoxHandler(std::move(previous)); }
-    vl::MessageBoxHandler previous;
+    int answer;
     std::vector<std::wstring> texts;
     std::vector<unsigned> styles;
+    fixtures::MessageLog shown;
 };
 
 class W8GameStoreTest : public ::testing::Test {
@@ -56,6 +59,7 @@ protected:
 
     std::unique_ptr<CW8GameStore> Open() {
         auto store = std::make_unique<CW8GameStore>(SettingsFor(folder));
+        store->SetAsk(boxes.Asker());
         EXPECT_TRUE(store->OpenW8Files());
         return store;
     }
@@ -490,10 +494,13 @@ TEST_F(W8GameStoreTest, AppendsFollowTheLimitsOfTheGame) {
     EXPECT_EQ(store->GetCount(W8Database::Monsters), 1000);
     {
         MessageBoxes yes(vl::kIdYes);
+        store->SetAsk(yes.Asker());
         EXPECT_EQ(store->AppendW8Monster(), 1000);
         EXPECT_EQ(store->AppendW8Monster(), 1001);
         EXPECT_EQ(yes.texts.size(), 1u); // asked at 1000 only
+        EXPECT_EQ(yes.styles[0], unsigned(vl::kMbYesNoCancel | vl::kMbIconQuestion));
     }
+    store->SetAsk(boxes.Asker());
     EXPECT_EQ(store->GetRecordLength(W8Database::Monsters, 1001), 663u);
     EXPECT_TRUE(store->IsDirty(W8DirtyFlag::Monsters) == false); // the caller stores the new record
     EXPECT_EQ(store->AppendW8Fact(), 999);
@@ -501,6 +508,7 @@ TEST_F(W8GameStoreTest, AppendsFollowTheLimitsOfTheGame) {
     EXPECT_EQ(store->AppendW8Fact(), -1);
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_NE(boxes.texts[0].find(L"1000"), std::wstring::npos);
+    EXPECT_EQ(boxes.styles.back(), unsigned(vl::kMbOk | vl::kMbIconInformation));
     // Tables missing from the game cannot grow.
     EXPECT_EQ(store->AppendW8Item(), -1);
     EXPECT_EQ(store->AppendW8Spell(), -1);

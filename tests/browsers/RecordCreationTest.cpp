@@ -7,6 +7,7 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/MessageLog.h"
 #include "tests/fixtures/OpenGameStore.h"
 #include "tests/fixtures/W7Fixtures.h"
 #include "tests/fixtures/W8Fixtures.h"
@@ -19,16 +20,17 @@
 
 namespace {
 
+// The store's asker: answers Yes and keeps the texts; no message box is shown meanwhile.
 struct MessageCounter {
     std::vector<std::wstring> texts;
-    vl::MessageBoxHandler previous;
-    MessageCounter() {
-        previous = vl::SetMessageBoxHandler([this](const std::wstring& text, const std::wstring&, unsigned) {
+    fixtures::MessageLog boxes;
+    ~MessageCounter() { EXPECT_TRUE(boxes.texts.empty()); }
+    vl::MessageAsk Asker() {
+        return [this](const std::wstring& text, unsigned) {
             texts.push_back(text);
-            return vl::kIdYes;
-        });
+            return int(vl::kIdYes);
+        };
     }
-    ~MessageCounter() { vl::SetMessageBoxHandler(previous); }
 };
 
 std::unique_ptr<CGameData> OpenW7(const std::string& name, fixtures::W7Game game,
@@ -54,6 +56,7 @@ TEST(RecordCreation, W7CopiesAreAppendedWithTheirFlags) {
     MessageCounter messages;
     for (auto game : {fixtures::W7Game::W6, fixtures::W7Game::W7Gold}) {
         auto data = OpenW7("create-w7", game);
+        data->SetAsk(messages.Asker());
         std::size_t itemSize = std::size_t(data->GetRecordSize(W7Table::Items));
         auto item2 = Bytes(data->GetItem(2), itemSize);
         int count = data->GetItemCount();
@@ -85,6 +88,7 @@ TEST(RecordCreation, TheMonsterLimitRefusesTheCopy) {
     fixtures::W7Counts counts;
     counts.monsters = 255;
     auto data = OpenW7("create-limit", fixtures::W7Game::W7Dos, counts);
+    data->SetAsk(messages.Asker());
     EXPECT_EQ(NewMonsterFrom(*data, 0), 255);
     EXPECT_EQ(NewMonsterFrom(*data, 0), -1);
     EXPECT_EQ(data->GetMonsterCount(), 256);
@@ -106,6 +110,7 @@ TEST(RecordCreation, SwapExchangesTwoItems) {
 TEST(RecordCreation, W8CopiesFixTheirOwnFields) {
     MessageCounter messages;
     auto data = OpenW8("create-w8");
+    data->SetAsk(messages.Asker());
     CW8GameStore& store = *data->GetW8Store();
 
     int items = store.GetCount(W8Database::Items);

@@ -1,5 +1,6 @@
 #include "ui/SimpleEditorBase.h"
 #include "platform/MessageBox.h"
+#include "tests/fixtures/MessageLog.h"
 
 #include <gtest/gtest.h>
 
@@ -62,18 +63,19 @@ public:
     std::vector<std::wstring> events;
 };
 
+// The editor's asker answers and keeps what it was asked; no message box is shown meanwhile.
 struct Answer {
-    explicit Answer(int answer) {
-        vl::SetMessageBoxHandler(
-            [this, answer](const std::wstring& text, const std::wstring&, unsigned style) {
-                asked = text;
-                this->style = style;
-                return answer;
-            });
+    Answer(CSimpleEditorBase& editor, int answer) {
+        editor.SetAsk([this, answer](const std::wstring& text, unsigned style) {
+            asked = text;
+            this->style = style;
+            return answer;
+        });
     }
-    ~Answer() { vl::SetMessageBoxHandler({}); }
+    ~Answer() { EXPECT_TRUE(boxes.texts.empty()); }
     std::wstring asked;
     unsigned style = 0;
+    fixtures::MessageLog boxes;
 };
 
 } // namespace
@@ -90,7 +92,7 @@ TEST(SimpleEditorBase, SwitchingAModifiedRecordFollowsTheAnswer) {
         Editor editor;
         editor.saveWorks = c.saveWorks;
         editor.SetModified(true);
-        Answer answer(c.answer);
+        Answer answer(editor, c.answer);
         EXPECT_EQ(editor.SwitchRecord(4), c.switched) << c.answer;
         EXPECT_EQ(editor.GetRecord(), c.switched ? 4 : 0);
         EXPECT_EQ(editor.saves, c.saves);
@@ -101,7 +103,7 @@ TEST(SimpleEditorBase, SwitchingAModifiedRecordFollowsTheAnswer) {
 
 TEST(SimpleEditorBase, UnmodifiedRecordsSwitchWithoutAQuestionAndApplyDiscardWork) {
     Editor editor;
-    Answer answer(vl::kIdCancel);
+    Answer answer(editor, vl::kIdCancel);
     EXPECT_TRUE(editor.SwitchRecord(1));
     EXPECT_FALSE(editor.SwitchRecord(1)); // the same record: nothing happens
     EXPECT_TRUE(answer.asked.empty());
@@ -123,7 +125,7 @@ TEST(SimpleEditorBase, UnmodifiedRecordsSwitchWithoutAQuestionAndApplyDiscardWor
 
 TEST(SimpleEditorBase, CreateNewShowsAndNamesTheCopyUnlessSomethingRefuses) {
     Editor editor;
-    Answer answer(vl::kIdCancel);
+    Answer answer(editor, vl::kIdCancel);
     EXPECT_TRUE(editor.CreateNewRecord());
     EXPECT_TRUE(editor.pickedForNew);
     EXPECT_EQ(editor.GetRecord(), 10);
@@ -149,7 +151,7 @@ TEST(SimpleEditorBase, CreateNewShowsAndNamesTheCopyUnlessSomethingRefuses) {
 
 TEST(SimpleEditorBase, FindShowsTheMatchOrSaysNotFoundAndStays) {
     Editor editor;
-    Answer answer(vl::kIdOk);
+    Answer answer(editor, vl::kIdOk);
     EXPECT_TRUE(editor.FindRecord(L"Sword", 1, 1));
     EXPECT_EQ(editor.GetRecord(), 2);
     EXPECT_TRUE(answer.asked.empty());

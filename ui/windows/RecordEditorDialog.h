@@ -17,10 +17,14 @@
 #include <wx/icon.h>
 
 #include <cwctype>
+#include <utility>
 
 template <class Base> class CRecordEditorDialog : public Base, public CSimpleEditorBase {
 public:
-    using Base::Base;
+    template <class... Args>
+    explicit CRecordEditorDialog(Args&&... args) : Base(std::forward<Args>(args)...) {
+        SetAsk(vl::BoxAsk());
+    }
 
     std::intptr_t OnAppMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override {
         if (message == vl::kWmAppQueryUnsaved)

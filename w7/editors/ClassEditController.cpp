@@ -211,24 +211,54 @@ bool CClassEditController::CanEditLevelUpMagic() const {
     return HasLevelUpMagic() && mData.IsPatchApplied(kLevelUpMagicPatch);
 }
 
+int CClassEditController::GetMagicLevel() const {
+    return int(MagicView().GetInt(W7LevelUpMagicLayout::kLevel));
+}
+
+int CClassEditController::GetMagicSchool(int which) const {
+    return int(MagicView().GetInt(W7LevelUpMagicLayout::kSchools, which));
+}
+
+int CClassEditController::GetMagicSkill(int which) const {
+    return int(MagicView().GetInt(W7LevelUpMagicLayout::kSkills, which));
+}
+
+int CClassEditController::GetMagicAttribute(int which) const {
+    return int(MagicView().GetInt(W7LevelUpMagicLayout::kAttributes, which));
+}
+
+int CClassEditController::GetMagicInterval() const {
+    return int(MagicView().GetInt(W7LevelUpMagicLayout::kInterval));
+}
+
 void CClassEditController::SetMagicLevel(int level) {
-    mMagic[0] = std::uint8_t(std::clamp(level, 0, kMaxMagicLevel));
+    MagicView().SetInt(W7LevelUpMagicLayout::kLevel, std::clamp(level, 0, kMaxMagicLevel));
 }
 
 void CClassEditController::SetMagicSchool(int which, int school) {
     if ((which != 0 && which != 1) || school < 0 || school > 3)
         return;
-    mMagic[std::size_t(1 + which)] = std::uint8_t(school);
-    mMagic[std::size_t(3 + which)] = std::uint8_t(mW6 ? kW6SchoolSkills[school] : kW7SchoolSkills[school]);
+    RecordView magic = MagicView();
+    magic.SetInt(W7LevelUpMagicLayout::kSchools, school, which);
+    magic.SetInt(W7LevelUpMagicLayout::kSkills, mW6 ? kW6SchoolSkills[school] : kW7SchoolSkills[school],
+                 which);
 }
 
 void CClassEditController::SetMagicAttribute(int which, int attribute) {
     if ((which == 0 || which == 1) && attribute >= 0 && attribute < 255)
-        mMagic[std::size_t(5 + which)] = std::uint8_t(attribute);
+        MagicView().SetInt(W7LevelUpMagicLayout::kAttributes, attribute, which);
 }
 
 void CClassEditController::SetMagicInterval(int everyNth) {
-    mMagic[7] = std::uint8_t(std::clamp(everyNth, 1, 7));
+    MagicView().SetInt(W7LevelUpMagicLayout::kInterval, std::clamp(everyNth, 1, 7));
+}
+
+RecordView CClassEditController::MagicView() {
+    return RecordView(mMagic.data(), mMagic.size());
+}
+
+RecordView CClassEditController::MagicView() const {
+    return RecordView(static_cast<const std::uint8_t*>(mMagic.data()), mMagic.size());
 }
 
 bool CClassEditController::Apply() {

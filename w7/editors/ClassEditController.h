@@ -6,6 +6,7 @@
 // in place of the store's tables when anything differs and writes the experience values that changed.
 
 #include "app/DiceValue.h"
+#include "app/RecordLayout.h"
 #include "w7/editors/GameTablesWorkingCopy.h"
 
 #include <array>
@@ -87,9 +88,13 @@ public:
     // The tables hold the level-up magic table; the patch that uses it is applied.
     bool HasLevelUpMagic() const;
     bool CanEditLevelUpMagic() const;
-    // [0] learned from level (0 never), [1] [2] schools, [3] [4] their skills, [5] [6] attributes, [7] every
-    // n-th level.
-    const std::array<std::uint8_t, 8>& GetLevelUpMagic() const { return mMagic; }
+    // The level the magic is learned from (0 never), its two schools (which 0 or 1) with their skills and
+    // attributes, and every how many levels it grows.
+    int GetMagicLevel() const;
+    int GetMagicSchool(int which) const;
+    int GetMagicSkill(int which) const;
+    int GetMagicAttribute(int which) const;
+    int GetMagicInterval() const;
     void SetMagicLevel(int level);
     void SetMagicSchool(int which, int school);
     void SetMagicAttribute(int which, int attribute);
@@ -100,11 +105,15 @@ public:
     bool Apply();
 
 private:
+    // The level-up magic through its layout.
+    RecordView MagicView();
+    RecordView MagicView() const;
+
     CGameData& mData;
     int mClass;
     bool mW6;
     CGameTablesWorkingCopy mCopy;
     std::array<std::int32_t, kStartingItemsPerBlock> mItems{};
-    std::array<std::uint8_t, 8> mMagic{};
+    std::array<std::uint8_t, W7LevelUpMagicLayout::kSize> mMagic{};
     std::array<int, kExperienceRows> mExperience{};
 };

@@ -216,8 +216,7 @@ void ScanMapEvents(TextScanContext& c, const TextRefChange& change, std::vector<
                             map.SetEventData1(s, kInvalidTextCode);
                     } else if (change.Changes()) {
                         std::wstring name = c.mapName ? c.mapName(m) : std::wstring();
-                        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsDependentTextInvalid), m, name),
-                                           vl::kMbOk);
+                        c.texts.Ask(vl::FormatW(LoadResString(kIdsDependentTextInvalid), m, name), vl::kMbOk);
                         map.SetEventData1(s, kInvalidTextCode);
                     }
                 }

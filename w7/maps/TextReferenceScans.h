@@ -20,6 +20,7 @@ std::uint16_t ApplyTextRefChange(std::uint16_t value, std::uint16_t from, TextRe
 
 struct TextScanContext {
     IW7ScenarioRecords& records;
+    // The texts, whose asker hears the warning about an Event Dependent Text event.
     const CW7TextStore& texts;
     // The user's name of a map, for the warning about an Event Dependent Text event.
     std::function<std::wstring(int map)> mapName;

@@ -330,7 +330,7 @@ bool EditorTextToGameBytes(const std::wstring& text, const CW7TextStore& store, 
             std::size_t space = FindLastSpaceBefore(bytes, cursor, end);
             if (space == std::string::npos) {
                 if (report)
-                    vl::ShowMessageBox(LoadResString(kIdsStringTooLarge), vl::kMbOk | vl::kMbIconInformation);
+                    store.Ask(LoadResString(kIdsStringTooLarge), vl::kMbOk | vl::kMbIconInformation);
                 stored.clear();
                 stringCount = 0;
                 return false;

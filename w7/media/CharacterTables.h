@@ -48,8 +48,8 @@ std::vector<RecordString> SplitRecordStrings(const std::vector<std::uint8_t>& pl
 // Plain strings ([length][bytes] each) to editor bytes (MetaMarkers included).
 std::string GameBytesToEditorText(const std::vector<std::uint8_t>& plain, unsigned flags, bool w6,
                                   int language);
-// Editor text to the stored strings of the store's game, concatenated. False after message 339 (when
-// reporting) when a string cannot be cut short enough.
+// Editor text to the stored strings of the store's game, concatenated. False after message 339 (to the
+// store's asker, when reporting) when a string cannot be cut short enough.
 bool EditorTextToGameBytes(const std::wstring& text, const CW7TextStore& store, int language,
                            std::vector<std::uint8_t>& stored, int& stringCount, bool report = true);
 std::string ReplaceCodeEscapes(const std::string& bytes);

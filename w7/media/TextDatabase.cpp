@@ -112,8 +112,8 @@ bool CheckTextIndexEntryCount(const CW7TextStore& store, int count, bool showMes
     if (count <= maximum)
         return true;
     if (showMessage)
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsTooManyHeaders), count, maximum, count - maximum),
-                           vl::kMbOk | vl::kMbIconWarning);
+        store.Ask(vl::FormatW(LoadResString(kIdsTooManyHeaders), count, maximum, count - maximum),
+                  vl::kMbOk | vl::kMbIconWarning);
     return false;
 }
 
@@ -127,7 +127,7 @@ bool SingleStringBytes(const CW7TextStore& store, int language, const std::wstri
     if (!EditorTextToGameBytes(text, store, language, stored, strings))
         return false;
     if (strings != 1) {
-        vl::ShowMessageBox(LoadResString(kIdsSingleStringOnly), vl::kMbOk | vl::kMbIconWarning);
+        store.Ask(LoadResString(kIdsSingleStringOnly), vl::kMbOk | vl::kMbIconWarning);
         return false;
     }
     return true;

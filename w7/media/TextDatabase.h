@@ -26,10 +26,10 @@ bool GetTextStringList(const CW7TextStore& store, int language, std::vector<std:
 // "[first] preview" or "[first.index] preview".
 std::wstring GetTextLabel(const CW7TextStore& store, int language, std::uint16_t code, int previewLength,
                           unsigned flags, bool alwaysShowIndex);
-// True when the index fits the game; otherwise message 909 when showMessage is set.
+// True when the index fits the game; otherwise message 909 to the store's asker when showMessage is set.
 bool CheckTextIndexEntryCount(const CW7TextStore& store, int count, bool showMessage);
-// Replaces the single string of the code from editor text; false (message 342) when the text would make
-// more than one string, or when no text holds the code.
+// Replaces the single string of the code from editor text; false (message 342 to the store's asker) when
+// the text would make more than one string, or when no text holds the code.
 bool SetGameText(CW7TextStore& store, int language, std::uint16_t code, const std::wstring& text);
 // Whether SetGameText would take the text (the same checks and message, nothing stored).
 bool CanSetGameText(const CW7TextStore& store, int language, std::uint16_t code, const std::wstring& text);

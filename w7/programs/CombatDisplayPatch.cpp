@@ -130,8 +130,9 @@ int ApplyCombatDisplayPatch(CW6W7PatcherBaseDos& patcher, int flags) {
     const PatchStepData& display = *steps[0];
     // The display draws on the missile code of patch 9; without it the game would misbehave.
     if (!(flags & kPatchFlagQuery) && !IsPatchApplied(kMissileWeaponsPatch)) {
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsRequiresPatch), GetPatchName(kMissileWeaponsPatch)),
-                           vl::kMbIconInformation);
+        vl::Ask(patcher.Game().ask,
+                vl::FormatW(LoadResString(kIdsRequiresPatch), GetPatchName(kMissileWeaponsPatch)),
+                vl::kMbIconInformation);
         patcher.CurrentDescriptor().fileName = patcher.ResolveStepFile(display);
         return patcher.MergeFileStatus(kPatchPatchError, flags);
     }

@@ -44,6 +44,7 @@ W7ProgramGame MakeProgramGame(CGameData& data) {
     game.kind = data.IsW6() ? kGameW6 : data.IsW7Gold() ? kGameW7Gold : kGameW7Dos;
     game.exeName = data.GetGameExeName();
     game.records = g_records.get();
+    game.ask = data.GetAsk();
     // The names are relative to the game folder already; the report shows them without the backslash.
     game.reportSink = [](const ProgramFileReport& line) {
         AddDataFileReport(line.success, line.action, line.file, line.subject, line.error);
@@ -80,7 +81,7 @@ bool ConnectGamePrograms(CGameData& data) {
     tables->SetGame(game);
     data.SetGameTables(std::move(tables));
     if (std::wstring text = FormatUnreadTables(unread); !text.empty())
-        vl::ShowMessageBox(text, vl::kMbIconWarning);
+        vl::Ask(data.GetAsk(), text, vl::kMbIconWarning);
 
     GameDataServices& services = data.Services();
     services.gameTablesDirty = [&data] {

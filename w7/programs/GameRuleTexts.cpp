@@ -121,8 +121,10 @@ void GetClassFeatureIds(const W7GameTables& tables, int c, std::vector<int>& lis
     default:
         break;
     }
-    auto magicValues = tables.GetClassLevelUpMagic(c);
-    if (c >= 0 && c < kW7ClassCount && magicValues[1] != magicValues[2])
+    const auto levelUp = tables.GetClassLevelUpMagic(c);
+    const RecordView view(levelUp.data(), levelUp.size());
+    if (c >= 0 && c < kW7ClassCount &&
+        view.GetInt(W7LevelUpMagicLayout::kSchools, 0) != view.GetInt(W7LevelUpMagicLayout::kSchools, 1))
         add(9);
 }
 
@@ -282,18 +284,21 @@ std::wstring GetRaceFeatureText(int n) {
 }
 
 std::wstring GetClassLevelUpMagicText(const W7GameTables& tables, int c) {
-    auto values = tables.GetClassLevelUpMagic(c);
-    if (values[0] == 0)
+    namespace L = W7LevelUpMagicLayout;
+    const auto magic = tables.GetClassLevelUpMagic(c);
+    const RecordView view(magic.data(), magic.size());
+    const int level = int(view.GetInt(L::kLevel));
+    if (level == 0)
         return LoadResString(1574);
     const W7ProgramVocabulary& names = GetProgramVocabulary();
     auto school = [&](int v) { return v <= 3 ? names.GetMagicSchoolName(v) : std::wstring(); };
-    std::wstring text = values[1] == values[2]
-                            ? school(values[1])
-                            : vl::FormatW(L"%s / %s", school(values[1]), school(values[2]));
-    if (values[0] > 1)
-        text += vl::FormatW(LoadResString(1577), int(values[0]));
-    if (values[7] > 1)
-        text += L" " + LoadResStringPart(1576, values[7] - 2);
+    const int first = int(view.GetInt(L::kSchools, 0)), second = int(view.GetInt(L::kSchools, 1));
+    std::wstring text =
+        first == second ? school(first) : vl::FormatW(L"%s / %s", school(first), school(second));
+    if (level > 1)
+        text += vl::FormatW(LoadResString(1577), level);
+    if (const int interval = int(view.GetInt(L::kInterval)); interval > 1)
+        text += L" " + LoadResStringPart(1576, interval - 2);
     return text;
 }
 

@@ -2,6 +2,8 @@
 // What the game-program code needs to know of the loaded game. The data store fills one of these once the
 // game is recognised and hands it to the patcher and the rule tables; tests build their own.
 
+#include "platform/MessageBox.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -51,6 +53,8 @@ struct W7ProgramGame {
     // Writes the W6 class level hit point table into the character view overlay, bringing its code into
     // the table writer's form first; true when the file was written. May be empty.
     std::function<bool()> writeW6LevelHPs;
+    // Who is told when a table does not fit its program or a patch needs another first; may be empty.
+    vl::MessageAsk ask;
 
     bool IsW6() const { return kind == kGameW6; }
     bool IsGold() const { return kind == kGameW7Gold; }

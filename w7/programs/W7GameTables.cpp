@@ -209,20 +209,21 @@ void W7GameTables::SetClassLevelUpSkillPoints(int c, const std::array<std::uint8
         MarkDirty(kTableLevelUpSkillPoints);
 }
 
-std::array<std::uint8_t, 8> W7GameTables::GetClassLevelUpMagic(int c) const {
-    std::array<std::uint8_t, 8> values;
-    for (int r = 0; r < 8; ++r)
-        values[std::size_t(r)] = classLevelUpMagic[std::size_t(14 * r + c)];
+std::array<std::uint8_t, W7LevelUpMagicLayout::kSize> W7GameTables::GetClassLevelUpMagic(int c) const {
+    std::array<std::uint8_t, W7LevelUpMagicLayout::kSize> values;
+    for (std::size_t r = 0; r < values.size(); ++r)
+        values[r] = classLevelUpMagic[std::size_t(kW7ClassCount) * r + std::size_t(c)];
     return values;
 }
 
-void W7GameTables::SetClassLevelUpMagic(int c, const std::array<std::uint8_t, 8>& values) {
+void W7GameTables::SetClassLevelUpMagic(int c,
+                                        const std::array<std::uint8_t, W7LevelUpMagicLayout::kSize>& values) {
     if (!IsEditable(kTableLevelUpMagic))
         return;
     if (values == GetClassLevelUpMagic(c))
         return;
-    for (int r = 0; r < 8; ++r)
-        classLevelUpMagic[std::size_t(14 * r + c)] = values[std::size_t(r)];
+    for (std::size_t r = 0; r < values.size(); ++r)
+        classLevelUpMagic[std::size_t(kW7ClassCount) * r + std::size_t(c)] = values[r];
     MarkDirty(kTableLevelUpMagic);
 }
 

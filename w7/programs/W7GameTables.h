@@ -69,6 +69,19 @@ inline constexpr RecordField kSchools{"schools", 5, 1, 1, RecordFieldKind::U8};
 inline constexpr RecordField kFields[] = {kRealm, kLevel, kManaCost, kCastFlags, kTarget, kSchools};
 static_assert(RecordFieldsFit(kFields, kSize));
 } // namespace W7SpellEntryLayout
+
+// One class's level-up magic as GetClassLevelUpMagic gathers it (the program keeps each value in a row of
+// its own, one byte per class).
+namespace W7LevelUpMagicLayout {
+inline constexpr std::size_t kSize = 8;
+inline constexpr RecordField kLevel{"level", 0, 1, 1, RecordFieldKind::U8};     // learned from; 0 never
+inline constexpr RecordField kSchools{"schools", 1, 1, 2, RecordFieldKind::U8}; // 0 to 3
+inline constexpr RecordField kSkills{"skills", 3, 1, 2, RecordFieldKind::U8};   // the schools' skills
+inline constexpr RecordField kAttributes{"attributes", 5, 1, 2, RecordFieldKind::U8};
+inline constexpr RecordField kInterval{"interval", 7, 1, 1, RecordFieldKind::U8}; // every n-th level
+inline constexpr RecordField kFields[] = {kLevel, kSchools, kSkills, kAttributes, kInterval};
+static_assert(RecordFieldsFit(kFields, kSize) && kInterval.End() == kSize);
+} // namespace W7LevelUpMagicLayout
 constexpr int kStartingItemsPerBlock = 7;
 
 class W7GameTables {
@@ -116,8 +129,9 @@ public:
     void SetClassStartSkillPoints(int c, const std::array<std::uint8_t, 3>& points);
     std::array<std::uint8_t, 3> GetClassLevelUpSkillPoints(int c) const;
     void SetClassLevelUpSkillPoints(int c, const std::array<std::uint8_t, 3>& points);
-    std::array<std::uint8_t, 8> GetClassLevelUpMagic(int c) const;
-    void SetClassLevelUpMagic(int c, const std::array<std::uint8_t, 8>& values);
+    // Laid out as W7LevelUpMagicLayout says.
+    std::array<std::uint8_t, W7LevelUpMagicLayout::kSize> GetClassLevelUpMagic(int c) const;
+    void SetClassLevelUpMagic(int c, const std::array<std::uint8_t, W7LevelUpMagicLayout::kSize>& values);
     std::array<std::int8_t, kW7ResistanceCount> GetRaceResistances(int r) const;
     void SetRaceResistance(int r, int i, int value);
     std::array<std::int32_t, kStartingItemsPerBlock> GetClassStartingItems(int c) const;
@@ -159,7 +173,7 @@ public:
     std::array<std::uint8_t, 320> classResistances{};
     std::array<std::uint8_t, kW7ClassCount * 3> classStartSkillPoints{};
     std::array<std::uint8_t, kW7ClassCount * 3> classLevelUpSkillPoints{};
-    std::array<std::uint8_t, 112> classLevelUpMagic{};
+    std::array<std::uint8_t, kW7ClassCount * W7LevelUpMagicLayout::kSize> classLevelUpMagic{};
     std::int32_t hasClassLevelUpMagic = 0;
     std::array<std::int8_t, kW7RaceCount * kW7ResistanceCount> raceResistances{};
     std::array<std::int32_t, kW7ClassCount * kStartingItemsPerBlock> classStartItems{};

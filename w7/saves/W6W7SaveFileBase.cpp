@@ -28,7 +28,7 @@ bool CW6W7SaveFileBase::Load(const std::wstring& path) {
     if (IsAttachFileName(path))
         return Refresh();
     Detach();
-    CFileEx file(path, mReportErrors);
+    CFileEx file(path, mReportErrors ? mAsk : vl::MessageAsk());
     std::int64_t length = -1; // the whole file
     std::unique_ptr<std::uint8_t[]> bytes = file.ReadAll(L"rb", length, 0);
     if (!bytes || length < 0) {

@@ -6,6 +6,7 @@
 // All blocks are kept in the file layout (little-endian), so that loading and writing back an unedited
 // save gives the same bytes.
 
+#include "platform/MessageBox.h"
 #include "w7/saves/GameAttach.h"
 #include "w7/saves/SaveFormats.h"
 
@@ -105,7 +106,9 @@ public:
     const std::uint8_t* GetLiveImage() const;
     const std::uint8_t* GetLiveCombatGroup(int g, std::size_t recordSize, const std::uint8_t** second) const;
 
-    // Error reports of the file wrapper (messages); tests turn them off.
+    // Who is told when the file cannot be read (none: nobody); a reload that may fail quietly turns the
+    // reports off for a while, and tests turn them off.
+    void SetAsk(vl::MessageAsk ask) { mAsk = std::move(ask); }
     void SetReportErrors(bool on) { mReportErrors = on; }
 
 protected:
@@ -160,6 +163,7 @@ protected:
     std::size_t mRemoteSize = 0;
     std::vector<std::uint8_t> mImage;
     bool mReportErrors = true;
+    vl::MessageAsk mAsk;
 };
 
 // Change flags of the W7 map items of a against those of b, one per entry of a (0, 2, 4, 6 or 7); true

@@ -28,14 +28,14 @@ bool ValidRace(int r) {
 
 } // namespace
 
-CW8GameInfoEditController::CW8GameInfoEditController() {
+CW8GameInfoEditController::CW8GameInfoEditController(vl::MessageAsk ask) : mAsk(std::move(ask)) {
     for (int t = 0; t < kW8GameInfoTableCount; ++t) {
         if (T(t) == T::Skills) {
-            mPresent[std::size_t(t)] = GetSkillsAttrsData() != nullptr;
+            mPresent[std::size_t(t)] = GetSkillsAttrsData(mAsk) != nullptr;
             continue;
         }
         const W8GameInfoTable& info = GetW8GameInfoTable(T(t));
-        mPresent[std::size_t(t)] = ReadEditorDataFile(info.name, info.size, mTables[std::size_t(t)]);
+        mPresent[std::size_t(t)] = ReadEditorDataFile(info.name, info.size, mTables[std::size_t(t)], mAsk);
     }
 }
 
@@ -46,7 +46,7 @@ bool CW8GameInfoEditController::Has(W8GameInfo table) const {
 std::vector<std::uint8_t>* CW8GameInfoEditController::Table(W8GameInfo table) {
     if (!mPresent[std::size_t(table)])
         return nullptr;
-    return table == T::Skills ? GetSkillsAttrsData() : &mTables[std::size_t(table)];
+    return table == T::Skills ? GetSkillsAttrsData(mAsk) : &mTables[std::size_t(table)];
 }
 
 const std::vector<std::uint8_t>* CW8GameInfoEditController::Table(W8GameInfo table) const {
@@ -301,7 +301,7 @@ bool CW8GameInfoEditController::Save() {
         if (!mChanged[std::size_t(table)] || !bytes)
             continue;
         const W8GameInfoTable& info = GetW8GameInfoTable(table);
-        if (WriteEditorDataFile(info.name, bytes->data(), bytes->size(), info.subject))
+        if (WriteEditorDataFile(info.name, bytes->data(), bytes->size(), info.subject, mAsk))
             mChanged[std::size_t(table)] = false;
         else
             ok = false;

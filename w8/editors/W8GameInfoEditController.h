@@ -9,6 +9,7 @@
 // hold only those, whatever group a higher skill is given.
 
 #include "app/W8GameInfoTables.h"
+#include "platform/MessageBox.h"
 
 #include <array>
 #include <cstdint>
@@ -46,8 +47,8 @@ struct W8ResistanceModifier {
 
 class CW8GameInfoEditController {
 public:
-    // Reads every table now (each absent one says why).
-    CW8GameInfoEditController();
+    // Reads every table now (each absent one tells ask why); saves tell it what failed.
+    explicit CW8GameInfoEditController(vl::MessageAsk ask);
 
     bool Has(W8GameInfo table) const;
 
@@ -105,4 +106,5 @@ private:
     std::array<std::vector<std::uint8_t>, kW8GameInfoTableCount> mTables;
     std::array<bool, kW8GameInfoTableCount> mPresent{};
     std::array<bool, kW8GameInfoTableCount> mChanged{};
+    vl::MessageAsk mAsk;
 };

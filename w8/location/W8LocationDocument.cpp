@@ -87,7 +87,7 @@ void W8LocationDocument::NotifyObjectFromTerrain(const W8LocationObject& object,
 }
 
 int W8LocationDocument::ShowMessage(const std::wstring& text, unsigned style) {
-    return vl::ShowMessageBox(text, style);
+    return vl::Ask(mModel->GetAsk(), text, style);
 }
 
 // ---- the modified state and saving ----

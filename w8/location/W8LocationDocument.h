@@ -4,7 +4,7 @@
 // another, and saving it all in one call (the level files first, then what the pages keep beside them).
 // The editor window, the page tests and the fuzz targets share it; each adds what a page reaches of the
 // view through ILocationEditor (the 3D view, the status line), which does nothing here. Messages go
-// through ShowMessage, a message box unless a subclass answers them itself.
+// through ShowMessage, to the model's asker unless a subclass answers them itself.
 
 #include "w8/location/W8LocationEditorModel.h"
 #include "w8/location/W8LocationPageController.h"

@@ -122,6 +122,7 @@ public:
     // Who shows the model's messages and its files' warnings and answers their questions: the editor's
     // window. Without it nothing is shown and a question gets the answer that changes nothing.
     void SetAsk(vl::MessageAsk ask);
+    const vl::MessageAsk& GetAsk() const { return mAsk; }
 
     // ---- the location ----
     // Opens a level: the data store's STS copied, the other files read, the automap filters and the undo

@@ -181,7 +181,7 @@ TEST_F(DlgSettingsTest, SettingsComeBackFromTheProfileAsTheyWereSaved) {
 }
 
 TEST_F(DlgSettingsTest, TheInterfaceLanguageChangesTheDialogsTexts) {
-    ASSERT_TRUE(languages->SetLanguage(1031));
+    ASSERT_TRUE(languages->SetLanguage(1031, {}));
     {
         CDlgSettings german(data, *languages, nullptr);
         fixtures::RunModal(german, [&] {
@@ -195,7 +195,7 @@ TEST_F(DlgSettingsTest, TheInterfaceLanguageChangesTheDialogsTexts) {
             Click(&german, vl::kIdcCancel);
         });
     }
-    ASSERT_TRUE(languages->SetLanguage(1033));
+    ASSERT_TRUE(languages->SetLanguage(1033, {}));
     CDlgSettings english(data, *languages, nullptr);
     fixtures::RunModal(english, [&] {
         EXPECT_EQ(english.GetTitle(), L"Vorlane Settings");

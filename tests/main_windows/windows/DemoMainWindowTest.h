@@ -8,6 +8,7 @@
 #include "main_windows/windows/FakeMainDlg.h"
 #include "main_windows/windows/MainWindowBase.h"
 #include "main_windows/windows/StoreConnections.h"
+#include "platform/windows/WxMessageBox.h"
 #include "tests/fixtures/DemoGames.h"
 #include "tests/fixtures/OpenGameStore.h"
 #include "tests/fixtures/windows/WindowHarness.h"
@@ -42,6 +43,8 @@ protected:
         if (damage)
             damage(gameFolder);
         CreateAppObjects();
+        // As the program starts: the store tells and asks through the message box.
+        GetGameData()->SetAsk(vl::BoxAsk());
         ASSERT_TRUE(InitializeGameProfile(*GetGameData(), name, gameFolder));
         if (beforeMainWindow)
             beforeMainWindow();

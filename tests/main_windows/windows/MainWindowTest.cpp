@@ -231,7 +231,7 @@ void ExpectGermanTexts(CMainWindowBase* main, int button, const wchar_t* caption
 TEST_F(MainWindowTest, InGermanTheW7WindowsButtonsAndMenusAreGerman) {
     MessageBoxScript boxes;
     CLanguageManager german;
-    ASSERT_TRUE(german.SetLanguage(1031));
+    ASSERT_TRUE(german.SetLanguage(1031, {}));
     Start(DemoGame::W7Dos);
     ExpectGermanTexts(main, CDlgMainW7::kIdLootEditor, L"&Beuteeditor", 0, L"&Editoren",
                       {{kItemEditor, L"&Gegenstandseditor..."}, {33027, L"Verlieswände && -merkmale..."}});
@@ -253,7 +253,7 @@ TEST_F(MainWindowTest, InGermanTheW7WindowsButtonsAndMenusAreGerman) {
 TEST_F(MainWindowTest, InGermanTheW8WindowsButtonsAndMenusAreGerman) {
     MessageBoxScript boxes;
     CLanguageManager german;
-    ASSERT_TRUE(german.SetLanguage(1031));
+    ASSERT_TRUE(german.SetLanguage(1031, {}));
     Start(DemoGame::W8);
     ExpectGermanTexts(main, CDlgMainW8::kIdNpcEditor, L"&NPC-Editor", 1, L"&Texteditoren",
                       {{kCreateMaze, L"&Labyrinth erstellen..."}});
@@ -1717,7 +1717,7 @@ TEST_F(MainWindowOn1366, EveryDialogFitsTheScreenAndShowsItsControlsWhole) {
 TEST_F(MainWindowOn1366, InGermanEveryDialogShowsItsLabelsWhole) {
     MessageBoxScript boxes;
     CLanguageManager german;
-    ASSERT_TRUE(german.SetLanguage(1031));
+    ASSERT_TRUE(german.SetLanguage(1031, {}));
     ASSERT_TRUE(german.IsLibraryLoaded());
     ASSERT_EQ(LoadResString(10505), L"Abbrechen");
     Start(DemoGame::W7Dos);

@@ -107,3 +107,30 @@ TEST(ClassEditController, W6KeepsItsDiceCountsAndGoldOneByteSlotsHoldItemsTo127)
 }
 
 } // namespace
+
+// The program keeps each level-up magic value in a row of 14 bytes, one per class: an edit of one class
+// changes its column only, with the school's skill beside the school and the values held to their limits.
+TEST(ClassEditController, LevelUpMagicEditsLandInTheClassColumnOfTheProgramTable) {
+    TablesGame g("class-controller-magic", fixtures::DemoGame::W7Dos);
+    CClassEditController edit(*g.data, 3);
+    ASSERT_TRUE(edit.HasLevelUpMagic());
+    const auto before = g.Stored().classLevelUpMagic;
+    edit.SetMagicLevel(25);
+    edit.SetMagicSchool(1, 2);
+    edit.SetMagicAttribute(0, 4);
+    edit.SetMagicInterval(9);
+    EXPECT_EQ(edit.GetMagicLevel(), 20);
+    EXPECT_EQ(edit.GetMagicSchool(1), 2);
+    EXPECT_EQ(edit.GetMagicSkill(1), 29);
+    EXPECT_EQ(edit.GetMagicAttribute(0), 4);
+    EXPECT_EQ(edit.GetMagicInterval(), 7);
+    ASSERT_TRUE(edit.Apply());
+
+    auto expected = before;
+    for (auto [row, value] : {std::pair{0, 20}, {2, 2}, {4, 29}, {5, 4}, {7, 7}})
+        expected[std::size_t(14 * row + 3)] = std::uint8_t(value);
+    EXPECT_EQ(g.Stored().classLevelUpMagic, expected);
+    CClassEditController reread(*g.data, 3);
+    EXPECT_EQ(reread.GetMagicSchool(0), int(before[14 + 3]));
+    EXPECT_EQ(reread.GetMagicSkill(1), 29);
+}

@@ -7,6 +7,7 @@
 #include "app/GameData.h"
 #include "browsers/RecordSetters.h"
 #include "platform/MessageBox.h"
+#include "tests/fixtures/MessageLog.h"
 #include "tests/fixtures/OpenGameStore.h"
 
 #include <gtest/gtest.h>
@@ -223,12 +224,8 @@ TEST(IncidentEditController, JumpsPushTheShownSlotAndReturnsGoBack) {
 
 TEST(IncidentEditController, CreatesCopiesUpToTheStoresLimit) {
     IncidentGame g("incident-controller-create", fixtures::DemoGame::W7Dos);
-    int messages = 0;
-    vl::MessageBoxHandler previous =
-        vl::SetMessageBoxHandler([&](const std::wstring&, const std::wstring&, unsigned) {
-            ++messages;
-            return vl::kIdOk;
-        });
+    fixtures::Answers told(*g.data, vl::kIdOk);
+    const std::vector<std::wstring>& messages = told.texts;
     auto edit = g.Edit(1);
     const int created = edit->CreateFrom(1);
     ASSERT_EQ(created, 16);
@@ -238,9 +235,8 @@ TEST(IncidentEditController, CreatesCopiesUpToTheStoresLimit) {
     while (g.data->GetIncidentCount() < 256)
         ASSERT_GE(edit->CreateFrom(0), 0);
     EXPECT_EQ(edit->CreateFrom(0), -1) << "the 257th incident";
-    EXPECT_EQ(messages, 1) << "the store says why";
+    EXPECT_EQ(messages.size(), 1u) << "the store says why";
     EXPECT_EQ(edit->GetRecord(), 255) << "a refusal leaves the editor as it was";
-    vl::SetMessageBoxHandler(previous);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "app/RecordNameFiles.h"
 #include "platform/MessageBox.h"
+#include "tests/fixtures/MessageLog.h"
 #include "tests/fixtures/OpenGameStore.h"
 #include "w7/editors/LootEntryRows.h"
 #include "w7/maps/W7Map.h"
@@ -266,12 +267,8 @@ TEST(LootEditController, FindsTheMonstersIncidentsAndMapPlacesThatGiveIt) {
 
 TEST(LootEditController, CreatesNamedCopiesUpToTheLimitAndRecreatesFromAnother) {
     LootGame g("loot-controller-create", fixtures::DemoGame::W6);
-    int messages = 0;
-    vl::MessageBoxHandler previous =
-        vl::SetMessageBoxHandler([&](const std::wstring&, const std::wstring&, unsigned) {
-            ++messages;
-            return vl::kIdOk;
-        });
+    fixtures::Answers told(*g.data, vl::kIdOk);
+    const std::vector<std::wstring>& messages = told.texts;
     auto edit = g.Edit(1);
     const int first = g.data->GetLootCount();
     const int created = edit->CreateFrom(1);
@@ -284,9 +281,9 @@ TEST(LootEditController, CreatesNamedCopiesUpToTheLimitAndRecreatesFromAnother) 
     EXPECT_EQ(edit->TakeChangedNames(), std::vector<int>{created});
     while (g.data->GetLootCount() < 256)
         ASSERT_GE(edit->CreateFrom(0), 0);
-    EXPECT_EQ(messages, 0);
+    EXPECT_TRUE(messages.empty());
     EXPECT_EQ(edit->CreateFrom(0), -1) << "the 257th loot";
-    EXPECT_EQ(messages, 1) << "the store says why";
+    EXPECT_EQ(messages.size(), 1u) << "the store says why";
     EXPECT_EQ(g.data->GetLootCount(), 256);
 
     edit->Load(2);
@@ -297,7 +294,6 @@ TEST(LootEditController, CreatesNamedCopiesUpToTheLimitAndRecreatesFromAnother) 
     EXPECT_TRUE(edit->IsModified());
     EXPECT_EQ(edit->Row(2).kind, kLootAdvancedItem);
     EXPECT_NE(g.Stored(2), g.Stored(1));
-    vl::SetMessageBoxHandler(previous);
 }
 
 TEST(LootEditController, CatchesUpWithRecordsAnotherEditorStored) {

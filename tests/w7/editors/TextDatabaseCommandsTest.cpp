@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/MessageLog.h"
 #include "tests/fixtures/TextReferenceCodes.h"
 #include "tests/fixtures/W7TextFixtures.h"
 #include "w7/editors/TextOptimizer.h"
@@ -21,41 +22,12 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Answers message boxes in order (OK/No when the list runs out) and records their texts.
-struct Boxes {
-    std::vector<std::wstring> texts;
-    std::deque<int> answers;
-    vl::MessageBoxHandler previous;
-    explicit Boxes(std::deque<int> given = {}) : answers(std::move(given)) {
-        previous =
-            vl::SetMessageBoxHandler([this](const std::wstring& text, const std::wstring&, unsigned style) {
-                texts.push_back(text);
-                if (!answers.empty()) {
-                    int a = answers.front();
-                    answers.pop_front();
-                    return a;
-                }
-                return (style & vl::kMbButtonMask) == vl::kMbOk ? int(vl::kIdOk) : int(vl::kIdNo);
-            });
-    }
-    ~Boxes() { vl::SetMessageBoxHandler(previous); }
-    bool Said(const std::wstring& start) const {
-        for (const auto& t : texts)
-            if (t.rfind(start, 0) == 0)
-                return true;
-        return false;
-    }
-};
-
 struct Database {
     CW7TextStore store;
     fixtures::TextReferenceCodes refs;
     CTextDatabaseCommands commands{store, 0};
     explicit Database(const std::vector<fixtures::FixtureText>& texts,
                       std::vector<std::uint16_t> codes = {}) {
-        // The commands ask as the window makes them: through the message boxes.
-        commands.SetAsk(
-            [](const std::wstring& text, unsigned style) { return vl::ShowMessageBox(text, style); });
         auto db = fixtures::BuildMessageDatabase(texts, true, nullptr);
         std::wstring error;
         EXPECT_TRUE(store.Load(GameKind::W7Gold, db.header, db.strings, error)) << error;
@@ -76,6 +48,34 @@ struct Database {
             return {};
         std::ptrdiff_t at = g->StringOffset(code - g->first);
         return Bytes(g->Data() + at, g->Data() + at + 1 + g->Data()[at]);
+    }
+};
+
+// The asker of a database's commands and store, as the window gives them one: answers in order (OK/No when
+// the list runs out) and records the texts; no message box is shown meanwhile.
+struct Boxes {
+    std::vector<std::wstring> texts;
+    std::deque<int> answers;
+    fixtures::MessageLog shown;
+    Boxes(Database& db, std::deque<int> given = {}) : answers(std::move(given)) {
+        const vl::MessageAsk ask = [this](const std::wstring& text, unsigned style) {
+            texts.push_back(text);
+            if (!answers.empty()) {
+                int a = answers.front();
+                answers.pop_front();
+                return a;
+            }
+            return (style & vl::kMbButtonMask) == vl::kMbOk ? int(vl::kIdOk) : int(vl::kIdNo);
+        };
+        db.commands.SetAsk(ask);
+        db.store.SetAsk(ask);
+    }
+    ~Boxes() { EXPECT_TRUE(shown.texts.empty()); }
+    bool Said(const std::wstring& start) const {
+        for (const auto& t : texts)
+            if (t.rfind(start, 0) == 0)
+                return true;
+        return false;
     }
 };
 
@@ -142,7 +142,7 @@ TEST(TextDatabaseCommands, EditFlowsRefuseOrAskAsTheUserExpects) {
     };
     for (const Case& c : cases) {
         Database db(kTexts);
-        Boxes boxes(c.answers);
+        Boxes boxes(db, c.answers);
         EXPECT_EQ(c.run(db.commands), c.succeeds) << c.name;
         if (c.message) {
             ASSERT_FALSE(boxes.texts.empty()) << c.name;
@@ -152,15 +152,15 @@ TEST(TextDatabaseCommands, EditFlowsRefuseOrAskAsTheUserExpects) {
     }
     // Deleting a text's only string is the store's refusal, after the question.
     Database one(kTexts);
-    Boxes boxes({vl::kIdYes});
+    Boxes boxes(one, {vl::kIdYes});
     one.commands.DeleteString(2610, 0);
     EXPECT_TRUE(boxes.Said(L"Cannot delete the last Text String"));
 }
 
 TEST(TextDatabaseCommands, WithoutAnAskerNothingIsShownAndQuestionsChangeNothing) {
     Database db(kTexts);
+    Boxes boxes(db, {vl::kIdYes});
     db.commands.SetAsk({});
-    Boxes boxes({vl::kIdYes});
     EXPECT_EQ(db.commands.DeleteText(2610), 0);
     EXPECT_FALSE(db.commands.ModifyText(2610, L"new"));
     EXPECT_TRUE(boxes.texts.empty());
@@ -170,7 +170,7 @@ TEST(TextDatabaseCommands, WithoutAnAskerNothingIsShownAndQuestionsChangeNothing
 TEST(TextDatabaseCommands, AddsDeletesAndClearsWithTheCodesToSelect) {
     Database db(kTexts, {2601, 2602, 2610});
     // Delete String, its reference in use, Delete Text, its reference in use.
-    Boxes boxes({vl::kIdYes, vl::kIdYes, vl::kIdYes, vl::kIdYes});
+    Boxes boxes(db, {vl::kIdYes, vl::kIdYes, vl::kIdYes, vl::kIdYes});
     // A new text takes the code after the following unused one; a long text splits at a space.
     const std::wstring part(60, L'w');
     EXPECT_EQ(db.commands.AddText(2600, part + L" " + part + L" " + part), 2604);
@@ -187,7 +187,7 @@ TEST(TextDatabaseCommands, AddsDeletesAndClearsWithTheCodesToSelect) {
 TEST(TextDatabaseCommands, MovedTextsTakeTheirReferencesAlong) {
     Database db({{2600, {"A", "B"}}, {2603, {"C"}}, {2605, {"D"}}, {2700, {"E", "F"}}},
                 {2600, 2601, 2603, 2605, 2700, 2701});
-    Boxes boxes;
+    Boxes boxes(db);
     // In front of 2603: it and the texts up to the next gap move up.
     EXPECT_EQ(db.commands.MoveText(2701, 2603, true), 2603);
     EXPECT_EQ(db.Firsts(), (std::vector<std::uint16_t>{2600, 2603, 2606, 2608}));
@@ -221,7 +221,7 @@ TEST(TextDatabaseCommands, DumpHoldsTheMarkAndEveryTextAndIsWrittenWhole) {
     ASSERT_TRUE(vl::ReadWholeFile(folder + "/texts.txt", written));
     EXPECT_EQ(written, expected);
     // A folder that does not exist: reported, nothing claimed.
-    Boxes boxes;
+    Boxes boxes(db);
     EXPECT_FALSE(db.commands.DumpToFile(folder + "/missing/texts.txt"));
     EXPECT_TRUE(boxes.Said(L"The texts could not be written to"));
 }

@@ -3,6 +3,7 @@
 #include "w7/maps/TextReferenceScans.h"
 #include "app/W7TextLimits.h"
 #include "platform/MessageBox.h"
+#include "tests/fixtures/MessageLog.h"
 #include "tests/w7/maps/MemoryScenario.h"
 #include "w7/maps/UsageScans.h"
 
@@ -12,18 +13,7 @@ namespace {
 
 using fixtures::FixtureEvent;
 
-struct Answers {
-    std::vector<std::wstring> texts;
-    vl::MessageBoxHandler previous;
-    explicit Answers(int answer) {
-        previous =
-            vl::SetMessageBoxHandler([this, answer](const std::wstring& text, const std::wstring&, unsigned) {
-                texts.push_back(text);
-                return answer;
-            });
-    }
-    ~Answers() { vl::SetMessageBoxHandler(previous); }
-};
+using fixtures::Answers;
 
 void LoadTexts(CW7TextStore& store, GameKind game, const std::vector<fixtures::FixtureText>& texts) {
     auto db = fixtures::BuildMessageDatabase(texts, true, nullptr);
@@ -73,7 +63,7 @@ TEST(TextReferenceScans, DeletingAStringRenumbersEveryKindOfReference) {
     TextScanContext c{s, texts, {}};
     CW7TextReferenceUpdater updater(c);
     texts.SetReferences(&updater);
-    Answers yes(vl::kIdYes);
+    Answers yes(texts, vl::kIdYes);
     ASSERT_TRUE(texts.DeleteTextString(500, 3));
     std::vector<int> items;
     for (int i = 0; i < 6; ++i)
@@ -150,7 +140,7 @@ TEST(TextReferenceScans, EventDependentTextAddressesABlockOfCodes) {
     EXPECT_EQ(slot, 239);
     EXPECT_EQ(cell, (W7MapCellPos{2, 4, 4}));
 
-    Answers ok(vl::kIdOk);
+    Answers ok(texts, vl::kIdOk);
     ScanMapEventTextRefs(c, 2002, 2005, refs, kTextRefShift, 1);
     ASSERT_EQ(ok.texts.size(), 1u);
     EXPECT_NE(ok.texts[0].find(L"Map {01} 'Keep'"), std::wstring::npos);

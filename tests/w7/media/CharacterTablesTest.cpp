@@ -105,12 +105,13 @@ TEST(CharacterTables, CutsLongSegmentsAtTheLastSpace) {
     EXPECT_EQ(stored[0], 100);
     EXPECT_EQ(stored[101], 29);
 
-    MessageLog log;
+    fixtures::Answers told(store, vl::kIdOk);
     std::string solid(130, 'x');
     EXPECT_FALSE(EditorTextToGameBytes(std::wstring(solid.begin(), solid.end()), store, kTextEnglish, stored,
                                        strings));
-    ASSERT_EQ(log.texts.size(), 1u);
-    EXPECT_NE(log.texts[0].find(L"one of its strings would be too large"), std::wstring::npos);
+    ASSERT_EQ(told.texts.size(), 1u);
+    EXPECT_NE(told.texts[0].find(L"one of its strings would be too large"), std::wstring::npos);
+    EXPECT_EQ(told.styles[0], unsigned(vl::kMbOk | vl::kMbIconInformation));
     EXPECT_TRUE(stored.empty());
 }
 

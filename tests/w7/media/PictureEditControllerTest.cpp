@@ -8,6 +8,7 @@
 #include "app/GameData.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
+#include "tests/fixtures/MessageLog.h"
 #include "tests/fixtures/OpenGameStore.h"
 
 #include <gtest/gtest.h>
@@ -23,15 +24,16 @@ using fixtures::DemoGame;
 struct PictureGame {
     std::unique_ptr<CGameData> data;
     std::vector<std::wstring> messages;
-    vl::MessageBoxHandler previous;
+    fixtures::MessageLog boxes;
 
+    // The store tells the game's messages; no message box is shown meanwhile.
     PictureGame(const std::string& name, DemoGame kind) : data(fixtures::OpenDemoGameStore(name, kind)) {
-        previous = vl::SetMessageBoxHandler([this](const std::wstring& text, const std::wstring&, unsigned) {
+        data->SetAsk([this](const std::wstring& text, unsigned) {
             messages.push_back(text);
             return int(vl::kIdOk);
         });
     }
-    ~PictureGame() { vl::SetMessageBoxHandler(previous); }
+    ~PictureGame() { EXPECT_TRUE(boxes.texts.empty()); }
 
     std::unique_ptr<CPictureEditController> Edit(int picture) {
         auto edit = std::make_unique<CPictureEditController>(*data);

@@ -3,25 +3,13 @@
 #include "w7/media/TextDatabase.h"
 #include "app/W7TextStore.h"
 #include "platform/MessageBox.h"
+#include "tests/fixtures/MessageLog.h"
 #include "tests/fixtures/W7TextFixtures.h"
 #include "w7/media/CharacterTables.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Answering {
-    std::vector<std::wstring> texts;
-    vl::MessageBoxHandler previous;
-    explicit Answering(int answer = vl::kIdOk) {
-        previous =
-            vl::SetMessageBoxHandler([this, answer](const std::wstring& text, const std::wstring&, unsigned) {
-                texts.push_back(text);
-                return answer;
-            });
-    }
-    ~Answering() { vl::SetMessageBoxHandler(previous); }
-};
 
 class TextDatabaseTest : public ::testing::TestWithParam<GameKind> {
 protected:
@@ -74,22 +62,24 @@ TEST_P(TextDatabaseTest, SetGameTextReplacesOneString) {
     EXPECT_EQ(store.FindTextBlock(1600)->count, 4);
     EXPECT_TRUE(store.IsDirty());
 
-    Answering answers;
+    fixtures::Answers answers(store, vl::kIdOk);
     EXPECT_FALSE(SetGameText(store, kTextEnglish, 1601, L"one{^^^}two"));
     ASSERT_EQ(answers.texts.size(), 1u);
     EXPECT_NE(answers.texts[0].find(L"only single Text String"), std::wstring::npos);
+    EXPECT_EQ(answers.styles[0], unsigned(vl::kMbOk | vl::kMbIconWarning));
     EXPECT_FALSE(SetGameText(store, kTextEnglish, 1650, L"nowhere"));
 }
 
 TEST_P(TextDatabaseTest, IndexEntryLimitsOfEachGame) {
     int maximum = GetParam() == GameKind::W7Gold ? 2001 : 1962;
-    Answering answers;
+    fixtures::Answers answers(store, vl::kIdOk);
     EXPECT_TRUE(CheckTextIndexEntryCount(store, maximum, true));
     EXPECT_FALSE(CheckTextIndexEntryCount(store, maximum + 1, false));
     EXPECT_TRUE(answers.texts.empty());
     EXPECT_FALSE(CheckTextIndexEntryCount(store, maximum + 3, true));
     ASSERT_EQ(answers.texts.size(), 1u);
     EXPECT_NE(answers.texts[0].find(L"Surplus \nMessage Headers:\t3"), std::wstring::npos);
+    EXPECT_EQ(answers.styles[0], unsigned(vl::kMbOk | vl::kMbIconWarning));
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, TextDatabaseTest, ::testing::Values(GameKind::W7Dos, GameKind::W7Gold));

@@ -30,7 +30,10 @@ protected:
     static constexpr std::size_t kK1 = kS + 11 + 100, kK2 = kS + 31 + 120, kK3 = kS + 77 + 150;
 
     void SetUp() override {
-        SetUpGame(kGameW7Dos, [this](W7ProgramGame& game) { game.report = &report; });
+        SetUpGame(kGameW7Dos, [this](W7ProgramGame& game) {
+            game.report = &report;
+            game.ask = told.Asker();
+        });
         missile =
             &AddStep(kPatchOnW7Dos, L"\\vpops.ovr", kMissileWeaponsSearchSize, kMissileWeaponsTemplateSize,
                      {5, 9, 10, 22, 23, 40, 41}, {8, 12, 13, 22, 23, 28, 29, 35, 36}, 0xC2);
@@ -71,16 +74,19 @@ protected:
     }
 
     std::vector<ProgramFileReport> report;
+    fixtures::AskLog told;
     Step *missile = nullptr, *display = nullptr, *calls = nullptr;
     Bytes pops, font;
 };
 
 TEST_F(CombatDisplay, AsksForMissileWeaponsFirstAndKeepsItsOwnName) {
-    MessageLog messages;
+    MessageLog boxes;
     EXPECT_EQ(ApplyPatch(31, kPatchFlagQuery), kPatchCanApply) << "a query asks nothing";
     EXPECT_EQ(ApplyPatch(31, kPatchFlagApply), kPatchPatchError);
-    ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_NE(messages.texts[0].find(GetPatchName(9)), std::wstring::npos);
+    ASSERT_EQ(told.texts.size(), 1u);
+    EXPECT_NE(told.texts[0].find(GetPatchName(9)), std::wstring::npos);
+    EXPECT_EQ(told.styles[0], unsigned(vl::kMbIconInformation));
+    EXPECT_TRUE(boxes.texts.empty());
     EXPECT_EQ(fixtures::ReadFile(path("vpops.ovr")), pops);
     EXPECT_EQ(fixtures::ReadFile(path("vbfont0.vga")), font);
 

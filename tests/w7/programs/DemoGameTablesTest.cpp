@@ -7,6 +7,7 @@
 #include "app/DataFileReport.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "tests/fixtures/MessageLog.h"
 #include "tests/fixtures/OpenGameStore.h"
 
 #include <gtest/gtest.h>
@@ -32,16 +33,13 @@ TEST(DemoGameTables, EveryRuleTableIsReadFromTheDemoPrograms) {
          {fixtures::DemoGame::W6, fixtures::DemoGame::W7Dos, fixtures::DemoGame::W7Gold}) {
         const std::string name = "demo_all_tables_" + std::to_string(int(game));
         const std::string folder = fixtures::WriteDemoGame(fixtures::MakeTempFolder(name), game);
-        auto data = fixtures::OpenGameProfile(name, folder);
-        std::vector<std::wstring> messages;
-        auto previous =
-            vl::SetMessageBoxHandler([&](const std::wstring& text, const std::wstring&, unsigned) {
-                messages.push_back(text);
-                return int(vl::kIdOk);
-            });
+        fixtures::MessageLog boxes;
+        fixtures::AskLog told;
+        auto data = fixtures::OpenGameProfile(name, folder, told.Asker());
         TakeDataFileReports();
         EXPECT_TRUE(ConnectGamePrograms(*data));
-        vl::SetMessageBoxHandler(previous);
+        EXPECT_TRUE(boxes.texts.empty());
+        const std::vector<std::wstring>& messages = told.texts;
         ASSERT_NE(data->GetGameTables(), nullptr);
         EXPECT_EQ(data->GetGameTables()->unreadTables, 0u)
             << int(game) << ": "

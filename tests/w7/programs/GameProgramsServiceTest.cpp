@@ -8,6 +8,7 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/MessageLog.h"
 #include "tests/fixtures/W7Fixtures.h"
 #include "tests/fixtures/W7ProgramFixtures.h"
 
@@ -42,13 +43,12 @@ protected:
 TEST_F(GameProgramsService, TheStoreOwnsTheTablesAndAnswersThroughThePatcher) {
     EXPECT_EQ(data->GetGameTables(), nullptr);
     EXPECT_FALSE(data->IsPatchApplied(12));
-    std::vector<std::wstring> shown;
-    auto previous = vl::SetMessageBoxHandler([&](const std::wstring& text, const std::wstring&, unsigned) {
-        shown.push_back(text);
-        return int(vl::kIdOk);
-    });
+    fixtures::MessageLog boxes;
+    fixtures::AskLog told;
+    data->SetAsk(told.Asker());
     ASSERT_TRUE(ConnectGamePrograms(*data));
-    vl::SetMessageBoxHandler(previous);
+    EXPECT_TRUE(boxes.texts.empty());
+    const std::vector<std::wstring>& shown = told.texts;
     ASSERT_NE(data->GetGameTables(), nullptr);
     EXPECT_EQ(data->GetGameTables()->Game().kind, kGameW7Dos);
     EXPECT_EQ(data->GetGameTables()->Game().exeName, L"\\ds.exe");

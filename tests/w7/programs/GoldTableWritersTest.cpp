@@ -4,6 +4,7 @@
 #include "platform/ByteOrder.h"
 #include "platform/MessageBox.h"
 #include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/MessageLog.h"
 #include "tests/fixtures/W7ProgramFixtures.h"
 #include "tests/w7/programs/X86Machine.h"
 
@@ -160,18 +161,18 @@ TEST(GoldTableWriters, TooManyStartingSpellPicksAreRefusedWithTheCapacityMessage
     t.classStartSpells.fill(1); // 14 x (35 + 4 x 8) bytes do not fit where the game's cases were
     ExecutableMap map;
     ASSERT_TRUE(map.Read(gold.image));
-    std::vector<std::wstring> messages;
-    vl::MessageBoxHandler previous =
-        vl::SetMessageBoxHandler([&](const std::wstring& text, const std::wstring&, unsigned) {
-            messages.push_back(text);
-            return vl::kIdOk;
-        });
+    fixtures::MessageLog boxes;
+    fixtures::AskLog told;
+    W7ProgramGame game = t.Game();
+    game.ask = told.Asker();
+    t.SetGame(game);
     Bytes saved = gold.image;
     EXPECT_FALSE(t.SaveGoldManaAndSpells(saved, map));
-    vl::SetMessageBoxHandler(previous);
     EXPECT_EQ(saved, gold.image);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find(L"starting spell picks"), std::wstring::npos);
+    ASSERT_EQ(told.texts.size(), 1u);
+    EXPECT_NE(told.texts[0].find(L"starting spell picks"), std::wstring::npos);
+    EXPECT_EQ(told.styles[0], unsigned(vl::kMbOk | vl::kMbIconError));
+    EXPECT_TRUE(boxes.texts.empty());
 }
 
 // An executable whose dice code was converted earlier: the routine with its marker and the tables behind.

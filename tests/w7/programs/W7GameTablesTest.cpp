@@ -8,6 +8,7 @@
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/W7ProgramFixtures.h"
 
+#include "tests/fixtures/MessageLog.h"
 #include "tests/w7/programs/GameTablesSupport.h"
 
 #include <gtest/gtest.h>
@@ -152,16 +153,18 @@ TEST(W7GameTablesCodecs, TooManyStartingSpellPicksAreRefusedWithTheMessage) {
         t.SetClassStartSpells(c, 0x01010101);
         t.SetClassManaRegeneration(c, {1, 9, 1, 9, 1, 9});
     }
-    std::wstring shown;
-    auto previous = vl::SetMessageBoxHandler([&](const std::wstring& text, const std::wstring&, unsigned) {
-        shown = text;
-        return int(vl::kIdOk);
-    });
+    fixtures::MessageLog boxes;
+    fixtures::AskLog told;
+    W7ProgramGame game = t.Game();
+    game.ask = told.Asker();
+    t.SetGame(game);
     const Bytes before = file;
     EXPECT_EQ(t.SaveManaAndSpells(file, 1), 0);
-    vl::SetMessageBoxHandler(previous);
     EXPECT_EQ(file, before);
-    EXPECT_EQ(shown.rfind(L"Too many starting spell picks", 0), 0u);
+    ASSERT_EQ(told.texts.size(), 1u);
+    EXPECT_EQ(told.texts[0].rfind(L"Too many starting spell picks", 0), 0u);
+    EXPECT_EQ(told.styles[0], unsigned(vl::kMbOk | vl::kMbIconError));
+    EXPECT_TRUE(boxes.texts.empty());
 }
 
 class TableFolder : public ::testing::Test {

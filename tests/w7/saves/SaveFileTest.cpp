@@ -1,10 +1,12 @@
 #include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/MessageLog.h"
 #include "tests/fixtures/W7SaveFixtures.h"
 #include "w7/saves/W6SaveFile.h"
 #include "w7/saves/W7SaveFile.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/ByteOrder.h"
+#include "platform/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -491,3 +493,23 @@ TEST(GameMemory, RefusesCountsAndPointersOutsideTheImage) {
 }
 
 } // namespace
+
+// A file that cannot be read is told to the save's asker, unless its reports are off; no box is shown.
+TEST(SaveFile, AnUnreadableFileIsToldToTheAskerUnlessReportsAreOff) {
+    const std::string folder = fixtures::MakeTempFolder("w7_saves_unreadable");
+    const std::wstring missing = std::filesystem::path(folder + "/missing.sav").wstring();
+    fixtures::MessageLog boxes;
+    fixtures::AskLog told;
+    CW7SaveFile save;
+    save.SetAsk(told.Asker());
+    EXPECT_FALSE(save.Load(missing));
+    ASSERT_EQ(told.texts.size(), 1u);
+    EXPECT_EQ(told.texts[0].rfind(L"Failed to get length of the file '" + missing + L"'", 0), 0u)
+        << vl::WideToUtf8(told.texts[0]);
+    EXPECT_EQ(told.styles[0], unsigned(vl::kMbIconError));
+    save.SetReportErrors(false);
+    EXPECT_FALSE(save.Load(missing));
+    EXPECT_EQ(told.texts.size(), 1u);
+    EXPECT_FALSE(save.GetLastError().empty());
+    EXPECT_TRUE(boxes.texts.empty());
+}

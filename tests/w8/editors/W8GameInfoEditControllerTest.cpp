@@ -31,7 +31,7 @@ struct InfoGame {
 
 TEST(W8GameInfoEditController, ValuesStayWithinTheirLimitsAndLandAtTheirPlace) {
     InfoGame g("w8-gameinfo-values");
-    CW8GameInfoEditController edit;
+    CW8GameInfoEditController edit{vl::MessageAsk()};
     for (int t = 0; t < kW8GameInfoTableCount; ++t)
         EXPECT_TRUE(edit.Has(W8GameInfo(t))) << t;
     // Limits in pairs: at the limit passes, one past fails.
@@ -71,7 +71,7 @@ TEST(W8GameInfoEditController, ValuesStayWithinTheirLimitsAndLandAtTheirPlace) {
 
 TEST(W8GameInfoEditController, ResistanceModifiersAreConstantsOrFifthsOfAttributes) {
     InfoGame g("w8-gameinfo-resists");
-    CW8GameInfoEditController edit;
+    CW8GameInfoEditController edit{vl::MessageAsk()};
     EXPECT_EQ(edit.GetResistance(0, 1).value, 1002);
     EXPECT_TRUE(edit.GetResistance(0, 1).IsAttribute());
     EXPECT_FALSE((W8ResistanceModifier{2, 1000}).IsAttribute()) << "1000 is a constant";
@@ -88,7 +88,7 @@ TEST(W8GameInfoEditController, ResistanceModifiersAreConstantsOrFifthsOfAttribut
 
 TEST(W8GameInfoEditController, TheClassPageListsOnlySkillsWithClassRows) {
     InfoGame g("w8-gameinfo-skills");
-    CW8GameInfoEditController edit;
+    CW8GameInfoEditController edit{vl::MessageAsk()};
     ASSERT_TRUE(edit.SetSkillField(37, W8SkillField::Group, 1));
     ASSERT_TRUE(edit.SetSkillField(5, W8SkillField::Group, 1));
     const std::vector<int> group = edit.ClassPageSkills(1);
@@ -105,7 +105,7 @@ TEST(W8GameInfoEditController, AMissingOrWronglySizedTableIsAbsentAndOnlyChanged
     shorter.pop_back();
     fixtures::WriteFile(g.folder + "/Data/racesattrs.vldat", shorter);
     fixtures::MessageLog boxes;
-    CW8GameInfoEditController edit;
+    CW8GameInfoEditController edit{vl::MessageAsk()};
     EXPECT_FALSE(edit.Has(W8GameInfo::RaceAttributes));
     EXPECT_FALSE(edit.SetRaceAttribute(0, 0, 50));
     EXPECT_EQ(edit.GetRaceAttribute(0, 0), 0);

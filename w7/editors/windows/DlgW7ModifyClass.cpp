@@ -343,18 +343,17 @@ void CDlgW7ModifyClass::ShowExperience() {
 }
 
 void CDlgW7ModifyClass::ShowMagic() {
-    const auto& magic = m_pEdit->GetLevelUpMagic();
-    SetDlgItemTextStr(this, kIdcMagicLevel,
-                      magic[0] == 0 ? LoadResString(kIdsNever) : std::to_wstring(magic[0]));
-    SetDlgItemTextStr(this, kIdcMagicSkill1, m_pText->GetSkillName(magic[3]));
-    SetDlgItemTextStr(this, kIdcMagicSkill2, m_pText->GetSkillName(magic[4]));
-    for (auto [id, value] : {std::pair{kIdcMagicInterval, magic[7] - 1},
-                             {kIdcMagicSchool1, int(magic[1])},
-                             {kIdcMagicSchool2, int(magic[2])}})
+    const int level = m_pEdit->GetMagicLevel();
+    SetDlgItemTextStr(this, kIdcMagicLevel, level == 0 ? LoadResString(kIdsNever) : std::to_wstring(level));
+    SetDlgItemTextStr(this, kIdcMagicSkill1, m_pText->GetSkillName(m_pEdit->GetMagicSkill(0)));
+    SetDlgItemTextStr(this, kIdcMagicSkill2, m_pText->GetSkillName(m_pEdit->GetMagicSkill(1)));
+    for (auto [id, value] : {std::pair{kIdcMagicInterval, m_pEdit->GetMagicInterval() - 1},
+                             {kIdcMagicSchool1, m_pEdit->GetMagicSchool(0)},
+                             {kIdcMagicSchool2, m_pEdit->GetMagicSchool(1)}})
         if (auto* choice = dynamic_cast<wxChoice*>(FindWindow(id)))
             choice->SetSelection(value >= 0 && value < int(choice->GetCount()) ? value : wxNOT_FOUND);
-    for (auto [id, value] :
-         {std::pair{kIdcMagicAttribute1, int(magic[5])}, {kIdcMagicAttribute2, int(magic[6])}})
+    for (auto [id, value] : {std::pair{kIdcMagicAttribute1, m_pEdit->GetMagicAttribute(0)},
+                             {kIdcMagicAttribute2, m_pEdit->GetMagicAttribute(1)}})
         if (auto* choice = dynamic_cast<wxChoice*>(FindWindow(id)))
             choice->SetSelection(FindComboItemByData(this, id, value));
     const bool editable = m_pEdit->CanEditLevelUpMagic();
@@ -363,7 +362,7 @@ void CDlgW7ModifyClass::ShowMagic() {
     for (int id : {kIdcMagic1Label, kIdcMagicInterval, kIdcMagicSchool1, kIdcMagicSkill1, kIdcMagic2Label,
                    kIdcMagicSchool2, kIdcMagicSkill2, kIdcMagicAttributesLabel, kIdcMagicAttribute1,
                    kIdcMagicAttribute2})
-        EnableDlgItem(this, id, editable && magic[0] != 0);
+        EnableDlgItem(this, id, editable && level != 0);
 }
 
 bool CDlgW7ModifyClass::OnInitDialog() {
@@ -587,7 +586,7 @@ bool CDlgW7ModifyClass::OnCommand(int id, int code) {
         return true;
     }
     case kIdcEditMagicLevel: {
-        int level = m_pEdit->GetLevelUpMagic()[0];
+        int level = m_pEdit->GetMagicLevel();
         if (m_pickers.number(this, level, 0, 20)) {
             m_pEdit->SetMagicLevel(level);
             ShowMagic();

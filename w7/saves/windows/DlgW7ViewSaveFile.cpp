@@ -22,6 +22,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/windows/Bitmaps.h"
+#include "platform/windows/WxMessageBox.h"
 #include "ui/TextFormatters.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -373,7 +374,12 @@ CDlgW7ViewSaveFile::CDlgW7ViewSaveFile(wxWindow* parent)
     mW6 = m_pData && m_pData->IsW6();
     const int language = m_pData ? m_pData->GetGameLanguage() : 0;
     mSession = std::make_unique<saves::SaveViewerSession>(
-        [] { return CreateSaveFileForLoadedGame(); },
+        [] {
+            std::unique_ptr<CW6W7SaveFileBase> save = CreateSaveFileForLoadedGame();
+            if (save)
+                save->SetAsk(vl::BoxAsk());
+            return save;
+        },
         [language](const std::string& name) { return FormatRecordName(name, language); });
     mTemplateTitle = LoadResString(kIdsCaption);
     SetTitle(mTemplateTitle);

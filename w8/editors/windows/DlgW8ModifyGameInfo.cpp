@@ -10,6 +10,7 @@
 #include "media/StiImage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "platform/windows/WxMessageBox.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageHolder.h"
@@ -781,7 +782,7 @@ void CDlgW8ModifyGameInfo::ShowPage(Page page) {
 }
 
 void CDlgW8ModifyGameInfo::CreateControls() {
-    m_pEdit = std::make_unique<CW8GameInfoEditController>();
+    m_pEdit = std::make_unique<CW8GameInfoEditController>(vl::BoxAsk());
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_pTabs = new wxNotebook(this, kIdcTabs);
     m_pPages[kPageRaces] = new CGameInfoRaces(m_pTabs, *this);

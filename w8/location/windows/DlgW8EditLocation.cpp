@@ -220,7 +220,7 @@ CDlgW8EditLocation::CDlgW8EditLocation(wxWindow* parent, int location, int tab, 
     : CDlgResizing(kIdd, kDialogName, parent), W8LocationDocument(MakeModel()), mRequestedLocation(location),
       mRequestedTab(tab), mRequestedEntity(entity) {
     Model().Settings() = W8LocationEditorSettings::Read();
-    Model().SetAsk([](const std::wstring& text, unsigned style) { return vl::ShowMessageBox(text, style); });
+    Model().SetAsk(vl::BoxAsk());
     if (mRequestedLocation < 0) {
         mRememberLocation = true;
         int last = 0;

@@ -12,6 +12,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "platform/windows/WxMessageBox.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListHelpers.h"
@@ -160,7 +161,7 @@ CDlgW8NPCRPC::CDlgW8NPCRPC(wxWindow* parent, CDlgW8EditNPC& editor, int highligh
         m_pSkills[c] = new CExtListCtrl(this, kIdcSkills0 + c, true, false);
         m_pSkills[c]->InsertColumn(0, L"");
         m_pSkills[c]->InsertColumn(1, L"", wxALIGN_RIGHT);
-        FillSkillListByCategory(*m_pSkills[c], text, c, GetSkillsAttrsData());
+        FillSkillListByCategory(*m_pSkills[c], text, c, GetSkillsAttrsData(vl::BoxAsk()));
         m_pSkills[c]->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED,
                            [this, c](wxDataViewEvent&) { EditSkill(m_pSkills[c]); });
         addList(text.GetSkillGroupName(c) + L":", m_pSkills[c]);

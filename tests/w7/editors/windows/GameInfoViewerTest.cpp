@@ -16,6 +16,7 @@
 #include "w7/programs/W7GameTables.h"
 
 #include <gtest/gtest.h>
+#include <wx/choice.h>
 #include <wx/display.h>
 
 #include <chrono>
@@ -211,6 +212,30 @@ TEST(GameInfoViewer, ModifyClassReachesTheStoreOnOkAndRefreshesTheClassRow) {
         EXPECT_EQ(g.Data().GetClassExperience(1, 2), 300);
         EXPECT_EQ(classes->GetItemText(classes->FindItemByData(1), 3), L"")
             << "the class row shows the change";
+    });
+}
+
+// The level-up magic of a class shows as the program's table holds it: level, first school and its skill.
+TEST(GameInfoViewer, TheClassDialogShowsTheStoredLevelUpMagic) {
+    ItemEditorGame g("modify-class-magic", fixtures::DemoGame::W7Dos);
+    W7GameTables& stored = *g.Data().GetGameTables();
+    ASSERT_NE(stored.hasClassLevelUpMagic, 0);
+    // Rows of 14 bytes, one per class: the level, two schools, their skills, two attributes, the interval.
+    for (auto [row, value] : {std::pair{0, 5}, {1, 2}, {3, 29}, {7, 3}})
+        stored.classLevelUpMagic[std::size_t(14 * row + 4)] = std::uint8_t(value);
+    CDlgW7ModifyClass dialog(4);
+    dialog.SetSources(g.game.data.get(), &g.game.text);
+    fixtures::RunModal(dialog, [&]() {
+        EXPECT_EQ(fixtures::TextOf(&dialog, CDlgW7ModifyClass::kIdcMagicLevel), L"5");
+        EXPECT_EQ(fixtures::TextOf(&dialog, CDlgW7ModifyClass::kIdcMagicSkill1),
+                  g.game.text.GetSkillName(29));
+        auto* school = dynamic_cast<wxChoice*>(dialog.FindWindow(CDlgW7ModifyClass::kIdcMagicSchool1));
+        ASSERT_NE(school, nullptr);
+        EXPECT_EQ(school->GetSelection(), 2);
+        auto* interval = dynamic_cast<wxChoice*>(dialog.FindWindow(CDlgW7ModifyClass::kIdcMagicInterval));
+        ASSERT_NE(interval, nullptr);
+        EXPECT_EQ(interval->GetSelection(), 2);
+        fixtures::Click(&dialog, vl::kIdcCancel);
     });
 }
 

@@ -356,7 +356,7 @@ TEST(ScriptCommandDialog, ShowsTheControlsOfTheTypeAndStoresWhatTheUserChose) {
 // In German the headings, labels, choices and the slot label the command form gives are German.
 TEST(ScriptCommandDialog, InGermanItsTextsAreGerman) {
     CLanguageManager german;
-    ASSERT_TRUE(german.SetLanguage(1031));
+    ASSERT_TRUE(german.SetLanguage(1031, {}));
     ItemEditorGame g("script-command-dialog-german", fixtures::DemoGame::W7Dos);
     using C = ScriptControl;
     RunCommandDialog(

@@ -2,6 +2,7 @@
 // A demo game opened for the item editor tests: the store with its game programs connected, the
 // vocabulary, and the helpers that read and write stored item records.
 
+#include "platform/windows/WxMessageBox.h"
 #include "tests/browsers/windows/OpenDemoGame.h"
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "tests/w7/editors/ItemRecords.h"
@@ -20,6 +21,9 @@ struct ItemEditorGame : ItemRecords {
     ItemEditorGame(const std::string& name, fixtures::DemoGame kind)
         : game(name, kind, std::make_shared<dialog_tests::NumberedTexts>()) {
         store = game.data.get();
+        // Connected as the main window connects the store: it and its game programs tell through the
+        // message box.
+        game.data->SetAsk(vl::BoxAsk());
         EXPECT_TRUE(ConnectGamePrograms(*game.data));
         InstallW7PickerSources(*game.data);
     }

@@ -180,7 +180,7 @@ TEST(DlgW8ParamsGenerateMaze, SaveAndLoadThroughTheFileDialogs) {
 // The dialog's texts come from the string table: in German every group, option, button and choice is German.
 TEST(DlgW8ParamsGenerateMaze, InGermanItsTextsAreGerman) {
     CLanguageManager german;
-    ASSERT_TRUE(german.SetLanguage(1031));
+    ASSERT_TRUE(german.SetLanguage(1031, {}));
     CW8LocationMazeGen gen;
     Prepare(gen);
     MessageBoxScript boxes;
