@@ -361,6 +361,31 @@ wxWindow* CDlgW8EditLocation::GetPageView(int tab) {
 }
 
 wxSize CDlgW8EditLocation::MeasurePages() {
+    // The measure holds while what it depends on stays: the texts, the font and the pages registered.
+    struct Measure {
+        std::uint64_t texts = 0;
+        wxString font;
+        double scale = 0;
+        std::uint32_t tabs = 0;
+        wxSize size;
+    };
+    static std::optional<Measure> kept;
+    Measure now;
+    now.texts = CStringTable::Current().Generation();
+    now.font = GetFont().GetNativeFontInfoDesc();
+    now.scale = GetContentScaleFactor();
+    for (const TabInfo& info : kTabs)
+        if (PageMakers()[std::size_t(info.tab)])
+            now.tabs |= 1u << info.tab;
+    if (kept && kept->texts == now.texts && kept->font == now.font && kept->scale == now.scale &&
+        kept->tabs == now.tabs)
+        return kept->size;
+    now.size = MeasurePagesNow();
+    kept = now;
+    return now.size;
+}
+
+wxSize CDlgW8EditLocation::MeasurePagesNow() {
     wxSize widest(0, 0);
     auto* bench = new wxPanel(this, wxID_ANY);
     bench->Hide();

@@ -239,8 +239,10 @@ private:
     void OnRenderNotify(int code, const void* data, int value);
     void CreatePages();
     // The size the pages of the tabs after the General tab need, measured on pages made for the purpose
-    // and thrown away, so the tabs are as wide as the widest page whichever page is built first.
+    // and thrown away, so the tabs are as wide as the widest page whichever page is built first. The
+    // measure is kept for the next window while the texts and the font stay.
     wxSize MeasurePages();
+    wxSize MeasurePagesNow();
     void ConnectSelectionSync(W8LocationPageController* page);
     void OnTabChanged();
     void OnArrowDown(int control);

@@ -1,6 +1,7 @@
 #include "app/AppObjects.h"
 #include "app/EntityKinds.h"
 #include "app/GameData.h"
+#include "app/StringTable.h"
 #include "render/RenderWindow.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/LayoutCheck.h"
@@ -130,6 +131,29 @@ TEST_F(EntityPagesWindow, APageFirstShownByUndoOrRedoShowsTheReplayedRows) {
         EXPECT_EQ(fixtures::TextOf(page, CDlgW8LocationBase::kIdcCount), std::to_wstring(expected));
         Close();
     }
+}
+
+// The tabs are as wide as the widest page needs before any page but the first is shown: a window opened
+// again is as wide as the first, and one opened after the texts changed follows them (a far longer label
+// of the camera routes page's check box widens the tabs).
+TEST_F(EntityPagesWindow, TheTabsFollowTheWidestPageAtEveryOpening) {
+    using D = CDlgW8EditLocation;
+    const auto tabsWidth = [&] {
+        Open(0, 0);
+        auto* tabs = fixtures::FindControl<wxNotebook>(window, D::kIdcTabs);
+        const int width = tabs ? tabs->GetMinSize().x : 0;
+        Close();
+        return width;
+    };
+    const int first = tabsWidth();
+    EXPECT_GT(first, 330) << "the camera routes page needs more than the least width";
+    EXPECT_EQ(tabsWidth(), first);
+    const std::wstring label = LoadResString(13632);
+    CStringTable::Current().Parse("13632\t" + std::string(160, 'W') + "\n");
+    const int longer = tabsWidth();
+    CStringTable::Current().Parse("13632\t" + std::string(label.begin(), label.end()) + "\n");
+    EXPECT_GT(longer, first);
+    EXPECT_EQ(tabsWidth(), first);
 }
 
 // Saving from the General tab writes the change of a page never shown and keeps what other pages never
