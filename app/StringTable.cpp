@@ -39,6 +39,7 @@ std::wstring Unescape(std::string_view text) {
 } // namespace
 
 std::size_t CStringTable::Parse(std::string_view utf8) {
+    ++mGeneration;
     std::size_t count = 0;
     while (!utf8.empty()) {
         std::size_t end = utf8.find('\n');

@@ -19,13 +19,20 @@ public:
     std::size_t Parse(std::string_view utf8);
     // The entry, or null when it does not exist.
     const std::wstring* Find(unsigned id) const;
-    void Clear() { mEntries.clear(); }
+    void Clear() {
+        mEntries.clear();
+        ++mGeneration;
+    }
+    // Changes whenever the entries may have changed (a language loaded), so what was measured on the
+    // texts can tell it is out of date.
+    std::uint64_t Generation() const { return mGeneration; }
 
     // The compiled-in English table, loaded on first use.
     static CStringTable& Current();
 
 private:
     std::unordered_map<unsigned, std::wstring> mEntries;
+    std::uint64_t mGeneration = 0;
 };
 
 std::wstring LoadResString(unsigned id);

@@ -69,21 +69,27 @@ W8LocationPageController* W8LocationDocument::GetPage(int tab) const {
 void W8LocationDocument::NotifyPageOfType(int sourceKind, int targetKind,
                                           const std::set<std::int32_t>* changed, int extra, int changeCode) {
     RunBusy([&] {
-        if (W8LocationPageController* page = PageOfKind(targetKind))
+        if (W8LocationPageController* page = PreparedPageOfKind(targetKind))
             page->OnRelatedEntitiesChanged(sourceKind, changed, extra, changeCode);
     });
 }
 
 void W8LocationDocument::NotifyTerrainFaces(const W8TerrainFacesNotice& notice) {
     RunBusy([&] {
-        if (W8LocationPageController* page = PageOfKind(kW8KindPhysicalWalls))
+        if (W8LocationPageController* page = PreparedPageOfKind(kW8KindPhysicalWalls))
             page->OnTerrainFacesChanged(notice);
     });
 }
 
 void W8LocationDocument::NotifyObjectFromTerrain(const W8LocationObject& object, int textureLocation) {
-    if (W8LocationPageController* page = PageOfKind(kW8KindDynamicObject))
+    if (W8LocationPageController* page = PreparedPageOfKind(kW8KindDynamicObject))
         page->OnObjectFromTerrain(object, textureLocation);
+}
+
+W8LocationPageController* W8LocationDocument::PreparedPageOfKind(int kind) {
+    const int tab = GetPageIndexForKind(kind);
+    PreparePage(tab);
+    return GetPage(tab);
 }
 
 int W8LocationDocument::ShowMessage(const std::wstring& text, unsigned style) {

@@ -99,8 +99,14 @@ protected:
     virtual void RunBusy(const std::function<void()>& work) { work(); }
     // The history or the modified state changed: a step was done, undone or redone, or a change marked.
     virtual void OnHistoryChanged() {}
+    // A notice is about to reach the page of a tab, which may ask the user through its window: a window
+    // whose pages are built when first shown builds that one now.
+    virtual void PreparePage(int tab) { (void)tab; }
 
 private:
+    // The page a notice goes to, made ready for it.
+    W8LocationPageController* PreparedPageOfKind(int kind);
+
     std::unique_ptr<W8LocationEditorModel> mModel;
     std::array<W8LocationPageController*, kTabCount> mPages{};
 };

@@ -239,6 +239,11 @@ public:
     ILocationEditor& Editor() { return mEditor; }
     // Called by the view whenever the rows changed, so it can fill its list again.
     void SetRowsListener(std::function<void()> listener) { mRowsChanged = std::move(listener); }
+    // Tells the view to show the rows again (a page's other lists changed, or the view is new).
+    void NotifyRowsChanged() {
+        if (mRowsChanged)
+            mRowsChanged();
+    }
 
     // The check of an entity's name (ValidateEntityName): a refused name's message is shown.
     bool CheckEntityName(const std::string& name, int foundIndex, int ownIndex, int kind);
@@ -410,11 +415,6 @@ protected:
     int CopiedLocation() const;
 
     void SetRows(std::vector<W8PageRow> rows);
-    // Tells the view to show the rows again (a page's other lists changed).
-    void NotifyRowsChanged() {
-        if (mRowsChanged)
-            mRowsChanged();
-    }
     // Replaces one row's cells and image (its data stays).
     void SetRow(int row, W8PageRow value);
     // Takes a row out or puts one in at a place, leaving the others as they are (a large list is not

@@ -495,8 +495,8 @@ TEST_F(MainWindowTest, W8LocationEditorsSkyTabOpensTheFirmamentDialog) {
     CDlgW8EditLocation* editor = OpenWindowsOf<CDlgW8EditLocation>().front();
     editor->ShowTab(14);
     PumpEvents(50);
-    auto* tabs = fixtures::FindControl<wxNotebook>(editor, CDlgW8EditLocation::kIdcTabs);
-    auto* sky = dynamic_cast<CDlgW8LocationSky*>(tabs->GetCurrentPage());
+    ASSERT_EQ(editor->GetCurrentTab(), 14);
+    auto* sky = dynamic_cast<CDlgW8LocationSky*>(editor->GetPageView(14));
     ASSERT_NE(sky, nullptr) << "the Sky tab has its page";
     bool opened = false;
     auto script = fixtures::WhenModal<CDlgW8ModifyFirmamentModel>([&](CDlgW8ModifyFirmamentModel& dialog) {

@@ -293,6 +293,7 @@ void CDlgW8EditLocation::OnTabChanged() {
     mGeneral->SetVisible(current == 0);
     if (current == 0)
         mGeneral->UpdateContents();
+    GetPageView(current);
     for (int tab = 1; tab < kTabCount; ++tab)
         if (W8LocationPageController* page = mPages[std::size_t(tab)].controller.get()) {
             page->SetVisible(tab == current);
@@ -321,14 +322,18 @@ void CDlgW8EditLocation::CreatePages() {
         const W8LocationPageMaker& maker = PageMakers()[std::size_t(info.tab)];
         if (!maker)
             continue;
-        W8LocationPageParts parts = maker(*this, mTabs, info.tab == mRequestedTab ? mRequestedEntity : -1);
-        if (!parts.controller || !parts.view)
+        W8LocationPageParts parts = maker(*this, info.tab == mRequestedTab ? mRequestedEntity : -1);
+        if (!parts.controller || !parts.makeView)
             continue;
         ConnectSelectionSync(parts.controller.get());
-        mTabs->AddPage(parts.view, info.titleKind ? GetEntityKindName(EntityKind(info.titleKind), true)
-                                                  : LoadResString(info.titleString));
+        // The tab's page holds the page's window once the tab is first shown (GetPageView).
+        auto* host = new wxPanel(mTabs, wxID_ANY);
+        host->SetSizer(new wxBoxSizer(wxVERTICAL));
+        mTabs->AddPage(host, info.titleKind ? GetEntityKindName(EntityKind(info.titleKind), true)
+                                            : LoadResString(info.titleString));
         mShownTabs.push_back(info.tab);
         SetPage(info.tab, parts.controller.get());
+        mPageHosts[std::size_t(info.tab)] = host;
         mPages[std::size_t(info.tab)] = std::move(parts);
     }
     mTabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
@@ -338,6 +343,65 @@ void CDlgW8EditLocation::CreatePages() {
         // panel, the gizmo and Floor act on that page's entities (the General page has none).
         CurrentPage()->RequestSelectionSync();
     });
+}
+
+wxWindow* CDlgW8EditLocation::GetPageView(int tab) {
+    if (tab <= 0 || tab >= kTabCount)
+        return nullptr;
+    W8LocationPageParts& parts = mPages[std::size_t(tab)];
+    wxWindow* host = mPageHosts[std::size_t(tab)];
+    if (parts.view || !parts.controller || !host)
+        return parts.view;
+    parts.view = parts.makeView(host);
+    host->GetSizer()->Add(parts.view, 1, wxEXPAND);
+    host->Layout();
+    // Rows the page holds already (an undo or redo replayed to it while it had no window) show now.
+    parts.controller->NotifyRowsChanged();
+    return parts.view;
+}
+
+wxSize CDlgW8EditLocation::MeasurePages() {
+    // The measure holds while what it depends on stays: the texts, the font and the pages registered.
+    struct Measure {
+        std::uint64_t texts = 0;
+        wxString font;
+        double scale = 0;
+        std::uint32_t tabs = 0;
+        wxSize size;
+    };
+    static std::optional<Measure> kept;
+    Measure now;
+    now.texts = CStringTable::Current().Generation();
+    now.font = GetFont().GetNativeFontInfoDesc();
+    now.scale = GetContentScaleFactor();
+    for (const TabInfo& info : kTabs)
+        if (PageMakers()[std::size_t(info.tab)])
+            now.tabs |= 1u << info.tab;
+    if (kept && kept->texts == now.texts && kept->font == now.font && kept->scale == now.scale &&
+        kept->tabs == now.tabs)
+        return kept->size;
+    now.size = MeasurePagesNow();
+    kept = now;
+    return now.size;
+}
+
+wxSize CDlgW8EditLocation::MeasurePagesNow() {
+    wxSize widest(0, 0);
+    auto* bench = new wxPanel(this, wxID_ANY);
+    bench->Hide();
+    std::vector<std::unique_ptr<W8LocationPageController>> rules;
+    for (const TabInfo& info : kTabs)
+        if (const W8LocationPageMaker& maker = PageMakers()[std::size_t(info.tab)]) {
+            W8LocationPageParts parts = maker(*this, -1);
+            if (!parts.controller || !parts.makeView)
+                continue;
+            if (const wxWindow* view = parts.makeView(bench))
+                widest.IncTo(view->GetBestSize());
+            rules.push_back(std::move(parts.controller));
+        }
+    // The windows go before the rules they show.
+    bench->Destroy();
+    return widest;
 }
 
 int CDlgW8EditLocation::GetLayerBuildCount(int kind) const {
@@ -377,8 +441,9 @@ void CDlgW8EditLocation::CreateControls() {
     mLog = new CExtListCtrl(general, kIdcGeneralLog);
     auto* generalSizer = new wxBoxSizer(wxVERTICAL);
     if (const W8LocationPageMaker& maker = PageMakers()[0]) {
-        W8LocationPageParts parts = maker(*this, general, -1);
-        if (parts.controller && parts.view) {
+        W8LocationPageParts parts = maker(*this, -1);
+        if (parts.controller && parts.makeView) {
+            parts.view = parts.makeView(general);
             generalSizer->Add(parts.view, 1, wxEXPAND);
             mGeneral = std::move(parts.controller);
             SetPage(0, mGeneral.get());
@@ -391,12 +456,15 @@ void CDlgW8EditLocation::CreateControls() {
     generalSizer->Add(mLog, 0, wxEXPAND | wxALL, 4);
     general->SetSizer(generalSizer);
     mTabs->AddPage(general, LoadResStringPart(kIdsGeneralTab, 0));
-    CreatePages();
     // As wide as the widest page needs (a fixed width cut labels and buttons), at least 330 x 360. The
-    // row of tabs scrolls, so its length does not count.
-    wxSize pages(330, 0);
-    for (std::size_t page = 0; page < mTabs->GetPageCount(); ++page)
-        pages.IncTo(mTabs->GetPage(page)->GetBestSize());
+    // row of tabs scrolls, so its length does not count. Measured before any page's own window is
+    // built: a page window made for measuring may hook itself to the location's model while it lives.
+    wxSize pages = MeasurePages();
+    CreatePages();
+    // The page the window opens at is there before the window shows, as the window's own controls are.
+    GetPageView(mRequestedTab);
+    pages.IncTo(wxSize(330, 0));
+    pages.IncTo(general->GetBestSize());
     mTabs->SetMinSize(wxSize(std::max(330, mTabs->CalcSizeFromPage(pages).x), 360));
     middle->Add(mTabs, 0, wxEXPAND | wxRIGHT, 6);
     auto* view = new wxBoxSizer(wxVERTICAL);

@@ -32,14 +32,17 @@ class W8ResourceReads;
 
 class CDlgW8EditLocation;
 
-// A page of a tab: its rules, and the window that shows them (a child of the tab control).
+// A page of a tab: its rules, made with the window, and the window that shows them, made by makeView
+// (over the rules, a child of parent) once the tab is first shown: a page's controls are most of the cost
+// of opening the editor, and most pages are never looked at.
 struct W8LocationPageParts {
     std::unique_ptr<W8LocationPageController> controller;
+    std::function<wxWindow*(wxWindow* parent)> makeView;
     wxWindow* view = nullptr;
 };
 // Makes the page of a tab; entity is the one to select after the first fill, or -1.
 using W8LocationPageMaker =
-    std::function<W8LocationPageParts(CDlgW8EditLocation& editor, wxWindow* tabs, std::int32_t entity)>;
+    std::function<W8LocationPageParts(CDlgW8EditLocation& editor, std::int32_t entity)>;
 // The pages live in libraries above the window: each registers its tab once, before windows open.
 void RegisterW8LocationPage(int tab, W8LocationPageMaker maker);
 
@@ -142,6 +145,9 @@ public:
     // Shows a tab (the General tab when that one has no page); the tab shown.
     void ShowTab(int tab);
     int GetCurrentTab() const;
+    // The window of a tab's page, its controls built now when the tab was not shown yet; null for the
+    // General tab and for a tab without a page.
+    wxWindow* GetPageView(int tab);
     // The commands a menu button offers, as the popup is built: id, text, checked, enabled (0 = separator).
     struct MenuEntry {
         int id = 0;
@@ -190,6 +196,7 @@ protected:
     void OnDestroy() override;
     void RunBusy(const std::function<void()>& work) override;
     void OnHistoryChanged() override { UpdateUndoButtons(); }
+    void PreparePage(int tab) override { GetPageView(tab); }
 
 public:
     bool Layout() override;
@@ -231,6 +238,11 @@ private:
     void RunBuildCommand(int id);
     void OnRenderNotify(int code, const void* data, int value);
     void CreatePages();
+    // The size the pages of the tabs after the General tab need, measured on pages made for the purpose
+    // and thrown away, so the tabs are as wide as the widest page whichever page is built first. The
+    // measure is kept for the next window while the texts and the font stay.
+    wxSize MeasurePages();
+    wxSize MeasurePagesNow();
     void ConnectSelectionSync(W8LocationPageController* page);
     void OnTabChanged();
     void OnArrowDown(int control);
@@ -268,6 +280,8 @@ private:
     std::unique_ptr<CRenderWindow> mRender;
     std::unique_ptr<W8LocationPageController> mGeneral;
     std::array<W8LocationPageParts, kTabCount> mPages;
+    // The tab control's page of each tab, which holds the page's window once it is built.
+    std::array<wxWindow*, kTabCount> mPageHosts{};
     // The tab of each page of the tab control, in its order.
     std::vector<int> mShownTabs;
     std::uint64_t mBuilt = 0;
@@ -282,6 +296,18 @@ private:
     std::int32_t mSphereLight = -1;
     std::int32_t mShapeTrigger = -1;
 };
+
+// The parts of a page whose window is a View over the rules given.
+template <class View, class Controller>
+W8LocationPageParts MakeW8LocationPageParts(CDlgW8EditLocation& editor, std::unique_ptr<Controller> rules) {
+    W8LocationPageParts parts;
+    Controller& page = *rules;
+    parts.makeView = [&editor, &page](wxWindow* parent) -> wxWindow* {
+        return new View(parent, editor, page);
+    };
+    parts.controller = std::move(rules);
+    return parts;
+}
 
 // Runs the editor modally at a location, a tab and an entity of it.
 void RunW8LocationEditorModal(int location, wxWindow* parent, int tab, std::int32_t entity);

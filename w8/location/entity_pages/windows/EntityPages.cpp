@@ -27,23 +27,16 @@ namespace {
 
 // A page of a tab: the controller and its view over it.
 template <class Controller, class View> W8LocationPageMaker MakePage() {
-    return [](CDlgW8EditLocation& editor, wxWindow* tabs, std::int32_t entity) {
-        W8LocationPageParts parts;
-        auto page = std::make_unique<Controller>(editor, entity);
-        parts.view = new View(tabs, editor, *page);
-        parts.controller = std::move(page);
-        return parts;
+    return [](CDlgW8EditLocation& editor, std::int32_t entity) {
+        return MakeW8LocationPageParts<View>(editor, std::make_unique<Controller>(editor, entity));
     };
 }
 
 // The objects page of a kind: one class serves dynamic objects and halos.
 template <int Kind> W8LocationPageMaker MakeObjectsPage() {
-    return [](CDlgW8EditLocation& editor, wxWindow* tabs, std::int32_t entity) {
-        W8LocationPageParts parts;
-        auto page = std::make_unique<W8LocationObjectsPage>(editor, Kind, entity);
-        parts.view = new CDlgW8LocationObjects(tabs, editor, *page);
-        parts.controller = std::move(page);
-        return parts;
+    return [](CDlgW8EditLocation& editor, std::int32_t entity) {
+        return MakeW8LocationPageParts<CDlgW8LocationObjects>(
+            editor, std::make_unique<W8LocationObjectsPage>(editor, Kind, entity));
     };
 }
 

@@ -8,12 +8,8 @@ void RegisterW8TerrainPages() {
     if (registered)
         return;
     registered = true;
-    RegisterW8LocationPage(MeshesPageController::kTab,
-                           [](CDlgW8EditLocation& editor, wxWindow* tabs, std::int32_t entity) {
-                               W8LocationPageParts parts;
-                               auto page = std::make_unique<MeshesPageController>(editor, entity);
-                               parts.view = new CDlgW8LocationMeshes(tabs, editor, *page);
-                               parts.controller = std::move(page);
-                               return parts;
-                           });
+    RegisterW8LocationPage(MeshesPageController::kTab, [](CDlgW8EditLocation& editor, std::int32_t entity) {
+        return MakeW8LocationPageParts<CDlgW8LocationMeshes>(
+            editor, std::make_unique<MeshesPageController>(editor, entity));
+    });
 }

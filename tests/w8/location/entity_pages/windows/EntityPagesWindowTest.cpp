@@ -1,6 +1,7 @@
 #include "app/AppObjects.h"
 #include "app/EntityKinds.h"
 #include "app/GameData.h"
+#include "app/StringTable.h"
 #include "render/RenderWindow.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/windows/LayoutCheck.h"
@@ -13,6 +14,7 @@
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/levels/W8LevelWPT.h"
+#include "w8/location/entity_pages/W8LocationItemsPage.h"
 #include "w8/location/entity_pages/windows/DlgW8CreateLocationCameraPoints.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationAutomapLayers.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationCameras.h"
@@ -96,6 +98,91 @@ TEST_F(EntityPagesWindow, LightsPageEditsThroughItsDialogAndUndoes) {
     PumpEvents(50);
     EXPECT_EQ(ListNames(list), (std::vector<std::wstring>{L"lamp1", L"flicker", L"Sun"}));
     EXPECT_EQ(fixtures::TextOf(page, CDlgW8LocationBase::kIdcCount), L"3");
+}
+
+// A tab's controls are built when it is first shown; its rules are there from the start. An item added
+// through the items page's rules while its tab was never shown, then undone (and redone from the General
+// tab): the step's page, shown by the undo, lists what the history left.
+TEST_F(EntityPagesWindow, APageFirstShownByUndoOrRedoShowsTheReplayedRows) {
+    using D = CDlgW8EditLocation;
+    const int tab = D::GetPageIndexForKind(kEntityItem);
+    for (const bool redo : {false, true}) {
+        Open(0, 0);
+        auto* tabs = fixtures::FindControl<wxNotebook>(window, D::kIdcTabs);
+        ASSERT_NE(tabs, nullptr);
+        auto* items = dynamic_cast<W8LocationItemsPage*>(window->GetPage(tab));
+        ASSERT_NE(items, nullptr);
+        const int before = window->GetSTS().ItemCount();
+        ASSERT_GE(items->AddItem(W8LocationItemsPage::BlankRecord()), 0);
+        ASSERT_EQ(window->GetSTS().ItemCount(), before + 1);
+        EXPECT_TRUE(tabs->GetPage(std::size_t(tab))->GetChildren().empty()) << "the tab was never shown";
+        window->RunCommand(D::kIdcUndo);
+        if (redo) {
+            window->ShowTab(0);
+            window->RunCommand(D::kIdcRedo);
+        }
+        PumpEvents(50);
+        const int expected = before + (redo ? 1 : 0);
+        EXPECT_EQ(window->GetSTS().ItemCount(), expected);
+        EXPECT_EQ(window->GetCurrentTab(), tab);
+        auto* page = Shown<CDlgW8LocationItems>();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->GetList()->GetItemCount(), expected) << (redo ? "redo" : "undo");
+        EXPECT_EQ(fixtures::TextOf(page, CDlgW8LocationBase::kIdcCount), std::to_wstring(expected));
+        Close();
+    }
+}
+
+// The tabs are as wide as the widest page needs before any page but the first is shown: a window opened
+// again is as wide as the first, and one opened after the texts changed follows them (a far longer label
+// of the camera routes page's check box widens the tabs).
+TEST_F(EntityPagesWindow, TheTabsFollowTheWidestPageAtEveryOpening) {
+    using D = CDlgW8EditLocation;
+    const auto tabsWidth = [&] {
+        Open(0, 0);
+        auto* tabs = fixtures::FindControl<wxNotebook>(window, D::kIdcTabs);
+        const int width = tabs ? tabs->GetMinSize().x : 0;
+        Close();
+        return width;
+    };
+    const int first = tabsWidth();
+    EXPECT_GT(first, 330) << "the camera routes page needs more than the least width";
+    EXPECT_EQ(tabsWidth(), first);
+    const std::wstring label = LoadResString(13632);
+    CStringTable::Current().Parse("13632\t" + std::string(160, 'W') + "\n");
+    const int longer = tabsWidth();
+    CStringTable::Current().Parse("13632\t" + std::string(label.begin(), label.end()) + "\n");
+    EXPECT_GT(longer, first);
+    EXPECT_EQ(tabsWidth(), first);
+}
+
+// Saving from the General tab writes the change of a page never shown and keeps what other pages never
+// shown hold: the window opened again lists both.
+TEST_F(EntityPagesWindow, SaveWithoutVisitingAPageKeepsItsData) {
+    using D = CDlgW8EditLocation;
+    const int itemsTab = D::GetPageIndexForKind(kEntityItem);
+    Open(0, 0);
+    const int before = window->GetSTS().ItemCount();
+    auto* items = dynamic_cast<W8LocationItemsPage*>(window->GetPage(itemsTab));
+    ASSERT_NE(items, nullptr);
+    ASSERT_GE(items->AddItem(W8LocationItemsPage::BlankRecord()), 0);
+    {
+        MessageBoxScript boxes({vl::kIdYes});
+        window->RunCommand(D::kCmdApply);
+    }
+    EXPECT_FALSE(window->Model().IsModified());
+    EXPECT_EQ(window->GetCurrentTab(), 0) << "no page was shown";
+    Close();
+
+    Open(0, itemsTab);
+    auto* page = Shown<CDlgW8LocationItems>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetList()->GetItemCount(), before + 1);
+    window->ShowTab(13);
+    PumpEvents(50);
+    auto* lights = Shown<CDlgW8LocationLights>();
+    ASSERT_NE(lights, nullptr);
+    EXPECT_EQ(ListNames(lights->GetList()), (std::vector<std::wstring>{L"lamp1", L"flicker", L"Sun"}));
 }
 
 TEST_F(EntityPagesWindow, TheLightMenuGoesToTheEntitiesThatSwitchTheLight) {

@@ -32,8 +32,7 @@ protected:
     }
     Page* OpenTerrain() {
         Open(0, MeshesPageController::kTab);
-        auto* tabs = fixtures::FindControl<wxNotebook>(window, CDlgW8EditLocation::kIdcTabs);
-        return tabs ? dynamic_cast<Page*>(tabs->GetCurrentPage()) : nullptr;
+        return Shown<Page>();
     }
     void SelectRow(CExtListCtrl* list, int row) {
         list->UnselectAll();
