@@ -78,10 +78,6 @@ std::string LowerAscii(std::string s) {
     return s;
 }
 
-vl::Vec3 Rotated(vl::Vec3 v, const vl::Matrix& m) {
-    return vl::Vec3TransformNormal(v, m);
-}
-
 // The placeholder shown for an empty mesh: the program's simple box at scale 2 at the mesh's position.
 bool BuildPlaceholderMesh(vl::Vec3 position, W83DMesh& mesh, std::vector<W8Material>& materials) {
     return BuildProxyMesh(47, GetEntityModelScale(47), position, mesh, materials);
@@ -100,7 +96,7 @@ CRenderWindow::CRenderWindow(W83DRenderSurface& s, int w, int h, bool gl) : mSur
     nearDistance = 0.1f;
     fieldOfView = kPi / 4;
     culling = true;
-    InitCamera(true);
+    mCamera.Init(true);
     mStyle.outline = PlainMaterial(1, 1, 1);
     const W83DSettings& settings = GetW83DSettings();
     mStyle.highlight.diffuse =
@@ -127,7 +123,8 @@ void CRenderWindow::DetachSurface() {
     ResetScene();
     ReleaseDevice();
     mMouseCaptured = false;
-    mRightDrag = mMoveDrag = mRotateDrag = mScaleDrag = mRectangleActive = false;
+    mCamera.EndLook();
+    mMoveDrag = mRotateDrag = mScaleDrag = mRectangleActive = false;
     static W83DInertSurface detached;
     mSurface = &detached;
 }
@@ -216,8 +213,8 @@ void CRenderWindow::ResetScene() {
 bool CRenderWindow::BeginFrame() {
     mSurface->MakeCurrent();
     mFrameDrawn = true;
-    if (mRightDrag && mSurface->TakeRightButtonUp()) {
-        mRightDrag = false;
+    if (mCamera.IsLooking() && mSurface->TakeRightButtonUp()) {
+        mCamera.EndLook();
         EndCapture();
     }
     if (!CheckDevice())
@@ -501,19 +498,11 @@ void CRenderWindow::SetVertexColorMode(bool on) {
 
 // ---- camera ----
 
-void CRenderWindow::InitCamera(bool resetPosition) {
-    mRight = {1, 0, 0};
-    direction = {0, 0, 1};
-    up = {0, 1, 0};
-    if (resetPosition)
-        eye = {0, 0, 0};
-}
-
 void CRenderWindow::ResetCamera(bool resetPosition, bool redraw) {
     sceneRotation = {};
     if (flags & kFlagReset) {
-        InitCamera(resetPosition);
-        mRightDrag = false;
+        mCamera.Init(resetPosition);
+        mCamera.EndLook();
         EndCapture();
         fieldOfView = kPi / 4;
     }
@@ -536,17 +525,14 @@ void CRenderWindow::SetCameraPosition(float x, float y, float z) {
 void CRenderWindow::SetCameraOrientation(vl::Vec3 dir, vl::Vec3 upVector, vl::Vec3 rightVector) {
     if (!device)
         return;
-    direction = std::fabs(vl::Vec3Length(dir) - 1.0f) > 0.0001f ? vl::Vec3{0, 0, 1} : dir;
-    up = upVector;
-    mRight = rightVector;
+    mCamera.SetOrientation(dir, upVector, rightVector);
     RedrawWhenDrawn();
 }
 
 void CRenderWindow::LookAtPoint(float x, float y, float z, float itemRadius) {
     if (!device)
         return;
-    const float distance = (itemRadius == 0 ? 4.0f : 3.0f * itemRadius) + nearDistance;
-    eye = vl::Vec3{x, y, z} - direction * distance;
+    mCamera.LookAt({x, y, z}, itemRadius);
     RedrawWhenDrawn();
 }
 
@@ -594,26 +580,7 @@ int CRenderWindow::TurnTowardsItem(int index, int layer) {
     std::vector<W83DRenderItem>* items = GetLayerItems(layer);
     if (!device || !items || index < 0 || index >= int(items->size()))
         return 0;
-    const vl::Vec3 d = vl::Vec3Normalize(direction);
-    const vl::Vec3 t = vl::Vec3Normalize((*items)[std::size_t(index)].center);
-    vl::Vec3 axis;
-    float angle = 0;
-    AxisAngleBetweenVectors(d, t, axis, angle);
-    if (vl::Vec3LengthSq(axis) > 0) {
-        RotateVectorAxisAngle(axis, angle, direction);
-        RotateVectorAxisAngle(axis, angle, up);
-    }
-    direction = vl::Vec3Normalize(direction);
-    up = vl::Vec3Normalize(up);
-    mRight = vl::Vec3Normalize(vl::Vec3Cross(up, direction));
-    const vl::Vec3 level = vl::Vec3Normalize({direction.z, 0, -direction.x});
-    AxisAngleBetweenVectors(mRight, level, axis, angle);
-    if (vl::Vec3LengthSq(axis) > 0) {
-        RotateVectorAxisAngle(axis, angle, mRight);
-        RotateVectorAxisAngle(axis, angle, up);
-    }
-    mRight = vl::Vec3Normalize(mRight);
-    up = vl::Vec3Normalize(vl::Vec3Cross(direction, mRight));
+    mCamera.TurnTowards((*items)[std::size_t(index)].center);
     Render();
     return 1;
 }
@@ -626,41 +593,12 @@ void CRenderWindow::RotateScene(float dx, float dy, float dz) {
 }
 
 void CRenderWindow::UpdateCameraMotion() {
-    if (mRightDrag) {
-        const int dx = mCursorX - mLastCursorX, dy = mCursorY - mLastCursorY;
-        if (dx != 0) {
-            const vl::Matrix m = vl::MatrixRotationAxis({0, 1, 0}, float(dx) / 3.0f * kPi / 180.0f);
-            direction = Rotated(direction, m);
-            mRight = Rotated(mRight, m);
-            up = Rotated(up, m);
-            mRight.y = 0;
-            mRight = vl::Vec3Normalize(mRight);
-        }
-        if (dy != 0) {
-            const vl::Matrix m = vl::MatrixRotationAxis(mRight, float(dy) / 3.0f * kPi / 180.0f);
-            direction = Rotated(direction, m);
-            mRight = Rotated(mRight, m);
-            up = Rotated(up, m);
-        }
-    }
+    if (mCamera.IsLooking())
+        mCamera.Turn(mCursorX - mLastCursorX, mCursorY - mLastCursorY);
     mLastCursorX = mCursorX;
     mLastCursorY = mCursorY;
-    if (!mKeyboardMotion)
-        return;
-    const float step = mCameraSpeed * (mSurface->IsKeyDown(W83DKeys::kShift) ? 5.0f : 1.0f);
-    auto held = [&](int a, int b) { return mSurface->IsKeyDown(a) || mSurface->IsKeyDown(b); };
-    if (held(W83DKeys::kUp, 'W'))
-        eye += direction * step;
-    if (held(W83DKeys::kDown, 'S'))
-        eye -= direction * step;
-    if (held(W83DKeys::kLeft, 'A'))
-        eye -= mRight * step;
-    if (held(W83DKeys::kRight, 'D'))
-        eye += mRight * step;
-    if (held(W83DKeys::kHome, 'E'))
-        eye.y += step;
-    if (held(W83DKeys::kEnd, 'Q'))
-        eye.y -= step;
+    if (mKeyboardMotion)
+        mCamera.MoveByKeys([this](int key) { return mSurface->IsKeyDown(key); });
 }
 
 // ---- toggles and modes ----
@@ -709,7 +647,7 @@ void CRenderWindow::SetTerrainRenderMode(int operation) {
 }
 
 void CRenderWindow::EditCameraSpeed() {
-    mSurface->EditNumber(1253, mCameraSpeed, 0.0001f, 100.0f);
+    mSurface->EditNumber(1253, mCamera.Speed(), 0.0001f, 100.0f);
 }
 
 void CRenderWindow::EditNearClip() {
@@ -925,30 +863,15 @@ void CRenderWindow::NotifyGizmoMode(int mode) {
 
 // ---- keys and mouse ----
 
-bool CRenderWindow::IsNumpadKey(int key, bool extended) {
-    if (extended)
-        return false;
-    return key == 0x0C || (key >= 0x21 && key <= 0x28) || key == 0x2D || (key >= 0x60 && key <= 0x69) ||
-           key == 0x6B || key == 0x6D;
-}
-
-bool CRenderWindow::IsNavigationKey(int key, bool extended) {
-    return extended && key >= 0x21 && key <= 0x24;
-}
-
-bool CRenderWindow::IsCameraKey(int key) {
-    return key == W83DKeys::kShift || (key >= W83DKeys::kEnd && key <= W83DKeys::kDown);
-}
-
 void CRenderWindow::OnKeyDown(int key, bool extended, bool ctrl) {
     const void* argument = reinterpret_cast<const void*>(std::intptr_t(key));
     if (ctrl) {
-        if (IsNumpadKey(key, extended))
+        if (W83DCameraControl::IsNumpadKey(key, extended))
             Notify(15, argument, 1);
-        else if (IsNavigationKey(key, extended))
+        else if (W83DCameraControl::IsNavigationKey(key, extended))
             Notify(16, argument, 1);
     } else if (flags & kFlagKeyboard) {
-        if (IsCameraKey(key))
+        if (W83DCameraControl::IsCameraKey(key))
             OnCameraKey();
         else if (key == W83DKeys::kDelete)
             Notify(0, nullptr, 0);
@@ -957,11 +880,11 @@ void CRenderWindow::OnKeyDown(int key, bool extended, bool ctrl) {
 
 void CRenderWindow::OnKeyUp(int key, bool extended, bool ctrl) {
     const void* argument = reinterpret_cast<const void*>(std::intptr_t(key));
-    if (IsNumpadKey(key, extended))
+    if (W83DCameraControl::IsNumpadKey(key, extended))
         Notify(15, argument, 0);
-    else if (IsNavigationKey(key, extended))
+    else if (W83DCameraControl::IsNavigationKey(key, extended))
         Notify(16, argument, 0);
-    if (!ctrl && (flags & kFlagKeyboard) && IsCameraKey(key))
+    if (!ctrl && (flags & kFlagKeyboard) && W83DCameraControl::IsCameraKey(key))
         OnCameraKey();
 }
 
@@ -1047,14 +970,8 @@ void CRenderWindow::OnChar(wchar_t c) {
 }
 
 void CRenderWindow::OnMouseWheel(int delta, bool shift) {
-    // High-resolution wheels send parts of a notch; they add up to whole notches.
-    mWheelRest += delta;
-    const int notches = mWheelRest / 120;
-    mWheelRest -= notches * 120;
-    if (notches == 0)
-        return;
-    eye += direction * (mCameraSpeed * 10.0f * float(notches) * (shift ? 5.0f : 1.0f));
-    Render();
+    if (mCamera.Wheel(delta, shift))
+        Render();
 }
 
 void CRenderWindow::OnCameraKey() {
@@ -1123,17 +1040,17 @@ void CRenderWindow::OnRButtonDown(int x, int y) {
     if (!(flags & kFlagRightDrag))
         return;
     BeginCapture();
-    mRightDrag = true;
+    mCamera.BeginLook();
 }
 
 void CRenderWindow::OnRButtonUp() {
-    mRightDrag = false;
+    mCamera.EndLook();
     EndCapture();
 }
 
 void CRenderWindow::OnMouseMove(int x, int y) {
     CursorTo(x, y);
-    if (mRightDrag) {
+    if (mCamera.IsLooking()) {
         if ((x != mLastCursorX || y != mLastCursorY) && !mTimerRunning)
             Render();
     } else if (mMoveDrag) {
@@ -1150,7 +1067,7 @@ void CRenderWindow::OnMouseMove(int x, int y) {
 
 void CRenderWindow::OnCaptureLost() {
     mMouseCaptured = false;
-    mRightDrag = false;
+    mCamera.EndLook();
     EndMoveDrag();
     EndRotateDrag();
     EndScaleDrag();
@@ -1179,7 +1096,7 @@ void CRenderWindow::BeginCapture() {
 }
 
 void CRenderWindow::EndCapture() {
-    if (!mMouseCaptured || mRightDrag || mMoveDrag || mRotateDrag || mScaleDrag || mRectangleActive)
+    if (!mMouseCaptured || mCamera.IsLooking() || mMoveDrag || mRotateDrag || mScaleDrag || mRectangleActive)
         return;
     mSurface->ReleaseMouse();
     mMouseCaptured = false;

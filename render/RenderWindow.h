@@ -1,10 +1,11 @@
 #pragma once
-// The 3D view of the W8 editors without its window: layers of render items, the camera and its key and
-// mouse bindings, the frame gate and the animation clock, culling and the queue of transparent items,
-// building items from meshes and materials, selection, gizmo drags and the owner callback. It draws
-// through virtual operations a back end supplies (CRenderWindowDX issues Direct3D-style device calls)
-// and reaches its window only through a W83DRenderSurface.
+// The 3D view of the W8 editors without its window: layers of render items, the camera (moved by keys
+// and the mouse through a W83DCameraControl), the frame gate and the animation clock, culling and the queue
+// of transparent items, building items from meshes and materials, selection, gizmo drags and the owner
+// callback. It draws through virtual operations a back end supplies (CRenderWindowDX issues Direct3D-style
+// device calls) and reaches its window only through a W83DRenderSurface.
 
+#include "render/W83DCameraControl.h"
 #include "render/W83DModelMarks.h"
 #include "render/W83DRenderSurface.h"
 #include "render/W83DScene.h"
@@ -22,12 +23,6 @@ class W8AnimationDescriptor;
 class W83DMesh;
 class W83DTextureManager;
 class W8Material;
-
-// Virtual-key numbers the bindings use.
-namespace W83DKeys {
-inline constexpr int kShift = 0x10, kPageUp = 0x21, kPageDown = 0x22, kEnd = 0x23, kHome = 0x24, kLeft = 0x25,
-                     kUp = 0x26, kRight = 0x27, kDown = 0x28, kDelete = 0x2E;
-}
 
 // How a path node's sprite looks.
 struct W83DPointMark {
@@ -148,7 +143,6 @@ public:
     void OrientHalo(W83DRenderItem& item) const;
 
     // ---- camera ----
-    void InitCamera(bool resetPosition);
     void ResetCamera(bool resetPosition, bool redraw);
     void SetCameraPosition(float x, float y, float z);
     void SetCameraOrientation(vl::Vec3 dir, vl::Vec3 upVector, vl::Vec3 rightVector);
@@ -177,9 +171,6 @@ public:
     void NotifyGizmoMode(int mode);
 
     // ---- input, as the window layer hands it over ----
-    static bool IsNumpadKey(int key, bool extended);
-    static bool IsNavigationKey(int key, bool extended);
-    static bool IsCameraKey(int key);
     void OnKeyDown(int key, bool extended, bool ctrl);
     void OnKeyUp(int key, bool extended, bool ctrl);
     void OnChar(wchar_t c);
@@ -308,9 +299,9 @@ public:
     W83DColor BackgroundFill() const {
         return {mStyle.backgroundRed, mStyle.backgroundGreen, mStyle.backgroundBlue, 1};
     }
-    float CameraSpeed() const { return mCameraSpeed; }
-    vl::Vec3 CameraRight() const { return mRight; }
-    void SetCameraRight(vl::Vec3 right) { mRight = right; }
+    // The camera and how keys and the mouse move it.
+    W83DCameraControl& Camera() { return mCamera; }
+    const W83DCameraControl& Camera() const { return mCamera; }
     // Whether a frame was drawn since the window was made.
     bool FrameDrawn() const { return mFrameDrawn; }
     // The animation clock: the milliseconds the current frame advances by, and the last tick seen.
@@ -319,7 +310,6 @@ public:
     bool IsAnimatingFrame() const { return mAnimateNow; }
     // Draws one frame whose animations advance by the given milliseconds, as a timer frame does.
     void RenderAnimationStep(std::uint32_t elapsed);
-    bool IsLookDragging() const { return mRightDrag; }
     bool IsMoveDragging() const { return mMoveDrag; }
     bool IsRectangleActive() const { return mRectangleActive; }
     // The spheres at the corners of the one selected face (see BuildVertexMarkers).
@@ -413,7 +403,6 @@ private:
     std::vector<W83DLightMark> mLightMarks;
     bool mShowParticleBoxes = false;
     float mMarkRadius = 1;
-    int mWheelRest = 0;
     int mCursorX = 0, mCursorY = 0;
 
     W83DRenderSurface* mSurface;
@@ -426,11 +415,9 @@ private:
     DrawStyle mStyle;
     std::uint32_t mTimerInterval = 60, mLastTick = 0, mElapsed = kMaxElapsed;
     bool mTimerRunning = false;
-    vl::Vec3 mRight{1, 0, 0};
     bool mAnimateNow = false, mOutlineThroughOthers = true, mHighlightSelected = false, mFrameDrawn = false;
     int mLastCursorX = 0, mLastCursorY = 0;
-    bool mRightDrag = false, mMouseCaptured = false, mKeyboardMotion = false;
-    float mCameraSpeed = 0.5f;
+    bool mMouseCaptured = false, mKeyboardMotion = false;
     int mRectStartX = 0, mRectStartY = 0;
     bool mRectangleActive = false;
     vl::Vec3 mDragReference;
@@ -452,4 +439,5 @@ private:
     std::uint32_t mTerrainColourOp = 4;
     int mFillMode = 3; // the device's fill mode as the window last set it
     std::vector<W83DRenderItem*> mQueue;
+    W83DCameraControl mCamera{*this};
 };

@@ -505,7 +505,7 @@ TEST(RenderWindow, CameraKeysWheelAndModes) {
     f.surface.editAnswer = true;
     f.surface.editTo = 2;
     w.OnChar(L'c');
-    EXPECT_FLOAT_EQ(w.CameraSpeed(), 2);
+    EXPECT_FLOAT_EQ(w.Camera().Speed(), 2);
     f.surface.editAnswer = false;
     w.RunMenuCommand(CRenderWindow::kCmdFarClip);
     EXPECT_FLOAT_EQ(w.farDistance, 2000);
@@ -585,7 +585,7 @@ TEST(RenderWindow, FocusResetAndTurn) {
     EXPECT_EQ(w.FocusOnItem(0, 25, false), 1);
     EXPECT_NEAR(w.direction.x, 1, 1e-4);
     EXPECT_NEAR(w.up.y, 1, 1e-4);
-    EXPECT_NEAR(w.CameraRight().z, -1, 1e-4);
+    EXPECT_NEAR(w.Camera().Right().z, -1, 1e-4);
     EXPECT_EQ(w.eye, vl::Vec3{});
 
     w.SetCameraOrientation({0, 0, 2}, {0, 1, 0}, {1, 0, 0});
@@ -645,7 +645,7 @@ TEST(RenderWindow, CaptureAndSelectionRectangle) {
     EXPECT_NEAR(w.direction.x, 1, 1e-4);
     f.surface.rightUpWaiting = true;
     w.Render(); // the frame gate finds the waiting release
-    EXPECT_FALSE(w.IsLookDragging());
+    EXPECT_FALSE(w.Camera().IsLooking());
     EXPECT_EQ(f.surface.captures, 0);
 }
 
@@ -711,7 +711,7 @@ TEST(RenderWindow, GizmoDragsReportToTheOwner) {
     w.eye = {0, 10, 0};
     w.direction = {0, -1, 0};
     w.up = {0, 0, 1};
-    w.SetCameraRight({1, 0, 0});
+    w.Camera().SetRight({1, 0, 0});
     w.Render();
     f.calls.clear();
     w.OnMouseMove(pixel(1), 100);
