@@ -124,7 +124,7 @@ void CRenderWindow::DetachSurface() {
     ReleaseDevice();
     mMouseCaptured = false;
     mCamera.EndLook();
-    mMoveDrag = mRotateDrag = mScaleDrag = mRectangleActive = false;
+    mSelection.Cancel();
     static W83DInertSurface detached;
     mSurface = &detached;
 }
@@ -469,8 +469,9 @@ void CRenderWindow::DrawHighlights() {
     for (std::int32_t index : selectedItems)
         if (index >= 0 && index < int(selected->size()))
             DrawSelectionHighlight((*selected)[std::size_t(index)], true, mStyle.outline);
-    if (mSecondaryItem >= 0 && mSecondaryItem < int(selected->size()))
-        DrawSelectionHighlight((*selected)[std::size_t(mSecondaryItem)], false, mStyle.secondary);
+    const int secondary = mSelection.SecondaryItem();
+    if (secondary >= 0 && secondary < int(selected->size()))
+        DrawSelectionHighlight((*selected)[std::size_t(secondary)], false, mStyle.secondary);
     if (sky)
         SetSkyView(false);
 }
@@ -995,41 +996,25 @@ void CRenderWindow::OnLButtonDown(int x, int y) {
     CursorTo(x, y);
     if (!(flags & kFlagSelect))
         return;
-    if ((flags & kFlagGizmo) && IsLayerVisible(selectedLayer) && !selectedItems.empty() && gizmos.mode != 0 &&
-        PickGizmoAxis({float(x), float(y)})) {
+    if (mSelection.PressOnGizmo({float(x), float(y)})) {
         Render();
-        if (gizmos.mode == W83DGizmos::kRotateLocal || gizmos.mode == W83DGizmos::kRotateWorld)
-            BeginRotateDrag();
-        else if (gizmos.mode == W83DGizmos::kScaleLocal)
-            BeginScaleDrag();
-        else
-            BeginMoveDrag();
+        BeginGizmoDrag(mSelection.GizmoDrag());
         return;
     }
-    if (IsMultiSelectLayer(selectedLayer) ||
-        (IsFaceSelectionLayer(selectedLayer) && !selectedItems.empty())) {
-        mRectStartX = x;
-        mRectStartY = y;
+    if (mSelection.PressStartsRectangle()) {
         BeginCapture();
-        mRectangleActive = true;
+        mSelection.BeginRectangle(x, y);
     }
 }
 
 void CRenderWindow::OnLButtonUp(int x, int y, bool ctrl, bool shift) {
     CursorTo(x, y);
-    if (mMoveDrag) {
-        EndMoveDrag();
-    } else if (mRotateDrag) {
-        EndRotateDrag();
-    } else if (mScaleDrag) {
-        EndScaleDrag();
-    } else if (mRectangleActive) {
-        mRectangleActive = false;
+    if (mSelection.Dragging() != Drag::kNone) {
+        EndGizmoDrag(Drag::kNone);
+    } else if (mSelection.IsRectangleActive()) {
+        mSelection.EndRectangle();
         EndCapture();
-        if (std::abs(x - mRectStartX) > 3 && std::abs(y - mRectStartY) > 3)
-            SelectInRectangle({float(mRectStartX), float(mRectStartY)}, {float(x), float(y)}, ctrl, shift);
-        else
-            Pick({float(x), float(y)}, ctrl, shift);
+        mSelection.SelectInBand(x, y, ctrl, shift);
     } else {
         Pick({float(x), float(y)}, ctrl, shift);
     }
@@ -1053,14 +1038,11 @@ void CRenderWindow::OnMouseMove(int x, int y) {
     if (mCamera.IsLooking()) {
         if ((x != mLastCursorX || y != mLastCursorY) && !mTimerRunning)
             Render();
-    } else if (mMoveDrag) {
-        OnMoveDrag(x, y);
-    } else if (mRotateDrag) {
-        OnRotateDrag(x, y);
-    } else if (mScaleDrag) {
-        OnScaleDrag(x, y);
-    } else if (mRectangleActive) {
-        if (std::abs(x - mRectStartX) > 3 || std::abs(y - mRectStartY) > 3)
+    } else if (mSelection.Dragging() != Drag::kNone) {
+        if (TakeDragCursor(x, y) && mSelection.DragTo({float(x), float(y)}))
+            RenderUnlessAnimating();
+    } else if (mSelection.IsRectangleActive()) {
+        if (mSelection.RectangleMoved(x, y))
             Render();
     }
 }
@@ -1068,18 +1050,14 @@ void CRenderWindow::OnMouseMove(int x, int y) {
 void CRenderWindow::OnCaptureLost() {
     mMouseCaptured = false;
     mCamera.EndLook();
-    EndMoveDrag();
-    EndRotateDrag();
-    EndScaleDrag();
+    EndGizmoDrag(Drag::kNone);
 }
 
 // ---- selection and drags ----
 
 void CRenderWindow::SetSelection(const std::vector<std::int32_t>& items, int layer,
                                  const std::vector<std::int32_t>& faces) {
-    selectedLayer = layer;
-    selectedItems = items;
-    selectedFaces = faces;
+    mSelection.Select(items, layer, faces);
 }
 
 void CRenderWindow::SetModelSelection(int layer, const std::vector<std::int32_t>& faces) {
@@ -1096,89 +1074,15 @@ void CRenderWindow::BeginCapture() {
 }
 
 void CRenderWindow::EndCapture() {
-    if (!mMouseCaptured || mCamera.IsLooking() || mMoveDrag || mRotateDrag || mScaleDrag || mRectangleActive)
+    if (!mMouseCaptured || mCamera.IsLooking() || mSelection.Dragging() != Drag::kNone ||
+        mSelection.IsRectangleActive())
         return;
     mSurface->ReleaseMouse();
     mMouseCaptured = false;
 }
 
 bool CRenderWindow::SelectionRectangle(vl::Vec2& from, vl::Vec2& to) const {
-    if (!mRectangleActive)
-        return false;
-    from = {float(mRectStartX), float(mRectStartY)};
-    to = {float(mLastCursorX), float(mLastCursorY)};
-    return true;
-}
-
-bool CRenderWindow::CursorRay(W83DPickRecord& record) const {
-    GetPickRay({float(mCursorX), float(mCursorY)}, record, false, false);
-    return vl::Vec3LengthSq(record.direction) > 0;
-}
-
-vl::Vec3 CRenderWindow::GetGizmoAxis() const {
-    vl::Vec3 axis;
-    switch (gizmos.activeAxis) {
-    case 0:
-        axis = {1, 0, 0};
-        break;
-    case 1:
-        axis = {0, 1, 0};
-        break;
-    case 2:
-        axis = {0, 0, openGL ? -1.0f : 1.0f};
-        break;
-    default:
-        return {};
-    }
-    const int mode = gizmos.mode;
-    if ((mode == W83DGizmos::kMoveLocal || mode == W83DGizmos::kRotateLocal ||
-         mode == W83DGizmos::kScaleLocal) &&
-        vl::Vec3LengthSq(gizmos.axis) > 0)
-        RotateVectorAxisAngle(gizmos.axis, gizmos.angle, axis);
-    return axis;
-}
-
-// The nearest point of the gizmo's axis line to the cursor ray, in the device's coordinates.
-static vl::Vec3 AxisPoint(const CRenderWindow& w, const W83DPickRecord& ray, vl::Vec3 axis) {
-    vl::Vec3 p;
-    ClosestPointOnLine(p, w.gizmos.position, axis, ray.origin, ray.direction);
-    return p;
-}
-
-vl::Vec3 CRenderWindow::ProjectCursorOnGizmoAxis(bool* positive) const {
-    W83DPickRecord ray;
-    CursorRay(ray);
-    const vl::Vec3 axis = GetGizmoAxis();
-    vl::Vec3 p = AxisPoint(*this, ray, axis);
-    if (positive)
-        *positive = vl::Vec3Dot(p - gizmos.position, axis) > 0;
-    if (openGL)
-        p.z = -p.z;
-    return p;
-}
-
-vl::Vec3 CRenderWindow::ProjectCursorOnGizmoPlane() const {
-    W83DPickRecord ray;
-    CursorRay(ray);
-    const vl::Vec3 n = GetGizmoAxis();
-    const float denominator = vl::Vec3Dot(n, ray.direction);
-    if (std::fabs(denominator) < 1e-6f)
-        return mDragReference;
-    const float t = vl::Vec3Dot(n, gizmos.position - ray.origin) / denominator;
-    if (!(t >= 0))
-        return mDragReference;
-    const vl::Vec3 hit = ray.origin + ray.direction * t;
-    if (vl::Vec3LengthSq(hit - gizmos.position) <= 0)
-        return mDragReference;
-    vl::Vec3 v = vl::Vec3Normalize(hit - gizmos.position);
-    if (openGL)
-        v.z = -v.z;
-    return v;
-}
-
-// Tells the owner that a drag of the selected layer began or ended.
-void CRenderWindow::NotifyDragStep(int code) {
-    Notify(code, reinterpret_cast<const void*>(std::intptr_t(selectedLayer)), 0);
+    return mSelection.Rectangle({float(mLastCursorX), float(mLastCursorY)}, from, to);
 }
 
 // False when the cursor has not moved since the last drag step; otherwise it becomes the last place.
@@ -1190,133 +1094,22 @@ bool CRenderWindow::TakeDragCursor(int x, int y) {
     return true;
 }
 
-// Ends the drag the flag stands for, if it runs: the capture goes and the owner hears code.
-bool CRenderWindow::EndDrag(bool& running, int code) {
-    if (!running)
-        return false;
-    running = false;
+void CRenderWindow::BeginGizmoDrag(Drag kind) {
+    if (!mSelection.BeginDrag(kind, {float(mCursorX), float(mCursorY)}))
+        return;
+    BeginCapture();
+    mSelection.NotifyDragBegun();
+}
+
+// The mouse goes once the drag is over, before the owner hears of its end.
+void CRenderWindow::EndGizmoDrag(Drag kind) {
+    const Drag ended = mSelection.EndDrag(kind);
+    if (ended == Drag::kNone)
+        return;
     EndCapture();
-    NotifyDragStep(code);
-    return true;
-}
-
-void CRenderWindow::BeginMoveDrag() {
-    if (!(flags & kFlagGizmo) || selectedItems.empty())
-        return;
-    mDragReference = ProjectCursorOnGizmoAxis(nullptr);
-    BeginCapture();
-    mMoveDrag = true;
-    NotifyDragStep(5);
-}
-
-void CRenderWindow::OnMoveDrag(int x, int y) {
-    if (!TakeDragCursor(x, y))
-        return;
-    const vl::Vec3 p = ProjectCursorOnGizmoAxis(nullptr);
-    W83DMoveRecord record{&selectedItems, selectedLayer, p - mDragReference};
-    mDragReference = p;
-    Notify(6, &record, 0);
-    RenderUnlessAnimating();
-}
-
-void CRenderWindow::EndMoveDrag() {
-    EndDrag(mMoveDrag, 7);
-}
-
-void CRenderWindow::BeginRotateDrag() {
-    if (!(flags & kFlagGizmo) || selectedItems.empty())
-        return;
-    mDragReference = ProjectCursorOnGizmoPlane();
-    BeginCapture();
-    mRotateDrag = true;
-    NotifyDragStep(8);
-}
-
-void CRenderWindow::OnRotateDrag(int x, int y) {
-    if (!TakeDragCursor(x, y))
-        return;
-    const vl::Vec3 v = ProjectCursorOnGizmoPlane();
-    W83DRotateRecord record{&selectedItems, selectedLayer, {}, 0};
-    AxisAngleBetweenVectors(mDragReference, v, record.axis, record.angle);
-    if (openGL) {
-        record.axis.z = -record.axis.z;
-        record.angle = -record.angle;
-    }
-    mDragReference = v;
-    Notify(9, &record, 0);
-    RenderUnlessAnimating();
-}
-
-void CRenderWindow::EndRotateDrag() {
-    EndDrag(mRotateDrag, 10);
-}
-
-void CRenderWindow::BeginScaleDrag() {
-    if (!(flags & kFlagGizmo) || selectedItems.empty())
-        return;
-    W83DPickRecord ray;
-    CursorRay(ray);
-    const vl::Vec3 p = AxisPoint(*this, ray, GetGizmoAxis());
-    const float d = std::max(vl::Vec3Length(p - gizmos.position), 0.001f);
-    switch (gizmos.activeAxis) {
-    case 0:
-        mDragReference.x = d / gizmos.scaleValue.x;
-        break;
-    case 1:
-        mDragReference.y = d / gizmos.scaleValue.y;
-        break;
-    case 2:
-        mDragReference.z = d / gizmos.scaleValue.z;
-        break;
-    default:
-        break;
-    }
-    BeginCapture();
-    mScaleStartX = mLastCursorX;
-    mScaleStartY = mLastCursorY;
-    gizmos.startScale = gizmos.scaleValue;
-    mScaleDrag = true;
-    NotifyDragStep(11);
-}
-
-void CRenderWindow::OnScaleDrag(int x, int y) {
-    if (!TakeDragCursor(x, y))
-        return;
-    W83DPickRecord ray;
-    CursorRay(ray);
-    const vl::Vec3 axis = GetGizmoAxis();
-    const vl::Vec3 p = AxisPoint(*this, ray, axis);
-    float d = vl::Vec3Length(p - gizmos.position);
-    if (vl::Vec3Dot(p - gizmos.position, axis) < 0)
-        d = -d;
-    W83DScaleRecord record{&selectedItems, selectedLayer, gizmos.scaleValue};
-    switch (gizmos.activeAxis) {
-    case 0:
-        record.scale.x = d / mDragReference.x;
-        break;
-    case 1:
-        record.scale.y = d / mDragReference.y;
-        break;
-    case 2:
-        record.scale.z = d / mDragReference.z;
-        break;
-    case 3:
-        record.scale = gizmos.startScale * (1.0f + 0.01f * float((x - mScaleStartX) + (mScaleStartY - y)));
-        break;
-    default:
-        break;
-    }
-    Notify(12, &record, 0);
-    gizmos.UpdateScaleGizmo(openGL);
-    RenderUnlessAnimating();
-}
-
-void CRenderWindow::EndScaleDrag() {
-    if (!EndDrag(mScaleDrag, 13))
-        return;
-    gizmos.startScale = gizmos.scaleValue;
-    gizmos.UpdateScaleGizmo(openGL);
-    RenderUnlessAnimating();
+    mSelection.NotifyDragEnded(ended);
+    if (ended == Drag::kScale)
+        RenderUnlessAnimating();
 }
 
 // ---- scene content ----
@@ -1379,22 +1172,8 @@ void CRenderWindow::RemoveLayerItem(int index, int layer) {
     std::vector<W83DRenderItem>* items = GetLayerItems(layer);
     if (!items || index < 0 || index >= int(items->size()))
         return;
-    if (ListLayer(layer) == ListLayer(selectedLayer) && selectedLayer != 0) {
-        selectedItems.erase(std::remove(selectedItems.begin(), selectedItems.end(), index),
-                            selectedItems.end());
-        // Later items move down one place; their selection moves with them.
-        for (std::int32_t& i : selectedItems)
-            if (i > index)
-                --i;
-        if (mSecondaryItem == index)
-            mSecondaryItem = -1;
-        else if (mSecondaryItem > index)
-            --mSecondaryItem;
-        if (selectedItems.empty()) {
-            selectedLayer = 0;
-            selectedFaces.clear();
-        }
-    }
+    if (ListLayer(layer) == ListLayer(selectedLayer) && selectedLayer != 0)
+        mSelection.RemoveSelectedListItem(index);
     items->erase(items->begin() + index);
     InvalidateIndexes();
 }
@@ -1425,8 +1204,7 @@ void CRenderWindow::MoveItemTo(int index, int layer, float x, float y, float z) 
     }
     item.position += delta;
     item.center += delta;
-    if ((flags & kFlagGizmo) && !selectedItems.empty() && selectedItems[0] == index)
-        gizmos.position += openGL ? vl::Vec3{delta.x, delta.y, -delta.z} : delta;
+    mSelection.ItemMoved(index, delta);
     InvalidateIndex(ListLayer(layer), index);
 }
 

@@ -1,14 +1,16 @@
 #pragma once
-// The 3D view of the W8 editors without its window: layers of render items, the camera (moved by keys
-// and the mouse through a W83DCameraControl), the frame gate and the animation clock, culling and the queue
-// of transparent items, building items from meshes and materials, selection, gizmo drags and the owner
-// callback. It draws through virtual operations a back end supplies (CRenderWindowDX issues Direct3D-style
-// device calls) and reaches its window only through a W83DRenderSurface.
+// The 3D view of the W8 editors without its window: layers of render items, the frame gate and the
+// animation clock, culling and the queue of transparent items, building items from meshes and materials
+// and the owner callback. Keys and the mouse reach the camera through a W83DCameraControl and the
+// selection and the gizmo through a W83DSelectionControl. It draws through virtual operations a back end
+// supplies (CRenderWindowDX issues Direct3D-style device calls) and reaches its window only through a
+// W83DRenderSurface.
 
 #include "render/W83DCameraControl.h"
 #include "render/W83DModelMarks.h"
 #include "render/W83DRenderSurface.h"
 #include "render/W83DScene.h"
+#include "render/W83DSelectionControl.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -28,24 +30,6 @@ class W8Material;
 struct W83DPointMark {
     std::string texture;
     W83DColor colour{1, 1, 1, 1};
-};
-
-// The records of callback codes 6, 9 and 12.
-struct W83DMoveRecord {
-    const std::vector<std::int32_t>* items = nullptr;
-    std::int32_t layer = 0;
-    vl::Vec3 delta;
-};
-struct W83DRotateRecord {
-    const std::vector<std::int32_t>* items = nullptr;
-    std::int32_t layer = 0;
-    vl::Vec3 axis;
-    float angle = 0;
-};
-struct W83DScaleRecord {
-    const std::vector<std::int32_t>* items = nullptr;
-    std::int32_t layer = 0;
-    vl::Vec3 scale;
 };
 
 class CRenderWindow : public W83DScene {
@@ -198,21 +182,14 @@ public:
     }
     void BeginCapture();
     void EndCapture();
-    vl::Vec3 GetGizmoAxis() const;
-    vl::Vec3 ProjectCursorOnGizmoAxis(bool* positive) const;
-    vl::Vec3 ProjectCursorOnGizmoPlane() const;
-    void NotifyDragStep(int code);
-    bool TakeDragCursor(int x, int y);
-    bool EndDrag(bool& running, int code);
-    void BeginMoveDrag();
-    void OnMoveDrag(int x, int y);
-    void EndMoveDrag();
-    void BeginRotateDrag();
-    void OnRotateDrag(int x, int y);
-    void EndRotateDrag();
-    void BeginScaleDrag();
-    void OnScaleDrag(int x, int y);
-    void EndScaleDrag();
+    using Drag = W83DSelectionControl::Drag;
+    // A drag of the gizmo from the cursor: the window holds the mouse while it runs.
+    void BeginGizmoDrag(Drag kind);
+    // Ends a drag of that kind if it runs (Drag::kNone: any).
+    void EndGizmoDrag(Drag kind);
+    // The selection and what the left button does with it.
+    W83DSelectionControl& Selection() { return mSelection; }
+    const W83DSelectionControl& Selection() const { return mSelection; }
 
     // ---- scene content ----
     void ClearLayer(int capacity, int layer);
@@ -287,9 +264,6 @@ public:
     // secondary colour whether or not the selection is highlighted.
     int HoveredTerrainMesh() const { return mHoveredTerrainMesh; }
     void SetHoveredTerrainMesh(int mesh) { mHoveredTerrainMesh = mesh; }
-    // The item of the selected layer outlined in the secondary colour (-1 none).
-    int SecondaryItem() const { return mSecondaryItem; }
-    void SetSecondaryItem(int item) { mSecondaryItem = item; }
     bool HighlightsSelection() const { return mHighlightSelected; }
     void SetSelectionHighlight(bool on) { mHighlightSelected = on; }
     bool OutlinesThroughOthers() const { return mOutlineThroughOthers; }
@@ -310,8 +284,6 @@ public:
     bool IsAnimatingFrame() const { return mAnimateNow; }
     // Draws one frame whose animations advance by the given milliseconds, as a timer frame does.
     void RenderAnimationStep(std::uint32_t elapsed);
-    bool IsMoveDragging() const { return mMoveDrag; }
-    bool IsRectangleActive() const { return mRectangleActive; }
     // The spheres at the corners of the one selected face (see BuildVertexMarkers).
     const W83DRenderItem& VertexMarker(int corner) const { return mVertexMarkers[corner]; }
     // The link lines of the path nodes, drawn with the sprites of layer 30.
@@ -392,10 +364,10 @@ protected:
     virtual void SetSkyView(bool on) = 0;
     virtual void UpdateView() = 0;
     virtual void UpdateProjection() = 0;
-    bool CursorRay(W83DPickRecord& record) const;
 
 private:
     int CursorTo(int x, int y);
+    bool TakeDragCursor(int x, int y);
     void BuildModelMarks();
     std::vector<vl::Vec3> mPointLinkEnds; // two per line, between Begin- and EndPointLayer
     int mMarkLayer = kLayerModel;
@@ -418,12 +390,6 @@ private:
     bool mAnimateNow = false, mOutlineThroughOthers = true, mHighlightSelected = false, mFrameDrawn = false;
     int mLastCursorX = 0, mLastCursorY = 0;
     bool mMouseCaptured = false, mKeyboardMotion = false;
-    int mRectStartX = 0, mRectStartY = 0;
-    bool mRectangleActive = false;
-    vl::Vec3 mDragReference;
-    bool mMoveDrag = false, mRotateDrag = false, mScaleDrag = false;
-    int mScaleStartX = 0, mScaleStartY = 0;
-    int mSecondaryItem = -1;
     int mHoveredTerrainMesh = -1;
     float mMarkerRadius = 0.2f;
     int mFocusLayer = 0;
@@ -440,4 +406,5 @@ private:
     int mFillMode = 3; // the device's fill mode as the window last set it
     std::vector<W83DRenderItem*> mQueue;
     W83DCameraControl mCamera{*this};
+    W83DSelectionControl mSelection{*this};
 };

@@ -426,10 +426,10 @@ TEST(RenderWindow, RemovingItemsKeepsTheSelectionOnItsItems) {
     for (int i = 0; i < 4; ++i)
         f.window->SetItemMesh(TriangleMesh({1}), materials, 17, -1);
     f.window->SetSelection({1, 3}, 17, {});
-    f.window->SetSecondaryItem(3);
+    f.window->Selection().SetSecondaryItem(3);
     f.window->RemoveLayerItem(0, 17);
     EXPECT_EQ(f.window->selectedItems, (std::vector<std::int32_t>{0, 2}));
-    EXPECT_EQ(f.window->SecondaryItem(), 2);
+    EXPECT_EQ(f.window->Selection().SecondaryItem(), 2);
     f.window->RemoveLayerItem(0, 17);
     EXPECT_EQ(f.window->selectedItems, (std::vector<std::int32_t>{1}));
     f.window->SetSelection({0}, 17, {4});
@@ -630,14 +630,14 @@ TEST(RenderWindow, CaptureAndSelectionRectangle) {
     w.SetSelection({0}, 18, {});
     // A drag of 10 right and 2 down ends as a single pick.
     w.OnLButtonDown(100, 100);
-    EXPECT_TRUE(w.IsRectangleActive());
+    EXPECT_TRUE(w.Selection().IsRectangleActive());
     EXPECT_EQ(f.surface.captures, 1);
     w.OnRButtonDown(100, 100); // a right drag shares the capture
     w.OnRButtonUp();
     EXPECT_EQ(f.surface.captures, 1);
     w.OnMouseMove(110, 102);
     w.OnLButtonUp(110, 102, false, false);
-    EXPECT_FALSE(w.IsRectangleActive());
+    EXPECT_FALSE(w.Selection().IsRectangleActive());
     EXPECT_EQ(f.surface.captures, 0);
     // A right drag turns the camera by a third of a degree a pixel, right turning right.
     w.OnRButtonDown(100, 100);
@@ -665,7 +665,7 @@ TEST(RenderWindow, GizmoDragsReportToTheOwner) {
     const float pixelsPerUnit = 100.0f / (10.0f * std::tan(kPi / 8));
     auto pixel = [&](float x) { return centre + int(std::lround(x * pixelsPerUnit)); };
     w.OnMouseMove(pixel(1), 100);
-    w.BeginScaleDrag();
+    w.BeginGizmoDrag(CRenderWindow::Drag::kScale);
     const std::pair<float, float> steps[] = {{2, 2}, {1, 1}, {-1, -1}};
     for (auto [x, expected] : steps) {
         w.OnMouseMove(pixel(x), 100);
@@ -681,7 +681,7 @@ TEST(RenderWindow, GizmoDragsReportToTheOwner) {
     w.gizmos.scaleValue = {2, 2, 2};
     w.gizmos.activeAxis = 3;
     w.OnMouseMove(100, 100);
-    w.BeginScaleDrag();
+    w.BeginGizmoDrag(CRenderWindow::Drag::kScale);
     w.OnMouseMove(150, 100);
     EXPECT_EQ(f.scales.back().scale, (vl::Vec3{3, 3, 3}));
     w.OnLButtonUp(150, 100, false, false);
@@ -690,14 +690,14 @@ TEST(RenderWindow, GizmoDragsReportToTheOwner) {
     w.SetGizmo({0, 0, 0}, 0, {0, 1, 0}, {1, 1, 1}, W83DGizmos::kMoveWorld, 0xFF);
     w.gizmos.activeAxis = 0;
     w.OnMouseMove(pixel(0), 100);
-    w.BeginMoveDrag();
+    w.BeginGizmoDrag(CRenderWindow::Drag::kMove);
     w.OnMouseMove(pixel(1), 100);
     w.OnMouseMove(pixel(3), 100);
     ASSERT_EQ(f.moves.size(), 2u);
     EXPECT_NEAR(f.moves[0].delta.x, 1, 0.02);
     EXPECT_NEAR(f.moves[1].delta.x, 2, 0.02);
     w.OnCaptureLost();
-    EXPECT_FALSE(w.IsMoveDragging());
+    EXPECT_FALSE((w.Selection().Dragging() == CRenderWindow::Drag::kMove));
     std::vector<int> codes;
     for (int c : f.Codes())
         if (c >= 5 && c <= 13)
@@ -715,10 +715,10 @@ TEST(RenderWindow, GizmoDragsReportToTheOwner) {
     w.Render();
     f.calls.clear();
     w.OnMouseMove(pixel(1), 100);
-    w.BeginRotateDrag();
+    w.BeginGizmoDrag(CRenderWindow::Drag::kRotate);
     w.OnMouseMove(centre, 100 - (pixel(1) - centre));
     ASSERT_EQ(f.Codes(), (std::vector<int>{8, 9}));
-    w.EndRotateDrag();
+    w.EndGizmoDrag(CRenderWindow::Drag::kRotate);
     EXPECT_EQ(f.Codes(), (std::vector<int>{8, 9, 10}));
 }
 
