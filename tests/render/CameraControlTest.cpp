@@ -87,6 +87,11 @@ TEST(W83DCameraControl, WheelNotchesAddUpAndTurnsKeepTheCameraLevel) {
     EXPECT_NEAR(vl::Vec3Dot(camera.Right(), scene.direction), 0, 1e-5);
     EXPECT_NEAR(vl::Vec3Dot(scene.up, scene.direction), 0, 1e-5);
     EXPECT_EQ(scene.eye, vl::Vec3{}) << "turning never moves the eye";
+    // A tilted right vector is levelled by the next turn about the vertical.
+    camera.SetRight(vl::Vec3Normalize({1, 0.5f, 0}));
+    camera.Turn(3, 0);
+    EXPECT_NEAR(camera.Right().y, 0, 1e-6);
+    EXPECT_NEAR(vl::Vec3Length(camera.Right()), 1, 1e-5);
 
     // Turning towards a sky point from a tilted view ends level, facing it, in place.
     camera.TurnTowards({0, 0, -10});
