@@ -87,10 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const int index = int(r.Byte() % 3) - 1;
             window.SetItemMesh(mesh, materials, layer, index);
             window.SetSelection({int(r.Byte() % 3)}, layer, {int(r.Byte() % 50), int(r.Word())});
-            window.highlightSelected = r.Byte() & 1;
-            window.animateNow = r.Byte() & 1;
-            window.elapsed = r.Byte();
-            window.Render();
+            window.SetSelectionHighlight(r.Byte() & 1);
+            const bool animate = r.Byte() & 1;
+            const std::uint32_t elapsed = r.Byte();
+            if (animate)
+                window.RenderAnimationStep(elapsed);
+            else
+                window.Render();
             window.MoveItemTo(int(r.Byte() % 3), layer, r.Float(), r.Float(), r.Float());
             window.UpdateItemMesh(int(r.Byte() % 3), layer, RandomMesh(r));
             window.FocusSelection(r.Byte() & 1);

@@ -78,10 +78,6 @@ std::string LowerAscii(std::string s) {
     return s;
 }
 
-vl::Vec3 Rotated(vl::Vec3 v, const vl::Matrix& m) {
-    return vl::Vec3TransformNormal(v, m);
-}
-
 // The placeholder shown for an empty mesh: the program's simple box at scale 2 at the mesh's position.
 bool BuildPlaceholderMesh(vl::Vec3 position, W83DMesh& mesh, std::vector<W8Material>& materials) {
     return BuildProxyMesh(47, GetEntityModelScale(47), position, mesh, materials);
@@ -91,7 +87,7 @@ bool BuildPlaceholderMesh(vl::Vec3 position, W83DMesh& mesh, std::vector<W8Mater
 
 // ---- construction ----
 
-CRenderWindow::CRenderWindow(W83DRenderSurface& s, int w, int h, bool gl) : surface(&s) {
+CRenderWindow::CRenderWindow(W83DRenderSurface& s, int w, int h, bool gl) : mSurface(&s) {
     openGL = gl;
     width = w;
     height = (std::abs(w - h) == 1) ? w : h;
@@ -100,36 +96,37 @@ CRenderWindow::CRenderWindow(W83DRenderSurface& s, int w, int h, bool gl) : surf
     nearDistance = 0.1f;
     fieldOfView = kPi / 4;
     culling = true;
-    InitCamera(true);
-    outlineMaterial = PlainMaterial(1, 1, 1);
+    mCamera.Init(true);
+    mStyle.outline = PlainMaterial(1, 1, 1);
     const W83DSettings& settings = GetW83DSettings();
-    highlightMaterial.diffuse =
-        highlightMaterial.ambient = {settings.red, settings.green, settings.blue, settings.alpha};
-    highlightMaterial.power = 5;
-    faceEdgeMaterial = PlainMaterial(1, 0, 0);
-    secondaryMaterial = PlainMaterial(0.5f, 1, 1);
-    rectangleMaterial = PlainMaterial(0, 1, 1);
-    markerMaterials[0] = PlainMaterial(0, 0, 1);
-    markerMaterials[1] = PlainMaterial(1, 1, 0);
-    markerMaterials[2] = PlainMaterial(0, 1, 0);
-    light.type = 3; // directional
-    light.diffuse = light.specular = {1, 1, 1, 1};
+    mStyle.highlight.diffuse =
+        mStyle.highlight.ambient = {settings.red, settings.green, settings.blue, settings.alpha};
+    mStyle.highlight.power = 5;
+    mStyle.faceEdge = PlainMaterial(1, 0, 0);
+    mStyle.secondary = PlainMaterial(0.5f, 1, 1);
+    mStyle.rectangle = PlainMaterial(0, 1, 1);
+    mStyle.markers[0] = PlainMaterial(0, 0, 1);
+    mStyle.markers[1] = PlainMaterial(1, 1, 0);
+    mStyle.markers[2] = PlainMaterial(0, 1, 0);
+    mStyle.light.type = 3; // directional
+    mStyle.light.diffuse = mStyle.light.specular = {1, 1, 1, 1};
 }
 
 CRenderWindow::~CRenderWindow() {
     CRenderWindow::ResetScene();
-    if (mouseCaptured)
-        surface->ReleaseMouse();
-    surface->Detach();
+    if (mMouseCaptured)
+        mSurface->ReleaseMouse();
+    mSurface->Detach();
 }
 
 void CRenderWindow::DetachSurface() {
     ResetScene();
     ReleaseDevice();
-    mouseCaptured = false;
-    rightDrag = moveDrag = rotateDrag = scaleDrag = rectangleActive = false;
+    mMouseCaptured = false;
+    mCamera.EndLook();
+    mSelection.Cancel();
     static W83DInertSurface detached;
-    surface = &detached;
+    mSurface = &detached;
 }
 
 CRenderWindow& CRenderWindow::ModifyFlags(std::uint32_t add, std::uint32_t remove) {
@@ -139,20 +136,20 @@ CRenderWindow& CRenderWindow::ModifyFlags(std::uint32_t add, std::uint32_t remov
 
 void CRenderWindow::SetModelSource(const W8Material* first, const W8Material* end,
                                    const std::wstring* folder) {
-    terrainFirst = first;
-    terrainEnd = end;
-    textureFolder = folder ? *folder : std::wstring();
+    mTerrainFirst = first;
+    mTerrainEnd = end;
+    mTextureFolder = folder ? *folder : std::wstring();
 }
 
 void CRenderWindow::SetGameStore(CW8GameStore* store) {
-    gameStore = store;
-    if (textureManager)
-        textureManager->SetStore(store);
+    mGameStore = store;
+    if (mTextureManager)
+        mTextureManager->SetStore(store);
 }
 
 int CRenderWindow::UpdateSize() {
     int w = 0, h = 0;
-    surface->GetClientSize(w, h);
+    mSurface->GetClientSize(w, h);
     if (w == width && h == height)
         return 0;
     width = w;
@@ -184,21 +181,21 @@ vl::Vec3 CRenderWindow::GetItemPosition(int layer, int index) {
 }
 
 void CRenderWindow::ResetScene() {
-    if (timerRunning) {
-        surface->StopTimer();
-        timerRunning = false;
-        elapsed = kMaxElapsed;
-        lastTick = 0;
+    if (mTimerRunning) {
+        mSurface->StopTimer();
+        mTimerRunning = false;
+        mElapsed = kMaxElapsed;
+        mLastTick = 0;
     }
     mQueue.clear();
-    textureRenames = nullptr;
+    mTextureRenames = nullptr;
     selectedLayer = 0;
     selectedGroupA = selectedGroupB = -1;
     selectedItems.clear();
     selectedFaces.clear();
-    scratchItem.Clear();
+    mScratchItem.Clear();
     gizmos.Reset();
-    for (W83DRenderItem& marker : vertexMarkers)
+    for (W83DRenderItem& marker : mVertexMarkers)
         marker.Clear();
     for (int layer : kListLayers)
         Layer(layer).clear();
@@ -206,53 +203,58 @@ void CRenderWindow::ResetScene() {
     faceGroupsB.clear();
     mParticleMarks.clear();
     mLightMarks.clear();
-    spriteList.Clear();
-    pointLinks.Clear();
+    mSpriteList.Clear();
+    mPointLinks.Clear();
     InvalidateIndexes();
 }
 
 // ---- frame gate, clock, culling, queue ----
 
 bool CRenderWindow::BeginFrame() {
-    surface->MakeCurrent();
-    frameDrawn = true;
-    if (rightDrag && surface->TakeRightButtonUp()) {
-        rightDrag = false;
+    mSurface->MakeCurrent();
+    mFrameDrawn = true;
+    if (mCamera.IsLooking() && mSurface->TakeRightButtonUp()) {
+        mCamera.EndLook();
         EndCapture();
     }
     if (!CheckDevice())
         return false;
-    if (timerRunning) {
-        const std::uint32_t now = surface->TickCount();
-        if (lastTick == 0) {
-            elapsed = 0;
+    if (mTimerRunning) {
+        const std::uint32_t now = mSurface->TickCount();
+        if (mLastTick == 0) {
+            mElapsed = 0;
         } else {
-            elapsed = std::min(now - lastTick, kMaxElapsed);
+            mElapsed = std::min(now - mLastTick, kMaxElapsed);
         }
-        lastTick = now;
+        mLastTick = now;
     }
     UpdateCameraMotion();
     UpdateView();
     UpdateProjection();
     PrepareIndexes();
-    if (titleWindow)
-        titleWindow(vl::FormatW(LoadResString(1012), DirectionToFacingText(direction), double(eye.x),
-                                double(eye.z), double(eye.y)));
+    if (mTitleWindow)
+        mTitleWindow(vl::FormatW(LoadResString(1012), DirectionToFacingText(direction), double(eye.x),
+                                 double(eye.z), double(eye.y)));
     return true;
 }
 
 void CRenderWindow::StartAnimationTimer() {
-    if (timerRunning || !(flags & kFlagAnimate))
+    if (mTimerRunning || !(flags & kFlagAnimate))
         return;
-    surface->StartTimer(timerInterval);
-    timerRunning = true;
-    lastTick = 0;
+    mSurface->StartTimer(mTimerInterval);
+    mTimerRunning = true;
+    mLastTick = 0;
 }
 
 void CRenderWindow::OnAnimationTimer() {
-    animateNow = true;
+    mAnimateNow = true;
     Render();
-    animateNow = false;
+    mAnimateNow = false;
+}
+
+void CRenderWindow::RenderAnimationStep(std::uint32_t elapsed) {
+    mElapsed = elapsed;
+    OnAnimationTimer();
 }
 
 bool CRenderWindow::CullItem(W83DRenderItem& item) const {
@@ -315,10 +317,10 @@ bool CRenderWindow::AcquireDevice(W83DDeviceManager& manager, W83DPresentParamet
     if (!manager.AcquireDevice(width, height, &made, &textures, parameters, swapChain.Out()) || !made)
         return false;
     device = made;
-    textureManager = textures;
+    mTextureManager = textures;
     // A device made again (a resize, a reset) reads its textures from the game the window was given.
-    if (textureManager && gameStore)
-        textureManager->SetStore(gameStore);
+    if (mTextureManager && mGameStore)
+        mTextureManager->SetStore(mGameStore);
     return true;
 }
 
@@ -332,10 +334,10 @@ bool CRenderWindow::TakeOpaqueItem(W83DRenderItem& item, std::int32_t index, boo
         return false;
     if (onlySelected && std::find(selectedItems.begin(), selectedItems.end(), index) == selectedItems.end())
         return false;
-    if (animateNow) {
-        item.AdvanceAnimation(float(elapsed));
+    if (mAnimateNow) {
+        item.AdvanceAnimation(float(mElapsed));
         for (W83DTextureRef& t : item.textures)
-            t.AdvanceFrame(elapsed);
+            t.AdvanceFrame(mElapsed);
     }
     if (CullItem(item))
         return false;
@@ -390,12 +392,12 @@ void CRenderWindow::BuildVertexMarkers(const W83DRenderItem& item, std::int32_t 
     item.vertexBuffer->Unlock();
     const float shortest =
         std::min({vl::Vec3Length(p[1] - p[0]), vl::Vec3Length(p[2] - p[1]), vl::Vec3Length(p[0] - p[2])});
-    markerRadius = std::min(shortest / 10.0f, 0.2f);
+    mMarkerRadius = std::min(shortest / 10.0f, 0.2f);
     const std::vector<W8Material> materials(1);
     for (int i = 0; i < 3; ++i) {
         W83DMesh sphere;
-        BuildSphereMesh(sphere, p[i], markerRadius, 0, 8, 8, true);
-        W83DRenderItem& marker = vertexMarkers[i];
+        BuildSphereMesh(sphere, p[i], mMarkerRadius, 0, 8, 8, true);
+        W83DRenderItem& marker = mVertexMarkers[i];
         if (!marker.subsets.empty()) {
             marker.radius = sphere.radius;
             marker.position = sphere.position;
@@ -431,7 +433,7 @@ void CRenderWindow::DrawParticleEmitters(std::vector<W83DRenderItem>& items) {
         if (item.frameCount <= 0 || item.culled)
             continue;
         for (W83DParticleEmitter& e : item.emitters) {
-            e.Update(elapsed, openGL);
+            e.Update(mElapsed, openGL);
             SetParticleState(e);
             W83DFaceGroup& g = e.group;
             if (!g.vertexBuffer)
@@ -454,10 +456,11 @@ void CRenderWindow::DrawParticleEmitters(std::vector<W83DRenderItem>& items) {
 
 void CRenderWindow::DrawHighlights() {
     std::vector<W83DRenderItem>& terrain = Layer(kLayerTerrain);
-    if (hoveredTerrainMesh >= 0 && hoveredTerrainMesh < int(terrain.size()) && IsLayerVisible(kLayerTerrain))
-        DrawSelectionHighlight(terrain[std::size_t(hoveredTerrainMesh)], false, secondaryMaterial);
+    if (mHoveredTerrainMesh >= 0 && mHoveredTerrainMesh < int(terrain.size()) &&
+        IsLayerVisible(kLayerTerrain))
+        DrawSelectionHighlight(terrain[std::size_t(mHoveredTerrainMesh)], false, mStyle.secondary);
     std::vector<W83DRenderItem>* selected = GetLayerItems(selectedLayer);
-    if (!highlightSelected || !(flags & kFlagHighlight) || selectedLayer == 0 || !selected ||
+    if (!mHighlightSelected || !(flags & kFlagHighlight) || selectedLayer == 0 || !selected ||
         selectedItems.empty() || !IsLayerVisible(selectedLayer))
         return;
     const bool sky = IsSkyLayer(selectedLayer);
@@ -465,9 +468,10 @@ void CRenderWindow::DrawHighlights() {
         SetSkyView(true);
     for (std::int32_t index : selectedItems)
         if (index >= 0 && index < int(selected->size()))
-            DrawSelectionHighlight((*selected)[std::size_t(index)], true, outlineMaterial);
-    if (secondaryItem >= 0 && secondaryItem < int(selected->size()))
-        DrawSelectionHighlight((*selected)[std::size_t(secondaryItem)], false, secondaryMaterial);
+            DrawSelectionHighlight((*selected)[std::size_t(index)], true, mStyle.outline);
+    const int secondary = mSelection.SecondaryItem();
+    if (secondary >= 0 && secondary < int(selected->size()))
+        DrawSelectionHighlight((*selected)[std::size_t(secondary)], false, mStyle.secondary);
     if (sky)
         SetSkyView(false);
 }
@@ -481,40 +485,32 @@ void CRenderWindow::SetAlphaModulate() {
 }
 
 void CRenderWindow::RenderUnlessAnimating() {
-    if (!timerRunning)
+    if (!mTimerRunning)
         Render();
 }
 
 void CRenderWindow::SetVertexColorMode(bool on) {
     if (!device)
         return;
-    device->SetTextureStageState(0, D3DTSS_COLOROP, on ? terrainColourOp : std::uint32_t(D3DTOP_MODULATE));
+    device->SetTextureStageState(0, D3DTSS_COLOROP, on ? mTerrainColourOp : std::uint32_t(D3DTOP_MODULATE));
     device->SetTextureStageState(0, D3DTSS_COLORARG1, on ? D3DTA_DIFFUSE : D3DTA_TEXTURE);
     device->SetTextureStageState(0, D3DTSS_COLORARG2, on ? D3DTA_TEXTURE : D3DTA_DIFFUSE);
 }
 
 // ---- camera ----
 
-void CRenderWindow::InitCamera(bool resetPosition) {
-    right = {1, 0, 0};
-    direction = {0, 0, 1};
-    up = {0, 1, 0};
-    if (resetPosition)
-        eye = {0, 0, 0};
-}
-
 void CRenderWindow::ResetCamera(bool resetPosition, bool redraw) {
     sceneRotation = {};
     if (flags & kFlagReset) {
-        InitCamera(resetPosition);
-        rightDrag = false;
+        mCamera.Init(resetPosition);
+        mCamera.EndLook();
         EndCapture();
         fieldOfView = kPi / 4;
     }
-    if (focusLayer) {
-        if (reverseView)
+    if (mFocusLayer) {
+        if (mReverseView)
             direction.z = -1;
-        FocusOnItem(0, focusLayer, true);
+        FocusOnItem(0, mFocusLayer, true);
     }
     if (redraw)
         Render();
@@ -530,17 +526,14 @@ void CRenderWindow::SetCameraPosition(float x, float y, float z) {
 void CRenderWindow::SetCameraOrientation(vl::Vec3 dir, vl::Vec3 upVector, vl::Vec3 rightVector) {
     if (!device)
         return;
-    direction = std::fabs(vl::Vec3Length(dir) - 1.0f) > 0.0001f ? vl::Vec3{0, 0, 1} : dir;
-    up = upVector;
-    right = rightVector;
+    mCamera.SetOrientation(dir, upVector, rightVector);
     RedrawWhenDrawn();
 }
 
 void CRenderWindow::LookAtPoint(float x, float y, float z, float itemRadius) {
     if (!device)
         return;
-    const float distance = (itemRadius == 0 ? 4.0f : 3.0f * itemRadius) + nearDistance;
-    eye = vl::Vec3{x, y, z} - direction * distance;
+    mCamera.LookAt({x, y, z}, itemRadius);
     RedrawWhenDrawn();
 }
 
@@ -588,26 +581,7 @@ int CRenderWindow::TurnTowardsItem(int index, int layer) {
     std::vector<W83DRenderItem>* items = GetLayerItems(layer);
     if (!device || !items || index < 0 || index >= int(items->size()))
         return 0;
-    const vl::Vec3 d = vl::Vec3Normalize(direction);
-    const vl::Vec3 t = vl::Vec3Normalize((*items)[std::size_t(index)].center);
-    vl::Vec3 axis;
-    float angle = 0;
-    AxisAngleBetweenVectors(d, t, axis, angle);
-    if (vl::Vec3LengthSq(axis) > 0) {
-        RotateVectorAxisAngle(axis, angle, direction);
-        RotateVectorAxisAngle(axis, angle, up);
-    }
-    direction = vl::Vec3Normalize(direction);
-    up = vl::Vec3Normalize(up);
-    right = vl::Vec3Normalize(vl::Vec3Cross(up, direction));
-    const vl::Vec3 level = vl::Vec3Normalize({direction.z, 0, -direction.x});
-    AxisAngleBetweenVectors(right, level, axis, angle);
-    if (vl::Vec3LengthSq(axis) > 0) {
-        RotateVectorAxisAngle(axis, angle, right);
-        RotateVectorAxisAngle(axis, angle, up);
-    }
-    right = vl::Vec3Normalize(right);
-    up = vl::Vec3Normalize(vl::Vec3Cross(direction, right));
+    mCamera.TurnTowards((*items)[std::size_t(index)].center);
     Render();
     return 1;
 }
@@ -620,41 +594,12 @@ void CRenderWindow::RotateScene(float dx, float dy, float dz) {
 }
 
 void CRenderWindow::UpdateCameraMotion() {
-    if (rightDrag) {
-        const int dx = mCursorX - lastCursorX, dy = mCursorY - lastCursorY;
-        if (dx != 0) {
-            const vl::Matrix m = vl::MatrixRotationAxis({0, 1, 0}, float(dx) / 3.0f * kPi / 180.0f);
-            direction = Rotated(direction, m);
-            right = Rotated(right, m);
-            up = Rotated(up, m);
-            right.y = 0;
-            right = vl::Vec3Normalize(right);
-        }
-        if (dy != 0) {
-            const vl::Matrix m = vl::MatrixRotationAxis(right, float(dy) / 3.0f * kPi / 180.0f);
-            direction = Rotated(direction, m);
-            right = Rotated(right, m);
-            up = Rotated(up, m);
-        }
-    }
-    lastCursorX = mCursorX;
-    lastCursorY = mCursorY;
-    if (!keyboardMotion)
-        return;
-    const float step = cameraSpeed * (surface->IsKeyDown(W83DKeys::kShift) ? 5.0f : 1.0f);
-    auto held = [&](int a, int b) { return surface->IsKeyDown(a) || surface->IsKeyDown(b); };
-    if (held(W83DKeys::kUp, 'W'))
-        eye += direction * step;
-    if (held(W83DKeys::kDown, 'S'))
-        eye -= direction * step;
-    if (held(W83DKeys::kLeft, 'A'))
-        eye -= right * step;
-    if (held(W83DKeys::kRight, 'D'))
-        eye += right * step;
-    if (held(W83DKeys::kHome, 'E'))
-        eye.y += step;
-    if (held(W83DKeys::kEnd, 'Q'))
-        eye.y -= step;
+    if (mCamera.IsLooking())
+        mCamera.Turn(mCursorX - mLastCursorX, mCursorY - mLastCursorY);
+    mLastCursorX = mCursorX;
+    mLastCursorY = mCursorY;
+    if (mKeyboardMotion)
+        mCamera.MoveByKeys([this](int key) { return mSurface->IsKeyDown(key); });
 }
 
 // ---- toggles and modes ----
@@ -662,14 +607,14 @@ void CRenderWindow::UpdateCameraMotion() {
 void CRenderWindow::ToggleSelectionHighlight() {
     if (!(flags & kFlagHighlight))
         return;
-    highlightSelected = !highlightSelected;
+    mHighlightSelected = !mHighlightSelected;
     RedrawWhenDrawn();
 }
 
 void CRenderWindow::ToggleOutlineThroughOthers() {
     if (!(flags & kFlagHighlight))
         return;
-    outlineThroughOthers = !outlineThroughOthers;
+    mOutlineThroughOthers = !mOutlineThroughOthers;
     RedrawWhenDrawn();
 }
 
@@ -691,23 +636,23 @@ void CRenderWindow::SetFillMode(int mode) {
     if (mode > 3 || mode < 1)
         mode = 1;
     device->SetRenderState(D3DRS_FILLMODE, std::uint32_t(mode));
-    fillMode = mode;
+    mFillMode = mode;
     RedrawWhenDrawn();
 }
 
 void CRenderWindow::SetTerrainRenderMode(int operation) {
     if (operation == -1)
-        operation = terrainColourOp == 4 ? 5 : terrainColourOp == 5 ? 2 : 4;
-    terrainColourOp = std::uint32_t(operation);
+        operation = mTerrainColourOp == 4 ? 5 : mTerrainColourOp == 5 ? 2 : 4;
+    mTerrainColourOp = std::uint32_t(operation);
     RedrawWhenDrawn();
 }
 
 void CRenderWindow::EditCameraSpeed() {
-    surface->EditNumber(1253, cameraSpeed, 0.0001f, 100.0f);
+    mSurface->EditNumber(1253, mCamera.Speed(), 0.0001f, 100.0f);
 }
 
 void CRenderWindow::EditNearClip() {
-    surface->EditNumber(49, nearDistance, 0.01f, 10.0f);
+    mSurface->EditNumber(49, nearDistance, 0.01f, 10.0f);
     Render();
 }
 
@@ -719,17 +664,17 @@ bool CRenderWindow::SetFarPlane(float distance) {
 }
 
 void CRenderWindow::EditFarClip() {
-    surface->EditNumber(247, farDistance, 50.0f, 1000000.0f);
+    mSurface->EditNumber(247, farDistance, 50.0f, 1000000.0f);
     Render();
 }
 
 void CRenderWindow::EditBackgroundColor() {
-    std::uint32_t rgb = backgroundColour;
-    if (surface->PickColour(rgb)) {
-        backgroundColour = rgb & 0xFFFFFFu;
-        backgroundRed = float((rgb >> 16) & 0xFF) / 256.0f;
-        backgroundGreen = float((rgb >> 8) & 0xFF) / 256.0f;
-        backgroundBlue = float(rgb & 0xFF) / 256.0f;
+    std::uint32_t rgb = mStyle.background;
+    if (mSurface->PickColour(rgb)) {
+        mStyle.background = rgb & 0xFFFFFFu;
+        mStyle.backgroundRed = float((rgb >> 16) & 0xFF) / 256.0f;
+        mStyle.backgroundGreen = float((rgb >> 8) & 0xFF) / 256.0f;
+        mStyle.backgroundBlue = float(rgb & 0xFF) / 256.0f;
     }
     Render();
 }
@@ -782,9 +727,9 @@ std::vector<W83DMenuEntry> CRenderWindow::BuildSettingsMenu() const {
     W83DMenuEntry terrainMenu{-1,
                               L"Terrain Render Mode\tT",
                               false,
-                              {item(kCmdTerrainNormal, L"Normal\tT", int(terrainColourOp == 4)),
-                               item(kCmdTerrainBright, L"Bright\tT", int(terrainColourOp == 5)),
-                               item(kCmdTerrainNoTexture, L"No-Texture\tT", int(terrainColourOp == 2))}};
+                              {item(kCmdTerrainNormal, L"Normal\tT", int(mTerrainColourOp == 4)),
+                               item(kCmdTerrainBright, L"Bright\tT", int(mTerrainColourOp == 5)),
+                               item(kCmdTerrainNoTexture, L"No-Texture\tT", int(mTerrainColourOp == 2))}};
     const int mode = gizmos.mode;
     W83DMenuEntry gizmoMenu{-1,
                             L"3D Gizmos",
@@ -800,10 +745,10 @@ std::vector<W83DMenuEntry> CRenderWindow::BuildSettingsMenu() const {
         terrainMenu,
         item(kCmdBackground, L"Change &Background Color..."),
         separator,
-        item(kCmdHighlight, L"&Highlight Selected Entity\tH", int(highlightSelected)),
+        item(kCmdHighlight, L"&Highlight Selected Entity\tH", int(mHighlightSelected)),
         item(kCmdOnlySelected, L"Show &Only Selected Entity\tO", int(showOnlySelected)),
         item(kCmdFocus, L"&Focus Selected Entity\tF"),
-        item(kCmdOutline, L"O&utline Selected Entity Through Others\tU", int(outlineThroughOthers)),
+        item(kCmdOutline, L"O&utline Selected Entity Through Others\tU", int(mOutlineThroughOthers)),
         separator,
         item(kCmdBackfaces, L"Also Select Backfaces\tB", int(selectBackFaces)),
         gizmoMenu,
@@ -901,7 +846,7 @@ void CRenderWindow::RunMenuCommand(int command) {
         EditFarClip();
         break;
     case kCmdHelp:
-        surface->ShowInformation(GetControlsHelpText());
+        mSurface->ShowInformation(GetControlsHelpText());
         break;
     default:
         break;
@@ -909,8 +854,8 @@ void CRenderWindow::RunMenuCommand(int command) {
 }
 
 void CRenderWindow::ShowSettingsMenu() {
-    RunMenuCommand(surface->TrackMenu(BuildSettingsMenu()));
-    surface->SetFocus();
+    RunMenuCommand(mSurface->TrackMenu(BuildSettingsMenu()));
+    mSurface->SetFocus();
 }
 
 void CRenderWindow::NotifyGizmoMode(int mode) {
@@ -919,30 +864,15 @@ void CRenderWindow::NotifyGizmoMode(int mode) {
 
 // ---- keys and mouse ----
 
-bool CRenderWindow::IsNumpadKey(int key, bool extended) {
-    if (extended)
-        return false;
-    return key == 0x0C || (key >= 0x21 && key <= 0x28) || key == 0x2D || (key >= 0x60 && key <= 0x69) ||
-           key == 0x6B || key == 0x6D;
-}
-
-bool CRenderWindow::IsNavigationKey(int key, bool extended) {
-    return extended && key >= 0x21 && key <= 0x24;
-}
-
-bool CRenderWindow::IsCameraKey(int key) {
-    return key == W83DKeys::kShift || (key >= W83DKeys::kEnd && key <= W83DKeys::kDown);
-}
-
 void CRenderWindow::OnKeyDown(int key, bool extended, bool ctrl) {
     const void* argument = reinterpret_cast<const void*>(std::intptr_t(key));
     if (ctrl) {
-        if (IsNumpadKey(key, extended))
+        if (W83DCameraControl::IsNumpadKey(key, extended))
             Notify(15, argument, 1);
-        else if (IsNavigationKey(key, extended))
+        else if (W83DCameraControl::IsNavigationKey(key, extended))
             Notify(16, argument, 1);
     } else if (flags & kFlagKeyboard) {
-        if (IsCameraKey(key))
+        if (W83DCameraControl::IsCameraKey(key))
             OnCameraKey();
         else if (key == W83DKeys::kDelete)
             Notify(0, nullptr, 0);
@@ -951,11 +881,11 @@ void CRenderWindow::OnKeyDown(int key, bool extended, bool ctrl) {
 
 void CRenderWindow::OnKeyUp(int key, bool extended, bool ctrl) {
     const void* argument = reinterpret_cast<const void*>(std::intptr_t(key));
-    if (IsNumpadKey(key, extended))
+    if (W83DCameraControl::IsNumpadKey(key, extended))
         Notify(15, argument, 0);
-    else if (IsNavigationKey(key, extended))
+    else if (W83DCameraControl::IsNavigationKey(key, extended))
         Notify(16, argument, 0);
-    if (!ctrl && (flags & kFlagKeyboard) && IsCameraKey(key))
+    if (!ctrl && (flags & kFlagKeyboard) && W83DCameraControl::IsCameraKey(key))
         OnCameraKey();
 }
 
@@ -997,7 +927,7 @@ void CRenderWindow::OnChar(wchar_t c) {
         break;
     case L'R':
     case L'r':
-        ResetCamera(!surface->IsKeyDown(W83DKeys::kShift), true);
+        ResetCamera(!mSurface->IsKeyDown(W83DKeys::kShift), true);
         break;
     case L'P':
     case L'p':
@@ -1041,25 +971,19 @@ void CRenderWindow::OnChar(wchar_t c) {
 }
 
 void CRenderWindow::OnMouseWheel(int delta, bool shift) {
-    // High-resolution wheels send parts of a notch; they add up to whole notches.
-    mWheelRest += delta;
-    const int notches = mWheelRest / 120;
-    mWheelRest -= notches * 120;
-    if (notches == 0)
-        return;
-    eye += direction * (cameraSpeed * 10.0f * float(notches) * (shift ? 5.0f : 1.0f));
-    Render();
+    if (mCamera.Wheel(delta, shift))
+        Render();
 }
 
 void CRenderWindow::OnCameraKey() {
     if (!(flags & kFlagKeyboard))
         return;
-    keyboardMotion = true;
-    if (timerRunning)
+    mKeyboardMotion = true;
+    if (mTimerRunning)
         UpdateCameraMotion();
     else
         Render();
-    keyboardMotion = false;
+    mKeyboardMotion = false;
 }
 
 int CRenderWindow::CursorTo(int x, int y) {
@@ -1072,41 +996,25 @@ void CRenderWindow::OnLButtonDown(int x, int y) {
     CursorTo(x, y);
     if (!(flags & kFlagSelect))
         return;
-    if ((flags & kFlagGizmo) && IsLayerVisible(selectedLayer) && !selectedItems.empty() && gizmos.mode != 0 &&
-        PickGizmoAxis({float(x), float(y)})) {
+    if (mSelection.PressOnGizmo({float(x), float(y)})) {
         Render();
-        if (gizmos.mode == W83DGizmos::kRotateLocal || gizmos.mode == W83DGizmos::kRotateWorld)
-            BeginRotateDrag();
-        else if (gizmos.mode == W83DGizmos::kScaleLocal)
-            BeginScaleDrag();
-        else
-            BeginMoveDrag();
+        BeginGizmoDrag(mSelection.GizmoDrag());
         return;
     }
-    if (IsMultiSelectLayer(selectedLayer) ||
-        (IsFaceSelectionLayer(selectedLayer) && !selectedItems.empty())) {
-        rectStartX = x;
-        rectStartY = y;
+    if (mSelection.PressStartsRectangle()) {
         BeginCapture();
-        rectangleActive = true;
+        mSelection.BeginRectangle(x, y);
     }
 }
 
 void CRenderWindow::OnLButtonUp(int x, int y, bool ctrl, bool shift) {
     CursorTo(x, y);
-    if (moveDrag) {
-        EndMoveDrag();
-    } else if (rotateDrag) {
-        EndRotateDrag();
-    } else if (scaleDrag) {
-        EndScaleDrag();
-    } else if (rectangleActive) {
-        rectangleActive = false;
+    if (mSelection.Dragging() != Drag::kNone) {
+        EndGizmoDrag(Drag::kNone);
+    } else if (mSelection.IsRectangleActive()) {
+        mSelection.EndRectangle();
         EndCapture();
-        if (std::abs(x - rectStartX) > 3 && std::abs(y - rectStartY) > 3)
-            SelectInRectangle({float(rectStartX), float(rectStartY)}, {float(x), float(y)}, ctrl, shift);
-        else
-            Pick({float(x), float(y)}, ctrl, shift);
+        mSelection.SelectInBand(x, y, ctrl, shift);
     } else {
         Pick({float(x), float(y)}, ctrl, shift);
     }
@@ -1117,46 +1025,39 @@ void CRenderWindow::OnRButtonDown(int x, int y) {
     if (!(flags & kFlagRightDrag))
         return;
     BeginCapture();
-    rightDrag = true;
+    mCamera.BeginLook();
 }
 
 void CRenderWindow::OnRButtonUp() {
-    rightDrag = false;
+    mCamera.EndLook();
     EndCapture();
 }
 
 void CRenderWindow::OnMouseMove(int x, int y) {
     CursorTo(x, y);
-    if (rightDrag) {
-        if ((x != lastCursorX || y != lastCursorY) && !timerRunning)
+    if (mCamera.IsLooking()) {
+        if ((x != mLastCursorX || y != mLastCursorY) && !mTimerRunning)
             Render();
-    } else if (moveDrag) {
-        OnMoveDrag(x, y);
-    } else if (rotateDrag) {
-        OnRotateDrag(x, y);
-    } else if (scaleDrag) {
-        OnScaleDrag(x, y);
-    } else if (rectangleActive) {
-        if (std::abs(x - rectStartX) > 3 || std::abs(y - rectStartY) > 3)
+    } else if (mSelection.Dragging() != Drag::kNone) {
+        if (TakeDragCursor(x, y) && mSelection.DragTo({float(x), float(y)}))
+            RenderUnlessAnimating();
+    } else if (mSelection.IsRectangleActive()) {
+        if (mSelection.RectangleMoved(x, y))
             Render();
     }
 }
 
 void CRenderWindow::OnCaptureLost() {
-    mouseCaptured = false;
-    rightDrag = false;
-    EndMoveDrag();
-    EndRotateDrag();
-    EndScaleDrag();
+    mMouseCaptured = false;
+    mCamera.EndLook();
+    EndGizmoDrag(Drag::kNone);
 }
 
 // ---- selection and drags ----
 
 void CRenderWindow::SetSelection(const std::vector<std::int32_t>& items, int layer,
                                  const std::vector<std::int32_t>& faces) {
-    selectedLayer = layer;
-    selectedItems = items;
-    selectedFaces = faces;
+    mSelection.Select(items, layer, faces);
 }
 
 void CRenderWindow::SetModelSelection(int layer, const std::vector<std::int32_t>& faces) {
@@ -1164,228 +1065,51 @@ void CRenderWindow::SetModelSelection(int layer, const std::vector<std::int32_t>
 }
 
 void CRenderWindow::BeginCapture() {
-    if (!mouseCaptured) {
-        surface->CaptureMouse();
-        mouseCaptured = true;
+    if (!mMouseCaptured) {
+        mSurface->CaptureMouse();
+        mMouseCaptured = true;
     }
-    lastCursorX = mCursorX;
-    lastCursorY = mCursorY;
+    mLastCursorX = mCursorX;
+    mLastCursorY = mCursorY;
 }
 
 void CRenderWindow::EndCapture() {
-    if (!mouseCaptured || rightDrag || moveDrag || rotateDrag || scaleDrag || rectangleActive)
+    if (!mMouseCaptured || mCamera.IsLooking() || mSelection.Dragging() != Drag::kNone ||
+        mSelection.IsRectangleActive())
         return;
-    surface->ReleaseMouse();
-    mouseCaptured = false;
+    mSurface->ReleaseMouse();
+    mMouseCaptured = false;
 }
 
-bool CRenderWindow::CursorRay(W83DPickRecord& record) const {
-    GetPickRay({float(mCursorX), float(mCursorY)}, record, false, false);
-    return vl::Vec3LengthSq(record.direction) > 0;
-}
-
-vl::Vec3 CRenderWindow::GetGizmoAxis() const {
-    vl::Vec3 axis;
-    switch (gizmos.activeAxis) {
-    case 0:
-        axis = {1, 0, 0};
-        break;
-    case 1:
-        axis = {0, 1, 0};
-        break;
-    case 2:
-        axis = {0, 0, openGL ? -1.0f : 1.0f};
-        break;
-    default:
-        return {};
-    }
-    const int mode = gizmos.mode;
-    if ((mode == W83DGizmos::kMoveLocal || mode == W83DGizmos::kRotateLocal ||
-         mode == W83DGizmos::kScaleLocal) &&
-        vl::Vec3LengthSq(gizmos.axis) > 0)
-        RotateVectorAxisAngle(gizmos.axis, gizmos.angle, axis);
-    return axis;
-}
-
-// The nearest point of the gizmo's axis line to the cursor ray, in the device's coordinates.
-static vl::Vec3 AxisPoint(const CRenderWindow& w, const W83DPickRecord& ray, vl::Vec3 axis) {
-    vl::Vec3 p;
-    ClosestPointOnLine(p, w.gizmos.position, axis, ray.origin, ray.direction);
-    return p;
-}
-
-vl::Vec3 CRenderWindow::ProjectCursorOnGizmoAxis(bool* positive) const {
-    W83DPickRecord ray;
-    CursorRay(ray);
-    const vl::Vec3 axis = GetGizmoAxis();
-    vl::Vec3 p = AxisPoint(*this, ray, axis);
-    if (positive)
-        *positive = vl::Vec3Dot(p - gizmos.position, axis) > 0;
-    if (openGL)
-        p.z = -p.z;
-    return p;
-}
-
-vl::Vec3 CRenderWindow::ProjectCursorOnGizmoPlane() const {
-    W83DPickRecord ray;
-    CursorRay(ray);
-    const vl::Vec3 n = GetGizmoAxis();
-    const float denominator = vl::Vec3Dot(n, ray.direction);
-    if (std::fabs(denominator) < 1e-6f)
-        return dragReference;
-    const float t = vl::Vec3Dot(n, gizmos.position - ray.origin) / denominator;
-    if (!(t >= 0))
-        return dragReference;
-    const vl::Vec3 hit = ray.origin + ray.direction * t;
-    if (vl::Vec3LengthSq(hit - gizmos.position) <= 0)
-        return dragReference;
-    vl::Vec3 v = vl::Vec3Normalize(hit - gizmos.position);
-    if (openGL)
-        v.z = -v.z;
-    return v;
-}
-
-// Tells the owner that a drag of the selected layer began or ended.
-void CRenderWindow::NotifyDragStep(int code) {
-    Notify(code, reinterpret_cast<const void*>(std::intptr_t(selectedLayer)), 0);
+bool CRenderWindow::SelectionRectangle(vl::Vec2& from, vl::Vec2& to) const {
+    return mSelection.Rectangle({float(mLastCursorX), float(mLastCursorY)}, from, to);
 }
 
 // False when the cursor has not moved since the last drag step; otherwise it becomes the last place.
 bool CRenderWindow::TakeDragCursor(int x, int y) {
-    if (x == lastCursorX && y == lastCursorY)
+    if (x == mLastCursorX && y == mLastCursorY)
         return false;
-    lastCursorX = x;
-    lastCursorY = y;
+    mLastCursorX = x;
+    mLastCursorY = y;
     return true;
 }
 
-// Ends the drag the flag stands for, if it runs: the capture goes and the owner hears code.
-bool CRenderWindow::EndDrag(bool& running, int code) {
-    if (!running)
-        return false;
-    running = false;
+void CRenderWindow::BeginGizmoDrag(Drag kind) {
+    if (!mSelection.BeginDrag(kind, {float(mCursorX), float(mCursorY)}))
+        return;
+    BeginCapture();
+    mSelection.NotifyDragBegun();
+}
+
+// The mouse goes once the drag is over, before the owner hears of its end.
+void CRenderWindow::EndGizmoDrag(Drag kind) {
+    const Drag ended = mSelection.EndDrag(kind);
+    if (ended == Drag::kNone)
+        return;
     EndCapture();
-    NotifyDragStep(code);
-    return true;
-}
-
-void CRenderWindow::BeginMoveDrag() {
-    if (!(flags & kFlagGizmo) || selectedItems.empty())
-        return;
-    dragReference = ProjectCursorOnGizmoAxis(nullptr);
-    BeginCapture();
-    moveDrag = true;
-    NotifyDragStep(5);
-}
-
-void CRenderWindow::OnMoveDrag(int x, int y) {
-    if (!TakeDragCursor(x, y))
-        return;
-    const vl::Vec3 p = ProjectCursorOnGizmoAxis(nullptr);
-    W83DMoveRecord record{&selectedItems, selectedLayer, p - dragReference};
-    dragReference = p;
-    Notify(6, &record, 0);
-    RenderUnlessAnimating();
-}
-
-void CRenderWindow::EndMoveDrag() {
-    EndDrag(moveDrag, 7);
-}
-
-void CRenderWindow::BeginRotateDrag() {
-    if (!(flags & kFlagGizmo) || selectedItems.empty())
-        return;
-    dragReference = ProjectCursorOnGizmoPlane();
-    BeginCapture();
-    rotateDrag = true;
-    NotifyDragStep(8);
-}
-
-void CRenderWindow::OnRotateDrag(int x, int y) {
-    if (!TakeDragCursor(x, y))
-        return;
-    const vl::Vec3 v = ProjectCursorOnGizmoPlane();
-    W83DRotateRecord record{&selectedItems, selectedLayer, {}, 0};
-    AxisAngleBetweenVectors(dragReference, v, record.axis, record.angle);
-    if (openGL) {
-        record.axis.z = -record.axis.z;
-        record.angle = -record.angle;
-    }
-    dragReference = v;
-    Notify(9, &record, 0);
-    RenderUnlessAnimating();
-}
-
-void CRenderWindow::EndRotateDrag() {
-    EndDrag(rotateDrag, 10);
-}
-
-void CRenderWindow::BeginScaleDrag() {
-    if (!(flags & kFlagGizmo) || selectedItems.empty())
-        return;
-    W83DPickRecord ray;
-    CursorRay(ray);
-    const vl::Vec3 p = AxisPoint(*this, ray, GetGizmoAxis());
-    const float d = std::max(vl::Vec3Length(p - gizmos.position), 0.001f);
-    switch (gizmos.activeAxis) {
-    case 0:
-        dragReference.x = d / gizmos.scaleValue.x;
-        break;
-    case 1:
-        dragReference.y = d / gizmos.scaleValue.y;
-        break;
-    case 2:
-        dragReference.z = d / gizmos.scaleValue.z;
-        break;
-    default:
-        break;
-    }
-    BeginCapture();
-    scaleStartX = lastCursorX;
-    scaleStartY = lastCursorY;
-    gizmos.startScale = gizmos.scaleValue;
-    scaleDrag = true;
-    NotifyDragStep(11);
-}
-
-void CRenderWindow::OnScaleDrag(int x, int y) {
-    if (!TakeDragCursor(x, y))
-        return;
-    W83DPickRecord ray;
-    CursorRay(ray);
-    const vl::Vec3 axis = GetGizmoAxis();
-    const vl::Vec3 p = AxisPoint(*this, ray, axis);
-    float d = vl::Vec3Length(p - gizmos.position);
-    if (vl::Vec3Dot(p - gizmos.position, axis) < 0)
-        d = -d;
-    W83DScaleRecord record{&selectedItems, selectedLayer, gizmos.scaleValue};
-    switch (gizmos.activeAxis) {
-    case 0:
-        record.scale.x = d / dragReference.x;
-        break;
-    case 1:
-        record.scale.y = d / dragReference.y;
-        break;
-    case 2:
-        record.scale.z = d / dragReference.z;
-        break;
-    case 3:
-        record.scale = gizmos.startScale * (1.0f + 0.01f * float((x - scaleStartX) + (scaleStartY - y)));
-        break;
-    default:
-        break;
-    }
-    Notify(12, &record, 0);
-    gizmos.UpdateScaleGizmo(openGL);
-    RenderUnlessAnimating();
-}
-
-void CRenderWindow::EndScaleDrag() {
-    if (!EndDrag(scaleDrag, 13))
-        return;
-    gizmos.startScale = gizmos.scaleValue;
-    gizmos.UpdateScaleGizmo(openGL);
-    RenderUnlessAnimating();
+    mSelection.NotifyDragEnded(ended);
+    if (ended == Drag::kScale)
+        RenderUnlessAnimating();
 }
 
 // ---- scene content ----
@@ -1407,22 +1131,22 @@ void CRenderWindow::SetItemMesh(const W83DMesh& mesh, const std::vector<W8Materi
     const W8Material* first = materials.data();
     const W8Material* end = materials.data() + materials.size();
     if (layer == kLayerTerrain) {
-        first = terrainFirst;
-        end = terrainEnd;
+        first = mTerrainFirst;
+        end = mTerrainEnd;
     }
     if (index >= 0 && index < int(items->size())) {
         // The old content keeps its textures cached while the new one loads them.
         W83DRenderItem& slot = (*items)[std::size_t(index)];
-        scratchItem = std::move(slot);
+        mScratchItem = std::move(slot);
         slot.Clear();
         BuildRenderItem(mesh, slot, first, end, layer);
-        scratchItem.Clear();
+        mScratchItem.Clear();
     } else {
         items->emplace_back();
         BuildRenderItem(mesh, items->back(), first, end, layer);
     }
     if (layer != kLayerTerrain)
-        textureRenames = nullptr;
+        mTextureRenames = nullptr;
     InvalidateIndexes();
 }
 
@@ -1434,13 +1158,13 @@ void CRenderWindow::InsertItemMesh(const W83DMesh& mesh, const std::vector<W8Mat
     const W8Material* first = materials.data();
     const W8Material* end = materials.data() + materials.size();
     if (layer == kLayerTerrain) {
-        first = terrainFirst;
-        end = terrainEnd;
+        first = mTerrainFirst;
+        end = mTerrainEnd;
     }
     auto it = items->emplace(items->begin() + position);
     BuildRenderItem(mesh, *it, first, end, layer);
     if (layer != kLayerTerrain)
-        textureRenames = nullptr;
+        mTextureRenames = nullptr;
     InvalidateIndexes();
 }
 
@@ -1448,22 +1172,8 @@ void CRenderWindow::RemoveLayerItem(int index, int layer) {
     std::vector<W83DRenderItem>* items = GetLayerItems(layer);
     if (!items || index < 0 || index >= int(items->size()))
         return;
-    if (ListLayer(layer) == ListLayer(selectedLayer) && selectedLayer != 0) {
-        selectedItems.erase(std::remove(selectedItems.begin(), selectedItems.end(), index),
-                            selectedItems.end());
-        // Later items move down one place; their selection moves with them.
-        for (std::int32_t& i : selectedItems)
-            if (i > index)
-                --i;
-        if (secondaryItem == index)
-            secondaryItem = -1;
-        else if (secondaryItem > index)
-            --secondaryItem;
-        if (selectedItems.empty()) {
-            selectedLayer = 0;
-            selectedFaces.clear();
-        }
-    }
+    if (ListLayer(layer) == ListLayer(selectedLayer) && selectedLayer != 0)
+        mSelection.RemoveSelectedListItem(index);
     items->erase(items->begin() + index);
     InvalidateIndexes();
 }
@@ -1494,8 +1204,7 @@ void CRenderWindow::MoveItemTo(int index, int layer, float x, float y, float z) 
     }
     item.position += delta;
     item.center += delta;
-    if ((flags & kFlagGizmo) && !selectedItems.empty() && selectedItems[0] == index)
-        gizmos.position += openGL ? vl::Vec3{delta.x, delta.y, -delta.z} : delta;
+    mSelection.ItemMoved(index, delta);
     InvalidateIndex(ListLayer(layer), index);
 }
 
@@ -1537,11 +1246,11 @@ void CRenderWindow::BuildRenderItem(const W83DMesh& mesh, W83DRenderItem& item, 
     if (mesh.vertexCount == 0 && mesh.primitive != D3DPT_LINELIST) {
         W83DMesh box;
         std::vector<W8Material> materials;
-        const std::wstring folder = textureFolder;
-        textureFolder = (GetProgramModelsFolder() / "").wstring();
+        const std::wstring folder = mTextureFolder;
+        mTextureFolder = (GetProgramModelsFolder() / "").wstring();
         if (BuildPlaceholderMesh(mesh.position, box, materials) && box.vertexCount > 0)
             BuildRenderItem(box, item, materials.data(), materials.data() + materials.size(), 47);
-        textureFolder = folder;
+        mTextureFolder = folder;
         return;
     }
     if (!device || !mesh.IsConsistent())
@@ -1604,7 +1313,7 @@ void CRenderWindow::BuildRenderItem(const W83DMesh& mesh, W83DRenderItem& item, 
         if (m == 0) {
             if (defaultMaterialSlot < 0) {
                 defaultMaterialSlot = std::int32_t(item.materials.size());
-                item.materials.push_back(defaultMaterial);
+                item.materials.push_back(mDefaultMaterial);
                 item.passes |= W83DRenderItem::kPassOpaque;
             }
             return defaultMaterialSlot;
@@ -1620,7 +1329,7 @@ void CRenderWindow::BuildRenderItem(const W83DMesh& mesh, W83DRenderItem& item, 
         if (m == 0) {
             if (defaultTextureSlot < 0) {
                 defaultTextureSlot = std::int32_t(item.textures.size());
-                item.textures.push_back(defaultTexture);
+                item.textures.push_back(mDefaultTexture);
             }
             return defaultTextureSlot;
         }
@@ -1677,7 +1386,7 @@ void CRenderWindow::BuildLineItem(const W83DMesh& mesh, W83DRenderItem& item, co
         item.passes |= BuildRenderMaterial(item.materials.back(), &first[1], layer);
         BuildTextureRef(item.textures.back(), &first[1], layer);
     } else {
-        item.materials.back() = defaultMaterial;
+        item.materials.back() = mDefaultMaterial;
         item.passes |= W83DRenderItem::kPassOpaque;
     }
     const int stride = item.Stride(openGL);
@@ -1704,7 +1413,7 @@ std::uint8_t CRenderWindow::BuildRenderMaterial(W83DRenderMaterial& out, const W
     const int slot = m.FirstTextureSlot();
     const float emissive = m.GetFloat(W8MaterialLayout::kShininess);
     out.translucent = (emissive > 0 || slot >= 3) ? 1 : 0;
-    out.blend = std::uint8_t(GetMaterialBlendMode(m, gameStore, layer, textureFolder));
+    out.blend = std::uint8_t(GetMaterialBlendMode(m, mGameStore, layer, mTextureFolder));
     float a = m.GetFloat(W8MaterialLayout::kAlpha);
     if (a < 0.01f && m.GetFloat(W8MaterialLayout::kF01) > 0.99f && m.GetFloat(W8MaterialLayout::kF02) > 0.99f)
         a = 0.9999f;
@@ -1733,9 +1442,9 @@ void CRenderWindow::BuildTextureRef(W83DTextureRef& ref, const W8Material* mater
     if (!material)
         return;
     std::string name = LowerAscii(vl::WideToAnsi(GetMaterialFirstTexture(material)));
-    if (textureRenames) {
-        auto it = textureRenames->find(name);
-        if (it != textureRenames->end())
+    if (mTextureRenames) {
+        auto it = mTextureRenames->find(name);
+        if (it != mTextureRenames->end())
             name = it->second;
     }
     LoadTextureRef(name, ref, layer);
@@ -1746,31 +1455,31 @@ void CRenderWindow::BuildTextureRef(W83DTextureRef& ref, const W8Material* mater
 
 void CRenderWindow::LoadTextureRef(const std::string& name, W83DTextureRef& ref, int layer) {
     const std::size_t dot = name.rfind('.');
-    if (name.empty() || dot == std::string::npos || !textureManager)
+    if (name.empty() || dot == std::string::npos || !mTextureManager)
         return;
     auto loadOne = [&](const std::string& one, std::uint32_t& handle, bool& blank) {
         handle = 0;
         blank = LowerAscii(one) == "blank_a.tga" || one.empty();
         if (!blank)
-            textureManager->GetTexture(layer, vl::AnsiToWide(one), textureFolder, handle);
+            mTextureManager->GetTexture(layer, vl::AnsiToWide(one), mTextureFolder, handle);
     };
     if (LowerAscii(name.substr(dot)) != ".ifl") {
         std::uint32_t handle = 0;
         bool blank = false;
         loadOne(name, handle, blank);
-        ref.SetSingle(textureManager, handle, blank);
+        ref.SetSingle(mTextureManager, handle, blank);
         return;
     }
     const bool everyFrame = (flags & kFlagAnimate) && (flags & kFlagAnimateIfl);
     const std::vector<std::string> frames =
-        textureManager->LoadIflList(layer, vl::AnsiToWide(name), everyFrame, textureFolder);
+        mTextureManager->LoadIflList(layer, vl::AnsiToWide(name), everyFrame, mTextureFolder);
     if (frames.empty())
         return;
     if (frames.size() == 1) {
         std::uint32_t handle = 0;
         bool blank = false;
         loadOne(frames[0], handle, blank);
-        ref.SetSingle(textureManager, handle, blank);
+        ref.SetSingle(mTextureManager, handle, blank);
         return;
     }
     std::vector<std::uint32_t> handles(frames.size(), 0);
@@ -1781,7 +1490,7 @@ void CRenderWindow::LoadTextureRef(const std::string& name, W83DTextureRef& ref,
         blanks[i] = blank ? 1 : 0;
     }
     ref.Release();
-    ref.AllocFrames(int(frames.size()), handles.data(), blanks.data(), textureManager);
+    ref.AllocFrames(int(frames.size()), handles.data(), blanks.data(), mTextureManager);
 }
 
 void CRenderWindow::SetFaceGroups(bool listA, int layer, const std::vector<W83DFaceGroupGeometry>& groups,
@@ -1905,8 +1614,8 @@ void CRenderWindow::ShowItemModel(const std::filesystem::path& path) {
 void CRenderWindow::ShowItemModelNamed(const std::wstring& name) {
     std::vector<std::uint8_t> bytes;
     const std::wstring path = BuildW8ResourcePath(name, kW8KindItemModel);
-    if (name.empty() || !gameStore || !vl::IsConfinedRelativePath(path) ||
-        !gameStore->ReadGameFile(path, bytes, GetW8ResourceArchive(kW8KindItemModel), kW8ReadLooseFirst))
+    if (name.empty() || !mGameStore || !vl::IsConfinedRelativePath(path) ||
+        !mGameStore->ReadGameFile(path, bytes, GetW8ResourceArchive(kW8KindItemModel), kW8ReadLooseFirst))
         bytes.clear();
     ShowItemModelBytes(std::move(bytes));
 }
@@ -1939,14 +1648,14 @@ void CRenderWindow::ShowItemModelBytes(std::vector<std::uint8_t> bytes) {
         }
         mesh.vertexCount = frame.vertexCount * kTurns;
         mesh.frameCount = kTurns;
-        mesh.frameTime = timerInterval;
+        mesh.frameTime = mTimerInterval;
         mesh.ComputeBounds();
         materials = model.materials;
     }
     std::vector<W83DRenderItem>& items = Layer(1);
     items.emplace_back();
     BuildRenderItem(mesh, items.back(), materials.data(), materials.data() + materials.size(), 1);
-    focusLayer = 1;
+    mFocusLayer = 1;
     FocusOnItem(0, 1, true);
 }
 
@@ -1962,14 +1671,14 @@ void CRenderWindow::ShowMonsterModel(const std::wstring& name, int layer,
     W83DMesh mesh;
     std::vector<W8Material> materials;
     W8MonModel model;
-    if (gameStore && LoadGameMonModel(*gameStore, name, layer, 0, model))
+    if (mGameStore && LoadGameMonModel(*mGameStore, name, layer, 0, model))
         MeshFromMonModel(mesh, materials, model, descriptor.scalefactor);
-    textureRenames = &descriptor.DefaultSkinSwaps();
+    mTextureRenames = &descriptor.DefaultSkinSwaps();
     std::vector<W83DRenderItem>& items = Layer(ListLayer(layer)); // 44-46 share one list
     items.emplace_back();
     BuildRenderItem(mesh, items.back(), materials.data(), materials.data() + materials.size(), layer);
-    textureRenames = nullptr;
-    focusLayer = layer;
+    mTextureRenames = nullptr;
+    mFocusLayer = layer;
     FocusOnItem(0, layer, true);
 }
 
@@ -1986,37 +1695,37 @@ void CRenderWindow::ShowFloorAndSky(int columns, int rows, float cellWidth, floa
     InitTexturedMaterial(materials[1], "arn-marblefloor.tga");
     materials[1].SetInt(W8MaterialLayout::kFlags, 0);
     InitTexturedMaterial(materials[2], "sm_sky3.tga");
-    terrainFirst = terrainEnd = nullptr;
-    textureFolder = BuildLevelBitmapsPath(kW8TestLevel);
+    mTerrainFirst = mTerrainEnd = nullptr;
+    mTextureFolder = BuildLevelBitmapsPath(kW8TestLevel);
     InsertItemMesh(mesh, materials, 18, 0);
 }
 
 void CRenderWindow::ResetPointSprites(int capacity, int layer, float pointSize) {
     if (layer != 30)
         return;
-    spriteList.Clear();
-    spriteList.pointSize = pointSize;
-    spriteList.positions.reserve(std::size_t(std::max(capacity, 0)));
+    mSpriteList.Clear();
+    mSpriteList.pointSize = pointSize;
+    mSpriteList.positions.reserve(std::size_t(std::max(capacity, 0)));
 }
 
 void CRenderWindow::AddPointSprite(vl::Vec3 position, const std::string& texture, const W83DColor& colour,
                                    int layer) {
     if (layer != 30 || !device)
         return;
-    spriteList.AddPoint(texture, colour, position);
+    mSpriteList.AddPoint(texture, colour, position);
 }
 
 void CRenderWindow::BuildPointSprites(int layer) {
     if (layer != 30 || !device)
         return;
-    spriteList.Build(*device, textureManager, layer, openGL);
+    mSpriteList.Build(*device, mTextureManager, layer, openGL);
 }
 
 void CRenderWindow::BeginPointLayer(int count, int layer, float pointSize) {
     if (layer != kW8KindPathNode)
         return;
     ResetPointSprites(count, layer, pointSize);
-    pointLinks.Clear();
+    mPointLinks.Clear();
     mPointLinkEnds.clear();
 }
 
@@ -2054,7 +1763,7 @@ void CRenderWindow::EndPointLayer(int layer) {
         mesh.position = mesh.centre;
         std::vector<W8Material> materials(2);
         InitMaterialRecord(materials[1], "", 0.3f, 0.8f, 1.0f, 1.0f);
-        BuildRenderItem(mesh, pointLinks, materials.data(), materials.data() + materials.size(), layer);
+        BuildRenderItem(mesh, mPointLinks, materials.data(), materials.data() + materials.size(), layer);
     }
     mPointLinkEnds.clear();
     mPointLinkEnds.shrink_to_fit();

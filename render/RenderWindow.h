@@ -1,13 +1,16 @@
 #pragma once
-// The 3D view of the W8 editors without its window: layers of render items, the camera and its key and
-// mouse bindings, the frame gate and the animation clock, culling and the queue of transparent items,
-// building items from meshes and materials, selection, gizmo drags and the owner callback. It draws
-// through virtual operations a back end supplies (CRenderWindowDX issues Direct3D-style device calls)
-// and reaches its window only through a W83DRenderSurface.
+// The 3D view of the W8 editors without its window: layers of render items, the frame gate and the
+// animation clock, culling and the queue of transparent items, building items from meshes and materials
+// and the owner callback. Keys and the mouse reach the camera through a W83DCameraControl and the
+// selection and the gizmo through a W83DSelectionControl. It draws through virtual operations a back end
+// supplies (CRenderWindowDX issues Direct3D-style device calls) and reaches its window only through a
+// W83DRenderSurface.
 
+#include "render/W83DCameraControl.h"
 #include "render/W83DModelMarks.h"
 #include "render/W83DRenderSurface.h"
 #include "render/W83DScene.h"
+#include "render/W83DSelectionControl.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -23,34 +26,10 @@ class W83DMesh;
 class W83DTextureManager;
 class W8Material;
 
-// Virtual-key numbers the bindings use.
-namespace W83DKeys {
-inline constexpr int kShift = 0x10, kPageUp = 0x21, kPageDown = 0x22, kEnd = 0x23, kHome = 0x24, kLeft = 0x25,
-                     kUp = 0x26, kRight = 0x27, kDown = 0x28, kDelete = 0x2E;
-}
-
 // How a path node's sprite looks.
 struct W83DPointMark {
     std::string texture;
     W83DColor colour{1, 1, 1, 1};
-};
-
-// The records of callback codes 6, 9 and 12.
-struct W83DMoveRecord {
-    const std::vector<std::int32_t>* items = nullptr;
-    std::int32_t layer = 0;
-    vl::Vec3 delta;
-};
-struct W83DRotateRecord {
-    const std::vector<std::int32_t>* items = nullptr;
-    std::int32_t layer = 0;
-    vl::Vec3 axis;
-    float angle = 0;
-};
-struct W83DScaleRecord {
-    const std::vector<std::int32_t>* items = nullptr;
-    std::int32_t layer = 0;
-    vl::Vec3 scale;
 };
 
 class CRenderWindow : public W83DScene {
@@ -118,12 +97,12 @@ public:
     // items again, so the selection is kept.
     void OnSurfaceResized();
     std::vector<W83DRenderItem>* GetLayerItems(int layer);
-    W83DPointSpriteList* GetSpriteList(int layer) { return layer == 30 ? &spriteList : nullptr; }
+    W83DPointSpriteList* GetSpriteList(int layer) { return layer == 30 ? &mSpriteList : nullptr; }
     vl::Vec3 GetItemPosition(int layer, int index);
     // How far the view reaches (the near distance stays); a distance that is not a positive number, or not
     // beyond the near distance, is refused.
     bool SetFarPlane(float distance);
-    int GetRenderSystem() const { return renderSystem; }
+    int GetRenderSystem() const { return mRenderSystem; }
     // The surface is going away: the scene and the device go, and nothing reaches the surface again.
     void DetachSurface();
 
@@ -148,7 +127,6 @@ public:
     void OrientHalo(W83DRenderItem& item) const;
 
     // ---- camera ----
-    void InitCamera(bool resetPosition);
     void ResetCamera(bool resetPosition, bool redraw);
     void SetCameraPosition(float x, float y, float z);
     void SetCameraOrientation(vl::Vec3 dir, vl::Vec3 upVector, vl::Vec3 rightVector);
@@ -177,9 +155,6 @@ public:
     void NotifyGizmoMode(int mode);
 
     // ---- input, as the window layer hands it over ----
-    static bool IsNumpadKey(int key, bool extended);
-    static bool IsNavigationKey(int key, bool extended);
-    static bool IsCameraKey(int key);
     void OnKeyDown(int key, bool extended, bool ctrl);
     void OnKeyUp(int key, bool extended, bool ctrl);
     void OnChar(wchar_t c);
@@ -207,21 +182,14 @@ public:
     }
     void BeginCapture();
     void EndCapture();
-    vl::Vec3 GetGizmoAxis() const;
-    vl::Vec3 ProjectCursorOnGizmoAxis(bool* positive) const;
-    vl::Vec3 ProjectCursorOnGizmoPlane() const;
-    void NotifyDragStep(int code);
-    bool TakeDragCursor(int x, int y);
-    bool EndDrag(bool& running, int code);
-    void BeginMoveDrag();
-    void OnMoveDrag(int x, int y);
-    void EndMoveDrag();
-    void BeginRotateDrag();
-    void OnRotateDrag(int x, int y);
-    void EndRotateDrag();
-    void BeginScaleDrag();
-    void OnScaleDrag(int x, int y);
-    void EndScaleDrag();
+    using Drag = W83DSelectionControl::Drag;
+    // A drag of the gizmo from the cursor: the window holds the mouse while it runs.
+    void BeginGizmoDrag(Drag kind);
+    // Ends a drag of that kind if it runs (Drag::kNone: any).
+    void EndGizmoDrag(Drag kind);
+    // The selection and what the left button does with it.
+    W83DSelectionControl& Selection() { return mSelection; }
+    const W83DSelectionControl& Selection() const { return mSelection; }
 
     // ---- scene content ----
     void ClearLayer(int capacity, int layer);
@@ -277,58 +245,73 @@ public:
     void AddPathNode(vl::Vec3 point, std::uint8_t links, const W83DPointMark& mark, int layer);
     void EndPointLayer(int layer);
 
-    // ---- state the owner and the back ends read ----
-    W83DRenderSurface* surface;
-    int renderSystem = 0; // of the 3D settings when the window was made
-    W83DTextureManager* textureManager = nullptr;
-    CW8GameStore* gameStore = nullptr; // decides blending from a texture's transparency; may be null
-    std::function<void(const std::wstring&)> titleWindow;
-    W83DRenderMaterial defaultMaterial;
-    W83DTextureRef defaultTexture;
-    std::uint32_t backgroundColour = 0x506080;
-    float backgroundRed = 0.3125f, backgroundGreen = 0.375f, backgroundBlue = 0.5f;
-    std::uint32_t timerInterval = 60, lastTick = 0, elapsed = kMaxElapsed;
-    bool timerRunning = false;
-    vl::Vec3 right{1, 0, 0};
-    W83DMaterialColors outlineMaterial, highlightMaterial, faceEdgeMaterial, secondaryMaterial,
-        rectangleMaterial;
-    W83DMaterialColors markerMaterials[3];
-    bool animateNow = false, outlineThroughOthers = true, highlightSelected = false, frameDrawn = false;
-    int lastCursorX = 0, lastCursorY = 0;
-    bool rightDrag = false, mouseCaptured = false, keyboardMotion = false;
-    float cameraSpeed = 0.5f;
-    int rectStartX = 0, rectStartY = 0;
-    bool rectangleActive = false;
-    vl::Vec3 dragReference;
-    bool moveDrag = false, rotateDrag = false, scaleDrag = false;
-    int scaleStartX = 0, scaleStartY = 0;
-    int secondaryItem = -1;
+    // ---- state the owner and the tests read ----
+    W83DRenderSurface* Surface() const { return mSurface; }
+    void SetRenderSystem(int system) { mRenderSystem = system; }
+    W83DTextureManager* TextureManager() const { return mTextureManager; }
+    // The folder the textures of the scene are read from, before the game's archives.
+    const std::wstring& TextureFolder() const { return mTextureFolder; }
+    void SetTextureFolder(const std::wstring& folder) { mTextureFolder = folder; }
+    // The skin swaps applied while a model is built (null between builds).
+    const std::map<std::string, std::string>* TextureRenames() const { return mTextureRenames; }
+    // The layer whose item 0 a camera reset looks at (0 none); reverseView looks at it along -z.
+    int FocusLayer() const { return mFocusLayer; }
+    void SetFocusLayer(int layer, bool reverseView) {
+        mFocusLayer = layer;
+        mReverseView = reverseView;
+    }
     // The terrain mesh a drag of the location editor's mesh list is over (-1 none): outlined in the
     // secondary colour whether or not the selection is highlighted.
-    int hoveredTerrainMesh = -1;
-    float markerRadius = 0.2f;
-    int focusLayer = 0;
-    bool reverseView = false;
-    std::wstring textureFolder;
-    const W8Material* terrainFirst = nullptr;
-    const W8Material* terrainEnd = nullptr;
-    const std::map<std::string, std::string>* textureRenames = nullptr;
-    W83DRenderItem scratchItem;
-    W83DRenderItem vertexMarkers[3];
-    W83DPointSpriteList spriteList;
+    int HoveredTerrainMesh() const { return mHoveredTerrainMesh; }
+    void SetHoveredTerrainMesh(int mesh) { mHoveredTerrainMesh = mesh; }
+    bool HighlightsSelection() const { return mHighlightSelected; }
+    void SetSelectionHighlight(bool on) { mHighlightSelected = on; }
+    bool OutlinesThroughOthers() const { return mOutlineThroughOthers; }
+    std::uint32_t TerrainColourOp() const { return mTerrainColourOp; }
+    std::uint32_t BackgroundColour() const { return mStyle.background; }
+    // The same colour as the OpenGL clear colour.
+    W83DColor BackgroundFill() const {
+        return {mStyle.backgroundRed, mStyle.backgroundGreen, mStyle.backgroundBlue, 1};
+    }
+    // The camera and how keys and the mouse move it.
+    W83DCameraControl& Camera() { return mCamera; }
+    const W83DCameraControl& Camera() const { return mCamera; }
+    // Whether a frame was drawn since the window was made.
+    bool FrameDrawn() const { return mFrameDrawn; }
+    // The animation clock: the milliseconds the current frame advances by, and the last tick seen.
+    std::uint32_t Elapsed() const { return mElapsed; }
+    std::uint32_t LastTick() const { return mLastTick; }
+    bool IsAnimatingFrame() const { return mAnimateNow; }
+    // Draws one frame whose animations advance by the given milliseconds, as a timer frame does.
+    void RenderAnimationStep(std::uint32_t elapsed);
+    // The spheres at the corners of the one selected face (see BuildVertexMarkers).
+    const W83DRenderItem& VertexMarker(int corner) const { return mVertexMarkers[corner]; }
     // The link lines of the path nodes, drawn with the sprites of layer 30.
-    W83DRenderItem pointLinks;
-    std::uint32_t terrainColourOp = 4;
-    std::uint32_t normalSource = 5, normalDestination = 6, additiveSource = 2, additiveDestination = 2,
-                  spriteSource = 5, spriteDestination = 2;
-    W83DColor ambient{1, 1, 1, 1};
-    W83DLight light;
-    int fillMode = 3; // the device's fill mode as the window last set it
+    const W83DRenderItem& PathLinks() const { return mPointLinks; }
 
 protected:
+    // The colours and lights every frame uses.
+    struct DrawStyle {
+        W83DMaterialColors outline, highlight, faceEdge, secondary, rectangle;
+        W83DMaterialColors markers[3];
+        W83DColor ambient{1, 1, 1, 1};
+        W83DLight light;
+        std::uint32_t background = 0x506080;
+        float backgroundRed = 0.3125f, backgroundGreen = 0.375f, backgroundBlue = 0.5f;
+    };
+    // The blending of normal, additive and point-sprite items (Direct3D blend factors).
+    static constexpr std::uint32_t kNormalSource = 5, kNormalDestination = 6, kAdditiveSource = 2,
+                                   kAdditiveDestination = 2, kSpriteSource = 5, kSpriteDestination = 2;
+
+    const DrawStyle& Style() const { return mStyle; }
+    std::vector<W83DRenderItem*>& TransparentQueue() { return mQueue; }
+    W83DRenderItem& PathLinkItem() { return mPointLinks; }
+    W83DPointSpriteList& PointSprites() { return mSpriteList; }
+    // The rubber band from where the drag began to the cursor, in window pixels; false when none runs.
+    bool SelectionRectangle(vl::Vec2& from, vl::Vec2& to) const;
     void RenderUnlessAnimating();
     void RedrawWhenDrawn() {
-        if (frameDrawn)
+        if (mFrameDrawn)
             Render();
     }
     void Notify(int code, const void* argument, int value) {
@@ -381,11 +364,10 @@ protected:
     virtual void SetSkyView(bool on) = 0;
     virtual void UpdateView() = 0;
     virtual void UpdateProjection() = 0;
-    bool CursorRay(W83DPickRecord& record) const;
-    std::vector<W83DRenderItem*> mQueue;
 
 private:
     int CursorTo(int x, int y);
+    bool TakeDragCursor(int x, int y);
     void BuildModelMarks();
     std::vector<vl::Vec3> mPointLinkEnds; // two per line, between Begin- and EndPointLayer
     int mMarkLayer = kLayerModel;
@@ -393,6 +375,36 @@ private:
     std::vector<W83DLightMark> mLightMarks;
     bool mShowParticleBoxes = false;
     float mMarkRadius = 1;
-    int mWheelRest = 0;
     int mCursorX = 0, mCursorY = 0;
+
+    W83DRenderSurface* mSurface;
+    int mRenderSystem = 0; // of the 3D settings when the window was made
+    W83DTextureManager* mTextureManager = nullptr;
+    CW8GameStore* mGameStore = nullptr; // decides blending from a texture's transparency; may be null
+    std::function<void(const std::wstring&)> mTitleWindow;
+    W83DRenderMaterial mDefaultMaterial;
+    W83DTextureRef mDefaultTexture;
+    DrawStyle mStyle;
+    std::uint32_t mTimerInterval = 60, mLastTick = 0, mElapsed = kMaxElapsed;
+    bool mTimerRunning = false;
+    bool mAnimateNow = false, mOutlineThroughOthers = true, mHighlightSelected = false, mFrameDrawn = false;
+    int mLastCursorX = 0, mLastCursorY = 0;
+    bool mMouseCaptured = false, mKeyboardMotion = false;
+    int mHoveredTerrainMesh = -1;
+    float mMarkerRadius = 0.2f;
+    int mFocusLayer = 0;
+    bool mReverseView = false;
+    std::wstring mTextureFolder;
+    const W8Material* mTerrainFirst = nullptr;
+    const W8Material* mTerrainEnd = nullptr;
+    const std::map<std::string, std::string>* mTextureRenames = nullptr;
+    W83DRenderItem mScratchItem;
+    W83DRenderItem mVertexMarkers[3];
+    W83DPointSpriteList mSpriteList;
+    W83DRenderItem mPointLinks;
+    std::uint32_t mTerrainColourOp = 4;
+    int mFillMode = 3; // the device's fill mode as the window last set it
+    std::vector<W83DRenderItem*> mQueue;
+    W83DCameraControl mCamera{*this};
+    W83DSelectionControl mSelection{*this};
 };

@@ -38,8 +38,9 @@ CRenderWindowDX::~CRenderWindowDX() {
 void CRenderWindowDX::CreateDevice() {
     if (!AcquireDevice(mManager, presentParameters, swapChain))
         return;
-    device->SetRenderState(D3DRS_AMBIENT, ColourByte(ambient.a) << 24 | ColourByte(ambient.r) << 16 |
-                                              ColourByte(ambient.g) << 8 | ColourByte(ambient.b));
+    device->SetRenderState(D3DRS_AMBIENT,
+                           ColourByte(Style().ambient.a) << 24 | ColourByte(Style().ambient.r) << 16 |
+                               ColourByte(Style().ambient.g) << 8 | ColourByte(Style().ambient.b));
     device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
     device->CreateVertexBuffer(60, 0, D3DFVF_XYZ, D3DPOOL_DEFAULT, rectangleBuffer.Out());
 }
@@ -68,7 +69,7 @@ bool CRenderWindowDX::CheckDevice() {
 void CRenderWindowDX::Present() {
     if (device && swapChain && CheckDevice() && swapChain) {
         swapChain->Present();
-        surface->Present();
+        Surface()->Present();
     }
 }
 
@@ -93,13 +94,13 @@ void CRenderWindowDX::SetClipPlane(float height, bool enable, bool redraw) {
 }
 
 void CRenderWindowDX::SetAdditiveBlending() {
-    device->SetRenderState(D3DRS_SRCBLEND, additiveSource);
-    device->SetRenderState(D3DRS_DESTBLEND, additiveDestination);
+    device->SetRenderState(D3DRS_SRCBLEND, kAdditiveSource);
+    device->SetRenderState(D3DRS_DESTBLEND, kAdditiveDestination);
 }
 
 void CRenderWindowDX::SetNormalBlending() {
-    device->SetRenderState(D3DRS_SRCBLEND, normalSource);
-    device->SetRenderState(D3DRS_DESTBLEND, normalDestination);
+    device->SetRenderState(D3DRS_SRCBLEND, kNormalSource);
+    device->SetRenderState(D3DRS_DESTBLEND, kNormalDestination);
 }
 
 void CRenderWindowDX::BeginOpaquePass() {
@@ -115,7 +116,7 @@ void CRenderWindowDX::BeginBlendedPass() {
 void CRenderWindowDX::Render() {
     if (!BeginFrame() || !device || !swapChain)
         return;
-    device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, backgroundColour, 1.0f, 0);
+    device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, Style().background, 1.0f, 0);
     device->BeginScene();
     device->SetTransform(D3DTS_WORLD, worldMatrix);
     DrawSkyLayers();
@@ -130,10 +131,10 @@ void CRenderWindowDX::Render() {
     device->SetRenderState(D3DRS_LIGHTING, 1);
     for (int layer : kSceneLayers)
         DrawMeshItems(Layer(layer));
-    DrawMeshItems(&pointLinks, &pointLinks + 1); // the links under the path nodes' sprites
+    DrawMeshItems(&PathLinkItem(), &PathLinkItem() + 1); // the links under the path nodes' sprites
 
     BeginBlendedPass();
-    DrawPointSprites(spriteList, 30);
+    DrawPointSprites(PointSprites(), 30);
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
     device->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
     DrawTransparentItems(true);
@@ -151,7 +152,7 @@ void CRenderWindowDX::Render() {
     }
     device->EndScene();
     swapChain->Present();
-    surface->Present();
+    Surface()->Present();
 }
 
 void CRenderWindowDX::DrawSkyLayers() {
@@ -171,7 +172,7 @@ void CRenderWindowDX::DrawSkyLayers() {
     DrawMeshItems(Layer(25));
     BeginBlendedPass();
     DrawTransparentItems(false);
-    device->Clear(D3DCLEAR_ZBUFFER, backgroundColour, 1.0f, 0);
+    device->Clear(D3DCLEAR_ZBUFFER, Style().background, 1.0f, 0);
 }
 
 void CRenderWindowDX::SetCullMode(std::uint32_t mode, std::uint32_t& remembered) {
@@ -242,7 +243,7 @@ void CRenderWindowDX::DrawTransparentItems(bool sort) {
         SortTransparentQueue();
     std::uint32_t cull = 0;
     device->GetRenderState(D3DRS_CULLMODE, &cull);
-    for (W83DRenderItem* item : mQueue) {
+    for (W83DRenderItem* item : TransparentQueue()) {
         if (item->frameCount <= 0 || !item->vertexBuffer)
             continue;
         if (item->layer == 16)
@@ -280,7 +281,7 @@ void CRenderWindowDX::DrawTransparentItems(bool sort) {
         if (terrain)
             SetVertexColorMode(false);
     }
-    mQueue.clear();
+    TransparentQueue().clear();
 }
 
 void CRenderWindowDX::DrawFaceGroups(W83DRenderItem& item, std::vector<W83DFaceGroup>& groups) {
@@ -324,7 +325,7 @@ void CRenderWindowDX::DrawSelectedFaceGroup(const W83DRenderItem& item, W83DFace
     device->SetRenderState(D3DRS_ZWRITEENABLE, 0);
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
     device->SetTexture(0, 0);
-    device->SetMaterial(faceEdgeMaterial);
+    device->SetMaterial(Style().faceEdge);
     device->SetStreamSource(0, group.vertexBuffer.Get(), 0, 20);
     device->SetFVF(kFvfXyzTex);
     const std::uint32_t first =
@@ -371,12 +372,12 @@ void CRenderWindowDX::DrawSelectionHighlight(W83DRenderItem& item, bool selected
         std::uint32_t colourOp = 0;
         device->GetTextureStageState(0, D3DTSS_COLOROP, &colourOp);
         device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_ADD);
-        device->SetMaterial(highlightMaterial);
+        device->SetMaterial(Style().highlight);
         drawSelectedFaces(true);
         device->SetTextureStageState(0, D3DTSS_COLOROP, colourOp);
     }
     device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
-    if (outlineThroughOthers)
+    if (OutlinesThroughOthers())
         device->SetRenderState(D3DRS_ZENABLE, 0);
     device->SetTexture(0, 0);
     device->SetMaterial(material);
@@ -390,18 +391,18 @@ void CRenderWindowDX::DrawSelectionHighlight(W83DRenderItem& item, bool selected
     device->SetRenderState(D3DRS_ZENABLE, 0);
     if (selected) {
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        device->SetMaterial(faceEdgeMaterial);
+        device->SetMaterial(Style().faceEdge);
         drawSelectedFaces(false);
         device->SetMaterial(material);
         if (selectedFaces.size() == 1) {
             BuildVertexMarkers(item, selectedFaces[0]);
             for (int i = 0; i < 3; ++i) {
-                W83DRenderItem& marker = vertexMarkers[i];
+                const W83DRenderItem& marker = VertexMarker(i);
                 if (!marker.vertexBuffer || marker.subsets.empty())
                     continue;
                 device->SetStreamSource(0, marker.vertexBuffer.Get(), 0, 20);
                 device->SetFVF(marker.vertexFormat);
-                device->SetMaterial(markerMaterials[i]);
+                device->SetMaterial(Style().markers[i]);
                 device->DrawPrimitive(D3DPT_TRIANGLELIST, std::uint32_t(marker.subsets[0].firstVertex),
                                       std::uint32_t(marker.subsets[0].faceCount));
             }
@@ -415,19 +416,19 @@ void CRenderWindowDX::DrawSelectionHighlight(W83DRenderItem& item, bool selected
 }
 
 void CRenderWindowDX::DrawSelectionRectangle() {
-    if (!rectangleActive || !rectangleBuffer)
+    vl::Vec2 from, to;
+    if (!SelectionRectangle(from, to) || !rectangleBuffer)
         return;
     void* data = nullptr;
     // Nothing is drawn when the buffer cannot be written.
     if (!Succeeded3D(rectangleBuffer->Lock(0, 0, &data, 0)) || !data)
         return;
-    const float x0 = float(rectStartX), y0 = float(rectStartY), x1 = float(lastCursorX),
-                y1 = float(lastCursorY);
+    const float x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;
     const float points[15] = {x0, y0, 0, x1, y0, 0, x1, y1, 0, x0, y1, 0, x0, y0, 0};
     std::memcpy(data, points, sizeof points);
     rectangleBuffer->Unlock();
     device->SetTexture(0, 0);
-    device->SetMaterial(rectangleMaterial);
+    device->SetMaterial(Style().rectangle);
     device->SetTransform(D3DTS_WORLD, vl::MatrixIdentity());
     device->SetTransform(D3DTS_VIEW, vl::MatrixIdentity());
     device->SetTransform(D3DTS_PROJECTION,
@@ -465,8 +466,8 @@ void CRenderWindowDX::DrawPointSprites(W83DPointSpriteList& list, int layer) {
         return;
     SetPointSpriteMode(true, 0, 0, 1.0f);
     device->SetRenderState(D3DRS_POINTSIZE, FloatBits(list.pointSize));
-    device->SetRenderState(D3DRS_SRCBLEND, spriteSource);
-    device->SetRenderState(D3DRS_DESTBLEND, spriteDestination);
+    device->SetRenderState(D3DRS_SRCBLEND, kSpriteSource);
+    device->SetRenderState(D3DRS_DESTBLEND, kSpriteDestination);
     for (auto& [key, group] : list.groups) {
         if (!group.vertexBuffer)
             continue;
@@ -520,10 +521,10 @@ void CRenderWindowDX::SetGizmoLighting(bool on) {
         device->SetTransform(D3DTS_WORLD, BuildGizmoMatrix());
         BeginOpaquePass();
         device->SetRenderState(D3DRS_ZENABLE, 1);
-        device->Clear(D3DCLEAR_ZBUFFER, backgroundColour, 1.0f, 0);
+        device->Clear(D3DCLEAR_ZBUFFER, Style().background, 1.0f, 0);
         device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
         const float d = std::max(vl::Vec3Length(eye - gizmos.position), 1e-4f);
-        W83DLight point = light;
+        W83DLight point = Style().light;
         point.type = 1;
         point.position = eye;
         point.range = 100.0f * d;

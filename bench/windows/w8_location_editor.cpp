@@ -157,7 +157,7 @@ OpenTimes OpenOnce(benchmark::State& state, CMainWindowBase& main) {
     const Wait wait = HandleEventsUntilIdle([] {
         CDlgW8EditLocation* editor = OpenEditor();
         return editor && editor->IsShownOnScreen() && editor->GetRenderWindow() &&
-               editor->GetRenderWindow()->frameDrawn;
+               editor->GetRenderWindow()->FrameDrawn();
     });
     CDlgW8EditLocation* editor = OpenEditor();
     if (!wait.done || !editor) {

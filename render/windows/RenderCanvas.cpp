@@ -401,7 +401,7 @@ CRenderWindow* CreateRenderWindow(wxWindow* parent, wxWindow* placeholder) {
                                 ? static_cast<CRenderWindow*>(
                                       new CRenderWindowDX(*canvas, width, height, GetW83DDeviceManagerGL()))
                                 : new CRenderWindowGL(*canvas, width, height, GetW83DDeviceManagerGL());
-    window->renderSystem = system;
+    window->SetRenderSystem(system);
     canvas->Attach(window);
     return window;
 }

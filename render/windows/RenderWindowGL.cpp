@@ -52,7 +52,7 @@ void main() {
 
 CRenderWindowGL::CRenderWindowGL(W83DRenderSurface& s, int w, int h, W83DDeviceManager& manager)
     : CRenderWindow(s, w, h, true), mManager(manager) {
-    renderSystem = 1;
+    SetRenderSystem(1);
     CreateDevice();
     ResetCamera(true, false);
 }
@@ -73,14 +73,14 @@ void CRenderWindowGL::CreateDevice() {
         return;
     }
     mFeatures = W83DGLContext::Get().Flags();
-    surface->MakeCurrent();
+    Surface()->MakeCurrent();
     InitGLState();
     glViewport(0, 0, width, height);
 }
 
 void CRenderWindowGL::ReleaseDevice() {
     if (mProgram) {
-        surface->MakeCurrent();
+        Surface()->MakeCurrent();
         DeleteGLShaderProgram(mProgram);
         mProgram = 0;
     }
@@ -97,7 +97,8 @@ void CRenderWindowGL::InitGLState() {
     glCullFace(GL_BACK);
     glClearDepth(1.0);
     glClearStencil(0);
-    const GLfloat ambientColour[4] = {ambient.r, ambient.g, ambient.b, ambient.a};
+    const GLfloat ambientColour[4] = {Style().ambient.r, Style().ambient.g, Style().ambient.b,
+                                      Style().ambient.a};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambientColour);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
     Enable(GL_MULTISAMPLE, mFeatures & W83DGLContext::kMultisample);
@@ -179,11 +180,11 @@ void CRenderWindowGL::SetBlendedState() {
 }
 
 void CRenderWindowGL::SetNormalBlending() {
-    glBlendFunc(D3DBlendToGL(normalSource), D3DBlendToGL(normalDestination));
+    glBlendFunc(D3DBlendToGL(kNormalSource), D3DBlendToGL(kNormalDestination));
 }
 
 void CRenderWindowGL::SetAdditiveBlending() {
-    glBlendFunc(D3DBlendToGL(additiveSource), D3DBlendToGL(additiveDestination));
+    glBlendFunc(D3DBlendToGL(kAdditiveSource), D3DBlendToGL(kAdditiveDestination));
 }
 
 void CRenderWindowGL::SetMaterial(const W83DMaterialColors& m) {
@@ -247,8 +248,10 @@ void CRenderWindowGL::SetGizmoState(bool on) {
     glPushMatrix();
     glLoadIdentity();
     const GLfloat atEye[4] = {0, 0, 0, 1}, none[4] = {0, 0, 0, 1};
-    const GLfloat diffuse[4] = {light.diffuse.r, light.diffuse.g, light.diffuse.b, light.diffuse.a};
-    const GLfloat specular[4] = {light.specular.r, light.specular.g, light.specular.b, light.specular.a};
+    const GLfloat diffuse[4] = {Style().light.diffuse.r, Style().light.diffuse.g, Style().light.diffuse.b,
+                                Style().light.diffuse.a};
+    const GLfloat specular[4] = {Style().light.specular.r, Style().light.specular.g, Style().light.specular.b,
+                                 Style().light.specular.a};
     glLightfv(GL_LIGHT0, GL_POSITION, atEye);
     glLightfv(GL_LIGHT0, GL_AMBIENT, none);
     glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
@@ -332,7 +335,7 @@ void CRenderWindowGL::Render() {
     if (!mDevice || !BeginFrame())
         return;
     InitGLState();
-    glClearColor(backgroundRed, backgroundGreen, backgroundBlue, 1.0f);
+    glClearColor(Style().backgroundRed, Style().backgroundGreen, Style().backgroundBlue, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     std::uint32_t fill = D3DFILL_SOLID;
@@ -354,10 +357,10 @@ void CRenderWindowGL::Render() {
     glEnable(GL_LIGHTING);
     for (int layer : kSceneLayers)
         DrawMeshItems(Layer(layer));
-    DrawMeshItems(&pointLinks, &pointLinks + 1); // the links under the path nodes' sprites
+    DrawMeshItems(&PathLinkItem(), &PathLinkItem() + 1); // the links under the path nodes' sprites
 
     SetBlendedState();
-    DrawPointSprites(spriteList, 30);
+    DrawPointSprites(PointSprites(), 30);
     DrawTransparentItems(true);
 
     DrawFaceGroupsAndEmitters();
@@ -374,7 +377,7 @@ void CRenderWindowGL::Render() {
     for (GLenum array : {GL_VERTEX_ARRAY, GL_TEXTURE_COORD_ARRAY, GL_COLOR_ARRAY, GL_NORMAL_ARRAY})
         glDisableClientState(array);
     glFlush();
-    surface->Present();
+    Surface()->Present();
 }
 
 void CRenderWindowGL::SetSkyView(bool on) {
@@ -431,7 +434,7 @@ void CRenderWindowGL::DrawTransparentItems(bool sort) {
     SetNormalBlending();
     if (sort)
         SortTransparentQueue();
-    for (W83DRenderItem* item : mQueue) {
+    for (W83DRenderItem* item : TransparentQueue()) {
         if (item->frameCount <= 0 || !item->vertexBuffer)
             continue;
         if (item->layer == 16)
@@ -459,7 +462,7 @@ void CRenderWindowGL::DrawTransparentItems(bool sort) {
         if (terrain)
             SetVertexColorMode(false);
     }
-    mQueue.clear();
+    TransparentQueue().clear();
 }
 
 void CRenderWindowGL::DrawSubsetStenciled(const W83DRenderItem& item, const W83DRenderSubset& subset) {
@@ -506,7 +509,7 @@ void CRenderWindowGL::DrawSelectedFaceGroup(const W83DRenderItem& item, W83DFace
         return;
     const int depthFunction = SetOverlayState(true, 0);
     BindTexture(0);
-    SetMaterial(faceEdgeMaterial);
+    SetMaterial(Style().faceEdge);
     DrawFaceGroup(item, group);
     SetOverlayState(false, depthFunction);
 }
@@ -541,14 +544,14 @@ void CRenderWindowGL::DrawSelectionHighlight(W83DRenderItem& item, bool selected
         std::uint32_t colourOp = 0;
         device->GetTextureStageState(0, D3DTSS_COLOROP, &colourOp);
         device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_ADD);
-        SetMaterial(highlightMaterial);
+        SetMaterial(Style().highlight);
         DrawSelectedFaces(item, true);
         device->SetTextureStageState(0, D3DTSS_COLOROP, colourOp);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(0, 0);
     const int depthFunction = SetOverlayState(true, 0);
-    if (outlineThroughOthers)
+    if (OutlinesThroughOthers())
         glDisable(GL_DEPTH_TEST);
     BindTexture(0);
     SetMaterial(outline);
@@ -561,15 +564,15 @@ void CRenderWindowGL::DrawSelectionHighlight(W83DRenderItem& item, bool selected
     glDisable(GL_DEPTH_TEST);
     if (selected) {
         SetCulling(false);
-        SetMaterial(faceEdgeMaterial);
+        SetMaterial(Style().faceEdge);
         DrawSelectedFaces(item, false);
         if (selectedFaces.size() == 1) {
             BuildVertexMarkers(item, selectedFaces[0]);
             for (int i = 0; i < 3; ++i) {
-                const W83DRenderItem& marker = vertexMarkers[i];
+                const W83DRenderItem& marker = VertexMarker(i);
                 if (!marker.vertexBuffer || marker.subsets.empty())
                     continue;
-                SetMaterial(markerMaterials[i]);
+                SetMaterial(Style().markers[i]);
                 DrawItemFaces(marker, marker.subsets[0].firstVertex, marker.subsets[0].faceCount);
             }
         }
@@ -581,7 +584,8 @@ void CRenderWindowGL::DrawSelectionHighlight(W83DRenderItem& item, bool selected
 }
 
 void CRenderWindowGL::DrawSelectionRectangle() {
-    if (!rectangleActive)
+    vl::Vec2 from, to;
+    if (!SelectionRectangle(from, to))
         return;
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -594,9 +598,8 @@ void CRenderWindowGL::DrawSelectionRectangle() {
     SetOpaqueState();
     SetCulling(false);
     BindTexture(0);
-    SetMaterial(rectangleMaterial);
-    const float x0 = float(rectStartX), y0 = float(rectStartY), x1 = float(lastCursorX),
-                y1 = float(lastCursorY);
+    SetMaterial(Style().rectangle);
+    const float x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;
     const float corners[12] = {x0, y0, 0, x1, y0, 0, x1, y1, 0, x0, y1, 0};
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, corners);
@@ -613,7 +616,7 @@ void CRenderWindowGL::DrawPointSprites(W83DPointSpriteList& list, int layer) {
         return;
     EnablePointSprites(true);
     SetPointSize(list.pointSize, 1.0f);
-    glBlendFunc(D3DBlendToGL(spriteSource), D3DBlendToGL(spriteDestination));
+    glBlendFunc(D3DBlendToGL(kSpriteSource), D3DBlendToGL(kSpriteDestination));
     for (auto& [key, group] : list.groups) {
         if (!group.vertexBuffer)
             continue;

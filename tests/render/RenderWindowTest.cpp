@@ -107,7 +107,7 @@ struct WindowFixture {
     }
     W83DRecordingDevice& Device() { return *adapter->lastDevice; }
     W83DCountingTextureManager& Textures() {
-        return static_cast<W83DCountingTextureManager&>(*window->textureManager);
+        return static_cast<W83DCountingTextureManager&>(*window->TextureManager());
     }
     std::vector<std::string>& Log() { return *adapter->log; }
     // Log lines since a mark that start with a prefix.
@@ -175,7 +175,7 @@ TEST(RenderWindow, ConstructionSizeFlagsAndDefaults) {
     WindowFixture f;
     EXPECT_EQ(f.window->flags, 0x1008u);
     EXPECT_EQ(f.manager->GetUserCount(), 1);
-    EXPECT_FLOAT_EQ(f.window->backgroundRed, 0.3125f);
+    EXPECT_FLOAT_EQ(f.window->BackgroundFill().r, 0.3125f);
     EXPECT_FLOAT_EQ(f.window->farDistance, 2000.0f);
     f.window->ModifyFlags(0, 0x1008);
     EXPECT_EQ(f.window->flags, 0u);
@@ -192,7 +192,7 @@ TEST(RenderWindow, ConstructionSizeFlagsAndDefaults) {
 TEST(RenderWindow, AnimationClockCapsElapsedTime) {
     WindowFixture f;
     f.window->Render(); // without a timer nothing is measured
-    EXPECT_EQ(f.window->elapsed, 60u);
+    EXPECT_EQ(f.window->Elapsed(), 60u);
     f.window->StartAnimationTimer();
     EXPECT_FALSE(f.surface.timer) << "flag 0x40 is needed";
     f.window->ModifyFlags(CRenderWindow::kFlagAnimate, 0);
@@ -202,13 +202,13 @@ TEST(RenderWindow, AnimationClockCapsElapsedTime) {
     for (auto [step, expected] : frames) {
         f.surface.now += step;
         f.window->OnAnimationTimer();
-        EXPECT_EQ(f.window->elapsed, expected) << step;
+        EXPECT_EQ(f.window->Elapsed(), expected) << step;
     }
-    EXPECT_FALSE(f.window->animateNow);
+    EXPECT_FALSE(f.window->IsAnimatingFrame());
     f.window->ResetScene();
     EXPECT_FALSE(f.surface.timer);
-    EXPECT_EQ(f.window->elapsed, 60u);
-    EXPECT_EQ(f.window->lastTick, 0u);
+    EXPECT_EQ(f.window->Elapsed(), 60u);
+    EXPECT_EQ(f.window->LastTick(), 0u);
 }
 
 TEST(RenderWindow, CullingAndTransparentQueue) {
@@ -426,10 +426,10 @@ TEST(RenderWindow, RemovingItemsKeepsTheSelectionOnItsItems) {
     for (int i = 0; i < 4; ++i)
         f.window->SetItemMesh(TriangleMesh({1}), materials, 17, -1);
     f.window->SetSelection({1, 3}, 17, {});
-    f.window->secondaryItem = 3;
+    f.window->Selection().SetSecondaryItem(3);
     f.window->RemoveLayerItem(0, 17);
     EXPECT_EQ(f.window->selectedItems, (std::vector<std::int32_t>{0, 2}));
-    EXPECT_EQ(f.window->secondaryItem, 2);
+    EXPECT_EQ(f.window->Selection().SecondaryItem(), 2);
     f.window->RemoveLayerItem(0, 17);
     EXPECT_EQ(f.window->selectedItems, (std::vector<std::int32_t>{1}));
     f.window->SetSelection({0}, 17, {4});
@@ -477,7 +477,7 @@ TEST(RenderWindow, CameraKeysWheelAndModes) {
     std::vector<std::uint32_t> terrain;
     for (int i = 0; i < 4; ++i) {
         w.OnChar(L'T');
-        terrain.push_back(w.terrainColourOp);
+        terrain.push_back(w.TerrainColourOp());
     }
     EXPECT_EQ(terrain, (std::vector<std::uint32_t>{5, 2, 4, 5}));
 
@@ -494,7 +494,7 @@ TEST(RenderWindow, CameraKeysWheelAndModes) {
     w.OnChar(L'O');
     EXPECT_FALSE(w.showOnlySelected);
     w.OnChar(L'H');
-    EXPECT_TRUE(w.highlightSelected);
+    EXPECT_TRUE(w.HighlightsSelection());
     w.OnChar(L'b');
     EXPECT_TRUE(w.selectBackFaces);
     for (wchar_t c : {L'0', L'5', L'6'})
@@ -505,7 +505,7 @@ TEST(RenderWindow, CameraKeysWheelAndModes) {
     f.surface.editAnswer = true;
     f.surface.editTo = 2;
     w.OnChar(L'c');
-    EXPECT_FLOAT_EQ(w.cameraSpeed, 2);
+    EXPECT_FLOAT_EQ(w.Camera().Speed(), 2);
     f.surface.editAnswer = false;
     w.RunMenuCommand(CRenderWindow::kCmdFarClip);
     EXPECT_FLOAT_EQ(w.farDistance, 2000);
@@ -564,12 +564,12 @@ TEST(RenderWindow, FocusResetAndTurn) {
     // 'R' without flag 0x200 keeps the orientation and looks at the focus layer's item 0.
     w.direction = vl::Vec3Normalize({1, 0, 1});
     w.sceneRotation = {1, 1, 1};
-    w.focusLayer = 1;
+    w.SetFocusLayer(1, false);
     w.OnChar(L'r');
     EXPECT_EQ(w.sceneRotation, vl::Vec3{});
     EXPECT_FLOAT_EQ(w.direction.x, std::sqrt(0.5f));
     w.ModifyFlags(CRenderWindow::kFlagReset, 0);
-    w.focusLayer = 0;
+    w.SetFocusLayer(0, false);
     w.eye = {5, 5, 5};
     f.surface.keys = {W83DKeys::kShift};
     w.OnChar(L'R');
@@ -585,7 +585,7 @@ TEST(RenderWindow, FocusResetAndTurn) {
     EXPECT_EQ(w.FocusOnItem(0, 25, false), 1);
     EXPECT_NEAR(w.direction.x, 1, 1e-4);
     EXPECT_NEAR(w.up.y, 1, 1e-4);
-    EXPECT_NEAR(w.right.z, -1, 1e-4);
+    EXPECT_NEAR(w.Camera().Right().z, -1, 1e-4);
     EXPECT_EQ(w.eye, vl::Vec3{});
 
     w.SetCameraOrientation({0, 0, 2}, {0, 1, 0}, {1, 0, 0});
@@ -630,14 +630,14 @@ TEST(RenderWindow, CaptureAndSelectionRectangle) {
     w.SetSelection({0}, 18, {});
     // A drag of 10 right and 2 down ends as a single pick.
     w.OnLButtonDown(100, 100);
-    EXPECT_TRUE(w.rectangleActive);
+    EXPECT_TRUE(w.Selection().IsRectangleActive());
     EXPECT_EQ(f.surface.captures, 1);
     w.OnRButtonDown(100, 100); // a right drag shares the capture
     w.OnRButtonUp();
     EXPECT_EQ(f.surface.captures, 1);
     w.OnMouseMove(110, 102);
     w.OnLButtonUp(110, 102, false, false);
-    EXPECT_FALSE(w.rectangleActive);
+    EXPECT_FALSE(w.Selection().IsRectangleActive());
     EXPECT_EQ(f.surface.captures, 0);
     // A right drag turns the camera by a third of a degree a pixel, right turning right.
     w.OnRButtonDown(100, 100);
@@ -645,7 +645,7 @@ TEST(RenderWindow, CaptureAndSelectionRectangle) {
     EXPECT_NEAR(w.direction.x, 1, 1e-4);
     f.surface.rightUpWaiting = true;
     w.Render(); // the frame gate finds the waiting release
-    EXPECT_FALSE(w.rightDrag);
+    EXPECT_FALSE(w.Camera().IsLooking());
     EXPECT_EQ(f.surface.captures, 0);
 }
 
@@ -665,7 +665,7 @@ TEST(RenderWindow, GizmoDragsReportToTheOwner) {
     const float pixelsPerUnit = 100.0f / (10.0f * std::tan(kPi / 8));
     auto pixel = [&](float x) { return centre + int(std::lround(x * pixelsPerUnit)); };
     w.OnMouseMove(pixel(1), 100);
-    w.BeginScaleDrag();
+    w.BeginGizmoDrag(CRenderWindow::Drag::kScale);
     const std::pair<float, float> steps[] = {{2, 2}, {1, 1}, {-1, -1}};
     for (auto [x, expected] : steps) {
         w.OnMouseMove(pixel(x), 100);
@@ -681,7 +681,7 @@ TEST(RenderWindow, GizmoDragsReportToTheOwner) {
     w.gizmos.scaleValue = {2, 2, 2};
     w.gizmos.activeAxis = 3;
     w.OnMouseMove(100, 100);
-    w.BeginScaleDrag();
+    w.BeginGizmoDrag(CRenderWindow::Drag::kScale);
     w.OnMouseMove(150, 100);
     EXPECT_EQ(f.scales.back().scale, (vl::Vec3{3, 3, 3}));
     w.OnLButtonUp(150, 100, false, false);
@@ -690,14 +690,14 @@ TEST(RenderWindow, GizmoDragsReportToTheOwner) {
     w.SetGizmo({0, 0, 0}, 0, {0, 1, 0}, {1, 1, 1}, W83DGizmos::kMoveWorld, 0xFF);
     w.gizmos.activeAxis = 0;
     w.OnMouseMove(pixel(0), 100);
-    w.BeginMoveDrag();
+    w.BeginGizmoDrag(CRenderWindow::Drag::kMove);
     w.OnMouseMove(pixel(1), 100);
     w.OnMouseMove(pixel(3), 100);
     ASSERT_EQ(f.moves.size(), 2u);
     EXPECT_NEAR(f.moves[0].delta.x, 1, 0.02);
     EXPECT_NEAR(f.moves[1].delta.x, 2, 0.02);
     w.OnCaptureLost();
-    EXPECT_FALSE(w.moveDrag);
+    EXPECT_FALSE((w.Selection().Dragging() == CRenderWindow::Drag::kMove));
     std::vector<int> codes;
     for (int c : f.Codes())
         if (c >= 5 && c <= 13)
@@ -711,14 +711,14 @@ TEST(RenderWindow, GizmoDragsReportToTheOwner) {
     w.eye = {0, 10, 0};
     w.direction = {0, -1, 0};
     w.up = {0, 0, 1};
-    w.right = {1, 0, 0};
+    w.Camera().SetRight({1, 0, 0});
     w.Render();
     f.calls.clear();
     w.OnMouseMove(pixel(1), 100);
-    w.BeginRotateDrag();
+    w.BeginGizmoDrag(CRenderWindow::Drag::kRotate);
     w.OnMouseMove(centre, 100 - (pixel(1) - centre));
     ASSERT_EQ(f.Codes(), (std::vector<int>{8, 9}));
-    w.EndRotateDrag();
+    w.EndGizmoDrag(CRenderWindow::Drag::kRotate);
     EXPECT_EQ(f.Codes(), (std::vector<int>{8, 9, 10}));
 }
 
@@ -750,7 +750,7 @@ TEST(RenderWindowDX, FrameSequence) {
 
     // Highlight: the polygon offset is a float -0.2, restored afterwards.
     w.ModifyFlags(0x1000, 0);
-    w.highlightSelected = true;
+    w.SetSelectionHighlight(true);
     w.SetSelection({0}, 1, {0});
     mark = f.Log().size();
     w.Render();
@@ -765,7 +765,7 @@ TEST(RenderWindowDX, FrameSequence) {
                                         "SetRenderState(DEPTHBIAS, 0)"}));
     EXPECT_EQ(f.Device().RenderState(D3DRS_DEPTHBIAS), 0u);
     // Three vertex markers for the one selected face.
-    EXPECT_TRUE(w.vertexMarkers[2].vertexBuffer);
+    EXPECT_TRUE(w.VertexMarker(2).vertexBuffer);
     // A selected index at or above the item count is ignored.
     w.SetSelection({5}, 1, {});
     mark = f.Log().size();
@@ -788,7 +788,7 @@ TEST(RenderWindowDX, PathNodesAreSpritesWithLinesHalfwayToTheirLinkedNeighbours)
     EXPECT_EQ(sprites.groups.size(), 2u) << "one group per texture and colour";
     EXPECT_TRUE(sprites.built);
 
-    const W83DRenderItem& links = w.pointLinks;
+    const W83DRenderItem& links = w.PathLinks();
     EXPECT_EQ(links.primitive, std::uint32_t(D3DPT_LINELIST));
     EXPECT_EQ(links.layer, 30);
     ASSERT_EQ(links.verticesPerFrame, 6);
@@ -817,7 +817,7 @@ TEST(RenderWindowDX, PathNodesAreSpritesWithLinesHalfwayToTheirLinkedNeighbours)
     w.BeginPointLayer(1, 30, 1.2f);
     w.AddPathNode({0, 0, 5}, 0, {"glow.tga", {1, 1, 1, 1}}, 30);
     w.EndPointLayer(30);
-    EXPECT_FALSE(w.pointLinks.vertexBuffer);
+    EXPECT_FALSE(w.PathLinks().vertexBuffer);
     EXPECT_EQ(w.GetSpriteList(30)->positions.size(), 1u);
 }
 
@@ -849,12 +849,12 @@ TEST(RenderWindowDX, TheHoveredTerrainMeshIsOutlinedWhileItsLayerShows) {
     };
     EXPECT_EQ(outlines(), 0u) << "nothing hovered";
     // The hovered mesh is outlined without the selection highlight being on.
-    ASSERT_FALSE(w.highlightSelected);
-    w.hoveredTerrainMesh = 1;
+    ASSERT_FALSE(w.HighlightsSelection());
+    w.SetHoveredTerrainMesh(1);
     EXPECT_EQ(outlines(), 1u);
-    w.hoveredTerrainMesh = 2;
+    w.SetHoveredTerrainMesh(2);
     EXPECT_EQ(outlines(), 0u) << "an index past the terrain's items";
-    w.hoveredTerrainMesh = 0;
+    w.SetHoveredTerrainMesh(0);
     w.SetLayerVisible(15, false);
     EXPECT_EQ(outlines(), 0u) << "the terrain is hidden";
 }
@@ -933,7 +933,7 @@ TEST(RenderWindow, FaceGroupsFloorAndEmitters) {
     ASSERT_EQ(w.GetLayerItems(18)->size(), 1u);
     const W83DRenderItem& floor = w.GetLayerItems(18)->at(0);
     EXPECT_EQ(floor.subsets.size(), 2u);
-    EXPECT_EQ(w.textureFolder, BuildLevelBitmapsPath(777));
+    EXPECT_EQ(w.TextureFolder(), BuildLevelBitmapsPath(777));
     w.TranslateEmitter(0, 18, 0, {1, 0, 0}); // no emitter: nothing happens
 }
 
@@ -951,7 +951,7 @@ TEST(RenderWindow, ItemModelPreviewTurnsOrShowsThePlaceholder) {
     EXPECT_EQ(item.layer, 1);
     EXPECT_FALSE(item.materials.empty());
     EXPECT_TRUE(f.surface.timer);
-    EXPECT_EQ(f.window->focusLayer, 1);
+    EXPECT_EQ(f.window->FocusLayer(), 1);
     EXPECT_LT(f.window->eye.z, item.center.z);
 
     f.window->ShowItemModel(folder + "/absent.itm");
@@ -1018,8 +1018,8 @@ TEST(RenderWindow, MonsterModelPreviewAnimatesSwapsSkinsAndEmits) {
         EXPECT_EQ(item.layer, c.itemLayer);
         EXPECT_EQ(item.frameCount, c.frames);
         EXPECT_EQ(item.emitters.size(), c.emitters);
-        EXPECT_EQ(f.window->focusLayer, c.layer);
-        EXPECT_EQ(f.window->textureRenames, nullptr);
+        EXPECT_EQ(f.window->FocusLayer(), c.layer);
+        EXPECT_EQ(f.window->TextureRenames(), nullptr);
         if (c.frames > 1) {
             EXPECT_FLOAT_EQ(item.frameDuration, float(1000 / 6)); // the model's six frames a second
             EXPECT_TRUE(f.surface.timer);

@@ -1,6 +1,7 @@
 #include "render/W83DMeshBuilders.h"
 #include "render/W83DRecordingDevice.h"
 #include "render/W83DScene.h"
+#include "render/W83DSelectionControl.h"
 
 #include "platform/MsvcRand.h"
 
@@ -428,4 +429,126 @@ TEST(W83DScene, PicksWhileTheIndexIsBuiltAnswerLikeTheDirectSearch) {
         f.scene.InvalidateIndexes();
         f.scene.PrepareIndexes(); // still building as the scene goes
     }
+}
+
+TEST(W83DSelectionControl, AClickPicksAndABandSelectsWhatItEncloses) {
+    SceneFixture f;
+    W83DSelectionControl selection(f.scene);
+    for (int i = 0; i < 4; ++i)
+        f.AddBox(17, {float(i * 3 - 5), -0.5f, -0.5f}, {float(i * 3 - 4), 0.5f, 0.5f});
+    // One item of a plain layer is picked, not banded; a layer of many items is.
+    selection.Select({0}, 17, {});
+    EXPECT_FALSE(selection.PressStartsRectangle());
+    f.scene.AddMultiSelectLayer(17);
+    ASSERT_TRUE(selection.PressStartsRectangle());
+
+    const vl::Vec2 start = f.ScreenOf({-2.2f, 1, 0}), end = f.ScreenOf({2.2f, -1, 0});
+    selection.BeginRectangle(int(start.x), int(start.y));
+    EXPECT_FALSE(selection.RectangleMoved(int(start.x) + 3, int(start.y) - 3));
+    EXPECT_TRUE(selection.RectangleMoved(int(start.x) + 4, int(start.y)));
+    vl::Vec2 from, to;
+    ASSERT_TRUE(selection.Rectangle(end, from, to));
+    EXPECT_EQ(from, (vl::Vec2{float(int(start.x)), float(int(start.y))}));
+    EXPECT_EQ(to, end);
+    selection.EndRectangle();
+    EXPECT_FALSE(selection.Rectangle(end, from, to));
+    f.calls.clear();
+    selection.SelectInBand(int(end.x), int(end.y), false, false);
+    EXPECT_EQ(f.scene.selectedItems, (std::vector<std::int32_t>{1, 2}));
+    ASSERT_EQ(f.calls.size(), 1u);
+    EXPECT_EQ(std::get<0>(f.calls[0]), 4);
+
+    // A band of no more than three pixels either way is a click: it picks under its end.
+    const vl::Vec2 first = f.ScreenOf({-4.5f, 0, -0.5f});
+    selection.BeginRectangle(int(first.x) - 3, int(first.y) + 2);
+    selection.EndRectangle();
+    selection.SelectInBand(int(first.x), int(first.y), false, false);
+    EXPECT_EQ(f.scene.selectedItems, (std::vector<std::int32_t>{0}));
+}
+
+TEST(W83DSelectionControl, TheGizmoAndTheSecondaryItemFollowTheSelection) {
+    SceneFixture f;
+    W83DSelectionControl selection(f.scene);
+    f.scene.flags |= W83DScene::kFlagGizmo;
+    f.scene.SetGizmo({1, 1, 1}, 0, {}, {1, 1, 1}, W83DGizmos::kMoveWorld, 0xFF);
+    selection.Select({2, 4}, 17, {});
+    selection.ItemMoved(2, {1, 0, 2});
+    EXPECT_EQ(f.scene.gizmos.position, (vl::Vec3{2, 1, 3}));
+    selection.ItemMoved(4, {5, 5, 5}); // not the first selected item
+    EXPECT_EQ(f.scene.gizmos.position, (vl::Vec3{2, 1, 3}));
+    f.scene.openGL = true; // the device's z runs the other way
+    selection.ItemMoved(2, {0, 0, 1});
+    EXPECT_EQ(f.scene.gizmos.position, (vl::Vec3{2, 1, 2}));
+    f.scene.flags &= ~W83DScene::kFlagGizmo;
+    selection.ItemMoved(2, {1, 1, 1});
+    EXPECT_EQ(f.scene.gizmos.position, (vl::Vec3{2, 1, 2})) << "no gizmo, nothing follows";
+
+    // Removing items of the selected list: later ones move down, the selection and the secondary item
+    // with them; the layer is given up with its last selected item.
+    struct Step {
+        int removed;
+        std::vector<std::int32_t> items;
+        int secondary;
+        int layer;
+    };
+    selection.Select({1, 3, 5}, 17, {7});
+    selection.SetSecondaryItem(4);
+    const Step steps[] = {
+        {3, {1, 4}, 3, 17}, {0, {0, 3}, 2, 17}, {2, {0, 2}, -1, 17}, {0, {1}, -1, 17}, {1, {}, -1, 0}};
+    for (const Step& s : steps) {
+        selection.RemoveSelectedListItem(s.removed);
+        EXPECT_EQ(f.scene.selectedItems, s.items) << s.removed;
+        EXPECT_EQ(selection.SecondaryItem(), s.secondary) << s.removed;
+        EXPECT_EQ(f.scene.selectedLayer, s.layer) << s.removed;
+    }
+    EXPECT_TRUE(f.scene.selectedFaces.empty());
+}
+
+TEST(W83DSelectionControl, APressOnTheGizmoDragsItAlongItsAxis) {
+    SceneFixture f;
+    W83DSelectionControl selection(f.scene);
+    std::vector<int> codes;
+    std::vector<vl::Vec3> moves;
+    f.scene.callback = [&](int code, const void* argument, int) {
+        codes.push_back(code);
+        if (code == 6)
+            moves.push_back(static_cast<const W83DMoveRecord*>(argument)->delta);
+    };
+    f.scene.flags |= W83DScene::kFlagGizmo;
+    f.AddBox(17, {-0.2f, -0.2f, -0.2f}, {0.2f, 0.2f, 0.2f});
+    // The drag each mode makes.
+    const std::pair<int, W83DSelectionControl::Drag> modes[] = {
+        {W83DGizmos::kMoveLocal, W83DSelectionControl::Drag::kMove},
+        {W83DGizmos::kMoveWorld, W83DSelectionControl::Drag::kMove},
+        {W83DGizmos::kRotateLocal, W83DSelectionControl::Drag::kRotate},
+        {W83DGizmos::kRotateWorld, W83DSelectionControl::Drag::kRotate},
+        {W83DGizmos::kScaleLocal, W83DSelectionControl::Drag::kScale}};
+    for (auto [mode, drag] : modes) {
+        f.scene.SetGizmo({0, 0, 0}, 0, {}, {1, 1, 1}, mode, 0xFF);
+        EXPECT_EQ(selection.GizmoDrag(), drag) << mode;
+    }
+
+    f.scene.SetGizmo({0, 0, 0}, 0, {}, {1, 1, 1}, W83DGizmos::kMoveWorld, 0xFF);
+    const vl::Vec2 onArrow = f.ScreenOf({0.5f, 0.07f, 0});
+    EXPECT_FALSE(selection.PressOnGizmo(onArrow)) << "nothing selected";
+    EXPECT_FALSE(selection.BeginDrag(W83DSelectionControl::Drag::kMove, onArrow));
+    selection.Select({0}, 17, {});
+    f.scene.SetLayerVisible(17, true);
+    ASSERT_TRUE(selection.PressOnGizmo(onArrow));
+    EXPECT_EQ(f.scene.gizmos.activeAxis, 0);
+
+    ASSERT_TRUE(selection.BeginDrag(W83DSelectionControl::Drag::kMove, f.ScreenOf({0.5f, 0, 0})));
+    selection.NotifyDragBegun();
+    EXPECT_TRUE(selection.DragTo(f.ScreenOf({1.5f, 0.3f, 0})));
+    EXPECT_TRUE(selection.DragTo(f.ScreenOf({-0.5f, 0, 0})));
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_NEAR(moves[0].x, 1, 0.01f);
+    EXPECT_NEAR(moves[1].x, -2, 0.01f);
+    EXPECT_NEAR(moves[0].y, 0, 1e-5f) << "only along the axis";
+    EXPECT_EQ(selection.EndDrag(W83DSelectionControl::Drag::kRotate), W83DSelectionControl::Drag::kNone);
+    const W83DSelectionControl::Drag ended = selection.EndDrag(W83DSelectionControl::Drag::kNone);
+    EXPECT_EQ(ended, W83DSelectionControl::Drag::kMove);
+    selection.NotifyDragEnded(ended);
+    EXPECT_FALSE(selection.DragTo(f.ScreenOf({1, 0, 0})));
+    EXPECT_EQ(codes, (std::vector<int>{5, 6, 6, 7}));
 }

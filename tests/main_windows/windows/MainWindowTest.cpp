@@ -605,7 +605,7 @@ TEST_F(MainWindowTest, W8WindowPrepares3DWhileIdle) {
     CDlgW8EditLocation* editor = OpenWindowsOf<CDlgW8EditLocation>().front();
     ASSERT_NE(editor->GetRenderWindow(), nullptr);
     fixtures::SaveScreenshot(editor, "location-editor-opened-while-the-main-window-prepares-3d");
-    EXPECT_TRUE(editor->GetRenderWindow()->frameDrawn);
+    EXPECT_TRUE(editor->GetRenderWindow()->FrameDrawn());
     CloseAllOf<CDlgW8EditLocation>();
     for (int i = 0; i < 100 && w8->IsPreparing3D(); ++i)
         PumpEvents(50);

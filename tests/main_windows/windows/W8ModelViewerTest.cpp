@@ -169,7 +169,8 @@ TEST_F(W8ModelViewer, BothRenderSettingsPreviewTheObjects) {
         ASSERT_EQ(render->GetLayerItems(17)->size(), 1u);
         render->Render();
         int width = 0, height = 0;
-        ASSERT_TRUE(static_cast<CRenderCanvas*>(render->surface)->ReadPixels(width, height, frames[system]));
+        ASSERT_TRUE(
+            static_cast<CRenderCanvas*>(render->Surface())->ReadPixels(width, height, frames[system]));
         fixtures::SaveScreenshot(viewer, system == 0 ? "w8-entity-viewer-dx" : "w8-entity-viewer-gl");
         viewer->DestroyWindow();
         PumpEvents(50);
@@ -327,7 +328,7 @@ TEST_F(W8ModelViewer, TheObjectDialogPreviewsTheDoorWithTheViewersTextures) {
     ASSERT_EQ(viewer->GetList()->GetItemText(0, 0), L"door");
     Choose(viewer->GetList(), 0);
     PumpEvents(30);
-    const std::wstring folder = viewer->RenderWindow()->textureFolder;
+    const std::wstring folder = viewer->RenderWindow()->TextureFolder();
     EXPECT_FALSE(folder.empty());
     // Pixels of the crate wood's browns (red above green above blue), which the grey and magenta of the
     // checker are not.
@@ -335,7 +336,7 @@ TEST_F(W8ModelViewer, TheObjectDialogPreviewsTheDoorWithTheViewersTextures) {
         render.Render();
         int width = 0, height = 0;
         std::vector<std::uint8_t> rgb;
-        EXPECT_TRUE(static_cast<CRenderCanvas*>(render.surface)->ReadPixels(width, height, rgb));
+        EXPECT_TRUE(static_cast<CRenderCanvas*>(render.Surface())->ReadPixels(width, height, rgb));
         std::size_t wood = 0;
         for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
             wood += rgb[i] > rgb[i + 1] + 10 && rgb[i + 1] > rgb[i + 2] + 10 ? 1 : 0;
@@ -350,7 +351,7 @@ TEST_F(W8ModelViewer, TheObjectDialogPreviewsTheDoorWithTheViewersTextures) {
         PumpEvents(50);
         auto* page = dynamic_cast<CDlgW8ModifyAnimObj*>(dialog.GetModelPage());
         if (page && page->RenderWindow()) {
-            EXPECT_EQ(page->RenderWindow()->textureFolder, folder);
+            EXPECT_EQ(page->RenderWindow()->TextureFolder(), folder);
             // The page's canvas draws once it is on the screen.
             EXPECT_TRUE(fixtures::WaitFor([&] { return woodPixels(*page->RenderWindow()) > 500u; }));
             std::cout << "screenshot: " << fixtures::SaveScreenshot(&dialog, "dynamic-object-preview")

@@ -82,7 +82,7 @@ std::vector<std::uint8_t> DrawScene(int system) {
 
     // The selection highlight outlines the selected box; the move gizmo stands on it.
     d.window->ModifyFlags(0x1000 | 0x8000, 0);
-    d.window->highlightSelected = true;
+    d.window->SetSelectionHighlight(true);
     d.window->SetSelection({0}, 17, {});
     d.window->SetGizmo({2.5f, 0, 9.5f}, 0, {0, 1, 0}, {1, 1, 1}, W83DGizmos::kMoveWorld, 0xFF);
     d.Draw();

@@ -413,8 +413,7 @@ void CDlgW8EditSpell::CreatePreview() {
                                    [this](int code) { OnRenderWindowEvent(code); });
     if (!m_pRender)
         return;
-    m_pRender->focusLayer = kFocusLayer;
-    m_pRender->reverseView = true;
+    m_pRender->SetFocusLayer(kFocusLayer, true);
     m_pRender->ResetCamera(true, false);
     m_pRender->Render();
 }

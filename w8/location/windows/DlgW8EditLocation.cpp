@@ -1057,11 +1057,11 @@ void CDlgW8EditLocation::BuildLayer(int kind) {
     case kEntitySky: {
         // The sky's textures lie in the bitmaps folder of the level whose sky file is shown (the global
         // default sky's are the test level's).
-        const std::wstring kept = mRender->textureFolder;
-        mRender->textureFolder = BuildLevelBitmapsPath(Model().GetLVL().GetLevelId());
+        const std::wstring kept = mRender->TextureFolder();
+        mRender->SetTextureFolder(BuildLevelBitmapsPath(Model().GetLVL().GetLevelId()));
         for (int sky : {24, 25, 26})
             BuildEntityLayer(sky);
-        mRender->textureFolder = kept;
+        mRender->SetTextureFolder(kept);
         break;
     }
     default:

@@ -408,8 +408,7 @@ void CDlgW8ModifyAnimObj::Initialize() {
         if (!mOwner)
             mRender->SetCallback(
                 [this](int code, const void* argument, int) { OnRenderNotify(code, argument); });
-        mRender->focusLayer = Layer();
-        mRender->reverseView = mEdit.Kind() == kSpellModel;
+        mRender->SetFocusLayer(Layer(), mEdit.Kind() == kSpellModel);
         mRender->ResetCamera(true, false);
         mRender->ShowFloorAndSky(100, 100, 1.0f, 1.0f, 0.5f, true);
         mRender->SetLayerVisible(kFloorLayer, false);

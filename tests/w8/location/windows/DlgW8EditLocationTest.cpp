@@ -77,7 +77,7 @@ TEST_F(LocationEditorWindow, TerrainObjectsAndParticleSystemsShowTheLevelsTextur
         window->RunCommand(command);
     CRenderWindow* render = window->GetRenderWindow();
     ASSERT_NE(render, nullptr);
-    EXPECT_EQ(render->textureFolder, BuildLevelBitmapsPath(0));
+    EXPECT_EQ(render->TextureFolder(), BuildLevelBitmapsPath(0));
     EXPECT_FALSE(render->Layer(15).empty());
     ASSERT_EQ(render->Layer(20).size(), std::size_t(window->GetPVL().GetVisibleParticleCount()));
     ASSERT_FALSE(render->Layer(20).empty());
@@ -125,7 +125,8 @@ TEST_F(LocationEditorWindow, BothRenderSettingsShowTheLocation) {
         render->SetCameraOrientation(look, vl::Vec3Cross(look, right), right);
         window->Redraw3D();
         int width = 0, height = 0;
-        ASSERT_TRUE(static_cast<CRenderCanvas*>(render->surface)->ReadPixels(width, height, frames[system]));
+        ASSERT_TRUE(
+            static_cast<CRenderCanvas*>(render->Surface())->ReadPixels(width, height, frames[system]));
         fixtures::SaveScreenshot(window, system == 0 ? "location-editor-dx" : "location-editor-gl");
         Close();
     }
@@ -158,7 +159,7 @@ TEST_F(LocationEditorWindow, MonstersStandInTheViewAtTheirModelsSize) {
     int width = 0, height = 0;
     for (std::vector<std::uint8_t>& frame : frames) {
         window->Redraw3D();
-        ASSERT_TRUE(static_cast<CRenderCanvas*>(render->surface)->ReadPixels(width, height, frame));
+        ASSERT_TRUE(static_cast<CRenderCanvas*>(render->Surface())->ReadPixels(width, height, frame));
         if (&frame == &frames[0])
             std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-editor-crawlers")
                       << "\n";

@@ -54,8 +54,8 @@ TEST_F(LocationEditorWindow, ShowsTheWayPointNetworkAndThePathNodesWithTheirLink
     ASSERT_GT(nodes, 1u) << "the demo courtyard has a pathfinding database";
     EXPECT_EQ(view->GetSpriteList(30)->positions.size(), nodes);
     EXPECT_FLOAT_EQ(view->GetSpriteList(30)->pointSize, 1.2f);
-    EXPECT_TRUE(view->pointLinks.vertexBuffer);
-    EXPECT_GT(view->pointLinks.verticesPerFrame, 0);
+    EXPECT_TRUE(view->PathLinks().vertexBuffer);
+    EXPECT_GT(view->PathLinks().verticesPerFrame, 0);
 
     // Generating the database again draws its nodes again.
     const int builds = window->GetLayerBuildCount(30);

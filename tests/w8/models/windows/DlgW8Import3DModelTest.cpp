@@ -406,7 +406,7 @@ TEST(DlgW8Import3DModel, TheDemoBladeIsFramedAndDrawn) {
         render->Render();
         int width = 0, height = 0;
         std::vector<std::uint8_t> rgb;
-        ASSERT_TRUE(static_cast<CRenderCanvas*>(render->surface)->ReadPixels(width, height, rgb));
+        ASSERT_TRUE(static_cast<CRenderCanvas*>(render->Surface())->ReadPixels(width, height, rgb));
         const std::size_t background = rendertest::PixelsNear(rgb, 0x50, 0x60, 0x80, 2);
         EXPECT_GT(std::size_t(width) * std::size_t(height) - background, 2000u) << "the blade in view";
         if (frame == 0)

@@ -357,9 +357,9 @@ void CDlgW8LocationMeshes::BindMeshDrag() {
 
 void CDlgW8LocationMeshes::SetHoveredMesh(std::int32_t mesh) {
     CRenderWindow* render = mEditor.GetRenderWindow();
-    if (!render || render->hoveredTerrainMesh == mesh)
+    if (!render || render->HoveredTerrainMesh() == mesh)
         return;
-    render->hoveredTerrainMesh = mesh;
+    render->SetHoveredTerrainMesh(mesh);
     if (mesh >= 0)
         mHoverCheck.Start(kHoverCheckMilliseconds);
     else

@@ -586,7 +586,7 @@ TEST_F(EntityPagesWindow, TheTransformPanelShowsTheScaleAndRunsItsButtons) {
     const std::size_t steps = window->GetUndoStore().GetPosition();
     render->gizmos.activeAxis = 0;
     render->OnMouseMove(300, 300);
-    render->BeginMoveDrag();
+    render->BeginGizmoDrag(CRenderWindow::Drag::kMove);
     render->OnMouseMove(340, 300);
     render->OnMouseMove(380, 300);
     render->OnLButtonUp(380, 300, false, false);

@@ -21,7 +21,7 @@ constexpr int kHaloTab = 6, kObjectTab = 5;
 
 class LocationSelectionWindowOn1366 : public fixtures::EntityPagesWindowTest {
 protected:
-    wxWindow* View() const { return dynamic_cast<wxWindow*>(window->GetRenderWindow()->surface); }
+    wxWindow* View() const { return dynamic_cast<wxWindow*>(window->GetRenderWindow()->Surface()); }
     // Turns the camera onto an entity's item and clicks it in the middle of the view.
     void ClickItem(int kind, std::size_t index, bool ctrl) {
         CRenderWindow* render = window->GetRenderWindow();

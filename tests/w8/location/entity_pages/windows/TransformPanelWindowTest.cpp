@@ -25,7 +25,7 @@ protected:
     // turn: nothing, a dynamic object (move, turn, scale), a light (move, radius), a trigger, a halo.
     void ExpectTheViewKeepsItsSizeThroughPagesAndSelections() {
         ASSERT_NE(window->GetRenderWindow(), nullptr);
-        auto* view = dynamic_cast<wxWindow*>(window->GetRenderWindow()->surface);
+        auto* view = dynamic_cast<wxWindow*>(window->GetRenderWindow()->Surface());
         ASSERT_NE(view, nullptr);
         auto* tabs = fixtures::FindControl<wxNotebook>(window, D::kIdcTabs);
         ASSERT_NE(tabs, nullptr);
