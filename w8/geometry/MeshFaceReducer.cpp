@@ -199,12 +199,13 @@ void MeshFaceReducer::AddFaceQuadric(std::int32_t f, const Quadric& q) {
         mVertexQuadrics[std::size_t(c[2])] += q;
 }
 
-void MeshFaceReducer::StartOrAddFaceQuadric(std::int32_t f, const Quadric& q) {
+void MeshFaceReducer::GatherFace(std::int32_t f, const Quadric& q) {
     const auto& c = mFaceStates[std::size_t(f)].corners;
     for (int k = 0; k < 3; ++k) {
         const std::int32_t v = c[std::size_t(k)];
         if ((k > 0 && v == c[0]) || (k > 1 && v == c[1]))
             continue;
+        mVertexFaces.Append(v, f);
         Quadric& vq = mVertexQuadrics[std::size_t(v)];
         if (mQuadricPass[std::size_t(v)] == mPass) {
             vq += q;
@@ -611,38 +612,36 @@ void MeshFaceReducer::SortCandidatesUpTo(double bar) {
 
 // ---- the run ----
 
-// Whether some vertex may hold two faces turned against each other (170 degrees or more apart), from the
-// face normals and lists of the set-up: at most vertices all faces lie within 84 degrees of the first, so no
-// two are that far apart. Faces of no area have no side; a normal too short to square is not judged here.
-bool MeshFaceReducer::MayHaveOpposedFaces() const {
+// Whether the vertex may hold two faces turned against each other (170 degrees or more apart), from the face
+// normals of the set-up: at most vertices all faces lie within 84 degrees of the first, so no two are that
+// far apart. Faces of no area have no side (a square of 0; every other normal squares to more than 1e-30
+// here, see HasUnjudgedNormal).
+bool MeshFaceReducer::MayHaveOpposedFaces(std::span<const std::int32_t> faces) const {
     constexpr float kCos84Squared = 0.0109262f;
-    for (std::int32_t f = 0; f < mFaceCount; ++f) {
-        const FaceState& state = mFaceStates[std::size_t(f)];
-        const vl::Vec3 n = state.normal;
-        if ((n.x != 0 || n.y != 0 || n.z != 0) &&
-            (!(state.normalSquare > 1e-30f) || !std::isfinite(state.normalSquare)))
+    std::size_t i = 0;
+    while (i < faces.size() && mFaceStates[std::size_t(faces[i])].normalSquare == 0)
+        ++i;
+    if (i == faces.size())
+        return false;
+    const vl::Vec3 first = mFaceStates[std::size_t(faces[i])].normal;
+    const float firstSquare = mFaceStates[std::size_t(faces[i])].normalSquare;
+    for (++i; i < faces.size(); ++i) {
+        const FaceState& state = mFaceStates[std::size_t(faces[i])];
+        if (state.normalSquare == 0)
+            continue;
+        const float d = Dot(first, state.normal);
+        if (!(d > 0 && d * d > kCos84Squared * firstSquare * state.normalSquare))
             return true;
     }
-    // Every face with a normal squares to more than 1e-30 now: a square of 0 is a face of no area.
-    for (std::int32_t v = 0; v < mGeometry->nVertexCount; ++v) {
-        const auto faces = mVertexFaces[v];
-        std::size_t i = 0;
-        while (i < faces.size() && mFaceStates[std::size_t(faces[i])].normalSquare == 0)
-            ++i;
-        if (i == faces.size())
-            continue;
-        const vl::Vec3 first = mFaceStates[std::size_t(faces[i])].normal;
-        const float firstSquare = mFaceStates[std::size_t(faces[i])].normalSquare;
-        for (++i; i < faces.size(); ++i) {
-            const FaceState& state = mFaceStates[std::size_t(faces[i])];
-            if (state.normalSquare == 0)
-                continue;
-            const float d = Dot(first, state.normal);
-            if (!(d > 0 && d * d > kCos84Squared * firstSquare * state.normalSquare))
-                return true;
-        }
-    }
     return false;
+}
+
+// A normal too short to square, or not finite, is not judged by MayHaveOpposedFaces: its face may be
+// turned any way.
+bool MeshFaceReducer::HasUnjudgedNormal(const FaceState& state) {
+    const vl::Vec3 n = state.normal;
+    return (n.x != 0 || n.y != 0 || n.z != 0) &&
+           (!(state.normalSquare > 1e-30f) || !std::isfinite(state.normalSquare));
 }
 
 std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
@@ -673,10 +672,14 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
     mConstrained.assign(vertexCount, 0);
     mWorkPositions.assign(g.positions.begin(), g.positions.end());
     mPositions = mWorkPositions.data();
+    // Two faces turned against each other at a vertex get vertices of their own first; the normals and the
+    // walk over each vertex's faces below tell at once that most geometries have none.
+    bool mayHaveOpposed = false;
     for (std::int32_t i = 0; i < mFaceCount; ++i) {
         FaceState& state = mFaceStates[std::size_t(i)];
         state.normal = FaceNormal(i);
         state.normalSquare = Dot(state.normal, state.normal);
+        mayHaveOpposed = mayHaveOpposed || HasUnjudgedNormal(state);
     }
     mNormalsCurrent = true;
 
@@ -690,12 +693,6 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
                 mVertexFaces.Append(v, i);
         }
     }
-    // Two faces turned against each other at a vertex get vertices of their own first; the lists above see
-    // at once that most geometries have none.
-    if (separateOpposed && MayHaveOpposedFaces() && g.SeparateOpposedFaces()) {
-        mFaceCount = std::int32_t(g.faces.size());
-        return Run(false);
-    }
     // Every edge once, from its lower end: the faces around a, grouped by their corners above a, give
     // each edge's faces in ascending order.
     auto& above = mAbove;
@@ -703,6 +700,8 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
     mEdges.clear();
     mEdges.reserve(std::size_t(mFaceCount) * 3); // at most three edges a face
     for (std::int32_t a = 0; a < g.nVertexCount; ++a) {
+        if (separateOpposed && !mayHaveOpposed)
+            mayHaveOpposed = MayHaveOpposedFaces(mVertexFaces[a]);
         above.clear();
         for (std::int32_t f : mVertexFaces[a]) {
             const auto& c = mFaceStates[std::size_t(f)].corners;
@@ -733,6 +732,10 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
             mConstrained[std::size_t(a)] = mConstrained[std::size_t(b)] = 1;
         }
     }
+    if (separateOpposed && mayHaveOpposed && g.SeparateOpposedFaces()) {
+        mFaceCount = std::int32_t(g.faces.size());
+        return Run(false);
+    }
     // Collapses go in passes over the candidates sorted by cost. Within a pass a vertex that was kept by a
     // collapse is not touched again (its quadric changed, so the costs of its edges are stale), and the
     // pass ends at costs well above those of the collapses still needed; the next pass prices every edge
@@ -756,9 +759,17 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
             // The edges met above, now that the quadrics of their ends are complete.
             firstPass = false;
         } else {
-            // The surface as it is now, and the outline and seams as they were.
+            // The surface as it is now, and the outline and seams as they were. The faces of each vertex are
+            // listed anew with them, in vertex order and without the faces that vanished: the lists of the
+            // kept vertices moved to the end of the pool, and the third corners' lists kept their gone faces,
+            // so a later pass would otherwise read more and more memory all over for each collapse.
             ++mPass;
-            ForEachFaceQuadric([this](std::int32_t f, const Quadric& q) { StartOrAddFaceQuadric(f, q); });
+            for (std::size_t v = 0; v < vertexCount; ++v)
+                mDegree[v] = mVertexAlive.Get(std::int32_t(v))
+                                 ? std::int32_t(mVertexFaces[std::int32_t(v)].size())
+                                 : 0;
+            mVertexFaces.Reset(mDegree);
+            ForEachFaceQuadric([this](std::int32_t f, const Quadric& q) { GatherFace(f, q); });
             CarryEdgesOver();
         }
         const std::size_t candidates = PriceCandidates();
@@ -850,10 +861,6 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
                 const Quadric q = mEdgeQuadrics[std::size_t(e)]; // EdgeQuadric may grow the list
                 EdgeQuadric(e1) += q;
             }
-            for (const auto& e : Affected())
-                if (!e.removed)
-                    mFaceStates[std::size_t(e.face)].SetNormal(e.normal,
-                                                               e.normalSquare); // the faces of e1 now
             mNormalsCurrent = false; // the cached normals are those of frame 0
             for (std::int32_t frame = 1; frame < g.nFrameCount; ++frame) {
                 mPositions = mWorkPositions.data() + std::size_t(frame) * vertexCount;
@@ -1004,9 +1011,11 @@ void MeshFaceReducer::ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x
                                                 [material](const auto& u) { return u.first == material; });
         const vl::Vec2 uv =
             uniform != mUniformTexCoords.end() ? uniform->second : TexCoordAtPointOfFace(e.face, e1, e2, x);
-        // The corner on the end (e2's becomes e1) takes the coordinates at the new place.
+        // The corner on the end (e2's becomes e1) takes the coordinates at the new place, and the face its
+        // normal there (in frame 0).
         corners[std::size_t(e.corner)] = e1;
         mTexCoords[std::size_t(e.face)][std::size_t(e.corner)] = uv;
+        mFaceStates[std::size_t(e.face)].SetNormal(e.normal, e.normalSquare);
     }
 }
 

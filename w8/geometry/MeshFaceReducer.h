@@ -178,7 +178,7 @@ private:
                         mTexCoords, mWorkPositions);
     }
     void SwapWorkingLists();
-    bool MayHaveOpposedFaces() const;
+    bool MayHaveOpposedFaces(std::span<const std::int32_t> faces) const; // of one vertex
     vl::Vec3 P(std::int32_t v) const {
         return mPositions[v];
     }
@@ -207,8 +207,9 @@ private:
             add(waiting, FaceQuadric(waiting, mFaceStates[std::size_t(waiting)].normal));
     }
     void AddFaceQuadric(std::int32_t f, const Quadric& q);
-    // Starts each corner's quadric afresh (its outline quadric plus q) the first time the pass meets it.
-    void StartOrAddFaceQuadric(std::int32_t f, const Quadric& q);
+    // Adds the face to each corner's quadric, started afresh (its outline quadric plus q) the first time the
+    // pass meets it, and to the corner's face list.
+    void GatherFace(std::int32_t f, const Quadric& q);
     Quadric& EdgeQuadric(std::int32_t v); // made on first use
     // The faces both ends share, and whether the edge is a boundary, a material seam or a sharp fold.
     bool IsConstrainedEdge(std::int32_t a, std::int32_t b, std::vector<std::int32_t>& common) const;
@@ -253,6 +254,7 @@ private:
             normalSquare = square;
         }
     };
+    static bool HasUnjudgedNormal(const FaceState& state);
     LargeVector<FaceState> mFaceStates;
     // Each face's texture coordinates, and the points of every frame, worked on here: the geometry's own
     // lists are written once at the end, with only what is kept.
@@ -320,7 +322,7 @@ private:
     std::int32_t mAffectedShared = 0;                          // the faces of both ends
     std::vector<std::int32_t> mNeighbours;                     // scratch
     mutable std::vector<std::int32_t> mCommon;                 // scratch
-    LargeVector<std::int32_t> mDegree;                         // scratch of the set-up
+    LargeVector<std::int32_t> mDegree;                         // scratch: room for each face list
     std::vector<std::pair<std::int32_t, std::int32_t>> mAbove; // scratch of the set-up: corner, face
     std::vector<std::uint8_t> mLocked;                         // the vertices a pass's collapses took
     vl::Vec3* mPositions = nullptr;
