@@ -77,6 +77,23 @@ std::int32_t* MeshFaceReducer::FaceLists::Replace(std::int32_t v, std::size_t co
 
 // ---- set-up ----
 
+// Moves the live faces to the front, in their order, so that a pass reads only them and close together.
+void MeshFaceReducer::CompactFaces() {
+    std::size_t kept = 0;
+    for (std::size_t f = 0; f < mFaceStates.size(); ++f) {
+        if (!mFaceAlive.Get(std::int32_t(f)))
+            continue;
+        mFaceStates[kept] = mFaceStates[f];
+        mTexCoords[kept] = mTexCoords[f];
+        mFaceOrigin[kept] = mFaceOrigin[f];
+        ++kept;
+    }
+    mFaceStates.resize(kept);
+    mTexCoords.resize(kept);
+    mFaceOrigin.resize(kept);
+    mFaceAlive.Resize(std::int32_t(kept), true);
+}
+
 namespace {
 
 // The owned types of a tuple of references.
@@ -653,10 +670,12 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
     mFaceAlive.Resize(mFaceCount, true);
     mFaceStates.resize(std::size_t(mFaceCount));
     mTexCoords.resize(std::size_t(mFaceCount));
+    mFaceOrigin.resize(std::size_t(mFaceCount));
     for (std::size_t f = 0; f < mFaceStates.size(); ++f) {
         mFaceStates[f].corners = g.faces[f].v;
         mFaceStates[f].material = g.faces[f].material;
         mTexCoords[f] = g.faces[f].uv;
+        mFaceOrigin[f] = std::int32_t(f);
     }
     // Each list gets room for the faces at its vertex.
     mDegree.assign(vertexCount, 0);
@@ -764,6 +783,7 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
             // kept vertices moved to the end of the pool, and the third corners' lists kept their gone faces,
             // so a later pass would otherwise read more and more memory all over for each collapse.
             ++mPass;
+            CompactFaces();
             for (std::size_t v = 0; v < vertexCount; ++v)
                 mDegree[v] = mVertexAlive.Get(std::int32_t(v))
                                  ? std::int32_t(mVertexFaces[std::int32_t(v)].size())
@@ -873,10 +893,16 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
         if (done || collapsed == 0)
             break;
     }
-    // The faces and points are written once, as they are kept: the geometry's own lists are only read.
-    g.RemoveDeadFaces(mFaceAlive, [this](std::size_t f, W8MeshFace& face) {
-        face.v = mFaceStates[f].corners;
-        face.uv = mTexCoords[f];
+    // The faces and points are written once, as they are kept: the geometry's own lists are only read. The
+    // kept faces are the first ones here, in the geometry's order.
+    CompactFaces();
+    mFaceAlive.Resize(mFaceCount, false);
+    for (const std::int32_t f : mFaceOrigin)
+        mFaceAlive.Set(f, true);
+    std::size_t kept = 0;
+    g.RemoveDeadFaces(mFaceAlive, [this, &kept](std::size_t, W8MeshFace& face) {
+        face.v = mFaceStates[kept].corners;
+        face.uv = mTexCoords[kept++];
     });
     g.RemoveDeadVertices(mVertexAlive, mWorkPositions.data());
     return mFacesRemoved > 0 ? 1 : 0;

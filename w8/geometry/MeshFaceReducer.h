@@ -175,7 +175,7 @@ private:
                         mEdgeQuadrics, mQuadricPass, mConstrained, mEdges, mMergedInto, mGoneThirds,
                         mCostKeys, mOrder, mOrderScratch, mPicks, mSpares, mPartner, mKeyScratch,
                         mUniformTexCoords, mAreas, mAffected, mNeighbours, mCommon, mDegree, mAbove, mLocked,
-                        mTexCoords, mWorkPositions);
+                        mTexCoords, mFaceOrigin, mWorkPositions);
     }
     void SwapWorkingLists();
     bool MayHaveOpposedFaces(std::span<const std::int32_t> faces) const; // of one vertex
@@ -191,7 +191,7 @@ private:
     template <typename Add> void ForEachFaceQuadric(Add&& add) {
         std::int32_t waiting = -1;
         Quadric q1, q2;
-        for (std::int32_t f = 0; f < mFaceCount; ++f) {
+        for (std::int32_t f = 0; f < std::int32_t(mFaceStates.size()); ++f) {
             if (!mFaceAlive.Get(f))
                 continue;
             if (waiting < 0) {
@@ -259,6 +259,9 @@ private:
     // Each face's texture coordinates, and the points of every frame, worked on here: the geometry's own
     // lists are written once at the end, with only what is kept.
     LargeVector<std::array<vl::Vec2, 3>> mTexCoords;
+    // The geometry's face each face here stands for: the live faces move to the front between passes.
+    LargeVector<std::int32_t> mFaceOrigin;
+    void CompactFaces();
     LargeVector<vl::Vec3> mWorkPositions;
     // The faces of each vertex, ascending, all in one pool; a list that outgrows its room moves to the end of
     // the pool. A face that vanishes leaves the lists of the collapse's ends but stays in its third corner's
