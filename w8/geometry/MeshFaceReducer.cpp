@@ -246,11 +246,13 @@ MeshFaceReducer::Quadric& MeshFaceReducer::EdgeQuadric(std::int32_t v) {
 
 bool MeshFaceReducer::IsConstrainedEdge(std::int32_t a, std::int32_t b,
                                         std::vector<std::int32_t>& common) const {
-    const auto fa = mVertexFaces[a];
-    const auto fb = mVertexFaces[b];
+    // The live faces of a that hold b (a face is in the lists of all its corners).
     common.clear();
-    std::set_intersection(fb.begin(), fb.end(), fa.begin(), fa.end(), std::back_inserter(common));
-    std::erase_if(common, [this](std::int32_t f) { return !mFaceAlive.Get(f); });
+    for (const std::int32_t f : mVertexFaces[a]) {
+        const auto& c = mFaceStates[std::size_t(f)].corners;
+        if ((c[0] == b || c[1] == b || c[2] == b) && mFaceAlive.Get(f))
+            common.push_back(f);
+    }
     return IsConstrainedBetween(common);
 }
 
@@ -507,26 +509,34 @@ void MeshFaceReducer::PriceFreePair(std::size_t i, std::size_t j) {
 #endif
 }
 
-// Prices every edge into mCostKeys, those that cannot go at kNever; gives how many can.
+// Prices every edge into mCostKeys, those that cannot go at kNever, and counts the keys by their top bits;
+// gives how many can go.
 std::size_t MeshFaceReducer::PriceCandidates() {
     const std::size_t n = mEdges.size();
     mCostKeys.resize(n);
+    std::fill(std::begin(mKeyTops), std::end(mKeyTops), 0u);
+    const auto count = [this](std::size_t i) { ++mKeyTops[mCostKeys[i] >> kKeyTopShift]; };
     std::size_t waiting = n; // a free edge waiting for another to be priced with
     for (std::size_t i = 0; i < n; ++i) {
         const Candidate c = mEdges[i];
         if (mConstrained[std::size_t(c.e1)] || mConstrained[std::size_t(c.e2)]) {
             if (!PriceEdge(c.e1, c.e2, mCostKeys[i]))
                 mCostKeys[i] = kNever;
+            count(i);
         } else if (waiting == n) {
             waiting = i;
         } else {
             PriceFreePair(waiting, i);
+            count(waiting);
+            count(i);
             waiting = n;
         }
     }
-    if (waiting != n)
+    if (waiting != n) {
         PriceEdge(mEdges[waiting].e1, mEdges[waiting].e2, mCostKeys[waiting]); // free: it can go
-    return n - std::size_t(std::count(mCostKeys.begin(), mCostKeys.end(), kNever));
+        count(waiting);
+    }
+    return n - mKeyTops[kNever >> kKeyTopShift]; // no cost has those top bits
 }
 
 // The edges after a pass: an end that went is replaced by the end it went into. An edge that the collapse
@@ -570,21 +580,17 @@ void MeshFaceReducer::CollectNeighbours(std::int32_t v) {
                 mNeighbours.push_back(c); // a handful: a linear search beats sorting
 }
 
-// The k-th smallest cost (k from 1), as rounded to a float: the top bits of the keys tell which keys hold
-// it, and only those are ordered.
+// The k-th smallest cost (k from 1), as rounded to a float: the counts of the keys' top bits tell which keys
+// hold it, and only those are ordered.
 double MeshFaceReducer::KthCost(std::size_t k) {
-    constexpr int kShift = 21;
-    std::uint32_t counts[1u << (32 - kShift)] = {};
-    for (const std::uint32_t key : mCostKeys)
-        ++counts[key >> kShift];
     std::uint32_t top = 0;
     std::size_t below = 0;
-    while (below + counts[top] < k)
-        below += counts[top++];
+    while (below + mKeyTops[top] < k)
+        below += mKeyTops[top++];
     std::vector<std::uint32_t>& keys = mKeyScratch;
     keys.clear();
     for (const std::uint32_t key : mCostKeys)
-        if (key >> kShift == top)
+        if (key >> kKeyTopShift == top)
             keys.push_back(key);
     const auto kth = keys.begin() + std::ptrdiff_t(k - below - 1);
     std::nth_element(keys.begin(), kth, keys.end());
@@ -774,10 +780,10 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
         if (mFaceCount - mFacesRemoved <= mParams.nDesiredFaceCount)
             break;
         mCostKeys.clear();
-        if (firstPass) {
-            // The edges met above, now that the quadrics of their ends are complete.
-            firstPass = false;
-        } else {
+        // The first pass prices the edges met above, now that the quadrics of their ends are complete.
+        const bool laterPass = !firstPass;
+        firstPass = false;
+        if (laterPass) {
             // The surface as it is now, and the outline and seams as they were. The faces of each vertex are
             // listed anew with them, in vertex order and without the faces that vanished: the lists of the
             // kept vertices moved to the end of the pool, and the third corners' lists kept their gone faces,
@@ -926,49 +932,47 @@ vl::Vec2 MeshFaceReducer::TexCoordAtPointOfFace(std::int32_t f, std::int32_t e1,
 }
 
 bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl::Vec3 x) {
-    bool valid = true;
     mAffectedRemoved = 0;
     mAffectedShared = 0;
     const auto a = mVertexFaces[e1];
     const auto b = mVertexFaces[e2];
     if (mAffected.size() < a.size() + b.size())
         mAffected.resize(a.size() + b.size());
-    AffectedFace* affected = mAffected.data();
-    std::size_t count = 0;
     if (mParams.bUniformTexCoords)
         mUniformTexCoords.clear();
-    constexpr std::int32_t kEnd = std::numeric_limits<std::int32_t>::max();
-    // A face whose end stays where it is cannot turn over.
-    const bool moves1 = !(P(e1) == x), moves2 = !(P(e2) == x);
-    std::size_t i = 0, j = 0;
-    while (i < a.size() || j < b.size()) {
-        const std::int32_t fa = i < a.size() ? a[i] : kEnd, fb = j < b.size() ? b[j] : kEnd;
-        if (fa == fb) {
-            if (mFaceStates[std::size_t(fa)].corners[0] == kGone) {
-                ++i, ++j;
-                continue;
-            }
-            if (mParams.bUniformTexCoords) {
-                // The first vanishing face of a material gives the coordinates for all of that material.
-                const std::int32_t material = mFaceStates[std::size_t(fa)].material;
-                if (std::none_of(mUniformTexCoords.begin(), mUniformTexCoords.end(),
-                                 [material](const auto& e) { return e.first == material; }))
-                    mUniformTexCoords.emplace_back(material, TexCoordAtPointOfFace(fa, e1, e2, x));
-            }
-            affected[count++] = {fa, true, 0, 0, {}};
-            ++mAffectedRemoved;
-            ++mAffectedShared;
-            ++i, ++j;
-            continue;
-        }
-        const std::int32_t f = std::min(fa, fb);
-        const std::int32_t end = fa < fb ? e1 : e2;
-        const bool moves = fa < fb ? moves1 : moves2;
-        (fa < fb ? i : j)++;
+    mAffectedCount = 0;
+    // The faces of e1, those of both ends among them (a face lists all its corners' lists), then the other
+    // faces of e2. A face whose end stays where it is cannot turn over.
+    const bool valid1 = ClassifyFacesOfEnd(a, e1, e2, x, !(P(e1) == x), true);
+    const bool valid2 = ClassifyFacesOfEnd(b, e2, e1, x, !(P(e2) == x), false);
+    return valid1 && valid2;
+}
+
+bool MeshFaceReducer::ClassifyFacesOfEnd(std::span<const std::int32_t> faces, std::int32_t end,
+                                         std::int32_t other, vl::Vec3 x, bool moves, bool takesShared) {
+    bool valid = true;
+    AffectedFace* affected = mAffected.data();
+    std::size_t count = mAffectedCount;
+    for (const std::int32_t f : faces) {
         const FaceState& state = mFaceStates[std::size_t(f)];
         const auto& v = state.corners;
         if (v[0] == kGone)
             continue;
+        if (v[0] == other || v[1] == other || v[2] == other) {
+            if (!takesShared)
+                continue;
+            if (mParams.bUniformTexCoords) {
+                // The first vanishing face of a material gives the coordinates for all of that material.
+                const std::int32_t material = state.material;
+                if (std::none_of(mUniformTexCoords.begin(), mUniformTexCoords.end(),
+                                 [material](const auto& e) { return e.first == material; }))
+                    mUniformTexCoords.emplace_back(material, TexCoordAtPointOfFace(f, end, other, x));
+            }
+            affected[count++] = {f, true, 0, 0, {}};
+            ++mAffectedRemoved;
+            ++mAffectedShared;
+            continue;
+        }
         const bool on0 = v[0] == end, on1 = v[1] == end, on2 = v[2] == end;
         const vl::Vec3 p0 = on0 ? x : P(v[0]), p1 = on1 ? x : P(v[1]), p2 = on2 ? x : P(v[2]);
         const vl::Vec3 n = Cross(Sub(p1, p0), Sub(p2, p0));

@@ -228,6 +228,10 @@ private:
     void CarryEdgesOver();                            // the edges after a pass's collapses
     // The faces around the collapse and how it changes them; false when it turns one of them over.
     bool ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl::Vec3 x);
+    // Adds the live faces of one end to the affected ones, those it shares with the other end only when
+    // takesShared; false when one of them turns over.
+    bool ClassifyFacesOfEnd(std::span<const std::int32_t> faces, std::int32_t end, std::int32_t other,
+                            vl::Vec3 x, bool moves, bool takesShared);
     bool CheckAreaChange();
     void ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x);
     void CollectNeighbours(std::int32_t v);
@@ -309,6 +313,9 @@ private:
     std::vector<Candidate> mSpares;     // by cost
     LargeVector<std::int32_t> mPartner; // the other end of the collapse a pass takes at a kept vertex, or -1
     std::vector<std::uint32_t> mKeyScratch;
+    // How many cost keys have each value of their top bits.
+    static constexpr int kKeyTopShift = 21;
+    std::uint32_t mKeyTops[1u << (32 - kKeyTopShift)] = {};
     bool mNormalsCurrent = false;
     std::vector<std::pair<std::int32_t, vl::Vec2>> mUniformTexCoords; // material, (u, v) at the new place
     struct MaterialArea {
