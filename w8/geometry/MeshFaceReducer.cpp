@@ -545,28 +545,25 @@ std::size_t MeshFaceReducer::PriceCandidates() {
 // it came from.
 void MeshFaceReducer::CarryEdgesOver() {
     const std::int32_t* into = mMergedInto.data();
+    const auto* thirds = mGoneThirds.data();
     Candidate* edges = mEdges.data();
     const std::size_t n = mEdges.size();
     std::size_t kept = 0;
+    // Without branches: in the first passes about half the edges lose an end, which no guess gets right.
     for (std::size_t i = 0; i < n; ++i) {
         const Candidate c = edges[i];
         const std::int32_t intoA = into[c.e1], intoB = into[c.e2];
-        if ((intoA & intoB) < 0) { // both ends are there still: most edges
-            edges[kept++] = c;
-            continue;
-        }
         const std::int32_t a = intoA < 0 ? c.e1 : intoA, b = intoB < 0 ? c.e2 : intoB;
-        if (a == b)
-            continue;
         // The face (gone end, its kept end, x) vanished: the edge from the kept end to x is listed already,
-        // x being the other end either as it was or as it is now.
-        const auto thirdOf = [this](std::int32_t gone, std::int32_t x, std::int32_t y) {
-            const auto& third = mGoneThirds[std::size_t(gone)];
-            return third[0] == x || third[1] == x || third[0] == y || third[1] == y;
+        // x being the other end either as it was or as it is now. (The thirds of an end still there are
+        // those of an earlier pass or run: not asked.)
+        const auto thirdOf = [](const std::array<std::int32_t, 2>& third, std::int32_t x, std::int32_t y) {
+            return int(third[0] == x) | int(third[1] == x) | int(third[0] == y) | int(third[1] == y);
         };
-        if ((intoA >= 0 && thirdOf(c.e1, c.e2, b)) || (intoB >= 0 && thirdOf(c.e2, c.e1, a)))
-            continue;
-        edges[kept++] = a < b ? Candidate{a, b} : Candidate{b, a};
+        const int drop = int(a == b) | (int(intoA >= 0) & thirdOf(thirds[c.e1], c.e2, b)) |
+                         (int(intoB >= 0) & thirdOf(thirds[c.e2], c.e1, a));
+        edges[kept] = {std::min(a, b), std::max(a, b)};
+        kept += std::size_t(1 - drop);
     }
     mEdges.resize(kept);
 }
@@ -611,7 +608,7 @@ void MeshFaceReducer::SortCandidatesUpTo(double bar) {
         const std::uint32_t bits = mCostKeys[i];
         if (bits > barKey)
             continue;
-        mOrder.push_back({bits, std::uint32_t(i)});
+        mOrder.push_back({bits, mEdges[i]});
         for (int d = 0; d < kDigits; ++d)
             ++counts[d][(bits >> (d * kBits)) & kMask];
     }
@@ -819,9 +816,7 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
         for (std::size_t w = 0; w < mOrder.size(); ++w) {
             if (toRemove <= 0 && spare <= 0)
                 break;
-            if (w + 16 < mOrder.size())
-                PrefetchLine(&mEdges[mOrder[w + 16].index]);
-            const Candidate& c = mEdges[mOrder[w].index];
+            const Candidate c = mOrder[w].edge;
             if (locked[std::size_t(c.e1)] || locked[std::size_t(c.e2)])
                 continue;
             locked[std::size_t(c.e1)] = locked[std::size_t(c.e2)] = 1;

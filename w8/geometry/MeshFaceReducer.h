@@ -148,7 +148,7 @@ private:
     };
     struct SortKey {
         std::uint32_t key; // the bits of the cost as a float
-        std::uint32_t index;
+        Candidate edge;    // beside its key, so the walk by cost reads the candidates in one run
     };
     struct AffectedFace {
         std::int32_t face;
