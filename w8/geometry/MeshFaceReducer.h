@@ -267,10 +267,11 @@ private:
     LargeVector<std::int32_t> mFaceOrigin;
     void CompactFaces();
     LargeVector<vl::Vec3> mWorkPositions;
-    // The faces of each vertex, ascending, all in one pool; a list that outgrows its room moves to the end of
-    // the pool. A face that vanishes leaves the lists of the collapse's ends but stays in its third corner's
-    // (that list is not read otherwise, and a walk over it would cost more than it saves): every reader
-    // passes over gone faces, told by mFaceAlive or by the face's first corner, kGone.
+    // The faces of each vertex, all in one pool, made anew (ascending, live faces only) before each pass; a
+    // list that outgrows its room moves to the end of the pool. A collapse gives its kept vertex the faces of
+    // the one end, then those of the other. A face that vanishes leaves the lists of the collapse's ends but
+    // stays in its third corner's for the rest of the pass (a walk over it would cost more than it saves):
+    // every reader passes over gone faces, told by mFaceAlive or by the face's first corner, kGone.
     class FaceLists {
     public:
         void Reset(std::span<const std::int32_t> room);
