@@ -55,6 +55,20 @@ void MeshFaceReducer::FaceLists::Reset(std::span<const std::int32_t> room) {
         mRefs[v] = {total, 0, std::uint32_t(room[v])};
         total += std::size_t(room[v]);
     }
+    MakePool(total);
+}
+
+void MeshFaceReducer::FaceLists::Empty(const BitArray& kept) {
+    std::size_t total = 0;
+    for (std::size_t v = 0; v < mRefs.size(); ++v) {
+        const std::uint32_t room = kept.Get(std::int32_t(v)) ? mRefs[v].size : 0;
+        mRefs[v] = {total, 0, room};
+        total += room;
+    }
+    MakePool(total);
+}
+
+void MeshFaceReducer::FaceLists::MakePool(std::size_t total) {
     // Kept vertices' lists mostly outgrow their room and move to the end: room for that up front, so the
     // pool is not copied as it grows.
     mPool.clear();
@@ -787,11 +801,7 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
             // so a later pass would otherwise read more and more memory all over for each collapse.
             ++mPass;
             CompactFaces();
-            for (std::size_t v = 0; v < vertexCount; ++v)
-                mDegree[v] = mVertexAlive.Get(std::int32_t(v))
-                                 ? std::int32_t(mVertexFaces[std::int32_t(v)].size())
-                                 : 0;
-            mVertexFaces.Reset(mDegree);
+            mVertexFaces.Empty(mVertexAlive);
             ForEachFaceQuadric([this](std::int32_t f, const Quadric& q) { GatherFace(f, q); });
             CarryEdgesOver();
         }

@@ -187,24 +187,19 @@ private:
     Quadric FaceQuadric(std::int32_t f) const;
     Quadric FaceQuadric(std::int32_t f, vl::Vec3 normal) const;
     void FaceQuadricPair(std::int32_t f, std::int32_t g, Quadric& qf, Quadric& qg) const;
-    // add(f, quadric) for every live face in order, from the cached normals, two faces at a time.
+    // add(f, quadric) for every face in order, from the cached normals, two faces at a time. Every face is
+    // live here: at the set-up, and after CompactFaces.
     template <typename Add> void ForEachFaceQuadric(Add&& add) {
-        std::int32_t waiting = -1;
+        const std::int32_t count = std::int32_t(mFaceStates.size());
         Quadric q1, q2;
-        for (std::int32_t f = 0; f < std::int32_t(mFaceStates.size()); ++f) {
-            if (!mFaceAlive.Get(f))
-                continue;
-            if (waiting < 0) {
-                waiting = f;
-                continue;
-            }
-            FaceQuadricPair(waiting, f, q1, q2);
-            add(waiting, q1);
-            add(f, q2);
-            waiting = -1;
+        std::int32_t f = 0;
+        for (; f + 1 < count; f += 2) {
+            FaceQuadricPair(f, f + 1, q1, q2);
+            add(f, q1);
+            add(f + 1, q2);
         }
-        if (waiting >= 0)
-            add(waiting, FaceQuadric(waiting, mFaceStates[std::size_t(waiting)].normal));
+        if (f < count)
+            add(f, FaceQuadric(f, mFaceStates[std::size_t(f)].normal));
     }
     void AddFaceQuadric(std::int32_t f, const Quadric& q);
     // Adds the face to each corner's quadric, started afresh (its outline quadric plus q) the first time the
@@ -275,6 +270,9 @@ private:
     class FaceLists {
     public:
         void Reset(std::span<const std::int32_t> room);
+        // Every list emptied, with room for as many faces as it holds now; the lists of the vertices not
+        // kept get none.
+        void Empty(const BitArray& kept);
         std::span<const std::int32_t> operator[](std::int32_t v) const {
             const Ref& r = mRefs[std::size_t(v)];
             return {mPool.data() + r.begin, r.size};
@@ -288,6 +286,7 @@ private:
         std::int32_t* Replace(std::int32_t v, std::size_t count);
 
     private:
+        void MakePool(std::size_t total);
         struct Ref {
             std::size_t begin = 0;
             std::uint32_t size = 0, room = 0;
@@ -333,7 +332,7 @@ private:
     std::int32_t mAffectedShared = 0;                          // the faces of both ends
     std::vector<std::int32_t> mNeighbours;                     // scratch
     mutable std::vector<std::int32_t> mCommon;                 // scratch
-    LargeVector<std::int32_t> mDegree;                         // scratch: room for each face list
+    LargeVector<std::int32_t> mDegree;                         // scratch of the set-up
     std::vector<std::pair<std::int32_t, std::int32_t>> mAbove; // scratch of the set-up: corner, face
     std::vector<std::uint8_t> mLocked;                         // the vertices a pass's collapses took
     vl::Vec3* mPositions = nullptr;
