@@ -220,14 +220,16 @@ void MeshFaceReducer::FaceQuadricPair(std::int32_t f, std::int32_t g, Quadric& q
 #endif
 }
 
-// Adds the face's quadric to each of its corners once.
+// Adds the face and its quadric to each of its corners once.
 void MeshFaceReducer::AddFaceQuadric(std::int32_t f, const Quadric& q) {
     const auto& c = mFaceStates[std::size_t(f)].corners;
-    mVertexQuadrics[std::size_t(c[0])] += q;
-    if (c[1] != c[0])
-        mVertexQuadrics[std::size_t(c[1])] += q;
-    if (c[2] != c[0] && c[2] != c[1])
-        mVertexQuadrics[std::size_t(c[2])] += q;
+    for (int k = 0; k < 3; ++k) {
+        const std::int32_t v = c[std::size_t(k)];
+        if ((k > 0 && v == c[0]) || (k > 1 && v == c[1]))
+            continue;
+        mVertexQuadrics[std::size_t(v)] += q;
+        mVertexFaces.Append(v, f);
+    }
 }
 
 void MeshFaceReducer::GatherFace(std::int32_t f, const Quadric& q) {
@@ -688,17 +690,27 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
     mFaceStates.resize(std::size_t(mFaceCount));
     mTexCoords.resize(std::size_t(mFaceCount));
     mFaceOrigin.resize(std::size_t(mFaceCount));
-    for (std::size_t f = 0; f < mFaceStates.size(); ++f) {
-        mFaceStates[f].corners = g.faces[f].v;
-        mFaceStates[f].material = g.faces[f].material;
-        mTexCoords[f] = g.faces[f].uv;
-        mFaceOrigin[f] = std::int32_t(f);
-    }
-    // Each list gets room for the faces at its vertex.
+    mWorkPositions.assign(g.positions.begin(), g.positions.end());
+    mPositions = mWorkPositions.data();
+    // Each face's state, and room in each vertex's list for the faces at it. Two faces turned against each
+    // other at a vertex get vertices of their own first; the normals and the walk over each vertex's faces
+    // below tell at once that most geometries have none.
     mDegree.assign(vertexCount, 0);
-    for (const auto& f : g.faces)
-        for (auto c : f.v)
+    bool mayHaveOpposed = false;
+    for (std::int32_t i = 0; i < mFaceCount; ++i) {
+        const W8MeshFace& face = g.faces[std::size_t(i)];
+        FaceState& state = mFaceStates[std::size_t(i)];
+        state.corners = face.v;
+        state.material = face.material;
+        mTexCoords[std::size_t(i)] = face.uv;
+        mFaceOrigin[std::size_t(i)] = i;
+        for (auto c : face.v)
             ++mDegree[std::size_t(c)];
+        state.normal = FaceNormal(i);
+        state.normalSquare = Dot(state.normal, state.normal);
+        mayHaveOpposed = mayHaveOpposed || HasUnjudgedNormal(state);
+    }
+    mNormalsCurrent = true;
     mVertexFaces.Reset(mDegree);
     mVertexQuadrics.assign(vertexCount, Quadric{});
     mEdgeQuadricOf.assign(vertexCount, -1);
@@ -706,29 +718,7 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
     mQuadricPass.assign(vertexCount, 0);
     mPass = 0;
     mConstrained.assign(vertexCount, 0);
-    mWorkPositions.assign(g.positions.begin(), g.positions.end());
-    mPositions = mWorkPositions.data();
-    // Two faces turned against each other at a vertex get vertices of their own first; the normals and the
-    // walk over each vertex's faces below tell at once that most geometries have none.
-    bool mayHaveOpposed = false;
-    for (std::int32_t i = 0; i < mFaceCount; ++i) {
-        FaceState& state = mFaceStates[std::size_t(i)];
-        state.normal = FaceNormal(i);
-        state.normalSquare = Dot(state.normal, state.normal);
-        mayHaveOpposed = mayHaveOpposed || HasUnjudgedNormal(state);
-    }
-    mNormalsCurrent = true;
-
     ForEachFaceQuadric([this](std::int32_t f, const Quadric& q) { AddFaceQuadric(f, q); });
-    for (std::int32_t i = 0; i < mFaceCount; ++i) {
-        const auto& c = g.faces[std::size_t(i)].v;
-        for (int k = 0; k < 3; ++k) {
-            const std::int32_t v = c[std::size_t(k)];
-            const auto list = mVertexFaces[v];
-            if (list.empty() || list.back() != i)
-                mVertexFaces.Append(v, i);
-        }
-    }
     // Every edge once, from its lower end: the faces around a, grouped by their corners above a, give
     // each edge's faces in ascending order.
     auto& above = mAbove;
