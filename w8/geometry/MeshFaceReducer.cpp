@@ -1054,6 +1054,9 @@ void MeshFaceReducer::RecomputeInFrame(std::int32_t e1, std::int32_t e2, Freedom
         mPositions[e1] = mPositions[e2];
         return;
     }
+    // The faces in order (a collapse lists one end's faces, then the other's), so the sums below go as for a
+    // list made afresh.
+    mVertexFaces.Sort(e1);
     Quadric q;
     for (std::int32_t f : mVertexFaces[e1])
         q += FaceQuadric(f);

@@ -19,6 +19,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -282,6 +283,11 @@ private:
             mPool[r.begin + r.size++] = f;
         }
         void Clear(std::int32_t v) { mRefs[std::size_t(v)].size = 0; }
+        void Sort(std::int32_t v) {
+            const Ref& r = mRefs[std::size_t(v)];
+            std::sort(mPool.begin() + std::ptrdiff_t(r.begin),
+                      mPool.begin() + std::ptrdiff_t(r.begin + r.size));
+        }
         // Room for count faces as v's new list, to be filled in order.
         std::int32_t* Replace(std::int32_t v, std::size_t count);
 
