@@ -55,6 +55,20 @@ void MeshFaceReducer::FaceLists::Reset(std::span<const std::int32_t> room) {
         mRefs[v] = {total, 0, std::uint32_t(room[v])};
         total += std::size_t(room[v]);
     }
+    MakePool(total);
+}
+
+void MeshFaceReducer::FaceLists::Empty(const BitArray& kept) {
+    std::size_t total = 0;
+    for (std::size_t v = 0; v < mRefs.size(); ++v) {
+        const std::uint32_t room = kept.Get(std::int32_t(v)) ? mRefs[v].size : 0;
+        mRefs[v] = {total, 0, room};
+        total += room;
+    }
+    MakePool(total);
+}
+
+void MeshFaceReducer::FaceLists::MakePool(std::size_t total) {
     // Kept vertices' lists mostly outgrow their room and move to the end: room for that up front, so the
     // pool is not copied as it grows.
     mPool.clear();
@@ -76,6 +90,23 @@ std::int32_t* MeshFaceReducer::FaceLists::Replace(std::int32_t v, std::size_t co
 // ---- quadrics ----
 
 // ---- set-up ----
+
+// Moves the live faces to the front, in their order, so that a pass reads only them and close together.
+void MeshFaceReducer::CompactFaces() {
+    std::size_t kept = 0;
+    for (std::size_t f = 0; f < mFaceStates.size(); ++f) {
+        if (!mFaceAlive.Get(std::int32_t(f)))
+            continue;
+        mFaceStates[kept] = mFaceStates[f];
+        mTexCoords[kept] = mTexCoords[f];
+        mFaceOrigin[kept] = mFaceOrigin[f];
+        ++kept;
+    }
+    mFaceStates.resize(kept);
+    mTexCoords.resize(kept);
+    mFaceOrigin.resize(kept);
+    mFaceAlive.Resize(std::int32_t(kept), true);
+}
 
 namespace {
 
@@ -189,22 +220,25 @@ void MeshFaceReducer::FaceQuadricPair(std::int32_t f, std::int32_t g, Quadric& q
 #endif
 }
 
-// Adds the face's quadric to each of its corners once.
+// Adds the face and its quadric to each of its corners once.
 void MeshFaceReducer::AddFaceQuadric(std::int32_t f, const Quadric& q) {
-    const auto& c = mFaceStates[std::size_t(f)].corners;
-    mVertexQuadrics[std::size_t(c[0])] += q;
-    if (c[1] != c[0])
-        mVertexQuadrics[std::size_t(c[1])] += q;
-    if (c[2] != c[0] && c[2] != c[1])
-        mVertexQuadrics[std::size_t(c[2])] += q;
-}
-
-void MeshFaceReducer::StartOrAddFaceQuadric(std::int32_t f, const Quadric& q) {
     const auto& c = mFaceStates[std::size_t(f)].corners;
     for (int k = 0; k < 3; ++k) {
         const std::int32_t v = c[std::size_t(k)];
         if ((k > 0 && v == c[0]) || (k > 1 && v == c[1]))
             continue;
+        mVertexQuadrics[std::size_t(v)] += q;
+        mVertexFaces.Append(v, f);
+    }
+}
+
+void MeshFaceReducer::GatherFace(std::int32_t f, const Quadric& q) {
+    const auto& c = mFaceStates[std::size_t(f)].corners;
+    for (int k = 0; k < 3; ++k) {
+        const std::int32_t v = c[std::size_t(k)];
+        if ((k > 0 && v == c[0]) || (k > 1 && v == c[1]))
+            continue;
+        mVertexFaces.Append(v, f);
         Quadric& vq = mVertexQuadrics[std::size_t(v)];
         if (mQuadricPass[std::size_t(v)] == mPass) {
             vq += q;
@@ -228,11 +262,13 @@ MeshFaceReducer::Quadric& MeshFaceReducer::EdgeQuadric(std::int32_t v) {
 
 bool MeshFaceReducer::IsConstrainedEdge(std::int32_t a, std::int32_t b,
                                         std::vector<std::int32_t>& common) const {
-    const auto fa = mVertexFaces[a];
-    const auto fb = mVertexFaces[b];
+    // The live faces of a that hold b (a face is in the lists of all its corners).
     common.clear();
-    std::set_intersection(fb.begin(), fb.end(), fa.begin(), fa.end(), std::back_inserter(common));
-    std::erase_if(common, [this](std::int32_t f) { return !mFaceAlive.Get(f); });
+    for (const std::int32_t f : mVertexFaces[a]) {
+        const auto& c = mFaceStates[std::size_t(f)].corners;
+        if ((c[0] == b || c[1] == b || c[2] == b) && mFaceAlive.Get(f))
+            common.push_back(f);
+    }
     return IsConstrainedBetween(common);
 }
 
@@ -489,26 +525,34 @@ void MeshFaceReducer::PriceFreePair(std::size_t i, std::size_t j) {
 #endif
 }
 
-// Prices every edge into mCostKeys, those that cannot go at kNever; gives how many can.
+// Prices every edge into mCostKeys, those that cannot go at kNever, and counts the keys by their top bits;
+// gives how many can go.
 std::size_t MeshFaceReducer::PriceCandidates() {
     const std::size_t n = mEdges.size();
     mCostKeys.resize(n);
+    std::fill(std::begin(mKeyTops), std::end(mKeyTops), 0u);
+    const auto count = [this](std::size_t i) { ++mKeyTops[mCostKeys[i] >> kKeyTopShift]; };
     std::size_t waiting = n; // a free edge waiting for another to be priced with
     for (std::size_t i = 0; i < n; ++i) {
         const Candidate c = mEdges[i];
         if (mConstrained[std::size_t(c.e1)] || mConstrained[std::size_t(c.e2)]) {
             if (!PriceEdge(c.e1, c.e2, mCostKeys[i]))
                 mCostKeys[i] = kNever;
+            count(i);
         } else if (waiting == n) {
             waiting = i;
         } else {
             PriceFreePair(waiting, i);
+            count(waiting);
+            count(i);
             waiting = n;
         }
     }
-    if (waiting != n)
+    if (waiting != n) {
         PriceEdge(mEdges[waiting].e1, mEdges[waiting].e2, mCostKeys[waiting]); // free: it can go
-    return n - std::size_t(std::count(mCostKeys.begin(), mCostKeys.end(), kNever));
+        count(waiting);
+    }
+    return n - mKeyTops[kNever >> kKeyTopShift]; // no cost has those top bits
 }
 
 // The edges after a pass: an end that went is replaced by the end it went into. An edge that the collapse
@@ -517,28 +561,25 @@ std::size_t MeshFaceReducer::PriceCandidates() {
 // it came from.
 void MeshFaceReducer::CarryEdgesOver() {
     const std::int32_t* into = mMergedInto.data();
+    const auto* thirds = mGoneThirds.data();
     Candidate* edges = mEdges.data();
     const std::size_t n = mEdges.size();
     std::size_t kept = 0;
+    // Without branches: in the first passes about half the edges lose an end, which no guess gets right.
     for (std::size_t i = 0; i < n; ++i) {
         const Candidate c = edges[i];
         const std::int32_t intoA = into[c.e1], intoB = into[c.e2];
-        if ((intoA & intoB) < 0) { // both ends are there still: most edges
-            edges[kept++] = c;
-            continue;
-        }
         const std::int32_t a = intoA < 0 ? c.e1 : intoA, b = intoB < 0 ? c.e2 : intoB;
-        if (a == b)
-            continue;
         // The face (gone end, its kept end, x) vanished: the edge from the kept end to x is listed already,
-        // x being the other end either as it was or as it is now.
-        const auto thirdOf = [this](std::int32_t gone, std::int32_t x, std::int32_t y) {
-            const auto& third = mGoneThirds[std::size_t(gone)];
-            return third[0] == x || third[1] == x || third[0] == y || third[1] == y;
+        // x being the other end either as it was or as it is now. (The thirds of an end still there are
+        // those of an earlier pass or run: not asked.)
+        const auto thirdOf = [](const std::array<std::int32_t, 2>& third, std::int32_t x, std::int32_t y) {
+            return int(third[0] == x) | int(third[1] == x) | int(third[0] == y) | int(third[1] == y);
         };
-        if ((intoA >= 0 && thirdOf(c.e1, c.e2, b)) || (intoB >= 0 && thirdOf(c.e2, c.e1, a)))
-            continue;
-        edges[kept++] = a < b ? Candidate{a, b} : Candidate{b, a};
+        const int drop = int(a == b) | (int(intoA >= 0) & thirdOf(thirds[c.e1], c.e2, b)) |
+                         (int(intoB >= 0) & thirdOf(thirds[c.e2], c.e1, a));
+        edges[kept] = {std::min(a, b), std::max(a, b)};
+        kept += std::size_t(1 - drop);
     }
     mEdges.resize(kept);
 }
@@ -552,21 +593,17 @@ void MeshFaceReducer::CollectNeighbours(std::int32_t v) {
                 mNeighbours.push_back(c); // a handful: a linear search beats sorting
 }
 
-// The k-th smallest cost (k from 1), as rounded to a float: the top bits of the keys tell which keys hold
-// it, and only those are ordered.
+// The k-th smallest cost (k from 1), as rounded to a float: the counts of the keys' top bits tell which keys
+// hold it, and only those are ordered.
 double MeshFaceReducer::KthCost(std::size_t k) {
-    constexpr int kShift = 21;
-    std::uint32_t counts[1u << (32 - kShift)] = {};
-    for (const std::uint32_t key : mCostKeys)
-        ++counts[key >> kShift];
     std::uint32_t top = 0;
     std::size_t below = 0;
-    while (below + counts[top] < k)
-        below += counts[top++];
+    while (below + mKeyTops[top] < k)
+        below += mKeyTops[top++];
     std::vector<std::uint32_t>& keys = mKeyScratch;
     keys.clear();
     for (const std::uint32_t key : mCostKeys)
-        if (key >> kShift == top)
+        if (key >> kKeyTopShift == top)
             keys.push_back(key);
     const auto kth = keys.begin() + std::ptrdiff_t(k - below - 1);
     std::nth_element(keys.begin(), kth, keys.end());
@@ -587,7 +624,7 @@ void MeshFaceReducer::SortCandidatesUpTo(double bar) {
         const std::uint32_t bits = mCostKeys[i];
         if (bits > barKey)
             continue;
-        mOrder.push_back({bits, std::uint32_t(i)});
+        mOrder.push_back({bits, mEdges[i]});
         for (int d = 0; d < kDigits; ++d)
             ++counts[d][(bits >> (d * kBits)) & kMask];
     }
@@ -611,38 +648,36 @@ void MeshFaceReducer::SortCandidatesUpTo(double bar) {
 
 // ---- the run ----
 
-// Whether some vertex may hold two faces turned against each other (170 degrees or more apart), from the
-// face normals and lists of the set-up: at most vertices all faces lie within 84 degrees of the first, so no
-// two are that far apart. Faces of no area have no side; a normal too short to square is not judged here.
-bool MeshFaceReducer::MayHaveOpposedFaces() const {
+// Whether the vertex may hold two faces turned against each other (170 degrees or more apart), from the face
+// normals of the set-up: at most vertices all faces lie within 84 degrees of the first, so no two are that
+// far apart. Faces of no area have no side (a square of 0; every other normal squares to more than 1e-30
+// here, see HasUnjudgedNormal).
+bool MeshFaceReducer::MayHaveOpposedFaces(std::span<const std::int32_t> faces) const {
     constexpr float kCos84Squared = 0.0109262f;
-    for (std::int32_t f = 0; f < mFaceCount; ++f) {
-        const FaceState& state = mFaceStates[std::size_t(f)];
-        const vl::Vec3 n = state.normal;
-        if ((n.x != 0 || n.y != 0 || n.z != 0) &&
-            (!(state.normalSquare > 1e-30f) || !std::isfinite(state.normalSquare)))
+    std::size_t i = 0;
+    while (i < faces.size() && mFaceStates[std::size_t(faces[i])].normalSquare == 0)
+        ++i;
+    if (i == faces.size())
+        return false;
+    const vl::Vec3 first = mFaceStates[std::size_t(faces[i])].normal;
+    const float firstSquare = mFaceStates[std::size_t(faces[i])].normalSquare;
+    for (++i; i < faces.size(); ++i) {
+        const FaceState& state = mFaceStates[std::size_t(faces[i])];
+        if (state.normalSquare == 0)
+            continue;
+        const float d = Dot(first, state.normal);
+        if (!(d > 0 && d * d > kCos84Squared * firstSquare * state.normalSquare))
             return true;
     }
-    // Every face with a normal squares to more than 1e-30 now: a square of 0 is a face of no area.
-    for (std::int32_t v = 0; v < mGeometry->nVertexCount; ++v) {
-        const auto faces = mVertexFaces[v];
-        std::size_t i = 0;
-        while (i < faces.size() && mFaceStates[std::size_t(faces[i])].normalSquare == 0)
-            ++i;
-        if (i == faces.size())
-            continue;
-        const vl::Vec3 first = mFaceStates[std::size_t(faces[i])].normal;
-        const float firstSquare = mFaceStates[std::size_t(faces[i])].normalSquare;
-        for (++i; i < faces.size(); ++i) {
-            const FaceState& state = mFaceStates[std::size_t(faces[i])];
-            if (state.normalSquare == 0)
-                continue;
-            const float d = Dot(first, state.normal);
-            if (!(d > 0 && d * d > kCos84Squared * firstSquare * state.normalSquare))
-                return true;
-        }
-    }
     return false;
+}
+
+// A normal too short to square, or not finite, is not judged by MayHaveOpposedFaces: its face may be
+// turned any way.
+bool MeshFaceReducer::HasUnjudgedNormal(const FaceState& state) {
+    const vl::Vec3 n = state.normal;
+    return (n.x != 0 || n.y != 0 || n.z != 0) &&
+           (!(state.normalSquare > 1e-30f) || !std::isfinite(state.normalSquare));
 }
 
 std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
@@ -654,16 +689,28 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
     mFaceAlive.Resize(mFaceCount, true);
     mFaceStates.resize(std::size_t(mFaceCount));
     mTexCoords.resize(std::size_t(mFaceCount));
-    for (std::size_t f = 0; f < mFaceStates.size(); ++f) {
-        mFaceStates[f].corners = g.faces[f].v;
-        mFaceStates[f].material = g.faces[f].material;
-        mTexCoords[f] = g.faces[f].uv;
-    }
-    // Each list gets room for the faces at its vertex.
+    mFaceOrigin.resize(std::size_t(mFaceCount));
+    mWorkPositions.assign(g.positions.begin(), g.positions.end());
+    mPositions = mWorkPositions.data();
+    // Each face's state, and room in each vertex's list for the faces at it. Two faces turned against each
+    // other at a vertex get vertices of their own first; the normals and the walk over each vertex's faces
+    // below tell at once that most geometries have none.
     mDegree.assign(vertexCount, 0);
-    for (const auto& f : g.faces)
-        for (auto c : f.v)
+    bool mayHaveOpposed = false;
+    for (std::int32_t i = 0; i < mFaceCount; ++i) {
+        const W8MeshFace& face = g.faces[std::size_t(i)];
+        FaceState& state = mFaceStates[std::size_t(i)];
+        state.corners = face.v;
+        state.material = face.material;
+        mTexCoords[std::size_t(i)] = face.uv;
+        mFaceOrigin[std::size_t(i)] = i;
+        for (auto c : face.v)
             ++mDegree[std::size_t(c)];
+        state.normal = FaceNormal(i);
+        state.normalSquare = Dot(state.normal, state.normal);
+        mayHaveOpposed = mayHaveOpposed || HasUnjudgedNormal(state);
+    }
+    mNormalsCurrent = true;
     mVertexFaces.Reset(mDegree);
     mVertexQuadrics.assign(vertexCount, Quadric{});
     mEdgeQuadricOf.assign(vertexCount, -1);
@@ -671,31 +718,7 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
     mQuadricPass.assign(vertexCount, 0);
     mPass = 0;
     mConstrained.assign(vertexCount, 0);
-    mWorkPositions.assign(g.positions.begin(), g.positions.end());
-    mPositions = mWorkPositions.data();
-    for (std::int32_t i = 0; i < mFaceCount; ++i) {
-        FaceState& state = mFaceStates[std::size_t(i)];
-        state.normal = FaceNormal(i);
-        state.normalSquare = Dot(state.normal, state.normal);
-    }
-    mNormalsCurrent = true;
-
     ForEachFaceQuadric([this](std::int32_t f, const Quadric& q) { AddFaceQuadric(f, q); });
-    for (std::int32_t i = 0; i < mFaceCount; ++i) {
-        const auto& c = g.faces[std::size_t(i)].v;
-        for (int k = 0; k < 3; ++k) {
-            const std::int32_t v = c[std::size_t(k)];
-            const auto list = mVertexFaces[v];
-            if (list.empty() || list.back() != i)
-                mVertexFaces.Append(v, i);
-        }
-    }
-    // Two faces turned against each other at a vertex get vertices of their own first; the lists above see
-    // at once that most geometries have none.
-    if (separateOpposed && MayHaveOpposedFaces() && g.SeparateOpposedFaces()) {
-        mFaceCount = std::int32_t(g.faces.size());
-        return Run(false);
-    }
     // Every edge once, from its lower end: the faces around a, grouped by their corners above a, give
     // each edge's faces in ascending order.
     auto& above = mAbove;
@@ -703,6 +726,8 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
     mEdges.clear();
     mEdges.reserve(std::size_t(mFaceCount) * 3); // at most three edges a face
     for (std::int32_t a = 0; a < g.nVertexCount; ++a) {
+        if (separateOpposed && !mayHaveOpposed)
+            mayHaveOpposed = MayHaveOpposedFaces(mVertexFaces[a]);
         above.clear();
         for (std::int32_t f : mVertexFaces[a]) {
             const auto& c = mFaceStates[std::size_t(f)].corners;
@@ -733,6 +758,10 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
             mConstrained[std::size_t(a)] = mConstrained[std::size_t(b)] = 1;
         }
     }
+    if (separateOpposed && mayHaveOpposed && g.SeparateOpposedFaces()) {
+        mFaceCount = std::int32_t(g.faces.size());
+        return Run(false);
+    }
     // Collapses go in passes over the candidates sorted by cost. Within a pass a vertex that was kept by a
     // collapse is not touched again (its quadric changed, so the costs of its edges are stale), and the
     // pass ends at costs well above those of the collapses still needed; the next pass prices every edge
@@ -752,13 +781,18 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
         if (mFaceCount - mFacesRemoved <= mParams.nDesiredFaceCount)
             break;
         mCostKeys.clear();
-        if (firstPass) {
-            // The edges met above, now that the quadrics of their ends are complete.
-            firstPass = false;
-        } else {
-            // The surface as it is now, and the outline and seams as they were.
+        // The first pass prices the edges met above, now that the quadrics of their ends are complete.
+        const bool laterPass = !firstPass;
+        firstPass = false;
+        if (laterPass) {
+            // The surface as it is now, and the outline and seams as they were. The faces of each vertex are
+            // listed anew with them, in vertex order and without the faces that vanished: the lists of the
+            // kept vertices moved to the end of the pool, and the third corners' lists kept their gone faces,
+            // so a later pass would otherwise read more and more memory all over for each collapse.
             ++mPass;
-            ForEachFaceQuadric([this](std::int32_t f, const Quadric& q) { StartOrAddFaceQuadric(f, q); });
+            CompactFaces();
+            mVertexFaces.Empty(mVertexAlive);
+            ForEachFaceQuadric([this](std::int32_t f, const Quadric& q) { GatherFace(f, q); });
             CarryEdgesOver();
         }
         const std::size_t candidates = PriceCandidates();
@@ -782,9 +816,7 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
         for (std::size_t w = 0; w < mOrder.size(); ++w) {
             if (toRemove <= 0 && spare <= 0)
                 break;
-            if (w + 16 < mOrder.size())
-                PrefetchLine(&mEdges[mOrder[w + 16].index]);
-            const Candidate& c = mEdges[mOrder[w].index];
+            const Candidate c = mOrder[w].edge;
             if (locked[std::size_t(c.e1)] || locked[std::size_t(c.e2)])
                 continue;
             locked[std::size_t(c.e1)] = locked[std::size_t(c.e2)] = 1;
@@ -850,10 +882,6 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
                 const Quadric q = mEdgeQuadrics[std::size_t(e)]; // EdgeQuadric may grow the list
                 EdgeQuadric(e1) += q;
             }
-            for (const auto& e : Affected())
-                if (!e.removed)
-                    mFaceStates[std::size_t(e.face)].SetNormal(e.normal,
-                                                               e.normalSquare); // the faces of e1 now
             mNormalsCurrent = false; // the cached normals are those of frame 0
             for (std::int32_t frame = 1; frame < g.nFrameCount; ++frame) {
                 mPositions = mWorkPositions.data() + std::size_t(frame) * vertexCount;
@@ -866,10 +894,16 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
         if (done || collapsed == 0)
             break;
     }
-    // The faces and points are written once, as they are kept: the geometry's own lists are only read.
-    g.RemoveDeadFaces(mFaceAlive, [this](std::size_t f, W8MeshFace& face) {
-        face.v = mFaceStates[f].corners;
-        face.uv = mTexCoords[f];
+    // The faces and points are written once, as they are kept: the geometry's own lists are only read. The
+    // kept faces are the first ones here, in the geometry's order.
+    CompactFaces();
+    mFaceAlive.Resize(mFaceCount, false);
+    for (const std::int32_t f : mFaceOrigin)
+        mFaceAlive.Set(f, true);
+    std::size_t kept = 0;
+    g.RemoveDeadFaces(mFaceAlive, [this, &kept](std::size_t, W8MeshFace& face) {
+        face.v = mFaceStates[kept].corners;
+        face.uv = mTexCoords[kept++];
     });
     g.RemoveDeadVertices(mVertexAlive, mWorkPositions.data());
     return mFacesRemoved > 0 ? 1 : 0;
@@ -893,49 +927,47 @@ vl::Vec2 MeshFaceReducer::TexCoordAtPointOfFace(std::int32_t f, std::int32_t e1,
 }
 
 bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl::Vec3 x) {
-    bool valid = true;
     mAffectedRemoved = 0;
     mAffectedShared = 0;
     const auto a = mVertexFaces[e1];
     const auto b = mVertexFaces[e2];
     if (mAffected.size() < a.size() + b.size())
         mAffected.resize(a.size() + b.size());
-    AffectedFace* affected = mAffected.data();
-    std::size_t count = 0;
     if (mParams.bUniformTexCoords)
         mUniformTexCoords.clear();
-    constexpr std::int32_t kEnd = std::numeric_limits<std::int32_t>::max();
-    // A face whose end stays where it is cannot turn over.
-    const bool moves1 = !(P(e1) == x), moves2 = !(P(e2) == x);
-    std::size_t i = 0, j = 0;
-    while (i < a.size() || j < b.size()) {
-        const std::int32_t fa = i < a.size() ? a[i] : kEnd, fb = j < b.size() ? b[j] : kEnd;
-        if (fa == fb) {
-            if (mFaceStates[std::size_t(fa)].corners[0] == kGone) {
-                ++i, ++j;
-                continue;
-            }
-            if (mParams.bUniformTexCoords) {
-                // The first vanishing face of a material gives the coordinates for all of that material.
-                const std::int32_t material = mFaceStates[std::size_t(fa)].material;
-                if (std::none_of(mUniformTexCoords.begin(), mUniformTexCoords.end(),
-                                 [material](const auto& e) { return e.first == material; }))
-                    mUniformTexCoords.emplace_back(material, TexCoordAtPointOfFace(fa, e1, e2, x));
-            }
-            affected[count++] = {fa, true, 0, 0, {}};
-            ++mAffectedRemoved;
-            ++mAffectedShared;
-            ++i, ++j;
-            continue;
-        }
-        const std::int32_t f = std::min(fa, fb);
-        const std::int32_t end = fa < fb ? e1 : e2;
-        const bool moves = fa < fb ? moves1 : moves2;
-        (fa < fb ? i : j)++;
+    mAffectedCount = 0;
+    // The faces of e1, those of both ends among them (a face lists all its corners' lists), then the other
+    // faces of e2. A face whose end stays where it is cannot turn over.
+    const bool valid1 = ClassifyFacesOfEnd(a, e1, e2, x, !(P(e1) == x), true);
+    const bool valid2 = ClassifyFacesOfEnd(b, e2, e1, x, !(P(e2) == x), false);
+    return valid1 && valid2;
+}
+
+bool MeshFaceReducer::ClassifyFacesOfEnd(std::span<const std::int32_t> faces, std::int32_t end,
+                                         std::int32_t other, vl::Vec3 x, bool moves, bool takesShared) {
+    bool valid = true;
+    AffectedFace* affected = mAffected.data();
+    std::size_t count = mAffectedCount;
+    for (const std::int32_t f : faces) {
         const FaceState& state = mFaceStates[std::size_t(f)];
         const auto& v = state.corners;
         if (v[0] == kGone)
             continue;
+        if (v[0] == other || v[1] == other || v[2] == other) {
+            if (!takesShared)
+                continue;
+            if (mParams.bUniformTexCoords) {
+                // The first vanishing face of a material gives the coordinates for all of that material.
+                const std::int32_t material = state.material;
+                if (std::none_of(mUniformTexCoords.begin(), mUniformTexCoords.end(),
+                                 [material](const auto& e) { return e.first == material; }))
+                    mUniformTexCoords.emplace_back(material, TexCoordAtPointOfFace(f, end, other, x));
+            }
+            affected[count++] = {f, true, 0, 0, {}};
+            ++mAffectedRemoved;
+            ++mAffectedShared;
+            continue;
+        }
         const bool on0 = v[0] == end, on1 = v[1] == end, on2 = v[2] == end;
         const vl::Vec3 p0 = on0 ? x : P(v[0]), p1 = on1 ? x : P(v[1]), p2 = on2 ? x : P(v[2]);
         const vl::Vec3 n = Cross(Sub(p1, p0), Sub(p2, p0));
@@ -1004,9 +1036,11 @@ void MeshFaceReducer::ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x
                                                 [material](const auto& u) { return u.first == material; });
         const vl::Vec2 uv =
             uniform != mUniformTexCoords.end() ? uniform->second : TexCoordAtPointOfFace(e.face, e1, e2, x);
-        // The corner on the end (e2's becomes e1) takes the coordinates at the new place.
+        // The corner on the end (e2's becomes e1) takes the coordinates at the new place, and the face its
+        // normal there (in frame 0).
         corners[std::size_t(e.corner)] = e1;
         mTexCoords[std::size_t(e.face)][std::size_t(e.corner)] = uv;
+        mFaceStates[std::size_t(e.face)].SetNormal(e.normal, e.normalSquare);
     }
 }
 
@@ -1020,6 +1054,9 @@ void MeshFaceReducer::RecomputeInFrame(std::int32_t e1, std::int32_t e2, Freedom
         mPositions[e1] = mPositions[e2];
         return;
     }
+    // The faces in order (a collapse lists one end's faces, then the other's), so the sums below go as for a
+    // list made afresh.
+    mVertexFaces.Sort(e1);
     Quadric q;
     for (std::int32_t f : mVertexFaces[e1])
         q += FaceQuadric(f);

@@ -19,6 +19,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -148,7 +149,7 @@ private:
     };
     struct SortKey {
         std::uint32_t key; // the bits of the cost as a float
-        std::uint32_t index;
+        Candidate edge;    // beside its key, so the walk by cost reads the candidates in one run
     };
     struct AffectedFace {
         std::int32_t face;
@@ -175,10 +176,10 @@ private:
                         mEdgeQuadrics, mQuadricPass, mConstrained, mEdges, mMergedInto, mGoneThirds,
                         mCostKeys, mOrder, mOrderScratch, mPicks, mSpares, mPartner, mKeyScratch,
                         mUniformTexCoords, mAreas, mAffected, mNeighbours, mCommon, mDegree, mAbove, mLocked,
-                        mTexCoords, mWorkPositions);
+                        mTexCoords, mFaceOrigin, mWorkPositions);
     }
     void SwapWorkingLists();
-    bool MayHaveOpposedFaces() const;
+    bool MayHaveOpposedFaces(std::span<const std::int32_t> faces) const; // of one vertex
     vl::Vec3 P(std::int32_t v) const {
         return mPositions[v];
     }
@@ -187,28 +188,24 @@ private:
     Quadric FaceQuadric(std::int32_t f) const;
     Quadric FaceQuadric(std::int32_t f, vl::Vec3 normal) const;
     void FaceQuadricPair(std::int32_t f, std::int32_t g, Quadric& qf, Quadric& qg) const;
-    // add(f, quadric) for every live face in order, from the cached normals, two faces at a time.
+    // add(f, quadric) for every face in order, from the cached normals, two faces at a time. Every face is
+    // live here: at the set-up, and after CompactFaces.
     template <typename Add> void ForEachFaceQuadric(Add&& add) {
-        std::int32_t waiting = -1;
+        const std::int32_t count = std::int32_t(mFaceStates.size());
         Quadric q1, q2;
-        for (std::int32_t f = 0; f < mFaceCount; ++f) {
-            if (!mFaceAlive.Get(f))
-                continue;
-            if (waiting < 0) {
-                waiting = f;
-                continue;
-            }
-            FaceQuadricPair(waiting, f, q1, q2);
-            add(waiting, q1);
-            add(f, q2);
-            waiting = -1;
+        std::int32_t f = 0;
+        for (; f + 1 < count; f += 2) {
+            FaceQuadricPair(f, f + 1, q1, q2);
+            add(f, q1);
+            add(f + 1, q2);
         }
-        if (waiting >= 0)
-            add(waiting, FaceQuadric(waiting, mFaceStates[std::size_t(waiting)].normal));
+        if (f < count)
+            add(f, FaceQuadric(f, mFaceStates[std::size_t(f)].normal));
     }
     void AddFaceQuadric(std::int32_t f, const Quadric& q);
-    // Starts each corner's quadric afresh (its outline quadric plus q) the first time the pass meets it.
-    void StartOrAddFaceQuadric(std::int32_t f, const Quadric& q);
+    // Adds the face to each corner's quadric, started afresh (its outline quadric plus q) the first time the
+    // pass meets it, and to the corner's face list.
+    void GatherFace(std::int32_t f, const Quadric& q);
     Quadric& EdgeQuadric(std::int32_t v); // made on first use
     // The faces both ends share, and whether the edge is a boundary, a material seam or a sharp fold.
     bool IsConstrainedEdge(std::int32_t a, std::int32_t b, std::vector<std::int32_t>& common) const;
@@ -227,6 +224,10 @@ private:
     void CarryEdgesOver();                            // the edges after a pass's collapses
     // The faces around the collapse and how it changes them; false when it turns one of them over.
     bool ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl::Vec3 x);
+    // Adds the live faces of one end to the affected ones, those it shares with the other end only when
+    // takesShared; false when one of them turns over.
+    bool ClassifyFacesOfEnd(std::span<const std::int32_t> faces, std::int32_t end, std::int32_t other,
+                            vl::Vec3 x, bool moves, bool takesShared);
     bool CheckAreaChange();
     void ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x);
     void CollectNeighbours(std::int32_t v);
@@ -253,18 +254,26 @@ private:
             normalSquare = square;
         }
     };
+    static bool HasUnjudgedNormal(const FaceState& state);
     LargeVector<FaceState> mFaceStates;
     // Each face's texture coordinates, and the points of every frame, worked on here: the geometry's own
     // lists are written once at the end, with only what is kept.
     LargeVector<std::array<vl::Vec2, 3>> mTexCoords;
+    // The geometry's face each face here stands for: the live faces move to the front between passes.
+    LargeVector<std::int32_t> mFaceOrigin;
+    void CompactFaces();
     LargeVector<vl::Vec3> mWorkPositions;
-    // The faces of each vertex, ascending, all in one pool; a list that outgrows its room moves to the end of
-    // the pool. A face that vanishes leaves the lists of the collapse's ends but stays in its third corner's
-    // (that list is not read otherwise, and a walk over it would cost more than it saves): every reader
-    // passes over gone faces, told by mFaceAlive or by the face's first corner, kGone.
+    // The faces of each vertex, all in one pool, made anew (ascending, live faces only) before each pass; a
+    // list that outgrows its room moves to the end of the pool. A collapse gives its kept vertex the faces of
+    // the one end, then those of the other. A face that vanishes leaves the lists of the collapse's ends but
+    // stays in its third corner's for the rest of the pass (a walk over it would cost more than it saves):
+    // every reader passes over gone faces, told by mFaceAlive or by the face's first corner, kGone.
     class FaceLists {
     public:
         void Reset(std::span<const std::int32_t> room);
+        // Every list emptied, with room for as many faces as it holds now; the lists of the vertices not
+        // kept get none.
+        void Empty(const BitArray& kept);
         std::span<const std::int32_t> operator[](std::int32_t v) const {
             const Ref& r = mRefs[std::size_t(v)];
             return {mPool.data() + r.begin, r.size};
@@ -274,10 +283,16 @@ private:
             mPool[r.begin + r.size++] = f;
         }
         void Clear(std::int32_t v) { mRefs[std::size_t(v)].size = 0; }
+        void Sort(std::int32_t v) {
+            const Ref& r = mRefs[std::size_t(v)];
+            std::sort(mPool.begin() + std::ptrdiff_t(r.begin),
+                      mPool.begin() + std::ptrdiff_t(r.begin + r.size));
+        }
         // Room for count faces as v's new list, to be filled in order.
         std::int32_t* Replace(std::int32_t v, std::size_t count);
 
     private:
+        void MakePool(std::size_t total);
         struct Ref {
             std::size_t begin = 0;
             std::uint32_t size = 0, room = 0;
@@ -304,6 +319,9 @@ private:
     std::vector<Candidate> mSpares;     // by cost
     LargeVector<std::int32_t> mPartner; // the other end of the collapse a pass takes at a kept vertex, or -1
     std::vector<std::uint32_t> mKeyScratch;
+    // How many cost keys have each value of their top bits.
+    static constexpr int kKeyTopShift = 21;
+    std::uint32_t mKeyTops[1u << (32 - kKeyTopShift)] = {};
     bool mNormalsCurrent = false;
     std::vector<std::pair<std::int32_t, vl::Vec2>> mUniformTexCoords; // material, (u, v) at the new place
     struct MaterialArea {

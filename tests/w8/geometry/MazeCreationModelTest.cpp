@@ -1,4 +1,5 @@
 #include "w8/geometry/MazeCreationModel.h"
+#include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/W8MazeFixtures.h"
 #include "w8/geometry/PartTexturingModel.h"
 
@@ -158,7 +159,10 @@ TEST(MazeCreationModel, EnablingRulesAndPartRows) {
 }
 
 TEST(MazeCreationModel, LoadingLeavesTheStructureClean) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "vorlane-model-test.vlmaze";
+    // In a folder of this test's own: a fixed name in the system's temporary folder is shared by every run
+    // of the test on the machine, so runs at the same time could remove or overwrite each other's file.
+    const std::filesystem::path path =
+        std::filesystem::path(fixtures::MakeTempFolder("maze-creation-model")) / "model.vlmaze";
     CW8LocationMazeGen gen;
     Prepare(gen);
     MazeCreationModel model(gen, kMaterials);

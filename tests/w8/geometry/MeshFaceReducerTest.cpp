@@ -154,6 +154,31 @@ TEST(MeshFaceReducer, TheOutlineIsKept) {
     }
 }
 
+TEST(MeshFaceReducer, KeptFacesKeepTheirOwnRecords) {
+    // Two materials meet along x = 8, and each face carries a byte nobody reads: a reduction over several
+    // passes rewrites only corners and texture coordinates, so every kept face still lies on the side of its
+    // material and still holds the byte that side gave it.
+    W8ModelGeometry g = Grid(16);
+    for (auto& p : g.positions)
+        p.y = 2.0f * std::sin(p.x * 0.7f) * std::cos(p.z * 0.5f);
+    for (std::size_t f = 0; f < g.faces.size(); ++f) {
+        const bool left = (f / 2) % 16 < 8;
+        g.faces[f].material = left ? 1 : 2;
+        g.faces[f].extra = left ? 0x5A : 0xA5;
+    }
+    MeshFaceReducer r;
+    r.SetMesh(&g);
+    ASSERT_EQ(r.Reduce(Params(60, false)), 1);
+    ASSERT_LE(g.faces.size(), 60u);
+    for (const auto& f : g.faces) {
+        float x = 0;
+        for (auto c : f.v)
+            x += g.positions[std::size_t(c)].x / 3;
+        EXPECT_EQ(f.material, x < 8 ? 1 : 2) << x;
+        EXPECT_EQ(f.extra, f.material == 1 ? 0x5A : 0xA5) << x;
+    }
+}
+
 TEST(MeshFaceReducer, StopsAtTheDesiredCount) {
     // Collapses go in batches; the run must still end at the desired count, not short of it or far past it
     // (one collapse takes at most two faces, or a third that it leaves without area).
