@@ -1,5 +1,6 @@
 #include "w7/programs/GameRuleTexts.h"
 
+#include "resources/StringIds.h"
 #include "w7/programs/PatchCatalogue.h"
 #include "w7/programs/ProgramVocabulary.h"
 #include "w7/programs/W7GameTables.h"
@@ -198,11 +199,11 @@ void GetRaceFeatureIds(const W7GameTables& tables, int r, std::vector<int>& list
 }
 
 std::wstring GetClassFeatureName(int n) {
-    return LoadResStringPart(1533, n);
+    return LoadResStringPart(kIdsClassFeatureNames, n);
 }
 
 std::wstring GetRaceFeatureName(int n) {
-    return LoadResStringPart(1540, n);
+    return LoadResStringPart(kIdsRaceFeatureNames, n);
 }
 
 std::wstring GetClassFeaturesText(const W7GameTables& tables, int c) {
@@ -273,7 +274,7 @@ std::wstring GetClassFeatureText(int gameKind, int n, int divisor) {
 }
 
 std::wstring GetRaceFeatureText(int n) {
-    std::wstring text = LoadResStringPart(829, n == 0 ? 1 : n);
+    std::wstring text = LoadResStringPart(kIdsRaceFeatureTexts, n == 0 ? 1 : n);
     if (n == 11)
         return vl::FormatW(text, GetProgramVocabulary().GetVocabularyTerm(1));
     if (n == 12)
@@ -284,16 +285,16 @@ std::wstring GetRaceFeatureText(int n) {
 std::wstring GetClassLevelUpMagicText(const W7GameTables& tables, int c) {
     auto values = tables.GetClassLevelUpMagic(c);
     if (values[0] == 0)
-        return LoadResString(1574);
+        return LoadResString(kIdsNever);
     const W7ProgramVocabulary& names = GetProgramVocabulary();
     auto school = [&](int v) { return v <= 3 ? names.GetMagicSchoolName(v) : std::wstring(); };
     std::wstring text = values[1] == values[2]
                             ? school(values[1])
                             : vl::FormatW(L"%s / %s", school(values[1]), school(values[2]));
     if (values[0] > 1)
-        text += vl::FormatW(LoadResString(1577), int(values[0]));
+        text += vl::FormatW(LoadResString(kIdsFromLevel), int(values[0]));
     if (values[7] > 1)
-        text += L" " + LoadResStringPart(1576, values[7] - 2);
+        text += L" " + LoadResStringPart(kIdsIntervals, values[7] - 2);
     return text;
 }
 
