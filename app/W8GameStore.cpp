@@ -10,6 +10,7 @@
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -18,11 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr unsigned kIdMonsterLimitQuestion = 173;
-constexpr unsigned kIdFactLimit = 1112;
-constexpr unsigned kIdDamagedFile = 10201;
-constexpr unsigned kIdNotConfined = 10202;
-constexpr unsigned kIdOverwriteQuestion = 10203;
 constexpr std::size_t kShortNameUnits = 9;
 constexpr unsigned kSubjectItems = 411;
 constexpr unsigned kSubjectSpells = 423;
@@ -76,7 +72,7 @@ CW8GameStore::~CW8GameStore() = default;
 void CW8GameStore::AddLoadError(const std::wstring& message) {
     mLoadErrors.push_back(message);
     LogErr(message);
-    vl::ShowMessageBox(vl::FormatW(LoadResString(kIdDamagedFile), message.c_str()),
+    vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsDamagedFile), message.c_str()),
                        vl::kMbOk | vl::kMbIconWarning);
 }
 
@@ -255,7 +251,7 @@ bool CW8GameStore::WriteGameFile(const std::wstring& name, const std::wstring& d
     fs::path path;
     std::wstring why;
     if (!ResolveLooseWritePath(name, archive, path, &why)) {
-        report.error = vl::FormatW(LoadResString(kIdNotConfined), why.c_str());
+        report.error = vl::FormatW(LoadResString(kIdsNotConfined), why.c_str());
     } else {
         report.path = vl::PathText(path);
         CreateDirectoriesForPath(report.path);
@@ -285,7 +281,7 @@ bool CW8GameStore::WriteGameTextFile(const std::wstring& name, const std::wstrin
     CreateDirectoriesForPath(vl::PathText(path));
     std::error_code ec;
     if (askBeforeOverwrite && fs::exists(path, ec) &&
-        vl::ShowMessageBox(LoadResString(kIdOverwriteQuestion),
+        vl::ShowMessageBox(LoadResString(kIdsOverwriteQuestion),
                            vl::kMbYesNo | vl::kMbIconQuestion | vl::kMbDefButton2) != vl::kIdYes)
         return false;
     const std::string bytes = vl::WideToAnsi(text);
@@ -430,11 +426,11 @@ int CW8GameStore::AppendRecord(W8Database id) {
         !FindSlfEntry(database.Info().name))
         return -1;
     if (id == W8Database::Monsters && database.Count() == kMonsterLimit &&
-        vl::ShowMessageBox(LoadResString(kIdMonsterLimitQuestion),
+        vl::ShowMessageBox(LoadResString(kIdsMonsterLimitQuestion),
                            vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
         return -1;
     if (id == W8Database::Facts && database.Count() >= kFactLimit) {
-        vl::ShowMessageBox(LoadResString(kIdFactLimit), vl::kMbOk | vl::kMbIconInformation);
+        vl::ShowMessageBox(LoadResString(kIdsFactLimit), vl::kMbOk | vl::kMbIconInformation);
         return -1;
     }
     // Exactly one record of the table's own size, so the size read back from the grown file is the same.
