@@ -1,9 +1,11 @@
-# cmake -DNAMES=names.txt -DTABLE=en.txt -DOUTPUT=StringIds.h -DSTAMP=file -P StringIds.cmake
+# cmake -DNAMES=names.txt -DTABLE=en.txt -DOUTPUT=StringIds.h -DSTAMP=file [-DUNNAMED=warn] -P StringIds.cmake
 #
 # Writes the header of string ids from the names of the string-table entries: one constant per line of
 # the names file ("ID<TAB>kIdsName"). Stops with a list of faults when a name is malformed or given twice,
-# an id is named twice or has no entry in the English table, or an entry of the table has no name. The
-# header is rewritten only when its text changes, so an edit of a text rebuilds nothing.
+# an id is named twice or has no entry in the English table, or an entry of the table has no name. With
+# UNNAMED=warn (the build) an entry without a name is only reported: a branch that adds a text keeps
+# building after a merge, and the string_ids test fails until the name is given. The header is rewritten
+# only when its text changes, so an edit of a text rebuilds nothing.
 file(STRINGS ${TABLE} table_lines REGEX "^[0-9]+\t" ENCODING UTF-8)
 foreach(line IN LISTS table_lines)
   string(REGEX MATCH "^[0-9]+" id "${line}")
@@ -35,11 +37,17 @@ foreach(line IN LISTS name_lines)
   set(name_of_${name} ${id})
   string(APPEND body "inline constexpr unsigned ${name} = ${id};\n")
 endforeach()
+set(unnamed "")
 foreach(id IN LISTS table_ids)
   if(NOT DEFINED id_named_${id})
-    string(APPEND faults "\n  entry ${id} of the table has no name in ${NAMES}")
+    string(APPEND unnamed "\n  entry ${id} of the table has no name in ${NAMES}")
   endif()
 endforeach()
+if(unnamed AND UNNAMED STREQUAL "warn")
+  message(WARNING "String-table entries without a name in resources/StringIds.h:${unnamed}")
+else()
+  string(APPEND faults "${unnamed}")
+endif()
 if(faults)
   message(FATAL_ERROR "The string ids cannot be generated:${faults}")
 endif()
