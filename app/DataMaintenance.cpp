@@ -8,16 +8,11 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 
 #include <vector>
 
 namespace {
-
-const unsigned kIdsFixedOne = 528;
-const unsigned kIdsFixedMany = 529;
-const unsigned kIdsNothingToFix = 530;
-const unsigned kIdsQuitEditor = 886;
-const unsigned kIdsZeroEventIdsFixed = 1452;
 
 // A copy of the record, so the store's setter sees an edit like any editor's.
 std::vector<std::uint8_t> CopyRecord(const std::uint8_t* record, std::size_t size) {

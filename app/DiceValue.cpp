@@ -4,16 +4,9 @@
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
 #include "platform/MsvcRand.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
-
-namespace {
-
-const unsigned kIdsDiceRange = 12;
-const unsigned kIdsDicePlusRange = 13;
-const unsigned kIdsDiceMinusRange = 14;
-
-} // namespace
 
 DiceValue DiceValue::FromBytes(const std::uint8_t* bytes) {
     DiceValue dice;

@@ -9,12 +9,12 @@
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 
 #include <memory>
 
 namespace {
 
-const unsigned kIdsWrongDataSize = 258;
 const wchar_t* const kSkillsAttrsName = L"\\Data\\skillsattrs.vldat";
 
 std::wstring ProgramCopyPath(const std::wstring& name) {

@@ -3,6 +3,7 @@
 #include "app/GameDataServices.h"
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 
 #include <utility>
 
@@ -75,11 +76,6 @@ constexpr EntityKindEntry kEntityKinds[] = {
 };
 static_assert(std::size(kEntityKinds) == kEntityKindLast + 1);
 
-constexpr unsigned kIdUnknownKind = 1033;
-constexpr unsigned kIdEntityName = 114;
-constexpr unsigned kIdInvalidEntity = 937;
-constexpr unsigned kIdNone = 394;
-
 } // namespace
 
 std::wstring GetEntityKindName(EntityKind kind, bool plural) {
@@ -89,7 +85,7 @@ std::wstring GetEntityKindName(EntityKind kind, bool plural) {
         if (id != 0)
             return LoadResString(id);
     }
-    return vl::FormatW(LoadResString(kIdUnknownKind), kind);
+    return vl::FormatW(LoadResString(kIdsUnknownKind), kind);
 }
 
 int GetEntityKindIconIndex(EntityKind kind) {
@@ -122,7 +118,7 @@ std::wstring JoinW7RecordNameWords(std::wstring text) {
 
 std::wstring GetEntityName(int index, EntityKind kind, const std::wstring* name, bool noneText) {
     if (index < 0)
-        return noneText ? LoadResString(kIdNone) : std::wstring();
+        return noneText ? LoadResString(kIdsNone) : std::wstring();
     // A W6/W7 loot has no name of its own; the resolver gives the W8 loot table's name.
     if (kind == kEntityLoot && name)
         return {};
@@ -135,8 +131,8 @@ std::wstring GetEntityName(int index, EntityKind kind, const std::wstring* name,
         known = names(index, kind, found);
     }
     if (!known)
-        return vl::FormatW(LoadResString(kIdInvalidEntity), index);
+        return vl::FormatW(LoadResString(kIdsInvalidEntity), index);
     if (found.empty())
         return {};
-    return vl::FormatW(LoadResString(kIdEntityName), found, index);
+    return vl::FormatW(LoadResString(kIdsEntityName), found, index);
 }

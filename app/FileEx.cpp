@@ -6,6 +6,7 @@
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 
 #include <cerrno>
 #include <cstring>
@@ -16,11 +17,6 @@
 std::wstring g_strLastFileError;
 
 namespace {
-
-const unsigned kIdsEmptyPath = 107;
-const unsigned kIdsReadOnly = 1471;
-const unsigned kIdsFailedFile = 10001;
-const unsigned kIdsDetails = 23019;
 
 std::string NarrowPath(const std::wstring& path) {
     return vl::WideToUtf8(path);

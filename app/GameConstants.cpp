@@ -1,10 +1,9 @@
 #include "app/GameConstants.h"
 
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 
 namespace {
-
-const unsigned kIdsGameNames = 1531;
 
 constexpr LanguageInfo kLanguages[kLanguageCount] = {
     {0, 2350, "English_United Kingdom", 1252, 1033},

@@ -11,6 +11,7 @@
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -20,17 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const unsigned kIdsLanguageNotDefined = 175;
-const unsigned kIdsNoChangesToSave = 176;
-const unsigned kIdsGamePathNotDefined = 925;
-const unsigned kIdsNotInGameFolder = 1455;
-const unsigned kIdsNoGameFound = 10101;
-const unsigned kIdsGameFilesUnusable = 10102;
-const unsigned kIdsGameDamaged = 10103;
-const unsigned kIdsAskSaveAtExit = 10104;
-const unsigned kIdsAskSaveNow = 10105;
-const unsigned kIdsWindowTitle = 57355;
 
 std::wstring FoldCase(std::wstring text) {
     for (wchar_t& c : text)

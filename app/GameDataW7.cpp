@@ -10,6 +10,7 @@
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,22 +18,6 @@
 #include <span>
 
 namespace {
-
-const unsigned kIdsText = 223;
-const unsigned kIdsItems = 411;
-const unsigned kIdsMonsters = 413;
-const unsigned kIdsLoots = 415;
-const unsigned kIdsIncidents = 417;
-const unsigned kIdsScripts = 446;
-const unsigned kIdsLimitReached = 1432;
-const unsigned kIdsPictures = 1437;
-const unsigned kIdsHeadersSubject = 1462;
-const unsigned kIdsMaps = 1468;
-const unsigned kIdsMapEventStates = 1469;
-const unsigned kIdsMapBattleMask = 1470;
-const unsigned kIdsClassesExperience = 1472;
-const unsigned kIdsKindNames = 10100;
-const unsigned kIdsGameFilesUnusable = 10102;
 
 // The W8 databases behind the getters both sides share.
 constexpr int kW8Items = int(W8Database::Items);
@@ -429,11 +414,13 @@ bool CGameData::IsNewGameDirty() const {
 
 std::wstring CGameData::ScenarioChangeNames() const {
     std::wstring names;
-    const std::pair<GameDataFlag, unsigned> kinds[] = {
-        {kDirtyIncidents, kIdsIncidents}, {kDirtyPictures, kIdsPictures},
-        {kDirtyScripts, kIdsScripts},     {kDirtyClassesExperience, kIdsClassesExperience},
-        {kDirtyItems, kIdsItems},         {kDirtyMonsters, kIdsMonsters},
-        {kDirtyLoot, kIdsLoots}};
+    const std::pair<GameDataFlag, unsigned> kinds[] = {{kDirtyIncidents, kIdsGameDataW7Incidents},
+                                                       {kDirtyPictures, kIdsPictures},
+                                                       {kDirtyScripts, kIdsGameDataW7Scripts},
+                                                       {kDirtyClassesExperience, kIdsClassesExperience},
+                                                       {kDirtyItems, kIdsGameDataW7Items},
+                                                       {kDirtyMonsters, kIdsGameDataW7Monsters},
+                                                       {kDirtyLoot, kIdsLoots}};
     for (const auto& [flag, id] : kinds)
         if (mDirty[flag])
             JoinName(names, id);

@@ -9,6 +9,7 @@
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,8 +23,6 @@ extern const std::size_t kStringsEn_size;
 namespace fs = std::filesystem;
 
 namespace {
-
-const unsigned kIdsLanguageFileFailed = 1392;
 
 struct LanguageName {
     unsigned id;

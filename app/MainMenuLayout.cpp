@@ -1,6 +1,7 @@
 #include "app/MainMenuLayout.h"
 
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 
@@ -8,11 +9,7 @@ namespace {
 
 using Node = MenuNode;
 
-// The menu texts: popups by their place in a list, commands by their command id.
-constexpr unsigned kIdsW7Popups = 23000;
-constexpr unsigned kIdsW7Commands = 23001;
-constexpr unsigned kIdsW8Popups = 23002;
-constexpr unsigned kIdsW8Commands = 23003;
+// The menu texts are lists: popups by their place, commands by their command id.
 // The last W6/W7 popup is the image editors' submenu of walls; the W8 list ends with the four voice menus.
 constexpr int kWallMenu = 7;
 constexpr int kFirstVoiceMenu = 9;

@@ -6,15 +6,9 @@
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
 #include "platform/Mp3Decoder.h"
+#include "resources/StringIds.h"
 
 #include <cstring>
-
-namespace {
-
-const unsigned kIdsOutputFailed = 615;
-const unsigned kIdsCannotOpenSound = 617;
-
-} // namespace
 
 CMP3Player::CMP3Player() : mSelf(std::make_shared<CMP3Player*>(this)) {}
 

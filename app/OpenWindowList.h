@@ -31,9 +31,6 @@ public:
         vl::MessageAsk tell;
     };
 
-    static constexpr unsigned kIdsModalDialogOpen = 975;
-    static constexpr unsigned kIdsUnappliedChanges = 974;
-
     void SetWindowOps(WindowOps ops) { mOps = std::move(ops); }
 
     void Add(Window window);

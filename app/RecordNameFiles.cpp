@@ -7,6 +7,7 @@
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
 #include "platform/Registry.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 
@@ -14,8 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr unsigned kIdLootPattern = 189;
-constexpr unsigned kIdMapPattern = 623;
 constexpr const char* kRolesFile = "w8stringroles.usr";
 
 std::string LootFile(bool w6) {
@@ -131,8 +130,9 @@ void CRecordNameFiles::Load(CGameData& data) {
         mSavedRoles = CurrentRoles(data);
         return;
     }
-    LoadNames(data, LootFile(mW6), std::size_t(std::max(data.GetLootCount(), 0)), kIdLootPattern, mLootNames);
-    LoadNames(data, MapFile(mW6), std::size_t(std::max(data.GetMapCount(), 0)), kIdMapPattern, mMapNames);
+    LoadNames(data, LootFile(mW6), std::size_t(std::max(data.GetLootCount(), 0)), kIdsLootPattern,
+              mLootNames);
+    LoadNames(data, MapFile(mW6), std::size_t(std::max(data.GetMapCount(), 0)), kIdsMapPattern, mMapNames);
 }
 
 void CRecordNameFiles::Connect(CGameData& data) {
@@ -162,14 +162,14 @@ bool CRecordNameFiles::Save(const CGameData& data) {
     if (mLootDirty) {
         std::size_t count = std::size_t(std::max(data.GetLootCount(), 0));
         while (mLootNames.size() < count)
-            mLootNames.push_back(vl::FormatW(LoadResString(kIdLootPattern), int(mLootNames.size())));
+            mLootNames.push_back(vl::FormatW(LoadResString(kIdsLootPattern), int(mLootNames.size())));
         mLootDirty = !WriteToFolder(LootFile(mW6), BuildNameFile(mLootNames, count));
         ok = !mLootDirty && ok;
     }
     if (mMapsDirty) {
         std::size_t count = std::size_t(std::max(data.GetMapCount(), 0));
         while (mMapNames.size() < count)
-            mMapNames.push_back(vl::FormatW(LoadResString(kIdMapPattern), int(mMapNames.size())));
+            mMapNames.push_back(vl::FormatW(LoadResString(kIdsMapPattern), int(mMapNames.size())));
         mMapsDirty = !WriteToFolder(MapFile(mW6), BuildNameFile(mMapNames, count));
         ok = !mMapsDirty && ok;
     }

@@ -6,6 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -13,11 +14,6 @@
 
 namespace {
 
-const unsigned kIdsMoreNotShown = 1159;
-const unsigned kIdsUnusedFound = 1218;
-const unsigned kIdsNoUnused = 1219;
-const unsigned kIdsAskDelete = 1220;
-const unsigned kIdsDeleted = 1221;
 const std::size_t kNamesShown = 20;
 
 const std::vector<std::wstring>& TextureExtensions() {
@@ -121,10 +117,10 @@ void OfferUnusedTextureFiles(CW8GameStore& store, const std::wstring& archive, c
     }
     const std::wstring question = vl::FormatW(LoadResString(kIdsUnusedFound), int(unused.size()),
                                               JoinUnusedTextureNames(unused).c_str()) +
-                                  L"\n\n" + LoadResString(kIdsAskDelete);
+                                  L"\n\n" + LoadResString(kIdsUnusedTexturesAskDelete);
     if (vl::Ask(ask, question, vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
         return;
     const int deleted = DeleteTextureFiles(store, archive, folder, unused);
-    vl::Ask(ask, vl::FormatW(LoadResString(kIdsDeleted), deleted, int(unused.size())),
+    vl::Ask(ask, vl::FormatW(LoadResString(kIdsUnusedTexturesDeleted), deleted, int(unused.size())),
             vl::kMbIconInformation);
 }

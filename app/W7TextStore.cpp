@@ -9,27 +9,13 @@
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-
-constexpr unsigned kIdsTextSubject = 223;
-constexpr unsigned kIdsAddTooLarge = 321;
-constexpr unsigned kIdsInternalWouldMove = 323;
-constexpr unsigned kIdsDeleteUsedText = 332;
-constexpr unsigned kIdsSyncError = 334;
-constexpr unsigned kIdsLastString = 335;
-constexpr unsigned kIdsDeleteUsedString = 337;
-constexpr unsigned kIdsModifyTooLarge = 338;
-constexpr unsigned kIdsReferencesInvalid = 349;
-constexpr unsigned kIdsSaveUnexpected = 908;
-constexpr unsigned kIdsTooManyHeaders = 909;
-constexpr unsigned kIdsBeforeFirst = 927;
-constexpr unsigned kIdsSaveAnyway = 10800;
-constexpr unsigned kIdsCodesOverflow = 10801;
 
 constexpr std::uint32_t kCodeSpace = 65536;
 
@@ -852,7 +838,7 @@ bool CW7TextStore::WriteTexts(const std::filesystem::path& stringFile,
     bool ok = set.Commit(&error);
     if (ok && !set.Notice().empty())
         Ask(set.Notice(), vl::kMbIconWarning);
-    std::wstring subject = LoadResString(kIdsTextSubject);
+    std::wstring subject = LoadResString(kIdsText);
     AddDataFileReport(ok, kReportActionWrite, vl::PathText(stringFile), subject, error);
     AddDataFileReport(ok, kReportActionWrite, vl::PathText(headerFile), subject, error);
     if (ok)

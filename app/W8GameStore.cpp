@@ -10,6 +10,7 @@
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -18,11 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr unsigned kIdMonsterLimitQuestion = 173;
-constexpr unsigned kIdFactLimit = 1112;
-constexpr unsigned kIdDamagedFile = 10201;
-constexpr unsigned kIdNotConfined = 10202;
-constexpr unsigned kIdOverwriteQuestion = 10203;
 constexpr std::size_t kShortNameUnits = 9;
 constexpr unsigned kSubjectItems = 411;
 constexpr unsigned kSubjectSpells = 423;
@@ -81,7 +77,7 @@ void CW8GameStore::SetAsk(vl::MessageAsk ask) {
 void CW8GameStore::AddLoadError(const std::wstring& message) {
     mLoadErrors.push_back(message);
     LogErr(message);
-    vl::Ask(mAsk, vl::FormatW(LoadResString(kIdDamagedFile), message.c_str()),
+    vl::Ask(mAsk, vl::FormatW(LoadResString(kIdsDamagedFile), message.c_str()),
             vl::kMbOk | vl::kMbIconWarning);
 }
 
@@ -260,7 +256,7 @@ bool CW8GameStore::WriteGameFile(const std::wstring& name, const std::wstring& d
     fs::path path;
     std::wstring why;
     if (!ResolveLooseWritePath(name, archive, path, &why)) {
-        report.error = vl::FormatW(LoadResString(kIdNotConfined), why.c_str());
+        report.error = vl::FormatW(LoadResString(kIdsNotConfined), why.c_str());
     } else {
         report.path = vl::PathText(path);
         CreateDirectoriesForPath(report.path);
@@ -290,7 +286,7 @@ bool CW8GameStore::WriteGameTextFile(const std::wstring& name, const std::wstrin
     CreateDirectoriesForPath(vl::PathText(path));
     std::error_code ec;
     if (askBeforeOverwrite && fs::exists(path, ec) &&
-        vl::Ask(mAsk, LoadResString(kIdOverwriteQuestion),
+        vl::Ask(mAsk, LoadResString(kIdsOverwriteQuestion),
                 vl::kMbYesNo | vl::kMbIconQuestion | vl::kMbDefButton2) != vl::kIdYes)
         return false;
     const std::string bytes = vl::WideToAnsi(text);
@@ -435,11 +431,11 @@ int CW8GameStore::AppendRecord(W8Database id) {
         !FindSlfEntry(database.Info().name))
         return -1;
     if (id == W8Database::Monsters && database.Count() == kMonsterLimit &&
-        vl::Ask(mAsk, LoadResString(kIdMonsterLimitQuestion), vl::kMbYesNoCancel | vl::kMbIconQuestion) !=
+        vl::Ask(mAsk, LoadResString(kIdsMonsterLimitQuestion), vl::kMbYesNoCancel | vl::kMbIconQuestion) !=
             vl::kIdYes)
         return -1;
     if (id == W8Database::Facts && database.Count() >= kFactLimit) {
-        vl::Ask(mAsk, LoadResString(kIdFactLimit), vl::kMbOk | vl::kMbIconInformation);
+        vl::Ask(mAsk, LoadResString(kIdsFactLimit), vl::kMbOk | vl::kMbIconInformation);
         return -1;
     }
     // Exactly one record of the table's own size, so the size read back from the grown file is the same.

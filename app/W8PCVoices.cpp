@@ -4,15 +4,11 @@
 #include "app/TextHelper.h"
 #include "app/W8GameStore.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 
 namespace {
-
-const unsigned kIdsNone = 394;
-const unsigned kIdsNotAvailable = 395;
-const unsigned kIdsLevelMessagesTitle = 457;
-const unsigned kIdsPCQuotesTitle = 459;
 
 const wchar_t* const kPersonalityWords[kPCPersonalityCount] = {L"aggr", L"intell", L"burly", L"chaos", L"cun",
                                                                L"ecc",  L"kind",   L"laid",  L"loner"};

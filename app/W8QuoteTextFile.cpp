@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 
 #include <cwctype>
 
@@ -75,7 +76,7 @@ bool ParseW8QuoteTextFile(const std::vector<std::uint8_t>& bytes, std::vector<W8
     errorId = 0;
     // A file without the byte-order mark of UTF-16 little-endian is no quote file.
     if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xFE) {
-        errorId = kIdsQuoteFileNoBlock;
+        errorId = kIdsNoBlock;
         return false;
     }
     std::u16string units;
@@ -87,7 +88,7 @@ bool ParseW8QuoteTextFile(const std::vector<std::uint8_t>& bytes, std::vector<W8
     std::size_t at = 0;
     while (at < text.size()) {
         if (!StartsWithNoCase(text, at, kBlock)) {
-            errorId = kIdsQuoteFileNoBlock;
+            errorId = kIdsNoBlock;
             return false;
         }
         at += kBlock.size();
@@ -99,7 +100,7 @@ bool ParseW8QuoteTextFile(const std::vector<std::uint8_t>& bytes, std::vector<W8
             SkipLineBreaks(text, at);
             const std::size_t end = text.find(kQuoteEnd, at);
             if (end == std::u16string_view::npos) {
-                errorId = kIdsQuoteFileNoQuoteEnd;
+                errorId = kIdsNoQuoteEnd;
                 return false;
             }
             // Only the line break the writer put before the end marker goes.

@@ -26,8 +26,6 @@ struct W8QuoteTextEntry {
 std::vector<std::uint8_t> BuildW8QuoteTextFile(const std::vector<std::vector<std::wstring>>& blocks);
 
 // The string id of a format error: no byte-order mark or block keyword, or no end marker.
-inline constexpr unsigned kIdsQuoteFileNoBlock = 976;
-inline constexpr unsigned kIdsQuoteFileNoQuoteEnd = 978;
 
 // Reads the phrases of a quote text file in file order. On a format error returns false with the error's
 // string id; the entries read before it are kept in out.

@@ -4,10 +4,9 @@
 
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 
 namespace {
-
-constexpr unsigned kIdRoleNames = 612;
 
 constexpr W8StringRoleTable kDefaultStarts = {
     39,   628,  644,  676,  721,  733, 738, 1066, 1087, 1113, 1289, 1307, 1311, 1330, 1400, 1441,
@@ -36,7 +35,7 @@ std::int64_t W8StringRoleLength(const W8StringRoleTable& starts, int role, std::
 }
 
 std::wstring GetW8StringRoleName(int role) {
-    return LoadResStringPart(kIdRoleNames, role);
+    return LoadResStringPart(kIdsRoleNames, role);
 }
 
 int ParseW8StringRoles(const std::vector<std::uint8_t>& file, W8StringRoleTable& starts) {

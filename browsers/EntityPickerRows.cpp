@@ -13,6 +13,7 @@
 #include "browsers/ItemTexts.h"
 #include "browsers/MonsterRecords.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -21,13 +22,8 @@
 
 namespace {
 
-const unsigned kIdsYes = 497;
-// Name#id#Type#Price#level sensor#trader#Usage#Possible Sky#Current Sky#Global Default#
-const unsigned kIdsColumns = 11854;
-const unsigned kIdsOn = 11855;
-const unsigned kIdsUnused = 11856;
-const unsigned kIdsNotAvailable = 11857;
-
+// The columns, in the order of their titles (kIdsEntityPickerRowsColumns): Name#id#Type#Price#level sensor#
+// trader#Usage#Possible Sky#Current Sky#Global Default#
 enum ColumnText {
     kColName,
     kColId,
@@ -65,7 +61,7 @@ std::size_t W8Size(CGameData& data, W8Database id, int index) {
 }
 
 std::wstring ColumnTitle(int column) {
-    return LoadResStringPart(kIdsColumns, column);
+    return LoadResStringPart(kIdsEntityPickerRowsColumns, column);
 }
 
 W7RecordRef W7Ref(CGameData& data, W7Table table, const std::uint8_t* record) {
@@ -142,7 +138,7 @@ bool W8Candidate(const EntityPickerSources& sources, EntityKind kind, int i, Can
         c.image = kIconLoot;
         c.extra = {RecordView(c.record, W8Size(data, W8Database::ItemTables, i))
                            .GetInt(W8LootTableLayout::kLevelSensor)
-                       ? LoadResString(kIdsOn)
+                       ? LoadResString(kIdsEntityPickerRowsOn)
                        : std::wstring()};
         break;
     case kEntityNpc:
@@ -178,7 +174,7 @@ bool W8Candidate(const EntityPickerSources& sources, EntityKind kind, int i, Can
         W8LocationDetails details;
         const auto& locationDetails = data.Services().w8LocationDetails;
         if (locationDetails && locationDetails(i, details)) {
-            std::wstring none = LoadResString(kIdsNotAvailable);
+            std::wstring none = LoadResString(kIdsEntityPickerRowsNotAvailable);
             c.extra = {details.unused ? LoadResString(kIdsUnused) : std::wstring(),
                        details.hasSky ? details.possibleSky : none,
                        details.hasSky ? details.currentSky : none};

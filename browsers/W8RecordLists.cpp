@@ -9,23 +9,10 @@
 #include "app/W8Records.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "ui/ListSorting.h"
 
 namespace {
-
-enum : unsigned {
-    kIdsSpellHeaders = 1379,
-    kIdsNpcHeaders = 1454,
-    kIdsRowCount = 11751,
-    kIdsRowCountSelected = 11752,
-    kIdsPowerSelectionFirst = 11753, // four names, then "<N/A>"
-    kIdsNotAvailable = 11757,
-    kIdsSplashRing = 11758,
-    kIdsTrapsLocks = 11759,
-    kIdsDurationBoth = 11760,
-    kIdsDurationPerLevel = 11761,
-    kIdsNpcInteraction = 11762,
-};
 
 // Fields the layouts keep under another kind (or not at all) but the lists read as the bytes they are.
 constexpr RecordField Byte(std::uint16_t offset) {
@@ -76,7 +63,7 @@ std::vector<std::wstring> W8NpcListHeaders(const CTextHelper& text) {
 }
 
 std::vector<std::wstring> W8SpellListHeaders(const CTextHelper& text) {
-    std::vector<std::wstring> headers = SplitHeaders(kIdsSpellHeaders, kW8SpellListColumns);
+    std::vector<std::wstring> headers = SplitHeaders(kIdsListTitles, kW8SpellListColumns);
     // The caster columns are named after the classes that cast from them.
     const int classes[] = {14, 10, 11, 13};
     for (int c = 0; c < 4; ++c)
@@ -185,7 +172,7 @@ bool BuildW8NpcListRow(CGameData& data, const CTextHelper& text, int index, W8Br
 std::wstring W8SpellPowerSelectionText(int selection) {
     if (selection >= 0 && selection <= 3)
         return LoadResString(kIdsPowerSelectionFirst + unsigned(selection));
-    return LoadResString(kIdsNotAvailable);
+    return LoadResString(kIdsW8RecordListsNotAvailable);
 }
 
 std::wstring W8SpellDurationText(int base, int perLevel) {

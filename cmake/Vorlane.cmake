@@ -3,10 +3,17 @@
 # A windowless library never sees the wxWidgets include folders, so a wx header in it does not compile.
 # A window library (a folder's windows/ part) links wxWidgets and precompiles its headers once.
 
+# Includes are written from the top of the project; the generated headers (resources/StringIds.h) sit in
+# a folder of the build that mirrors it.
+function(vorlane_use_sources name)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${VORLANE_GENERATED_DIR})
+  add_dependencies(${name} vorlane_string_ids)
+endfunction()
+
 function(vorlane_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  vorlane_use_sources(${name})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   target_compile_definitions(${name} PRIVATE VORLANE_WINDOWLESS=1)
   set_property(GLOBAL APPEND PROPERTY VORLANE_CORE_LIBS ${name})
@@ -16,7 +23,7 @@ endfunction()
 function(vorlane_window_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  vorlane_use_sources(${name})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} vorlane_wx)
   target_precompile_headers(${name} REUSE_FROM vorlane_wx_pch)
   vorlane_place_in_order(${name} /windows)

@@ -15,6 +15,7 @@
 #include "render/W83DMeshBuilders.h"
 #include "render/W83DSettings.h"
 #include "render/W83DTextureManager.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/FacingText.h"
 #include "w8/geometry/TriangleTests.h"
 #include "w8/geometry/UnitScale.h"
@@ -233,8 +234,8 @@ bool CRenderWindow::BeginFrame() {
     UpdateProjection();
     PrepareIndexes();
     if (mTitleWindow)
-        mTitleWindow(vl::FormatW(LoadResString(1012), DirectionToFacingText(direction), double(eye.x),
-                                 double(eye.z), double(eye.y)));
+        mTitleWindow(vl::FormatW(LoadResString(kIdsFacingPosition), DirectionToFacingText(direction),
+                                 double(eye.x), double(eye.z), double(eye.y)));
     return true;
 }
 
@@ -680,7 +681,7 @@ void CRenderWindow::EditBackgroundColor() {
 }
 
 std::wstring CRenderWindow::GetControlsHelpText() const {
-    std::wstring text = LoadResString(70);
+    std::wstring text = LoadResString(kIds3DWindowControls);
     auto parts = [&](unsigned id, std::initializer_list<int> which) {
         for (int n : which)
             text += LoadResStringPart(id, n);

@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "render/W83DRecordingDevice.h"
 #include "render/W83DSettings.h"
+#include "resources/StringIds.h"
 
 std::wstring FormatDirectXError(HRESULT3D hr, const std::wstring& caption) {
     return vl::FormatW(L"%s:\n\nError:\t0x%.8X (%s)\nText:\t%s", caption.c_str(), unsigned(hr),
@@ -115,7 +116,7 @@ bool W83DDeviceManager::ResetDevice(W83DDevice* device, W83DPresentParameters& p
     if (hr == D3DERR_DEVICELOST)
         return false;
     if (hr == D3DERR_DRIVERINTERNALERROR) {
-        vl::Ask(mAsk, LoadResString(59), vl::kMbOk | vl::kMbIconError);
+        vl::Ask(mAsk, LoadResString(kIdsDirectXDriverError), vl::kMbOk | vl::kMbIconError);
         return false;
     }
     if (!Succeeded3D(hr))

@@ -1,16 +1,9 @@
 #include "ui/DataFileReportTable.h"
 
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
-
-namespace {
-const unsigned kIdsReportColumns = 1463; // Status#Action#File#Subject#Error#
-const unsigned kIdsSuccess = 170;
-const unsigned kIdsFailure = 171;
-const unsigned kIdsRead = 1484;
-const unsigned kIdsWrite = 1485;
-} // namespace
 
 DataFileReportTable BuildDataFileReportTable(const std::vector<DataFileReportEntry>& entries, int mode) {
     DataFileReportTable table;

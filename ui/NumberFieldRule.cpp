@@ -2,14 +2,12 @@
 
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 
 #include <cmath>
 #include <cwchar>
 
 namespace {
-const unsigned kIdsIntRefused = 11629;
-const unsigned kIdsIntRefusedOrBlank = 11630;
-const unsigned kIdsFloatRefused = 11631;
 
 std::wstring Trimmed(const std::wstring& text) {
     const std::size_t first = text.find_first_not_of(L" \t");

@@ -4,6 +4,7 @@
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 
 bool CSimpleEditorBase::CanClose() {
     if (!m_bModified)
@@ -24,7 +25,7 @@ std::wstring CSimpleEditorBase::GetEntityKindDisplayName() const {
 }
 
 std::wstring CSimpleEditorBase::GetSaveQuestion() const {
-    return vl::FormatW(LoadResString(kIdsSaveQuestion), GetEntityKindDisplayName().c_str());
+    return vl::FormatW(LoadResString(kIdsSimpleEditorBaseSaveQuestion), GetEntityKindDisplayName().c_str());
 }
 
 void CSimpleEditorBase::OnApply() {
@@ -76,7 +77,8 @@ bool CSimpleEditorBase::FindRecord(const std::wstring& mask, int start, int step
     const int found = FindNamedRecord(mask, start, step);
     if (found < 0) {
         ShowRecordInSelectors();
-        vl::Ask(m_ask, vl::FormatW(LoadResString(kIdsNotFound), GetEntityKindDisplayName().c_str()),
+        vl::Ask(m_ask,
+                vl::FormatW(LoadResString(kIdsSimpleEditorBaseNotFound), GetEntityKindDisplayName().c_str()),
                 vl::kMbOk | vl::kMbIconInformation);
         return false;
     }

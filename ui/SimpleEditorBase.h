@@ -13,9 +13,6 @@
 
 class CSimpleEditorBase {
 public:
-    static constexpr unsigned kIdsSaveQuestion = 133;
-    static constexpr unsigned kIdsNotFound = 38;
-
     // The controls of the shared record commands; 0 where an editor has none.
     struct RecordCommandIds {
         int selector = 0;       // the records by index

@@ -1,10 +1,7 @@
 #include "ui/TextFormatters.h"
 
 #include "app/StringTable.h"
-
-namespace {
-const unsigned kIdsMoreNotShown = 1159;
-} // namespace
+#include "resources/StringIds.h"
 
 std::wstring FormatSignedByte(std::int8_t value, bool force) {
     if (value == 0 && !force)

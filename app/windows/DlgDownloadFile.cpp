@@ -5,6 +5,7 @@
 #include "app/UpdateCheck.h"
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 
 #include <wx/button.h>
 #include <wx/gauge.h>
@@ -13,14 +14,6 @@
 #include <wx/textctrl.h>
 
 namespace {
-
-const unsigned kIdsDownloadFailed = 891;
-const unsigned kIdsDownloadDone = 1433;
-const unsigned kIdsClose = 10506;
-const unsigned kIdsDownloadCaption = 11220;
-const unsigned kIdsTargetPath = 11221;
-const unsigned kIdsStartDownload = 11223;
-const unsigned kIdsDownloading = 11224;
 
 const int kProgressRange = 1000;
 
@@ -52,7 +45,8 @@ void CDlgDownloadFile::CreateControls() {
     top->Add(new wxStaticText(this, kIdcDownloadingLabel, LoadResString(kIdsDownloading)), 0,
              wxLEFT | wxRIGHT | wxTOP, border);
     top->Add(new wxGauge(this, kIdcProgress, kProgressRange), 0, wxEXPAND | wxALL, border);
-    top->Add(new wxButton(this, kIdcClose, LoadResString(kIdsClose)), 0, wxALIGN_RIGHT | wxALL, border);
+    top->Add(new wxButton(this, kIdcClose, LoadResString(kIdsDownloadFileClose)), 0, wxALIGN_RIGHT | wxALL,
+             border);
     SetSizer(top);
 }
 

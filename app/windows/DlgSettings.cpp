@@ -5,6 +5,7 @@
 #include "app/LanguageManager.h"
 #include "app/StringTable.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -17,20 +18,6 @@
 #include <wx/textctrl.h>
 
 namespace {
-
-const unsigned kIdsSelectGamePath = 174;
-const unsigned kIdsCancel = 10505;
-const unsigned kIdsSettingsCaption = 11200;
-const unsigned kIdsGamePathLabel = 11201;
-const unsigned kIdsBrowse = 11202;
-const unsigned kIdsGamePathRestart = 11203;
-const unsigned kIdsGameLanguageLabel = 11204;
-const unsigned kIdsInterfaceLanguageLabel = 11205;
-const unsigned kIdsGameLanguageIgnored = 11206;
-const unsigned kIdsCtrlSSaves = 11207;
-const unsigned kIdsConfirmSave = 11208;
-const unsigned kIdsProfilesFirst = 11209; // four paragraphs, 11209 to 11212
-const unsigned kIdsSave = 11213;
 
 const int kParagraphWidth = 470;
 
@@ -94,7 +81,7 @@ void CDlgSettings::CreateControls() {
 
     top->Add(new wxCheckBox(this, kIdcCtrlSSaves, LoadResString(kIdsCtrlSSaves)), 0, wxLEFT | wxRIGHT,
              border);
-    top->Add(new wxCheckBox(this, kIdcConfirmSave, LoadResString(kIdsConfirmSave)), 0, wxALL, border);
+    top->Add(new wxCheckBox(this, kIdcConfirmSave, LoadResString(kIdsSettingsConfirmSave)), 0, wxALL, border);
     top->Add(new wxStaticLine(this), 0, wxEXPAND | wxLEFT | wxRIGHT, border);
     for (unsigned id = kIdsProfilesFirst; id < kIdsProfilesFirst + 4; ++id)
         top->Add(Paragraph(this, id), 0, wxLEFT | wxRIGHT | wxTOP, border);

@@ -9,17 +9,13 @@
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 
 #include <wx/utils.h>
 
 #include <filesystem>
 
 namespace {
-
-const unsigned kIdsVersionDownloadFailed = 629;
-const unsigned kIdsVersionReadFailed = 630;
-const unsigned kIdsLatestVersion = 1434;
-const unsigned kIdsNewVersionAvailable = 1435;
 
 const wchar_t* const kDefaultProfileKey = L"SOFTWARE\\Vorlane (default)\\";
 

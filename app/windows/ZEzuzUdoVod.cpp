@@ -16,6 +16,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/windows/WxMessageBox.h"
+#include "resources/StringIds.h"
 
 #include <wx/dcscreen.h>
 #include <wx/frame.h>
@@ -26,8 +27,6 @@
 #include <cstdlib>
 
 namespace {
-
-const unsigned kIdsBadProfileName = 10002;
 
 std::wstring JoinArguments(const std::vector<std::string>& arguments) {
     std::string line;

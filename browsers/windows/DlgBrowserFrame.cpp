@@ -3,6 +3,7 @@
 #include "app/AppObjects.h"
 #include "app/OpenWindowList.h"
 #include "browsers/W8RecordLists.h"
+#include "resources/StringIds.h"
 #include "ui/windows/ExtListCtrl.h"
 
 #include "app/StringTable.h"
@@ -12,7 +13,6 @@
 #include <algorithm>
 
 namespace {
-const unsigned kIdsNoEditorYet = 11626;
 constexpr int kRowsShown = 20;
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "browsers/windows/RealmImageList.h"
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/RegistryBinary.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListHelpers.h"
@@ -32,27 +33,12 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23015; // the window's labels, buttons and column titles
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsItemListTexts, n);
 }
 
 const wchar_t kDialogName[] = L"GameItemList";
 const wchar_t kSmallIconsValue[] = L"SmallIcons";
-
-enum : unsigned {
-    kIdsGenderOnly = 494,
-    kIdsGenderNotOther = 495,
-    kIdsAnyOfSelected = 498,
-    kIdsAllSelected = 499,
-    kIdsNoneOfSelected = 500,
-    kIdsHideFilter = 501,
-    kIdsShowFilter = 502,
-    kIdsSpell = 507,
-    kIdsIgnoreGender = 1267,
-    kIdsIgnoreSkill = 1460,
-};
 
 struct FilterControls {
     ItemFilterList list;
@@ -165,7 +151,7 @@ void CDlgItemList::CreateControls() {
 
     auto* switches = new wxBoxSizer(wxVERTICAL);
     switches->Add(new wxCheckBox(this, kIdcSmallIcons, Text(2)), 0, wxBOTTOM, 4);
-    switches->Add(new wxButton(this, kIdcHideFilter, LoadResString(kIdsHideFilter)), 0, wxEXPAND);
+    switches->Add(new wxButton(this, kIdcHideFilter, LoadResString(kIdsItemListHideFilter)), 0, wxEXPAND);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(filters, 1, wxEXPAND);
     top->Add(switches, 0, wxALIGN_TOP);
@@ -303,11 +289,11 @@ void CDlgItemList::FillCheckLists() {
     FillCheckList(kIdcResistances,
                   names(constants.resistanceCount, [&](int i) { return text->GetResistanceName(i); }),
                   realmImages);
-    FillCheckList(kIdcProperties,
-                  {Capitals(text->GetCursedWord()), Capitals(text->GetCommonWord(18)),
-                   LoadResString(kIdsSpell), Capitals(text->GetCommonWord(game == GameKind::W6 ? 19 : 20)),
-                   Capitals(text->GetCommonWord(7)), Capitals(text->GetCommonWord(8)),
-                   GetItemHandsText(game, nullptr, 1), GetItemHandsText(game, nullptr, 0)});
+    FillCheckList(kIdcProperties, {Capitals(text->GetCursedWord()), Capitals(text->GetCommonWord(18)),
+                                   LoadResString(kIdsItemListSpell),
+                                   Capitals(text->GetCommonWord(game == GameKind::W6 ? 19 : 20)),
+                                   Capitals(text->GetCommonWord(7)), Capitals(text->GetCommonWord(8)),
+                                   GetItemHandsText(game, nullptr, 1), GetItemHandsText(game, nullptr, 0)});
     FillCheckList(kIdcTypes, names(constants.itemTypeCount, [&](int i) { return text->GetItemTypeName(i); }));
     FillCheckList(kIdcRaces, names(constants.raceCount, [&](int i) { return text->GetRaceName(i); }));
     FillCheckList(kIdcClasses,
@@ -388,7 +374,7 @@ void CDlgItemList::ShowFilterPanel(bool show) {
     for (wxWindow* control : mFilterControls)
         control->Show(show);
     if (wxWindow* button = FindWindow(kIdcHideFilter))
-        button->SetLabel(LoadResString(show ? kIdsHideFilter : kIdsShowFilter));
+        button->SetLabel(LoadResString(show ? kIdsItemListHideFilter : kIdsItemListShowFilter));
     Layout();
     Thaw();
 }

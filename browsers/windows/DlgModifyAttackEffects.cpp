@@ -6,6 +6,7 @@
 #include "app/TextHelper.h"
 #include "browsers/VocabularyTexts.h"
 #include "browsers/windows/GameIcons.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ImageHolder.h"
 #include "ui/windows/NumberFields.h"
@@ -18,8 +19,6 @@
 #include <wx/textctrl.h>
 
 namespace {
-const unsigned kIdsCaption = 11650;
-const unsigned kIdsStrength = 11651;
 // The game-program patch that gives two effects icons of their own.
 const int kPatchEffectIcons = 23;
 // The W6/W7 icons of the drain effect, by the pool it drains.
@@ -53,7 +52,7 @@ CDlgModifyAttackEffects::Rows() {
 }
 
 CDlgModifyAttackEffects::CDlgModifyAttackEffects(wxWindow* parent) : CDlgRecordPart(kIdd, parent) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsModifyAttackEffectsCaption));
     m_icons.fill(-1);
 }
 
@@ -85,8 +84,9 @@ void CDlgModifyAttackEffects::CreateControls() {
                                wxSize(kIconPlaceholderSize, kIconPlaceholderSize)),
                   0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
         if (i == kStrengthRow) {
-            line->Add(new wxStaticText(this, kIdcStrengthLabel, LoadResString(kIdsStrength)), 0,
-                      wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+            line->Add(
+                new wxStaticText(this, kIdcStrengthLabel, LoadResString(kIdsModifyAttackEffectsStrength)), 0,
+                wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
             line->Add(new wxTextCtrl(this, kIdcStrength, "", wxDefaultPosition, wxSize(60, -1)), 0,
                       wxALIGN_CENTER_VERTICAL);
             line->Add(

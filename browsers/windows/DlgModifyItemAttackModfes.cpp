@@ -10,6 +10,7 @@
 #include "browsers/ItemAccessors.h"
 #include "browsers/ItemTexts.h"
 #include "platform/ByteOrder.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 
@@ -19,12 +20,11 @@
 #include <algorithm>
 
 namespace {
-const unsigned kIdsCaption = 11652;
 const int kW6W7Type3 = 3;
 } // namespace
 
 CDlgModifyItemAttackModfes::CDlgModifyItemAttackModfes(wxWindow* parent) : CDialog(kIdd, parent) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsModifyItemAttackModfesCaption));
 }
 
 void CDlgModifyItemAttackModfes::SetGame(GameKind game, std::size_t recordSize) {

@@ -11,6 +11,7 @@
 #include "browsers/VocabularyTexts.h"
 #include "platform/ByteOrder.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 
@@ -23,19 +24,12 @@
 #include <algorithm>
 
 namespace {
-const unsigned kIdsMasked = 741;
-const unsigned kIdsTickOneMode = 857;
-const unsigned kIdsCaption = 11664;
-const unsigned kIdsWeapon = 11665;
-const unsigned kIdsBaseAction = 11666;
-const unsigned kIdsMaskedAction = 11667;
-const unsigned kIdsAttackExample = 11668;
 const int kW8BaseActions = 18;
 const int kW7BaseActions = 14; // after the "<Masked>" row
 } // namespace
 
 CDlgModifyMonsterAttackAction::CDlgModifyMonsterAttackAction(wxWindow* parent) : CDialog(kIdd, parent) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsModifyMonsterAttackActionCaption));
 }
 
 void CDlgModifyMonsterAttackAction::SetGame(GameKind game, std::size_t recordSize) {

@@ -10,6 +10,7 @@
 #include "app/W8Records.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 
@@ -21,11 +22,6 @@
 #include <algorithm>
 
 namespace {
-const unsigned kIdsCaption = 11660;
-const unsigned kIdsBodyParts = 11661;
-const unsigned kIdsChances = 11662;
-const unsigned kIdsArmorClasses = 11663;
-const unsigned kIdsSumNot100 = 858;
 const int kMaxChance = 100;
 } // namespace
 
@@ -35,7 +31,7 @@ const int CDlgModifyMonsterBodyPartsAC::kArmorClassIds[kPartCount] = {1155, 1156
                                                                       1163, 1164, 1165};
 
 CDlgModifyMonsterBodyPartsAC::CDlgModifyMonsterBodyPartsAC(wxWindow* parent) : CDialog(kIdd, parent) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsModifyMonsterBodyPartsACCaption));
 }
 
 void CDlgModifyMonsterBodyPartsAC::SetGame(GameKind game, std::size_t recordSize) {

@@ -5,6 +5,7 @@
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 
@@ -17,29 +18,26 @@
 #include <vector>
 
 namespace {
-const unsigned kIdsChance = 436;
-const unsigned kIdsHint = 11680;
-const unsigned kIdsChange = 11681;
-const unsigned kIdsCaption = 11682;
 // The chance the game gives each slot.
 const int kW8SlotChances[CDlgModifyMonsterSpells::kSlotCount] = {10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
 const int kW7SlotChances[CDlgModifyMonsterSpells::kSlotCount] = {5, 5, 5, 10, 10, 10, 10, 15, 15, 15};
 } // namespace
 
 CDlgModifyMonsterSpells::CDlgModifyMonsterSpells(wxWindow* parent) : CDialog(kIdd, parent) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsModifyMonsterSpellsCaption));
 }
 
 void CDlgModifyMonsterSpells::CreateControls() {
     m_pList = new CExtListCtrl(this, kIdcSlots);
     m_pList->SetMinSize(wxSize(320, 240));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* hint = new wxStaticText(this, wxID_ANY, LoadResString(kIdsHint));
+    auto* hint = new wxStaticText(this, wxID_ANY, LoadResString(kIdsModifyMonsterSpellsHint));
     hint->Wrap(320);
     sizer->Add(hint, 0, wxALL, 10);
     sizer->Add(m_pList, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, kIdcChange, LoadResString(kIdsChange)), 0, wxALIGN_CENTER_VERTICAL);
+    buttons->Add(new wxButton(this, kIdcChange, LoadResString(kIdsModifyMonsterSpellsChange)), 0,
+                 wxALIGN_CENTER_VERTICAL);
     buttons->AddStretchSpacer();
     buttons->Add(CreateOkCancelRow(this), 0, wxALIGN_CENTER_VERTICAL);
     sizer->Add(buttons, 0, wxEXPAND | wxALL, 10);

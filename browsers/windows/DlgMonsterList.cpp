@@ -11,6 +11,7 @@
 #include "browsers/windows/MonsterPictureList.h"
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/SharedImageLists.h"
 
@@ -20,7 +21,6 @@
 #include <wx/utils.h>
 
 namespace {
-const unsigned kIdsCaption = 11750;
 const wchar_t kDialogName[] = L"GameMonsterList";
 } // namespace
 
@@ -43,7 +43,7 @@ void CDlgMonsterList::CreateControls() {
 
 bool CDlgMonsterList::OnInitDialog() {
     CDlgRecordList::OnInitDialog();
-    SetTitle(vl::FormatW(LoadResString(kIdsCaption), GetEntityKindName(kEntityMonster, false)));
+    SetTitle(vl::FormatW(LoadResString(kIdsW8NPCListCaption), GetEntityKindName(kEntityMonster, false)));
 
     mKindImages = std::make_unique<CImageList>();
     if (BuildW8ImageList(*mKindImages)) {

@@ -12,6 +12,7 @@
 #include "browsers/windows/MonsterPictureList.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/SharedImageLists.h"
@@ -22,19 +23,9 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
-namespace {
-const unsigned kIdsCaption = 11850;
-const unsigned kIdsShowEmptyNames = 11851;
-const unsigned kIdsNone = 11852;
-const unsigned kIdsHint = 11853;
-const unsigned kIdsCloneTitle = 553;
-const unsigned kIdsMakeSelection = 556;
-const unsigned kIdsSelectTitle = 1000;
-} // namespace
-
 CDlgSelectEntity::CDlgSelectEntity(wxWindow* parent, bool allowNone)
     : CDlgResizing(kIdd, L"Game8SelectEntity", parent), m_bAllowNone(allowNone) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsSelectEntityCaption));
 }
 
 CDlgSelectEntity::~CDlgSelectEntity() = default;
@@ -69,13 +60,13 @@ void CDlgSelectEntity::CreateControls() {
         m_pNames = &GetUserHelper()->Names();
     m_pList = new CExtListCtrl(this, kIdcList, true);
     m_pList->SetMinSize(wxSize(460, 320));
-    auto* hint = new wxStaticText(this, wxID_ANY, LoadResString(kIdsHint));
+    auto* hint = new wxStaticText(this, wxID_ANY, LoadResString(kIdsSelectEntityHint));
     auto* bottom = new wxBoxSizer(wxHORIZONTAL);
     bottom->Add(new wxCheckBox(this, kIdcShowEmptyNames, LoadResString(kIdsShowEmptyNames)), 0,
                 wxALIGN_CENTER_VERTICAL);
     bottom->AddStretchSpacer();
-    bottom->Add(new wxButton(this, kIdcNone, LoadResString(kIdsNone)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
-                10);
+    bottom->Add(new wxButton(this, kIdcNone, LoadResString(kIdsSelectEntityNone)), 0,
+                wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
     bottom->Add(CreateOkCancelRow(this), 0, wxALIGN_CENTER_VERTICAL);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_pList, 1, wxEXPAND | wxALL, 10);
@@ -89,9 +80,9 @@ bool CDlgSelectEntity::OnInitDialog() {
     CDlgResizing::OnInitDialog();
     ShowDlgItem(this, kIdcNone, m_bAllowNone);
     SetupColumns();
-    std::wstring title = vl::FormatW(LoadResString(kIdsSelectTitle), GetEntityKindName(m_nKind, false));
+    std::wstring title = vl::FormatW(LoadResString(kIdsSelect), GetEntityKindName(m_nKind, false));
     if (m_bTitleFormat)
-        title = vl::FormatW(LoadResString(m_nTitleFormatId ? m_nTitleFormatId : kIdsCloneTitle), title);
+        title = vl::FormatW(LoadResString(m_nTitleFormatId ? m_nTitleFormatId : kIdsToClone), title);
     SetTitle(title);
     FillList();
     GetSizer()->SetSizeHints(this);

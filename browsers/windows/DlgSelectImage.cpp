@@ -6,6 +6,7 @@
 #include "app/W8GameStore.h"
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListHelpers.h"
@@ -17,9 +18,6 @@
 #include <set>
 
 namespace {
-const unsigned kIdsCaption = 11861;
-const unsigned kIdsHideOriginal = 11862;
-const unsigned kIdsBlank = 398;
 
 std::wstring LowerCase(std::wstring text) {
     for (wchar_t& c : text)
@@ -41,7 +39,7 @@ bool& CDlgSelectImage::HideOriginalImages() {
 }
 
 CDlgSelectImage::CDlgSelectImage(wxWindow* parent) : CDlgResizing(kIdd, L"GameSelectImage", parent) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsSelectImageCaption));
 }
 
 CDlgSelectImage::~CDlgSelectImage() = default;

@@ -3,6 +3,7 @@
 #include "app/AppObjects.h"
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListHelpers.h"
@@ -11,8 +12,6 @@
 #include <wx/stattext.h>
 
 namespace {
-const unsigned kIdsCaption = 11858;
-const unsigned kIdsNote = 11859;
 
 GameKind LoadedGame(const CTextHelper* text) {
     return text ? text->Game() : GameKind::W7Dos;
@@ -20,7 +19,7 @@ GameKind LoadedGame(const CTextHelper* text) {
 } // namespace
 
 CDlgSelectSkill::CDlgSelectSkill(wxWindow* parent) : CDialog(kIdd, parent), m_pText(GetTextHelper()) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsSelectSkillCaption));
     m_nSkill = LoadedGame(m_pText) == GameKind::W8 ? 14 : 9;
 }
 
@@ -32,7 +31,7 @@ void CDlgSelectSkill::SetSkills(const std::vector<int>& skills, int note) {
 void CDlgSelectSkill::CreateControls() {
     m_pList = new CExtListCtrl(this, kIdcList, true);
     m_pList->SetMinSize(wxSize(260, 300));
-    auto* note = new wxStaticText(this, kIdcNote, LoadResString(kIdsNote));
+    auto* note = new wxStaticText(this, kIdcNote, LoadResString(kIdsSelectSkillNote));
     note->Wrap(260);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_pList, 1, wxEXPAND | wxALL, 10);

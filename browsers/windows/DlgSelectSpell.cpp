@@ -6,6 +6,7 @@
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "browsers/windows/SpellTreeCtrl.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 #include "ui/windows/SpinButtons.h"
@@ -20,10 +21,6 @@
 #include <algorithm>
 
 namespace {
-const unsigned kIdsCaption = 11683;
-const unsigned kIdsPower = 11684;
-const unsigned kIdsNone = 11685;
-const unsigned kIdsHint = 11686;
 // Known and unknown spells, with the caster pictures and marks.
 const int kTreeFlags = kSpellTreeKnown | kSpellTreeUnknown | kSpellTreeCasterMarks;
 
@@ -35,7 +32,7 @@ const CTextHelper& NoVocabulary() {
 
 CDlgSelectSpell::CDlgSelectSpell(bool withSpell100, wxWindow* parent)
     : CDialog(kIdd, parent), m_bWithSpell100(withSpell100) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsSelectSpellCaption));
 }
 
 void CDlgSelectSpell::SetSelection(int spell, int power, int w8Realm) {
@@ -62,15 +59,15 @@ void CDlgSelectSpell::CreateControls() {
         m_pData = GetGameData();
     m_pTree = new CSpellTreeCtrl(this, kIdcTree, m_pText ? *m_pText : NoVocabulary());
     auto* power = new wxBoxSizer(wxHORIZONTAL);
-    power->Add(new wxStaticText(this, kIdcPowerLabel, LoadResString(kIdsPower)), 0,
+    power->Add(new wxStaticText(this, kIdcPowerLabel, LoadResString(kIdsSelectSpellPower)), 0,
                wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     power->Add(new wxTextCtrl(this, kIdcPower, "", wxDefaultPosition, wxSize(50, -1)), 0,
                wxALIGN_CENTER_VERTICAL);
     power->Add(new wxSpinButton(this, kIdcPowerSpin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL), 0,
                wxALIGN_CENTER_VERTICAL);
     power->AddStretchSpacer();
-    power->Add(new wxButton(this, kIdcNone, LoadResString(kIdsNone)), 0, wxALIGN_CENTER_VERTICAL);
-    auto* hint = new wxStaticText(this, kIdcHint, LoadResString(kIdsHint));
+    power->Add(new wxButton(this, kIdcNone, LoadResString(kIdsSelectSpellNone)), 0, wxALIGN_CENTER_VERTICAL);
+    auto* hint = new wxStaticText(this, kIdcHint, LoadResString(kIdsSelectSpellHint));
     hint->Wrap(300);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);

@@ -4,6 +4,7 @@
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "browsers/windows/VocabularyFillers.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 #include "ui/windows/SpinButtons.h"
@@ -19,12 +20,6 @@
 #include <cstring>
 
 namespace {
-const unsigned kIdsCaption = 11669;
-const unsigned kIdsAction = 11670;
-const unsigned kIdsSlot = 11671;
-const unsigned kIdsItem = 11672;
-const unsigned kIdsPickItem = 11673;
-const unsigned kIdsOpenItem = 11674;
 
 // Actions that concern an item, and those whose item is meaningless.
 bool ActionHasItem(int action) {
@@ -36,7 +31,7 @@ bool ActionClearsItem(int action) {
 } // namespace
 
 CDlgW7ModifyIncidentAction::CDlgW7ModifyIncidentAction(wxWindow* parent) : CDlgRecordPart(kIdd, parent) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW7ModifyIncidentActionCaption));
     SetRecord(m_action.data(), m_action.size());
 }
 
@@ -60,7 +55,8 @@ void CDlgW7ModifyIncidentAction::CreateControls() {
     grid->Add(slot);
     grid->AddSpacer(0);
 
-    grid->Add(new wxStaticText(this, kIdcItemLabel, LoadResString(kIdsItem)), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, kIdcItemLabel, LoadResString(kIdsW7ModifyIncidentActionItem)), 0,
+              wxALIGN_CENTER_VERTICAL);
     grid->Add(new wxTextCtrl(this, kIdcItemName, "", wxDefaultPosition, wxSize(220, -1), wxTE_READONLY), 0,
               wxEXPAND);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);

@@ -7,6 +7,7 @@
 #include "app/TextHelper.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "ui/windows/ExtListCtrl.h"
 
 #include <wx/imaglist.h>
@@ -14,7 +15,6 @@
 #include <wx/statusbr.h>
 
 namespace {
-const unsigned kIdsCaption = 11750;
 // Shared with the monster list, so that all the record browsers open where the user last put one.
 const wchar_t kDialogName[] = L"GameMonsterList";
 } // namespace
@@ -63,7 +63,7 @@ void CDlgW8NPCList::CreateControls() {
 
 bool CDlgW8NPCList::OnInitDialog() {
     CDlgBrowserFrame::OnInitDialog();
-    SetTitle(vl::FormatW(LoadResString(kIdsCaption), GetEntityKindName(Kind(), false)));
+    SetTitle(vl::FormatW(LoadResString(kIdsW8NPCListCaption), GetEntityKindName(Kind(), false)));
 
     m_pImages.reset(RowImages());
     m_pList->SetImageList(m_pImages.get());

@@ -3,6 +3,7 @@
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "app/W8Records.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 #include "ui/windows/SpinButtons.h"
@@ -15,12 +16,11 @@
 #include <algorithm>
 
 namespace {
-const unsigned kIdsCaption = 11810;
 static_assert(CDlgW8W6ModifyItemResistance::kRows == W7Item::kResistances.count[int(W7Layout::W6)]);
 } // namespace
 
 CDlgW8W6ModifyItemResistance::CDlgW8W6ModifyItemResistance(wxWindow* parent) : CDlgRecordPart(kIdd, parent) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW7ModifyItemResistCaption));
 }
 
 void CDlgW8W6ModifyItemResistance::CreateControls() {

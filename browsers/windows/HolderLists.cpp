@@ -7,12 +7,12 @@
 #include "app/W8Records.h"
 #include "browsers/EffectRows.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "ui/windows/ExtListCtrl.h"
 
 #include <algorithm>
 
 namespace {
-const unsigned kIdsRpcInventory = 434;
 const int kPossessionItem = 0;
 const int kPossessionTable = 1;
 const int kMonsterImage = 0;

@@ -6,6 +6,7 @@
 #include "app/StringTable.h"
 #include "browsers/EntityNames.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 
@@ -14,7 +15,6 @@
 #include <algorithm>
 
 namespace {
-const unsigned kIdsMapName = 42;
 const int kLootImage = 3;
 } // namespace
 
@@ -31,7 +31,7 @@ void FillMapCombo(wxWindow* dialog, int id, CGameData& data, const CRecordNameFi
     if (!combo || data.IsW8())
         return;
     for (int map = 0; map < data.GetMapCount(); ++map)
-        combo->Append(wxString(vl::FormatW(LoadResString(kIdsMapName), map, names.GetMapName(map))));
+        combo->Append(wxString(vl::FormatW(LoadResString(kIdsMapNumber), map, names.GetMapName(map))));
 }
 
 void FillLootCombos(wxWindow* dialog, int byPositionId, int byNameId, CGameData& data,

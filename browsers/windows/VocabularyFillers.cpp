@@ -3,6 +3,7 @@
 #include "app/GameConstants.h"
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 
 #include <wx/ctrlsub.h>
@@ -11,11 +12,6 @@
 #include <functional>
 
 namespace {
-const unsigned kIdsRandomAttribute = 441;
-const unsigned kIdsValueOperations = 1456;
-const unsigned kIdsConditionTests = 1457;
-const unsigned kIdsLadderDirections = 721;
-const unsigned kIdsDirections = 522;
 const int kW7MissingMonsterType = 15;
 
 void* AsData(std::int32_t data) {
@@ -215,13 +211,13 @@ void FillEventIdCombo(wxWindow* dialog, int id, const CTextHelper& text) {
 void FillValueOperationCombo(wxWindow* dialog, int id) {
     if (wxItemContainer* combo = ClearComboControl(dialog, id))
         for (int part = 0; part <= 6; ++part)
-            Add(combo, LoadResStringPart(kIdsValueOperations, part));
+            Add(combo, LoadResStringPart(kIdsOperations, part));
 }
 
 void FillConditionTestCombo(wxWindow* dialog, int id) {
     if (wxItemContainer* combo = ClearComboControl(dialog, id))
         for (int part = 0; part <= 7; ++part)
-            Add(combo, LoadResStringPart(kIdsConditionTests, part));
+            Add(combo, LoadResStringPart(kIdsTests, part));
 }
 
 void FillLadderDirectionCombo(wxWindow* dialog, int id) {

@@ -6,6 +6,7 @@
 #include "main_windows/windows/GameImageLists.h"
 #include "main_windows/windows/ImageFileCommand.h"
 #include "main_windows/windows/MainWindowPictures.h"
+#include "resources/StringIds.h"
 #include "ui/ImageViewerLayout.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/SXButton.h"
@@ -33,11 +34,9 @@
 
 namespace {
 
-const unsigned kIdsButtons = 23004;
-
 // The caption of the window's n-th button.
 std::wstring Caption(int n) {
-    return LoadResStringPart(kIdsButtons, n);
+    return LoadResStringPart(kIdsMainW7Buttons, n);
 }
 
 int Pick(vl::MsvcRand& rand, std::initializer_list<int> choices) {

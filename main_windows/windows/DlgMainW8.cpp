@@ -17,6 +17,7 @@
 #include "platform/windows/WxMessageBox.h"
 #include "render/windows/DlgW83DSettings.h"
 #include "render/windows/RenderWarmUp.h"
+#include "resources/StringIds.h"
 #include "ui/ImageViewerLayout.h"
 #include "ui/windows/ControlsWarmUp.h"
 #include "ui/windows/ImageViewer.h"
@@ -52,16 +53,11 @@
 
 namespace {
 
-const unsigned kIdsCannotOpenFile = 1071;
-const unsigned kIdsShrinkIntro = 531;
-const unsigned kIdsCloseLocationEditors = 532;
-const unsigned kIdsPersonality = 11100;
-const unsigned kIdsButtons = 23005;
 const wchar_t* const kTutorialName = L"Vorlane Tutorial.html";
 
 // The caption of the window's n-th button.
 std::wstring Caption(int n) {
-    return LoadResStringPart(kIdsButtons, n);
+    return LoadResStringPart(kIdsMainW8Buttons, n);
 }
 
 // The game's words for the nine tempers of the voices; numbered placeholders where the game has none.

@@ -11,6 +11,7 @@
 #include "browsers/windows/DlgItemList.h"
 #include "browsers/windows/DlgMonsterList.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DlgAbout.h"
 #include "ui/windows/SXButton.h"
 
@@ -18,15 +19,6 @@
 #include <wx/utils.h>
 
 #include <algorithm>
-
-namespace {
-
-const unsigned kIdsRestart = 525;
-const unsigned kIdsCheckAndFixIntro = 526;
-const unsigned kIdsCloseEditorsFirst = 527;
-const unsigned kIdsNothingDetected = 530;
-
-} // namespace
 
 CMainWindowBase::CMainWindowBase(const wxString& name, MenuNode layout)
     : wxFrame(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
@@ -262,7 +254,7 @@ void CMainWindowBase::RunCheckAndFix() {
         CheckAndFixMore(*data, report, notes);
     }
     if (report.empty())
-        report = LoadResString(kIdsNothingDetected);
+        report = LoadResString(kIdsNothingToFix);
     vl::ShowMessageBox(report + notes, vl::kMbIconInformation);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/windows/DlgW8ParamsGenerateMaze.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LevelOCT.h"
@@ -18,12 +19,6 @@
 #include <wx/utils.h>
 
 namespace {
-
-const unsigned kIdsNoLocation = 11863;
-const unsigned kIdsChooseLocation = 11864;
-const unsigned kIdsBuilt = 11865;
-const unsigned kIdsNotBuilt = 11866;
-const unsigned kIdsLevelNumber = 23017;
 
 MazeLocationChooser& Chooser() {
     static MazeLocationChooser chooser;

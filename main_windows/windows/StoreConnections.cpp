@@ -17,6 +17,7 @@
 #include "main_windows/windows/ShellReports.h"
 #include "platform/FormatW.h"
 #include "platform/windows/WxMessageBox.h"
+#include "resources/StringIds.h"
 #include "w7/editors/windows/DlgW7EditIncident.h"
 #include "w7/editors/windows/DlgW7EditItem.h"
 #include "w7/editors/windows/DlgW7EditLoot.h"
@@ -62,9 +63,6 @@
 #include "w8/texttools/windows/DlgW8EditTextScript.h"
 
 namespace {
-
-constexpr unsigned kIdsHardcodedCompanion = 1538;
-constexpr unsigned kIdsMapNumber = 23018;
 
 void ConnectVocabulary(CGameData& data) {
     GetTextHelper()->LoadStringArrays(data);
@@ -211,8 +209,9 @@ void CStoreConnections::Connect(CGameData& data) {
     };
     mRecords = std::make_unique<CGameDataScenarioRecords>(data);
     mReferences = std::make_unique<CW7TextReferenceUpdater>(
-        TextScanContext{*mRecords, data.GetTextStore(),
-                        [](int map) { return vl::FormatW(LoadResString(kIdsMapNumber), map); }});
+        TextScanContext{*mRecords, data.GetTextStore(), [](int map) {
+                            return vl::FormatW(LoadResString(kIdsStoreConnectionsMapNumber), map);
+                        }});
     data.GetTextStore().SetReferences(mReferences.get());
     data.Services().clearMap = [this](CGameData&, int map) { ClearStoredMap(*mRecords, map); };
     // Services connect after the store has loaded, so the font is built here the first time.

@@ -3,6 +3,7 @@
 #include "app/StringTable.h"
 #include "render/W83DDeviceManager.h"
 #include "render/windows/W83DGLContext.h"
+#include "resources/StringIds.h"
 #include "ui/windows/CtrlRGB.h"
 
 #include <wx/button.h>
@@ -48,26 +49,27 @@ bool TestW83DDevice() {
 
 CDlgW83DSettings::CDlgW83DSettings(wxWindow* parent, std::function<bool()> deviceTest)
     : CDialog(kTemplateId, parent), mForm(DeviceUsers, deviceTest ? std::move(deviceTest) : TestW83DDevice) {
-    SetTitle(LoadResString(12400));
+    SetTitle(LoadResString(kIds3DSettings));
 }
 
 void CDlgW83DSettings::CreateControls() {
     const int border = 8;
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* grid = new wxFlexGridSizer(2, border, border);
-    grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(12401)), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(kIdsRenderSystem)), 0, wxALIGN_CENTER_VERTICAL);
     auto* system = new wxChoice(this, kIdcRenderSystem);
-    system->Append(LoadResString(12402));
-    system->Append(LoadResString(12403));
+    system->Append(LoadResString(kIdsDirectX90c));
+    system->Append(LoadResString(kIdsOpenGL));
     grid->Add(system, 0, wxEXPAND);
-    grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(12404)), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxStaticText(this, wxID_ANY, LoadResString(kIdsBufferFormat)), 0, wxALIGN_CENTER_VERTICAL);
     auto* depth = new wxChoice(this, kIdcDepthFormat);
     for (const W83DDepthFormatEntry& entry : GetW83DDepthFormats())
         depth->Append(LoadResString(entry.textId));
     grid->Add(depth, 0, wxEXPAND);
     top->Add(grid, 0, wxEXPAND | wxALL, border);
 
-    top->Add(new wxStaticText(this, wxID_ANY, LoadResString(12405)), 0, wxLEFT | wxRIGHT, border);
+    top->Add(new wxStaticText(this, wxID_ANY, LoadResString(kIdsVertexProcessingDirectX)), 0,
+             wxLEFT | wxRIGHT, border);
     // A group always keeps one radio checked; a hidden last member of the group is checked to show a
     // stored value of none of the three.
     auto* radios = new wxBoxSizer(wxHORIZONTAL);
@@ -82,23 +84,24 @@ void CDlgW83DSettings::CreateControls() {
     top->Add(radios, 0, wxALL, border);
 
     auto* colour = new wxBoxSizer(wxHORIZONTAL);
-    colour->Add(new wxStaticText(this, wxID_ANY, LoadResString(12409)), 0, wxALIGN_CENTER_VERTICAL);
+    colour->Add(new wxStaticText(this, wxID_ANY, LoadResString(kIdsSelectedFacesHighlight)), 0,
+                wxALIGN_CENTER_VERTICAL);
     colour->Add(new wxStaticText(this, kIdcColour, L"RGB", wxDefaultPosition, wxSize(40, 20)), 0,
                 wxLEFT | wxALIGN_CENTER_VERTICAL, border);
     top->Add(colour, 0, wxALL, border);
 
-    auto* inUse = new wxStaticText(this, kIdcInUse, LoadResString(12410));
+    auto* inUse = new wxStaticText(this, kIdcInUse, LoadResString(kIds3DWindowsOpen));
     inUse->Wrap(420);
     top->Add(inUse, 0, wxLEFT | wxRIGHT, border);
-    auto* note = new wxStaticText(this, wxID_ANY, LoadResString(12411));
+    auto* note = new wxStaticText(this, wxID_ANY, LoadResString(kIds3DSettingsLaterNote));
     note->Wrap(420);
     top->Add(note, 0, wxALL, border);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* save = new wxButton(this, vl::kIdcOk, LoadResString(11213));
+    auto* save = new wxButton(this, vl::kIdcOk, LoadResString(kIdsSave));
     save->SetDefault();
     buttons->Add(save);
-    buttons->Add(new wxButton(this, vl::kIdcCancel, LoadResString(10505)), 0, wxLEFT, border);
+    buttons->Add(new wxButton(this, vl::kIdcCancel, LoadResString(kIdsCancel)), 0, wxLEFT, border);
     top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, border);
     SetSizer(top);
 }

@@ -1,6 +1,7 @@
 #include "app/LanguageManager.h"
 #include "app/StringTable.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/MessageLog.h"
 
@@ -10,9 +11,6 @@
 #include <memory>
 
 namespace {
-
-const unsigned kIdsSettingsCaption = 11200;
-const unsigned kIdsGamePathRestart = 11203;
 
 // Language files beside a program "vorlane" in a folder of its own; messages recorded; the user's
 // language fixed by the environment.

@@ -1,5 +1,7 @@
 #include "app/W8QuoteTextFile.h"
 
+#include "resources/StringIds.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,16 +57,16 @@ TEST(W8QuoteTextFile, RefusesFilesOfAnotherFormat) {
         std::size_t kept;
     };
     const std::vector<Case> cases = {
-        {"no byte-order mark", Utf16File(u"-----BBLLOOCCKK0000\r\n", false), kIdsQuoteFileNoBlock, 0},
-        {"empty", {}, kIdsQuoteFileNoBlock, 0},
-        {"no block keyword", Utf16File(u"hello"), kIdsQuoteFileNoBlock, 0},
+        {"no byte-order mark", Utf16File(u"-----BBLLOOCCKK0000\r\n", false), kIdsNoBlock, 0},
+        {"empty", {}, kIdsNoBlock, 0},
+        {"no block keyword", Utf16File(u"hello"), kIdsNoBlock, 0},
         {"no end marker",
          Utf16File(u"-----BBLLOOCCKK0000\r\nqquuoottee0000\r\nA\r\nqquuoottee__eenndd\r\n\r\n"
                    u"qquuoottee0001\r\nB\r\n"),
-         kIdsQuoteFileNoQuoteEnd, 1},
+         kIdsNoQuoteEnd, 1},
         {"end marker in other case",
-         Utf16File(u"-----bbllooccKK0000\r\nQQUUOOTTEE0000\r\nA\r\nQQUUOOTTEE__EENNDD\r\n"),
-         kIdsQuoteFileNoQuoteEnd, 0},
+         Utf16File(u"-----bbllooccKK0000\r\nQQUUOOTTEE0000\r\nA\r\nQQUUOOTTEE__EENNDD\r\n"), kIdsNoQuoteEnd,
+         0},
     };
     for (const Case& c : cases) {
         std::vector<W8QuoteTextEntry> entries;

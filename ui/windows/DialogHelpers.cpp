@@ -4,6 +4,7 @@
 #include "app/ValueHelpers.h"
 #include "platform/windows/Bitmaps.h"
 #include "platform/windows/Dialog.h"
+#include "resources/StringIds.h"
 #include "ui/SpinStep.h"
 #include "ui/windows/NumberFields.h"
 
@@ -400,7 +401,6 @@ bool AddCheckStateImages(CImageList& images, const std::vector<int>& states, int
 }
 
 wxSizer* CreateOkCancelRow(wxWindow* dialog) {
-    const unsigned kIdsOk = 10504, kIdsCancel = 10505;
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->AddStretchSpacer();
     auto* ok = new wxButton(dialog, vl::kIdcOk, LoadResString(kIdsOk));
@@ -416,7 +416,6 @@ wxTextCtrl* MakeReadOnlyEdit(wxWindow* parent, int id, int width) {
 
 wxButton* MakeSmallButton(wxWindow* parent, int id, SmallButtonRole role) {
     // The icon alone shows; the pointer resting on it names what the button does.
-    const unsigned kIdsTips = 23078; // one a role
     auto* button =
         new wxButton(parent, id, L"", wxDefaultPosition, wxSize(28, -1), wxBU_EXACTFIT | wxBU_NOTEXT);
     button->SetBitmap(GetSmallButtonIcon(role));

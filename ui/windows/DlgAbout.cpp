@@ -2,6 +2,7 @@
 
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "ui/AboutText.h"
 #include "ui/windows/ImageViewer.h"
 
@@ -12,8 +13,6 @@
 
 namespace {
 const unsigned kTemplateAbout = 145;
-const unsigned kIdsAboutCaption = 10509;
-const unsigned kIdsOk = 10504;
 const int kGapBelowPicture = 14;
 
 AboutTextRenderer& Renderer() {

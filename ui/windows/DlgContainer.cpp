@@ -1,6 +1,7 @@
 #include "ui/windows/DlgContainer.h"
 
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 
 #include <wx/button.h>
@@ -8,8 +9,6 @@
 
 namespace {
 const unsigned kTemplateContainer = 354;
-const unsigned kIdsOk = 10504;
-const unsigned kIdsCancel = 10505;
 } // namespace
 
 CDlgContainer::CDlgContainer(wxWindow* parent) : CDialog(kTemplateContainer, parent) {}

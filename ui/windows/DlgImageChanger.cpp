@@ -2,6 +2,7 @@
 
 #include "app/StringTable.h"
 #include "app/windows/FileDialogs.h"
+#include "resources/StringIds.h"
 #include "ui/ImageViewerLayout.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ImageViewer.h"
@@ -16,13 +17,6 @@
 #include <algorithm>
 
 namespace {
-const unsigned kIdsSelectBitmap = 385;
-const unsigned kIdsBitmapFilter = 371;
-const unsigned kIdsCaption = 11675;
-const unsigned kIdsOpen = 11676;
-const unsigned kIdsRed = 11677;
-const unsigned kIdsGreen = 11678;
-const unsigned kIdsBlue = 11679;
 
 struct Channel {
     int slider;
@@ -41,10 +35,10 @@ unsigned char Shift(unsigned char value, int offset) {
 } // namespace
 
 CDlgImageChanger::CDlgImageChanger(wxWindow* parent) : CDialog(kIdd, parent) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsImageChangerCaption));
     m_chooseFile = [](wxWindow* owner, const std::wstring& folder) {
-        return BrowseForFileName(owner, LoadResString(kIdsSelectBitmap), LoadResString(kIdsBitmapFilter),
-                                 L"bmp", folder, false, true);
+        return BrowseForFileName(owner, LoadResString(kIdsBitmapTitle),
+                                 LoadResString(kIdsImageChangerBitmapFilter), L"bmp", folder, false, true);
     };
 }
 
@@ -64,7 +58,7 @@ void CDlgImageChanger::CreateControls() {
     sliders->AddGrowableRow(1);
 
     auto* side = new wxBoxSizer(wxVERTICAL);
-    side->Add(new wxButton(this, kIdcOpen, LoadResString(kIdsOpen)), 0, wxEXPAND | wxBOTTOM, 8);
+    side->Add(new wxButton(this, kIdcOpen, LoadResString(kIdsImageChangerOpen)), 0, wxEXPAND | wxBOTTOM, 8);
     side->Add(sliders, 1, wxEXPAND);
 
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);

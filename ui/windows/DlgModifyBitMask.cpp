@@ -1,13 +1,13 @@
 #include "ui/windows/DlgModifyBitMask.h"
 
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 
 #include <wx/sizer.h>
 #include <wx/tglbtn.h>
 
 namespace {
-const unsigned kIdsCaptions = 11609; // "mask#bit"
 const int kBits = 32;
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "ui/windows/DlgModifyDieRoll.h"
 
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 #include "ui/windows/SpinButtons.h"
@@ -11,10 +12,6 @@
 #include <wx/textctrl.h>
 
 namespace {
-const unsigned kIdsCaption = 11615;
-const unsigned kIdsRolls = 11612;
-const unsigned kIdsSides = 11613;
-const unsigned kIdsModifier = 11614;
 
 struct Field {
     int edit;
@@ -29,7 +26,7 @@ const Field kFields[] = {
 } // namespace
 
 CDlgModifyDieRoll::CDlgModifyDieRoll(wxWindow* parent) : CDialog(kIdd, parent) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsModifyDieRollCaption));
 }
 
 void CDlgModifyDieRoll::SetLimits(int maxRolls, int maxSides, int maxModifier) {

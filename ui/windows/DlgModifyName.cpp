@@ -3,6 +3,7 @@
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 
 #include <wx/sizer.h>
@@ -11,16 +12,8 @@
 
 #include <algorithm>
 
-namespace {
-const unsigned kIdsCaption = 11607;
-const unsigned kIdsSymbols = 11608;
-const unsigned kIdsNewLineOnly = 859;
-const unsigned kIdsMaxLength = 860;
-const unsigned kIdsDigitsOnly = 546;
-} // namespace
-
 CDlgModifyName::CDlgModifyName(wxWindow* parent) : CDialog(kIdd, parent) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsModifyNameCaption));
 }
 
 void CDlgModifyName::SetName(const std::wstring& name, int maxLength) {

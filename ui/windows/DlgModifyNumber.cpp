@@ -3,6 +3,7 @@
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/SpinStep.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
@@ -12,16 +13,11 @@
 #include <wx/textctrl.h>
 
 namespace {
-const unsigned kIdsCaption = 11600;
-const unsigned kIdsIntRange = 861;
-const unsigned kIdsFloatRange = 1247;
-const unsigned kIdsTenthsRange = 11627;
-const unsigned kIdsTenthsRefused = 11628;
 const unsigned long kMaxIntDigits = 9;
 } // namespace
 
 CDlgModifyNumber::CDlgModifyNumber(wxWindow* parent) : CDialog(kIdd, parent) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsModifyNumberCaption));
 }
 
 void CDlgModifyNumber::Init(std::int32_t value, std::int32_t minimum, std::int32_t maximum,

@@ -2,6 +2,7 @@
 
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 
@@ -11,20 +12,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-namespace {
-const unsigned kIdsCaption = 11601;
-const unsigned kIdsStart = 11602;
-const unsigned kIdsCount = 11603;
-const unsigned kIdsAllowedLabel = 11604;
-const unsigned kIdsCurrentLabel = 11605;
-const unsigned kIdsEmptyRange = 11606;
-const unsigned kIdsMinimum = 1474;
-const unsigned kIdsMaximum = 1475;
-const unsigned kIdsEmpty = 816;
-} // namespace
-
 CDlgModifyRange::CDlgModifyRange(wxWindow* parent) : CDialog(kIdd, parent) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsModifyRangeCaption));
 }
 
 void CDlgModifyRange::SetRange(std::int32_t first, std::int32_t second, std::int32_t allowedMin,

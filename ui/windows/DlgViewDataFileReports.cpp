@@ -1,6 +1,7 @@
 #include "ui/windows/DlgViewDataFileReports.h"
 
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 #include "ui/DataFileReportTable.h"
 #include "ui/windows/ExtListCtrl.h"
 
@@ -11,12 +12,6 @@
 namespace {
 const unsigned kTemplateReport = 363;
 const unsigned kTemplateUnsaved = 365;
-const unsigned kIdsUnsavedButtons = 130;
-const unsigned kIdsReportTitle = 10501;
-const unsigned kIdsUnsavedTitle = 10502;
-const unsigned kIdsUnsavedText = 10503;
-const unsigned kIdsCancel = 10505;
-const unsigned kIdsClose = 10506;
 } // namespace
 
 CDlgViewDataFileReports::CDlgViewDataFileReports(int mode, wxWindow* parent)
@@ -42,7 +37,8 @@ void CDlgViewDataFileReports::CreateControls() {
         buttons->Add(new wxButton(this, kIdDoNotSave, LoadResStringPart(kIdsUnsavedButtons, first + 1)), 0,
                      wxRIGHT, 6);
     }
-    buttons->Add(new wxButton(this, vl::kIdcCancel, LoadResString(mMode == 0 ? kIdsClose : kIdsCancel)));
+    buttons->Add(
+        new wxButton(this, vl::kIdcCancel, LoadResString(mMode == 0 ? kIdsDownloadFileClose : kIdsCancel)));
     sizer->Add(buttons, 0, wxEXPAND | wxALL, 8);
     SetSizer(sizer);
 }

@@ -3,6 +3,7 @@
 #include "app/AppObjects.h"
 #include "app/GameData.h"
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 #include "ui/windows/SpinButtons.h"
@@ -17,14 +18,6 @@
 #include <algorithm>
 
 namespace {
-const unsigned kIdsCopyAllEvents = 1450;
-const unsigned kIdsCaption = 11653;
-const unsigned kIdsSourceCell = 11654;
-const unsigned kIdsTargetCell = 11655;
-const unsigned kIdsQuadrant = 11656;
-const unsigned kIdsX = 11657;
-const unsigned kIdsY = 11658;
-const unsigned kIdsMoveAllEvents = 11659;
 
 struct Spin {
     int edit;
@@ -38,11 +31,11 @@ const Spin kSpins[] = {
 } // namespace
 
 CDlgW7SelectCell::CDlgW7SelectCell(wxWindow* parent, bool copy) : CDialog(kIdd, parent), m_bCopy(copy) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW7SelectCellCaption));
 }
 
 void CDlgW7SelectCell::CreateControls() {
-    const unsigned labels[] = {kIdsQuadrant, kIdsX, kIdsY};
+    const unsigned labels[] = {kIdsW7SelectCellQuadrant, kIdsX, kIdsY};
     auto makeGroup = [&](unsigned title, const int(&edits)[3], const int* spins) {
         auto* box = new wxStaticBoxSizer(wxVERTICAL, this, LoadResString(title));
         auto* grid = new wxFlexGridSizer(spins ? 3 : 2, 4, 8);

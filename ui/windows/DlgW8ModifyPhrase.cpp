@@ -1,17 +1,14 @@
 #include "ui/windows/DlgW8ModifyPhrase.h"
 
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-namespace {
-const unsigned kIdsCaption = 11610;
-} // namespace
-
 CDlgW8ModifyPhrase::CDlgW8ModifyPhrase(wxWindow* parent) : CDialog(kIdd, parent) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8ModifyPhraseCaption));
 }
 
 void CDlgW8ModifyPhrase::CreateControls() {

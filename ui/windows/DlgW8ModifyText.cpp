@@ -1,17 +1,14 @@
 #include "ui/windows/DlgW8ModifyText.h"
 
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-namespace {
-const unsigned kIdsCaption = 11611;
-} // namespace
-
 CDlgW8ModifyText::CDlgW8ModifyText(wxWindow* parent) : CDialog(kIdd, parent, true) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8ModifyTextCaption));
 }
 
 void CDlgW8ModifyText::CreateControls() {

@@ -9,6 +9,7 @@
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 
 #include <wx/utils.h>
 
@@ -17,12 +18,6 @@
 #include <set>
 
 namespace {
-
-const unsigned kIdsSameFile = 1227;
-const unsigned kIdsOverwrite = 656;
-const unsigned kIdsCopied = 657;
-const unsigned kIdsCopyFailed = 658;
-const unsigned kIdsListCopied = 1228;
 
 ImportFileChooser& Chooser() {
     static ImportFileChooser chooser;
@@ -104,7 +99,7 @@ bool ImportFileToGame(unsigned filterId, unsigned titleId, wxWindow* owner,
         CreateDirectoriesForPath(targetPath);
         copied = CopyOver(chosen, targetPath);
     }
-    vl::ShowMessageBox(LoadResString(copied ? kIdsCopied : kIdsCopyFailed),
+    vl::ShowMessageBox(LoadResString(copied ? kIdsCopied : kIdsFileImportCopyFailed),
                        copied ? vl::kMbIconInformation : vl::kMbIconError);
 
     // The extension is compared exactly: a list named in capitals is copied as an ordinary file.

@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/windows/Clipboard.h"
 #include "platform/windows/Dialog.h"
+#include "resources/StringIds.h"
 #include "ui/windows/Placeholder.h"
 
 #include <wx/dcbuffer.h>
@@ -12,14 +13,6 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
-
-namespace {
-const unsigned kIdsErrorSavingBitmap = 144;
-const unsigned kIdsSaveImage = 10507;
-const unsigned kIdsCopyImage = 10508;
-const unsigned kIdsBitmapFilter = 10510;
-const unsigned kIdsSaveImageTitle = 10511;
-} // namespace
 
 bool SaveBitmapToFile(const std::wstring& path, const wxBitmap& bitmap) {
     wxBusyCursor wait;
@@ -201,8 +194,8 @@ void CImageViewer::DrawView(wxDC& dc) {
 }
 
 std::wstring CImageViewer::AskSavePath() {
-    return BrowseForFileName(this, LoadResString(kIdsSaveImageTitle), LoadResString(kIdsBitmapFilter), L"bmp",
-                             L"", true, false);
+    return BrowseForFileName(this, LoadResString(kIdsSaveImageTitle),
+                             LoadResString(kIdsImageViewerBitmapFilter), L"bmp", L"", true, false);
 }
 
 void CImageViewer::RunContextCommand(int command) {

@@ -4,15 +4,11 @@
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 
 namespace {
-
-const unsigned kIdsWarning = 1337;
-const unsigned kIdsCleared = 1451;
-const unsigned kIdsLabels = 13711;
-const unsigned kIdsNothingChosen = 13712;
 
 constexpr int kCodes[] = {kClearItems, kClearMonsters, kClearIncidents, kClearLoot, kClearMaps, kClearTexts};
 
@@ -21,7 +17,7 @@ constexpr int kCodes[] = {kClearItems, kClearMonsters, kClearIncidents, kClearLo
 CClearDataChoice::CClearDataChoice() : mChecked(std::size(kCodes), true) {}
 
 std::wstring CClearDataChoice::Label(int row) const {
-    return LoadResStringPart(kIdsLabels, row);
+    return LoadResStringPart(kIdsClearDataChoiceLabels, row);
 }
 
 int CClearDataChoice::Code(int row) const {
@@ -57,7 +53,7 @@ bool CClearDataChoice::Run(CGameData& data, const vl::MessageAsk& ask) const {
         vl::Ask(ask, LoadResString(kIdsNothingChosen), vl::kMbOk | vl::kMbIconInformation);
         return false;
     }
-    const std::wstring warning = vl::FormatW(LoadResString(kIdsWarning), JoinedLabels());
+    const std::wstring warning = vl::FormatW(LoadResString(kIdsClearDataChoiceWarning), JoinedLabels());
     for (unsigned icon : {unsigned(vl::kMbIconQuestion), unsigned(vl::kMbIconWarning)})
         if (vl::Ask(ask, warning, vl::kMbYesNoCancel | icon | vl::kMbDefButton2) != vl::kIdYes)
             return false;

@@ -3,6 +3,7 @@
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w7/editors/ItemEditRules.h"
 #include "w7/programs/W7GameTables.h"
 
@@ -12,9 +13,6 @@
 
 namespace {
 
-const unsigned kIdsAverage = 155;
-const unsigned kIdsFavourite = 812;
-const unsigned kIdsFree = 813;
 constexpr int kMaxAttribute = 20;
 constexpr int kW6ArmourSkill = 16;
 constexpr int kW7ArmourSkill = 17;

@@ -6,14 +6,11 @@
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w7/programs/GameRuleTexts.h"
 #include "w7/programs/W7GameTables.h"
 
 namespace {
-
-const unsigned kIdsLabels = 13731;
-const unsigned kIdsClassFeaturesTitle = 1555;
-const unsigned kIdsRaceFeaturesTitle = 1556;
 
 enum Label : int {
     kLabelClass,
@@ -60,7 +57,7 @@ int CGameInfoModel::RaceCount() const {
 }
 
 std::wstring CGameInfoModel::Header(int n) const {
-    return LoadResStringPart(kIdsLabels, n);
+    return LoadResStringPart(kIdsGameInfoModelLabels, n);
 }
 
 std::wstring CGameInfoModel::HitPointsWord() const {

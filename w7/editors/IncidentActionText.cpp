@@ -5,12 +5,7 @@
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "platform/FormatW.h"
-
-namespace {
-const unsigned kIdsNone = 394;
-const unsigned kIdsActionCallsSlot = 864;
-const unsigned kIdsItemActionCallsSlot = 865;
-} // namespace
+#include "resources/StringIds.h"
 
 std::wstring DescribeIncidentAction(const W7RecordRef& incident, int action) {
     const W7RecordRef entry = incident.Sub(W7Incident::kActions, action);

@@ -2,14 +2,9 @@
 
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
-
-namespace {
-
-const unsigned kIdsCurio = 1430;
-
-} // namespace
 
 int ClampItemResistancePercent(GameKind game, int percent) {
     return std::clamp(percent, 0, game == GameKind::W6 ? 125 : 150);

@@ -5,12 +5,12 @@
 #include "app/StringTable.h"
 #include "browsers/RecordCreation.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 
 namespace {
 
-const unsigned kIdsLootPattern = 189;
 const wchar_t kNewLootName[] = L"<new loot>";
 
 // Typed numbers: the chance in percent, the gold range and the experience.

@@ -5,13 +5,11 @@
 #include "app/StringTable.h"
 #include "browsers/ItemAccessors.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w7/editors/LootRecord.h"
 
 namespace {
 
-const unsigned kIdsEmpty = 816;
-const unsigned kIdsDelay = 884;
-const unsigned kIdsGoldPieces = 13705;
 // Rows that stand for no record (the list openers skip them).
 constexpr int kNoRecordRow = 5000;
 

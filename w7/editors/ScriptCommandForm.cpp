@@ -1,6 +1,7 @@
 #include "w7/editors/ScriptCommandForm.h"
 
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -290,7 +291,6 @@ bool CScriptCommandForm::ShowsHeading(ScriptHeading heading) const {
 }
 
 std::wstring CScriptCommandForm::SlotLabel() const {
-    const unsigned kIdsSlotLabels = 23079; // the jump's, the assignment's and the command jump's
     return LoadResStringPart(kIdsSlotLabels, mType == 46 ? 1 : mType == 47 ? 2 : 0);
 }
 

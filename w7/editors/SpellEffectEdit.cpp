@@ -3,6 +3,7 @@
 #include "app/GameData.h"
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "ui/RecordEditController.h"
 #include "w7/media/TextDatabase.h"
 
@@ -11,9 +12,6 @@
 
 namespace {
 
-const unsigned kIdsPower = 361;
-const unsigned kIdsDuration = 369;
-const unsigned kIdsStrength = 370;
 constexpr unsigned kTextAsName = 32;
 constexpr std::uint8_t kNoMonsterType = 0xFF;
 
@@ -77,8 +75,8 @@ SpellEffectView CSpellEffectEdit::View() const {
     v.efficiency = (f & kHasEfficiency) != 0;
     v.miscellaneous = v.cloud || v.efficiency;
     v.shielding = HasCategory(kEffectShielding, kEffectAdventuring);
-    v.strengthLabel =
-        vl::FormatW(L"%s:", LoadResString(e.kind == kEffectShielding ? kIdsStrength : kIdsDuration));
+    v.strengthLabel = vl::FormatW(
+        L"%s:", LoadResString(e.kind == kEffectShielding ? kIdsSpellEffectEditStrength : kIdsDuration));
     v.harmful = HasCategory(kEffectHarmful, kEffectHarmfulBaleful);
     v.resistance = e.HasResistance();
     v.heal = (f & kHasHealCaster) != 0;

@@ -5,17 +5,11 @@
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w7/programs/W7GameTables.h"
 #include "w7/programs/W7SpellEffect.h"
 
 namespace {
-
-const unsigned kIdsListTitles = 1379; // name, id, sphere, level, mana
-const unsigned kIdsFizzleTitles = 352;
-const unsigned kIdsEffectTitles = 360;
-const unsigned kIdsTargets = 351;
-const unsigned kIdsRandomEffect = 366;
-const unsigned kIdsMissileImage = 13722;
 
 enum Column : int {
     kName,

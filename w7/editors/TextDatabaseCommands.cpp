@@ -6,6 +6,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w7/media/CharacterTables.h"
 #include "w7/media/TextDatabase.h"
 
@@ -13,15 +14,6 @@
 #include <cwctype>
 
 namespace {
-constexpr unsigned kIdsSyncError = 334;
-constexpr unsigned kIdsDeleteText = 333;
-constexpr unsigned kIdsDeleteString = 336;
-constexpr unsigned kIdsSingleStringOnly = 342;
-constexpr unsigned kIdsModifyTextQuestion = 344;
-constexpr unsigned kIdsModifyStringQuestion = 345;
-constexpr unsigned kIdsInternalUnexpected = 346;
-constexpr unsigned kIdsInternalStringCount = 347;
-constexpr unsigned kIdsDumpFailed = 14200;
 
 // The whole text with separators, glyph escapes, visible meta symbols and no joining spaces.
 constexpr unsigned kEditTextFlags = 0x1F;

@@ -2,11 +2,11 @@
 
 #include "app/StringTable.h"
 #include "app/W7TextStore.h"
+#include "resources/StringIds.h"
 #include "w7/media/TextDatabase.h"
 
 namespace {
 
-constexpr unsigned kIdsMp = 743;
 // The game texts holding the vocabulary lists the describers use.
 constexpr std::uint16_t kTextPoolWords = 200;
 constexpr std::uint16_t kTextEffectNames = 5250;

@@ -3,121 +3,13 @@
 #include "app/DiceValue.h"
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w7/maps/CellPictures.h"
 #include "w7/maps/EventFieldCodec.h"
 
 #include <cwctype>
 
 namespace {
-
-enum : unsigned {
-    kIdsQuadrantCell = 43,
-    kIdsActivates = 120,
-    kIdsDeactivates = 121,
-    kIdsMapLong = 122,
-    kIdsMapShort = 125,
-    kIdsCellShort = 126,
-    kIdsTeleporter = 196,
-    kIdsEndingSequence = 197,
-    kIdsLadder = 198,
-    kIdsFightRandom = 199,
-    kIdsFightSpecific = 200,
-    kIdsPartyMover = 201,
-    kIdsEquipCheck = 203,
-    kIdsNegativeEffect = 204,
-    kIdsItemUsage = 206,
-    kIdsFountain = 207,
-    kIdsPortcullis = 208,
-    kIdsTimeCheck = 210,
-    kIdsQuestion = 211,
-    kIdsWallChange = 212,
-    kIdsFeatureChange = 213,
-    kIdsEventManager = 215,
-    kIdsNpcTheft = 216,
-    kIdsSkillTest = 217,
-    kIdsPartyOptions = 218,
-    kIdsCodeInput = 219,
-    kIdsNpcAlive = 220,
-    kIdsPreambleText = 221,
-    kIdsActivationText = 222,
-    kIdsText = 223,
-    kIdsTooFewEventIds = 326,
-    kIdsEmptyText = 327,
-    kIdsNoButtonName = 328,
-    kIdsButtonActivates = 329,
-    kIdsButtonDoesNothing = 330,
-    kIdsWrongClicks = 331,
-    kIdsTeleporterModes = 359,
-    kIdsNone = 394,
-    kIdsAny = 399,
-    kIdsThisMap = 400,
-    kIdsThisCell = 402,
-    kIdsActive = 403,
-    kIdsInactive = 404,
-    kIdsW6Features = 512,
-    kIdsW7Features = 513,
-    kIdsStatue = 514,
-    kIdsEggs = 515,
-    kIdsDisplayKinds = 517,
-    kIdsDisplaySuffix = 518,
-    kIdsTurn = 519,
-    kIdsMove = 520,
-    kIdsEndingSequences = 521,
-    kIdsDirections = 522,
-    kIdsW6WallTypes = 523,
-    kIdsW7WallTypes = 524,
-    kIdsLadderWays = 721,
-    kIdsTrulyHidden = 725,
-    kIdsSpecialFlag = 726,
-    kIdsDeactivateFlag = 727,
-    kIdsUnknownFlag = 728,
-    kIdsInTheChest = 729,
-    kIdsInInventory = 730,
-    kIdsEquipped = 731,
-    kIdsAutoVanish = 732,
-    kIdsMessageFlag = 733,
-    kIdsLastButtonAbort = 734,
-    kIdsRemovePressed = 735,
-    kIdsAtThisCell = 736,
-    kIdsForCells = 750,
-    kIdsAccessibleFacing = 751,
-    kIdsOnSuccess = 752,
-    kIdsOnFailure = 753,
-    kIdsDeliversDamage = 754,
-    kIdsPower = 755,
-    kIdsVisibleFacing = 756,
-    kIdsFacing = 757,
-    kIdsBenefit = 758,
-    kIdsHarm = 759,
-    kIdsCloses = 760,
-    kIdsOpens = 761,
-    kIdsTo = 762,
-    kIdsOnCorrectAnswer = 763,
-    kIdsOnWrongAnswer = 764,
-    kIdsWhenEventIs = 765,
-    kIdsWhenEventsAre = 766,
-    kIdsNpcsActivate = 767,
-    kIdsPartyActivates = 768,
-    kIdsStaticNumber = 769,
-    kIdsInvalidCodeInput = 770,
-    kIdsIfAlive = 771,
-    kIdsIfDead = 772,
-    kIdsOnWall = 773,
-    kIdsOnWalls = 774,
-    kIdsLockpicking = 775,
-    kIdsOrBy = 776,
-    kIdsLockedDoor = 777,
-    kIdsLockedDoors = 778,
-    kIdsInvisibleWall = 779,
-    kIdsIllusionWall = 780,
-    kIdsDependentText = 919,
-    kIdsPlaysSound = 1193,
-    kIdsSilent = 1194,
-    kIdsSkipMusic = 1200,
-    kIdsAnimateOpening = 1201,
-    kIdsChainsSound = 1202,
-    kIdsLootNotAvailable = 1223,
-};
 
 std::wstring S(unsigned id) {
     return LoadResString(id);
@@ -503,7 +395,7 @@ std::wstring Describer::Ladder() const {
     std::wstring facing = e.data2 == 0   ? vl::FormatW(L"%s-%s", GetDirectionName(2), GetDirectionName(0))
                           : e.data2 == 1 ? vl::FormatW(L"%s-%s", GetDirectionName(3), GetDirectionName(1))
                                          : S(kIdsAny);
-    return vl::FormatW(S(kIdsLadder), facing, Part(kIdsLadderWays, e.data1 ? 1 : 0),
+    return vl::FormatW(S(kIdsLadder), facing, Part(kIdsLadderDirections, e.data1 ? 1 : 0),
                        Cell(e.param, e.extra == currentMap), Map(e.extra));
 }
 
@@ -521,7 +413,7 @@ std::wstring Describer::ItemEquipCheck() const {
     using namespace EquipCheckBits;
     const int p = e.param;
     std::wstring s = vl::FormatW(S(kIdsEquipCheck), Entity(kEntityItem, e.data1),
-                                 S(p & kInInventory ? kIdsInInventory : kIdsEquipped));
+                                 S(p & kInInventory ? kIdsInInventory : kIdsMapEventDescriberEquipped));
     AppendActivation(s, activations, e.data2, kIdsOnSuccess);
     AppendActivation(s, activations, e.extra, kIdsOnFailure);
     AppendIf(s, p & kDeactivate, kIdsDeactivateFlag);
@@ -534,7 +426,7 @@ std::wstring Describer::NegativeEffect() const {
     using namespace NegativeEffectBits;
     const int p = e.param;
     int effect = (p >> kEffectShift) & kEffect, p1 = (p >> kPowerShift) & kPower, p2 = p & kSides;
-    std::wstring power = effect ? L", " + vl::FormatW(S(kIdsPower), p1) : std::wstring();
+    std::wstring power = effect ? L", " + vl::FormatW(S(kIdsMapEventDescriberPower), p1) : std::wstring();
     std::wstring damage = !(p & kNoDamage) && p1 && p2
                               ? L", " + vl::FormatW(L"%s %id%i", S(kIdsDeliversDamage), p1, p2)
                               : std::wstring();

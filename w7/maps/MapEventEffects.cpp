@@ -2,14 +2,11 @@
 
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w7/maps/EventFieldCodec.h"
 #include "w7/maps/MapEventDescriber.h"
 
 namespace {
-
-constexpr unsigned kIdsMapLong = 122;
-constexpr unsigned kIdsThisMap = 400;
-constexpr unsigned kIdsSameMap = 401;
 
 // Templates of the roles 0..18 (13 takes the button's own line, 16 is not used).
 unsigned RoleTemplate(int role) {

@@ -3,88 +3,10 @@
 #include "app/StringTable.h"
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w7/maps/MapEventDescriber.h"
 
 namespace {
-
-enum : unsigned {
-    kIdsMapLong = 122,
-    kIdsW7NamesLow = 1171,
-    kIdsW7NamesHigh = 1335,
-    kIdsW6NamesLow = 1407,
-    kIdsW6NamesHigh = 1445,
-    kIdsDelayModes = 11300,
-    kIdsNotifyOptions = 11301,
-    kIdsUnknown = 11302,
-    kIdsOrdinals = 11303,
-    kIdsW7Positions = 11304,
-    kIdsEventVerbs = 11305,
-    kIdsFlagVerbs = 11306,
-    kIdsNpcStates = 11307,
-    kIdsTextDisplay = 11310,
-    kIdsPartyAttacked = 11311,
-    kIdsIncidentMonster = 11312,
-    kIdsWithNotification = 11313,
-    kIdsItemOption = 11314,
-    kIdsGiveItem = 11315,
-    kIdsTakeItem = 11316,
-    kIdsGiveGold = 11317,
-    kIdsTakeGold = 11318,
-    kIdsTakeAllGold = 11319,
-    kIdsTakeGoldShare = 11320,
-    kIdsTemporaryEvent = 11321,
-    kIdsEvent = 11322,
-    kIdsTemporaryFlag = 11323,
-    kIdsFlag = 11324,
-    kIdsEventContinueReturn = 11325,
-    kIdsEventReturnContinue = 11326,
-    kIdsFlagReturnContinue = 11327,
-    kIdsFlagContinueReturn = 11328,
-    kIdsItemContinueReturn = 11329,
-    kIdsItemReturnContinue = 11330,
-    kIdsChanceContinue = 11331,
-    kIdsEventJumpContinue = 11332,
-    kIdsEventContinueJump = 11333,
-    kIdsFlagContinueJump = 11334,
-    kIdsFlagJumpContinue = 11335,
-    kIdsChanceJump = 11336,
-    kIdsWakeNpc = 11337,
-    kIdsVampiricBite = 11338,
-    kIdsAllianceModify = 11339,
-    kIdsAttributeIncrease = 11340,
-    kIdsRandom = 11341,
-    kIdsJumpToSlot = 11342,
-    kIdsRandomText = 11343,
-    kIdsPlaySound = 11344,
-    kIdsTurnParty = 11345,
-    kIdsMoveParty = 11346,
-    kIdsIncapacitated = 11347,
-    kIdsUniqueTeleporter = 11348,
-    kIdsEndingWithText = 11349,
-    kIdsAllianceCheck = 11350,
-    kIdsReplaceItem = 11351,
-    kIdsInitiateSlideShow = 11352,
-    kIdsAssignBlock = 11353,
-    kIdsGoToCommand = 11354,
-    kIdsExternalFlag = 11355,
-    kIdsNpcCondition = 11356,
-    kIdsW6AddPicture = 11360,
-    kIdsW7AddPicture = 11361,
-    kIdsW6RemovePicture = 11362,
-    kIdsW7RemovePicture = 11363,
-    kIdsW6MovePicture = 11364,
-    kIdsW7MovePicture = 11365,
-    kIdsBringPictureIn = 11366,
-    kIdsTakePictureOut = 11367,
-    kIdsW6PlaySlideShow = 11368,
-    kIdsW7PlaySlideShow = 11369,
-    kIdsQuestionUnsuitable = 11370,
-    kIdsAnswerJump = 11371,
-    kIdsUnexpectedAnswers = 11372,
-    kIdsResponse = 11373,
-    kIdsScriptContinues = 11374,
-    kIdsQuestionRepeated = 11375,
-};
 
 // The item whose display name the W6 vampire bite checks for.
 constexpr int kW6BiteProtectionItem = 245;
@@ -182,7 +104,7 @@ std::wstring GetOrdinalName(int row) {
 }
 
 std::wstring GetScriptDelayModeName(int mode) {
-    return mode >= 0 && mode <= 2 ? Part(kIdsDelayModes, mode) : std::wstring();
+    return mode >= 0 && mode <= 2 ? Part(kIdsScriptCommandDescriberDelayModes, mode) : std::wstring();
 }
 
 std::wstring GetPicturePositionName(const IW7DescriberContext& context, int position) {
@@ -218,13 +140,13 @@ std::wstring DescribeScriptCommand(const IW7DescriberContext& ctx, const ScriptC
     case 6:
         return QuestionCommandText(ctx, c, name);
     case 9: {
-        std::wstring option = arg <= 1 ? Part(kIdsNotifyOptions, arg) : S(kIdsUnknown);
-        return vl::FormatW(S(kIdsItemOption), S(kIdsGiveItem), item(value), option);
+        std::wstring option = arg <= 1 ? Part(kIdsNotifyOptions, arg) : S(kIdsScriptCommandDescriberUnknown);
+        return vl::FormatW(S(kIdsItemOption), S(kIdsScriptCommandDescriberGiveItem), item(value), option);
     }
     case 10:
-        return vl::FormatW(L"%s: '%s'", S(kIdsTakeItem), item(value));
+        return vl::FormatW(L"%s: '%s'", S(kIdsScriptCommandDescriberTakeItem), item(value));
     case 11:
-        return vl::FormatW(S(kIdsGiveGold), value * arg);
+        return vl::FormatW(S(kIdsScriptCommandDescriberGiveGold), value * arg);
     case 12: {
         const int amount = value * 10;
         if (amount != 0)

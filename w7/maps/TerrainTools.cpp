@@ -1,13 +1,12 @@
 #include "w7/maps/TerrainTools.h"
 
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 #include <iterator>
 
 namespace {
-
-const unsigned kIdsTerrainNames = 508;
 
 bool In(int value, std::initializer_list<int> set) {
     return std::find(set.begin(), set.end(), value) != set.end();

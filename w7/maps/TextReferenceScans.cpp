@@ -4,6 +4,7 @@
 #include "app/W7TextLimits.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w7/maps/UsageScans.h"
 #include "w7/maps/W7Map.h"
 
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace {
-
-constexpr unsigned kIdsDependentTextInvalid = 924;
 
 bool IsW6(const TextScanContext& c) {
     return c.records.Game() == GameKind::W6;

@@ -4,6 +4,7 @@
 #include "app/W7Records.h"
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w7/maps/W7MapParts.h"
 
 #include <algorithm>
@@ -17,12 +18,6 @@ constexpr W7MapDims kDims[2] = {
     {W7MapPartA::kQuadrantX.count, W7MapPartB::kData1.count, W7MapPartA::kMonsterSets.count, 128,
      int(W7MapPartA::kSize), int(W7MapPartB::kSize)},
 };
-
-constexpr unsigned kIdsEventKindNames = 710;
-constexpr unsigned kIdsTeleporterW6 = 711;
-constexpr unsigned kIdsQuestionW6 = 712;
-constexpr unsigned kIdsTeleporterW7 = 713;
-constexpr unsigned kIdsTimeCheckW7 = 714;
 
 bool W6(W7Layout layout) {
     return layout == W7Layout::W6;

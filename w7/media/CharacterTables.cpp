@@ -6,6 +6,7 @@
 #include "platform/ByteCursor.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w7/media/TextCodec.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr unsigned kIdsStringTooLarge = 339;
 constexpr char kSeparator[] = "{^^^}";
 constexpr std::size_t kSeparatorLength = 5;
 

@@ -1,5 +1,6 @@
 #include "w7/media/PicFile.h"
 
+#include "resources/StringIds.h"
 #include "w7/media/TiledPicFormat.h"
 #include "w7/media/W6PicFormat.h"
 #include "w7/media/W7PicFormat.h"
@@ -10,10 +11,9 @@
 namespace {
 
 // "Modification of Durereda 6 picture files not supported!"
-constexpr unsigned kW6PicturesReadOnly = 833;
 
 bool RefuseW6(std::wstring* error) {
-    return MediaFail(error, LoadResString(kW6PicturesReadOnly));
+    return MediaFail(error, LoadResString(kIdsW6PicturesReadOnly));
 }
 
 // The fewest bytes any picture layout starts with.

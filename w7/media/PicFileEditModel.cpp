@@ -4,6 +4,7 @@
 #include "media/MediaFiles.h"
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
+#include "resources/StringIds.h"
 #include "w7/media/BitmapHelpers.h"
 #include "w7/media/EgaFormats.h"
 #include "w7/media/VgaFormats.h"
@@ -14,13 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const unsigned kIdsW6PicturesReadOnly = 833;
-const unsigned kIdsSaveFailed = 836;
-const unsigned kIdsInsertFailed = 837;
-const unsigned kIdsDeleteFailed = 840;
-const unsigned kIdsSwapFailed = 841;
-const unsigned kIdsFrameUnreadable = 16001;
 
 int CountFontGlyphs(const MediaBytes& file, VgaFontKind kind) {
     VgaFontHeader header;
@@ -194,7 +188,7 @@ void PicFileEditModel::ReloadFrames(int first, int count, bool insert) {
         std::wstring frameWhy;
         if (!read || !ops.load(context, file, i, pixels, &frameWhy)) {
             pixels = IndexedImage();
-            mProblems.push_back(vl::FormatW(LoadResString(kIdsFrameUnreadable),
+            mProblems.push_back(vl::FormatW(LoadResString(kIdsPicFileEditModelFrameUnreadable),
                                             mPath.filename().wstring().c_str(), i,
                                             (read ? frameWhy : why).c_str()));
         }
@@ -279,7 +273,7 @@ PicFileOutcome PicFileEditModel::Failure(unsigned message, const std::wstring& w
         outcome.information = true;
         return outcome;
     }
-    outcome.message = message == kIdsSaveFailed
+    outcome.message = message == kIdsPicFileEditModelSaveFailed
                           ? LoadResString(message)
                           : vl::FormatW(LoadResString(message), mPath.wstring().c_str());
     if (!why.empty())
@@ -325,7 +319,7 @@ PicFileOutcome PicFileEditModel::SaveFrame() {
     PicFileOutcome outcome =
         EditFile([&](const Context& context, MediaBytes& bytes,
                      std::wstring* error) { return ops.save(context, bytes, frame, pixels, width, error); },
-                 kIdsSaveFailed);
+                 kIdsPicFileEditModelSaveFailed);
     if (!outcome.ok)
         return outcome;
     ReloadFrames(frame, 1, false);

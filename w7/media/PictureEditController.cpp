@@ -6,6 +6,7 @@
 #include "browsers/RecordCreation.h"
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
+#include "resources/StringIds.h"
 #include "w7/media/PicFile.h"
 #include "w7/media/PictureAccess.h"
 #include "w7/media/StoreMedia.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr unsigned kIdsFramesOf = 39;           // "%i of %i"
-constexpr unsigned kIdsFrameUnreadable = 16200; // frame, file, reason
 constexpr int kRanges = 10;
 constexpr int kUnknownRows = 8;
 constexpr int kUnknownColumns = 5;
@@ -180,8 +179,8 @@ void CPictureEditController::LoadFrames() {
         IndexedImage pixels;
         std::wstring reason;
         LoadPicFrame(file, game, int(mFrames.size()), pixels, &reason);
-        mFrameError = vl::FormatW(LoadResString(kIdsFrameUnreadable), int(mFrames.size()) + 1,
-                                  GetPictureFileName(mIndex), reason);
+        mFrameError = vl::FormatW(LoadResString(kIdsPictureEditControllerFrameUnreadable),
+                                  int(mFrames.size()) + 1, GetPictureFileName(mIndex), reason);
     }
 }
 

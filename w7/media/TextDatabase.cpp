@@ -6,15 +6,11 @@
 #include "app/W7TextStore.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w7/media/CharacterTables.h"
 #include "w7/media/TextCodec.h"
 
 namespace {
-
-constexpr unsigned kIdsNoStringWithCode = 195;
-constexpr unsigned kIdsSingleStringOnly = 342;
-constexpr unsigned kIdsNone = 394;
-constexpr unsigned kIdsTooManyHeaders = 909;
 
 std::wstring MissingText(std::uint16_t code) {
     return vl::FormatW(L"[%i] %s", int(code), LoadResString(kIdsNoStringWithCode));

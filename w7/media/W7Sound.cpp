@@ -7,6 +7,7 @@
 #include "platform/ByteWriter.h"
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
+#include "resources/StringIds.h"
 
 #include <cstdlib>
 #include <unistd.h>
@@ -15,8 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr unsigned kW6SoundsUnsupported = 1195;
-constexpr unsigned kWavDataShort = 1224;
 constexpr std::size_t kSndHeader = 2;
 
 int gSampleRate = kDefaultSoundSampleRate;
@@ -196,7 +195,7 @@ fs::path GetSoundTempFolder() {
 bool GetSoundWavBytes(MediaGame game, const fs::path& gameFolder, int sound, MediaBytes& wav,
                       std::wstring* error) {
     if (game == MediaGame::W6)
-        return MediaFail(error, LoadResString(kW6SoundsUnsupported));
+        return MediaFail(error, LoadResString(kIdsW6SoundsUnsupported));
     fs::path path;
     if (sound < 1 || sound > 99 ||
         !vl::ResolveGamePath(gameFolder, GetW7SoundFileName(game, sound), path, error))
@@ -234,7 +233,7 @@ fs::path GetSoundWavFile(MediaGame game, const fs::path& gameFolder, int sound, 
 bool ImportWavToSound(MediaGame game, const fs::path& gameFolder, int sound, const fs::path& wavPath,
                       std::wstring* warning, std::wstring* error) {
     if (game == MediaGame::W6)
-        return MediaFail(error, LoadResString(kW6SoundsUnsupported));
+        return MediaFail(error, LoadResString(kIdsW6SoundsUnsupported));
     if (game == MediaGame::W7Gold)
         return false; // Windows-release sounds are plain WAV files already
     fs::path path;
@@ -251,6 +250,6 @@ bool ImportWavToSound(MediaGame game, const fs::path& gameFolder, int sound, con
     if (!WavToSnd(wav, previous, snd, result, error))
         return NameMediaFile(wavPath, error);
     if (result.dataTruncated && warning)
-        *warning = LoadResString(kWavDataShort);
+        *warning = LoadResString(kIdsWavDataShort);
     return WriteMediaFileInPlace(path, snd, error);
 }

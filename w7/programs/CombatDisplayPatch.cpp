@@ -1,5 +1,6 @@
 #include "w7/programs/CombatDisplayPatch.h"
 
+#include "resources/StringIds.h"
 #include "w7/programs/AttackPatches.h"
 #include "w7/programs/ConditionGlyphs.h"
 #include "w7/programs/PatchBodySupport.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int kCombatDisplayPatch = 31;
 constexpr int kMissileWeaponsPatch = 9;
-constexpr unsigned kIdsRequiresPatch = 835;
 constexpr int kSecond = kCombatDisplayCodeSize, kThird = kCombatDisplayCodeSize + kCombatDisplaySecondSize;
 
 // "vbfont0.vga": the glyph size at 10, glyphs from 272; the shield glyphs go from glyph 16, the spell

@@ -1,5 +1,6 @@
 #include "w7/programs/GameProgramsService.h"
 
+#include "resources/StringIds.h"
 #include "w7/programs/GameDataPatchRecords.h"
 #include "w7/programs/PatchCatalogue.h"
 #include "w7/programs/W7GameTables.h"
@@ -13,9 +14,6 @@
 #include <memory>
 
 namespace {
-
-constexpr unsigned kIdsTablesNotRead = 10106;
-constexpr unsigned kIdsProgramNotRead = 10107;
 
 std::unique_ptr<CGameDataPatchRecords> g_records;
 std::function<bool(CGameData&, int, const std::wstring&)> g_textWriter;

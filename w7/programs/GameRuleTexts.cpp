@@ -1,5 +1,6 @@
 #include "w7/programs/GameRuleTexts.h"
 
+#include "resources/StringIds.h"
 #include "w7/programs/PatchCatalogue.h"
 #include "w7/programs/ProgramVocabulary.h"
 #include "w7/programs/W7GameTables.h"
@@ -200,11 +201,11 @@ void GetRaceFeatureIds(const W7GameTables& tables, int r, std::vector<int>& list
 }
 
 std::wstring GetClassFeatureName(int n) {
-    return LoadResStringPart(1533, n);
+    return LoadResStringPart(kIdsClassFeatureNames, n);
 }
 
 std::wstring GetRaceFeatureName(int n) {
-    return LoadResStringPart(1540, n);
+    return LoadResStringPart(kIdsRaceFeatureNames, n);
 }
 
 std::wstring GetClassFeaturesText(const W7GameTables& tables, int c) {
@@ -275,7 +276,7 @@ std::wstring GetClassFeatureText(int gameKind, int n, int divisor) {
 }
 
 std::wstring GetRaceFeatureText(int n) {
-    std::wstring text = LoadResStringPart(829, n == 0 ? 1 : n);
+    std::wstring text = LoadResStringPart(kIdsRaceFeatureTexts, n == 0 ? 1 : n);
     if (n == 11)
         return vl::FormatW(text, GetProgramVocabulary().GetVocabularyTerm(1));
     if (n == 12)
@@ -289,16 +290,16 @@ std::wstring GetClassLevelUpMagicText(const W7GameTables& tables, int c) {
     const RecordView view(magic.data(), magic.size());
     const int level = int(view.GetInt(L::kLevel));
     if (level == 0)
-        return LoadResString(1574);
+        return LoadResString(kIdsNever);
     const W7ProgramVocabulary& names = GetProgramVocabulary();
     auto school = [&](int v) { return v <= 3 ? names.GetMagicSchoolName(v) : std::wstring(); };
     const int first = int(view.GetInt(L::kSchools, 0)), second = int(view.GetInt(L::kSchools, 1));
     std::wstring text =
         first == second ? school(first) : vl::FormatW(L"%s / %s", school(first), school(second));
     if (level > 1)
-        text += vl::FormatW(LoadResString(1577), level);
+        text += vl::FormatW(LoadResString(kIdsFromLevel), level);
     if (const int interval = int(view.GetInt(L::kInterval)); interval > 1)
-        text += L" " + LoadResStringPart(1576, interval - 2);
+        text += L" " + LoadResStringPart(kIdsIntervals, interval - 2);
     return text;
 }
 

@@ -8,6 +8,7 @@
 
 #include "w7/programs/W7GameTables.h"
 
+#include "resources/StringIds.h"
 #include "w7/programs/ExecutableMap.h"
 #include "w7/programs/ProgramFiles.h"
 
@@ -578,7 +579,7 @@ bool W7GameTables::SaveGoldManaAndSpells(std::vector<std::uint8_t>& file, const 
         code.insert(code.end(), {0xE9, std::uint8_t(distance), std::uint8_t(distance >> 8),
                                  std::uint8_t(distance >> 16), std::uint8_t(distance >> 24)});
         if (start + code.size() > limit) {
-            vl::Ask(mGame.ask, LoadResString(1301), vl::kMbOk | vl::kMbIconError);
+            vl::Ask(mGame.ask, LoadResString(kIdsTooManyStartingSpellPicks), vl::kMbOk | vl::kMbIconError);
             return false;
         }
     }

@@ -5,6 +5,7 @@
 
 #include "w7/programs/W7GameTables.h"
 
+#include "resources/StringIds.h"
 #include "w7/programs/ExecutableMap.h"
 #include "w7/programs/FurtherItemsCode.h"
 #include "w7/programs/PatchCatalogue.h"
@@ -471,7 +472,7 @@ void W7GameTables::LoadGoldTables() {
     for (std::uint32_t group : {kGroupA, kGroupB, kGroupC})
         if (std::uint32_t bits = errors & group)
             Game().Report(false, ProgramFileReport::kRead, Game().exeName, GetGameTablesErrorText(bits),
-                          read ? LoadResString(1487) : std::wstring());
+                          read ? LoadResString(kIdsCodePatternNotFound) : std::wstring());
 }
 
 int W7GameTables::SaveGoldTables() {

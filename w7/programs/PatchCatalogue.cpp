@@ -1,5 +1,6 @@
 #include "w7/programs/PatchCatalogue.h"
 
+#include "resources/StringIds.h"
 #include "w7/programs/PatchTables.h"
 #include "w7/programs/W6Patcher.h"
 #include "w7/programs/W7PatcherDos.h"
@@ -79,7 +80,8 @@ void ResetPatchStatuses() {
 }
 
 std::wstring GetPatchName(int patchId) {
-    return patchId >= 0 && patchId < kPatchCount ? LoadResStringPart(1461, patchId) : std::wstring();
+    return patchId >= 0 && patchId < kPatchCount ? LoadResStringPart(kIdsPatchNames, patchId)
+                                                 : std::wstring();
 }
 
 int GetPatchType(int patchId) {
@@ -87,11 +89,11 @@ int GetPatchType(int patchId) {
 }
 
 std::wstring GetPatchTypeName(int patchId) {
-    return LoadResStringPart(1510, GetPatchType(patchId));
+    return LoadResStringPart(kIdsPatchTypes, GetPatchType(patchId));
 }
 
 std::wstring GetPatchStatusText(int status) {
-    return LoadResStringPart(1477, status);
+    return LoadResStringPart(kIdsPatchStatuses, status);
 }
 
 int PatchIdFromListIndex(int position) {

@@ -1,5 +1,6 @@
 #include "w7/programs/PatchDescriptions.h"
 
+#include "resources/StringIds.h"
 #include "w7/programs/GameRuleTexts.h"
 #include "w7/programs/PatchCatalogue.h"
 #include "w7/programs/ProgramVocabulary.h"
@@ -81,7 +82,7 @@ std::wstring BuildPatchDescription(int id, bool before, int gameKind) {
         t = part(1492, p);
         break;
     case 5:
-        t = LoadResString(1493);
+        t = LoadResString(kIdsItemsCanHave);
         if (!before)
             t += part(1494, w6 ? 0 : 1);
         break;
@@ -137,11 +138,12 @@ std::wstring BuildPatchDescription(int id, bool before, int gameKind) {
         t = LoadResString(before ? 1499 : 1500);
         break;
     case 16:
-        t = before ? LoadResString(1501)
-                   : vl::FormatW(LoadResString(1502), std::wstring(gold ? L"1" : L"1/2"));
+        t = before ? LoadResString(kIdsCharacterRecoversWhile)
+                   : vl::FormatW(LoadResString(kIdsCharacterRecoversWhileResting),
+                                 std::wstring(gold ? L"1" : L"1/2"));
         break;
     case 17:
-        t = LoadResString(1503) + part(1504, p);
+        t = LoadResString(kIdsAPersonalSkill) + part(1504, p);
         break;
     case 18:
         t = LoadResString(before ? 1522 : 1565);
@@ -251,8 +253,8 @@ std::wstring BuildPatchDescription(int id, bool before, int gameKind) {
 
 std::wstring GetPatchNote(int patchId) {
     if (patchId == 21)
-        return vl::FormatW(LoadResStringValueByKey(1544, 21), GetPatchName(18));
+        return vl::FormatW(LoadResStringValueByKey(kIdsPatchWorksBestWith, 21), GetPatchName(18));
     if (patchId == 31)
-        return vl::FormatW(LoadResString(835), GetPatchName(9));
-    return LoadResStringValueByKey(1544, patchId);
+        return vl::FormatW(LoadResString(kIdsRequiresPatch), GetPatchName(9));
+    return LoadResStringValueByKey(kIdsPatchWorksBestWith, patchId);
 }

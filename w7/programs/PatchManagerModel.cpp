@@ -1,5 +1,6 @@
 #include "w7/programs/PatchManagerModel.h"
 
+#include "resources/StringIds.h"
 #include "w7/programs/PatchCatalogue.h"
 #include "w7/programs/PatchDescriptions.h"
 
@@ -11,9 +12,6 @@
 #include <string>
 
 namespace {
-
-constexpr unsigned kIdsColumns = 8;
-constexpr unsigned kIdsNotReversibleQuestion = 77;
 
 // The two patches later ones replaced: listed only where a game still carries them.
 bool IsSupersededPatch(int id) {

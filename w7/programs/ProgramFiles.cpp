@@ -1,5 +1,6 @@
 #include "w7/programs/ProgramFiles.h"
 
+#include "resources/StringIds.h"
 #include "w7/programs/ProgramGame.h"
 
 #include "app/StringTable.h"
@@ -71,10 +72,10 @@ bool SaveGameFiles(const std::wstring& gameFolder, const std::vector<GameFileWri
     for (const GameFileWrite& file : files) {
         std::wstring path = ResolveGameFile(gameFolder, file.name);
         if (path.empty())
-            return fail(file.name, LoadResString(10400));
+            return fail(file.name, LoadResString(kIdsFileNameOutsideGame));
         std::filesystem::path target = vl::WidePath(path);
         if (!IsWritableFile(target))
-            return fail(file.name, LoadResString(10401));
+            return fail(file.name, LoadResString(kIdsFileMissingOrReadOnly));
         std::filesystem::path backup = target;
         backup += L".vlbackup";
         std::error_code ec;

@@ -1,5 +1,6 @@
 #include "w7/programs/TableFiles.h"
 
+#include "resources/StringIds.h"
 #include "w7/programs/ProgramFiles.h"
 
 #include "app/StringTable.h"
@@ -26,7 +27,7 @@ std::uint32_t SaveTableFiles(W7GameTables& tables, const TableFileGroup* groups,
             // A file that was read but could not take its tables says why; an unreadable one leaves the
             // error of the read.
             game.Report(false, ProgramFileReport::kWrite, group.name, GetGameTablesErrorText(dirty),
-                        read ? LoadResString(1487) : std::wstring());
+                        read ? LoadResString(kIdsCodePatternNotFound) : std::wstring());
         }
     }
     std::wstring error;
@@ -52,7 +53,7 @@ void ReportTableLoad(W7GameTables& tables, const wchar_t* name, std::uint32_t bi
     tables.MarkUnread(bits);
     if (bits)
         tables.Game().Report(false, ProgramFileReport::kRead, name, GetGameTablesErrorText(bits),
-                             fileRead ? LoadResString(1487) : std::wstring());
+                             fileRead ? LoadResString(kIdsCodePatternNotFound) : std::wstring());
 }
 
 bool TransferDosItemPushes(std::vector<std::uint8_t>& file, std::uint8_t* from, std::int32_t* items,

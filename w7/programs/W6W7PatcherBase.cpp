@@ -1,5 +1,6 @@
 #include "w7/programs/W6W7PatcherBase.h"
 
+#include "resources/StringIds.h"
 #include "w7/programs/PatchCatalogue.h"
 #include "w7/programs/PatchTables.h"
 #include "w7/programs/ProgramFiles.h"
@@ -263,7 +264,7 @@ void CW6W7PatcherBase::ReportPatchWriteError(const std::wstring& fileName, const
                                              int flags) {
     if (flags & kPatchFlagQuery)
         return;
-    std::wstring subject = vl::FormatW(LoadResString(593), GetPatchName(mCurrentId));
+    std::wstring subject = vl::FormatW(LoadResString(kIdsPatch), GetPatchName(mCurrentId));
     mGame.Report(false, ProgramFileReport::kWrite, fileName, subject, error);
 }
 
@@ -295,7 +296,7 @@ int CW6W7PatcherBase::CommitPatchedFiles(int flags) {
     }
     for (const GameFileWrite& write : writes)
         mGame.Report(true, ProgramFileReport::kWrite, write.name,
-                     vl::FormatW(LoadResString(593), GetPatchName(mCurrentId)), std::wstring());
+                     vl::FormatW(LoadResString(kIdsPatch), GetPatchName(mCurrentId)), std::wstring());
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "w7/programs/W7GameTables.h"
 
+#include "resources/StringIds.h"
 #include "w7/programs/ProgramFiles.h"
 
 #include "app/StringTable.h"
@@ -409,7 +410,7 @@ std::wstring GetGameTablesErrorText(std::uint32_t bits) {
     std::wstring text;
     for (int n = 0; n < 32; ++n)
         if (bits & (std::uint32_t(1) << n))
-            AppendListItem(text, LoadResStringPart(1464, n));
+            AppendListItem(text, LoadResStringPart(kIdsGameTablesErrors, n));
     return text;
 }
 
@@ -476,7 +477,8 @@ int W7GameTables::LoadSpellBaseInfo() {
     std::uint8_t* table = FindSpellBaseTable(file, mGame.IsGold(), mGame.SpellCount());
     if (!table) {
         MarkUnread(TableBit(kTableSpellBaseInfo));
-        mGame.Report(false, ProgramFileReport::kRead, mGame.exeName, subject, LoadResString(1487));
+        mGame.Report(false, ProgramFileReport::kRead, mGame.exeName, subject,
+                     LoadResString(kIdsCodePatternNotFound));
         return 1;
     }
     std::memcpy(spellEntries.data(), table, std::size_t(mGame.SpellCount()) * kW7SpellEntrySize);
@@ -498,7 +500,7 @@ int W7GameTables::SaveSpellBaseInfo() {
     } else {
         ok = false;
         if (!file.empty())
-            error = LoadResString(1487);
+            error = LoadResString(kIdsCodePatternNotFound);
     }
     mGame.Report(ok, ProgramFileReport::kWrite, mGame.exeName,
                  GetGameTablesErrorText(TableBit(kTableSpellBaseInfo)), error);

@@ -1,5 +1,6 @@
 #include "w7/programs/W7SpellEffect.h"
 
+#include "resources/StringIds.h"
 #include "w7/programs/ProgramGame.h"
 #include "w7/programs/ProgramVocabulary.h"
 
@@ -21,10 +22,8 @@ auto ValueTie(const W7SpellEffect& e) {
 }
 
 std::wstring PowerText() {
-    return LoadResString(361);
+    return LoadResString(kIdsPower);
 }
-
-constexpr int kNotApplicable = 395;
 
 } // namespace
 
@@ -70,7 +69,7 @@ int W7SpellEffect::CompareByDamage(const W7SpellEffect& other) const {
 }
 
 std::wstring W7SpellEffect::GetCategoryName() const {
-    return kind < kEffectUndecoded ? LoadResStringPart(1394, int(kind)) : std::wstring();
+    return kind < kEffectUndecoded ? LoadResStringPart(kIdsSpellEffectKinds, int(kind)) : std::wstring();
 }
 
 std::wstring W7SpellEffect::GetResistanceText() const {
@@ -87,7 +86,7 @@ std::wstring W7SpellEffect::GetConditionText() const {
     if (kind != kEffectBaleful && kind != kEffectHarmfulBaleful)
         return {};
     if (conditionClass == 1)
-        return LoadResStringPart(749, condition);
+        return LoadResStringPart(kIdsIncapacitations, condition);
     if (conditionClass == 0)
         return GetProgramVocabulary().GetConditionName(condition);
     return {};
@@ -97,7 +96,7 @@ std::wstring W7SpellEffect::GetDurationText() const {
     if (kind != kEffectBaleful && kind != kEffectHarmfulBaleful)
         return {};
     if (conditionClass == 1)
-        return LoadResString(kNotApplicable);
+        return LoadResString(kIdsNotAvailable);
     return JoinDiceText(
         FormatDicePart(durationFlags & kDurCountPower, false, durationCount),
         FormatDicePart(durationFlags & kDurSidesPower, durationFlags & kDurSidesPowerTimes, durationSides),
@@ -127,33 +126,38 @@ std::wstring W7SpellEffect::GetAffectsText() const {
                    : (flags & kAffectsGroup)  ? 2
                    : (flags & kAffectsCaster) ? 3
                                               : 4;
-        return LoadResStringPart(894, part);
+        return LoadResStringPart(kIdsSpellTargets, part);
     }
-    return LoadResString(kNotApplicable);
+    return LoadResString(kIdsNotAvailable);
 }
 
 std::wstring W7SpellEffect::GetDetailsText() const {
     const W7ProgramVocabulary& names = GetProgramVocabulary();
     if (flags & kHasHealCaster) {
         int spell = GetProgramVocabularyGame() == kGameW6 ? 64 : 78;
-        return vl::FormatW(LoadResString(363), names.GetSpellName(spell), PowerText(), int(healDivisor));
+        return vl::FormatW(LoadResString(kIdsHealsTheCaster), names.GetSpellName(spell), PowerText(),
+                           int(healDivisor));
     }
     if (flags & kHasMonsterTypes) {
         if (monsterType2 == 0xFF && monsterType3 == 0xFF)
-            return vl::FormatW(LoadResString(364), names.GetMonsterTypeName(monsterType1));
+            return vl::FormatW(LoadResString(kIdsAffectsOnlyMonsters),
+                               names.GetMonsterTypeName(monsterType1));
         if (monsterType3 == 0xFF)
-            return vl::FormatW(LoadResString(365), names.GetMonsterTypeName(monsterType1),
+            return vl::FormatW(LoadResString(kIdsAffectsOnlyMonstersOf),
+                               names.GetMonsterTypeName(monsterType1),
                                names.GetMonsterTypeName(monsterType2));
-        return vl::FormatW(LoadResString(368), names.GetMonsterTypeName(monsterType1),
-                           names.GetMonsterTypeName(monsterType2), names.GetMonsterTypeName(monsterType3));
+        return vl::FormatW(LoadResString(kIdsAffectsOnlyMonstersOfTypes),
+                           names.GetMonsterTypeName(monsterType1), names.GetMonsterTypeName(monsterType2),
+                           names.GetMonsterTypeName(monsterType3));
     }
     switch (kind) {
     case kEffectShielding:
-        return vl::FormatW(L"%s = %s x %i", LoadResString(370), PowerText(), int(shieldingFactor));
+        return vl::FormatW(L"%s = %s x %i", LoadResString(kIdsSpellEffectEditStrength), PowerText(),
+                           int(shieldingFactor));
     case kEffectAdventuring:
-        return vl::FormatW(L"%s = %s x %i", LoadResString(369), PowerText(), int(adventuringFactor));
+        return vl::FormatW(L"%s = %s x %i", LoadResString(kIdsDuration), PowerText(), int(adventuringFactor));
     case kEffectRandom:
-        return vl::FormatW(LoadResString(367), EntryCount());
+        return vl::FormatW(LoadResString(kIdsEffects), EntryCount());
     case kEffectRestorative:
         return GetRestorativeText();
     default:

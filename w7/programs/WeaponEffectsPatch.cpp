@@ -1,5 +1,6 @@
 #include "w7/programs/WeaponEffectsPatch.h"
 
+#include "resources/StringIds.h"
 #include "w7/programs/PatchBodySupport.h"
 #include "w7/programs/ProgramFiles.h"
 #include "w7/programs/W6W7PatcherBase.h"
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr int kWeaponEffectsPatch = 23;
-constexpr unsigned kConditionNames = 1548;
 
 // What the shared step reads from the weapon effect call and the second call pattern (file offsets).
 struct WeaponEffectSite {
@@ -89,9 +89,9 @@ int ApplyWeaponEffectsPatch(CW6W7PatcherBase& patcher, int flags) {
             std::memcpy(found, templ.data(), templ.size());
             std::memcpy(begin + r, t.data(), t.size());
             const int offset = w6 ? 20 : 25;
-            patcher.QueueGameText(450 + offset, LoadResStringPart(kConditionNames, 7));
+            patcher.QueueGameText(450 + offset, LoadResStringPart(kIdsConditionNames, 7));
             if (w6)
-                patcher.QueueGameText(454 + offset, LoadResStringPart(kConditionNames, 8));
+                patcher.QueueGameText(454 + offset, LoadResStringPart(kIdsConditionNames, 8));
             status = kPatchApplied;
         }
     }

@@ -3,6 +3,7 @@
 #include "app/RecordLayout.h"
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w7/saves/SaveFieldFormat.h"
 #include "w7/saves/SaveFormats.h"
 #include "w7/saves/SaveViewerSession.h"
@@ -100,14 +101,6 @@ constexpr int kShieldSpells[5] = {4, 18, 27, 30, 84};
 constexpr int kCloudSpells[6] = {9, 32, 38, 52, 24, 42};
 constexpr std::size_t kMonsterNameSize = 16;
 
-constexpr unsigned kStrState = 749;
-constexpr unsigned kStrHiding = 1517;
-constexpr unsigned kStrParty = 1518;
-constexpr unsigned kStrAllTargets = 1519;
-constexpr unsigned kStrIdentifiedName = 114;
-constexpr unsigned kStrStrength = 178;
-constexpr unsigned kStrPower = 361;
-
 bool IsCombatState(int state) {
     return state >= 11 && state <= 14;
 }
@@ -185,7 +178,7 @@ struct CombatView::Frame {
     // Column 0 of the groups list; without the monster number for target texts.
     std::wstring GroupName(int g, bool withNumber) const {
         if (g == 0)
-            return LoadResString(kStrParty);
+            return LoadResString(kIdsParty);
         if (g < 0 || g >= kW7CombatGroups || !groups[std::size_t(g)])
             return {};
         const RecordView group = Group(g);
@@ -196,7 +189,7 @@ struct CombatView::Frame {
             name = MonsterName(monster, one ? 2 : 3, texts);
         else if (withNumber)
             name =
-                vl::FormatW(LoadResString(kStrIdentifiedName).c_str(),
+                vl::FormatW(LoadResString(kIdsEntityName).c_str(),
                             MonsterName(monster, one ? 0 : 1, texts).c_str(), Get(group, G::kMonsterNumber));
         else
             name = MonsterName(monster, one ? 0 : 1, texts);
@@ -258,7 +251,7 @@ struct CombatView::Frame {
         if (flags & 0x1)
             return SingleTarget(targetGroup, targetMember);
         if (flags & 0x8)
-            return LoadResStringPart(kStrAllTargets, targetGroup == 0 || targetGroup == 6 ? 0 : 1);
+            return LoadResStringPart(kIdsAllTargets, targetGroup == 0 || targetGroup == 6 ? 0 : 1);
         if (flags & 0x10)
             return GroupName(targetGroup, false);
         if (flags & 0x20)
@@ -451,7 +444,7 @@ const CombatView::Result& CombatView::Refresh(const CW6W7SaveFileBase* current, 
                     c[4] = vl::FormatW(L"%ls '%ls', %ls %i",
                                        texts.attackActions.empty() ? L"" : texts.attackActions.back().c_str(),
                                        Call(texts.spellName, Get(rec, M::kSpell)).c_str(),
-                                       LoadResString(kStrPower).c_str(), Get(rec, M::kPower));
+                                       LoadResString(kIdsPower).c_str(), Get(rec, M::kPower));
                     c[8] = frame.SpellTarget(Get(rec, M::kSpell), Get(rec, M::kPower), g, m, rec);
                     break;
                 case 4: {
@@ -480,7 +473,7 @@ const CombatView::Result& CombatView::Refresh(const CW6W7SaveFileBase* current, 
 
             const int hidden = Get(rec, M::kHiding);
             const int hiding = !character && hidden == 2 ? 4 : hidden;
-            c[13] = hiding ? LoadResStringPart(kStrHiding, hiding) : std::wstring();
+            c[13] = hiding ? LoadResStringPart(kIdsCombatViewHiding, hiding) : std::wstring();
             const int blink = Get(rec, M::kBlink), blinkInitiative = Get(rec, M::kBlinkInitiative);
             if (blink)
                 c[14] = state == 13 && blinkInitiative ? vl::FormatW(L"(%i) @ %i", blink, blinkInitiative)
@@ -488,7 +481,7 @@ const CombatView::Result& CombatView::Refresh(const CW6W7SaveFileBase* current, 
             const int memberState = Get(rec, M::kState);
             std::vector<std::wstring> ailments;
             if (memberState)
-                ailments.push_back(LoadResStringPart(kStrState, memberState));
+                ailments.push_back(LoadResStringPart(kIdsIncapacitations, memberState));
             for (int k = 0; k < M::kConditions.count; ++k) {
                 const int duration = Get(rec, M::kConditions, k);
                 if (!duration)
@@ -496,7 +489,7 @@ const CombatView::Result& CombatView::Refresh(const CW6W7SaveFileBase* current, 
                 std::wstring name = Call(texts.conditionName, k);
                 if (k == 5)
                     name += L" " +
-                            vl::FormatW(LoadResString(kStrStrength).c_str(), Get(rec, M::kConditionStrength));
+                            vl::FormatW(LoadResString(kIdsStrength).c_str(), Get(rec, M::kConditionStrength));
                 ailments.push_back(vl::FormatW(L"%ls (%i)", name.c_str(), duration));
             }
             c[15] = Join(ailments);

@@ -6,6 +6,7 @@
 #include "media/RgbImage.h"
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "ui/TextFormatters.h"
 #include "w7/maps/W7MapParts.h"
 #include "w7/media/EgaFormats.h"
@@ -126,15 +127,16 @@ std::wstring FormatSaveConditionTip(const std::uint8_t* character, bool w6, int 
     if (duration == 0)
         return {};
     if (effect == 5)
-        return vl::FormatW(LoadResString(119).c_str(), name, duration, int(character[L.conditionStrength]));
+        return vl::FormatW(LoadResString(kIdsDurationStr).c_str(), name, duration,
+                           int(character[L.conditionStrength]));
     if (effect == 6)
         return name;
-    return vl::FormatW(LoadResString(32).c_str(), name, duration);
+    return vl::FormatW(LoadResString(kIdsConditionDuration).c_str(), name, duration);
 }
 
 std::wstring FormatSaveStateTip(const std::uint8_t* character, bool w6) {
     const int state = character[CharacterLayout(w6).state];
-    return state >= 1 && state <= 5 ? LoadResStringPart(749, state) : std::wstring();
+    return state >= 1 && state <= 5 ? LoadResStringPart(kIdsIncapacitations, state) : std::wstring();
 }
 
 int GetUnarmedSkill(bool) {

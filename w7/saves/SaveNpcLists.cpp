@@ -4,6 +4,7 @@
 #include "app/StringTable.h"
 #include "app/W7Records.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w7/editors/LootRecord.h"
 #include "w7/saves/SaveFormats.h"
 #include "w7/saves/W6SaveFile.h"
@@ -95,7 +96,7 @@ std::wstring FormatNpcState(bool alive) {
 }
 
 std::wstring FormatNpcPlace(const std::wstring& placeName, int map, int quadrant) {
-    return vl::FormatW(LoadResString(869).c_str(), placeName, map, quadrant);
+    return vl::FormatW(LoadResString(kIdsMapQuadrant).c_str(), placeName, map, quadrant);
 }
 
 std::vector<std::wstring> FormatWanderingBytes(const std::uint8_t* record, bool hex) {

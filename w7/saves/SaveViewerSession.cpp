@@ -4,6 +4,7 @@
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
+#include "resources/StringIds.h"
 #include "w7/saves/SaveChangeHighlights.h"
 
 #include <cstring>
@@ -14,11 +15,6 @@ namespace saves {
 namespace {
 
 constexpr std::size_t kNameField = 8;
-constexpr unsigned kStrCharacters = 29;
-constexpr unsigned kStrSaveFile = 30;
-constexpr unsigned kStrGuildFile = 31;
-constexpr unsigned kStrAttached = 1505;
-constexpr unsigned kStrRunningGame = 1507;
 
 bool FileExists(const std::wstring& path) {
     std::error_code error;
@@ -123,13 +119,13 @@ AfterRead SaveViewerSession::WhatToStart() const {
 std::wstring SaveViewerSession::Title(const std::wstring& windowTitle) const {
     if (!mCurrent->IsLoaded())
         return windowTitle;
-    unsigned kindText = kStrSaveFile;
+    unsigned kindText = kIdsSaveFile;
     if (mCurrent->GetKind() == SaveFileKind::GuildFile)
-        kindText = kStrGuildFile;
+        kindText = kIdsGuildFile;
     else if (mCurrent->GetKind() == SaveFileKind::RunningGame)
-        kindText = kStrRunningGame;
-    const std::wstring source = mLastReadWasAttach ? LoadResString(kStrAttached) : mCurrent->GetPath();
-    const std::wstring count = vl::FormatW(LoadResString(kStrCharacters).c_str(), int(mCurrent->GetCount()));
+        kindText = kIdsRunningGame;
+    const std::wstring source = mLastReadWasAttach ? LoadResString(kIdsAttached) : mCurrent->GetPath();
+    const std::wstring count = vl::FormatW(LoadResString(kIdsCharacters).c_str(), int(mCurrent->GetCount()));
     return vl::FormatW(L"%ls <%ls> [%ls] %ls", windowTitle.c_str(), source.c_str(),
                        LoadResString(kindText).c_str(), count.c_str());
 }

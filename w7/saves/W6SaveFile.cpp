@@ -6,6 +6,7 @@
 #include "platform/ByteCursor.h"
 #include "platform/ByteOrder.h"
 #include "platform/GamePath.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -184,7 +185,7 @@ bool CW6SaveFile::WriteFile(const std::wstring& path) {
     // The converted save goes to a new file: the original stays as it was read.
     std::error_code ec;
     if (!mPath.empty() && (path == mPath || std::filesystem::equivalent(path, mPath, ec))) {
-        mLastError = LoadResString(10900);
+        mLastError = LoadResString(kIdsConvertedSaveSameFile);
         g_strLastFileError = mLastError;
         return false;
     }

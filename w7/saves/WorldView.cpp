@@ -3,6 +3,7 @@
 #include "app/StringTable.h"
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w7/maps/W7MapPainter.h"
 #include "w7/maps/W7MapParts.h"
 #include "w7/saves/SaveFieldFormat.h"
@@ -16,14 +17,6 @@
 namespace saves {
 
 namespace {
-
-constexpr unsigned kStrMap = 42;
-constexpr unsigned kStrPosition = 43;
-constexpr unsigned kStrTime = 102;
-constexpr unsigned kStrSpellTip = 37;
-constexpr unsigned kStrSpellBonusTip = 41;
-constexpr unsigned kStrSpellPowerTip = 69;
-constexpr unsigned kStrMapItemPlace = 169;
 
 constexpr int kW7SlotKinds[6] = {3, 1, 4, 2, 0, 5};
 constexpr int kW6Spells[6] = {38, 41, 53, 68, 70, 30};
@@ -99,17 +92,17 @@ int MapQuadrantCount(bool w6) {
 }
 
 std::wstring FormatWorldMap(int map, const std::wstring& mapName) {
-    return vl::FormatW(LoadResString(kStrMap).c_str(), map, mapName.c_str());
+    return vl::FormatW(LoadResString(kIdsMapNumber).c_str(), map, mapName.c_str());
 }
 
 std::wstring FormatWorldPosition(const PartyPosition& position) {
-    return vl::FormatW(LoadResString(kStrPosition).c_str(), position.quadrant, position.x, position.y);
+    return vl::FormatW(LoadResString(kIdsQuadrantCell).c_str(), position.quadrant, position.x, position.y);
 }
 
 std::wstring FormatWorldTime(std::uint32_t minutes) {
     const int t = int(std::min<std::uint32_t>(minutes, 0x7FFFFFFF));
     const int hour = (t / 60) % 24, minute = t % 60;
-    return vl::FormatW(LoadResString(kStrTime).c_str(), t / 60 / 24, hour, minute, hour, minute);
+    return vl::FormatW(LoadResString(kIdsTime).c_str(), t / 60 / 24, hour, minute, hour, minute);
 }
 
 PartySpellSlot GetPartySpellSlot(const CW6W7SaveFileBase& save, int slot) {
@@ -131,14 +124,14 @@ std::wstring FormatPartySpellTip(const PartySpellSlot& slot, const std::wstring&
     switch (slot.kind) {
     case 1:
     case 3:
-        return vl::FormatW(LoadResString(kStrSpellBonusTip).c_str(), spellName.c_str(), slot.minutes,
+        return vl::FormatW(LoadResString(kIdsSpellBonusTip).c_str(), spellName.c_str(), slot.minutes,
                            slot.second);
     case 2:
     case 4:
-        return vl::FormatW(LoadResString(kStrSpellPowerTip).c_str(), spellName.c_str(), slot.minutes,
+        return vl::FormatW(LoadResString(kIdsSpellPowerTip).c_str(), spellName.c_str(), slot.minutes,
                            slot.second);
     default:
-        return vl::FormatW(LoadResString(kStrSpellTip).c_str(), spellName.c_str(), slot.minutes);
+        return vl::FormatW(LoadResString(kIdsSpellTip).c_str(), spellName.c_str(), slot.minutes);
     }
 }
 
@@ -247,7 +240,7 @@ std::vector<MapItemRow> CollectMapItemRows(const CW6W7SaveFileBase& save) {
 }
 
 std::wstring FormatMapItemPlace(const MapItemRow& row) {
-    return vl::FormatW(LoadResString(kStrMapItemPlace).c_str(), row.map, row.quadrant, row.x, row.y);
+    return vl::FormatW(LoadResString(kIdsMapItemPlace).c_str(), row.map, row.quadrant, row.x, row.y);
 }
 
 std::vector<int> GetAllianceAttitudes(const CW6W7SaveFileBase& save) {

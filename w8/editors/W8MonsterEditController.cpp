@@ -10,6 +10,7 @@
 #include "browsers/RecordCreation.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "ui/TextFormatters.h"
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/models/ModelFiles.h"
@@ -23,11 +24,6 @@
 namespace {
 
 using namespace W8MonsterLayout;
-
-const unsigned kIdsNone = 394;
-const unsigned kIdsNothingGenerated = 15613;
-const unsigned kIdsLootGenerated = 15614;
-const unsigned kIdsItemGenerated = 15615;
 
 // How a number's box shows its value.
 enum class Shown {

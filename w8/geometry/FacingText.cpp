@@ -2,6 +2,7 @@
 
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/VectorHelpers.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ std::wstring DirectionToFacingText(vl::Vec3 direction) {
     const vl::Vec3 unit = vl::Vec3Normalize(direction);
     const int pitch = int(std::asin(std::clamp(unit.y, -1.0f, 1.0f)) * kDegrees);
     const std::wstring sector = vl::FormatW(LoadResString(id), int(centre - yaw));
-    return sector + L", " + vl::FormatW(LoadResString(1027), pitch);
+    return sector + L", " + vl::FormatW(LoadResString(kIdsPitch), pitch);
 }
 
 std::wstring DirectionToYawPitch(vl::Vec3 axis, float angle, vl::Vec3 direction) {

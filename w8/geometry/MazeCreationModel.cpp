@@ -2,6 +2,7 @@
 
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/MazeFiles.h"
 
 #include <algorithm>
@@ -383,7 +384,7 @@ vl::PixelBuffer MazeCreationModel::Preview() {
 
 unsigned MazeCreationModel::Click(int x, int y, bool ctrl) {
     if (m_structureChanged)
-        return kMsgStructureChanged;
+        return kIdsStructureChanged;
     if (ctrl)
         m_gen.TogglePreferredCell(x, y, PageFeatureKind(m_page));
     else
@@ -398,18 +399,18 @@ void MazeCreationModel::SetPart(int index, const MazePartTexturing& part) {
 
 std::wstring MazeCreationModel::MaterialName(std::int32_t index) const {
     if (index < 0 || std::size_t(index) >= m_materialNames.size())
-        return LoadResString(395);
+        return LoadResString(kIdsNotAvailable);
     return m_materialNames[std::size_t(index)];
 }
 
 std::vector<std::wstring> MazeCreationModel::PartRow(int index) const {
     const MazePartTexturing& part = m_loc.parts[std::size_t(index)];
-    std::vector<std::wstring> row{LoadResStringPart(51, index)};
+    std::vector<std::wstring> row{LoadResStringPart(kIdsMazeParts, index)};
     for (std::size_t k = 0; k < 3; ++k)
         row.push_back(
             vl::FormatW(L"%s [%i%%]", MaterialName(part.nMaterial[k]).c_str(), int(part.btChance[k])));
     const auto multiplier = [&](int bit, float value) {
-        return (part.btFit & bit) ? LoadResString(52) : vl::FormatW(L"%.4f", double(value));
+        return (part.btFit & bit) ? LoadResString(kIdsFitToMaze) : vl::FormatW(L"%.4f", double(value));
     };
     row.push_back(multiplier(1, part.fMultiplierH));
     row.push_back(multiplier(2, part.fMultiplierV));
@@ -420,7 +421,7 @@ unsigned MazeCreationModel::ApplyControls() {
     for (const MazePartTexturing& part : m_loc.parts)
         for (std::int16_t material : part.nMaterial)
             if (material < 0 || std::size_t(material) >= m_materialNames.size())
-                return kMsgMissingMaterial;
+                return kIdsMissingMaterial;
     W8LocMazeGenInfo& loc = m_loc;
     if (loc.fPassageWidth <= 0)
         loc.fPassageWidth = 1;
@@ -446,7 +447,7 @@ unsigned MazeCreationModel::ApplyControls() {
 
 unsigned MazeCreationModel::Create() {
     if (m_structureChanged)
-        return kMsgStructureChanged;
+        return kIdsStructureChanged;
     return ApplyControls();
 }
 

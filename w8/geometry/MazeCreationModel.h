@@ -23,8 +23,6 @@ class MazeCreationModel {
 public:
     static constexpr int kPageCount = 7;
     // Message ids: a material beyond the location's list, and a structure edited but not generated.
-    static constexpr unsigned kMsgMissingMaterial = 54;
-    static constexpr unsigned kMsgStructureChanged = 55;
 
     // materialNames: the location's materials, in order.
     MazeCreationModel(CW8LocationMazeGen& gen, std::vector<std::wstring> materialNames);

@@ -1,6 +1,7 @@
 #include "w8/geometry/PartTexturingModel.h"
 
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 
 #include <cmath>
 #include <limits>
@@ -13,7 +14,7 @@ PartTexturingModel::PartTexturingModel(const MazePartTexturing& part, int partIn
 }
 
 std::wstring PartTexturingModel::PartName() const {
-    return LoadResStringPart(51, m_index);
+    return LoadResStringPart(kIdsMazeParts, m_index);
 }
 
 void PartTexturingModel::PickMaterial(int slot, std::int32_t index) {
@@ -24,7 +25,7 @@ void PartTexturingModel::PickMaterial(int slot, std::int32_t index) {
 std::wstring PartTexturingModel::MaterialName(int slot) const {
     const std::int32_t index = Material(slot);
     if (index < 0 || std::size_t(index) >= m_materialNames.size())
-        return LoadResString(395);
+        return LoadResString(kIdsNotAvailable);
     return m_materialNames[std::size_t(index)];
 }
 
@@ -42,11 +43,11 @@ unsigned PartTexturingModel::Apply() {
     long long sum = 0;
     for (long long chance : m_chances) {
         if (chance < 0 || chance > 100)
-            return kMsgChancesNot100;
+            return kIdsChancesNot100;
         sum += chance;
     }
     if (sum != 100)
-        return kMsgChancesNot100;
+        return kIdsChancesNot100;
     for (std::size_t k = 0; k < 3; ++k)
         m_part.btChance[k] = std::uint8_t(m_chances[k]);
     return 0;

@@ -10,8 +10,6 @@
 
 class PartTexturingModel {
 public:
-    static constexpr unsigned kMsgChancesNot100 = 58;
-
     PartTexturingModel(const MazePartTexturing& part, int partIndex, std::vector<std::wstring> materialNames);
 
     std::wstring PartName() const;

@@ -3,15 +3,12 @@
 #include "app/StringTable.h"
 #include "app/W8GameStore.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelLootRenames.h"
 #include "w8/levels/LevelStates.h"
 
 namespace {
-
-constexpr unsigned kIdsSurfaceTypes = 1178;
-constexpr unsigned kIdsAcoustics = 1179;
-constexpr unsigned kIdsNameNotUnique = 1117;
 
 std::wstring Entry(unsigned id, int index, int count) {
     return index < 0 || index >= count ? std::wstring() : LoadResStringPart(id, index);
@@ -20,11 +17,11 @@ std::wstring Entry(unsigned id, int index, int count) {
 } // namespace
 
 std::wstring GetSurfaceTypeName(int index) {
-    return Entry(kIdsSurfaceTypes, index, kW8SurfaceTypeCount);
+    return Entry(kIdsSubstances, index, kW8SurfaceTypeCount);
 }
 
 std::wstring GetAcousticsName(int index) {
-    return Entry(kIdsAcoustics, index, kW8AcousticsCount);
+    return Entry(kIdsEnvironments, index, kW8AcousticsCount);
 }
 
 void ListLevelTextureFiles(const CW8GameStore& store, std::set<std::wstring>& names, int level,
@@ -47,6 +44,6 @@ bool ValidateEntityName(const std::string& name, int foundIndex, int ownIndex, E
     if (!name.empty() && name[0] != '\0' && (foundIndex < 0 || foundIndex == ownIndex))
         return true;
     const std::wstring kindName = GetEntityKindName(kind, false);
-    error = vl::FormatW(LoadResString(kIdsNameNotUnique), kindName.c_str(), kindName.c_str());
+    error = vl::FormatW(LoadResString(kIdsLevelHelpersNameNotUnique), kindName.c_str(), kindName.c_str());
     return false;
 }

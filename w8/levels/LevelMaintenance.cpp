@@ -4,20 +4,12 @@
 #include "app/StringTable.h"
 #include "app/W8GameStore.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LevelPVL.h"
 
 #include <filesystem>
-
-namespace {
-
-constexpr unsigned kIdsBecameSmaller = 533;
-constexpr unsigned kIdsNotChanged = 534;
-constexpr unsigned kIdsNoLoosePvls = 535;
-constexpr unsigned kIdsSizes = 1153;
-
-} // namespace
 
 std::wstring FixLevelNamedPoints(CW8GameStore& store) {
     int fixed = 0;

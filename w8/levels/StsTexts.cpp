@@ -2,22 +2,17 @@
 
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/levels/W8LevelSTS.h"
 
-namespace {
-constexpr unsigned kIdNeutral = 448;
-constexpr unsigned kIdCubeTypes = 1058;
-constexpr unsigned kIdUnknownCubeType = 1059;
-} // namespace
-
 std::wstring GetAttitudeName(int attitude) {
-    return attitude >= 0 && attitude <= 2 ? LoadResString(kIdNeutral + unsigned(attitude)) : std::wstring();
+    return attitude >= 0 && attitude <= 2 ? LoadResString(kIdsNeutral + unsigned(attitude)) : std::wstring();
 }
 
 std::wstring GetCubeTypeName(int type) {
-    std::wstring name = LoadResStringValueByKey(kIdCubeTypes, type);
-    return name.empty() ? vl::FormatW(LoadResString(kIdUnknownCubeType), type) : name;
+    std::wstring name = LoadResStringValueByKey(kIdsCubeTypes, type);
+    return name.empty() ? vl::FormatW(LoadResString(kIdsUnknownCubeType), type) : name;
 }
 
 std::wstring GetCubePositionText(const CW8LevelSTS& sts, int cube) {

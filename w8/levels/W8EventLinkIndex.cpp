@@ -9,6 +9,7 @@
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/LevelLootRenames.h"
 #include "w8/levels/LevelStates.h"

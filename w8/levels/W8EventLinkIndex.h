@@ -67,7 +67,6 @@ public:
     static constexpr int kObjectImage = 33;
     // The kind of a row's image (for lists that keep only the image); 0 for another image.
     static int KindOfImage(int image);
-    static constexpr unsigned kIdsRowText = 451;
 
     explicit W8EventLinkIndex(W8EventLinkSources sources) : mSources(std::move(sources)) {}
 

@@ -4,6 +4,7 @@
 #include "platform/ByteCursor.h"
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w8/levels/LevelCatalogue.h"
 
 using namespace W8LvlLayout;
@@ -36,7 +37,7 @@ bool CW8LevelLVL::SaveAs(CW8GameStore& store, int levelId, bool commitNow) {
 bool CW8LevelLVL::CanWrite(std::wstring& why) const {
     if (mFallbackFor < 0)
         return true;
-    why = vl::FormatW(LoadResString(11550).c_str(), mFallbackFor, mPath.c_str());
+    why = vl::FormatW(LoadResString(kIdsLevelHasNoSky).c_str(), mFallbackFor, mPath.c_str());
     return false;
 }
 

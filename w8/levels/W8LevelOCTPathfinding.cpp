@@ -13,6 +13,7 @@
 #include "app/StringTable.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/TriangleTests.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/levels/PvlRecordWalk.h"
@@ -43,18 +44,6 @@ constexpr std::uint8_t kNoSpacing = 255;
 // Spacing values above this cannot be stored: the passes end there and deeper nodes keep kNoSpacing.
 constexpr int kLastSpacing = 253;
 constexpr int kModeWalkable = 0, kModeBlocked = 2;
-
-constexpr unsigned kIdsDatabaseDone = 1206;
-constexpr unsigned kIdsConditionMade = 1207;
-constexpr unsigned kIdsConditionEmpty = 1208;
-constexpr unsigned kIdsConditionOrphan = 1209;
-constexpr unsigned kIdsAutomapDone = 1212;
-constexpr unsigned kIdsSampling = 1270;
-constexpr unsigned kIdsObjectNodes = 74;
-constexpr unsigned kIdsRemovingClose = 1273;
-constexpr unsigned kIdsLinking = 1274;
-constexpr unsigned kIdsSpacing = 1275;
-constexpr unsigned kIdsConditions = 1276;
 
 constexpr auto& kDirections = PN::kLinkSteps;
 
@@ -584,7 +573,7 @@ bool CW8LevelOCT::GeneratePathfindingDatabase(const CW8LevelPVL& pvl, const W8Pr
     run.LinkPathNodes();
     run.AddLine(LoadResString(kIdsSpacing), 0);
     run.ComputeSpacing();
-    run.AddLine(LoadResString(kIdsConditions), 0);
+    run.AddLine(LoadResString(kIdsW8LevelOCTPathfindingConditions), 0);
     run.GeneratePathConditions(objects, mPathConditions, surfaces);
 
     mPathNodes = run.Records();

@@ -5,6 +5,7 @@
 #include "platform/ByteWriter.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w8/levels/FixedTextField.h"
 #include "w8/levels/PvlRecordWalk.h"
 #include "w8/levels/W8LocationObject.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr unsigned kIdFileCorrupted = 1121;
 constexpr std::int32_t kSeparator = -1;
 constexpr std::size_t kSeparatorSize = sizeof(kSeparator);
 constexpr std::size_t kWordSize = 4;
@@ -73,7 +73,7 @@ void CW8LevelPVL::Clear() {
 
 void CW8LevelPVL::WarnCorrupted() {
     mTailDamaged = true;
-    AskUser(vl::FormatW(LoadResString(kIdFileCorrupted), L"PVL"), vl::kMbIconWarning);
+    AskUser(vl::FormatW(LoadResString(kIdsFileCorrupted), L"PVL"), vl::kMbIconWarning);
 }
 
 bool CW8LevelPVL::WalkBlock(vl::ByteCursor& in, W8PvlRecordBlock& block, int kind, const wchar_t* what) {

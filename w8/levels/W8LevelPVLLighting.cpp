@@ -2,6 +2,7 @@
 
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/TriangleTests.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/levels/ShadowRayIndex.h"
@@ -13,11 +14,6 @@
 
 namespace {
 
-constexpr unsigned kIdResettingLights = 1279;
-constexpr unsigned kIdApplyingLights = 1280;
-constexpr unsigned kIdLookingForSun = 1283;
-constexpr unsigned kIdApplyingSun = 1284;
-constexpr unsigned kIdNoSun = 1285;
 constexpr float kShadowBias = 0.1f;
 
 // Boxes that only touch count as overlapping.
@@ -208,12 +204,12 @@ void CW8LevelPVL::LightMeshes(const W8LocationLight& light, bool add, std::set<s
 
 void CW8LevelPVL::RelightTerrain(const W8ProgressCallbacks* progress, std::int32_t mesh) {
     if (progress)
-        progress->AddLine(LoadResString(kIdResettingLights));
+        progress->AddLine(LoadResString(kIdsResettingLights));
     for (std::size_t i = 0; i < mMeshes.size(); ++i)
         if (mesh < 0 || std::size_t(mesh) == i)
             std::fill(mMeshes[i].vertexLights.begin(), mMeshes[i].vertexLights.end(), vl::Vec3{});
     if (progress)
-        progress->AddLine(vl::FormatW(LoadResString(kIdApplyingLights), 0));
+        progress->AddLine(vl::FormatW(LoadResString(kIdsApplyingLights), 0));
     int reported = 0;
     std::set<std::int32_t> scratch;
     for (std::size_t k = 0; k < mLights.size(); ++k) {
@@ -223,17 +219,17 @@ void CW8LevelPVL::RelightTerrain(const W8ProgressCallbacks* progress, std::int32
         if (percent > reported) {
             reported = percent;
             if (progress)
-                progress->SetPercent(percent, kIdApplyingLights);
+                progress->SetPercent(percent, kIdsApplyingLights);
         }
     }
     if (progress)
-        progress->SetPercent(100, kIdApplyingLights);
+        progress->SetPercent(100, kIdsApplyingLights);
     SetModified();
 }
 
 void CW8LevelPVL::RecalculateSunLight(const W8ProgressCallbacks* progress, std::int32_t mesh) {
     if (progress)
-        progress->AddLine(LoadResString(kIdLookingForSun));
+        progress->AddLine(LoadResString(kIdsLookingForSun));
     const W8LocationLight* sun = nullptr;
     for (const auto& light : mLights) {
         if (!light.IsEmpty() && light.GetDynamic() == 0 && light.IsSunLight()) {
@@ -243,7 +239,7 @@ void CW8LevelPVL::RecalculateSunLight(const W8ProgressCallbacks* progress, std::
     }
     if (!sun) {
         if (progress)
-            progress->AddLine(LoadResString(kIdNoSun));
+            progress->AddLine(LoadResString(kIdsNoSun));
         return;
     }
     const float scale = GetEntityUnitScale(kW8KindTerrainMesh);
@@ -251,7 +247,7 @@ void CW8LevelPVL::RecalculateSunLight(const W8ProgressCallbacks* progress, std::
     const float radius = sun->GetRadius() * scale;
     const float intensity = sun->GetIntensity();
     if (progress)
-        progress->AddLine(vl::FormatW(LoadResString(kIdApplyingSun), 0));
+        progress->AddLine(vl::FormatW(LoadResString(kIdsApplyingSun), 0));
     // Every terrain mesh can throw the sun's shadow.
     std::vector<ShadowTriangle> triangles;
     for (std::size_t i = 0; i < mMeshes.size(); ++i)
@@ -281,10 +277,10 @@ void CW8LevelPVL::RecalculateSunLight(const W8ProgressCallbacks* progress, std::
         if (percent > reported) {
             reported = percent;
             if (progress)
-                progress->SetPercent(percent, kIdApplyingSun);
+                progress->SetPercent(percent, kIdsApplyingSun);
         }
     }
     if (progress)
-        progress->SetPercent(100, kIdApplyingSun);
+        progress->SetPercent(100, kIdsApplyingSun);
     SetModified();
 }

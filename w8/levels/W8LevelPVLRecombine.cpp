@@ -5,6 +5,7 @@
 #include "app/EntityKinds.h"
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/TriangleTests.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/geometry/VectorHelpers.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr unsigned kIdDeletingEntities = 1290;
 constexpr unsigned kIdRecombining = 1399;
 constexpr unsigned kIdSavingMeshes = 1400;
 constexpr unsigned kIdJoining = 1401;
@@ -28,7 +28,6 @@ constexpr unsigned kIdInserting = 1402;
 constexpr unsigned kIdSorting = 1403;
 constexpr unsigned kIdClearingLinks = 1405;
 constexpr unsigned kIdSplitting = 1406;
-constexpr unsigned kIdNormals = 1408;
 constexpr unsigned kIdCreatingOct = 1444;
 constexpr float kMaxMeshSize = 100.0f; // edit units
 constexpr int kMaxSplitPasses = 64;    // each pass halves the longest sides; far more than any level needs
@@ -116,7 +115,7 @@ std::int64_t CW8LevelPVL::TakeOutTerrainMeshes(std::vector<W8TerrainMeshEntry>& 
     AddLine(progress, kIdClearingLinks);
     oct.ClearTerrainLinks();
     StepProgress step(progress,
-                      vl::FormatW(LoadResString(kIdDeletingEntities),
+                      vl::FormatW(LoadResString(kIdsDeletingEntities),
                                   GetEntityKindName(EntityKind(kW8KindTerrainMesh), true), L"%i%%"));
     const auto n = std::int64_t(mMeshes.size());
     for (auto i = std::int32_t(n) - 1; i >= 1; --i) {
@@ -569,7 +568,7 @@ std::int32_t CW8LevelPVL::DeleteRedundantVertices() {
 
 void CW8LevelPVL::RecalculateVertexNormals(const W8ProgressCallbacks* progress) {
     if (progress)
-        progress->AddLine(vl::FormatW(LoadResString(kIdNormals), 0));
+        progress->AddLine(vl::FormatW(LoadResString(kIdsNormals), 0));
     const std::vector<W8Box> bounds = GetMeshBounds();
     const std::size_t count = mMeshes.size();
     int last = 0;
@@ -582,9 +581,9 @@ void CW8LevelPVL::RecalculateVertexNormals(const W8ProgressCallbacks* progress) 
         const int percent = int(i * 100 / count);
         if (percent > last && progress) {
             last = percent;
-            progress->SetPercent(percent, kIdNormals);
+            progress->SetPercent(percent, kIdsNormals);
         }
     }
     if (progress)
-        progress->SetPercent(100, kIdNormals);
+        progress->SetPercent(100, kIdsNormals);
 }

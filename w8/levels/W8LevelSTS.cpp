@@ -8,6 +8,7 @@
 #include "platform/ByteCursor.h"
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelRecordBytes.h"
@@ -945,7 +946,6 @@ std::size_t CW8LevelSTS::FindMonsterGroup(int groupId) const {
 }
 
 std::wstring CW8LevelSTS::GetMonsterGroupText(int groupId) const {
-    constexpr unsigned kIdsGroupNotFound = 1063;
     if (groupId == 0)
         return {};
     const std::size_t group = FindMonsterGroup(groupId);

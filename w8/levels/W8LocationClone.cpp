@@ -3,6 +3,7 @@
 #include "app/EntityKinds.h"
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LevelLVL.h"
 #include "w8/levels/W8LevelOCT.h"
@@ -16,13 +17,6 @@
 
 namespace {
 
-constexpr unsigned kIdFileCopied = 994;
-constexpr unsigned kIdLoadFailed = 995;
-constexpr unsigned kIdSaveFailed = 996;
-constexpr unsigned kIdLocationCloned = 997;
-constexpr unsigned kIdLocationCloneFailed = 998;
-constexpr unsigned kIdSkyCloned = 1083;
-constexpr unsigned kIdSkyCloneFailed = 1084;
 constexpr unsigned kIdLocation = 10200;
 
 // One file of a clone on its way: staged (moved to the target's path, to be written) or left out.
@@ -64,8 +58,8 @@ bool Stage(CW8GameStore& store, StagedFile& file, int target, int source, std::w
     TakeReports(object, reported, reports);
     if (saved || !required)
         return true;
-    log = loaded ? vl::FormatW(LoadResString(kIdSaveFailed), BuildLevelFilePath(target, false))
-                 : vl::FormatW(LoadResString(kIdLoadFailed), BuildLevelFilePath(source, false));
+    log = loaded ? vl::FormatW(LoadResString(kIdsSaveFailed), BuildLevelFilePath(target, false))
+                 : vl::FormatW(LoadResString(kIdsLoadFailed), BuildLevelFilePath(source, false));
     return false;
 }
 
@@ -85,12 +79,12 @@ bool CommitAll(CW8GameStore& store, std::vector<StagedFile>& files, int target, 
     for (std::size_t i = 0; i < staged.size(); ++i)
         TakeReports(*staged[i], reported[i], reports);
     if (!ok) {
-        log = vl::FormatW(LoadResString(kIdSaveFailed), BuildLevelFilePath(target, false));
+        log = vl::FormatW(LoadResString(kIdsSaveFailed), BuildLevelFilePath(target, false));
         return false;
     }
     for (StagedFile& file : files)
         if (file.staged)
-            log += vl::FormatW(LoadResString(kIdFileCopied), file.sourcePath, file.object->GetPath());
+            log += vl::FormatW(LoadResString(kIdsFileCopied), file.sourcePath, file.object->GetPath());
     if (!failure.notice.empty())
         log += failure.notice + L"\n";
     return true;
@@ -146,8 +140,8 @@ W8CloneResult CloneLocation(CW8GameStore& store, int target, int source, const v
             result.texturesCopied = CopyLevelTextures(store, target, source, names, ask);
     }
     result.message = result.ok
-                         ? vl::FormatW(LoadResString(kIdLocationCloned), result.log, result.texturesCopied)
-                         : vl::FormatW(LoadResString(kIdLocationCloneFailed), result.log);
+                         ? vl::FormatW(LoadResString(kIdsLocationCloned), result.log, result.texturesCopied)
+                         : vl::FormatW(LoadResString(kIdsLocationCloneFailed), result.log);
     return result;
 }
 
@@ -165,7 +159,7 @@ W8CloneResult CloneLocationSky(CW8GameStore& store, int target, int source, cons
         sky.CollectSkyTextures(names);
         result.texturesCopied = CopyLevelTextures(store, target, source, names, ask);
     }
-    result.message = result.ok ? vl::FormatW(LoadResString(kIdSkyCloned), result.log, result.texturesCopied)
-                               : vl::FormatW(LoadResString(kIdSkyCloneFailed), result.log);
+    result.message = result.ok ? vl::FormatW(LoadResString(kIdsSkyCloned), result.log, result.texturesCopied)
+                               : vl::FormatW(LoadResString(kIdsSkyCloneFailed), result.log);
     return result;
 }

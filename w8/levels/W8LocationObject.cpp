@@ -8,6 +8,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/levels/FixedTextField.h"
 #include "w8/levels/LevelCatalogue.h"
@@ -427,7 +428,7 @@ std::wstring W8LocationObject::FormatPosition() const {
 }
 
 std::wstring W8LocationObject::FormatTitle() const {
-    return vl::FormatW(LoadResString(451).c_str(), vl::AnsiToWide(GetName()).c_str(),
+    return vl::FormatW(LoadResString(kIdsRowText).c_str(), vl::AnsiToWide(GetName()).c_str(),
                        FormatPosition().c_str());
 }
 

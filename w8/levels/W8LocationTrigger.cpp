@@ -5,6 +5,7 @@
 #include "app/StringTable.h"
 #include "platform/ByteOrder.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/levels/FixedTextField.h"
 #include "w8/levels/LevelCatalogue.h"
@@ -337,11 +338,11 @@ std::wstring W8LocationTrigger::GetShapeText() const {
     switch (GetShapeType()) {
     case kTriggerSphere:
     case kTriggerSoundSphere:
-        return LoadResString(159);
+        return LoadResString(kIdsSpherical);
     case kTriggerPlane:
-        return LoadResString(1130);
+        return LoadResString(kIdsPlanar);
     case kTriggerSoundBox:
-        return LoadResString(722);
+        return LoadResString(kIdsRectangular);
     default:
         return {};
     }
@@ -349,13 +350,13 @@ std::wstring W8LocationTrigger::GetShapeText() const {
 
 std::wstring W8LocationTrigger::GetTypeText() const {
     if (GetKind() == kSound)
-        return LoadResString(969);
+        return LoadResString(kIdsTriggerAmbientSound);
     const std::int32_t type = GetType();
-    std::wstring text = LoadResStringValueByKey(1031, type);
+    std::wstring text = LoadResStringValueByKey(kIdsTypesLow, type);
     if (text.empty())
-        text = LoadResStringValueByKey(1458, type);
+        text = LoadResStringValueByKey(kIdsTypesHigh, type);
     if (text.empty())
-        text = vl::FormatW(LoadResString(968).c_str(), type);
+        text = vl::FormatW(LoadResString(kIdsUnknownTriggerType).c_str(), type);
     return text;
 }
 
@@ -660,10 +661,11 @@ std::wstring W8LocationTrigger::GetDescription(const TriggerDescriptionContext& 
     case 41:
     case 42:
     case 43:
-        return vl::FormatW(L"%s %i, %s %i", LoadResString(361).c_str(), p3, LoadResString(242).c_str(), p1);
+        return vl::FormatW(L"%s %i, %s %i", LoadResString(kIdsPower).c_str(), p3,
+                           LoadResString(kIdsUses).c_str(), p1);
     case 40:
-        return vl::FormatW(L"%s, %s %i, %s %i", entity(p2 >> 16, 6).c_str(), LoadResString(361).c_str(), p3,
-                           LoadResString(242).c_str(), p1);
+        return vl::FormatW(L"%s, %s %i, %s %i", entity(p2 >> 16, 6).c_str(), LoadResString(kIdsPower).c_str(),
+                           p3, LoadResString(kIdsUses).c_str(), p1);
     case 80:
         return vl::FormatW(L"%i, %s, %s", p2, entity(p1, 2).c_str(), attitude().c_str());
     case 81:
@@ -685,7 +687,7 @@ std::wstring W8LocationTrigger::GetDescription(const TriggerDescriptionContext& 
     case 52: {
         const int level = FindLevelByCode(GetText(kAffectedEntities).c_str());
         if (level == kW8NoLevel)
-            return LoadResString(963);
+            return LoadResString(kIdsPlaceOfArrival);
         return context.levelName ? context.levelName(level) : std::wstring();
     }
     default:
@@ -694,7 +696,7 @@ std::wstring W8LocationTrigger::GetDescription(const TriggerDescriptionContext& 
     if (InvokesNpc()) {
         const int npc = context.findNpc ? context.findNpc(GetInvokedNpcName()) : -1;
         if (npc >= 0)
-            return vl::FormatW(L"%s: %s", LoadResString(1110).c_str(),
+            return vl::FormatW(L"%s: %s", LoadResString(kIdsNPCInvoker).c_str(),
                                context.npcName ? context.npcName(npc).c_str() : L"");
     }
     std::string loot;
@@ -707,10 +709,10 @@ std::wstring W8LocationTrigger::GetDescription(const TriggerDescriptionContext& 
     if (!loot.empty() && context.findLootTable) {
         const int table = context.findLootTable(loot);
         if (table >= 0)
-            return vl::FormatW(L"%s: %s", LoadResString(548).c_str(),
+            return vl::FormatW(L"%s: %s", LoadResString(kIdsTreasure).c_str(),
                                context.lootTableName ? context.lootTableName(table).c_str() : L"");
     }
     if ((mBlock[kBehaviour.offset] & kBehaviourMessage) && !(p1 == -1 && p2 == -1))
-        return LoadResString(549);
+        return LoadResString(kIdsTriggerMessage);
     return {};
 }

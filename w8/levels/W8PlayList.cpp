@@ -3,6 +3,7 @@
 #include "app/W8GameStore.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w8/levels/LevelCatalogue.h"
 
 #include <cerrno>
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr unsigned kIdsLocationMusic = 586;
 const wchar_t kDataArchive[] = L"\\data\\data.slf";
 
 // The C library's decimal conversion, kept within int32 (a huge number gives the nearest bound).

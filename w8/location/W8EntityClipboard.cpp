@@ -6,6 +6,7 @@
 #include "app/TextHelper.h"
 #include "app/W8GameStore.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w8/levels/W8LevelPVL.h"
 
 namespace {

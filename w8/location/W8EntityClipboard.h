@@ -19,10 +19,6 @@ class W8EntityClipboard {
 public:
     // Posted to every open window after a change.
     static constexpr unsigned kMsgChanged = 0x801C;
-    static constexpr unsigned kIdsFaceBufferEmpty = 1338;
-    static constexpr unsigned kIdsFaceBufferText = 1339;
-    static constexpr unsigned kIdsFaceBufferInvalid = 253;
-    static constexpr unsigned kIdsOtherLocation = 964;
 
     // What a registered page shows: the Face Buffer text, and whether its two commands are enabled.
     using StatusView = std::function<void(const std::wstring& text, bool enabled)>;

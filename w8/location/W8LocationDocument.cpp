@@ -4,17 +4,13 @@
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
 namespace {
-
-const unsigned kIdsConfirmSave = 933;
-const unsigned kIdsSubmeshes = 1213;
-const unsigned kIdsSaveFailed = 13603;
-const unsigned kIdsSavedButNot = 13607;
 
 // The tabs after the General tab and the kinds whose entities each shows.
 struct TabKinds {
@@ -107,7 +103,8 @@ void W8LocationDocument::SetModified(bool modified) {
 }
 
 bool W8LocationDocument::Save() {
-    if (ShowMessage(LoadResString(kIdsConfirmSave), vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
+    if (ShowMessage(LoadResString(kIdsW8LocationDocumentConfirmSave),
+                    vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
         return false;
     // A damaged terrain is saved only when the user agrees; Cancel keeps the files on disk.
     const bool askedSubmeshes = mModel->IsRead(1) && !mModel->GetOCT().IsEmpty();
@@ -131,7 +128,7 @@ bool W8LocationDocument::Save() {
         if (result.levelFilesWritten)
             text = vl::FormatW(LoadResString(kIdsSavedButNot), (L"'" + result.failedFile + L"'").c_str());
         else if (result.filesAsBefore)
-            text = vl::FormatW(LoadResString(kIdsSaveFailed), result.failedFile.c_str());
+            text = vl::FormatW(LoadResString(kIdsW8LocationDocumentSaveFailed), result.failedFile.c_str());
         if (!result.error.empty())
             text += (text.empty() ? L"" : L"\n\n") + result.error;
         ShowMessage(text, vl::kMbIconError);

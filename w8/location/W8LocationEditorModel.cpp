@@ -9,6 +9,7 @@
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
+#include "resources/StringIds.h"
 #include "ui/RegistryBinary.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/geometry/W8LocationMazeGen.h"
@@ -582,7 +583,7 @@ bool W8LocationEditorModel::UndoStep(const PageOfKind& pageOfKind, std::wstring&
     if (!mUndo.IsReady())
         return false;
     if (!mUndo.CanUndo()) {
-        status = LoadResString(962);
+        status = LoadResString(kIdsNothingToUndo);
         colour = kRed;
         return false;
     }
@@ -606,7 +607,7 @@ bool W8LocationEditorModel::RedoStep(const PageOfKind& pageOfKind, std::wstring&
     if (!mUndo.IsReady())
         return false;
     if (!mUndo.CanRedo()) {
-        status = LoadResString(1125);
+        status = LoadResString(kIdsNothingToRedo);
         colour = kRed;
         return false;
     }
@@ -729,7 +730,7 @@ void W8LocationEditorModel::RebuildOctree() {
     const std::int32_t fixes = oct.CountMisregisteredPhysFaces();
     oct.RebuildGrid(pvl.GetTerrainBounds());
     mPercentString = 1261;
-    AddLine(vl::FormatW(LoadResString(1261), 0));
+    AddLine(vl::FormatW(LoadResString(kIdsCheckingFixingPhysical), 0));
     std::int32_t outside = 0, leaves = 0, entered = 0, facing = 0;
     const W8ProgressCallbacks progress = Progress();
     oct.CheckPhysFaces(outside, leaves, entered, facing, &progress);
@@ -740,9 +741,10 @@ void W8LocationEditorModel::RebuildOctree() {
             AddLine(vl::FormatW(LoadResString(line.first), count), line.second);
     AddLineRes(1351);
     const std::int32_t removed = oct.RemoveUnusedPoints();
-    ReplaceLastLine(LoadResString(1351) + vl::FormatW(LoadResString(1352), removed));
+    ReplaceLastLine(LoadResString(kIdsDeletingRedundantPhysical) +
+                    vl::FormatW(LoadResString(kIdsRedundantPhysicalDeleted), removed));
     RebuildOctreeTerrainOnly(false);
-    AddLine(vl::FormatW(LoadResString(1260), int(ElapsedSeconds(start, mClock()))));
+    AddLine(vl::FormatW(LoadResString(kIdsFinishedRebuildingOCTree), int(ElapsedSeconds(start, mClock()))));
     if (mOct.IsModified() || mPvl.IsModified())
         mMarked = true;
     ReloadPage(18);
@@ -761,7 +763,8 @@ void W8LocationEditorModel::RebuildOctreeTerrainOnly(bool interactive) {
     CW8LevelOCT& oct = GetOCT();
     AddLineRes(1353);
     const std::int32_t welded = pvl.DeleteRedundantVertices();
-    ReplaceLastLine(LoadResString(1353) + vl::FormatW(LoadResString(1166), welded));
+    ReplaceLastLine(LoadResString(kIdsDeletingRedundantTerrain) +
+                    vl::FormatW(LoadResString(kIdsHaveBeenDeleted), welded));
     const W8ProgressCallbacks progress = Progress();
     pvl.RebuildTerrainOctree(oct, &progress);
     AddLineRes(1348);
@@ -771,7 +774,7 @@ void W8LocationEditorModel::RebuildOctreeTerrainOnly(bool interactive) {
             mesh && mesh->FaceCount() > CW8LevelPVL::kMaxMeshFaces)
             large.push_back(i);
     if (!large.empty()) {
-        AddLine(vl::FormatW(LoadResString(1189), int(large.size())), 2);
+        AddLine(vl::FormatW(LoadResString(kIdsLargeTerrainMeshes), int(large.size())), 2);
         for (std::int32_t i : large)
             AddLine(vl::FormatW(L"                %i", i), 2);
     }
@@ -779,7 +782,8 @@ void W8LocationEditorModel::RebuildOctreeTerrainOnly(bool interactive) {
     if (oct.IsModified() || pvl.IsModified())
         mMarked = true;
     if (interactive)
-        AddLine(vl::FormatW(LoadResString(1269), int(ElapsedSeconds(start, mClock()))));
+        AddLine(vl::FormatW(LoadResString(kIdsFinishedRebuildingOCTreeTerrain),
+                            int(ElapsedSeconds(start, mClock()))));
     for (int kind : {17, 16, 15, 20})
         ReloadPage(kind);
     RebuildLayer(15);
@@ -803,7 +807,7 @@ void W8LocationEditorModel::CheckObjectLinks() {
     for (const auto& [kind, names] : {std::pair{int(kW8KindDynamicObject), &dynamicNames},
                                       std::pair{int(kW8KindHalo), &haloNames}, std::pair{20, &particleNames}})
         for (const std::string& name : *names)
-            AddLine(vl::FormatW(LoadResString(1215), GetEntityKindName(kind, false).c_str(),
+            AddLine(vl::FormatW(LoadResString(kIdsEntityUnseen), GetEntityKindName(kind, false).c_str(),
                                 vl::AnsiToWide(name).c_str()),
                     2);
 }
@@ -884,7 +888,7 @@ void W8LocationEditorModel::RecalculateSunLight(bool interactive) {
 void W8LocationEditorModel::RecalculateAllLighting() {
     mUndo.Reset();
     mPercentString = 1408;
-    AddLine(vl::FormatW(LoadResString(1408), 0));
+    AddLine(vl::FormatW(LoadResString(kIdsNormals), 0));
     const W8ProgressCallbacks progress = Progress();
     GetPVL().RecalculateVertexNormals(&progress);
     AddLine(L"", 3);
@@ -914,7 +918,8 @@ void W8LocationEditorModel::RecombineMeshes(bool octreeWise) {
     const W8ProgressCallbacks progress = Progress();
     CW8LevelPVL& pvl = GetPVL();
     pvl.RecombineTerrainMeshes(GetOCT(), octreeWise, &progress);
-    AddLine(vl::FormatW(LoadResString(1397), pvl.GetMeshCount(), int(ElapsedSeconds(start, mClock()))));
+    AddLine(vl::FormatW(LoadResString(kIdsFinishedRecombiningTerrain), pvl.GetMeshCount(),
+                        int(ElapsedSeconds(start, mClock()))));
     if (mOct.IsModified() || pvl.IsModified())
         mMarked = true;
     for (int kind : {17, 16, 15, 20})
@@ -974,8 +979,8 @@ void W8LocationEditorModel::ClearLocation(const std::set<int>& kinds) {
     for (const Clear& c : table) {
         if (!kinds.count(c.kind) || ((c.kind == 16 || c.kind == 17) && !objectsMayGo))
             continue;
-        const std::wstring format =
-            vl::FormatW(LoadResString(1290), GetEntityKindName(c.kind, true).c_str(), L"%i%%");
+        const std::wstring format = vl::FormatW(LoadResString(kIdsDeletingEntities),
+                                                GetEntityKindName(c.kind, true).c_str(), L"%i%%");
         AddLine(vl::FormatW(format, 0));
         const std::int32_t initial = std::max(0, c.count());
         std::int32_t index = 0, attempts = 0, shown = 0;
@@ -991,8 +996,9 @@ void W8LocationEditorModel::ClearLocation(const std::set<int>& kinds) {
         RebuildLayer(c.layer);
     }
     if (kinds.count(18)) {
-        AddLine(
-            vl::FormatW(vl::FormatW(LoadResString(1290), GetEntityKindName(18, true).c_str(), L"%i%%"), 100));
+        AddLine(vl::FormatW(
+            vl::FormatW(LoadResString(kIdsDeletingEntities), GetEntityKindName(18, true).c_str(), L"%i%%"),
+            100));
         oct.ClearPhysicalData();
         ReloadPage(18);
         RebuildLayer(18);

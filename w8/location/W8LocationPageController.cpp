@@ -5,6 +5,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/LevelHelpers.h"
 #include "w8/levels/W8LevelPVL.h"
@@ -12,14 +13,6 @@
 #include "w8/location/W8LocationUndoStore.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr unsigned kIdsConfirmDelete = 987;
-constexpr unsigned kIdsStepTakenBack = 23080; // the change taken back: its undo data could not be written
-constexpr unsigned kIdsStepNotMade = 23081;   // the change not made: its undo data could not be written
-
-} // namespace
 
 std::vector<W8GoToEntry> GoToEntries(const CW8LevelPVL& pvl, const std::vector<std::string>& names) {
     std::vector<W8GoToEntry> entries;

@@ -8,6 +8,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "render/TextureLookup.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/FreeImageBitmap.h"
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/geometry/W8LevelMesh.h"
@@ -20,12 +21,6 @@
 
 namespace {
 const int kMaterialImage = 14;
-const unsigned kIdsId = 559;
-const unsigned kIdsTexture = 949;
-const unsigned kIdsMaterial = 950;
-const unsigned kIdsMaterialId = 48;
-const unsigned kIdsDimensions = 868;
-const unsigned kIdsProjectileWeapon = 1299;
 
 bool SameNoCase(const std::wstring& a, const std::wstring& b) {
     if (a.size() != b.size())

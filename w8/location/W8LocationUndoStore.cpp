@@ -7,6 +7,7 @@
 #include "platform/ByteWriter.h"
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 #include <atomic>
@@ -22,10 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const unsigned kIdsOperationNames = 1180;
-const unsigned kIdsStepPerformed = 1216;
-const unsigned kIdsStepUndone = 1181;
-const unsigned kIdsStepRedone = 1182;
 const wchar_t kParentName[] = L"VL-Location-Undo-Data-Folder";
 
 std::uint64_t Checksum(const std::vector<std::uint8_t>& bytes) {

@@ -1,5 +1,7 @@
 #include "w8/location/W8ObjectSegments.h"
 
+#include "resources/StringIds.h"
+
 W8ObjectSegments::W8ObjectSegments(const std::vector<std::uint16_t>& entries, std::int32_t frameLimit)
     : mLimit(frameLimit) {
     // Entry 0 is frame 0, the start of the first segment; every other entry ends a segment.

@@ -11,9 +11,6 @@ class W8ObjectSegments {
 public:
     static constexpr int kMaxRows = 9;
     // Refusals of an insert: no frame left after the row before, the rows are full, no room here.
-    static constexpr unsigned kIdsNoFramesLeft = 1089;
-    static constexpr unsigned kIdsTooManySegments = 1094;
-    static constexpr unsigned kIdsNoRoomHere = 1095;
 
     struct Range {
         std::int32_t minimum = 0;

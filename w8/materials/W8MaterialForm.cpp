@@ -8,6 +8,7 @@
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/FreeImageBitmap.h"
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/LevelHelpers.h"
@@ -21,8 +22,6 @@
 namespace {
 
 namespace L = W8MaterialLayout;
-constexpr unsigned kIdsTextureNameTooLong = 1388;
-constexpr unsigned kIdsTextureNameOutside = 16803;
 constexpr float kSpinStep = 0.01f;
 
 std::wstring Lower(std::wstring s) {

@@ -11,6 +11,7 @@
 #include "browsers/ItemAccessors.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/W8LevelPVL.h"
@@ -27,19 +28,6 @@
 #include <set>
 
 namespace {
-
-const unsigned kIdsName = 112;
-const unsigned kIdsYes = 497;
-const unsigned kIdsUsed = 952;
-const unsigned kIdsType = 438;
-const unsigned kIdsId = 559;
-const unsigned kIdsCoordinates = 509;
-const unsigned kIdsGroupNames = 20600;
-const unsigned kIdsOriginal = 20601;
-const unsigned kIdsCustom = 20602;
-const unsigned kIdsTriggerType = 20603;
-const unsigned kIdsDescription = 20604;
-const unsigned kIdsUnreadable = 20620;
 
 const int kImageModel = 31, kImageTrigger = 16, kImageItem = 2, kImageCube = 35, kImageMonster = 0,
           kImageMongen = 7, kImageLight = 39, kImageParticle = 23, kImageMaterial = 14;
@@ -676,7 +664,8 @@ void EntityCatalogue::FillObjects(EntityTable& table, int kind) const {
     const bool halos = kind == kW8KindHalo;
     table.columns.insert(table.columns.end(),
                          {Location(), LoadResString(kIdsCoordinates), LoadResString(kIdsTriggerType),
-                          LoadResString(kIdsDescription), L"T1", L"T2", L"T3", L"P1", L"P2", L"P3"});
+                          LoadResString(kIdsEntityCatalogueDescription), L"T1", L"T2", L"T3", L"P1", L"P2",
+                          L"P3"});
     if (halos)
         table.columns.insert(table.columns.end(), {L"Vertices", L"Faces", L"Materials"});
     bool triggerColumns = false;
@@ -719,7 +708,7 @@ void EntityCatalogue::FillObjects(EntityTable& table, int kind) const {
 
 void EntityCatalogue::FillTriggers(EntityTable& table) const {
     table.columns.insert(table.columns.end(), {Location(), LoadResString(kIdsType), LoadResString(kIdsId),
-                                               LoadResString(kIdsDescription)});
+                                               LoadResString(kIdsEntityCatalogueDescription)});
     bool fieldColumns = false;
     const TriggerDescriptionContext context = DescriptionContext(mSources);
     WalkLevels(kW8LevelPvl, [&](int level, const std::wstring& levelName, LevelWalk& walk) {

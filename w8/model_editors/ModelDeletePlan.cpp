@@ -5,6 +5,7 @@
 #include "app/W8GameStore.h"
 #include "app/W8Resources.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/W8Material.h"
 #include "w8/models/ModelTextures.h"
 #include "w8/models/TextureFileCopy.h"
@@ -21,11 +22,6 @@
 #include <string_view>
 
 namespace {
-
-const unsigned kIdsDeleted = 20605;
-const unsigned kIdsFailedToDelete = 20606;
-const unsigned kIdsSpared = 20607;
-const unsigned kIdsSkipped = 20621;
 
 std::string LowerName(std::string name) {
     for (char& c : name)
@@ -200,7 +196,7 @@ ModelDeleteResult ModelDeletePlan::Execute() const {
         result.report = FailureLine(modelPath, error);
         return result;
     }
-    result.report = vl::FormatW(LoadResString(kIdsDeleted), modelPath.c_str()) + L"\n\n";
+    result.report = vl::FormatW(LoadResString(kIdsModelDeletePlanDeleted), modelPath.c_str()) + L"\n\n";
     if (!mLooseExists)
         return result;
     for (const std::string& name : mCandidates) {
@@ -209,7 +205,7 @@ ModelDeleteResult ModelDeletePlan::Execute() const {
         std::filesystem::path texture;
         std::error_code failure = std::make_error_code(std::errc::no_such_file_or_directory);
         if (mStore.ResolveLoosePath(relative, mArchive, texture) && RemoveFile(texture, failure))
-            result.report += vl::FormatW(LoadResString(kIdsDeleted), path.c_str()) + L"\n";
+            result.report += vl::FormatW(LoadResString(kIdsModelDeletePlanDeleted), path.c_str()) + L"\n";
         else
             result.report += FailureLine(path, failure);
     }

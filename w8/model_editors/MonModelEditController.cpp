@@ -6,6 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
+#include "resources/StringIds.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/LevelRecordBytes.h"
 #include "w8/levels/W8LevelPVL.h"
@@ -24,7 +25,6 @@ namespace {
 namespace P = W8ParticleSystemLayout;
 namespace L = W8ModelLightLayout;
 
-constexpr unsigned kIdsSinglePoint = 20406, kIdsBox = 20407;
 constexpr std::int32_t kSinglePointBirthArea = 1;
 constexpr std::uint8_t kFullRecordType = 4;
 

@@ -8,6 +8,7 @@
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/VectorHelpers.h"
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/models/MilkShapeModel.h"

@@ -19,36 +19,6 @@ class CW8GameStore;
 // The exchange formats the importer reads.
 enum ImportFileKind : int { kImportKindMilkShape = 1, kImportKindObj = 2, kImportKind3ds = 3 };
 
-// String-table ids of the importer's texts.
-enum ImporterText : unsigned {
-    kIdsImporterTabs = 248,
-    kIdsFacesSelected = 249,
-    kIdsScaleHelp = 61,
-    kIdsDeleteSelected = 987,
-    kIdsFaces = 938,
-    kIdsBaseModel = 1326,
-    kIdsFrameRow = 1029,
-    kIdsLoadFailed = 1325,
-    kIdsLoadAllFrames = 1374,
-    kIdsFramesToLoad = 1375,
-    kIdsLoadingModel = 1370,
-    kIdsRemovingDuplicates = 1371,
-    kIdsReducingFaces = 1369,
-    kIdsReturnOriginal = 1376,
-    kIdsSingleMaterial = 1377,
-    kIdsMaterialsHelp = 1373,
-    kIdsCreateNew = 1367,
-    kIdsModelName = 1240,
-    kIdsModelExists = 1245,
-    kIdsModelLoadFailed = 1395,
-    kIdsItemTooLarge = 1246,
-    kIdsWeldDistance = 266,
-    kIdsFaceCountInvalid = 1217,
-    kIdsUnknownModelFile = 10950,
-    kIdsBadImportScale = 10951,
-    kIdsModelCreated = 10952,
-};
-
 // A row of the frames list: its text and the frame it stands for.
 struct ImporterFrameRow {
     std::wstring text;

@@ -6,6 +6,7 @@
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w8/models/ModelTextures.h"
 
 #include <algorithm>
@@ -533,7 +534,6 @@ bool WriteObjFiles(const W8Model& model, const std::wstring& path, std::int32_t 
 }
 
 void OfferExportTexCoordMirror(W8Model& model, const ObjExportAsk& ask) {
-    constexpr unsigned kIdsMirrorV = 607;
     if (ask(LoadResString(kIdsMirrorV), vl::kMbYesNoCancel | vl::kMbIconQuestion) == vl::kIdYes)
         model.MirrorTexCoords({}, false);
 }
@@ -557,10 +557,8 @@ bool ExportModelToObj(const W8Model& model, const std::wstring& path, std::wstri
 }
 
 std::wstring ObjExportResultText(bool written, const std::wstring& error, int leftOutFaces) {
-    constexpr unsigned kIdsExportFailed = 13904;
-    constexpr unsigned kIdsFacesLeftOut = 13906;
     if (!written)
-        return vl::FormatW(LoadResString(kIdsExportFailed), error.c_str());
+        return vl::FormatW(LoadResString(kIdsObjModelReaderExportFailed), error.c_str());
     if (leftOutFaces > 0)
         return vl::FormatW(LoadResString(kIdsFacesLeftOut), leftOutFaces);
     return {};

@@ -1,5 +1,6 @@
 #include "w8/models/TextureFileCopy.h"
 
+#include "resources/StringIds.h"
 #include "w8/geometry/FreeImageBitmap.h"
 #include "w8/models/ModelTextures.h"
 #include "w8/models/W8Model.h"
@@ -217,10 +218,13 @@ int CopyTextureFiles(CW8GameStore& store, const TextureCopySide& target, const T
     CopySet(c, names, count, converted);
     if (count > 0 && showMessage) {
         if (converted && !converted->empty())
-            vl::Ask(ask, vl::FormatW(LoadResString(1328).c_str(), count, int(converted->size())),
+            vl::Ask(ask,
+                    vl::FormatW(LoadResString(kIdsTexturesCopiedConverted).c_str(), count,
+                                int(converted->size())),
                     vl::kMbOk | vl::kMbIconInformation);
         else
-            vl::Ask(ask, vl::FormatW(LoadResString(982).c_str(), count), vl::kMbOk | vl::kMbIconInformation);
+            vl::Ask(ask, vl::FormatW(LoadResString(kIdsTexturesCopied).c_str(), count),
+                    vl::kMbOk | vl::kMbIconInformation);
     }
     return count;
 }

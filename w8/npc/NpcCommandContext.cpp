@@ -8,19 +8,12 @@
 #include "app/W8NpcLookups.h"
 #include "app/W8Records.h"
 #include "platform/CodePage.h"
+#include "resources/StringIds.h"
 
 #include <cwctype>
 #include <set>
 
 namespace {
-
-enum : unsigned {
-    kIdsNotImplemented = 452,
-    kIdsAddFailed = 453,
-    kIdsNoParameters = 454,
-    kIdsModifyNotImplemented = 455,
-    kIdsCommandNotChanged = 17804, // with the script's reason
-};
 
 std::wstring NpcScriptName(CGameData& data, int npc) {
     const std::uint8_t* record = data.GetW8Npc(npc);

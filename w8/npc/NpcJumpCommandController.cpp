@@ -3,18 +3,11 @@
 #include "app/EntityKinds.h"
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 
 #include <cwctype>
 
 namespace {
-
-enum : unsigned {
-    kIdsJumpActions = 1446,
-    kIdsBlockToBeforeBlock = 1447,
-    kIdsCameFromActions = 1448,
-    kIdsThisScript = 645,
-    kIdsNeedCondition = 649,
-};
 
 int Selected(int index, std::size_t count) {
     return index >= 0 && std::size_t(index) < count ? index : -1;

@@ -1,14 +1,9 @@
 #include "w8/npc/NpcPhraseListCommandController.h"
 
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 
 namespace {
-enum : unsigned {
-    kIdsPhraseFromSet = 603,
-    kIdsWrongPhrase = 604,
-    kIdsOneOfPhrases = 650,
-    kIdsNeedPhrase = 651
-};
 constexpr std::int32_t kFirstPhraseMarker = 100;
 } // namespace
 

@@ -6,17 +6,7 @@
 #include "app/W8QuoteTextFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/FormatW.h"
-
-namespace {
-
-enum : unsigned {
-    kIdsSeparateSounds = 652,
-    kIdsLacksSound = 660,
-    kIdsAllSoundsThere = 661,
-    kIdsShowAtBottom = 1150,
-};
-
-} // namespace
+#include "resources/StringIds.h"
 
 CNpcScriptPageController::CNpcScriptPageController(CGameData& data, int kind)
     : mData(data), mKind(kind), mNames(MakeNpcScriptNames(data)),
@@ -114,7 +104,7 @@ std::vector<NpcScriptNode> CNpcScriptPageController::BuildNodes(const NpcScriptT
         AppendBlockNodes(nodes, 0, i, block);
     }
     int soundsRoot = int(nodes.size());
-    nodes.push_back({kNodeSoundsRoot, 0, -1, LoadResString(kIdsSeparateSounds)});
+    nodes.push_back({kNodeSoundsRoot, 0, -1, LoadResString(kIdsNpcScriptPageControllerSeparateSounds)});
     for (int sound = kFirstSeparateSound; sound <= kLastSeparateSound; ++sound)
         nodes.push_back({kNodeSound, sound, soundsRoot, FormatSeparateSoundName(sound)});
     return nodes;
@@ -214,5 +204,5 @@ CNpcScriptPageController::ImportQuotes(const std::filesystem::path& path) {
         mScript.ModifyPhrase(entry.block, entry.position, entry.text);
     if (read)
         return ImportResult::Done;
-    return errorId == kIdsQuoteFileNoQuoteEnd ? ImportResult::NoQuoteEnd : ImportResult::NoBlock;
+    return errorId == kIdsNoQuoteEnd ? ImportResult::NoQuoteEnd : ImportResult::NoBlock;
 }

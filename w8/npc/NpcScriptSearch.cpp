@@ -8,13 +8,12 @@
 #include "app/W8Records.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w8/npc/W8NpcScriptCommands.h"
 
 #include <set>
 
 namespace {
-
-constexpr unsigned kIdsScriptFixed = 1151;
 
 void MatchValue(int key, int value, NpcScriptUsage row, std::vector<NpcScriptUsage>& rows) {
     if (key != -1 && key != value)

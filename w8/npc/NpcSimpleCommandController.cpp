@@ -3,30 +3,13 @@
 #include "app/EntityKinds.h"
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 #include <climits>
 #include <cwctype>
 
 namespace {
-
-enum : unsigned {
-    kIdsAttribute = 79,
-    kIdsGiveItem = 233,
-    kIdsTakeItem = 234,
-    kIdsSkill = 391,
-    kIdsValue = 392,
-    kIdsScriptBlock = 567,
-    kIdsRejectItem = 583,
-    kIdsAcceptItem = 584,
-    kIdsBit = 606,
-    kIdsGold = 808,
-    kIdsExp = 817,
-    kIdsRpc = 885,
-    kIdsTrigger = 966,
-    kIdsPcQuote = 1054,
-    kIdsOperations = 1456,
-};
 
 constexpr int kGoldLimit = 1000000;
 constexpr int kAttitudeLimit = 100;
@@ -115,7 +98,7 @@ CNpcSimpleCommandController::CNpcSimpleCommandController(W8NpcScriptCommand& com
         break;
     case 38:
         mRows = kRowAction | kRowModifier | kRowSkillBox;
-        mActionLabel = Label(LoadResString(kIdsSkill));
+        mActionLabel = Label(LoadResString(kIdsNpcSimpleCommandControllerSkill));
         mActions = context.skills;
         mAction = mCommand.id & 0xFFFF;
         mSkillOnlyIfActive = mCommand.id >= kSkillOnlyIfActive;
@@ -250,10 +233,11 @@ std::wstring CNpcSimpleCommandController::ModifierLabel() const {
     switch (Code()) {
     case 7:
     case 35:
-        return Label(LoadResString(mCommand.param == 13 || mCommand.param == 14 ? kIdsBit : kIdsValue));
+        return Label(LoadResString(
+            mCommand.param == 13 || mCommand.param == 14 ? kIdsBit : kIdsNpcSimpleCommandControllerValue));
     case 16:
     case 18:
-        return Label(LoadResString(kIdsGold));
+        return Label(LoadResString(kIdsNpcSimpleCommandControllerGold));
     case 17:
         return Label(LoadResString(kIdsExp));
     default:

@@ -5,15 +5,11 @@
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "browsers/ItemTexts.h"
+#include "resources/StringIds.h"
 
 #include <algorithm>
 
 using namespace W8NpcLayout;
-
-namespace {
-const unsigned kIdsYes = 497;
-const unsigned kIdsUnknown = 435;
-} // namespace
 
 int NpcTraderPageController::GetCount() const {
     const std::vector<std::uint8_t>& record = mEdit.WorkingCopy();

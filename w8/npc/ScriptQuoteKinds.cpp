@@ -1,5 +1,6 @@
 #include "w8/npc/ScriptQuoteKinds.h"
 
+#include "resources/StringIds.h"
 #include "w8/npc/W8NpcScript.h"
 #include "w8/npc/W8NpcScriptCommands.h"
 

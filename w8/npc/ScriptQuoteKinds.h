@@ -7,8 +7,6 @@
 
 inline constexpr int kScriptQuoteKindCount = 5;
 // String ids of the dialog's refusals.
-inline constexpr unsigned kIdsQuoteIsReserved = 703;
-inline constexpr unsigned kIdsQuoteIsEmpty = 704;
 
 // The kind a phrase opens with: the marker it equals without regard to case, else 0.
 int ScriptQuoteKindOf(const std::wstring& phrase);

@@ -7,20 +7,13 @@
 #include "app/W8EncounterTable.h"
 #include "app/W8GameStore.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w8/levels/LevelStates.h"
 #include "w8/levels/W8LevelSTS.h"
 
 #include <utility>
 
 namespace {
-
-enum : unsigned {
-    kIdsNormalGroup = 21200, // "Normal group of %u %s"
-    kIdsMixedGroup = 21201,  // "Group of %u %s, also containing %u other %s"
-    kIdsHiding = 21202,      // "%u %s 'hiding' in the group of '%u %s'"
-    kIdsSpecimen = 408,
-    kIdsSpecimens = 409,
-};
 
 std::wstring Specimens(unsigned n) {
     return LoadResString(n < 2 ? kIdsSpecimen : kIdsSpecimens);
@@ -68,7 +61,7 @@ std::wstring DescribeGroup(const CW8LevelSTS& sts, int group, int monster,
     }
     if (n == 0)
         return {};
-    return vl::FormatW(LoadResString(kIdsHiding), n, Specimens(n).c_str(), count,
+    return vl::FormatW(LoadResString(kIdsW8MonsterUsageHiding), n, Specimens(n).c_str(), count,
                        MonsterName(groupMonster).c_str());
 }
 

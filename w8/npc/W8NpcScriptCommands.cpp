@@ -11,6 +11,7 @@
 #include "app/W8Records.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 
 #include <array>
 #include <cstdlib>
@@ -69,57 +70,6 @@ constexpr const wchar_t* kFactions[] = {L"UNALIGNED",
                                         L"FACTION_KINGS_ASSASINS",
                                         L"FACTION_filler3",
                                         L"FACTION_filler4"};
-
-enum : unsigned {
-    kIdsLongNames2 = 89,
-    kIdsGiveItem = 233,
-    kIdsTakeItem = 234,
-    kIdsShortNames2 = 238,
-    kIdsBehaviourText = 239,
-    kIdsModifyByText = 240,
-    kIdsNpcBlocks = 564,
-    kIdsPcSituations = 565,
-    kIdsPlacesEvents = 566,
-    kIdsScriptBlock = 567,
-    kIdsSeparateSounds = 568,
-    kIdsLongNames = 569,
-    kIdsShortNames = 570,
-    kIdsCommandN = 571,
-    kIdsMenuTakeGive = 572,
-    kIdsMenuAddPhrase = 573,
-    kIdsDetectGiving = 574,
-    kIdsCameFrom = 578,
-    kIdsOtherScript = 579,
-    kIdsJumpTo = 580,
-    kIdsRandomJump = 581,
-    kIdsNameQuoted = 582,
-    kIdsRejectItem = 583,
-    kIdsAcceptItem = 584,
-    kIdsDetectText = 585,
-    kIdsGiveExp = 587,
-    kIdsGiveGold = 588,
-    kIdsExtort = 589,
-    kIdsNpcAttitude = 590,
-    kIdsFactionAttitude = 591,
-    kIdsResistJump = 592,
-    kIdsPhraseCount = 595,
-    kIdsActionFork = 596,
-    kIdsChoiceJump = 597,
-    kIdsRemoveRpc = 598,
-    kIdsRawCommand = 599,
-    kIdsIncreases = 600,
-    kIdsDecreases = 601,
-    kIdsPhraseFromSet = 603,
-    kIdsWrongPhrase = 604,
-    kIdsFactCondition = 609,
-    kIdsRawEntry = 611,
-    kIdsThisScript = 645,
-    kIdsPcQuote = 1054,
-    kIdsFirstApproaches = 1149,
-    kIdsLocationVarJump = 1449,
-    kIdsOperations = 1456,
-    kIdsTests = 1457,
-};
 
 std::wstring Keyed(unsigned id, int key) {
     return LoadResStringValueByKey(id, key);
@@ -331,7 +281,7 @@ std::wstring FormatNpcScriptCommand(const W8NpcScriptCommand& source, const NpcS
     case 13:
         return vl::FormatW(LoadResString(kIdsRemoveRpc), NpcOfEntry(command, names));
     case 16:
-        return vl::FormatW(LoadResString(kIdsGiveGold), command.id);
+        return vl::FormatW(LoadResString(kIdsW8NpcScriptCommandsGiveGold), command.id);
     case 17:
         return vl::FormatW(LoadResString(kIdsGiveExp), command.id);
     case 18:
@@ -418,7 +368,7 @@ std::wstring FormatPCQuoteName(int quote) {
 }
 
 std::wstring FormatSeparateSoundName(int sound) {
-    std::wstring name = Keyed(kIdsSeparateSounds, sound);
+    std::wstring name = Keyed(kIdsW8NpcScriptCommandsSeparateSounds, sound);
     return vl::FormatW(L"[%i] (%s)", sound, name.empty() ? LoadResString(kIdsScriptBlock) : name);
 }
 

@@ -3,13 +3,7 @@
 #include "app/StringTable.h"
 #include "app/W8GameStore.h"
 #include "platform/FormatW.h"
-
-namespace {
-
-const unsigned kIdsAllQuotesHaveSounds = 661;
-const unsigned kIdsQuoteLacksSound = 929;
-
-} // namespace
+#include "resources/StringIds.h"
 
 W8MessageDatabase::W8MessageDatabase(CW8GameStore& store, std::wstring path, unsigned subjectId)
     : mStore(store), mPath(std::move(path)), mSubjectId(subjectId) {}
@@ -78,7 +72,7 @@ std::wstring FormatMissingQuoteSound(int entry, const std::wstring& path) {
 }
 
 std::wstring AllQuotesHaveSounds() {
-    return LoadResString(kIdsAllQuotesHaveSounds);
+    return LoadResString(kIdsAllSoundsThere);
 }
 
 int RowOfMessage(const std::vector<int>& rowNumbers, int preselected) {

@@ -4,12 +4,11 @@
 #include "app/W8Resources.h"
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
+#include "resources/StringIds.h"
 
 #include <cwctype>
 
 namespace {
-
-const unsigned kIdsTitle = 157;
 
 std::wstring Lower(std::wstring text) {
     for (wchar_t& c : text)
@@ -31,7 +30,8 @@ const wchar_t* TextScriptEditModel::Archive() const {
 }
 
 std::wstring TextScriptEditModel::Title(const std::wstring& loosePath) const {
-    return vl::FormatW(LoadResString(kIdsTitle), loosePath.c_str(), mModified ? L" *" : L"");
+    return vl::FormatW(LoadResString(kIdsTextScriptEditModelTitle), loosePath.c_str(),
+                       mModified ? L" *" : L"");
 }
 
 bool TextScriptEditModel::SaveUnder(const std::wstring& name, const std::wstring& text, const Writer& write,

@@ -1,4 +1,5 @@
 #include "w8/geometry/MazeCreationModel.h"
+#include "resources/StringIds.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/W8MazeFixtures.h"
 #include "w8/geometry/PartTexturingModel.h"
@@ -26,12 +27,12 @@ TEST(MazeCreationModel, StructureEditsBlockClicksSavingAndCreatingUntilGenerated
     const auto cells = gen.Cells();
     model.SetNumber(1150, 8);
     EXPECT_TRUE(model.StructureChanged());
-    EXPECT_EQ(model.Click(8, 3, false), MazeCreationModel::kMsgStructureChanged);
+    EXPECT_EQ(model.Click(8, 3, false), kIdsStructureChanged);
     EXPECT_EQ(gen.Cells(), cells);
     std::wstring error;
     EXPECT_EQ(model.Save(std::filesystem::temp_directory_path() / "never.vlmaze", error),
-              MazeCreationModel::kMsgStructureChanged);
-    EXPECT_EQ(model.Create(), MazeCreationModel::kMsgStructureChanged);
+              kIdsStructureChanged);
+    EXPECT_EQ(model.Create(), kIdsStructureChanged);
     // Pixel sizes, floats and checks are no structure edits.
     model.Regenerate();
     model.SetNumber(1174, 6);
@@ -104,7 +105,7 @@ TEST(MazeCreationModel, ApplyingChecksMaterialsAndRepairsSizes) {
     part.nMaterial[2] = 3;
     model.SetPart(MAZE_PART_DOORWAY_CEILING, part);
     model.SetFloat(1157, 9.0f);
-    EXPECT_EQ(model.Create(), MazeCreationModel::kMsgMissingMaterial);
+    EXPECT_EQ(model.Create(), kIdsMissingMaterial);
     EXPECT_EQ(gen.m_locInfo.fPassageWidth, 6.0f);
     part.nMaterial[2] = 2;
     model.SetPart(MAZE_PART_DOORWAY_CEILING, part);
@@ -191,9 +192,9 @@ TEST(PartTexturingModel, ChancesMustAddUpTo100) {
         unsigned result;
     } cases[] = {
         {80, 20, 0, 0},
-        {50, 50, 50, PartTexturingModel::kMsgChancesNot100},
-        {356, 0, 0, PartTexturingModel::kMsgChancesNot100}, // not cut to its low byte, 100
-        {120, -20, 0, PartTexturingModel::kMsgChancesNot100},
+        {50, 50, 50, kIdsChancesNot100},
+        {356, 0, 0, kIdsChancesNot100}, // not cut to its low byte, 100
+        {120, -20, 0, kIdsChancesNot100},
     };
     for (const auto& c : cases) {
         PartTexturingModel model(MazePartTexturing(), MAZE_PART_FLOOR, kMaterials);

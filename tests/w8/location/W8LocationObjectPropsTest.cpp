@@ -1,5 +1,6 @@
 #include "w8/location/W8LocationObjectProps.h"
 
+#include "resources/StringIds.h"
 #include "tests/fixtures/W8LocationViewFixtures.h"
 #include "w8/levels/W8LocationObject.h"
 
@@ -66,10 +67,10 @@ TEST(W8ObjectSegments, InsertingIsRefusedWithTheReasonOrOffersTheFreeFrames) {
         {"first position before a row", {0, 9}, 30, -1, 0, {1, 9}},
         {"between two rows", {0, 4, 19}, 30, 0, 0, {6, 19}},
         {"after the last row", {0, 9}, 30, 0, 0, {11, 30}},
-        {"last row ends at the limit", {0, 29}, 30, 0, W8ObjectSegments::kIdsNoFramesLeft, {}},
-        {"nine rows", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 30, 8, W8ObjectSegments::kIdsTooManySegments, {}},
-        {"next row ends one frame later", {0, 4, 5}, 30, 0, W8ObjectSegments::kIdsNoRoomHere, {}},
-        {"first row is one frame long", {0, 0}, 30, -1, W8ObjectSegments::kIdsNoRoomHere, {}},
+        {"last row ends at the limit", {0, 29}, 30, 0, kIdsNoFramesLeft, {}},
+        {"nine rows", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 30, 8, kIdsTooManySegments, {}},
+        {"next row ends one frame later", {0, 4, 5}, 30, 0, kIdsNoRoomHere, {}},
+        {"first row is one frame long", {0, 0}, 30, -1, kIdsNoRoomHere, {}},
     };
     for (const Case& c : cases) {
         const W8ObjectSegments segments(c.entries, c.limit);

@@ -1,5 +1,7 @@
 #include "w8/npc/ScriptQuoteKinds.h"
 
+#include "resources/StringIds.h"
+
 #include <gtest/gtest.h>
 
 TEST(ScriptQuoteKinds, KindsOfPhrasesAndWhatOkMakesOfThem) {

@@ -8,6 +8,7 @@
 #include "browsers/windows/ItemImageLists.h"
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListHelpers.h"
@@ -25,13 +26,6 @@
 namespace {
 
 const wchar_t kDialogName[] = L"Game7EditGameInfo";
-const unsigned kIdsCaption = 13730;
-const unsigned kIdsLabels = 13731;
-const unsigned kIdsSkillPointsHelp = 147;
-const unsigned kIdsManaRegenHelp = 148;
-const unsigned kIdsMissChanceHelp = 168;
-const unsigned kIdsClassFeaturesHelp = 830;
-const unsigned kIdsRaceFeaturesHelp = 1541;
 
 enum Label : int {
     kLabelElement = 11,
@@ -57,14 +51,14 @@ enum Label : int {
 constexpr int kTipDelay = 500;
 
 std::wstring Label(int n) {
-    return LoadResStringPart(kIdsLabels, n);
+    return LoadResStringPart(kIdsGameInfoModelLabels, n);
 }
 
 } // namespace
 
 CDlgW7EditGameInfo::CDlgW7EditGameInfo(wxWindow* parent)
     : CDlgResizing(kIdd, kDialogName, parent), m_pData(GetGameData()), m_pText(GetTextHelper()) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW7EditGameInfoCaption));
     m_tipTimer.Bind(wxEVT_TIMER, &CDlgW7EditGameInfo::OnTipTimer, this);
 }
 

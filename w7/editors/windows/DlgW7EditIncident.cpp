@@ -12,6 +12,7 @@
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListComboCtrl.h"
@@ -46,20 +47,13 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23012; // the window's labels, buttons and column titles
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW7EditIncidentTexts, n);
 }
 
 using E = CDlgW7EditIncident;
 
 const wchar_t kDialogName[] = L"Game7EditIncident";
-const unsigned kIdsHelpTitle = 132;
-const unsigned kIdsHelpText = 228;
-const unsigned kIdsClearBlock = 229;
-const unsigned kIdsBlockZero = 628;
-const unsigned kIdsSpellTexts = 194;
 constexpr unsigned kWmAppOpenPendingCommand = 0x8004;
 
 const W7Field* const kTextFields[E::kTextRows] = {&W7Incident::kQuestionsText, &W7Incident::kIntroText,
@@ -339,7 +333,8 @@ bool CDlgW7EditIncident::OnInitDialog() {
     const bool w6 = m_pEdit->IsW6();
     m_pTips = std::make_unique<CToolTipCtrlExt>();
     m_pTips->HookWindow(this, 0);
-    m_pTips->AddHelpTip(this, kIdcHelp, LoadResString(kIdsHelpTitle), LoadResString(kIdsHelpText), 15000);
+    m_pTips->AddHelpTip(this, kIdcHelp, LoadResString(kIdsW7EditIncidentHelpTitle),
+                        LoadResString(kIdsHelpText), 15000);
     SetDlgItemTextStr(
         this, kIdcSpellTextsLabel,
         vl::FormatW(LoadResString(kIdsSpellTexts), GetEntityName(w6 ? 56 : 68, EntityKind(kEntitySpell))) +

@@ -25,6 +25,7 @@
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/windows/ChangingLabels.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyDieRoll.h"
@@ -71,30 +72,6 @@
 namespace {
 
 const wchar_t kDialogName[] = L"Game7EditItem";
-
-const unsigned kIdsCaption = 11800;
-const unsigned kIdsLabels = 11801;
-const unsigned kIdsSwapQuestion = 11802;
-const unsigned kIdsSelectById = 11803;
-const unsigned kIdsSwapLeavesLoot = 11804;
-const unsigned kIdsSwapDoesNotFit = 11813;
-const unsigned kIdsInitiative = 11805;
-const unsigned kIdsToHit = 11806;
-const unsigned kIdsSlaying = 11807;
-const unsigned kIdsSkill = 11808;
-const unsigned kIdsNegativeEffects = 11809;
-const unsigned kIdsNone = 394;
-const unsigned kIdsNotAvailable = 395;
-const unsigned kIdsSpecialUsages = 11007;
-const unsigned kIdsFoundQuantity = 11008;
-const unsigned kIdsChargesSpellInvoke = 11009;
-const unsigned kIdsHelpPoison = 4;
-const unsigned kIdsHelpQuantity = 7;
-const unsigned kIdsHelpInitiative = 10;
-const unsigned kIdsHelpSlays = 11;
-const unsigned kIdsHelpSkill = 353;
-const unsigned kIdsHelpSkillException = 354;
-const unsigned kIdsUsedInGameCode = 1203;
 
 // Positions in the label list.
 enum Label : int {
@@ -161,7 +138,7 @@ const int kW6SpecialUsages[] = {1, 2, 3, 4, 5, 6, 7};
 const int kW7SpecialUsages[] = {1, 2, 3, 4, 6, 10, 11, 88};
 
 std::wstring Label(int n) {
-    return LoadResStringPart(kIdsLabels, n);
+    return LoadResStringPart(kIdsW7EditItemLabels, n);
 }
 
 // The item picture picker over the store's picture list, the current picture selected.
@@ -262,7 +239,7 @@ CDlgW7EditItem::CDlgW7EditItem(wxWindow* parent)
                         .apply = kIdcApply,
                         .discard = kIdcDiscard}),
       m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW7EditItemCaption));
 }
 
 CDlgW7EditItem::~CDlgW7EditItem() = default;
@@ -628,7 +605,7 @@ void CDlgW7EditItem::RegisterHelpTips() {
     if (!w6)
         skillHelp += vl::FormatW(LoadResString(kIdsHelpSkillException), GetEntityName(411, kEntityItem),
                                  text.GetSkillName(26));
-    m_pToolTips->AddHelpTip(this, kIdcHelpSkill, LoadResString(kIdsSkill), skillHelp, 15000);
+    m_pToolTips->AddHelpTip(this, kIdcHelpSkill, LoadResString(kIdsW7EditItemSkill), skillHelp, 15000);
 }
 
 bool CDlgW7EditItem::OnInitDialog() {

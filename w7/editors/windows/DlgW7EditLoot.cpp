@@ -12,6 +12,7 @@
 #include "browsers/windows/MonsterPictureList.h"
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListComboCtrl.h"
@@ -42,15 +43,6 @@ namespace {
 
 const wchar_t kDialogName[] = L"Game7EditLoot";
 
-const unsigned kIdsPlaceOnMap = 124;
-const unsigned kIdsChance = 151;
-const unsigned kIdsDelayDays = 152;
-const unsigned kIdsCaption = 13700;
-const unsigned kIdsLabels = 13701;
-const unsigned kIdsKinds = 13702;
-const unsigned kIdsChests = 13703;
-const unsigned kIdsTrapName = 13704;
-const unsigned kIdsEntryLabel = 13706;
 const int kIncidentPicture = 27;
 
 enum Label : int {
@@ -78,7 +70,7 @@ enum Label : int {
 const wchar_t kPickIcon[] = L"\u00BB";
 
 std::wstring Label(int n) {
-    return LoadResStringPart(kIdsLabels, n);
+    return LoadResStringPart(kIdsW7EditLootLabels, n);
 }
 
 // The row and the number an edit of the entry rows stands for; false for other controls.
@@ -171,7 +163,7 @@ CDlgW7EditLoot::CDlgW7EditLoot(wxWindow* parent)
                         .discard = kIdcDiscard}),
       m_pData(GetGameData()), m_pText(GetTextHelper()),
       m_pNames(GetUserHelper() ? &GetUserHelper()->Names() : nullptr), m_pickers(DefaultPickers()) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW7EditLootCaption));
 }
 
 CDlgW7EditLoot::~CDlgW7EditLoot() = default;
@@ -322,9 +314,10 @@ bool CDlgW7EditLoot::OnInitDialog() {
         if (!shown)
             continue;
         for (int k = 0; k < kLootKindCount; ++k)
-            AddComboItem(
-                this, kIdcFirstKind + r,
-                k == kLootItem ? GetEntityKindName(kEntityItem, false) : LoadResStringPart(kIdsKinds, k), k);
+            AddComboItem(this, kIdcFirstKind + r,
+                         k == kLootItem ? GetEntityKindName(kEntityItem, false)
+                                        : LoadResStringPart(kIdsW7EditLootKinds, k),
+                         k);
         LinkSpinKeys(this, kIdcFirstChanceSpin + r, kIdcFirstChance + r);
     }
     ShowDlgItem(this, kIdcEntry7Label, !w6);
@@ -424,7 +417,7 @@ void CDlgW7EditLoot::ShowRowVisibility(int row) {
         ShowDlgItem(this, id, edit.ShowsItem(row));
     ShowDlgItem(this, kIdcFirstPercent + row, !edit.IsDelay(row));
     SetDlgItemTextStr(this, kIdcFirstChanceLabel + row,
-                      LoadResString(edit.IsDelay(row) ? kIdsDelayDays : kIdsChance));
+                      LoadResString(edit.IsDelay(row) ? kIdsDelayDays : kIdsW7EditLootChance));
     Layout();
 }
 

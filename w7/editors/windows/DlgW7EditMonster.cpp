@@ -23,6 +23,7 @@
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -61,33 +62,13 @@
 namespace {
 
 const wchar_t kDialogName[] = L"Game7EditMonster";
-const unsigned kIdsTexts = 23010; // the window's labels, buttons and column titles
 
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW7EditMonsterTexts, n);
 }
-const unsigned kIdsValueTitle = 1524;
-const unsigned kIdsTargetSum = 699;
-const unsigned kIdsBehaviours = 11036; // Blinks#Vanishes#Flies#Blinks#Transforms into Mist#Unknown#Rogue#
-const unsigned kIdsHitDiceHelp = 1;
-const unsigned kIdsQuantityHelp = 2;
-const unsigned kIdsSpecialChanceHelp = 3;
-const unsigned kIdsChance = 436;
-const unsigned kIdsQuantity = 723;
-const unsigned kIdsDamageReductionPatch = 1526;
-const unsigned kIdsValueHelp = 1529;
-const unsigned kIdsCompanions = 1537;
-const unsigned kIdsPoisonHelp = 4;
-const unsigned kIdsNegativeEffects = 11809;
-const unsigned kIdsRogueHelp = 1539;
 constexpr int kRogueFeatureA = 7;
 constexpr int kRogueFeatureB = 8;
 constexpr int kCurrentDivisor = 9999999; // the game's current values
-const unsigned kIdsSoundFilter = 1015;
-const unsigned kIdsExportTitle = 1196;
-const unsigned kIdsCopyFailed = 1197;
-const unsigned kIdsImportTitle = 1198;
-const unsigned kIdsCopied = 657;
 constexpr int kAnimationTimer = 1;
 constexpr int kAnimationMilliseconds = 500;
 constexpr int kAttacks = 3;
@@ -160,8 +141,9 @@ E::Pickers DefaultPickers() {
         return true;
     };
     pickers.soundFile = [](wxWindow* parent, bool save) {
-        return BrowseForFileName(parent, LoadResString(save ? kIdsExportTitle : kIdsImportTitle),
-                                 LoadResString(kIdsSoundFilter), L"wav", L"", save, !save);
+        return BrowseForFileName(
+            parent, LoadResString(save ? kIdsW7EditMonsterExportTitle : kIdsW7EditMonsterImportTitle),
+            LoadResString(kIdsSoundFilter), L"wav", L"", save, !save);
     };
     return pickers;
 }
@@ -505,7 +487,7 @@ void CDlgW7EditMonster::RegisterHelpBalloons() {
     };
     for (const auto& balloon : balloons)
         m_pTips->AddHelpTip(this, balloon.id, balloon.title, balloon.text, balloon.milliseconds);
-    m_pTips->AddHelpTip(this, kIdcPoisonHelp, m_pText->GetWeaponEffectName(2), LoadResString(kIdsPoisonHelp),
+    m_pTips->AddHelpTip(this, kIdcPoisonHelp, m_pText->GetWeaponEffectName(2), LoadResString(kIdsHelpPoison),
                         15000);
     // The rogue features, as the game programs describe them (W7 only, where the rogue box exists).
     if (const W7GameTables* tables = m_pData->GetGameTables(); tables && !m_pEdit->IsW6()) {
@@ -599,7 +581,8 @@ void CDlgW7EditMonster::ImportSound() {
     std::wstring warning, error;
     if (!ImportWavToSound(GetGameMediaKind(*m_pData), vl::WidePath(m_pData->GetGamePath()),
                           m_pEdit->GetNumber(MonsterNumber::Sound), vl::WidePath(file), &warning, &error)) {
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsCopyFailed), file), vl::kMbOk | vl::kMbIconError);
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsW7EditMonsterCopyFailed), file),
+                           vl::kMbOk | vl::kMbIconError);
         return;
     }
     vl::ShowMessageBox(warning.empty() ? LoadResString(kIdsCopied) : warning,
@@ -623,7 +606,7 @@ void CDlgW7EditMonster::ExportSound() {
     std::vector<std::uint8_t> sound;
     if (!vl::ReadWholeFile(source, sound, &error) ||
         !vl::WriteFileAtomic(vl::WidePath(file), sound.data(), sound.size(), &error)) {
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsCopyFailed), file) + L"\n" + error,
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsW7EditMonsterCopyFailed), file) + L"\n" + error,
                            vl::kMbOk | vl::kMbIconError);
         return;
     }

@@ -5,6 +5,7 @@
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/NumberFields.h"
@@ -25,15 +26,11 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23011; // the window's labels, buttons and column titles
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW7EditSpellTexts, n);
 }
 
 const wchar_t kDialogName[] = L"Game7EditSpell";
-const unsigned kIdsTargets = 351;
-const unsigned kIdsMissileImage = 13722;
 constexpr int kW6MissileImages = 17;
 constexpr int kW7MissileImages = 25;
 // The skills of the four school boxes, W6 and W7, and the class each school belongs to.

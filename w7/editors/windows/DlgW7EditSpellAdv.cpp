@@ -4,16 +4,15 @@
 #include "app/GameData.h"
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 
 #include <wx/sizer.h>
 
 namespace {
 
-const unsigned kIdsTexts = 23032; // the window's labels and buttons
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW7EditSpellAdvTexts, n);
 }
 
 } // namespace

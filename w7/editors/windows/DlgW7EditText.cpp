@@ -1,13 +1,9 @@
 #include "w7/editors/windows/DlgW7EditText.h"
 
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 
 #include <wx/button.h>
-
-namespace {
-constexpr unsigned kIdsTextEditor = 193;
-constexpr unsigned kIdsClose = 343;
-} // namespace
 
 CDlgW7EditText::CDlgW7EditText(wxWindow* parent) : CDlgW7TextBase(parent, false) {
     SetTitle(LoadResString(kIdsTextEditor));
@@ -17,7 +13,7 @@ bool CDlgW7EditText::OnInitDialog() {
     CDlgW7TextBase::OnInitDialog();
     GetDialogButton(kIdcSelect)->Hide();
     GetDialogButton(kIdcNone)->Hide();
-    GetDialogButton(kIdcClose)->SetLabel(LoadResString(kIdsClose));
+    GetDialogButton(kIdcClose)->SetLabel(LoadResString(kIdsW7EditTextClose));
     Layout();
     return true;
 }

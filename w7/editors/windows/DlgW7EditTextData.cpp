@@ -1,13 +1,8 @@
 #include "w7/editors/windows/DlgW7EditTextData.h"
 
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 #include "w7/editors/TextDatabaseCommands.h"
-
-namespace {
-constexpr unsigned kIdsModifyText = 322;
-constexpr unsigned kIdsAddText = 324;
-constexpr unsigned kIdsButtons = 23033;
-} // namespace
 
 CDlgW7EditTextData::CDlgW7EditTextData(wxWindow* parent, CTextDatabaseCommands& commands, bool addMode,
                                        std::uint16_t code)
@@ -16,8 +11,8 @@ CDlgW7EditTextData::CDlgW7EditTextData(wxWindow* parent, CTextDatabaseCommands& 
 }
 
 void CDlgW7EditTextData::CreateControls() {
-    LayOut({{kIdcInsertSeparator, LoadResStringPart(kIdsButtons, 0)},
-            {kIdcRemoveSeparators, LoadResStringPart(kIdsButtons, 1)}});
+    LayOut({{kIdcInsertSeparator, LoadResStringPart(kIdsW7EditTextDataButtons, 0)},
+            {kIdcRemoveSeparators, LoadResStringPart(kIdsW7EditTextDataButtons, 1)}});
 }
 
 bool CDlgW7EditTextData::OnInitDialog() {

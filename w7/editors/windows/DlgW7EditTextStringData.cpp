@@ -1,12 +1,8 @@
 #include "w7/editors/windows/DlgW7EditTextStringData.h"
 
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 #include "w7/editors/TextDatabaseCommands.h"
-
-namespace {
-constexpr unsigned kIdsModifyString = 340;
-constexpr unsigned kIdsAddString = 341;
-} // namespace
 
 CDlgW7EditTextStringData::CDlgW7EditTextStringData(wxWindow* parent, CTextDatabaseCommands& commands,
                                                    bool addMode, std::uint16_t first, int index)

@@ -7,6 +7,7 @@
 #include "app/StringTable.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "browsers/windows/RealmImageList.h"
+#include "resources/StringIds.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "w7/editors/SpellListModel.h"
 #include "w7/programs/W7GameTables.h"
@@ -18,8 +19,6 @@
 #include <wx/utils.h>
 
 namespace {
-const unsigned kIdsCaption = 13720;
-const unsigned kIdsShowRandomEffects = 13721;
 const wchar_t kDialogName[] = L"GameMonsterList";
 } // namespace
 
@@ -50,7 +49,7 @@ void CDlgW7ListSpells::CreateControls() {
 
 bool CDlgW7ListSpells::OnInitDialog() {
     CDlgRecordList::OnInitDialog();
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW7ListSpellsCaption));
     if (m_pData && m_pText && m_pData->IsW6W7())
         mModel = std::make_unique<CSpellListModel>(*m_pData, *m_pText);
     if (CImageList* realms = GetSpellRealmImageList())

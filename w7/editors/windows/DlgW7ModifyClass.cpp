@@ -10,6 +10,7 @@
 #include "browsers/windows/VocabularyFillers.h"
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -26,14 +27,6 @@
 #include <wx/textctrl.h>
 
 namespace {
-
-const unsigned kIdsCaption = 165;
-const unsigned kIdsResistancesHelp = 167;
-const unsigned kIdsItemsHelp = 350;
-const unsigned kIdsMagicHelp = 1573;
-const unsigned kIdsNever = 1574;
-const unsigned kIdsIntervals = 1576;
-const unsigned kIdsLabels = 13750;
 
 enum Label : int {
     kLabelAttributes,
@@ -71,7 +64,7 @@ const wchar_t kPickIcon[] = L"\u00BB";
 const wchar_t kHelpIcon[] = L"?";
 
 std::wstring Label(int n) {
-    return LoadResStringPart(kIdsLabels, n);
+    return LoadResStringPart(kIdsW7ModifyClassLabels, n);
 }
 
 // The lists whose rows are numbers of the controller.
@@ -374,7 +367,7 @@ bool CDlgW7ModifyClass::OnInitDialog() {
         return true;
     }
     const CTextHelper& text = *m_pText;
-    SetTitle(vl::FormatW(LoadResString(kIdsCaption), text.GetClassName(m_nClass)));
+    SetTitle(vl::FormatW(LoadResString(kIdsW7ModifyClassCaption), text.GetClassName(m_nClass)));
     m_pTips = std::make_unique<CToolTipCtrlExt>();
     m_pTips->HookWindow(this, 0);
     m_pTips->AddHelpTip(this, kIdcHelpResistances, Label(kLabelResistancesTitle),

@@ -4,6 +4,7 @@
 #include "app/TextHelper.h"
 #include "app/W7Records.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 #include "ui/windows/SpinButtons.h"
@@ -16,10 +17,6 @@
 #include <wx/textctrl.h>
 
 namespace {
-const unsigned kIdsCaption = 11810;
-const unsigned kIdsLabels = 11812; // Resistance 1, Resistance 2, ...
-const unsigned kIdsNone = 394;
-const unsigned kIdsSameResistance = 847;
 constexpr int kResistanceCount = 14;
 constexpr int kSpinMaximum = 120;
 
@@ -35,14 +32,15 @@ const Slot kSlots[] = {
 } // namespace
 
 CDlgW7ModifyItemResist::CDlgW7ModifyItemResist(wxWindow* parent) : CDlgRecordPart(kIdd, parent) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW7ModifyItemResistCaption));
 }
 
 void CDlgW7ModifyItemResist::CreateControls() {
     auto* grid = new wxFlexGridSizer(4, 6, 8);
     for (const Slot& slot : kSlots) {
-        grid->Add(new wxStaticText(this, wxID_ANY, LoadResStringPart(kIdsLabels, slot.label)), 0,
-                  wxALIGN_CENTER_VERTICAL);
+        grid->Add(
+            new wxStaticText(this, wxID_ANY, LoadResStringPart(kIdsW7SelectItemPowerLabels, slot.label)), 0,
+            wxALIGN_CENTER_VERTICAL);
         grid->Add(new wxChoice(this, slot.list, wxDefaultPosition, wxSize(180, -1)), 0, wxEXPAND);
         grid->Add(new wxTextCtrl(this, slot.edit, "", wxDefaultPosition, wxSize(60, -1)), 0, wxEXPAND);
         grid->Add(new wxSpinButton(this, slot.spin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL), 0,

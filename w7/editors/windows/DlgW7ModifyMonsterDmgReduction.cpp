@@ -3,6 +3,7 @@
 #include "app/AppObjects.h"
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ValueEditHelpers.h"
@@ -13,12 +14,6 @@
 #include <wx/stattext.h>
 
 namespace {
-const unsigned kIdsValueTitle = 1524;
-const unsigned kIdsCaption = 1527;
-const unsigned kIdsAttackMode = 1528;
-const unsigned kIdsExplanation = 1529;
-const unsigned kIdsHowTo = 13751;
-const unsigned kIdsChange = 23035;
 constexpr int kLowest = -100;
 constexpr int kHighest = 100;
 } // namespace
@@ -46,7 +41,8 @@ void CDlgW7ModifyMonsterDmgReduction::CreateControls() {
     auto* explanation = new wxStaticText(this, kIdcExplanation, wxString());
     sizer->Add(explanation, 0, wxEXPAND | wxALL, 10);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxButton(this, kIdcChange, LoadResString(kIdsChange)), 0, wxRIGHT, 10);
+    row->Add(new wxButton(this, kIdcChange, LoadResString(kIdsW7ModifyMonsterDmgReductionChange)), 0, wxRIGHT,
+             10);
     row->AddStretchSpacer();
     row->Add(CreateOkCancelRow(this), 0);
     sizer->Add(row, 0, wxEXPAND | wxALL, 10);
@@ -61,9 +57,9 @@ bool CDlgW7ModifyMonsterDmgReduction::OnInitDialog() {
     const int p = m_bDamageReduction ? 1 : 0;
     m_pEdit = std::make_unique<CMonsterDamageReductionEdit>(m_pTarget, m_pTarget ? m_nCount : 0,
                                                             m_bDamageReduction);
-    SetTitle(LoadResStringPart(kIdsCaption, p));
+    SetTitle(LoadResStringPart(kIdsW7ModifyMonsterDmgReductionCaption, p));
     if (auto* explanation = dynamic_cast<wxStaticText*>(FindWindow(kIdcExplanation))) {
-        explanation->SetLabel(LoadResStringPart(kIdsExplanation, p));
+        explanation->SetLabel(LoadResStringPart(kIdsValueHelp, p));
         explanation->Wrap(FromDIP(380));
     }
     m_pList->InsertColumn(0, LoadResString(kIdsAttackMode));

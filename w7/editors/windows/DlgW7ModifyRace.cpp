@@ -9,6 +9,7 @@
 #include "browsers/windows/ItemImageLists.h"
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ValueEditHelpers.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-const unsigned kIdsCaption = 1258;
-const unsigned kIdsLabels = 13740;
 enum Label : int {
     kLabelAttributes,
     kLabelResistances,
@@ -39,7 +38,7 @@ constexpr int kImportSlot = 5;
 const wchar_t kPickIcon[] = L"\u00BB";
 
 std::wstring Label(int n) {
-    return LoadResStringPart(kIdsLabels, n);
+    return LoadResStringPart(kIdsW7ModifyRaceLabels, n);
 }
 
 CDlgW7ModifyRace::Pickers DefaultPickers() {
@@ -126,7 +125,7 @@ bool CDlgW7ModifyRace::OnInitDialog() {
         EnableDlgItem(this, vl::kIdcOk, false);
         return true;
     }
-    SetTitle(vl::FormatW(LoadResString(kIdsCaption), m_pText->GetRaceName(m_nRace)));
+    SetTitle(vl::FormatW(LoadResString(kIdsW7ModifyRaceCaption), m_pText->GetRaceName(m_nRace)));
     for (int i = 0; i < kShownAttributes; ++i) {
         m_pAttributes->InsertItem(i, m_pText->GetAttributeName(i));
         m_pAttributes->SetItemText(i, 1, m_pEdit->AttributeText(i));

@@ -8,6 +8,7 @@
 #include "browsers/windows/VocabularyFillers.h"
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 #include "ui/windows/SpinButtons.h"
@@ -32,26 +33,11 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23020;     // the window's title, labels and note
-const unsigned kIdsHeadings = 23021;  // one a heading
-const unsigned kIdsRowLabels = 23022; // the labels of kRows
-enum : unsigned {
-    kIdsDelayModes = 23023,
-    kIdsAnswers = 23024,
-    kIdsNotifications = 23025,
-    kIdsEventActions = 23026,
-    kIdsFlagActions = 23027,
-    kIdsConditions = 23028,
-    kIdsDirections = 23029,
-    kIdsRows = 23030,
-    kIdsPositions = 23031,
-};
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW7ModifyScriptCmdTexts, n);
 }
 std::wstring RowLabel(int n) {
-    return LoadResStringPart(kIdsRowLabels, n);
+    return LoadResStringPart(kIdsW7ModifyScriptCmdRowLabels, n);
 }
 
 using C = ScriptControl;
@@ -64,7 +50,7 @@ struct ValueRow {
     C control;
     H heading;
     Kind kind;
-    int label;  // the part of kIdsRowLabels
+    int label;  // the part of kIdsW7ModifyScriptCmdRowLabels
     int second; // the second radio's label, or -1
 };
 
@@ -288,13 +274,13 @@ bool CDlgW7ModifyScriptCmd::OnInitDialog() {
         return true;
     const bool w6 = m_pData->IsW6();
     // The vocabulary combos first: the attribute count comes from its list.
-    Fill(this, ValueId(C::DelayMode), kIdsDelayModes);
+    Fill(this, ValueId(C::DelayMode), kIdsW7ModifyScriptCmdDelayModes);
     Fill(this, ValueId(C::Answer), kIdsAnswers);
     Fill(this, ValueId(C::Notification), kIdsNotifications);
     Fill(this, ValueId(C::EventAction), kIdsEventActions);
     Fill(this, ValueId(C::FlagAction), kIdsFlagActions);
-    Fill(this, ValueId(C::CheckFor), kIdsConditions);
-    Fill(this, ValueId(C::Direction), kIdsDirections);
+    Fill(this, ValueId(C::CheckFor), kIdsW7ModifyScriptCmdConditions);
+    Fill(this, ValueId(C::Direction), kIdsW7ModifyScriptCmdDirections);
     Fill(this, ValueId(C::Ending), {L"0", L"1", L"2", L"3"});
     for (C row : {C::Row, C::NewRow})
         Fill(this, ValueId(row), kIdsRows);

@@ -2,18 +2,14 @@
 
 #include "app/StringTable.h"
 #include "platform/windows/WxMessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 
 #include <wx/sizer.h>
 
-namespace {
-const unsigned kIdsCaption = 13710;
-const unsigned kIdsName = 13713;
-} // namespace
-
 CDlgW7SelectDataToDelete::CDlgW7SelectDataToDelete(wxWindow* parent) : CDialog(kIdd, parent) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW7SelectDataToDeleteCaption));
 }
 
 void CDlgW7SelectDataToDelete::CreateControls() {
@@ -27,7 +23,7 @@ void CDlgW7SelectDataToDelete::CreateControls() {
 
 bool CDlgW7SelectDataToDelete::OnInitDialog() {
     CDialog::OnInitDialog();
-    m_pList->InsertColumn(0, LoadResString(kIdsName));
+    m_pList->InsertColumn(0, LoadResString(kIdsW7SelectDataToDeleteName));
     m_pList->EnableCheckBoxes(true);
     for (int row = 0; row < m_choice.RowCount(); ++row) {
         m_pList->InsertItem(row, m_choice.Label(row));

@@ -5,6 +5,7 @@
 #include "app/StringTable.h"
 #include "browsers/EntityPickerRows.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListHelpers.h"
@@ -13,13 +14,8 @@
 
 #include <wx/sizer.h>
 
-namespace {
-const unsigned kIdsCaption = 11860;
-const unsigned kIdsMakeSelection = 556;
-} // namespace
-
 CDlgW7SelectEventType::CDlgW7SelectEventType(wxWindow* parent) : CDialog(kIdd, parent) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW7SelectEventTypeCaption));
 }
 
 CDlgW7SelectEventType::~CDlgW7SelectEventType() = default;

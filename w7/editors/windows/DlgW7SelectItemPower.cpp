@@ -6,6 +6,7 @@
 #include "app/TextHelper.h"
 #include "browsers/ItemTexts.h"
 #include "browsers/windows/EditorOpeners.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "w7/editors/ItemEditRules.h"
 
@@ -16,8 +17,6 @@
 #include <wx/textctrl.h>
 
 namespace {
-const unsigned kIdsCaption = 11811;
-const unsigned kIdsLabels = 11812; // entries 2 to 6: the five kinds
 const wchar_t kEditIcon[] = L"...";
 
 struct Kind {
@@ -45,16 +44,16 @@ int GetChoice(const wxWindow* dialog, int id) {
 } // namespace
 
 CDlgW7SelectSpecialPower::CDlgW7SelectSpecialPower(wxWindow* parent) : CDialog(kIdd, parent) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW7SelectItemPowerCaption));
 }
 
 void CDlgW7SelectSpecialPower::CreateControls() {
     auto* grid = new wxFlexGridSizer(2, 6, 10);
     for (const Kind& kind : kKinds) {
-        grid->Add(new wxRadioButton(this, kind.radio, LoadResStringPart(kIdsLabels, kind.label),
-                                    wxDefaultPosition, wxDefaultSize,
-                                    kind.radio == kIdcNone ? wxRB_GROUP : 0),
-                  0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(
+            new wxRadioButton(this, kind.radio, LoadResStringPart(kIdsW7SelectItemPowerLabels, kind.label),
+                              wxDefaultPosition, wxDefaultSize, kind.radio == kIdcNone ? wxRB_GROUP : 0),
+            0, wxALIGN_CENTER_VERTICAL);
         switch (kind.group) {
         case SpecialPowerGroup::None:
             grid->AddSpacer(0);

@@ -2,13 +2,10 @@
 
 #include "app/StringTable.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w7/editors/windows/W7W6TextTreeCtrl.h"
 
 #include <wx/button.h>
-
-namespace {
-constexpr unsigned kIdsNoTextSelected = 190;
-} // namespace
 
 CDlgW7SelectText::CDlgW7SelectText(wxWindow* parent) : CDlgW7TextBase(parent, true) {}
 

@@ -13,6 +13,7 @@
 #include "platform/TickCount.h"
 #include "platform/windows/Bitmaps.h"
 #include "platform/windows/WxMessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w7/editors/TextOptimizer.h"
@@ -40,25 +41,9 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23013; // the window's labels, buttons and column titles
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW7TextBaseTexts, n);
 }
-constexpr unsigned kIdsCaption = 11763;
-constexpr unsigned kIdsShowInternal = 11764;
-constexpr unsigned kIdsNone = 11765;
-constexpr unsigned kIdsSelect = 11766;
-constexpr unsigned kIdsCancel = 11767;
-constexpr unsigned kIdsApplySymbols = 11768;
-constexpr unsigned kIdsShowSymbols = 11769;
-constexpr unsigned kIdsNothingFound = 866;
-constexpr unsigned kIdsCannotMoveString = 910;
-constexpr unsigned kIdsCannotMoveInternal = 911;
-constexpr unsigned kIdsCannotDropOnString = 913;
-constexpr unsigned kIdsOptimizeQuestion = 1255;
-constexpr unsigned kIdsDumpTitle = 1354;
-constexpr unsigned kIdsDumpFilter = 971;
 constexpr wchar_t kDialogName[] = L"W7TextEditor";
 // How long one timer tick of the optimiser may work before letting the window answer again.
 constexpr std::uint32_t kOptimizeSliceMs = 30;
@@ -88,7 +73,7 @@ constexpr std::pair<int, int> kCommandButtons[] = {
 
 CDlgW7TextBase::CDlgW7TextBase(wxWindow* parent, bool modal)
     : CDlgResizing(kIdd, kDialogName, parent), m_bModal(modal), m_timer(this) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW7TextBaseCaption));
     chooseDumpFile = [this] {
         return BrowseForFileName(this, LoadResString(kIdsDumpTitle), LoadResString(kIdsDumpFilter), L"txt",
                                  L"", true, false);
@@ -186,9 +171,9 @@ void CDlgW7TextBase::CreateControls() {
         new wxTextCtrl(this, kIdcFreeHeaders, "", wxDefaultPosition, wxSize(80, -1), wxTE_READONLY));
     right->Add(counters, 0, wxBOTTOM, 8);
     right->AddStretchSpacer();
-    m_pNone = new wxButton(this, kIdcNone, LoadResString(kIdsNone));
-    m_pSelect = new wxButton(this, kIdcSelect, LoadResString(kIdsSelect));
-    m_pClose = new wxButton(this, kIdcClose, LoadResString(kIdsCancel));
+    m_pNone = new wxButton(this, kIdcNone, LoadResString(kIdsW7TextBaseNone));
+    m_pSelect = new wxButton(this, kIdcSelect, LoadResString(kIdsW7TextBaseSelect));
+    m_pClose = new wxButton(this, kIdcClose, LoadResString(kIdsW7TextBaseCancel));
     for (wxButton* b : {m_pNone, m_pSelect, m_pClose})
         right->Add(b, 0, wxEXPAND | wxBOTTOM, 3);
     // Room for the size grip in the corner below the buttons.

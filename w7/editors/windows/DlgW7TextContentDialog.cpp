@@ -1,6 +1,7 @@
 #include "w7/editors/windows/DlgW7TextContentDialog.h"
 
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w7/editors/TextDatabaseCommands.h"
 
@@ -11,10 +12,8 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23034; // the window's labels and buttons
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW7TextContentDialogTexts, n);
 }
 
 } // namespace

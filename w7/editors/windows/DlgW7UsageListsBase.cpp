@@ -5,6 +5,7 @@
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "w7/maps/W7ScenarioRecords.h"
 
@@ -15,7 +16,6 @@
 #include <algorithm>
 
 namespace {
-const unsigned kIdsClose = 11965;
 const wxSize kListSize(640, 90);
 } // namespace
 

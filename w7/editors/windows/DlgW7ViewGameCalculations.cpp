@@ -6,6 +6,7 @@
 #include "app/TextHelper.h"
 #include "browsers/windows/VocabularyFillers.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/SpinButtons.h"
 #include "w7/programs/W7GameTables.h"
@@ -23,14 +24,10 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23014; // the window's labels, buttons and column titles
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW7ViewGameCalculationsTexts, n);
 }
 
-const unsigned kIdsRegeneration = 810;
-const unsigned kIdsTotal = 811;
 constexpr int kMaxLevel = 100;
 // The skill groups shown in the three skill-point rows of W7.
 constexpr int kShownGroups[3] = {0, 1, 3};
@@ -169,7 +166,7 @@ bool CDlgW7ViewGameCalculations::OnInitDialog() {
     const std::wstring points = m_pCalc->SkillPointsWord();
     if (w6) {
         for (int id : {2164, 2176})
-            SetDlgItemTextStr(this, id, vl::FormatW(LoadResString(kIdsTotal), points));
+            SetDlgItemTextStr(this, id, vl::FormatW(LoadResString(kIdsW7ViewGameCalculationsTotal), points));
         for (int id : {2165, 2166, 2168, 2169, 2177, 2178, 2180, 2181})
             ShowDlgItem(this, id, false);
     } else {

@@ -9,6 +9,7 @@
 #include "browsers/windows/ItemImageLists.h"
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListHelpers.h"
 #include "w7/editors/IncidentActionText.h"
@@ -18,30 +19,20 @@
 #include "w7/maps/UsageScans.h"
 
 namespace {
-const unsigned kIdsIncidentAction = 888;
-const unsigned kIdsItemCaption = 889;
-const unsigned kIdsAllItemsCaption = 890;
-const unsigned kIdsGameInternalUsage = 895;
-const unsigned kIdsIncidents = 11950;
-const unsigned kIdsMapEvents = 11951;
-const unsigned kIdsScripts = 11952;
-const unsigned kIdsLoot = 11953;
-const unsigned kIdsCreation = 11954;
-const unsigned kIdsNoUsages = 11955;
 const int kIncidentPicture = 27;
 } // namespace
 
 CDlgW7ViewItemUsage::CDlgW7ViewItemUsage(wxWindow* parent) : CDlgW7UsageListsBase(kIdd, parent, kHideEmpty) {
-    AddGroup(1, kIdcIncidentsCaption, kIdcIncidents, LoadResString(kIdsIncidents),
+    AddGroup(1, kIdcIncidentsCaption, kIdcIncidents, LoadResString(kIdsW7ViewItemUsageIncidents),
              ForSelectedRecord([this](int index) { OpenIncidentEditorModal(index, this, -1); }));
-    AddGroup(2, kIdcMapEventsCaption, kIdcMapEvents, LoadResString(kIdsMapEvents),
+    AddGroup(2, kIdcMapEventsCaption, kIdcMapEvents, LoadResString(kIdsW7ViewItemUsageMapEvents),
              [this](const CExtListCtrl& list) { OpenMapEventUsageRow(list, this); });
-    AddGroup(3, kIdcScriptsCaption, kIdcScripts, LoadResString(kIdsScripts),
+    AddGroup(3, kIdcScriptsCaption, kIdcScripts, LoadResString(kIdsW7ViewItemUsageScripts),
              [this](const CExtListCtrl& list) { OpenScriptCommandUsageRow(list, this); });
     AddGroup(4, kIdcLootCaption, kIdcLoot, LoadResString(kIdsLoot),
              ForSelectedRecord([this](int index) { OpenLootEditorModal(index, this, -1); }));
     AddGroup(4, kIdcCreationCaption, kIdcCreation, LoadResString(kIdsCreation));
-    SetNoUsagesText(LoadResString(kIdsNoUsages));
+    SetNoUsagesText(LoadResString(kIdsW7ViewItemUsageNoUsages));
 }
 
 std::wstring CDlgW7ViewItemUsage::GetCaption() const {

@@ -9,42 +9,26 @@
 #include "browsers/windows/EditorOpeners.h"
 #include "browsers/windows/MonsterPictureList.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListHelpers.h"
 #include "w7/editors/windows/UsageListFillers.h"
 #include "w7/maps/UsageScans.h"
 
-namespace {
-const unsigned kIdsMapNumber = 42;
-const unsigned kIdsChance = 436;
-const unsigned kIdsMap = 893;
-const unsigned kIdsQuadrant = 898;
-const unsigned kIdsMonsterCaption = 900;
-const unsigned kIdsHardcodedCompanion = 1538;
-const unsigned kIdsQuadrants = 11956;
-const unsigned kIdsMapEvents = 11957;
-const unsigned kIdsScripts = 11958;
-const unsigned kIdsIncidents = 11959;
-const unsigned kIdsCallers = 11960;
-const unsigned kIdsInternal = 11961;
-const unsigned kIdsNoUsages = 11962;
-
-} // namespace
-
 CDlgW7ViewMonsterUsage::CDlgW7ViewMonsterUsage(wxWindow* parent)
     : CDlgW7UsageListsBase(kIdd, parent, kHideEmpty) {
     AddGroup(1, kIdcQuadrantsCaption, kIdcQuadrants, LoadResString(kIdsQuadrants),
              ForSelectedRecord([this](int index) { OpenW7MapEditorModal(index, this, -1); }));
-    AddGroup(2, kIdcMapEventsCaption, kIdcMapEvents, LoadResString(kIdsMapEvents),
+    AddGroup(2, kIdcMapEventsCaption, kIdcMapEvents, LoadResString(kIdsW7ViewMonsterUsageMapEvents),
              [this](const CExtListCtrl& list) { OpenMapEventUsageRow(list, this); });
-    AddGroup(3, kIdcScriptsCaption, kIdcScripts, LoadResString(kIdsScripts),
+    AddGroup(3, kIdcScriptsCaption, kIdcScripts, LoadResString(kIdsW7ViewMonsterUsageScripts),
              [this](const CExtListCtrl& list) { OpenScriptCommandUsageRow(list, this); });
-    AddGroup(4, kIdcIncidentsCaption, kIdcIncidents, LoadResString(kIdsIncidents),
+    AddGroup(4, kIdcIncidentsCaption, kIdcIncidents, LoadResString(kIdsW7ViewMonsterUsageIncidents),
              ForSelectedRecord([this](int index) { OpenIncidentEditorModal(index, this, -1); }));
     AddGroup(4, kIdcCallersCaption, kIdcCallers, LoadResString(kIdsCallers),
              ForSelectedRecord([this](int index) { OpenMonsterEditorModal(index, this, -1, 1); }));
     AddGroup(4, kIdcInternalCaption, kIdcInternal, LoadResString(kIdsInternal));
-    SetNoUsagesText(LoadResString(kIdsNoUsages));
+    SetNoUsagesText(LoadResString(kIdsW7ViewMonsterUsageNoUsages));
 }
 
 std::wstring CDlgW7ViewMonsterUsage::GetCaption() const {
@@ -74,8 +58,8 @@ void CDlgW7ViewMonsterUsage::FillLists(CGameData& data, CGameDataScenarioRecords
 
 void CDlgW7ViewMonsterUsage::FillQuadrants(const std::vector<int>& refs) {
     CExtListCtrl& list = *GetList(kIdcQuadrants);
-    list.InsertColumn(0, LoadResString(kIdsMap));
-    list.InsertColumn(1, LoadResString(kIdsQuadrant));
+    list.InsertColumn(0, LoadResString(kIdsMapTitle));
+    list.InsertColumn(1, LoadResString(kIdsW7ViewMonsterUsageQuadrant));
     for (int ref : refs) {
         const int map = ref >> 16;
         const int row = list.InsertItem(list.GetItemCount(),

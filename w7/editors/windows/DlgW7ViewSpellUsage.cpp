@@ -13,17 +13,11 @@
 #include "browsers/windows/MonsterPictureList.h"
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "w7/maps/UsageScans.h"
 
 namespace {
-const unsigned kIdsSpellCaption = 257;
-const unsigned kIdsPower = 361;
-const unsigned kIdsChance = 436;
-const unsigned kIdsLevel = 437;
-const unsigned kIdsCharges = 636;
-const unsigned kIdsItems = 11963;
-const unsigned kIdsMonsters = 11964;
 const int kSpellSlots = 10;
 
 bool CarriesSpell(const W7RecordRef& item) {
@@ -32,9 +26,9 @@ bool CarriesSpell(const W7RecordRef& item) {
 } // namespace
 
 CDlgW7ViewSpellUsage::CDlgW7ViewSpellUsage(wxWindow* parent) : CDlgW7UsageListsBase(kIdd, parent, kShowAll) {
-    AddGroup(1, kIdcItemsCaption, kIdcItems, LoadResString(kIdsItems),
+    AddGroup(1, kIdcItemsCaption, kIdcItems, LoadResString(kIdsW7ViewSpellUsageItems),
              ForSelectedRecord([this](int index) { OpenItemEditorModal(index, this); }));
-    AddGroup(2, kIdcMonstersCaption, kIdcMonsters, LoadResString(kIdsMonsters),
+    AddGroup(2, kIdcMonstersCaption, kIdcMonsters, LoadResString(kIdsW7ViewSpellUsageMonsters),
              ForSelectedRecord([this](int index) { OpenMonsterEditorModal(index, this, -1, 1); }));
 }
 

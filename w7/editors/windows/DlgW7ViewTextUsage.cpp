@@ -10,26 +10,13 @@
 #include "browsers/windows/ItemImageLists.h"
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "w7/editors/windows/UsageListFillers.h"
 #include "w7/maps/TextReferenceScans.h"
 #include "w7/media/TextDatabase.h"
 
 namespace {
-const unsigned kIdsStringsFor = 194;
-const unsigned kIdsText = 223;
-const unsigned kIdsInvalidReference = 348;
-const unsigned kIdsQuestionsText = 717;
-const unsigned kIdsIntroText = 718;
-const unsigned kIdsGreetingString = 719;
-const unsigned kIdsFarewellString = 720;
-const unsigned kIdsIncidents = 11970;
-const unsigned kIdsMapEvents = 11971;
-const unsigned kIdsScripts = 11972;
-const unsigned kIdsItems = 11973;
-const unsigned kIdsNoUsages = 11974;
-const unsigned kIdsNote = 11975;
-const unsigned kIdsCaption = 11976;
 const unsigned kLabelFlags = 0x68;
 const int kIncidentLabelLength = 32;
 const int kItemLabelLength = 100;
@@ -42,17 +29,17 @@ const int kSpellTextSpellW7 = 68;
 
 CDlgW7ViewTextUsage::CDlgW7ViewTextUsage(wxWindow* parent)
     : CDlgW7UsageListsBase(kIdd, parent, kHideEmptyByRows) {
-    SetTitle(LoadResString(kIdsCaption));
-    AddGroup(1, kIdcIncidentsCaption, kIdcIncidents, LoadResString(kIdsIncidents),
+    SetTitle(LoadResString(kIdsW7ViewTextUsageCaption));
+    AddGroup(1, kIdcIncidentsCaption, kIdcIncidents, LoadResString(kIdsW7ViewTextUsageIncidents),
              ForSelectedRecord([this](int index) { OpenIncidentEditorModal(index, this, -1); }));
-    AddGroup(2, kIdcMapEventsCaption, kIdcMapEvents, LoadResString(kIdsMapEvents),
+    AddGroup(2, kIdcMapEventsCaption, kIdcMapEvents, LoadResString(kIdsW7ViewTextUsageMapEvents),
              [this](const CExtListCtrl& list) { OpenMapEventUsageRow(list, this); });
-    AddGroup(3, kIdcScriptsCaption, kIdcScripts, LoadResString(kIdsScripts),
+    AddGroup(3, kIdcScriptsCaption, kIdcScripts, LoadResString(kIdsW7ViewTextUsageScripts),
              [this](const CExtListCtrl& list) { OpenScriptCommandUsageRow(list, this); });
-    AddGroup(4, kIdcItemsCaption, kIdcItems, LoadResString(kIdsItems),
+    AddGroup(4, kIdcItemsCaption, kIdcItems, LoadResString(kIdsW7ViewTextUsageItems),
              ForSelectedRecord([this](int index) { OpenItemEditorModal(index, this); }));
-    SetNoUsagesText(LoadResString(kIdsNoUsages));
-    AddFootLine(kIdcNote, LoadResString(kIdsNote));
+    SetNoUsagesText(LoadResString(kIdsW7ViewTextUsageNoUsages));
+    AddFootLine(kIdcNote, LoadResString(kIdsW7ViewTextUsageNote));
 }
 
 void CDlgW7ViewTextUsage::SetTextRange(int code, bool singleString) {
@@ -110,7 +97,7 @@ void CDlgW7ViewTextUsage::FillIncidents(const std::vector<int>& incidents) {
     list.InsertColumn(3, LoadResString(kIdsGreetingString));
     list.InsertColumn(4, LoadResString(kIdsFarewellString));
     list.InsertColumn(
-        5, vl::FormatW(LoadResString(kIdsStringsFor), text ? text->GetSpellName(spell) : std::wstring()));
+        5, vl::FormatW(LoadResString(kIdsSpellTexts), text ? text->GetSpellName(spell) : std::wstring()));
     static const W7Field* const kFields[] = {&W7Incident::kQuestionsText, &W7Incident::kIntroText,
                                              &W7Incident::kGreetingText, &W7Incident::kFarewellText,
                                              &W7Incident::kSpellText};

@@ -12,6 +12,7 @@
 #include "browsers/windows/MonsterPictureList.h"
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "w7/editors/StartingItemTables.h"
 #include "w7/editors/UnusedEntities.h"
@@ -24,15 +25,6 @@
 #include <wx/utils.h>
 
 namespace {
-const unsigned kIdsUnusedItems = 896;
-const unsigned kIdsUnusedMonsters = 899;
-const unsigned kIdsUnusedTexts = 912;
-const unsigned kIdsOccurrences = 914;
-const unsigned kIdsClose = 11965;
-const unsigned kIdsDoubleClick = 11966;
-const unsigned kIdsName = 11967;
-const unsigned kIdsId = 11968;
-const unsigned kIdsType = 11969;
 const int kTextPreviewLength = 200;
 const unsigned kTextLabelFlags = 0x68;
 // The item pictures that stand for a text in W6 and W7.
@@ -63,10 +55,10 @@ bool CDlgW7ViewUnusedEntities::OnInitDialog() {
                              : m_nKind == kEntityMonster ? kIdsUnusedMonsters
                                                          : kIdsUnusedTexts;
     SetTitle(LoadResString(caption));
-    m_pList->InsertColumn(0, LoadResString(kIdsName));
+    m_pList->InsertColumn(0, LoadResString(kIdsW7ViewUnusedEntitiesName));
     if (m_nKind != kKindTexts) {
-        m_pList->InsertColumn(1, LoadResString(kIdsId));
-        m_pList->InsertColumn(2, LoadResString(kIdsType));
+        m_pList->InsertColumn(1, LoadResString(kIdsW7ViewUnusedEntitiesId));
+        m_pList->InsertColumn(2, LoadResString(kIdsW7ViewUnusedEntitiesType));
     }
     CImageList* images = nullptr;
     if (m_nKind != kEntityMonster)

@@ -7,6 +7,7 @@
 #include "browsers/windows/VocabularyFillers.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ToolTipCtrlExt.h"
@@ -28,18 +29,10 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23036; // the window's labels and buttons
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsSpellEffectPanelTexts, n);
 }
 
-const unsigned kIdsEfficiencyTitle = 21;
-const unsigned kIdsColumns = 360;
-const unsigned kIdsPower = 361;
-const unsigned kIdsEfficiencyHelp = 362;
-const unsigned kIdsShared = 374;
-const unsigned kIdsIncapacitations = 749;
 constexpr int kColumns = 7;
 
 using P = CSpellEffectPanel;
@@ -249,7 +242,7 @@ void CSpellEffectPanel::CreateControls() {
         mRandomEffects = new CExtListCtrl(this, kIdcRandomEffects, true);
         mRandomEffects->SetMinSize(wxSize(-1, 110));
         for (int c = 0; c < kColumns; ++c)
-            mRandomEffects->InsertColumn(c, LoadResStringPart(kIdsColumns, c));
+            mRandomEffects->InsertColumn(c, LoadResStringPart(kIdsEffectTitles, c));
         sizer->Add(mRandomEffects, 1, wxEXPAND);
     }
     SetSizer(sizer);
@@ -377,7 +370,7 @@ void CSpellEffectPanel::EditNumber(SpellEffectNumber number) {
     int low = 0, high = 0;
     if (!mEdit->Range(number, low, high)) {
         if (number == SpellEffectNumber::DamageSides)
-            vl::ShowMessageBox(LoadResString(kIdsShared), vl::kMbOk | vl::kMbIconInformation);
+            vl::ShowMessageBox(LoadResString(kIdsSpellEffectPanelShared), vl::kMbOk | vl::kMbIconInformation);
         return;
     }
     if (number == SpellEffectNumber::DamageSides && mEdit->IsDamageRange()) {

@@ -9,6 +9,7 @@
 #include "app/W7Records.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListHelpers.h"
 #include "ui/windows/SharedImageLists.h"
@@ -21,13 +22,6 @@
 #include <cwchar>
 
 namespace {
-const unsigned kIdsMapNumber = 42;
-const unsigned kIdsLootPattern = 189;
-const unsigned kIdsQuadrantCell = 43;
-const unsigned kIdsUnknown = 435;
-const unsigned kIdsCommand = 716;
-const unsigned kIdsCommandDescription = 878;
-const unsigned kIdsMapEventColumns = 879;
 const int kIncidentPicture = 27;
 const int kLootImage = 3;
 

@@ -5,6 +5,7 @@
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "w7/editors/windows/UsageListFillers.h"
 #include "w7/maps/CellPictures.h"
@@ -24,15 +25,12 @@
 namespace {
 
 const wchar_t kDialogName[] = L"GameMapCell";
-const unsigned kIdsOn = 124;
-const unsigned kIdsLabels = 12906;
-const unsigned kIdsOk = 10504;
 constexpr int kPictureSize = 48;
 
 } // namespace
 
 CDlgMapCell::CDlgMapCell(wxWindow* parent) : CDlgResizing(kIdd, kDialogName, parent) {
-    SetTitle(LoadResStringPart(kIdsLabels, 0));
+    SetTitle(LoadResStringPart(kIdsMapCellLabels, 0));
 }
 
 CDlgMapCell::~CDlgMapCell() {
@@ -54,7 +52,7 @@ void CDlgMapCell::CreateControls() {
                                   wxSize(kPictureSize, kPictureSize), wxBORDER_SUNKEN);
     top->Add(mPicture, 0, wxRIGHT, 8);
     auto* texts = new wxBoxSizer(wxVERTICAL);
-    texts->Add(new wxStaticText(this, wxID_ANY, LoadResStringPart(kIdsLabels, 1)), 0, wxBOTTOM, 4);
+    texts->Add(new wxStaticText(this, wxID_ANY, LoadResStringPart(kIdsMapCellLabels, 1)), 0, wxBOTTOM, 4);
     texts->Add(new wxStaticText(this, kIdcCaption, L"", wxDefaultPosition, wxSize(360, -1)), 0, wxEXPAND);
     top->Add(texts, 1, wxEXPAND);
     outer->Add(top, 0, wxEXPAND | wxALL, 6);
@@ -80,7 +78,7 @@ bool CDlgMapCell::OnInitDialog() {
     mMaps = std::make_unique<GameDataMapSource>(*data);
 
     SetDlgItemTextStr(this, kIdcCaption,
-                      vl::FormatW(LoadResString(kIdsOn),
+                      vl::FormatW(LoadResString(kIdsPlaceOnMap),
                                   FormatCellPosition(mQuadrant, mX, mY, W7MapCellPos{}, false, false).c_str(),
                                   FormatMapName(*mContext, mMap->MapIndex(), -1, false).c_str()));
 

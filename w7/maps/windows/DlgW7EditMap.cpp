@@ -11,6 +11,7 @@
 #include "browsers/windows/RecordFillers.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/RegistryBinary.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -43,20 +44,6 @@ namespace {
 const wchar_t kDialogName[] = L"GameMapViewer";
 const wchar_t kViewDataName[] = L"vmapdata";
 
-const unsigned kIdsShowFilter = 23;
-const unsigned kIdsHideFilter = 22;
-const unsigned kIdsMapLabel = 42;
-const unsigned kIdsQuadrantCell = 43;
-const unsigned kIdsEncounterLists = 131;
-const unsigned kIdsMapSaveQuestion = 143;
-const unsigned kIdsHelpMap = 355;
-const unsigned kIdsHelpLinks = 356;
-const unsigned kIdsHelpEncounters = 357;
-const unsigned kIdsMapTitle = 893;
-const unsigned kIdsCaption = 12900;
-const unsigned kIdsLabels = 12901;
-const unsigned kIdsReadOnlyMap = 12902;
-
 enum Label : int {
     kLabelMap,
     kLabelApply,
@@ -80,7 +67,7 @@ constexpr int kMapLabelLength = 128;
 constexpr int kFirstListRows = 8;
 
 std::wstring Label(int n) {
-    return LoadResStringPart(kIdsLabels, n);
+    return LoadResStringPart(kIdsW7EditMapLabels, n);
 }
 
 // The check boxes of the display flags they switch.
@@ -137,7 +124,7 @@ W7MapViewData ReadViewData() {
 
 CDlgW7EditMap::CDlgW7EditMap(wxWindow* parent)
     : CDlgResizableSimpleEditor(kIdd, kDialogName, parent), mData(GetGameData()), mViewData(ReadViewData()) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW7EditMapCaption));
     if (mData)
         mEdit = std::make_unique<MapEditController>(*mData);
     m_nRecord = mEdit ? ChooseStartMap(mViewData.mapIndex, mEdit->MapCount()) : 0;
@@ -175,7 +162,7 @@ void CDlgW7EditMap::CreateControls() {
     add(top, MakeSmallButton(this, kIdcChangePlace));
     add(top, MakeSmallButton(this, kIdcHelpMap, SmallButtonRole::Help));
     add(top, new wxButton(this, kIdcAssignName, Label(kLabelAssignName)));
-    add(top, new wxButton(this, kIdcFilterToggle, LoadResString(kIdsHideFilter)));
+    add(top, new wxButton(this, kIdcFilterToggle, LoadResString(kIdsW7EditMapHideFilter)));
 
     // The editor's menu of managers, as a row of buttons: dialogs carry no menu bar here.
     auto* managers = new wxBoxSizer(wxHORIZONTAL);
@@ -242,7 +229,7 @@ bool CDlgW7EditMap::OnInitDialog() {
         return true;
     mToolTips = std::make_unique<CToolTipCtrlExt>();
     mToolTips->HookWindow(this, 0);
-    mToolTips->AddHelpTip(this, kIdcHelpMap, LoadResString(kIdsMapTitle), LoadResString(kIdsHelpMap),
+    mToolTips->AddHelpTip(this, kIdcHelpMap, LoadResString(kIdsMapTitle), LoadResString(kIdsW7EditMapHelpMap),
                           kHelpTipMilliseconds);
     mToolTips->AddHelpTip(this, kIdcHelpLinks, Label(kLabelLinksAsNumbers), LoadResString(kIdsHelpLinks),
                           kHelpTipMilliseconds);
@@ -314,7 +301,8 @@ void CDlgW7EditMap::ToggleFilter(bool invert) {
         mViewData.filterHidden = mViewData.filterHidden ? 0 : 1;
     const bool hidden = mViewData.filterHidden != 0;
     mFilter->Show(!hidden);
-    SetDlgItemTextStr(this, kIdcFilterToggle, LoadResString(hidden ? kIdsShowFilter : kIdsHideFilter));
+    SetDlgItemTextStr(this, kIdcFilterToggle,
+                      LoadResString(hidden ? kIdsW7EditMapShowFilter : kIdsW7EditMapHideFilter));
     Layout();
 }
 
@@ -463,7 +451,7 @@ void CDlgW7EditMap::AssignName() {
     MapNames().SetMapName(m_nRecord, name);
     if (auto* combo = dynamic_cast<wxComboBox*>(FindWindow(kIdcMap)))
         combo->SetString(unsigned(m_nRecord),
-                         vl::FormatW(LoadResString(kIdsMapLabel), m_nRecord, name.c_str()));
+                         vl::FormatW(LoadResString(kIdsMapNumber), m_nRecord, name.c_str()));
 }
 
 void CDlgW7EditMap::ChangePlaceName() {

@@ -3,6 +3,7 @@
 #include "app/AppObjects.h"
 #include "app/StringTable.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "w7/editors/windows/UsageListFillers.h"
 #include "w7/maps/DescriberContext.h"
 #include "w7/maps/MapEventDescriber.h"
@@ -12,8 +13,6 @@
 #include <wx/treectrl.h>
 
 namespace {
-const unsigned kIdsCaption = 848;
-const unsigned kIdsCorrectSequence = 849;
 // Pictures of the tree's lines: a button, the caption text, a group and an error.
 const int kPictureButton = 62;
 const int kPictureCaption = 35;
@@ -66,7 +65,8 @@ void CDlgW7ModifyMapEventActionFork::UpdateInterpretationTree() {
         append(root, list.empty() ? std::wstring() : list.front(), kPictureError);
         return;
     }
-    const wxTreeItemId captionItem = append(root, LoadResString(kIdsCaption), kPictureGroup);
+    const wxTreeItemId captionItem =
+        append(root, LoadResString(kIdsW7ModifyMapEventActionForkCaption), kPictureGroup);
     append(captionItem, caption, kPictureCaption);
     const wxTreeItemId sequence = append(root, LoadResString(kIdsCorrectSequence), kPictureGroup);
     for (const std::wstring& name : list)

@@ -14,6 +14,7 @@
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/SpinButtons.h"
@@ -43,22 +44,6 @@ namespace {
 using T = EventFormControlType;
 using L = EventFormList;
 
-const unsigned kIdsModifyEvent = 850;
-const unsigned kIdsViewEvent = 851;
-const unsigned kIdsSpecifyDirection = 141;
-const unsigned kIdsEndingSequenceEntry = 856;
-const unsigned kIdsTeleporterModes = 359;
-const unsigned kIdsLadderDirections = 721;
-const unsigned kIdsActivate = 803;
-const unsigned kIdsDeactivate = 804;
-const unsigned kIdsActive = 403;
-const unsigned kIdsInactive = 404;
-const unsigned kIdsNevermind = 809;
-const unsigned kIdsOpen = 854;
-const unsigned kIdsClose = 855;
-const unsigned kIdsStaticNumber = 769;
-const unsigned kIdsRecordOutOfReach = 12970;
-const unsigned kIdsEventId = 23043;
 const int kTextLabelLength = 60;
 const int kFirstTheftItem = 400;
 
@@ -318,7 +303,9 @@ void CDlgW7ModifyMapEventBase::FillList(const EventFormControl& c) {
         break;
     }
     case L::PortcullisActions:
-        each([](int v) { return LoadResString(v ? kIdsClose : kIdsOpen); });
+        each([](int v) {
+            return LoadResString(v ? kIdsW7ModifyMapEventBaseClose : kIdsW7ModifyMapEventBaseOpen);
+        });
         break;
     case L::NegativeEffects: {
         std::unique_ptr<IW7DescriberContext> context;

@@ -4,6 +4,7 @@
 #include "app/GameData.h"
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/SharedImageLists.h"
@@ -20,18 +21,6 @@
 
 namespace {
 
-const unsigned kIdsQuadrantCell = 43;
-const unsigned kIdsMapShort = 125;
-const unsigned kIdsActive = 403;
-const unsigned kIdsInactive = 404;
-const unsigned kIdsYes = 497;
-const unsigned kIdsId = 559;
-const unsigned kIdsCommandDescription = 878;
-const unsigned kIdsInitialState = 852;
-const unsigned kIdsUsage = 853;
-const unsigned kIdsEventDescription = 892;
-const unsigned kIdsMap = 893;
-const unsigned kIdsLabels = 12907;
 const vl::Rgb kMask{255, 0, 255};
 
 enum Label : int {
@@ -45,7 +34,7 @@ enum Label : int {
 };
 
 std::wstring Label(int n) {
-    return LoadResStringPart(kIdsLabels, n);
+    return LoadResStringPart(kIdsW7ModifyMapEventIDsLabels, n);
 }
 
 // Rows go to the place of their slot number, or last while the list is shorter.
@@ -151,7 +140,7 @@ bool CDlgW7ModifyMapEventIDs::OnInitDialog() {
         mLists[i]->SetImageList(GetMapPictureList(mMap->Layout()).Get());
     mLists[1]->InsertColumn(0, L"");
     mLists[2]->InsertColumn(0, L"");
-    mLists[3]->InsertColumn(0, LoadResString(kIdsMap));
+    mLists[3]->InsertColumn(0, LoadResString(kIdsMapTitle));
     mLists[3]->InsertColumn(1, LoadResString(kIdsEventDescription));
     mLists[4]->InsertColumn(0, LoadResString(kIdsEventDescription));
     mLists[4]->InsertColumn(1, LoadResString(kIdsCommandDescription));

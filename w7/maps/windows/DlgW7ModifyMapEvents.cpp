@@ -6,6 +6,7 @@
 #include "app/UserHelper.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ToolTipCtrlExt.h"
@@ -32,13 +33,6 @@
 namespace {
 
 const wchar_t kDialogName[] = L"GameMapEventManager";
-const unsigned kIdsQuadrantCell = 43;
-const unsigned kIdsHelpLinks = 356;
-const unsigned kIdsHelpMap = 358;
-const unsigned kIdsSlotsUsedUp = 842;
-const unsigned kIdsMapTitle = 893;
-const unsigned kIdsCaption = 901;
-const unsigned kIdsLabels = 12905;
 
 enum Label : int {
     kLabelCell,
@@ -61,7 +55,7 @@ constexpr int kFirstEventKind = 22;
 constexpr std::uint64_t kDisplayFeatureBits = (std::uint64_t(1) << 21) - 1;
 
 std::wstring Label(int n) {
-    return LoadResStringPart(kIdsLabels, n);
+    return LoadResStringPart(kIdsW7ModifyMapEventsLabels, n);
 }
 
 } // namespace
@@ -88,7 +82,7 @@ void CDlgW7ModifyMapEvents::SetMap(W7Map* map, std::uint32_t maskLow, std::uint3
     mMask = (std::uint64_t(maskHigh) << 32 | maskLow) & ~kDisplayFeatureBits;
     mFlags = flags;
     const CUserHelper* users = GetUserHelper();
-    SetTitle(vl::FormatW(LoadResString(kIdsCaption), map->MapIndex(),
+    SetTitle(vl::FormatW(LoadResString(kIdsW7ModifyMapEventsCaption), map->MapIndex(),
                          users ? users->Names().GetMapName(map->MapIndex()).c_str() : L""));
 }
 
@@ -155,8 +149,8 @@ bool CDlgW7ModifyMapEvents::OnInitDialog() {
     const W7Layout layout = mManager->Map().Layout();
     mToolTips = std::make_unique<CToolTipCtrlExt>();
     mToolTips->HookWindow(this, 0);
-    mToolTips->AddHelpTip(this, kIdcHelpMap, LoadResString(kIdsMapTitle), LoadResString(kIdsHelpMap),
-                          kHelpTipMilliseconds);
+    mToolTips->AddHelpTip(this, kIdcHelpMap, LoadResString(kIdsMapTitle),
+                          LoadResString(kIdsW7ModifyMapEventsHelpMap), kHelpTipMilliseconds);
     mToolTips->AddHelpTip(this, kIdcHelpLinks, Label(kLabelLinksAsNumbers), LoadResString(kIdsHelpLinks),
                           kHelpTipMilliseconds);
     wxIcon icon;

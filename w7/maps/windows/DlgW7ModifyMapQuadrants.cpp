@@ -6,6 +6,7 @@
 #include "app/UserHelper.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/SpinButtons.h"
 #include "w7/maps/MapViewGeometry.h"
@@ -27,9 +28,6 @@
 namespace {
 
 const wchar_t kDialogName[] = L"GameMapQuadManager";
-const unsigned kIdsCaption = 902;
-const unsigned kIdsQuadrant = 123;
-const unsigned kIdsLabels = 12904;
 
 enum Label : int {
     kLabelHelp,
@@ -41,7 +39,7 @@ enum Label : int {
 };
 
 std::wstring Label(int n) {
-    return LoadResStringPart(kIdsLabels, n);
+    return LoadResStringPart(kIdsW7ModifyMapQuadrantsLabels, n);
 }
 
 int WhichOf(int id) {
@@ -63,7 +61,7 @@ void CDlgW7ModifyMapQuadrants::SetMap(W7Map* map, int quadrant) {
     mCopy.Load(map->PartA(), map->PartB(), map->MapIndex(), false);
     mQuadrant = quadrant >= 0 && quadrant < mCopy.Dims().quadrants ? quadrant : 0;
     const CUserHelper* users = GetUserHelper();
-    SetTitle(vl::FormatW(LoadResString(kIdsCaption), map->MapIndex(),
+    SetTitle(vl::FormatW(LoadResString(kIdsW7ModifyMapQuadrantsCaption), map->MapIndex(),
                          users ? users->Names().GetMapName(map->MapIndex()).c_str() : L""));
 }
 
@@ -136,7 +134,8 @@ bool CDlgW7ModifyMapQuadrants::OnInitDialog() {
 }
 
 void CDlgW7ModifyMapQuadrants::ShowQuadrant() {
-    SetDlgItemTextStr(this, kIdcQuadrant, vl::FormatW(LoadResString(kIdsQuadrant), mQuadrant));
+    SetDlgItemTextStr(this, kIdcQuadrant,
+                      vl::FormatW(LoadResString(kIdsW7ModifyMapQuadrantsQuadrant), mQuadrant));
     for (int id : {kIdcFirstSet, kIdcSecondSet})
         if (auto* sets = dynamic_cast<wxChoice*>(FindWindow(id))) {
             const int set = mCopy.GetQuadrantMonsterSet(mQuadrant, WhichOf(id));

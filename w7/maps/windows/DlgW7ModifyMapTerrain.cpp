@@ -4,6 +4,7 @@
 #include "app/StringTable.h"
 #include "app/UserHelper.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "w7/maps/MapEventDescriber.h"
 #include "w7/maps/MapViewData.h"
@@ -26,14 +27,6 @@
 namespace {
 
 const wchar_t kDialogName[] = L"GameMapTerrainManager";
-const unsigned kIdsCaption = 903;
-const unsigned kIdsLabels = 12903;
-const unsigned kIdsNone = 394;
-const unsigned kIdsQuadrantCell = 43;
-const unsigned kIdsLandscapeHint = 843;
-const unsigned kIdsWallHint = 844;
-const unsigned kIdsFeatureHint = 845;
-const unsigned kIdsWall = 846;
 
 enum Label : int {
     kLabelLandscape,
@@ -56,7 +49,7 @@ constexpr int kModeLandscape = 0, kModeWalls = 1, kModeFeatures = 2;
 constexpr std::uint64_t kAllFeatures = (std::uint64_t(1) << 21) - 1;
 
 std::wstring Label(int n) {
-    return LoadResStringPart(kIdsLabels, n);
+    return LoadResStringPart(kIdsW7ModifyMapTerrainLabels, n);
 }
 
 bool IsChecked(const wxWindow* dialog, int id) {
@@ -85,7 +78,7 @@ void CDlgW7ModifyMapTerrain::SetMap(W7Map* map, std::uint32_t displayFlags) {
     mCopy = W7Map(map->Layout());
     mCopy.Load(map->PartA(), map->PartB(), map->MapIndex(), false);
     const CUserHelper* users = GetUserHelper();
-    SetTitle(vl::FormatW(LoadResString(kIdsCaption), map->MapIndex(),
+    SetTitle(vl::FormatW(LoadResString(kIdsW7ModifyMapTerrainCaption), map->MapIndex(),
                          users ? users->Names().GetMapName(map->MapIndex()).c_str() : L""));
 }
 

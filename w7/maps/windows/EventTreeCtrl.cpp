@@ -4,13 +4,12 @@
 #include "platform/MessageBox.h"
 #include "platform/windows/Bitmaps.h"
 #include "platform/windows/Dialog.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DlgW7SelectCell.h"
 #include "w7/maps/windows/MapEventDialogFactory.h"
 #include "w7/maps/windows/MapPictureList.h"
 
 namespace {
-
-const unsigned kIdsNoExpandAll = 639;
 
 class NodeData : public wxTreeItemData {
 public:

@@ -3,11 +3,10 @@
 #include "app/StringTable.h"
 #include "platform/MessageBox.h"
 #include "platform/windows/Dialog.h"
+#include "resources/StringIds.h"
 #include "w7/maps/W7Map.h"
 
 namespace {
-
-const unsigned kIdsChangedMap = 142;
 
 void HandBack(W7Map* source, const W7Map& copy) {
     source->Load(copy.PartA(), copy.PartB(), copy.MapIndex(), true);

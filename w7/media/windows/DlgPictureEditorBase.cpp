@@ -7,6 +7,7 @@
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageViewer.h"
@@ -28,22 +29,10 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23037; // the window's labels and buttons
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsPictureEditorBaseTexts, n);
 }
 
-constexpr unsigned kIdsFramePlacementColumns = 1438;
-constexpr unsigned kIdsSlideColumns = 1439;
-constexpr unsigned kIdsOverwriteFile = 1442;
-constexpr unsigned kIdsNoFile = 2951;
-constexpr unsigned kIdsFrameFileName = 40; // "%s_frm%.2i%s"
-constexpr unsigned kIdsBitmapFilter = 10510;
-constexpr unsigned kIdsSaveImageTitle = 10511;
-constexpr unsigned kIdsReplaceFile = 16201;
-constexpr unsigned kIdsFileNotCopied = 16202;
-constexpr unsigned kIdsCaption = 16203;
 // The image-file editor's kind of a monster picture file, and the scale it opens at.
 constexpr int kPictureFileKind = 1;
 constexpr int kEditFramesScale = 4;
@@ -72,8 +61,8 @@ CDlgPictureEditorBase::Pickers DefaultPickers() {
         return EditPictureSlide(parent, slide, frameCount);
     };
     p.bitmapPath = [](wxWindow* parent) {
-        return BrowseForFileName(parent, LoadResString(kIdsSaveImageTitle), LoadResString(kIdsBitmapFilter),
-                                 L"bmp", L"", true, false);
+        return BrowseForFileName(parent, LoadResString(kIdsSaveImageTitle),
+                                 LoadResString(kIdsImageViewerBitmapFilter), L"bmp", L"", true, false);
     };
     p.editFrames = [](wxWindow* parent, const std::wstring& file, int frame) {
         return RunImageFileEditor(parent, kPictureFileKind, frame, file, kEditFramesScale, false);
@@ -94,7 +83,7 @@ wxBitmap ToBitmap(const RgbImage* image) {
 CDlgPictureEditorBase::CDlgPictureEditorBase(unsigned templateId, const std::wstring& dialogName,
                                              wxWindow* parent)
     : CDlgSimpleEditor(templateId, dialogName, parent), m_pData(GetGameData()), m_pickers(DefaultPickers()) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsPictureEditorBaseCaption));
 }
 
 CDlgPictureEditorBase::~CDlgPictureEditorBase() = default;

@@ -2,6 +2,7 @@
 
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/NumberFields.h"
@@ -11,9 +12,6 @@
 #include <wx/textctrl.h>
 
 namespace {
-
-const unsigned kIdsTexts = 23038;          // the window's labels
-const unsigned kIdsUnknownColumns = 23039; // the titles of the unknown values' columns
 
 constexpr int kUnknownRows = 8;
 constexpr int kUnknownColumns = 5;
@@ -34,7 +32,8 @@ CDlgW6EditPicture::CDlgW6EditPicture(wxWindow* parent)
 wxSizer* CDlgW6EditPicture::CreateRecordControls() {
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(MakeLabel(this, LoadResStringPart(kIdsTexts, 0)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    row->Add(MakeLabel(this, LoadResStringPart(kIdsW6EditPictureTexts, 0)), 0,
+             wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     for (const UnknownEdit& edit : kUnknownEdits)
         row->Add(new wxTextCtrl(this, edit.id, "", wxDefaultPosition, wxSize(44, -1)), 0, wxRIGHT, 4);
     column->Add(row, 0);

@@ -6,6 +6,7 @@
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/Dragger.h"
 #include "ui/windows/ImageHolder.h"
@@ -30,15 +31,6 @@
 
 namespace {
 
-const unsigned kIdsLastOne = 113;
-const unsigned kIdsAskSave = 834;
-const unsigned kIdsFrame = 838;
-const unsigned kIdsAskDelete = 839;
-const unsigned kIdsFrameProblems = 16002;
-const unsigned kIdsCaption = 16003;
-const unsigned kIdsLabels = 16004;
-const unsigned kIdsFieldLabels = 23041; // the labels of the size and place fields
-
 // Labels of the controls, in the order of kLabelIds.
 const int kLabelIds[] = {CDlgW7EditPicFile::kIdcPencil,
                          CDlgW7EditPicFile::kIdcFill,
@@ -60,7 +52,7 @@ std::wstring Label(int id) {
     int field = 0;
     for (int labelId : kLabelIds) {
         if (labelId == id)
-            return LoadResStringPart(kIdsLabels, field);
+            return LoadResStringPart(kIdsW7EditPicFileLabels, field);
         ++field;
     }
     return {};
@@ -124,7 +116,7 @@ private:
 };
 
 CDlgW7EditPicFile::CDlgW7EditPicFile(wxWindow* parent) : CDlgResizing(kIdd, L"DlgEditImage", parent) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW7EditPicFileCaption));
 }
 
 void CDlgW7EditPicFile::SetImageFile(int kind, int frame, const std::wstring& name) {
@@ -388,8 +380,9 @@ bool CDlgW7EditPicFile::AskSaveFrame() {
     PicFileOutcome outcome;
     const bool proceed = mModel.AskSaveFrame(
         [] {
-            const int answer = vl::ShowMessageBox(
-                LoadResString(kIdsAskSave), vl::kMbYesNoCancel | vl::kMbIconQuestion | vl::kMbDefButton3);
+            const int answer =
+                vl::ShowMessageBox(LoadResString(kIdsW7EditPicFileAskSave),
+                                   vl::kMbYesNoCancel | vl::kMbIconQuestion | vl::kMbDefButton3);
             return answer == vl::kIdYes  ? PicSaveAnswer::Yes
                    : answer == vl::kIdNo ? PicSaveAnswer::No
                                          : PicSaveAnswer::Cancel;
@@ -465,11 +458,12 @@ void CDlgW7EditPicFile::DeleteFrame() {
     if (mModel.CurrentFrame() < 0)
         return;
     if (mModel.FrameCount() == 1) {
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsLastOne), LoadResString(kIdsFrame).c_str()),
-                           vl::kMbIconError);
+        vl::ShowMessageBox(
+            vl::FormatW(LoadResString(kIdsLastOne), LoadResString(kIdsW7EditPicFileFrame).c_str()),
+            vl::kMbIconError);
         return;
     }
-    if (vl::ShowMessageBox(LoadResString(kIdsAskDelete),
+    if (vl::ShowMessageBox(LoadResString(kIdsW7EditPicFileAskDelete),
                            vl::kMbYesNo | vl::kMbIconQuestion | vl::kMbDefButton2) != vl::kIdYes)
         return;
     // The deleted frame's unsaved changes go with it.

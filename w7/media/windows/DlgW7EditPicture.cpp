@@ -4,6 +4,7 @@
 #include "app/GameData.h"
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/NumberFields.h"
@@ -17,15 +18,10 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23040; // the window's labels and buttons
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW7EditPictureTexts, n);
 }
 
-constexpr unsigned kIdsUnknown = 435;
-constexpr unsigned kIdsAnimationColumns = 1440;
-constexpr unsigned kIdsRangeColumns = 1441;
 constexpr int kPlaybackTimer = 1;
 constexpr int kPlaybackMilliseconds = 500;
 constexpr int kRanges = 10;

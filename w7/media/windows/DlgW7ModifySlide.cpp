@@ -2,6 +2,7 @@
 
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 #include "w7/media/PictureRecordEdits.h"
@@ -14,16 +15,14 @@
 #include <algorithm>
 
 namespace {
-constexpr unsigned kIdsCaption = 16204;
-constexpr unsigned kIdsTexts = 23042; // the window's labels
 
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW7ModifySlideTexts, n);
 }
 } // namespace
 
 CDlgW7ModifySlide::CDlgW7ModifySlide(wxWindow* parent) : CDialog(kIdd, parent) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW7ModifySlideCaption));
 }
 
 void CDlgW7ModifySlide::SetSlide(const PictureSlide& slide, int frameCount) {

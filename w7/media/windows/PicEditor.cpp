@@ -4,6 +4,7 @@
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "platform/windows/Clipboard.h"
+#include "resources/StringIds.h"
 #include "w7/media/BitmapHelpers.h"
 #include "w7/media/windows/PalettePicker.h"
 #include "w7/media/windows/PicCursors.h"
@@ -13,14 +14,6 @@
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
-
-namespace {
-
-const unsigned kIdsInvalidBitmap = 814;
-const unsigned kIdsNoBitmap = 815;
-const unsigned kIdsBitmapTooLarge = 16000;
-
-} // namespace
 
 CPicEditor::CPicEditor(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size)
     : CImageViewer(parent, id, pos, size) {

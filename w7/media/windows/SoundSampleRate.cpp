@@ -1,11 +1,8 @@
 #include "w7/media/windows/SoundSampleRate.h"
 
+#include "resources/StringIds.h"
 #include "ui/windows/DlgModifyNumber.h"
 #include "w7/media/W7Sound.h"
-
-namespace {
-const unsigned kIdsSpecifySampleRate = 1231;
-} // namespace
 
 bool AskSoundSampleRate(wxWindow* parent) {
     CDlgModifyNumber dialog(parent);

@@ -3,6 +3,7 @@
 #include "app/GameDataServices.h"
 #include "app/StringTable.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DlgViewDataFileReports.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ToolTipCtrlExt.h"
@@ -20,18 +21,11 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23016; // the window's labels, buttons and column titles
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW7ViewPatchesTexts, n);
 }
 
 constexpr unsigned kTemplate = 364;
-constexpr unsigned kIdsTitle = 12950;
-constexpr unsigned kIdsColumns = 8;
-constexpr unsigned kIdsListHelpTitle = 128;
-constexpr unsigned kIdsListHelp = 129;
-constexpr unsigned kIdsPatchingHelp = 1545;
 constexpr int kHelpMilliseconds = 30000;
 constexpr vl::Rgb kMask{255, 0, 255};
 
@@ -76,7 +70,7 @@ CDlgW7ViewPatches::CDlgW7ViewPatches(int gameKind, wxWindow* parent, std::functi
                                      ReportShower showReports)
     : CDlgResizing(kTemplate, L"GameW7PatchViewer", parent), mModel(gameKind, std::move(reloadIconLists)),
       mShowReports(std::move(showReports)) {
-    SetTitle(LoadResString(kIdsTitle));
+    SetTitle(LoadResString(kIdsW7ViewPatchesTitle));
 }
 
 CDlgW7ViewPatches::~CDlgW7ViewPatches() = default;

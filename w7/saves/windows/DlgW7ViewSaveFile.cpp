@@ -23,6 +23,7 @@
 #include "platform/Registry.h"
 #include "platform/windows/Bitmaps.h"
 #include "platform/windows/WxMessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/TextFormatters.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -63,35 +64,6 @@ namespace {
 const wchar_t kDialogName[] = L"DlgW7ViewSaveFile";
 const wchar_t kSettingsValue[] = L"vsavefiledata";
 constexpr unsigned kWmLoadLastSave = 0x8013;
-
-constexpr unsigned kIdsCaption = 17006;
-constexpr unsigned kIdsLabels = 17009;
-constexpr unsigned kIdsCombatLabels = 17010;
-constexpr unsigned kIdsOpenMenu = 17000;
-constexpr unsigned kIdsExtraMenu = 17001;
-constexpr unsigned kIdsAskPid = 17002;
-constexpr unsigned kIdsPickEmulator = 17003;
-constexpr unsigned kIdsOtherUser = 17004;
-constexpr unsigned kIdsPtraceScope = 17005;
-constexpr unsigned kIdsWriteFailed = 17008;
-constexpr unsigned kIdsNoEmulatorHolds = 17018;
-constexpr unsigned kIdsNoGameInProcess = 17019;
-constexpr unsigned kIdsNoSuchProcess = 17020;
-constexpr unsigned kIdsNotASave = 36;
-constexpr unsigned kIdsAttachFailed = 1453;
-constexpr unsigned kIdsAmiga = 1294;
-constexpr unsigned kIdsReloadTip = 260;
-constexpr unsigned kIdsPreviousTip = 1172;
-constexpr unsigned kIdsTabs = 162;
-constexpr unsigned kIdsGuildTotals = 34;
-constexpr unsigned kIdsNpcRow = 109;
-constexpr unsigned kIdsAttitude = 111;
-constexpr unsigned kIdsResistances = 897;
-constexpr unsigned kIdsBase = 27;
-constexpr unsigned kIdsFinal = 28;
-constexpr unsigned kIdsClass = 95;
-constexpr unsigned kIdsEquipped = 98;
-constexpr unsigned kIdsLegend = 91; // to 93
 
 enum Label : int {
     kLabelOpen,
@@ -187,9 +159,6 @@ constexpr int kStateIcon = 1294;
 constexpr int kEquipmentIconIds[9] = {1298, 1306, 1307, 1301, 1302, 1303, 1304, 1305, 1300};
 // The background of the equipment icons, which a weapon in both hands fades towards.
 constexpr Colour kEquipmentIconBack = MakeColour(100, 120, 160);
-constexpr unsigned kIdsNewLabels = 17201;
-constexpr unsigned kIdsSaveAndGuildFilter = 23045;
-constexpr unsigned kIdsSaveFilter = 23046;
 enum NewLabel { kNewLabelDamage, kNewLabelSlays, kNewLabelConditions, kNewLabelAnimation };
 // The frames of each realm's sphere among the realm pictures: first and last.
 constexpr int kRealmFrames[6][2] = {{0, 5}, {6, 10}, {11, 14}, {15, 21}, {22, 25}, {26, 28}};
@@ -259,7 +228,7 @@ constexpr int kAllValueFields[] = {
 };
 
 std::wstring Label(int n) {
-    return LoadResStringPart(kIdsLabels, n);
+    return LoadResStringPart(kIdsW7ViewSaveFileLabels, n);
 }
 std::wstring CombatLabel(int n) {
     return LoadResStringPart(kIdsCombatLabels, n);
@@ -381,7 +350,7 @@ CDlgW7ViewSaveFile::CDlgW7ViewSaveFile(wxWindow* parent)
             return save;
         },
         [language](const std::string& name) { return FormatRecordName(name, language); });
-    mTemplateTitle = LoadResString(kIdsCaption);
+    mTemplateTitle = LoadResString(kIdsW7ViewSaveFileCaption);
     SetTitle(mTemplateTitle);
     LoadSettings();
     mWatchTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { WatchTick(); });
@@ -626,10 +595,11 @@ wxWindow* CDlgW7ViewSaveFile::CreateInventoryPage(wxWindow* parent) {
         column->Add(frame, 1, wxEXPAND | wxBOTTOM, 4);
         (id == kIdcCarried ? m_pCarried : m_pBackpack) = list;
     }
-    const std::wstring name = LoadResString(112), quantity = LoadResString(723), weight = LoadResString(104);
+    const std::wstring name = LoadResString(kIdsName), quantity = LoadResString(kIdsQuantity),
+                       weight = LoadResString(kIdsSaveFileWeight);
     m_pCarried->InsertColumn(0, name);
-    m_pCarried->InsertColumn(1, LoadResString(100));
-    m_pCarried->InsertColumn(2, LoadResString(101));
+    m_pCarried->InsertColumn(1, LoadResString(kIdsEquip));
+    m_pCarried->InsertColumn(2, LoadResString(kIdsCurse));
     m_pCarried->InsertColumn(3, quantity, wxALIGN_RIGHT);
     m_pCarried->InsertColumn(4, weight, wxALIGN_RIGHT);
     for (CExtListCtrl* list : {m_pCarried, m_pBackpack})
@@ -788,7 +758,7 @@ void CDlgW7ViewSaveFile::CreateControls() {
     top->Add(new wxButton(this, kIdcExtra, Label(kLabelExtra)));
 
     std::vector<std::wstring> titles;
-    LoadResStringList(kIdsTabs, titles);
+    LoadResStringList(kIdsW7ViewSaveFileTabs, titles);
     auto* right = new wxBoxSizer(wxVERTICAL);
     mTabs = new CViewerTabStrip(this, kIdcTabs, titles);
     right->Add(mTabs, 0, wxEXPAND);
@@ -1621,7 +1591,7 @@ void CDlgW7ViewSaveFile::FillInventory(const std::uint8_t* c) {
             list->SetItemData(row, slot);
             int column = 1;
             if (equip) {
-                list->SetItemText(row, 1, (flags & 1) ? LoadResString(kIdsEquipped) : L"");
+                list->SetItemText(row, 1, (flags & 1) ? LoadResString(kIdsW7ViewSaveFileEquipped) : L"");
                 list->SetItemText(row, 2, (flags & 2) && m_pText ? m_pText->GetCommonWord(3) : L"");
                 column = 3;
             }

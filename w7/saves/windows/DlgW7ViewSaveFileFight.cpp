@@ -13,6 +13,7 @@
 #include "browsers/windows/MonsterPictureList.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "w7/media/TextDatabase.h"
@@ -28,11 +29,6 @@
 namespace {
 
 const wchar_t kDialogName[] = L"DlgW7ViewSaveFileFight";
-constexpr unsigned kIdsCaption = 17012;
-constexpr unsigned kIdsLabels = 17013;
-constexpr unsigned kIdsGroupColumns = 1520;
-constexpr unsigned kIdsMemberColumns = 1521;
-constexpr unsigned kIdsNotIdentified = 103;
 constexpr int kTextActions3000 = 3000, kTextActions3100 = 3100;
 
 wxColour ToneColour(saves::CombatTone tone) {
@@ -50,7 +46,7 @@ wxColour ToneColour(saves::CombatTone tone) {
 
 CDlgW7ViewSaveFileFight::CDlgW7ViewSaveFileFight(wxWindow* owner)
     : CDlgResizing(kIdd, kDialogName, nullptr), mOwner(owner) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW7ViewSaveFileFightCaption));
     BuildTexts();
 }
 
@@ -112,7 +108,7 @@ void CDlgW7ViewSaveFileFight::BuildTexts() {
 
 void CDlgW7ViewSaveFileFight::CreateControls() {
     std::vector<std::wstring> labels;
-    LoadResStringList(kIdsLabels, labels);
+    LoadResStringList(kIdsW7ViewSaveFileFightLabels, labels);
     labels.resize(4);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(new wxStaticText(this, 3226, labels[0]), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
@@ -136,7 +132,7 @@ void CDlgW7ViewSaveFileFight::CreateControls() {
     SetSizer(sizer);
 
     std::vector<std::wstring> columns;
-    LoadResStringList(kIdsGroupColumns, columns);
+    LoadResStringList(kIdsW7ViewSaveFileFightGroupColumns, columns);
     for (std::size_t i = 0; i < columns.size(); ++i)
         m_pGroups->InsertColumn(int(i), columns[i]);
     columns.clear();

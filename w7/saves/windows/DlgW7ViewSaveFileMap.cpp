@@ -11,6 +11,7 @@
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageViewer.h"
@@ -25,12 +26,6 @@
 #include <wx/textctrl.h>
 
 namespace {
-
-constexpr unsigned kIdsTitles = 17016;
-constexpr unsigned kIdsName = 112;
-constexpr unsigned kIdsQuantity = 723;
-constexpr unsigned kIdsTotal = 108;
-constexpr unsigned kIdsNotIdentified = 103;
 
 std::wstring Title(int i) {
     std::vector<std::wstring> titles;
@@ -61,9 +56,9 @@ SaveItemInfo LookUpSaveItem(int item) {
 
 void OpenSaveItemOrExplain(int item, wxWindow* parent) {
     if (item < 0) {
-        vl::ShowMessageBox(
-            vl::FormatW(LoadResString(103).c_str(), GetEntityKindName(kEntityItem, false).c_str()),
-            vl::kMbOk | vl::kMbIconInformation);
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsNotIdentified).c_str(),
+                                       GetEntityKindName(kEntityItem, false).c_str()),
+                           vl::kMbOk | vl::kMbIconInformation);
         return;
     }
     OpenItemEditorModal(item, parent);
@@ -142,7 +137,7 @@ void CDlgW7ViewSaveFileMapCellItems::CreateControls() {
     auto* bottom = new wxBoxSizer(wxHORIZONTAL);
     bottom->Add(new wxTextCtrl(this, kIdcTotal, L"", wxDefaultPosition, wxSize(160, -1), wxTE_READONLY), 1,
                 wxRIGHT, 6);
-    bottom->Add(new wxButton(this, vl::kIdcCancel, LoadResString(855)));
+    bottom->Add(new wxButton(this, vl::kIdcCancel, LoadResString(kIdsW7ModifyMapEventBaseClose)));
     sizer->Add(bottom, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
     SetSizer(sizer);
     m_pList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) {
@@ -175,8 +170,9 @@ bool CDlgW7ViewSaveFileMapCellItems::OnInitDialog() {
         m_pList->SetItemText(index, 1, FormatItemCount(row.count, row.identified, stackable));
         m_pList->SetItemData(index, row.identified ? row.item : -1);
     }
-    SetDlgItemTextStr(this, kIdcTotal,
-                      vl::FormatW(LoadResString(kIdsTotal).c_str(), m_pList->GetItemCount()));
+    SetDlgItemTextStr(
+        this, kIdcTotal,
+        vl::FormatW(LoadResString(kIdsW7ViewSaveFileMapTotal).c_str(), m_pList->GetItemCount()));
     return true;
 }
 

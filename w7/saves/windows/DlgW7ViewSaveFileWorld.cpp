@@ -20,6 +20,7 @@
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageHolder.h"
@@ -53,21 +54,6 @@
 namespace {
 
 const wchar_t kDialogName[] = L"DlgW7ViewSaveFileWorld";
-constexpr unsigned kIdsCaption = 17014;
-constexpr unsigned kIdsLabels = 17015;
-constexpr unsigned kIdsNoPlace = 17017;
-constexpr unsigned kIdsReloadTip = 260;
-constexpr unsigned kIdsPreviousTip = 1172;
-constexpr unsigned kIdsAttached = 1505;
-constexpr unsigned kIdsItemCount = 164;
-constexpr unsigned kIdsName = 112;
-constexpr unsigned kIdsQuantity = 723;
-constexpr unsigned kIdsAlliance = 110;
-constexpr unsigned kIdsAttitude = 111;
-constexpr unsigned kIdsSelectItem = 117;
-constexpr unsigned kIdsState = 135;
-constexpr unsigned kIdsGold = 625;
-constexpr unsigned kIdsNpcLabels = 17200;
 // The picture of a money offer among the item pictures.
 constexpr int kMoneyPicture = 115;
 // The Save File Viewer's command that opens a save.
@@ -121,7 +107,7 @@ std::wstring ListEntry(unsigned ids, int i) {
 }
 
 std::wstring Label(int i) {
-    return ListEntry(kIdsLabels, i);
+    return ListEntry(kIdsW7ViewSaveFileWorldLabels, i);
 }
 
 MediaGame TilesGame() {
@@ -141,7 +127,7 @@ CDlgW7ViewSaveFileWorld::CDlgW7ViewSaveFileWorld(wxWindow* owner, bool highlight
       mTiles(TilesGame()), mPainter(mTiles), mMap(MapLayout()) {
     CGameData* data = GetGameData();
     mW6 = data && data->IsW6();
-    mDialogTitle = mShownTitle = LoadResString(kIdsCaption);
+    mDialogTitle = mShownTitle = LoadResString(kIdsW7ViewSaveFileWorldCaption);
     SetTitle(mDialogTitle);
     LoadGameMapTiles(mTiles);
     mPainter.itemIcon = [this](int picture) -> const RgbImage* {
@@ -804,7 +790,7 @@ const SaveNpcInfo* CDlgW7ViewSaveFileWorld::NpcOfRow(int row) const {
 
 void CDlgW7ViewSaveFileWorld::SetUpNpcList() {
     m_pNpcs->InsertColumn(0, GetEntityKindName(kEntityNpc, false));
-    m_pNpcs->InsertColumn(1, LoadResString(kIdsState));
+    m_pNpcs->InsertColumn(1, LoadResString(kIdsW7ViewSaveFileWorldState));
     if (!mW6) {
         m_pNpcs->InsertColumn(2, GetEntityKindName(kEntityLocation, false));
         for (std::size_t b = 0; b < saves::kWanderingRecordSize; ++b)
@@ -870,7 +856,7 @@ void CDlgW7ViewSaveFileWorld::RecomputeNpcOffers() {
     if (!npc || !data)
         return;
     const std::vector<SaveLootEntry> loot = ReadNpcLoot(*data, npc->loot);
-    const std::wstring gold = LoadResString(kIdsGold);
+    const std::wstring gold = LoadResString(kIdsW7ViewSaveFileWorldGold);
     mOffers = CollectNpcOffers(*npc, loot, GetSaveNpcView(*mCurrent), gold);
     if (Comparing())
         mOfferChanges =

@@ -9,6 +9,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/ListSorting.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -32,12 +33,6 @@
 namespace {
 
 const wchar_t kDialogName[] = L"Game8EditEncounterTable";
-const unsigned kIdsCaption = 15820;
-const unsigned kIdsLabels = 15821;
-const unsigned kIdsMenu = 15822;
-const unsigned kIdsSelectById = 11803;
-const unsigned kIdsUnwillingToDelete = 15365;
-const unsigned kIdsNameTooLong = 15825;
 
 enum Label : int {
     kLabelTable,
@@ -60,7 +55,7 @@ enum Label : int {
 };
 
 std::wstring Label(int n) {
-    return LoadResStringPart(kIdsLabels, n);
+    return LoadResStringPart(kIdsW8EditEncounterTableLabels, n);
 }
 
 enum Column : int { kColumnMonster, kColumnChance, kColumnLevel, kColumnUnknown, kColumnScript };
@@ -109,7 +104,7 @@ CDlgW8EditEncounterTable::CDlgW8EditEncounterTable(wxWindow* parent, int highlig
                           .discard = kIdcDiscard,
                           .focus = kIdcSelector}),
       m_pData(GetGameData()), m_pickers(DefaultPickers()), m_nHighlightMonster(highlightMonster) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8EditEncounterTableCaption));
 }
 
 CDlgW8EditEncounterTable::~CDlgW8EditEncounterTable() = default;
@@ -287,7 +282,7 @@ void CDlgW8EditEncounterTable::ModifyEntry(int row) {
 void CDlgW8EditEncounterTable::DeleteEntry(int row) {
     while (Editable() && row >= 0 && row < m_pEntries->GetItemCount()) {
         if (m_pEntries->GetItemCount() <= 1) {
-            vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsUnwillingToDelete).c_str(),
+            vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsLastEntry).c_str(),
                                            GetEntityKindName(kEntityMonster, false).c_str()),
                                vl::kMbOk);
             return;
@@ -339,10 +334,10 @@ void CDlgW8EditEncounterTable::OnEntryMenu(wxDataViewEvent&) {
     wxMenu menu;
     const bool selected = FirstSelectedEntryRow() >= 0;
     if (selected)
-        menu.Append(kIdcModifyEntry, LoadResStringPart(kIdsMenu, 0));
-    menu.Append(kIdcAddEntry, LoadResStringPart(kIdsMenu, 1));
+        menu.Append(kIdcModifyEntry, LoadResStringPart(kIdsW8EditEncounterTableMenu, 0));
+    menu.Append(kIdcAddEntry, LoadResStringPart(kIdsW8EditEncounterTableMenu, 1));
     if (selected)
-        menu.Append(kIdcDeleteEntry, LoadResStringPart(kIdsMenu, 2));
+        menu.Append(kIdcDeleteEntry, LoadResStringPart(kIdsW8EditEncounterTableMenu, 2));
     const int chosen = GetPopupMenuSelectionFromUser(menu);
     if (chosen == kIdcModifyEntry || chosen == kIdcAddEntry || chosen == kIdcDeleteEntry)
         OnCommand(chosen, vl::kBnClicked);

@@ -5,6 +5,7 @@
 #include "app/StringTable.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "browsers/windows/UsageViewOpeners.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/PickerDefaults.h"
 #include "ui/windows/ValueEditHelpers.h"
@@ -22,11 +23,6 @@
 namespace {
 
 const wchar_t kDialogName[] = L"Game8EditFact";
-const unsigned kIdsCaption = 15350;
-const unsigned kIdsLabels = 15351;
-const unsigned kIdsDifficultyFilters = 15352;
-const unsigned kIdsLimitNote = 15353;
-const unsigned kIdsSelectById = 11803;
 
 enum Label : int {
     kLabelRename,
@@ -47,7 +43,7 @@ enum Label : int {
 };
 
 std::wstring Label(int n) {
-    return LoadResStringPart(kIdsLabels, n);
+    return LoadResStringPart(kIdsW8EditFactLabels, n);
 }
 
 CDlgW8EditFact::Pickers DefaultPickers() {
@@ -80,7 +76,7 @@ CDlgW8EditFact::CDlgW8EditFact(wxWindow* parent)
                           .apply = kIdcApply,
                           .discard = kIdcDiscard}),
       m_pData(GetGameData()), m_pickers(DefaultPickers()) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8EditFactCaption));
 }
 
 CDlgW8EditFact::~CDlgW8EditFact() = default;
@@ -135,7 +131,7 @@ void CDlgW8EditFact::CreateControls() {
 
     auto* limit = new wxBoxSizer(wxHORIZONTAL);
     limit->Add(MakeNoteIcon(this, kIdcLimitPicture), 0, wxRIGHT, 6);
-    auto* note = new wxStaticText(this, wxID_ANY, LoadResString(kIdsLimitNote));
+    auto* note = new wxStaticText(this, wxID_ANY, LoadResString(kIdsW8EditFactLimitNote));
     note->Wrap(420);
     limit->Add(note, 1);
     sizer->Add(limit, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);

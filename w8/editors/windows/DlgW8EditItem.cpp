@@ -32,6 +32,7 @@
 #include "platform/MessageBox.h"
 #include "platform/windows/Bitmaps.h"
 #include "render/RenderWindow.h"
+#include "resources/StringIds.h"
 #include "ui/windows/ChangingLabels.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyDieRoll.h"
@@ -69,21 +70,6 @@ using namespace W8ItemLayout;
 using namespace w8form;
 
 const wchar_t kDialogName[] = L"Game8EditItem";
-
-const unsigned kIdsCaption = 11800;
-const unsigned kIdsSelectById = 11803;
-const unsigned kIdsSwapQuestion = 11802;
-const unsigned kIdsLabels = 15341;
-const unsigned kIdsSourceIdUsed = 15342;
-const unsigned kIdsImageNameTooLong = 15343;
-const unsigned kIdsDamageHelpTitle = 15344;
-const unsigned kIdsDamageHelp = 15345;
-const unsigned kIdsImportTitle = 15346;
-const unsigned kIdsImportFilter = 15347;
-const unsigned kIdsSpellUsageItem = 15348;
-const unsigned kIdsInstances = 15349;
-const unsigned kIdsItem = 410;
-const unsigned kIdsNone = 394;
 
 // Positions in the label list.
 enum Label : int {
@@ -152,7 +138,7 @@ enum Label : int {
 };
 
 std::wstring Label(int n) {
-    return LoadResStringPart(kIdsLabels, n);
+    return LoadResStringPart(kIdsW8EditItemLabels, n);
 }
 
 const wchar_t kEditIcon[] = L"...";
@@ -261,7 +247,7 @@ CDlgW8EditItem::CDlgW8EditItem(wxWindow* parent)
                           .apply = kIdcApply,
                           .discard = kIdcDiscard}),
       m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW7EditItemCaption));
 }
 
 CDlgW8EditItem::~CDlgW8EditItem() = default;
@@ -1019,8 +1005,8 @@ void CDlgW8EditItem::ImportImage() {
     const std::wstring items = m_pData->GetGamePath() + L"/data/items/";
     if (lastFolder.empty())
         lastFolder = items;
-    wxFileDialog dialog(this, LoadResString(kIdsImportTitle), lastFolder, "", LoadResString(kIdsImportFilter),
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    wxFileDialog dialog(this, LoadResString(kIdsW8EditItemImportTitle), lastFolder, "",
+                        LoadResString(kIdsImportFilter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return;
     auto lower = [](std::wstring text) {

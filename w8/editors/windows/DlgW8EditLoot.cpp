@@ -9,6 +9,7 @@
 #include "browsers/windows/HolderLists.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/DlgModifyNumber.h"
@@ -36,13 +37,6 @@ namespace {
 using namespace W8LootTableLayout;
 
 const wchar_t kDialogName[] = L"Game8EditLoot";
-const unsigned kIdsCaption = 15362;
-const unsigned kIdsLabels = 15363;
-const unsigned kIdsTooManyEntries = 15364;
-const unsigned kIdsLastEntry = 15365;
-const unsigned kIdsNameTaken = 15366;
-const unsigned kIdsSelectById = 11803;
-const unsigned kIdsItem = 410;
 
 enum Label : int {
     kLabelLoot,
@@ -72,7 +66,7 @@ enum Label : int {
 };
 
 std::wstring Label(int n) {
-    return LoadResStringPart(kIdsLabels, n);
+    return LoadResStringPart(kIdsW8EditLootLabels, n);
 }
 
 CDlgW8EditLoot::Pickers DefaultPickers() {
@@ -99,7 +93,7 @@ CDlgW8EditLoot::CDlgW8EditLoot(wxWindow* parent, int highlightItem)
                           .apply = kIdcApply,
                           .discard = kIdcDiscard}),
       m_pData(GetGameData()), m_pickers(DefaultPickers()), m_nHighlightItem(highlightItem) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8EditLootCaption));
 }
 
 CDlgW8EditLoot::~CDlgW8EditLoot() = default;

@@ -16,6 +16,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "render/RenderWindow.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/PickerDefaults.h"
@@ -39,11 +40,6 @@ namespace {
 using namespace W8MissileLayout;
 
 const wchar_t kDialogName[] = L"Game8EditMissile";
-const unsigned kIdsCaption = 15810;
-const unsigned kIdsLabels = 15811;
-const unsigned kIdsMissile = 15812;
-const unsigned kIdsSelectById = 11803;
-const unsigned kIdsNone = 394;
 
 enum Label : int {
     kLabelApply,
@@ -66,7 +62,7 @@ enum Label : int {
 };
 
 std::wstring Label(int n) {
-    return LoadResStringPart(kIdsLabels, n);
+    return LoadResStringPart(kIdsW8EditMissileLabels, n);
 }
 
 constexpr int kRenderFlags = 0x2C7;
@@ -116,7 +112,7 @@ CDlgW8EditMissile::CDlgW8EditMissile(wxWindow* parent)
                           .apply = kIdcApply,
                           .discard = kIdcDiscard}),
       m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8EditMissileCaption));
 }
 
 CDlgW8EditMissile::~CDlgW8EditMissile() {

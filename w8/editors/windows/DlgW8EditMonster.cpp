@@ -26,6 +26,7 @@
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "render/RenderWindow.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -59,25 +60,6 @@ using N = W8MonsterNumber;
 using namespace w8form;
 
 const wchar_t kDialogName[] = L"Game8EditMonster";
-
-const unsigned kIdsCaption = 15600;
-const unsigned kIdsLabels = 15601;
-const unsigned kIdsHostilityHelp = 15602;
-const unsigned kIdsNpcTooHigh = 15603;
-const unsigned kIdsLootFromNpc = 15604;
-const unsigned kIdsCastsSpells = 15606;
-const unsigned kIdsDefense = 15607;
-const unsigned kIdsGeneralTabs = 15608;
-const unsigned kIdsDice = 15609;
-const unsigned kIdsElement = 15610;
-const unsigned kIdsValue = 15611;
-const unsigned kIdsSelectById = 15612;
-const unsigned kIdsCombatBehaviour = 543;
-const unsigned kIdsRegen = 496;
-const unsigned kIdsName = 112;
-const unsigned kIdsUnknown = 435;
-const unsigned kIdsNone = 394;
-const unsigned kIdsBodyPartSum = 699;
 
 // Positions in the label list.
 enum Label : int {
@@ -153,7 +135,7 @@ enum Label : int {
 };
 
 std::wstring Label(int n) {
-    return LoadResStringPart(kIdsLabels, n);
+    return LoadResStringPart(kIdsW8EditMonsterLabels, n);
 }
 
 // A label without its trailing colon or mnemonic, for tab captions.
@@ -308,7 +290,7 @@ CDlgW8EditMonster::CDlgW8EditMonster(wxWindow* parent, int highlightId, int high
                           .discard = kIdcDiscard}),
       m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()),
       m_nHighlightId(highlightId), m_nHighlightKind(highlightKind) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8EditMonsterCaption));
 }
 
 CDlgW8EditMonster::~CDlgW8EditMonster() {
@@ -747,7 +729,7 @@ void CDlgW8EditMonster::FillLists() {
     m_pLoot->InsertColumn(1, L"%", wxALIGN_RIGHT);
     m_pLoot->InsertColumn(2, LoadResString(kIdsDice));
     m_pResistances->InsertColumn(0, LoadResString(kIdsElement));
-    m_pResistances->InsertColumn(1, LoadResString(kIdsValue), wxALIGN_RIGHT);
+    m_pResistances->InsertColumn(1, LoadResString(kIdsW8EditMonsterValue), wxALIGN_RIGHT);
     for (int resistance = 0; resistance < int(kMagicResistances.count); ++resistance)
         m_pResistances->InsertItem(resistance, text.GetResistanceName(resistance));
     m_pModeModifiers->InsertColumn(0, L"");
@@ -755,7 +737,7 @@ void CDlgW8EditMonster::FillLists() {
     for (int mode = 0; mode < int(kAttackModeACModifiers.count); ++mode)
         m_pModeModifiers->InsertItem(mode, text.GetAttackModeName(mode));
     m_pUnknowns->InsertColumn(0, LoadResString(kIdsUnknown));
-    m_pUnknowns->InsertColumn(1, LoadResString(kIdsValue), wxALIGN_RIGHT);
+    m_pUnknowns->InsertColumn(1, LoadResString(kIdsW8EditMonsterValue), wxALIGN_RIGHT);
     const auto& unknowns = GetW8MonsterUnknowns();
     for (int row = 0; row < int(unknowns.size()); ++row)
         m_pUnknowns->InsertItem(row, unknowns[std::size_t(row)].label);
@@ -1226,12 +1208,12 @@ bool CDlgW8EditMonster::PickSourceRecord(int& source, bool forNew) {
 
 void CDlgW8EditMonster::OnApplyRefused() {
     if (m_pEdit->GetBadTargetSum() != 0)
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsBodyPartSum), m_pEdit->GetBadTargetSum()),
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsTargetSum), m_pEdit->GetBadTargetSum()),
                            vl::kMbIconInformation);
 }
 
 void CDlgW8EditMonster::PickRecordById() {
-    PickRecordThrough(m_pickers.number, kIdsSelectById);
+    PickRecordThrough(m_pickers.number, kIdsW8EditMonsterSelectById);
 }
 
 void CDlgW8EditMonster::ShowModelHelp() {

@@ -18,6 +18,7 @@
 #include "platform/MessageBox.h"
 #include "platform/windows/Bitmaps.h"
 #include "render/RenderWindow.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -44,16 +45,6 @@ namespace {
 using namespace W8SpellLayout;
 
 const wchar_t kDialogName[] = L"Game8EditSpell";
-const unsigned kIdsCaption = 15800;
-const unsigned kIdsLabels = 15801;
-const unsigned kIdsLimitNote = 15802;
-const unsigned kIdsDurationWarning = 15803;
-const unsigned kIdsSoundLabels = 15804;
-const unsigned kIdsSpell = 15805;
-const unsigned kIdsSelectById = 11803;
-const unsigned kIdsPowerSelectionFirst = 11753;
-const unsigned kIdsSplashRing = 11758;
-const unsigned kIdsTrapsLocks = 11759;
 
 enum Label : int {
     kLabelApply,
@@ -99,7 +90,7 @@ enum Label : int {
 };
 
 std::wstring Label(int n) {
-    return LoadResStringPart(kIdsLabels, n);
+    return LoadResStringPart(kIdsW8EditSpellLabels, n);
 }
 
 constexpr int kRenderFlags = 0x2C7;
@@ -213,7 +204,7 @@ CDlgW8EditSpell::CDlgW8EditSpell(wxWindow* parent)
                           .apply = kIdcApply,
                           .discard = kIdcDiscard}),
       m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8EditSpellCaption));
 }
 
 CDlgW8EditSpell::~CDlgW8EditSpell() {
@@ -348,7 +339,7 @@ wxSizer* CDlgW8EditSpell::CreateRightColumn() {
 
     auto* limit = new wxBoxSizer(wxHORIZONTAL);
     limit->Add(MakeNoteIcon(this, kIdcLimitPicture), 0, wxRIGHT, 4);
-    auto* note = new wxStaticText(this, wxID_ANY, LoadResString(kIdsLimitNote));
+    auto* note = new wxStaticText(this, wxID_ANY, LoadResString(kIdsW8EditSpellLimitNote));
     note->Wrap(240);
     limit->Add(note, 1);
     column->Add(limit, 0, wxEXPAND | wxBOTTOM, 4);
@@ -583,7 +574,7 @@ void CDlgW8EditSpell::PickScript() {
 void CDlgW8EditSpell::EditScriptText() {
     // A script saved under a new name, or edited, becomes the spell's script.
     const std::string name = ::EditScriptText(this, m_pEdit->GetNarrow(kAppearanceScript), kW8KindSpellScript,
-                                              LoadResString(kIdsSpell));
+                                              LoadResString(kIdsW8EditSpellSpell));
     if (name.empty() || !m_pEdit->SetAppearanceScript(name))
         return;
     Touch();
@@ -700,7 +691,7 @@ bool CDlgW8EditSpell::OnButton(int id) {
         ShowPreview();
         return true;
     case kIdcModelHelp:
-        ShowPreviewHelp(m_pRender.get(), LoadResString(kIdsSpell));
+        ShowPreviewHelp(m_pRender.get(), LoadResString(kIdsW8EditSpellSpell));
         return true;
     default:
         return false;

@@ -6,6 +6,7 @@
 #include "browsers/windows/DlgSelectEntity.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/PickerDefaults.h"
 #include "ui/windows/SpinButtons.h"
@@ -20,11 +21,6 @@
 #include <cwctype>
 
 namespace {
-
-const unsigned kIdsCaption = 15823;
-const unsigned kIdsLabels = 15824;
-const unsigned kIdsScriptTooLong = 15825;
-const unsigned kIdsNone = 394;
 
 CDlgW8ModifyEncounterTableEntry::Pickers DefaultPickers() {
     CDlgW8ModifyEncounterTableEntry::Pickers pickers;
@@ -50,7 +46,7 @@ bool IsNoneText(const std::wstring& text) {
 CDlgW8ModifyEncounterTableEntry::CDlgW8ModifyEncounterTableEntry(const CW8EncounterEditController& table,
                                                                  int entry, wxWindow* parent)
     : CDialog(kIdd, parent), m_table(table), m_values(table.GetEntry(entry)), m_pickers(DefaultPickers()) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8ModifyEncounterTableEntryCaption));
 }
 
 void CDlgW8ModifyEncounterTableEntry::SetPickers(Pickers pickers) {
@@ -61,7 +57,8 @@ void CDlgW8ModifyEncounterTableEntry::CreateControls() {
     auto* grid = new wxFlexGridSizer(2, 4, 6);
     grid->AddGrowableCol(1, 1);
     auto label = [&](int n) {
-        grid->Add(MakeLabel(this, LoadResStringPart(kIdsLabels, n)), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(MakeLabel(this, LoadResStringPart(kIdsW8ModifyEncounterTableEntryLabels, n)), 0,
+                  wxALIGN_CENTER_VERTICAL);
     };
     label(0);
     grid->Add(MakeControlRow({MakeReadOnlyEdit(this, kIdcMonster, 200),
@@ -168,7 +165,7 @@ void CDlgW8ModifyEncounterTableEntry::OnOK() {
     std::string script;
     const int codePage = m_table.Store() ? m_table.Store()->Settings().text.codePage : 0;
     if (!StoreW8EncounterScript(ReadScript(), codePage, script)) {
-        vl::ShowMessageBox(LoadResString(kIdsScriptTooLong), vl::kMbIconWarning);
+        vl::ShowMessageBox(LoadResString(kIdsNameTooLong), vl::kMbIconWarning);
         return;
     }
     // A list left without a selection keeps the stored value.

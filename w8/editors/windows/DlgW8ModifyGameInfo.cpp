@@ -11,6 +11,7 @@
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "platform/windows/WxMessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageHolder.h"
@@ -34,18 +35,6 @@
 namespace {
 
 using D = CDlgW8ModifyGameInfo;
-
-const unsigned kIdsCaption = 15830;
-const unsigned kIdsTabs = 15831;
-const unsigned kIdsNote = 15832;
-const unsigned kIdsCloseQuestion = 15833;
-const unsigned kIdsButtons = 15834;
-const unsigned kIdsClassLabels = 15835;
-const unsigned kIdsExperienceGroups = 15836;
-const unsigned kIdsRaceLabels = 15837;
-const unsigned kIdsSkillLabels = 15838;
-const unsigned kIdsImportModes = 15839;
-const unsigned kIdsNone = 394;
 
 enum ClassLabel {
     kClassColumn,
@@ -758,7 +747,7 @@ bool PickItemDefault(wxWindow* parent, int& item) {
 
 CDlgW8ModifyGameInfo::CDlgW8ModifyGameInfo(wxWindow* parent)
     : CDialog(kIdd, parent), m_pText(GetTextHelper()) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8ModifyGameInfoCaption));
     SetPickers({});
 }
 
@@ -796,7 +785,7 @@ void CDlgW8ModifyGameInfo::CreateControls() {
                                  kW8IconCellSize, kW8IconCellSize))
         m_pTabs->SetImageList(m_tabPictures->Get());
     for (int p = 0; p < 3; ++p)
-        m_pTabs->AddPage(m_pPages[p], Part(kIdsTabs, p), false, p);
+        m_pTabs->AddPage(m_pPages[p], Part(kIdsW8ModifyGameInfoTabs, p), false, p);
     m_pTabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
         if (event.GetSelection() >= 0)
             static_cast<CGameInfoPage*>(m_pPages[event.GetSelection()])->OnShown();
@@ -805,11 +794,11 @@ void CDlgW8ModifyGameInfo::CreateControls() {
     sizer->Add(m_pTabs, 1, wxEXPAND | wxALL, 6);
     auto* foot = new wxBoxSizer(wxHORIZONTAL);
     foot->Add(MakeNoteIcon(this, kIdcNotePicture), 0, wxRIGHT, 4);
-    auto* note = new wxStaticText(this, wxID_ANY, LoadResString(kIdsNote));
+    auto* note = new wxStaticText(this, wxID_ANY, LoadResString(kIdsW8ModifyGameInfoNote));
     note->Wrap(560);
     foot->Add(note, 1, wxRIGHT, 8);
-    foot->Add(new wxButton(this, vl::kIdcOk, Part(kIdsButtons, 0)), 0, wxRIGHT, 4);
-    foot->Add(new wxButton(this, vl::kIdcCancel, Part(kIdsButtons, 1)));
+    foot->Add(new wxButton(this, vl::kIdcOk, Part(kIdsW8ModifyGameInfoButtons, 0)), 0, wxRIGHT, 4);
+    foot->Add(new wxButton(this, vl::kIdcCancel, Part(kIdsW8ModifyGameInfoButtons, 1)));
     sizer->Add(foot, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
     SetSizer(sizer);
 }

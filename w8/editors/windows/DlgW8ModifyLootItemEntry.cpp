@@ -3,6 +3,7 @@
 #include "app/EntityKinds.h"
 #include "app/StringTable.h"
 #include "browsers/windows/EditorOpeners.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/SpinButtons.h"
 
@@ -11,27 +12,24 @@
 
 #include <algorithm>
 
-namespace {
-const unsigned kIdsCaption = 15360;
-const unsigned kIdsLabels = 15361;
-} // namespace
-
 CDlgW8ModifyLootItemEntry::CDlgW8ModifyLootItemEntry(const CW8LootEditController& loot, W8LootEntry entry,
                                                      wxWindow* parent)
     : CDialog(kIdd, parent), m_loot(loot), m_entry(entry) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8ModifyLootItemEntryCaption));
     m_pickItem = [](wxWindow* owner, int& item) { return SelectEntity(owner, kEntityItem, false, item); };
 }
 
 void CDlgW8ModifyLootItemEntry::CreateControls() {
     auto* grid = new wxFlexGridSizer(2, 4, 6);
     grid->AddGrowableCol(1, 1);
-    grid->Add(MakeLabel(this, LoadResStringPart(kIdsLabels, 0)), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(MakeLabel(this, LoadResStringPart(kIdsW8ModifyLootItemEntryLabels, 0)), 0,
+              wxALIGN_CENTER_VERTICAL);
     grid->Add(
         MakeControlRow({MakeReadOnlyEdit(this, kIdcItem, 220), MakeSmallButton(this, kIdcPickItem, L"\u00BB"),
                         MakeSmallButton(this, kIdcOpenItem)}),
         1, wxEXPAND);
-    grid->Add(MakeLabel(this, LoadResStringPart(kIdsLabels, 1)), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(MakeLabel(this, LoadResStringPart(kIdsW8ModifyLootItemEntryLabels, 1)), 0,
+              wxALIGN_CENTER_VERTICAL);
     grid->Add(MakeControlRow({MakeReadOnlyEdit(this, kIdcWeight, 50), MakeSpinButton(this, kIdcWeightSpin)}));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(grid, 0, wxEXPAND | wxALL, 10);

@@ -6,6 +6,7 @@
 #include "browsers/ItemAccessors.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/SpinButtons.h"
@@ -18,13 +19,10 @@
 
 namespace {
 
-const unsigned kIdsCaption = 15616;
-const unsigned kIdsLabels = 15617;
-
 enum Label { kLabelLoot, kLabelItem, kLabelParameter, kLabelAmount, kLabelChance, kLabelNote, kLabelClear };
 
 std::wstring Label(int n) {
-    return LoadResStringPart(kIdsLabels, n);
+    return LoadResStringPart(kIdsW8ModifyMonsterLootEntryLabels, n);
 }
 
 const wchar_t kPickIcon[] = L"\u00BB";
@@ -34,7 +32,7 @@ const wchar_t kPickIcon[] = L"\u00BB";
 CDlgW8ModifyMonsterLootEntry::CDlgW8ModifyMonsterLootEntry(std::vector<std::uint8_t> entry, CGameData* data,
                                                            wxWindow* parent)
     : CDialog(kIdd, parent), m_edit(std::move(entry)), m_pData(data) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8ModifyMonsterLootEntryCaption));
     m_pick = [](wxWindow* owner, EntityKind kind, int& index) {
         return SelectEntity(owner, kind, false, index);
     };

@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "render/RenderWindow.h"
 #include "render/windows/RenderCanvas.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "w8/editors/windows/DlgW8RecordEditor.h"
 
@@ -22,7 +23,6 @@
 
 namespace {
 constexpr int kModelCapacity = 1;
-const unsigned kIdsNone = 394;
 } // namespace
 
 void AddRecordRows(wxWindow* dialog, wxBoxSizer* column, const RecordRowIds& ids,

@@ -3,6 +3,7 @@
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 
@@ -17,14 +18,9 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23051; // the window's labels and buttons
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW8ParamsFaceCountReductionTexts, n);
 }
-
-constexpr unsigned kIdsAllowedRange = 861;
-constexpr unsigned kIdsDesiredInvalid = 1217;
 
 bool IsChecked(wxWindow* dialog, int id) {
     auto* check = dynamic_cast<wxCheckBox*>(dialog->FindWindow(id));
@@ -70,7 +66,7 @@ void CDlgW8ParamsFaceCountReduction::CreateControls() {
 bool CDlgW8ParamsFaceCountReduction::OnInitDialog() {
     CDialog::OnInitDialog();
     SetDlgItemTextStr(this, kIdcRange,
-                      vl::FormatW(LoadResString(kIdsAllowedRange), 1, m_params.nCurrentFaceCount - 1));
+                      vl::FormatW(LoadResString(kIdsIntRange), 1, m_params.nCurrentFaceCount - 1));
     SetDlgItemTextStr(this, kIdcDesired, std::to_wstring(m_params.nDesiredFaceCount));
     SetDlgItemFloat(this, kIdcError, m_params.fMaxError);
     // The desired count is checked against the allowed range on OK, with its own message.

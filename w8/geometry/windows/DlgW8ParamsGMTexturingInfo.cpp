@@ -2,6 +2,7 @@
 
 #include "app/StringTable.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/ImageViewerLayout.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ImageViewer.h"
@@ -17,10 +18,8 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23052; // the window's labels and buttons
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW8ParamsGMTexturingInfoTexts, n);
 }
 
 constexpr int kMaterialIds[] = {CDlgW8ParamsGMTexturingInfo::kIdcMaterial1,

@@ -12,6 +12,7 @@
 #include "platform/windows/WxMessageBox.h"
 #include "render/W83DMesh.h"
 #include "render/windows/RenderCanvas.h"
+#include "resources/StringIds.h"
 #include "ui/ImageViewerLayout.h"
 #include "ui/windows/CtrlRGB.h"
 #include "ui/windows/DialogHelpers.h"
@@ -42,24 +43,8 @@
 
 namespace {
 
-constexpr unsigned kIdsPartColumns = 50;
-constexpr unsigned kIdsTabs = 56;
-constexpr unsigned kIdsPreviewHelp = 57;
-constexpr unsigned kIdsObjectTitle = 62;
-constexpr unsigned kIdsObjectFilter = 63;
-constexpr unsigned kIdsLootsHelp = 64;
-constexpr unsigned kIdsMazeTitle = 65;
-constexpr unsigned kIdsMazeFilter = 66;
-constexpr unsigned kIdsLevelNumber = 23017;
-constexpr unsigned kIdsSubstances = 1178;
-constexpr unsigned kIdsEnvironments = 1179;
-constexpr unsigned kIdsRowTexts = 23047; // the labels, check boxes and buttons of the option rows
-constexpr unsigned kIdsTexts = 23048;    // the window's title, groups and buttons
-constexpr unsigned kIdsLightPlaces = 23049;
-constexpr unsigned kIdsLightHeights = 23050;
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW8ParamsGenerateMazeTexts, n);
 }
 
 // The kinds and layers of the 3D preview: doors are dynamic objects, chests are shown as models.
@@ -238,7 +223,7 @@ void CDlgW8ParamsGenerateMaze::CreateControls() {
     for (std::size_t c = 0; c < columns.size(); ++c)
         m_pParts->InsertColumn(long(c), columns[c]);
     for (int row = 0; row < MAZE_PART_COUNT; ++row)
-        m_pParts->InsertItem(row, LoadResStringPart(51, row));
+        m_pParts->InsertItem(row, LoadResStringPart(kIdsMazeParts, row));
     m_pParts->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) { EditPart(int(e.GetIndex())); });
     m_pParts->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent&) { UpdatePartTextures(); });
 
@@ -294,7 +279,7 @@ wxWindow* CDlgW8ParamsGenerateMaze::AddPage(int page) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(BuildRows(panel, rows.data(), rows.size(), &m_pColor), 0, wxALL, 6);
     panel->SetSizer(sizer);
-    m_pTabs->AddPage(panel, LoadResStringPart(kIdsTabs, page));
+    m_pTabs->AddPage(panel, LoadResStringPart(kIdsW8ParamsGenerateMazeTabs, page));
     return panel;
 }
 
@@ -589,7 +574,7 @@ std::wstring CDlgW8ParamsGenerateMaze::AskFile(bool save, const std::wstring& ti
 }
 
 void CDlgW8ParamsGenerateMaze::BrowseObjectFile(int editId) {
-    const std::wstring path = AskFile(false, LoadResString(kIdsObjectTitle), LoadResString(kIdsObjectFilter),
+    const std::wstring path = AskFile(false, LoadResString(kIdsObjectTitle), LoadResString(kIdsFileFilter),
                                       L"vlobj", GetDlgItemTextStr(this, editId));
     if (path.empty())
         return;
@@ -600,7 +585,7 @@ void CDlgW8ParamsGenerateMaze::BrowseObjectFile(int editId) {
 
 void CDlgW8ParamsGenerateMaze::OnSaveMaze() {
     if (m_model.StructureChanged()) {
-        Message(MazeCreationModel::kMsgStructureChanged);
+        Message(kIdsStructureChanged);
         return;
     }
     const std::wstring path =

@@ -2,21 +2,17 @@
 
 #include "app/EntityKinds.h"
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
 
-namespace {
-const unsigned kIdsCaption = 67;
-const unsigned kIdsName = 112;
-} // namespace
-
 const int CDlgW8SelectClasses::kKinds[15] = {1, 2, 13, 14, 17, 16, 15, 39, 21, 23, 22, 20, 19, 18, 27};
 
 CDlgW8SelectClasses::CDlgW8SelectClasses(wxWindow* parent) : CDialog(kIdd, parent) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8SelectClassesCaption));
 }
 
 void CDlgW8SelectClasses::CreateControls() {

@@ -10,6 +10,7 @@
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
 #include "platform/windows/WxMessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/SharedImageLists.h"
 #include "w8/geometry/W8EntityKind.h"
@@ -29,9 +30,6 @@
 
 namespace {
 
-const unsigned kIdsSelect = 1000;
-const unsigned kIdsToClone = 553;
-const unsigned kIdsNone = 13605;
 constexpr std::size_t kMaxName = 127;
 
 // What a tree node stands for: a level branch (filled or not; a sky branch lists the level's sky file)
@@ -74,7 +72,7 @@ wxTreeCtrl* CreatePickerTreeLayout(CDialog* dialog, int treeId, int noneId, wxSi
     auto* tree = new wxTreeCtrl(dialog, treeId, wxDefaultPosition, size,
                                 wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT | wxTR_SINGLE);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(dialog, noneId, LoadResString(kIdsNone)), 0, wxRIGHT, 6);
+    buttons->Add(new wxButton(dialog, noneId, LoadResString(kIdsW8SelectTextureNone)), 0, wxRIGHT, 6);
     buttons->Add(CreateOkCancelRow(dialog), 1);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(tree, 1, wxEXPAND | wxALL, 8);

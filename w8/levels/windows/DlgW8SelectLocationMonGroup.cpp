@@ -8,6 +8,7 @@
 #include "app/W8GameStore.h"
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/SharedImageLists.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-const unsigned kIdsSelect = 1000, kIdsToClone = 553, kIdsNone = 13605;
-const unsigned kIdsCoordinates = 509, kIdsAttitude = 111;
 const int kLevelImage = 4, kGroupImage = 0;
 
 // A level node (group -1) or a group node.
@@ -54,7 +53,7 @@ void CDlgW8SelectLocationMonGroup::CreateControls() {
     body->Add(mTree, 0, wxEXPAND | wxRIGHT, 8);
     body->Add(mMonsters, 1, wxEXPAND);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, kIdcNone, LoadResString(kIdsNone)), 0, wxRIGHT, 6);
+    buttons->Add(new wxButton(this, kIdcNone, LoadResString(kIdsW8SelectTextureNone)), 0, wxRIGHT, 6);
     buttons->Add(CreateOkCancelRow(this), 1);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(body, 1, wxEXPAND | wxALL, 8);

@@ -6,6 +6,7 @@
 #include "app/W8GameStore.h"
 #include "app/W8Records.h"
 #include "platform/CodePage.h"
+#include "resources/StringIds.h"
 #include "w8/levels/LevelRecordBytes.h"
 #include "w8/levels/W8LocationTrigger.h"
 
@@ -20,7 +21,6 @@ namespace T = W8TriggerLayout;
 using P = TriggerParam;
 using TypeRow = CommonTriggerForm::TypeRow;
 
-constexpr unsigned kIdsTypesLow = 1031, kIdsTypesHigh = 1458;
 constexpr std::int32_t kHighestType = 99;
 constexpr float kDistanceScale = 500.0f;
 constexpr std::uint8_t kBehaviourOnce = 0x4;

@@ -8,6 +8,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/geometry/W8LocationMazeGen.h"
 #include "w8/levels/W8LevelSTS.h"
@@ -21,10 +22,6 @@ namespace {
 
 namespace L = W8StsMongenLayout;
 namespace Head = W8StsMongenSettingsLayout;
-constexpr unsigned kIdsNameNotUnique = 19420;
-constexpr unsigned kIdsNameCannotRise = 19421;
-constexpr unsigned kIdsSourceUnreadable = 19422;
-constexpr unsigned kIdsLevelInfoNotWritten = 19423;
 constexpr std::int32_t kFlag0 = 0x01, kFlag1 = 0x02, kFlag2 = 0x04, kFlagDefaultChance = 0x08, kFlag4 = 0x10,
                        kFlag5 = 0x20;
 
@@ -335,7 +332,7 @@ std::int32_t MongensPageController::CopyGenerator(int location, std::int32_t ind
     Record record;
     if (!source || !GeneratorTraits::Read(*source, index, record)) {
         if (!source || index < source->MongenCount())
-            mEditor.ShowMessage(LoadResString(kIdsSourceUnreadable), vl::kMbIconWarning);
+            mEditor.ShowMessage(LoadResString(kIdsMongensPageControllerSourceUnreadable), vl::kMbIconWarning);
         return -1;
     }
     if (withDialog && (!mEdit || !mEdit(record, -1)))
@@ -372,7 +369,7 @@ void MongensPageController::PasteFromClipboard() {
     if (!CopiedIndices().empty())
         OnListSelectionChanged({});
     PasteCopies<GeneratorTraits>([this](Record& record) { AddGenerator(std::move(record)); },
-                                 LoadResString(kIdsSourceUnreadable));
+                                 LoadResString(kIdsMongensPageControllerSourceUnreadable));
 }
 
 int MongensPageController::DeleteSelectedGenerators(bool ask) {

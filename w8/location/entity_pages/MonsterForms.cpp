@@ -5,6 +5,7 @@
 #include "app/StringTable.h"
 #include "platform/ByteOrder.h"
 #include "platform/CodePage.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/levels/W8LevelSTS.h"
 
@@ -20,7 +21,6 @@ namespace M = W8StsMonsterLayout;
 namespace Script = W8StsMonsterScriptLayout;
 namespace Info = W8StsMonsterInfoLayout;
 namespace Movement = W8StsMovementLayout;
-constexpr unsigned kIdsNone = 394;
 
 // Edited axis -> stored element: x, y (up) and z are stored as x, y, z.
 void PutVec3(std::uint8_t* at, const vl::Vec3& v) {

@@ -10,6 +10,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/geometry/W8LocationMazeGen.h"
@@ -28,9 +29,6 @@ namespace {
 
 namespace G = W8StsGroupLayout;
 namespace M = W8StsMonsterLayout;
-constexpr unsigned kIdsYes = 497;
-constexpr unsigned kIdsConfirmDelete = 987;
-constexpr unsigned kIdsGroupUnreadable = 19400;
 constexpr float kPi = 3.1415927f;
 constexpr float kAxisEpsilon = 1e-4f;
 // The level of a W8 monster record and its NPC bit.
@@ -506,7 +504,6 @@ void MonstersPageController::DeleteSelection() {
         DeleteGroup(SelectedRows().empty() ? -1 : SelectedRows().front(), true);
         return;
     }
-    constexpr unsigned kIdsWholeGroup = 19401;
     const int answer = mEditor.ShowMessage(LoadResString(kIdsWholeGroup), vl::kMbYesNoCancel);
     if (answer == vl::kIdYes)
         DeleteGroup(SelectedRows().empty() ? -1 : SelectedRows().front(), true);

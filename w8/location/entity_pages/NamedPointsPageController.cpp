@@ -6,6 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/FacingText.h"
 #include "w8/levels/LevelRecordBytes.h"
 #include "w8/levels/PvlRecordWalk.h"
@@ -19,9 +20,6 @@ namespace {
 
 namespace L = W8PvlNamedPointLayout;
 namespace P = W8PlacementLayout;
-constexpr unsigned kIdsNameNotUnique = 19420;
-constexpr unsigned kIdsNameCannotRise = 19421;
-constexpr unsigned kIdsSourceUnreadable = 19430;
 
 RecordView Placement(const std::uint8_t* record) {
     return RecordView(record + L::kPlacement.offset, P::kSize);
@@ -205,5 +203,5 @@ void NamedPointsPageController::DeleteSelection() {
 
 void NamedPointsPageController::PasteFromClipboard() {
     PasteCopies<NamedPointTraits>([this](const Record& record) { AddPoint(record); },
-                                  LoadResString(kIdsSourceUnreadable));
+                                  LoadResString(kIdsNamedPointsPageControllerSourceUnreadable));
 }

@@ -7,6 +7,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/FacingText.h"
 #include "w8/geometry/W8Material.h"
 #include "w8/levels/LevelCatalogue.h"
@@ -25,10 +26,6 @@ namespace {
 
 namespace L = W8ParticleSystemLayout;
 constexpr int kLocationSource = 10;
-constexpr unsigned kIdsYes = 497;
-constexpr unsigned kIdsNameNotUnique = 19420;
-constexpr unsigned kIdsNameCannotRise = 19421;
-constexpr unsigned kIdsDialogLabels = 19464;
 constexpr int kLabelSinglePoint = 12, kLabelBox = 13, kLabelUnknown = 27;
 constexpr std::int32_t kSinglePointBirthArea = 1;
 constexpr float kPi = 3.1415927f;

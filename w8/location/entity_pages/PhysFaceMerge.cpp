@@ -3,6 +3,7 @@
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
 #include "platform/NumberText.h"
+#include "resources/StringIds.h"
 
 #include <cwctype>
 
@@ -10,9 +11,6 @@ namespace {
 
 namespace PF = W8OctPhysFaceLayout;
 
-constexpr unsigned kIdsSingleFace = 21000;
-constexpr unsigned kIdsMultipleFaces = 945;
-constexpr unsigned kIdsDistinct = 21001;
 constexpr std::size_t kMaxNumberText = 128;
 
 PhysFaceMerge::Check CheckOf(const std::vector<W8OctPhysFace>& faces, std::int32_t bit) {

@@ -4,6 +4,7 @@
 #include "app/W8GameStore.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/location/W8EntityClipboard.h"
@@ -21,20 +22,6 @@ namespace PF = W8OctPhysFaceLayout;
 constexpr int kAllCaps =
     kCapMoveVertical | kCapMoveHorizontal | kCapDimensions | kCapRotateX | kCapRotateY | kCapRotateZ; // 0x393
 
-constexpr unsigned kIdsFaceN = 943;
-constexpr unsigned kIdsNoFaces = 944;
-constexpr unsigned kIdsMultipleFaces = 945;
-constexpr unsigned kIdsFacesPlural = 938;
-constexpr unsigned kIdsConfirmDelete = 987;
-constexpr unsigned kIdsYes = 497;
-constexpr unsigned kIdsSubstances = 1178;
-constexpr unsigned kIdsEnvironments = 1179;
-constexpr unsigned kIdsListWarning = 21002;
-constexpr unsigned kIdsVertexSetFull = 1119;
-constexpr unsigned kIdsVertexSetRow = 21003;
-constexpr unsigned kIdsFacesDeleted = 21004;
-constexpr unsigned kIdsNoPlane = 21005;
-constexpr unsigned kIdsSourceDamaged = 21006;
 constexpr std::size_t kVertexSetSize = 3;
 
 std::int32_t Flags(const W8OctPhysFace& f) {
@@ -681,8 +668,7 @@ int PhysicalWallsController::DeleteSelectedFaces(bool ask) {
     if (faces.empty())
         return 0;
     if (ask) {
-        std::wstring text =
-            vl::FormatW(LoadResString(kIdsConfirmDelete), LoadResString(kIdsFacesPlural).c_str());
+        std::wstring text = vl::FormatW(LoadResString(kIdsConfirmDelete), LoadResString(kIdsFaces).c_str());
         if (mListShown)
             text += LoadResString(kIdsListWarning);
         if (mEditor.ShowMessage(text, vl::kMbYesNoCancel) != vl::kIdYes)

@@ -7,6 +7,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LevelLVL.h"
@@ -21,12 +22,6 @@
 
 namespace {
 
-constexpr unsigned kIdsConfirmDelete = 987;
-constexpr unsigned kIdsLocalSky = 20001;
-constexpr unsigned kIdsGlobalSky = 20002;
-constexpr unsigned kIdsNoSky = 20003;
-constexpr unsigned kIdsCreateLocalFirst = 20005;
-constexpr unsigned kIdsNotAvailable = 395;
 constexpr int kAllFrames = -1;
 constexpr int kLevelTextures = 10;
 

@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w8/levels/LevelHelpers.h"
 #include "w8/levels/W8LevelPVL.h"
 
@@ -11,9 +12,6 @@
 #include <cwctype>
 
 namespace {
-
-constexpr unsigned kIdsSunNeedsName = 1330;
-constexpr unsigned kIdsNotSunName = 1135;
 
 bool NameHasSun(std::wstring name) {
     for (wchar_t& c : name)

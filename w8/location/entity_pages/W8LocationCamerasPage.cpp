@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/FacingText.h"
 #include "w8/levels/LevelHelpers.h"
 #include "w8/levels/W8LevelPVL.h"
@@ -13,9 +14,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr unsigned kIdsDeletePoints = 1014;
-constexpr unsigned kIdsRouteOrPoints = 1234;
 
 std::wstring Position(vl::Vec3 p) {
     return vl::FormatW(L"{%.4f, %.4f, %.4f}", double(p.x), double(p.z), double(p.y));

@@ -4,6 +4,7 @@
 #include "app/StringTable.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/levels/LevelHelpers.h"
 #include "w8/levels/StsTexts.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr unsigned kIdsPcQuote = 1054;
 // Positions and corners are stored at 500 times the edited value.
 
 void PutVec3(std::vector<std::uint8_t>& record, const RecordField& field, vl::Vec3 v) {

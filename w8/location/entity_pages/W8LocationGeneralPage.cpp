@@ -5,6 +5,7 @@
 #include "app/W8GameStore.h"
 #include "media/StiImage.h"
 #include "platform/CodePage.h"
+#include "resources/StringIds.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/PvlRecordWalk.h"
 #include "w8/levels/W8LevelPVL.h"
@@ -14,9 +15,6 @@
 #include <cfloat>
 
 namespace {
-
-constexpr unsigned kIdsLocationMusic = 586;
-constexpr unsigned kIdsLoadingScreen = 13608;
 
 namespace L = W8PvlEnvironmentLayout;
 const RecordField* const kEnvironmentFields[5] = {&L::kViewDistance, &L::kNearFog, &L::kFarFog, &L::kF1,

@@ -7,6 +7,7 @@
 #include "app/W8Records.h"
 #include "browsers/ItemTexts.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/geometry/W8LocationMazeGen.h"
 #include "w8/levels/W8LevelSTS.h"
@@ -20,8 +21,6 @@
 namespace {
 
 namespace L = W8StsItemLayout;
-constexpr unsigned kIdsUnknown = 435;
-constexpr unsigned kIdsYes = 497;
 constexpr std::int32_t kFlagAlways = 0x01, kFlagRotates = 0x02, kFlag6 = 0x20, kFlag7 = 0x40,
                        kFlagHidden = 0x80;
 constexpr RecordField kMadeHere{"madeHere", 45, 4, 1, RecordFieldKind::I32};

@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/geometry/W8LocationMazeGen.h"
 #include "w8/levels/LevelHelpers.h"
@@ -16,9 +17,6 @@
 namespace {
 
 constexpr int kChangeRelit = 3;
-constexpr unsigned kIdsSunNotDeleted = 1134;
-constexpr unsigned kIdsYes = 497;
-constexpr unsigned kIdsAll = 1018;
 
 std::wstring Vector(vl::Vec3 v) {
     return vl::FormatW(L"{%.4f, %.4f, %.4f}", double(v.x), double(v.y), double(v.z));

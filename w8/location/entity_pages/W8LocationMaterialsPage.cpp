@@ -6,6 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "render/TextureLookup.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/FreeImageBitmap.h"
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/LevelCatalogue.h"
@@ -16,9 +17,6 @@
 
 namespace {
 
-constexpr unsigned kIdsYes = 497;
-constexpr unsigned kIdsMaterialInUse = 954;
-constexpr unsigned kIdsFirstMaterial = 955;
 // The resource kind of the levels archive for texture copies.
 // Notices to the terrain page: a material removed, changed, added; every row to be rewritten.
 constexpr int kChangeRemoved = 0;

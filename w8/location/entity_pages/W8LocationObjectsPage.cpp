@@ -12,6 +12,7 @@
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/geometry/W8LocationMazeGen.h"
 #include "w8/levels/LevelCatalogue.h"
@@ -35,15 +36,6 @@
 namespace {
 
 constexpr int kNoticeRemoved = 0, kNoticeChanged = 1, kNoticeAdded = 2;
-constexpr unsigned kIdsNonUniqueName = 44;
-constexpr unsigned kIdsMissingSource = 252;
-constexpr unsigned kIdsYes = 497;
-constexpr unsigned kIdsAll = 1018;
-constexpr unsigned kIdsGeneratePathfinding = 1210;
-constexpr unsigned kIdsObjectFileRefused = 19000;
-constexpr unsigned kIdsObjectFileHalo = 19001;
-constexpr unsigned kIdsObjectFileTexture = 19002;
-constexpr unsigned kIdsModelRefused = 972;
 constexpr int kNoticeMeshFromObject = 2;
 
 std::wstring LevelName(int level) {

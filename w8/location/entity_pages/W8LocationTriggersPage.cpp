@@ -5,6 +5,7 @@
 #include "app/W8GameStore.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/FacingText.h"
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/geometry/W8LocationMazeGen.h"
@@ -24,10 +25,6 @@ namespace {
 constexpr int kNoticeRemoved = 0, kNoticeChanged = 1, kNoticeAdded = 2;
 constexpr int kTriggerKindSound = 3;
 constexpr std::int32_t kTeleporterType = 52;
-constexpr unsigned kIdsNonUniqueName = 44;
-constexpr unsigned kIdsFaceBufferEmpty = 1338;
-constexpr unsigned kIdsFaceBufferElsewhere = 19050;
-constexpr unsigned kIdsFaceBufferNoPlane = 19051;
 
 struct TriggerTraits : W8PvlListTraits {
     using Record = W8LocationTrigger;

@@ -5,6 +5,7 @@
 #include "app/W8GameStore.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/MazeGen.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/geometry/W8LocationMazeGen.h"
@@ -17,12 +18,6 @@
 
 namespace {
 
-constexpr unsigned kIdsYes = 497;
-constexpr unsigned kIdsConfirmDelete = 987;
-constexpr unsigned kIdsLinkName = 1099;
-constexpr unsigned kIdsSameWayPoint = 19440;
-constexpr unsigned kIdsTooManyLinks = 19441;
-constexpr unsigned kIdsNothingToLink = 19442;
 constexpr std::int32_t kFlag1Bit = 0x01000000, kFlag6Bit = 0x20000000;
 
 std::wstring Yes(bool set) {
@@ -350,7 +345,8 @@ std::int32_t WayPointsPageController::AddLinkRecord(const W8WayLink& link, bool 
     wpt.FindWayPointLinks(link.from, starting, ending);
     if (int(starting.size()) >= CW8LevelWPT::kMaxLinksPerPoint) {
         if (interactive)
-            mEditor.ShowMessage(LoadResString(kIdsTooManyLinks), vl::kMbIconInformation);
+            mEditor.ShowMessage(LoadResString(kIdsWayPointsPageControllerTooManyLinks),
+                                vl::kMbIconInformation);
         return -1;
     }
     const int extra[2] = {link.from, 0};
@@ -360,7 +356,8 @@ std::int32_t WayPointsPageController::AddLinkRecord(const W8WayLink& link, bool 
     const int index = wpt.AddLink(link);
     if (index < 0) {
         if (interactive)
-            mEditor.ShowMessage(LoadResString(kIdsTooManyLinks), vl::kMbIconInformation);
+            mEditor.ShowMessage(LoadResString(kIdsWayPointsPageControllerTooManyLinks),
+                                vl::kMbIconInformation);
         return -1;
     }
     command.SetIndex(index);
@@ -403,7 +400,7 @@ bool WayPointsPageController::DeleteLink(int row, bool ask) {
     if (row < 0 || std::size_t(row) >= mLinkRows.size())
         return false;
     if (ask && mEditor.ShowMessage(
-                   vl::FormatW(LoadResString(kIdsConfirmDelete), LoadResString(kIdsLinkName).c_str()),
+                   vl::FormatW(LoadResString(kIdsConfirmDelete), LoadResString(kIdsWayPointLink).c_str()),
                    vl::kMbYesNoCancel) != vl::kIdYes)
         return false;
     const std::int32_t index = mLinkRows[std::size_t(row)].data;

@@ -5,6 +5,7 @@
 #include "platform/FormatW.h"
 #include "platform/Registry.h"
 #include "render/TextureLookup.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/FreeImageBitmap.h"
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/geometry/W8Material.h"
@@ -75,7 +76,7 @@ std::vector<std::wstring> W8LandscapeTexturingModel::RowCells(std::int32_t index
             Number(c.fSlopeFrom),
             Number(c.fSlopeTo),
             MaterialTextureName(c.nMaterial),
-            LoadResStringPart(kIdsMethods, c.nMethod),
+            LoadResStringPart(kIdsLandscapeTexturingModelMethods, c.nMethod),
             Number(c.fUShift),
             Number(c.fVShift),
             Number(c.fUTiling),

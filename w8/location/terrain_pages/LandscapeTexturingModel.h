@@ -17,8 +17,6 @@ class FreeImageBitmap;
 
 class W8LandscapeTexturingModel {
 public:
-    enum : unsigned { kIdsColumns = 1165, kIdsMethods = 1357 };
-
     // pvl (may be null) names the materials. An empty path means the default rule file.
     W8LandscapeTexturingModel(const CW8LevelPVL* pvl, const std::wstring& lastPath);
 

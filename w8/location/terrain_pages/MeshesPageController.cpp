@@ -3,6 +3,7 @@
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/geometry/W8LevelMesh.h"
 #include "w8/levels/W8LevelPVL.h"
@@ -15,9 +16,6 @@
 
 namespace {
 
-constexpr unsigned kIdsYes = 497;
-constexpr unsigned kIdsTerrainMesh = 939;
-constexpr unsigned kIdsMissingMesh = 1155;
 constexpr int kNoticeMeshFromObject = 2;
 
 std::wstring IntOrBlank(std::int32_t value) {

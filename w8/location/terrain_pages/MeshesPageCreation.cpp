@@ -3,6 +3,7 @@
 #include "app/EntityKinds.h"
 #include "app/StringTable.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/geometry/VertexGrid.h"
 #include "w8/geometry/W8LevelMesh.h"
@@ -25,11 +26,6 @@
 #include <map>
 
 namespace {
-
-constexpr unsigned kIdsLastBaseMesh = 447;
-constexpr unsigned kIdsDeleteMeshPhysicalFaces = 1158;
-constexpr unsigned kIdsModelFailed = 1325;
-constexpr unsigned kIdsSelectFrame = 1378;
 
 // Material and texture indices of a mesh of another location, moved to this location's table.
 void RemapMaterials(W8LevelMesh& mesh, const std::map<std::int32_t, std::int32_t>& map) {
@@ -247,7 +243,7 @@ bool MeshesPageController::AddSelectedFacesToBuffer(W8EntityClipboard& clipboard
         return false;
     NormaliseFaceSelection();
     if (!clipboard.AddToFaceBuffer(mEditor.GetLocation(), mesh, mFaces)) {
-        mEditor.ShowMessage(LoadResString(W8EntityClipboard::kIdsOtherLocation), vl::kMbIconInformation);
+        mEditor.ShowMessage(LoadResString(kIdsOtherLocation), vl::kMbIconInformation);
         return false;
     }
     return true;

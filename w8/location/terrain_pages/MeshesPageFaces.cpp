@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/W8LevelMesh.h"
 #include "w8/geometry/W8Material.h"
 #include "w8/levels/W8LevelPVL.h"
@@ -12,21 +13,6 @@
 #include "w8/location/terrain_pages/MeshesPageSteps.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr unsigned kIdsFaceOne = 943;
-constexpr unsigned kIdsFaceNone = 944;
-constexpr unsigned kIdsFaceMany = 945;
-constexpr unsigned kIdsFaces = 938;
-constexpr unsigned kIdsConfirmDelete = 987;
-constexpr unsigned kIdsVertexSetFull = 1119;
-constexpr unsigned kIdsDeletePhysicalFaces = 1156;
-constexpr unsigned kIdsAreaCaption = 1251;
-constexpr unsigned kIdsSideCaption = 1252;
-constexpr unsigned kIdsFaceLimit = 1313;
-
-} // namespace
 
 std::wstring MeshesPageSteps::FirstTextureName(const W8Material* material) {
     if (!material)
@@ -45,9 +31,10 @@ std::wstring MeshesPageSteps::MaterialName(const W8Material* material) {
 std::wstring MeshesPageController::FaceInfoText() const {
     const W8LevelMesh* mesh = Mesh(SingleMesh());
     if (!mesh || mFaces.empty())
-        return LoadResString(kIdsFaceNone);
-    std::wstring text = mFaces.size() == 1 ? vl::FormatW(LoadResString(kIdsFaceOne), mFaces.front())
-                                           : vl::FormatW(LoadResString(kIdsFaceMany), int(mFaces.size()));
+        return LoadResString(kIdsNoFaces);
+    std::wstring text = mFaces.size() == 1
+                            ? vl::FormatW(LoadResString(kIdsFaceN), mFaces.front())
+                            : vl::FormatW(LoadResString(kIdsMultipleFaces), int(mFaces.size()));
     const std::int32_t first = *std::min_element(mFaces.begin(), mFaces.end());
     if (first < 0 || first >= mesh->FaceCount())
         return text;
@@ -61,7 +48,7 @@ bool MeshesPageController::FaceLimitReached(std::int32_t mesh) const {
     const W8LevelMesh* m = Mesh(mesh);
     if (m && m->FaceCount() < kFaceLimit)
         return false;
-    mEditor.ShowMessage(LoadResString(kIdsFaceLimit), vl::kMbIconWarning);
+    mEditor.ShowMessage(LoadResString(kIdsTooManyFaces), vl::kMbIconWarning);
     return true;
 }
 
@@ -284,7 +271,7 @@ std::int32_t MeshesPageController::SplitFaces(bool allFaces, int method) {
     if (added <= 0 || count > kFaceLimit) {
         mEditor.GetUndoStore().CancelStep();
         if (added > 0)
-            mEditor.ShowMessage(LoadResString(kIdsFaceLimit), vl::kMbIconWarning);
+            mEditor.ShowMessage(LoadResString(kIdsTooManyFaces), vl::kMbIconWarning);
         return 0;
     }
     mFacesSorted = false;

@@ -5,6 +5,7 @@
 
 #include "app/StringTable.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/geometry/W8Box.h"
 #include "w8/geometry/W8LevelMesh.h"
@@ -21,8 +22,6 @@
 #include <optional>
 
 namespace {
-
-constexpr unsigned kIdsAskTransformPhysical = 244;
 
 // Shares points of equal coordinates, numbered in the order they first appear.
 class PointNumbers {

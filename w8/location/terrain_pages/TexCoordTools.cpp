@@ -3,6 +3,7 @@
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/geometry/W8LevelMesh.h"
 #include "w8/geometry/W8TCAutogenGenerator.h"
@@ -174,7 +175,8 @@ std::int32_t W8TexCoordTool::Share(std::int32_t mesh, const std::vector<std::int
         if (count > 0 && !ApplyPending(mesh, copy))
             count = 0;
     }
-    mEditor.SetStatusText(vl::FormatW(LoadResString(kIdsShared), count), W8LocationEditorModel::kGreen);
+    mEditor.SetStatusText(vl::FormatW(LoadResString(kIdsTexCoordToolsShared), count),
+                          W8LocationEditorModel::kGreen);
     return count;
 }
 

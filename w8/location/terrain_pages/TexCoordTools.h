@@ -29,11 +29,6 @@ public:
     using MeshChanged = std::function<void(std::int32_t mesh, int what)>;
 
     static constexpr std::uint32_t kPendingWait = 1000;
-    enum : int {
-        kIdsShared = 1318,
-        kIdsNoSuchVertexOrFace = 1319,
-        kIdsDetached = 1320,
-    };
 
     W8TexCoordTool(ILocationEditor& editor, Clock clock);
     ~W8TexCoordTool();

@@ -18,12 +18,6 @@ class ILocationEditor;
 
 class W8WholeMeshTool {
 public:
-    enum : int {
-        kIdsSplitImpossible = 1176,
-        kIdsTooManyFaces = 1313,
-        kIdsAxisPointsCoincide = 16600,
-    };
-
     // Run before every command: ends a pending texture-coordinate edit of the page.
     using BeforeCommand = std::function<void()>;
 

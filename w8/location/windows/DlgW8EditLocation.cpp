@@ -22,6 +22,7 @@
 #include "render/RenderWindow.h"
 #include "render/W83DMesh.h"
 #include "render/windows/RenderCanvas.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgW8ModifyText.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -69,26 +70,6 @@
 namespace {
 
 const wchar_t kDialogName[] = L"Game8LocationEditor";
-const unsigned kIdsGeneralTab = 576;
-const unsigned kIdsTitle = 13600;
-const unsigned kIdsMenus = 13601;
-const unsigned kIdsMenuItems = 13602;
-const unsigned kIdsExportTitle = 13902;
-const unsigned kIdsObjFilter = 13903;
-const unsigned kIdsControls = 13604;
-const unsigned kIdsDimensions = 868, kIdsScaling = 980, kIdsCannotFloor = 1011;
-const unsigned kIdsNoneEntity = 394;
-const unsigned kIdsAskSave = 932;
-const unsigned kIdsDiscard = 990;
-const unsigned kIdsNotIn3D = 981;
-const unsigned kIdsRecreate = 668;
-const unsigned kIdsOpenElsewhere = 13606;
-const unsigned kIdsClearLocation = 1287;
-const unsigned kIdsLocationMissing = 993;
-const unsigned kIdsLocationDamaged = 13609;
-const unsigned kIdsStringMissing = 87;
-const unsigned kIdsProgressMessages = 13643;
-const unsigned kIdsDeviceLost = 676;
 constexpr int kTimerId = 1;
 constexpr int kLeastLogHeight = 56;
 constexpr int kPanelMargin = 6;
@@ -232,7 +213,7 @@ CDlgW8EditLocation::CDlgW8EditLocation(wxWindow* parent, int location, int tab, 
     SetPage(0, mGeneral.get());
     mTimer = std::make_unique<wxTimer>(this, kTimerId);
     Bind(wxEVT_TIMER, &CDlgW8EditLocation::OnTimer, this, kTimerId);
-    SetTitle(LoadResString(kIdsTitle));
+    SetTitle(LoadResString(kIdsW8EditLocationTitle));
 }
 
 CDlgW8EditLocation::~CDlgW8EditLocation() {
@@ -430,7 +411,7 @@ void CDlgW8EditLocation::CreateControls() {
     row(top, button(kIdcChooseLocation, L"..."));
     row(top, button(kIdcRenameLocation, L"Aa"));
     for (int menu = 0; menu < kMenuCount; ++menu)
-        row(top, new wxButton(this, kIdcMenuFirst + menu, LoadResStringPart(kIdsMenus, menu)));
+        row(top, new wxButton(this, kIdcMenuFirst + menu, LoadResStringPart(kIdsW8EditLocationMenus, menu)));
     row(top, new wxButton(this, kIdcUndo, LoadResStringPart(kIdsControls, 11)));
     row(top, new wxButton(this, kIdcRedo, LoadResStringPart(kIdsControls, 12)));
 
@@ -701,7 +682,8 @@ void CDlgW8EditLocation::LoadLocation(bool force) {
 bool CDlgW8EditLocation::AskSaveChanges() {
     if (!Model().IsModified())
         return true;
-    switch (vl::ShowMessageBox(LoadResString(kIdsAskSave), vl::kMbYesNoCancel | vl::kMbIconQuestion)) {
+    switch (vl::ShowMessageBox(LoadResString(kIdsW8EditLocationAskSave),
+                               vl::kMbYesNoCancel | vl::kMbIconQuestion)) {
     case vl::kIdYes:
         return Save();
     case vl::kIdNo:
@@ -1288,7 +1270,7 @@ void CDlgW8EditLocation::UpdateTransformControls() {
         mSuppressEditNotices = false;
     }
     const std::vector<std::int32_t>& selection = Model().Selection();
-    std::wstring text = LoadResString(kIdsNoneEntity);
+    std::wstring text = LoadResString(kIdsNone);
     // Named by the page of the selected kind, which need not be the page shown.
     W8LocationPageController* owner = PageOfKind(Model().SelectedKind());
     if (selection.size() == 1)
@@ -1476,8 +1458,9 @@ std::vector<CDlgW8EditLocation::MenuEntry> CDlgW8EditLocation::BuildMenu(int men
             mCopiedKindsName = GetEntityKindName(EntityKind(shown == 2 || shown == 44 ? 12 : shown), true);
         }
         if (!mCopiedKindsName.empty()) {
-            entries[entries.size() - 2].text = vl::FormatW(LoadResString(918), mCopiedKindsName.c_str());
-            entries.back().text = vl::FormatW(LoadResString(1004), mCopiedKindsName.c_str());
+            entries[entries.size() - 2].text =
+                vl::FormatW(LoadResString(kIdsCopyAll), mCopiedKindsName.c_str());
+            entries.back().text = vl::FormatW(LoadResString(kIdsCopySelected), mCopiedKindsName.c_str());
         }
         const W8EntityClipboard& clipboard = GetW8EntityClipboard();
         const int kind = clipboard.GetCopiedKind() == 44 ? 12 : clipboard.GetCopiedKind();
@@ -1487,7 +1470,7 @@ std::vector<CDlgW8EditLocation::MenuEntry> CDlgW8EditLocation::BuildMenu(int men
                 clipboard.GetCopiedKind() == CurrentPage()->GetEntityKind());
         if (count > 0)
             entries.back().text =
-                vl::FormatW(LoadResString(268), count, GetEntityKindName(kind, count >= 2).c_str(),
+                vl::FormatW(LoadResString(kIdsPasteFrom), count, GetEntityKindName(kind, count >= 2).c_str(),
                             LevelName(clipboard.GetCopiedLocation()).c_str());
         separator();
         add(kCmdRenameLocation);

@@ -2,6 +2,7 @@
 
 #include "app/StringTable.h"
 #include "render/windows/EditHelpers3D.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 
@@ -9,13 +10,12 @@
 #include <wx/textctrl.h>
 
 namespace {
-const unsigned kIdsCaption = 13905;
 // A kind without a unit scale: the point is read as typed.
 const std::uint32_t kUnscaledKind = 0;
 } // namespace
 
 CDlgW8GotoCoords::CDlgW8GotoCoords(wxWindow* parent) : CDialog(kIdd, parent) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8GotoCoordsCaption));
 }
 
 void CDlgW8GotoCoords::CreateControls() {

@@ -5,6 +5,7 @@
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyName.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -18,14 +19,6 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-
-namespace {
-
-constexpr unsigned kIdsAmountOf = 881;
-constexpr unsigned kIdsPasteFrom = 268;
-constexpr unsigned kIdsPaste = 23071;
-
-} // namespace
 
 CDlgW8LocationBase::CDlgW8LocationBase(wxWindow* parent, int dialogId, W8LocationPageController& page)
     : wxPanel(parent, wxID_ANY), mPage(page) {

@@ -3,6 +3,7 @@
 #include "app/EntityKinds.h"
 #include "app/StringTable.h"
 #include "browsers/windows/EditorOpeners.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 
@@ -15,14 +16,9 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23068; // the window's labels and buttons
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW8ModifyLocationLockTexts, n);
 }
-
-constexpr unsigned kIdsTypes = 640;
-constexpr unsigned kIdsItemHint = 19040;
 
 wxTextCtrl* NumberEdit(wxWindow* parent, int id, int width) {
     return new wxTextCtrl(parent, id, L"", wxDefaultPosition, wxSize(width, -1));

@@ -6,6 +6,7 @@
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 #include "ui/windows/SharedImageLists.h"
@@ -27,18 +28,10 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23069; // the window's labels and buttons
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW8ModifyLocationObjectTexts, n);
 }
 
-const unsigned kIdsCaption = 13900;
-const unsigned kIdsExportTitle = 13902;
-const unsigned kIdsObjFilter = 13903;
-const unsigned kIdsLockTab = 979;
-const unsigned kIdsModelTab = 20203;
-const unsigned kIdsModelChanged = 1230;
 constexpr int kModelTabIcon = 31;
 
 // Survives between dialogs for the life of the process.
@@ -127,7 +120,7 @@ void CDlgW8ModifyLocationObject::CreateControls() {
 bool CDlgW8ModifyLocationObject::OnInitDialog() {
     if (!mObject)
         return false;
-    SetTitle(vl::FormatW(LoadResString(kIdsCaption),
+    SetTitle(vl::FormatW(LoadResString(kIdsW8ModifyLocationObjectCaption),
                          GetEntityKindName(EntityKind(mObject->GetKind()), false).c_str()));
     // The game files a lock under the trigger's name: a lock is kept only with a trigger. A planar
     // trigger owns faces of the level and stays (the Triggers page's Face Buffer commands reshape it).

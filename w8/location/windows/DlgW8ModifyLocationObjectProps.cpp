@@ -8,6 +8,7 @@
 #include "platform/windows/Bitmaps.h"
 #include "platform/windows/Dialog.h"
 #include "render/windows/EditHelpers3D.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/MenuEx.h"
@@ -26,14 +27,10 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23070; // the window's labels and buttons
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW8ModifyLocationObjectPropsTexts, n);
 }
 
-const unsigned kIdsId = 1091, kIdsStartFrame = 1092, kIdsEndFrame = 1093, kIdsSegmentEnd = 1090;
-const unsigned kIdsSegmentMenu = 13901; // the four commands, '#'-separated
 const int kSegmentImage = 14;
 const int kNameLength = 63;
 const std::uint32_t kPositionKind = kW8KindDynamicObject;
@@ -154,7 +151,7 @@ void CDlgW8ModifyLocationObjectProps::Initialize() {
         mImages = std::make_unique<CImageList>();
         if (BuildW8ImageList(*mImages))
             mSegments->SetImageList(mImages->Get());
-        mSegments->InsertColumn(0, LoadResString(kIdsId));
+        mSegments->InsertColumn(0, LoadResString(kIdsW8ModifyLocationObjectPropsId));
         mSegments->InsertColumn(1, LoadResString(kIdsStartFrame));
         mSegments->InsertColumn(2, LoadResString(kIdsEndFrame));
         ShowSegments(-1);

@@ -5,6 +5,7 @@
 #include "app/StringTable.h"
 #include "browsers/windows/ItemImageLists.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/Dragger.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -13,17 +14,9 @@
 
 #include <wx/sizer.h>
 
-namespace {
-const unsigned kIdsCaption = 13622;
-const unsigned kIdsImageName = 1295;
-const unsigned kIdsUnidentifiedName = 1296;
-const unsigned kIdsModelName = 1297;
-const unsigned kIdsSpecials = 1298;
-} // namespace
-
 CDlgW8SelectItemAppearance::CDlgW8SelectItemAppearance(wxWindow* parent)
     : CDlgResizing(kIdd, L"SelectItemAppearanceDlg", parent) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8SelectItemAppearanceCaption));
 }
 
 void CDlgW8SelectItemAppearance::CreateControls() {
@@ -41,8 +34,9 @@ void CDlgW8SelectItemAppearance::CreateControls() {
 
 bool CDlgW8SelectItemAppearance::OnInitDialog() {
     CDlgResizing::OnInitDialog();
-    SetPickerColumns(*mList, {LoadResString(kIdsImageName), LoadResString(kIdsUnidentifiedName),
-                              LoadResString(kIdsModelName), LoadResString(kIdsSpecials)});
+    SetPickerColumns(*mList,
+                     {LoadResString(kIdsImageName), LoadResString(kIdsUnidentifiedName),
+                      LoadResString(kIdsW8SelectItemAppearanceModelName), LoadResString(kIdsSpecials)});
     CImageList* pictures = GetItemImageList(1);
     mList->SetImageList(pictures ? pictures->Get() : nullptr);
     CGameData* data = GetGameData();

@@ -8,6 +8,7 @@
 #include "app/W8Resources.h"
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/SharedImageLists.h"
 #include "w8/geometry/W8EntityKind.h"
@@ -19,7 +20,6 @@
 #include <set>
 
 namespace {
-const unsigned kIdsSelect = 1000;
 const int kFileImage = 31;
 const int kSystemImage = 23;
 

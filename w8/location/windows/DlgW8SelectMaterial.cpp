@@ -3,6 +3,7 @@
 #include "app/EntityKinds.h"
 #include "app/StringTable.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/ListSorting.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -13,14 +14,8 @@
 
 #include <wx/sizer.h>
 
-namespace {
-const unsigned kIdsCaption = 13620;
-const unsigned kIdsId = 559;
-const unsigned kIdsTexture = 949;
-} // namespace
-
 CDlgW8SelectMaterial::CDlgW8SelectMaterial(wxWindow* parent) : CDialog(kIdd, parent) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8SelectMaterialCaption));
 }
 
 CDlgW8SelectMaterial::~CDlgW8SelectMaterial() = default;

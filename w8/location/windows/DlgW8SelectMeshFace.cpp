@@ -3,6 +3,7 @@
 #include "app/EntityKinds.h"
 #include "app/StringTable.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/ListSorting.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/Dragger.h"
@@ -18,14 +19,8 @@
 
 #include <algorithm>
 
-namespace {
-const unsigned kIdsCaption = 13623;
-const unsigned kIdsIndex = 694;
-const unsigned kIdsTexture = 949;
-} // namespace
-
 CDlgW8SelectMeshFace::CDlgW8SelectMeshFace(wxWindow* parent) : CDlgResizing(kIdd, L"SelectMeshFace", parent) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8SelectMeshFaceCaption));
 }
 
 CDlgW8SelectMeshFace::~CDlgW8SelectMeshFace() = default;

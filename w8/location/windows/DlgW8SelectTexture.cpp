@@ -2,6 +2,7 @@
 
 #include "app/StringTable.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/ListSorting.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/Dragger.h"
@@ -14,14 +15,9 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
-namespace {
-const unsigned kIdsCaption = 13621;
-const unsigned kIdsNone = 13605;
-} // namespace
-
 CDlgW8SelectTexture::CDlgW8SelectTexture(wxWindow* parent)
     : CDlgResizing(kIdd, L"Game8SelectTexture", parent) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8SelectTextureCaption));
 }
 
 CDlgW8SelectTexture::~CDlgW8SelectTexture() = default;
@@ -45,7 +41,7 @@ void CDlgW8SelectTexture::CreateControls() {
     top->Add(mPreview, 0, wxALIGN_TOP);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, kIdcNone, LoadResString(kIdsNone)), 0, wxRIGHT, 6);
+    buttons->Add(new wxButton(this, kIdcNone, LoadResString(kIdsW8SelectTextureNone)), 0, wxRIGHT, 6);
     buttons->Add(CreateOkCancelRow(this), 0);
     buttons->AddSpacer(CDragger::kSize); // the size grip's corner
     auto* outer = new wxBoxSizer(wxVERTICAL);

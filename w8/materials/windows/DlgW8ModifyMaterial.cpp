@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/windows/Bitmaps.h"
 #include "platform/windows/WxMessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/CtrlRGB.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyName.h"
@@ -28,14 +29,6 @@
 namespace {
 
 namespace L = W8MaterialLayout;
-constexpr unsigned kIdsCaption = 16800;
-constexpr unsigned kIdsLabels = 16801;
-constexpr unsigned kIdsTextureMenu = 16802;
-constexpr unsigned kIdsColoursHelp = 956;
-constexpr unsigned kIdsFlagsHelp = 957;
-constexpr unsigned kIdsFrequencyHelp = 958;
-constexpr unsigned kIdsImageFilter = 959;
-constexpr unsigned kIdsImageTitle = 960;
 constexpr unsigned kPreviewCentred = 64;
 
 enum LabelPart {
@@ -56,7 +49,7 @@ enum LabelPart {
 };
 
 std::wstring Label(int part) {
-    return LoadResStringPart(kIdsLabels, part);
+    return LoadResStringPart(kIdsW8ModifyMaterialLabels, part);
 }
 
 // The controls the textures-only mode leaves alone are the texture edits and their buttons.
@@ -84,7 +77,7 @@ const int kNonTextureIds[] = {
 
 CDlgW8ModifyMaterial::CDlgW8ModifyMaterial(wxWindow* parent, CW8GameStore* store)
     : CDialog(kIdd, parent), mStore(store), mBitmap(std::make_unique<FreeImageBitmap>()) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8ModifyMaterialCaption));
     mForm.SetAsk(vl::BoxAsk());
 }
 

@@ -15,6 +15,7 @@
 #include "render/W83DMeshBuilders.h"
 #include "render/W83DParticleEmitter.h"
 #include "render/windows/RenderCanvas.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgContainer.h"
 #include "ui/windows/Dragger.h"
@@ -63,17 +64,6 @@
 #include <span>
 
 namespace {
-
-const unsigned kIdsLoading = 682;
-const unsigned kIdsYes = 497;
-const unsigned kIdsAskDelete = 987;
-const unsigned kIdsModelWord = 1383;
-const unsigned kIdsCaptionViewer = 20609, kIdsCaptionManager = 20610;
-const unsigned kIdsGroupsViewer = 20611, kIdsGroupsManager = 20612;
-const unsigned kIdsView = 20613, kIdsModify = 20614, kIdsDelete = 20615;
-const unsigned kIdsEntities = 20616, kIdsModels = 20617;
-const unsigned kIdsMenuView = 20618, kIdsMenuModify = 20619;
-const unsigned kIdsViewTrigger = 22250;
 
 // Right-drag look, keyboard camera, turning, the animation timer and the camera reset key.
 constexpr std::uint32_t kRenderFlags = 0x2C7;
@@ -654,8 +644,9 @@ void CDlgW83DModelViewer::OnDelete() {
     const int kind = EntityCatalogue::ModelKindOfGroup(mGroup);
     if (!row || !kind || !mStore)
         return;
-    if (vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsAskDelete), LoadResString(kIdsModelWord).c_str()),
-                           vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
+    if (vl::ShowMessageBox(
+            vl::FormatW(LoadResString(kIdsConfirmDelete), LoadResString(kIdsModelWord).c_str()),
+            vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
         return;
     ModelDeletePlan plan(*mStore, kind, row->key.model);
     ModelDeleteResult result;

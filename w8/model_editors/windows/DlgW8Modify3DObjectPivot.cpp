@@ -2,6 +2,7 @@
 
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 #include "w8/model_editors/ModelTransformController.h"
@@ -15,15 +16,10 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23064; // the window's labels and buttons
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW8Modify3DObjectPivotTexts, n);
 }
 
-constexpr unsigned kIdsCaption = 20200;
-constexpr unsigned kIdsRangeNote = 20201;
-constexpr unsigned kIdsRangeMeaning = 20202;
 } // namespace
 
 CDlgW8Modify3DObjectPivot::CDlgW8Modify3DObjectPivot(wxWindow* parent) : CDialog(kIdd, parent) {}
@@ -58,7 +54,7 @@ void CDlgW8Modify3DObjectPivot::CreateControls() {
 }
 
 bool CDlgW8Modify3DObjectPivot::OnInitDialog() {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8Modify3DObjectPivotCaption));
     SetDlgItemTextStr(this, kIdcVertex1, std::to_wstring(mVertex1));
     SetDlgItemTextStr(this, kIdcVertex2, std::to_wstring(mVertex2));
     SetDlgItemTextStr(this, kIdcPosition, vl::FormatW(L"%.6f", double(mPosition)));

@@ -15,6 +15,7 @@
 #include "render/W83DScene.h"
 #include "render/windows/EditHelpers3D.h"
 #include "render/windows/RenderCanvas.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageViewer.h"
@@ -51,29 +52,9 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23058; // the window's labels and buttons
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW8ModifyAnimObjTexts, n);
 }
-const unsigned kIdsGizmos = 23059;
-
-constexpr unsigned kIdsTabs = 1362;
-constexpr unsigned kIdsDeleteQuestion = 987;
-constexpr unsigned kIdsFaces = 938;
-constexpr unsigned kIdsIndex = 694;
-constexpr unsigned kIdsName = 112;
-constexpr unsigned kIdsTexture = 949;
-constexpr unsigned kIdsAlpha = 961;
-constexpr unsigned kIdsYes = 497;
-constexpr unsigned kIdsFrame = 1029;
-constexpr unsigned kIdsRemoveFrame = 1069;
-constexpr unsigned kIdsFrameAmount = 1070;
-constexpr unsigned kIdsFrameToDuplicate = 1072;
-constexpr unsigned kIdsAllFrames = 20204;
-constexpr unsigned kIdsSubModel = 20205;
-constexpr unsigned kIdsMirrorNote = 20206;
-constexpr unsigned kIdsModelUnavailable = 20207;
 
 constexpr int kFaceImage = 32, kMaterialImage = 14, kSubModelImage = 31, kFrameImage = 36;
 constexpr int kFloorLayer = 18;
@@ -442,7 +423,7 @@ void CDlgW8ModifyAnimObj::FillFrames(int selectRow) {
     mFrames->DeleteAllItems();
     mFrames->InsertItem(0, LoadResString(kIdsAllFrames), kFrameImage);
     for (std::int32_t f = 0; f < mEdit.ListedFrameCount(); ++f)
-        mFrames->InsertItem(int(f + 1), vl::FormatW(LoadResString(kIdsFrame), int(f + 1)), kFrameImage);
+        mFrames->InsertItem(int(f + 1), vl::FormatW(LoadResString(kIdsFrameRow), int(f + 1)), kFrameImage);
     mFrames->SelectItem(std::clamp(selectRow, 0, mFrames->GetItemCount() - 1));
 }
 
@@ -961,7 +942,7 @@ void CDlgW8ModifyAnimObj::RunCommand(int command) {
         }
         return;
     case kCmdDeleteFaces:
-        if (faces.empty() || vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsDeleteQuestion),
+        if (faces.empty() || vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsConfirmDelete),
                                                             LoadResString(kIdsFaces).c_str()),
                                                 vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
             return;
@@ -984,12 +965,12 @@ void CDlgW8ModifyAnimObj::RunCommand(int command) {
         std::int32_t source = -1;
         if (command == kCmdInsertDuplicates) {
             std::int32_t number = frame + 1 < 1 ? 1 : frame + 1;
-            if (!CurrentPrompts().number(this, number, 1, mEdit.Pao().GetFrameCount(), kIdsFrameToDuplicate))
+            if (!CurrentPrompts().number(this, number, 1, mEdit.Pao().GetFrameCount(), kIdsFrameToCopy))
                 return;
             source = number - 1;
         }
         std::int32_t count = 1;
-        if (!CurrentPrompts().number(this, count, 1, PaoEditController::kMaxInsertedFrames, kIdsFrameAmount))
+        if (!CurrentPrompts().number(this, count, 1, PaoEditController::kMaxInsertedFrames, kIdsFrameCount))
             return;
         const bool inserted =
             source < 0 ? mEdit.InsertFrames(frame, count) : mEdit.InsertDuplicates(frame, count, source);

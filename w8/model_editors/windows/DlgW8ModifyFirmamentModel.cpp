@@ -2,19 +2,17 @@
 
 #include "app/StringTable.h"
 #include "render/RenderWindow.h"
+#include "resources/StringIds.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
 
 namespace {
 
-const unsigned kIdsTexts = 23062; // the window's labels and buttons
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW8ModifyFirmamentModelTexts, n);
 }
 
-constexpr unsigned kIdsCaption = 20000;
 // A firmament is a dome far larger than any model: the view reaches further than a model preview's.
 constexpr float kFirmamentFarPlane = 4000.0f;
 } // namespace
@@ -41,7 +39,7 @@ void CDlgW8ModifyFirmamentModel::AddButtons(wxBoxSizer& row) {
 }
 
 void CDlgW8ModifyFirmamentModel::UpdateCaption() {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8ModifyFirmamentModelCaption));
 }
 
 void CDlgW8ModifyFirmamentModel::PrepareRender(CRenderWindow& render) {

@@ -5,6 +5,7 @@
 #include "app/W8GameStore.h"
 #include "app/W8Resources.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/models/W8Model.h"
 
@@ -13,14 +14,9 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23063; // the window's labels and buttons
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW8ModifyITMModelTexts, n);
 }
-
-constexpr unsigned kIdsCaption = 1243;
-constexpr unsigned kIdsSaveAs = 1244;
 
 } // namespace
 
@@ -46,7 +42,7 @@ void CDlgW8ModifyITMModel::AddButtons(wxBoxSizer& row) {
 }
 
 void CDlgW8ModifyITMModel::UpdateCaption() {
-    SetTitle(vl::FormatW(L"%s  [%s]", LoadResString(kIdsCaption).c_str(),
+    SetTitle(vl::FormatW(L"%s  [%s]", LoadResString(kIdsW8ModifyITMModelCaption).c_str(),
                          BuildW8ResourceLoosePath(mEdit.Name(), kW8KindItemModel).c_str()));
 }
 

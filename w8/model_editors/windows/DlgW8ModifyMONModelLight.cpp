@@ -2,6 +2,7 @@
 
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "ui/windows/CtrlRGB.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
@@ -19,15 +20,12 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23061; // the window's labels and buttons
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW8ModifyMONModelLightTexts, n);
 }
 
 namespace L = W8ModelLightLayout;
 
-constexpr unsigned kIdsCaptionVersion1 = 20409;
 constexpr int kPositionIds[3] = {CDlgW8ModifyMONModelLight::kIdcX, CDlgW8ModifyMONModelLight::kIdcY,
                                  CDlgW8ModifyMONModelLight::kIdcZ};
 // The edit that shows each stored coordinate: x, then z, then y (Y is up in the edits).

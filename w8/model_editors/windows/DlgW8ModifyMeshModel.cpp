@@ -19,6 +19,7 @@
 #include "render/W83DScene.h"
 #include "render/windows/EditHelpers3D.h"
 #include "render/windows/RenderCanvas.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageViewer.h"
@@ -49,24 +50,9 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23065; // the window's labels and buttons
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW8ModifyMeshModelTexts, n);
 }
-
-constexpr unsigned kIdsNewName = 1232;
-constexpr unsigned kIdsScaleCaption = 1248;
-constexpr unsigned kIdsTabs = 1362;
-constexpr unsigned kIdsDeleteQuestion = 987;
-constexpr unsigned kIdsFaces = 938;
-constexpr unsigned kIdsIndex = 694;
-constexpr unsigned kIdsName = 112;
-constexpr unsigned kIdsTexture = 949;
-constexpr unsigned kIdsAlpha = 961;
-constexpr unsigned kIdsYes = 497;
-constexpr unsigned kIdsExportTitle = 13902;
-constexpr unsigned kIdsObjFilter = 13903;
 
 // Right-drag look, keyboard camera, turning, fill toggle, picking, animation, reset, highlight, faces.
 constexpr std::uint32_t kRenderFlags = 0x52DF;
@@ -648,7 +634,7 @@ void CDlgW8ModifyMeshModel::RunCommand(int command) {
         }
         return;
     case kCmdDeleteFaces:
-        if (faces.empty() || vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsDeleteQuestion),
+        if (faces.empty() || vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsConfirmDelete),
                                                             LoadResString(kIdsFaces).c_str()),
                                                 vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
             return;

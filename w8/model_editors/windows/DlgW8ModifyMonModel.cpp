@@ -18,6 +18,7 @@
 #include "render/W83DScene.h"
 #include "render/windows/EditHelpers3D.h"
 #include "render/windows/RenderCanvas.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListHelpers.h"
@@ -53,22 +54,12 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23060; // the window's labels and buttons
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW8ModifyMonModelTexts, n);
 }
 
 namespace L = W8ModelLightLayout;
 using Controller = MonModelEditController;
-
-constexpr unsigned kIdsObjectTab = 20400, kIdsParticlesTab = 1035, kIdsLightsTab = 445;
-constexpr unsigned kIdsVertex = 20401, kIdsActivityPeriod = 20402, kIdsNoVertex = 20403,
-                   kIdsNoParticle = 20404;
-constexpr unsigned kIdsBirthArea = 20405, kIdsCaption = 20408, kIdsVertexNumber = 20414;
-constexpr unsigned kIdsName = 112, kIdsCoordinates = 509, kIdsTexture = 949, kIdsColour = 1132;
-constexpr unsigned kIdsNewName = 1232, kIdsDeleteQuestion = 987;
-constexpr unsigned kIdsExportTitle = 13902, kIdsObjFilter = 13903;
 
 constexpr int kTabImages[3] = {31, 23, 5};
 constexpr int kParticleImage = 23, kLightImage = 5;
@@ -88,7 +79,7 @@ wxBitmap CornerIcon(int corner) {
 }
 
 bool AskDelete(std::uint32_t kind) {
-    return vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsDeleteQuestion),
+    return vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsConfirmDelete),
                                           GetEntityKindName(EntityKind(kind), false).c_str()),
                               vl::kMbYesNoCancel | vl::kMbIconQuestion) == vl::kIdYes;
 }
@@ -448,7 +439,7 @@ bool CDlgW8ModifyMonModel::OnInitDialog() {
 }
 
 void CDlgW8ModifyMonModel::SetCaption() {
-    SetTitle(vl::FormatW(L"%s  [%s]", LoadResString(kIdsCaption).c_str(),
+    SetTitle(vl::FormatW(L"%s  [%s]", LoadResString(kIdsW8ModifyMonModelCaption).c_str(),
                          BuildW8ResourceLoosePath(mEdit.Name(), mEdit.Kind()).c_str()));
 }
 

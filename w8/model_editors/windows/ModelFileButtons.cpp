@@ -7,31 +7,23 @@
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "platform/windows/Dialog.h"
+#include "resources/StringIds.h"
 #include "ui/windows/NumberFields.h"
 #include "w8/models/ObjModelReader.h"
 #include "w8/models/W8Model.h"
-
-namespace {
-
-constexpr unsigned kIdsSaveQuestion = 953;
-constexpr unsigned kIdsChangedQuestion = 1230;
-constexpr unsigned kIdsLoadFailed = 1395;
-constexpr unsigned kIdsSaveFailed = 19800;
-constexpr unsigned kIdsBadName = 19801;
-
-} // namespace
 
 bool ModelFileButtons::Write() {
     // A typing error in any number field stops the save before it is asked.
     if (!CheckNumberFields(&mDialog))
         return false;
-    if (vl::ShowMessageBox(LoadResString(kIdsSaveQuestion), vl::kMbYesNoCancel | vl::kMbIconQuestion) !=
-        vl::kIdYes)
+    if (vl::ShowMessageBox(LoadResString(kIdsModelFileButtonsSaveQuestion),
+                           vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
         return false;
     CW8GameStore* store = GetW8GameStore();
     std::wstring error;
     if (!store || !mModel.save(store->Settings().gamePath, &error)) {
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsSaveFailed), error.c_str()), vl::kMbIconError);
+        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsModelFileButtonsSaveFailed), error.c_str()),
+                           vl::kMbIconError);
         return false;
     }
     return true;
@@ -58,7 +50,7 @@ void ModelFileButtons::SaveAs(const std::function<bool(wxWindow*, std::wstring& 
 void ModelFileButtons::Cancel() {
     if (mModel.isModified()) {
         const int answer =
-            vl::ShowMessageBox(LoadResString(kIdsChangedQuestion), vl::kMbYesNoCancel | vl::kMbIconQuestion);
+            vl::ShowMessageBox(LoadResString(kIdsModelChanged), vl::kMbYesNoCancel | vl::kMbIconQuestion);
         if (answer == vl::kIdCancel)
             return;
         if (answer == vl::kIdYes) {
@@ -84,6 +76,6 @@ void ExportModelGeometry(wxWindow* owner, W8Model geometry,
 }
 
 void ReportModelLoadFailure(const std::wstring& reason) {
-    vl::ShowMessageBox(LoadResString(kIdsLoadFailed) + (reason.empty() ? L"" : L"\n\n" + reason),
+    vl::ShowMessageBox(LoadResString(kIdsModelLoadFailed) + (reason.empty() ? L"" : L"\n\n" + reason),
                        vl::kMbIconError);
 }

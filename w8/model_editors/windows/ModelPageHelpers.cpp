@@ -6,6 +6,7 @@
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
 #include "render/windows/EditHelpers3D.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 #include "ui/windows/W8GameIcons.h"
@@ -26,10 +27,8 @@ namespace model_pages {
 
 namespace {
 
-const unsigned kIdsTexts = 23066; // the window's labels and buttons
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsModelPageHelpersTexts, n);
 }
 
 void SetFloat(wxWindow* window, int id, float value) {

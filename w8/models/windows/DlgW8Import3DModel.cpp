@@ -13,6 +13,7 @@
 #include "render/TextureLookup.h"
 #include "render/W83DMesh.h"
 #include "render/windows/RenderCanvas.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ValueEditHelpers.h"
@@ -34,10 +35,8 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23067; // the window's labels and buttons
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW8Import3DModelTexts, n);
 }
 
 // The layer the working model is shown in.
@@ -267,8 +266,8 @@ bool CDlgW8Import3DModel::OnInitDialog() {
     dynamic_cast<wxCheckBox*>(GetDlgItem(kIdcRemoveDuplicates))->SetValue(true);
 
     m_pFrames->InsertColumn(0, L"", wxALIGN_LEFT, 200);
-    m_pMaterials->InsertColumn(0, LoadResString(112));
-    m_pMaterials->InsertColumn(1, LoadResString(949));
+    m_pMaterials->InsertColumn(0, LoadResString(kIdsName));
+    m_pMaterials->InsertColumn(1, LoadResString(kIdsTexture));
 
     // Only the buttons of the window's use are shown on the Import tab.
     const std::vector<int> shown = m_model.TabControls(3);
@@ -349,7 +348,7 @@ void CDlgW8Import3DModel::ImportFile(const std::wstring& path) {
         vl::ShowMessageBox(reason, vl::kMbIconInformation);
         return;
     case ImporterModel::LoadResult::Failed:
-        vl::ShowMessageBox(LoadResString(kIdsLoadFailed) + (reason.empty() ? L"" : L"\n\n" + reason),
+        vl::ShowMessageBox(LoadResString(kIdsModelFailed) + (reason.empty() ? L"" : L"\n\n" + reason),
                            vl::kMbIconError);
         return;
     default:
@@ -589,7 +588,7 @@ void CDlgW8Import3DModel::OnBrowse() {
 
 void CDlgW8Import3DModel::OnDeleteSelectedFaces() {
     const std::wstring question =
-        vl::FormatW(LoadResString(kIdsDeleteSelected), LoadResString(kIdsFaces).c_str());
+        vl::FormatW(LoadResString(kIdsConfirmDelete), LoadResString(kIdsFaces).c_str());
     if (vl::ShowMessageBox(question, vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
         return;
     wxBusyCursor busy;
@@ -679,7 +678,8 @@ bool CDlgW8Import3DModel::ReadScale(float& scale) {
 bool CDlgW8Import3DModel::AskModelName(std::wstring& name, int maxLength, int kind) {
     CW8GameStore* store = GetW8GameStore();
     for (;;) {
-        if (!CurrentPrompts().name(this, name, maxLength, LoadResString(kIdsModelName)) || name.empty())
+        if (!CurrentPrompts().name(this, name, maxLength, LoadResString(kIdsImporterModelModelName)) ||
+            name.empty())
             return false;
         if (!ImporterModel::IsUsableModelName(name)) {
             vl::ShowMessageBox(vl::FormatW(Text(34).c_str(), name.c_str()), vl::kMbIconInformation);

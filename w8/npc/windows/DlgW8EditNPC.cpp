@@ -8,6 +8,7 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/SharedImageLists.h"
 #include "ui/windows/ValueEditHelpers.h"
@@ -30,13 +31,6 @@
 
 namespace {
 
-const unsigned kIdsFilters = 575;
-const unsigned kIdsTabs = 576;
-const unsigned kIdsScriptsChanged = 577;
-const unsigned kIdsScriptNameAdvice = 554;
-const unsigned kIdsScriptNameCaption = 555;
-const unsigned kIdsSelectById = 251;
-const unsigned kIdsLabels = 18200;
 const int kTabIcons[CDlgW8EditNPC::kTabCount] = {27, 3, 5, 1, 25, 25, 25};
 
 enum Label : int {
@@ -52,7 +46,7 @@ enum Label : int {
 };
 
 std::wstring Label(int n) {
-    return LoadResStringPart(kIdsLabels, n);
+    return LoadResStringPart(kIdsW8EditNPCLabels, n);
 }
 
 NpcEditorPickers DefaultPickers() {
@@ -176,7 +170,7 @@ bool CDlgW8EditNPC::OnInitDialog() {
     if (BuildW8ImageList(*m_pTabImages))
         m_pTabs->SetImageList(m_pTabImages->Get());
     std::vector<std::wstring> names;
-    LoadResStringList(kIdsTabs, names);
+    LoadResStringList(kIdsGeneralTab, names);
     names.resize(kTabCount);
     std::vector<NpcScriptPageState*> scriptPages;
     for (int tab = 0; tab < kTabCount; ++tab) {
@@ -307,7 +301,7 @@ void CDlgW8EditNPC::ChangeFilter() {
 
 void CDlgW8EditNPC::PickById() {
     int value = -1;
-    if (!m_pickers.number(this, value, 0, m_pEdit->GetCount() - 1, kIdsSelectById) || value < 0)
+    if (!m_pickers.number(this, value, 0, m_pEdit->GetCount() - 1, kIdsW8EditNPCSelectById) || value < 0)
         return;
     // An NPC the filter hides cannot be picked.
     if (FindComboItemByData(this, kIdcSelector, value) < 0 || value == m_nRecord || !CanClose())

@@ -2,6 +2,7 @@
 
 #include "app/StringTable.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "w8/npc/ScriptQuoteKinds.h"
 
@@ -9,15 +10,8 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-namespace {
-
-const unsigned kIdsKinds = 702;
-const unsigned kIdsCaption = 23072;
-
-} // namespace
-
 CDlgW8EditScriptQuote::CDlgW8EditScriptQuote(wxWindow* parent) : CDialog(kIdd, parent) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8EditScriptQuoteCaption));
 }
 
 void CDlgW8EditScriptQuote::CreateControls() {
@@ -33,7 +27,7 @@ void CDlgW8EditScriptQuote::CreateControls() {
 bool CDlgW8EditScriptQuote::OnInitDialog() {
     CDialog::OnInitDialog();
     for (int kind = 0; kind < kScriptQuoteKindCount; ++kind)
-        AddComboItem(this, kIdcKind, LoadResStringPart(kIdsKinds, kind), kind);
+        AddComboItem(this, kIdcKind, LoadResStringPart(kIdsW8EditScriptQuoteKinds, kind), kind);
     static_cast<wxTextCtrl*>(FindWindow(kIdcText))->ChangeValue(m_strText);
     static_cast<wxChoice*>(FindWindow(kIdcKind))->SetSelection(ScriptQuoteKindOf(m_strText));
     UpdateTextState();

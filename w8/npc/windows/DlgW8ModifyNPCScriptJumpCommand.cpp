@@ -4,6 +4,7 @@
 #include "app/StringTable.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/npc/windows/DlgW8ModifyScriptCondition.h"
@@ -18,12 +19,6 @@
 #include <wx/textctrl.h>
 
 namespace {
-
-enum : unsigned {
-    kIdsStatus = 648,
-    kIdsJumpLabels = 17810, // Action:#Another &Script:#Flag#Script &Block:#Script Block To:#...
-    kIdsConditionMenu = 17811,
-};
 
 wxChoice* MakeChoice(wxWindow* parent, int id, int width = 260) {
     return new wxChoice(parent, id, wxDefaultPosition, wxSize(width, -1));

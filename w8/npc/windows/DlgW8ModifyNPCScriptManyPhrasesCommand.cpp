@@ -2,6 +2,7 @@
 
 #include "app/StringTable.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgW8ModifyPhrase.h"
 #include "w8/npc/windows/NpcCommandDialogs.h"
@@ -12,10 +13,6 @@
 #include <wx/sizer.h>
 
 namespace {
-enum : unsigned {
-    kIdsPhraseLabels = 17812, // &Phrases: ...#&Condition:#&Block:
-    kIdsPhraseMenu = 17813,
-};
 
 bool AskPhrase(wxWindow* parent, std::wstring& text) {
     CDlgW8ModifyPhrase dialog(parent);

@@ -8,6 +8,7 @@
 #include "app/W8NpcLookups.h"
 #include "browsers/windows/DlgSelectEntity.h"
 #include "browsers/windows/EditorOpeners.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/geometry/W8EntityKind.h"
@@ -21,12 +22,6 @@
 #include <wx/textctrl.h>
 
 namespace {
-
-enum : unsigned {
-    kIdsLabels = 17817, // &Action:#Location &Variable:#Behaviour &Script:#Only modify if Skill is Activated
-    kIdsQuote = 1057,
-    kIdsCommand = 716,
-};
 
 using Rules = CNpcSimpleCommandController;
 
@@ -60,7 +55,8 @@ void CDlgW8ModifyNPCScriptSimpleCommand::CreateControls() {
     rowOf(kIdcModifierLabel,
           {MakeReadOnlyEdit(this, kIdcModifier, 120), MakeSmallButton(this, kIdcModifierEdit)});
     grid->AddSpacer(0);
-    grid->Add(new wxCheckBox(this, kIdcSkillOnlyIfActive, LoadResStringPart(kIdsLabels, 3)));
+    grid->Add(new wxCheckBox(this, kIdcSkillOnlyIfActive,
+                             LoadResStringPart(kIdsW8ModifyNPCScriptSimpleCommandLabels, 3)));
     rowOf(kIdcBehaviourLabel,
           {MakeReadOnlyEdit(this, kIdcBehaviour, 200), MakeSmallButton(this, kIdcPickBehaviour, L"\u00BB"),
            MakeSmallButton(this, kIdcEditBehaviour)});
@@ -110,13 +106,16 @@ void CDlgW8ModifyNPCScriptSimpleCommand::Show() {
     SetDlgItemTextStr(this, kIdcItem, m_rules.ItemText());
     std::wstring actionLabel = m_rules.ActionLabel();
     SetDlgItemTextStr(this, kIdcActionLabel,
-                      actionLabel.empty() ? LoadResStringPart(kIdsLabels, 0) : actionLabel);
+                      actionLabel.empty() ? LoadResStringPart(kIdsW8ModifyNPCScriptSimpleCommandLabels, 0)
+                                          : actionLabel);
     SetDlgItemTextStr(this, kIdcPhraseLabel, m_rules.PhraseLabel());
-    SetDlgItemTextStr(this, kIdcVariableLabel, LoadResStringPart(kIdsLabels, 1));
+    SetDlgItemTextStr(this, kIdcVariableLabel,
+                      LoadResStringPart(kIdsW8ModifyNPCScriptSimpleCommandLabels, 1));
     SetDlgItemTextStr(this, kIdcVariable, m_rules.Variable());
     SetDlgItemTextStr(this, kIdcModifierLabel, m_rules.ModifierLabel());
     SetDlgItemTextStr(this, kIdcModifier, std::to_wstring(m_rules.Modifier()));
-    SetDlgItemTextStr(this, kIdcBehaviourLabel, LoadResStringPart(kIdsLabels, 2));
+    SetDlgItemTextStr(this, kIdcBehaviourLabel,
+                      LoadResStringPart(kIdsW8ModifyNPCScriptSimpleCommandLabels, 2));
     SetDlgItemTextStr(this, kIdcBehaviour, m_rules.Behaviour());
     SetDlgItemTextStr(this, kIdcQuoteLabel, LoadResString(kIdsQuote) + L":");
     SetDlgItemTextStr(this, kIdcQuote, m_rules.QuoteText());

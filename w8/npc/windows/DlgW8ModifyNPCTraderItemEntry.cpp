@@ -3,6 +3,7 @@
 #include "app/EntityKinds.h"
 #include "app/StringTable.h"
 #include "browsers/windows/EditorOpeners.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 
 #include <wx/checkbox.h>
@@ -10,10 +11,9 @@
 #include <wx/spinbutt.h>
 
 namespace {
-const unsigned kIdsLabels = 18205;
 enum Label : int { kLabelCaption, kLabelItem, kLabelAmount, kLabelAlways };
 std::wstring Label(int n) {
-    return LoadResStringPart(kIdsLabels, n);
+    return LoadResStringPart(kIdsW8ModifyNPCTraderItemEntryLabels, n);
 }
 } // namespace
 

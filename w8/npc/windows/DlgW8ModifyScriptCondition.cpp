@@ -4,6 +4,7 @@
 #include "app/StringTable.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/npc/W8NpcScriptCommands.h"
@@ -12,30 +13,25 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-namespace {
-enum : unsigned {
-    kIdsCaption = 17814,         // Modify condition
-    kIdsLabels = 17815,          // &Fact:#Condition:#Value, Bit or Mask:
-    kIdsValueOutOfRange = 17816, // the compared value is one byte
-};
-} // namespace
-
 CDlgW8ModifyScriptCondition::CDlgW8ModifyScriptCondition(NpcFactCondition condition, wxWindow* parent)
     : CDialog(kIdd, parent), m_rules(condition) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8ModifyScriptConditionCaption));
 }
 
 void CDlgW8ModifyScriptCondition::CreateControls() {
     auto* grid = new wxFlexGridSizer(2, 4, 6);
     grid->AddGrowableCol(1, 1);
-    grid->Add(MakeLabel(this, LoadResStringPart(kIdsLabels, 0)), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(MakeLabel(this, LoadResStringPart(kIdsW8ModifyScriptConditionLabels, 0)), 0,
+              wxALIGN_CENTER_VERTICAL);
     grid->Add(
         MakeControlRow({MakeReadOnlyEdit(this, kIdcFact, 220), MakeSmallButton(this, kIdcPickFact, L"\u00BB"),
                         MakeSmallButton(this, kIdcOpenFact)}),
         1, wxEXPAND);
-    grid->Add(MakeLabel(this, LoadResStringPart(kIdsLabels, 1)), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(MakeLabel(this, LoadResStringPart(kIdsW8ModifyScriptConditionLabels, 1)), 0,
+              wxALIGN_CENTER_VERTICAL);
     grid->Add(new wxChoice(this, kIdcTest), 1, wxEXPAND);
-    grid->Add(MakeLabel(this, LoadResStringPart(kIdsLabels, 2)), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(MakeLabel(this, LoadResStringPart(kIdsW8ModifyScriptConditionLabels, 2)), 0,
+              wxALIGN_CENTER_VERTICAL);
     grid->Add(
         MakeControlRow({new wxTextCtrl(this, kIdcValue, wxEmptyString, wxDefaultPosition, wxSize(80, -1)),
                         MakeSmallButton(this, kIdcValueEdit)}));

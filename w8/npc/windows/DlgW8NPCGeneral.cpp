@@ -7,6 +7,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListHelpers.h"
@@ -24,15 +25,6 @@
 using namespace W8NpcLayout;
 
 namespace {
-
-const unsigned kIdsLabels = 18201;
-const unsigned kIdsNone = 394;
-const unsigned kIdsName = 112;
-const unsigned kIdsRpcLoadFailed = 662;
-const unsigned kIdsScriptRenameWarning = 664;
-const unsigned kIdsScriptRenameCaption = 665;
-const unsigned kIdsCloneRpcScript = 666;
-const unsigned kIdsBadScriptName = 18210;
 
 enum Label : int {
     kLabelName,
@@ -59,7 +51,7 @@ enum Label : int {
 };
 
 std::wstring Label(int n) {
-    return LoadResStringPart(kIdsLabels, n);
+    return LoadResStringPart(kIdsW8NPCGeneralLabels, n);
 }
 
 struct Check {

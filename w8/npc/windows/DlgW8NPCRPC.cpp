@@ -13,6 +13,7 @@
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "platform/windows/WxMessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListHelpers.h"
@@ -37,12 +38,6 @@ using namespace W8NpcLayout;
 
 namespace {
 
-const unsigned kIdsLabels = 18202;
-const unsigned kIdsNone = 394;
-const unsigned kIdsRemains = 934;
-const unsigned kIdsReturnAt = 545;
-const unsigned kIdsBrokenLink = 935;
-const unsigned kIdsPointNameTooLong = 18207;
 const int kAttributeCount = 7;
 const int kSkillCategories = 5;
 const Colour kReviewBackground{96, 96, 128};
@@ -63,7 +58,7 @@ enum Label : int {
 };
 
 std::wstring Label(int n) {
-    return LoadResStringPart(kIdsLabels, n);
+    return LoadResStringPart(kIdsW8NPCRPCLabels, n);
 }
 
 int AttributeEdit(int attribute) {

@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "platform/windows/Bitmaps.h"
 #include "platform/windows/Dialog.h"
+#include "resources/StringIds.h"
 #include "ui/windows/FileImport.h"
 #include "w8/npc/NpcCommandContext.h"
 #include "w8/npc/NpcScriptIcons.h"
@@ -26,29 +27,6 @@
 #include <wx/utils.h>
 
 namespace {
-
-enum : unsigned {
-    kIdsSelectSound = 388,
-    kIdsSoundFilter = 389,
-    kIdsSaved = 653,
-    kIdsSaveFailed = 654,
-    kIdsSoundMissing = 655,
-    kIdsPlayFailed = 659,
-    kIdsExportTitle = 970,
-    kIdsTextFilter = 971,
-    kIdsNoBlock = 976,
-    kIdsImportTitle = 977,
-    kIdsNoQuoteEnd = 978,
-    kIdsCompleted = 999,
-    kIdsFailed = 1051,
-    kIdsDamaged = 17800,
-    kIdsNotSaved = 17801,
-    kIdsNoByteOrderMark = 17802,
-    kIdsPhraseNotChanged = 17803,
-    kIdsCommandNotChanged = 17804,
-    kIdsButtons = 17818,
-    kIdsMenus = 17819,
-};
 
 // Hands the player's notice to the page while it exists.
 class PlaybackListener : public IMp3Listener {
@@ -85,10 +63,10 @@ CDlgW8NPCScript::~CDlgW8NPCScript() = default;
 CDlgW8NPCScript::CDlgW8NPCScript(wxWindow* parent, CGameData& data, int kind, int tabValue)
     : wxPanel(parent, wxID_ANY), m_page(data, kind), m_tabValue(tabValue), m_editQuote(EditQuoteText) {
     m_chooseFile = [this](bool save) {
-        return save ? BrowseForFileName(this, LoadResString(kIdsExportTitle), LoadResString(kIdsTextFilter),
-                                        L"txt", {}, true, false)
-                    : BrowseForFileName(this, LoadResString(kIdsImportTitle), LoadResString(kIdsTextFilter),
-                                        L"txt", {}, false, true);
+        return save ? BrowseForFileName(this, LoadResString(kIdsW8NPCScriptExportTitle),
+                                        LoadResString(kIdsDumpFilter), L"txt", {}, true, false)
+                    : BrowseForFileName(this, LoadResString(kIdsW8NPCScriptImportTitle),
+                                        LoadResString(kIdsDumpFilter), L"txt", {}, false, true);
     };
     // Speech plays through the application's MP3 player, which tells this page when it ends.
     auto listener = std::make_shared<PlaybackListener>(*this);
@@ -109,7 +87,7 @@ CDlgW8NPCScript::CDlgW8NPCScript(wxWindow* parent, CGameData& data, int kind, in
 
 void CDlgW8NPCScript::CreateControls() {
     auto button = [&](int id, int part) {
-        return new wxButton(this, id, LoadResStringPart(kIdsButtons, part));
+        return new wxButton(this, id, LoadResStringPart(kIdsW8NPCScriptButtons, part));
     };
     m_tree = new wxTreeCtrl(this, kIdcTree, wxDefaultPosition, wxSize(420, 300),
                             wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE);
@@ -118,10 +96,11 @@ void CDlgW8NPCScript::CreateControls() {
     m_icons->AddStrip(DrawNpcScriptIconStrip(), kNpcScriptIconMask);
     m_tree->SetImageList(m_icons->Get());
     auto* filters = new wxBoxSizer(wxVERTICAL);
-    filters->Add(new wxCheckBox(this, kIdcHideEmpty, LoadResStringPart(kIdsButtons, 17)), 0, wxBOTTOM, 2);
-    filters->Add(new wxCheckBox(this, kIdcHideWithoutCommands, LoadResStringPart(kIdsButtons, 18)), 0,
+    filters->Add(new wxCheckBox(this, kIdcHideEmpty, LoadResStringPart(kIdsW8NPCScriptButtons, 17)), 0,
                  wxBOTTOM, 2);
-    filters->Add(new wxCheckBox(this, kIdcHideWithoutQuotes, LoadResStringPart(kIdsButtons, 19)));
+    filters->Add(new wxCheckBox(this, kIdcHideWithoutCommands, LoadResStringPart(kIdsW8NPCScriptButtons, 18)),
+                 0, wxBOTTOM, 2);
+    filters->Add(new wxCheckBox(this, kIdcHideWithoutQuotes, LoadResStringPart(kIdsW8NPCScriptButtons, 19)));
     auto* left = new wxBoxSizer(wxVERTICAL);
     left->Add(m_tree, 1, wxEXPAND);
     left->Add(filters, 0, wxTOP, 6);
@@ -278,7 +257,7 @@ wxMenu* CDlgW8NPCScript::MakeAddCommandMenu() const {
 
 void CDlgW8NPCScript::ShowMenu(const NpcScriptSelection& s) {
     using K = NpcScriptSelection::Kind;
-    auto part = [](int n) { return LoadResStringPart(kIdsMenus, n); };
+    auto part = [](int n) { return LoadResStringPart(kIdsW8NPCScriptMenus, n); };
     wxMenu menu;
     bool commandIds = false;
     switch (s.kind) {
@@ -494,7 +473,7 @@ void CDlgW8NPCScript::Play() {
 
 void CDlgW8NPCScript::OnPlaybackNotice(int result) {
     if (result == 0)
-        vl::ShowMessageBox(LoadResString(kIdsPlayFailed), vl::kMbIconError);
+        vl::ShowMessageBox(LoadResString(kIdsPlaybackError), vl::kMbIconError);
     if ((result == 0 || result == 1) && FindWindow(kIdcStop))
         FindWindow(kIdcStop)->Enable(false);
 }
@@ -511,7 +490,7 @@ void CDlgW8NPCScript::Assign() {
     if (path.empty() || !store || !store->ResolveLoosePath(path, CW8GameStore::kSoundArchive, target))
         return;
     std::wstring targetText = vl::PathText(target);
-    ImportFileToGame(kIdsSoundFilter, kIdsSelectSound, this, L"mp3", {}, true, targetText);
+    ImportFileToGame(kIdsMp3Filter, kIdsSelectSound, this, L"mp3", {}, true, targetText);
 }
 
 void CDlgW8NPCScript::CheckSounds() {
@@ -524,7 +503,7 @@ void CDlgW8NPCScript::Save() {
         vl::ShowMessageBox(LoadResString(kIdsSaved), vl::kMbIconInformation);
     else
         vl::ShowMessageBox(
-            LoadResString(kIdsSaveFailed) + L"\n" +
+            LoadResString(kIdsW8NPCScriptSaveFailed) + L"\n" +
                 vl::FormatW(LoadResString(kIdsNotSaved), m_page.Script().GetShortName(), m_page.Error()),
             vl::kMbIconError);
     UpdateButtons();

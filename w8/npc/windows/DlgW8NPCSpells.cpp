@@ -7,6 +7,7 @@
 #include "browsers/windows/EditorOpeners.h"
 #include "media/StiImage.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListHelpers.h"
@@ -20,14 +21,12 @@
 
 namespace {
 
-const unsigned kIdsLabels = 18203;
-const unsigned kIdsCannotAdd = 887;
 const int kIconSize = 64;
 
 enum Label : int { kLabelAdd, kLabelRemove, kLabelAddAll, kLabelRemoveAll };
 
 std::wstring Label(int n) {
-    return LoadResStringPart(kIdsLabels, n);
+    return LoadResStringPart(kIdsW8NPCSpellsLabels, n);
 }
 
 } // namespace

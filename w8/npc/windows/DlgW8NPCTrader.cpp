@@ -5,6 +5,7 @@
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/ListSorting.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -19,18 +20,10 @@
 
 namespace {
 
-const unsigned kIdsLabels = 18204;
-const unsigned kIdsDeleteQuestion = 987;
-const unsigned kIdsName = 112;
-const unsigned kIdsQuantity = 723;
-const unsigned kIdsAlways = 724;
-const unsigned kIdsPrice = 439;
-const unsigned kIdsType = 438;
-
 enum Label : int { kLabelCount, kLabelTypes, kLabelBuys, kLabelSells, kLabelModify, kLabelAdd, kLabelDelete };
 
 std::wstring Label(int n) {
-    return LoadResStringPart(kIdsLabels, n);
+    return LoadResStringPart(kIdsW8NPCTraderLabels, n);
 }
 
 } // namespace
@@ -201,7 +194,7 @@ void CDlgW8NPCTrader::DeleteEntry() {
     if (row < 0)
         return;
     const std::wstring question =
-        vl::FormatW(LoadResString(kIdsDeleteQuestion), GetEntityKindName(kEntityItem, false).c_str());
+        vl::FormatW(LoadResString(kIdsConfirmDelete), GetEntityKindName(kEntityItem, false).c_str());
     if (vl::ShowMessageBox(question, vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
         return;
     const int index = m_pStock->GetItemData(row);

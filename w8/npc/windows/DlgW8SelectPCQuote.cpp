@@ -6,6 +6,7 @@
 #include "app/TextHelper.h"
 #include "app/W8PCVoices.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListHelpers.h"
@@ -16,13 +17,6 @@
 #include <wx/sizer.h>
 
 namespace {
-
-enum : unsigned {
-    kIdsTitle = 21212,
-    kIdsGender = 21213,
-    kIdsTemper = 21214,
-    kIdsQuote = 1057,
-};
 
 // The person picture of the shared image list, for voices and quotes alike.
 constexpr int kPersonImage = 11;
@@ -56,7 +50,7 @@ void FillPCQuoteColumn(CExtListCtrl& list, int quote) {
 }
 
 CDlgW8SelectPCQuote::CDlgW8SelectPCQuote(wxWindow* parent) : CDialog(kIdd, parent) {
-    SetTitle(LoadResString(kIdsTitle));
+    SetTitle(LoadResString(kIdsW8SelectPCQuoteTitle));
 }
 
 CDlgW8SelectPCQuote::~CDlgW8SelectPCQuote() = default;

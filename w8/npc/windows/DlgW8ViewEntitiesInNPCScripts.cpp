@@ -4,6 +4,7 @@
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "w8/npc/NpcScriptIcons.h"
 #include "w8/npc/W8NpcScript.h"
@@ -15,16 +16,6 @@
 #include <wx/stattext.h>
 
 namespace {
-
-enum : unsigned {
-    kIdsTitle = 21204,
-    kIdsAll = 21205,
-    kIdsScriptType = 21206,
-    kIdsHint = 21211,
-    kIdsCommand = 716,
-    kIdsScriptBlock = 567,
-    kIdsClose = 11965,
-};
 
 constexpr int kCommandIconBase = 13;
 
@@ -61,7 +52,8 @@ void CDlgW8ViewEntitiesInNPCScripts::CreateControls() {
     m_pList->SetMinSize(wxSize(560, 260));
     top->Add(m_pList, 1, wxEXPAND | wxALL, 7);
     auto* foot = new wxBoxSizer(wxHORIZONTAL);
-    foot->Add(new wxStaticText(this, wxID_ANY, LoadResString(kIdsHint)), 1, wxALIGN_CENTER_VERTICAL);
+    foot->Add(new wxStaticText(this, wxID_ANY, LoadResString(kIdsW8ViewEntitiesInNPCScriptsHint)), 1,
+              wxALIGN_CENTER_VERTICAL);
     foot->Add(new wxButton(this, kIdcClose, LoadResString(kIdsClose)), 0, wxLEFT, 7);
     top->Add(foot, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 7);
     SetSizerAndFit(top);
@@ -69,10 +61,11 @@ void CDlgW8ViewEntitiesInNPCScripts::CreateControls() {
 
 bool CDlgW8ViewEntitiesInNPCScripts::OnInitDialog() {
     CDlgResizing::OnInitDialog();
-    const std::wstring subject =
-        m_nEntity == -1 ? vl::FormatW(LoadResString(kIdsAll), GetEntityKindName(m_kind, true).c_str())
-                        : GetEntityName(m_nEntity, m_kind);
-    SetTitle(vl::FormatW(LoadResString(kIdsTitle), subject.c_str()));
+    const std::wstring subject = m_nEntity == -1
+                                     ? vl::FormatW(LoadResString(kIdsW8ViewEntitiesInNPCScriptsAll),
+                                                   GetEntityKindName(m_kind, true).c_str())
+                                     : GetEntityName(m_nEntity, m_kind);
+    SetTitle(vl::FormatW(LoadResString(kIdsW8ViewEntitiesInNPCScriptsTitle), subject.c_str()));
     if (!m_pHits)
         return true;
     m_pCommandIcons = std::make_unique<CImageList>();

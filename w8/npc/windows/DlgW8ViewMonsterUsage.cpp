@@ -8,6 +8,7 @@
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/SharedImageLists.h"
 #include "w8/geometry/W8EntityKind.h"
@@ -19,16 +20,6 @@
 #include <wx/utils.h>
 
 namespace {
-
-enum : unsigned {
-    kIdsTitle = 21203,
-    kIdsDescription = 21207,
-    kIdsInLocations = 21208,
-    kIdsInTables = 21209,
-    kIdsNote = 21210,
-    kIdsChance = 436,
-    kIdsClose = 11965,
-};
 
 constexpr int kLocationImage = 4;
 constexpr int kTableImage = 7;
@@ -56,7 +47,7 @@ void CDlgW8ViewMonsterUsage::CreateControls() {
     top->Add(new wxStaticText(this, wxID_ANY, LoadResString(kIdsInTables)), 0, wxLEFT | wxRIGHT, 7);
     top->Add(m_pTables, 1, wxEXPAND | wxALL, 7);
     auto* foot = new wxBoxSizer(wxHORIZONTAL);
-    auto* note = new wxStaticText(this, wxID_ANY, LoadResString(kIdsNote));
+    auto* note = new wxStaticText(this, wxID_ANY, LoadResString(kIdsW8ViewMonsterUsageNote));
     note->Wrap(400);
     foot->Add(note, 1, wxALIGN_CENTER_VERTICAL);
     foot->Add(new wxButton(this, kIdcClose, LoadResString(kIdsClose)), 0, wxLEFT, 7);
@@ -67,13 +58,14 @@ void CDlgW8ViewMonsterUsage::CreateControls() {
 bool CDlgW8ViewMonsterUsage::OnInitDialog() {
     CDialog::OnInitDialog();
     wxBusyCursor wait;
-    SetTitle(vl::FormatW(LoadResString(kIdsTitle), GetEntityName(m_nMonster, kEntityMonster).c_str()));
+    SetTitle(vl::FormatW(LoadResString(kIdsW8ViewMonsterUsageTitle),
+                         GetEntityName(m_nMonster, kEntityMonster).c_str()));
     m_pImages = std::make_unique<CImageList>();
     BuildW8ImageList(*m_pImages);
     for (CExtListCtrl* list : {m_pLocations, m_pTables})
         list->SetImageList(m_pImages->Get());
     m_pLocations->InsertColumn(0, GetEntityKindName(kEntityLocation, false));
-    m_pLocations->InsertColumn(1, LoadResString(kIdsDescription));
+    m_pLocations->InsertColumn(1, LoadResString(kIdsW8ViewMonsterUsageDescription));
     m_pTables->InsertColumn(0, GetEntityKindName(kEntityEncounterTable, false));
     m_pTables->InsertColumn(1, LoadResString(kIdsChance));
     Fill();

@@ -3,12 +3,12 @@
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w8/npc/windows/DlgW8ModifyNPCScriptJumpCommand.h"
 #include "w8/npc/windows/DlgW8ModifyNPCScriptManyPhrasesCommand.h"
 #include "w8/npc/windows/DlgW8ModifyNPCScriptSimpleCommand.h"
 
 namespace {
-enum : unsigned { kIdsAddTitle = 610, kIdsModifyTitle = 647 };
 
 template <class Dialog>
 bool Run(wxWindow* parent, NpcCommandPlan& plan, bool isNew, const NpcCommandContext& context) {

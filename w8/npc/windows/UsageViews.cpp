@@ -4,15 +4,14 @@
 #include "app/GameData.h"
 #include "app/StringTable.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "w8/npc/NpcScriptSearch.h"
 #include "w8/npc/windows/DlgW8ViewEntitiesInNPCScripts.h"
 #include "w8/npc/windows/DlgW8ViewMonsterUsage.h"
 
 #include <wx/utils.h>
 
-namespace {
-const unsigned kIdsNotInScripts = 456;
-}
+namespace {}
 
 void ShowW8EntityInNpcScripts(int entity, EntityKind kind, wxWindow* parent) {
     CGameData* data = GetGameData();

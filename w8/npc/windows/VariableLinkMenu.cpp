@@ -4,6 +4,7 @@
 #include "app/StringTable.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/CodePage.h"
+#include "resources/StringIds.h"
 #include "ui/windows/MenuEx.h"
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/windows/DlgW8SelectLocationEntity.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-enum : unsigned { kIdsMenu = 21215 };
 constexpr int kVariableLimit = 127;
 enum : int { kCmdExisting = 1, kCmdNew = 2 };
 
@@ -20,8 +20,8 @@ VariableLinkChoice RunMenu(wxWindow* button) {
     if (const auto& answer = ConnectedServices().testAnswers.variableLinkMenu)
         return answer();
     wxMenu menu;
-    menu.Append(vl::MenuIdFromCommand(kCmdExisting), LoadResStringPart(kIdsMenu, 0));
-    menu.Append(vl::MenuIdFromCommand(kCmdNew), LoadResStringPart(kIdsMenu, 1));
+    menu.Append(vl::MenuIdFromCommand(kCmdExisting), LoadResStringPart(kIdsVariableLinkMenuMenu, 0));
+    menu.Append(vl::MenuIdFromCommand(kCmdNew), LoadResStringPart(kIdsVariableLinkMenuMenu, 1));
     const wxPoint below(0, button->GetSize().y);
     switch (TrackPopupMenuAt(button, menu, &below)) {
     case kCmdExisting:

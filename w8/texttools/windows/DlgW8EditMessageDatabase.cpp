@@ -7,6 +7,7 @@
 #include "app/W8PCVoices.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgW8ModifyText.h"
 #include "ui/windows/Dragger.h"
@@ -20,14 +21,9 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23073; // the window's labels and buttons
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW8EditMessageDatabaseTexts, n);
 }
-
-const unsigned kIdsLocationMessages = 1486;
-const unsigned kIdsFileMissing = 18606;
 
 } // namespace
 

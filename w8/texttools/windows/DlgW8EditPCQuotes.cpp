@@ -8,6 +8,7 @@
 #include "app/windows/Mp3PlayerUi.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgW8ModifyText.h"
 #include "ui/windows/Dragger.h"
@@ -24,18 +25,9 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23074; // the window's labels and buttons
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW8EditPCQuotesTexts, n);
 }
-
-const unsigned kIdsSelectQuoteSound = 388;
-const unsigned kIdsMp3Filter = 389;
-const unsigned kIdsSoundMissing = 655;
-const unsigned kIdsPlaybackError = 659;
-const unsigned kIdsSaveQuotesQuestion = 930;
-const unsigned kIdsPcQuotes = 1473;
 
 } // namespace
 
@@ -189,7 +181,7 @@ void CDlgW8EditPCQuotes::AssignSound() {
         return;
     std::wstring target = data->GetGamePath() + L"\\data\\sound\\" +
                           GetPCSpeechFilePath(mStem, unsigned(m_pList->GetItemData(row)));
-    ImportFileToGame(kIdsMp3Filter, kIdsSelectQuoteSound, this, L"mp3", std::wstring(), true, target);
+    ImportFileToGame(kIdsMp3Filter, kIdsSelectSound, this, L"mp3", std::wstring(), true, target);
 }
 
 std::wstring CDlgW8EditPCQuotes::CheckAllSounds() {

@@ -6,6 +6,7 @@
 #include "app/W8GameStore.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DlgW8ModifyText.h"
 #include "ui/windows/Dragger.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -22,21 +23,9 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23075; // the window's labels and buttons
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW8EditStringDatabaseTexts, n);
 }
-
-const unsigned kIdsHelpTitle = 137;
-const unsigned kIdsHelp = 667;
-const unsigned kIdsAssignRoles = 669;
-const unsigned kIdsAssignRoleItem = 670;
-const unsigned kIdsNotFound = 671;
-const unsigned kIdsIndex = 694;
-const unsigned kIdsRole = 695;
-const unsigned kIdsString = 701;
-const unsigned kIdsTitle = 18600;
 
 W8StringRoleTable& Roles() {
     static W8StringRoleTable none = DefaultW8StringRoleStarts();
@@ -56,7 +45,7 @@ CDlgW8EditStringDatabase::CDlgW8EditStringDatabase(wxWindow* parent)
     mModel = std::make_unique<InterfaceStringsModel>(
         [] { return Strings() ? Strings()->size() : 0; },
         [](std::size_t i) { return Strings() ? Strings()->GetText(i) : std::wstring(); }, Roles());
-    SetTitle(LoadResString(kIdsTitle));
+    SetTitle(LoadResString(kIdsW8EditStringDatabaseTitle));
 }
 
 CDlgW8EditStringDatabase::~CDlgW8EditStringDatabase() = default;
@@ -93,7 +82,8 @@ bool CDlgW8EditStringDatabase::OnInitDialog() {
     CDlgTextToolFrame::OnInitDialog();
     m_pToolTips = std::make_unique<CToolTipCtrlExt>();
     m_pToolTips->HookWindow(this, 0);
-    m_pToolTips->AddHelpTip(this, kIdcHelp, LoadResString(kIdsHelpTitle), LoadResString(kIdsHelp), 20000);
+    m_pToolTips->AddHelpTip(this, kIdcHelp, LoadResString(kIdsW8EditStringDatabaseHelpTitle),
+                            LoadResString(kIdsHelp), 20000);
     m_pList->InsertColumn(0, LoadResString(kIdsIndex));
     m_pList->InsertColumn(1, LoadResString(kIdsString));
     m_pList->InsertColumn(2, LoadResString(kIdsRole));
@@ -143,7 +133,7 @@ int CDlgW8EditStringDatabase::FindString(InterfaceStringsModel::SearchStep step)
     options.wholeWords = m_pWholeWords->GetValue();
     const int row = mModel->Search(step, options);
     if (row < 0)
-        vl::ShowMessageBox(LoadResString(kIdsNotFound), vl::kMbIconInformation);
+        vl::ShowMessageBox(LoadResString(kIdsW8EditStringDatabaseNotFound), vl::kMbIconInformation);
     else
         SelectOnly(row);
     return row;

@@ -7,6 +7,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DlgModifyName.h"
 #include "ui/windows/TextEdit.h"
 
@@ -15,17 +16,10 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23076; // the window's labels and buttons
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW8EditTextScriptTexts, n);
 }
 
-const unsigned kIdsUseNewScript = 158;
-const unsigned kIdsScriptNotFound = 705;
-const unsigned kIdsNewScriptName = 706;
-const unsigned kIdsSaveFailed = 707;
-const unsigned kIdsSaveBeforeExit = 708;
 constexpr int kMaxScriptName = 47;
 
 bool WriteLoose(const std::wstring& path, const wchar_t* archive, const std::wstring& text, bool ask) {
@@ -89,7 +83,7 @@ bool CDlgW8EditTextScript::OnInitDialog() {
 bool CDlgW8EditTextScript::Save() {
     const bool saved = mModel && mModel->Save(m_pText->GetValue().ToStdWstring(), WriteLoose);
     if (!saved)
-        vl::ShowMessageBox(LoadResString(kIdsSaveFailed), vl::kMbIconError);
+        vl::ShowMessageBox(LoadResString(kIdsW8EditTextScriptSaveFailed), vl::kMbIconError);
     UpdateTitle();
     return saved;
 }

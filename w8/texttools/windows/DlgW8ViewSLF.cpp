@@ -7,6 +7,7 @@
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/ListSorting.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/Dragger.h"
@@ -21,26 +22,9 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23077; // the window's labels and buttons
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW8ViewSLFTexts, n);
 }
-
-const unsigned kIdsName = 112;
-const unsigned kIdsSelectArchive = 386;
-const unsigned kIdsArchiveFilter = 387;
-const unsigned kIdsType = 438;
-const unsigned kIdsNoFilesSelected = 677;
-const unsigned kIdsExtracting = 678;
-const unsigned kIdsAllExtracted = 679;
-const unsigned kIdsSomeExtracted = 680;
-const unsigned kIdsNotAnArchive = 681;
-const unsigned kIdsLoading = 682;
-const unsigned kIdsOffset = 882;
-const unsigned kIdsSize = 883;
-const unsigned kIdsPath = 942;
-const unsigned kIdsTitle = 18605;
 
 } // namespace
 
@@ -50,7 +34,7 @@ CDlgW8ViewSLF::CDlgW8ViewSLF(wxWindow* parent) : CDlgTextToolFrame(kIdd, L"Game8
     // Fixed: extracted files always go below the game folder.
     mExtractRoot =
         mLastFolder.empty() ? std::wstring() : vl::PathText(vl::WidePath(mLastFolder) / L"UNPACKED_DATA");
-    SetTitle(LoadResString(kIdsTitle));
+    SetTitle(LoadResString(kIdsW8ViewSLFTitle));
 }
 
 void CDlgW8ViewSLF::CreateControls() {

@@ -5,6 +5,7 @@
 #include "app/TextHelper.h"
 #include "app/W8PCVoices.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/texttools/windows/DlgW8EditMessageDatabase.h"
 #include "w8/texttools/windows/DlgW8EditPCQuotes.h"
@@ -13,12 +14,6 @@
 #include <cwctype>
 
 namespace {
-
-const unsigned kIdsLocationMessagesTitle = 457;
-const unsigned kIdsLevelMessagesItem = 458;
-const unsigned kIdsPcQuotesTitle = 459;
-const unsigned kIdsSelectLocationMessage = 973;
-const unsigned kIdsPcQuotesFileTitle = 18604;
 
 std::wstring LevelFolder(int level) {
     const wchar_t* folder = GetLevelFolderName(level);
@@ -46,7 +41,7 @@ bool OpenPCQuotesEditor(int commandId, wxWindow* parent) {
     const std::wstring stem = GetPCVoiceFileStem(voice);
     const std::wstring title = personality.empty() || sex.empty()
                                    ? vl::FormatW(LoadResString(kIdsPcQuotesFileTitle), stem.c_str())
-                                   : vl::FormatW(LoadResString(kIdsPcQuotesTitle), personality.c_str(),
+                                   : vl::FormatW(LoadResString(kIdsPCQuotesTitle), personality.c_str(),
                                                  sex.c_str(), GetPCVoiceNumber(voice));
     auto* editor = new CDlgW8EditPCQuotes(parent);
     editor->SetVoice(stem, title);
@@ -62,7 +57,7 @@ bool OpenLevelMessagesEditor(int commandId, wxWindow* parent) {
     std::wstring item = GetLevelMessagesMenuText(level);
     std::replace(item.begin(), item.end(), L'\t', L' ');
     auto* editor = new CDlgW8EditMessageDatabase(parent);
-    editor->SetFile(LevelFolder(level), vl::FormatW(LoadResString(kIdsLocationMessagesTitle), item.c_str()));
+    editor->SetFile(LevelFolder(level), vl::FormatW(LoadResString(kIdsLevelMessagesTitle), item.c_str()));
     return editor->CreateModeless();
 }
 

@@ -5,15 +5,8 @@
 #include "app/GameData.h"
 #include "app/StringTable.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/ExtListCtrl.h"
-
-namespace {
-
-const unsigned kIdsIndex = 694;
-const unsigned kIdsString = 701;
-const unsigned kIdsDamagedTextFile = 18601;
-
-} // namespace
 
 void FillTextRows(CExtListCtrl& list, const std::vector<std::wstring>& texts) {
     if (list.GetListColumnCount() == 0) {

@@ -106,6 +106,16 @@ TEST(WayPointsPage, EveryCommandIsUndoneAndRedoneExactly) {
     }
 }
 
+// The question names what is deleted; an answer other than Yes keeps the link.
+TEST(WayPointsPage, DeletingALinkAsksAboutAWayPointLink) {
+    WayPointsPage p("waypoints-delete-link-question");
+    p.editor.answers = {vl::kIdNo};
+    EXPECT_FALSE(p.page.DeleteLink(0, true));
+    ASSERT_EQ(p.editor.messages.size(), 1u);
+    EXPECT_EQ(p.editor.messages[0], L"Are you really sure you want to delete the selected Way Point Link?");
+    EXPECT_EQ(p.Wpt().LinkCount(), 3);
+}
+
 TEST(WayPointsPage, DeletingAWayPointWithFiveLinksUndoesIntoTheSameChains) {
     WayPointsPage p("waypoints-five-links");
     for (int i = 0; i < 3; ++i)

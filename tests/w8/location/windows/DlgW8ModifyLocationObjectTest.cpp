@@ -2,6 +2,7 @@
 #include "w8/location/windows/DlgW8ModifyLocationObjectProps.h"
 
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/W8DemoModels.h"
 #include "tests/fixtures/W8LocationViewFixtures.h"
@@ -180,7 +181,7 @@ TEST(LocationObjectDialog, TheSegmentMenuInsertsWithinTheFramesAndRefusesATenthR
         page->RunSegmentCommand(Props::kCmdInsertSegmentFirst);
         EXPECT_FALSE(boxes.shown.empty());
         if (!boxes.shown.empty()) {
-            EXPECT_EQ(boxes.shown.back().text, LoadResString(W8ObjectSegments::kIdsTooManySegments));
+            EXPECT_EQ(boxes.shown.back().text, LoadResString(kIdsTooManySegments));
         }
         Click(&dialog, vl::kIdcOk);
     });

@@ -1,6 +1,7 @@
 #include "w8/location/entity_pages/windows/DlgW8CreateLocationCameraPoints.h"
 
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 
@@ -12,22 +13,16 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr unsigned kIdsCaption = 13629;
-constexpr unsigned kIdsLabels = 13630;
-
-} // namespace
-
 CDlgW8CreateLocationCameraPoints::CDlgW8CreateLocationCameraPoints(wxWindow* parent, vl::Vec3 start_,
                                                                    vl::Vec3 finish_, int amount_)
     : CDialog(kIdd, parent), start(start_), finish(finish_), amount(amount_) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8CreateLocationCameraPointsCaption));
 }
 
 void CDlgW8CreateLocationCameraPoints::CreateControls() {
     auto group = [this](int title, const int(&ids)[3]) {
-        auto* box = new wxStaticBoxSizer(wxHORIZONTAL, this, LoadResStringPart(kIdsLabels, title));
+        auto* box = new wxStaticBoxSizer(wxHORIZONTAL, this,
+                                         LoadResStringPart(kIdsW8CreateLocationCameraPointsLabels, title));
         const wchar_t* labels[] = {L"X:", L"Y:", L"Z:"};
         for (int i = 0; i < 3; ++i) {
             box->Add(MakeLabel(this, labels[i]), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
@@ -36,10 +31,11 @@ void CDlgW8CreateLocationCameraPoints::CreateControls() {
         return box;
     };
     auto* amountRow = new wxBoxSizer(wxHORIZONTAL);
-    amountRow->Add(MakeLabel(this, LoadResStringPart(kIdsLabels, 2)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
-                   4);
+    amountRow->Add(MakeLabel(this, LoadResStringPart(kIdsW8CreateLocationCameraPointsLabels, 2)), 0,
+                   wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     amountRow->Add(new wxTextCtrl(this, kIdcAmount, "", wxDefaultPosition, wxSize(60, -1)), 0, wxRIGHT, 4);
-    amountRow->Add(MakeLabel(this, LoadResStringPart(kIdsLabels, 3)), 0, wxALIGN_CENTER_VERTICAL);
+    amountRow->Add(MakeLabel(this, LoadResStringPart(kIdsW8CreateLocationCameraPointsLabels, 3)), 0,
+                   wxALIGN_CENTER_VERTICAL);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(group(0, {kIdcStartX, kIdcStartY, kIdcStartZ}), 0, wxEXPAND | wxALL, 8);
     outer->Add(group(1, {kIdcFinishX, kIdcFinishY, kIdcFinishZ}), 0, wxEXPAND | wxLEFT | wxRIGHT, 8);

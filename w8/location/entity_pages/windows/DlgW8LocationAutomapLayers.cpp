@@ -1,6 +1,7 @@
 #include "w8/location/entity_pages/windows/DlgW8LocationAutomapLayers.h"
 
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ValueEditHelpers.h"
@@ -10,35 +11,27 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-namespace {
-
-constexpr unsigned kIdsMenu = 13639;
-constexpr unsigned kIdsTexts = 13640;
-constexpr unsigned kIdsHeight = 47;
-constexpr unsigned kIdsLayer = 45;
-
-} // namespace
-
 CDlgW8LocationAutomapLayers::CDlgW8LocationAutomapLayers(wxWindow* parent, CDlgW8EditLocation& editor,
                                                          W8LocationAutomapLayersPage& page)
     : CDlgW8LocationBase(parent, kIdd, page), mLayers(page) {
     (void)editor;
     wxBoxSizer* sizer = CreateListLayout({LoadResString(kIdsLayer)}, true);
-    UseListCommands(kIdsMenu, 0, [this](int command) { RunCommand(command); });
+    UseListCommands(kIdsW8LocationAutomapLayersMenu, 0, [this](int command) { RunCommand(command); });
     auto text = [this](int part) {
-        wxStaticText* label = MakeLabel(this, LoadResStringPart(kIdsTexts, part));
+        wxStaticText* label = MakeLabel(this, LoadResStringPart(kIdsW8LocationAutomapLayersTexts, part));
         label->Wrap(290);
         return label;
     };
     sizer->Add(text(0), 0, wxLEFT | wxRIGHT, 4);
     sizer->Add(text(1), 0, wxLEFT | wxRIGHT | wxTOP, 4);
     mExclusions = new CExtListCtrl(this, kIdcExclusions, true);
-    mExclusions->InsertColumn(0, LoadResString(949));
+    mExclusions->InsertColumn(0, LoadResString(kIdsTexture));
     mExclusions->SetMinSize(wxSize(-1, 70));
     sizer->Add(mExclusions, 1, wxEXPAND | wxALL, 4);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, kIdcAdd, LoadResStringPart(kIdsTexts, 2)), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, kIdcRemove, LoadResStringPart(kIdsTexts, 3)), 0);
+    buttons->Add(new wxButton(this, kIdcAdd, LoadResStringPart(kIdsW8LocationAutomapLayersTexts, 2)), 0,
+                 wxRIGHT, 4);
+    buttons->Add(new wxButton(this, kIdcRemove, LoadResStringPart(kIdsW8LocationAutomapLayersTexts, 3)), 0);
     sizer->Add(buttons, 0, wxLEFT | wxRIGHT, 4);
     sizer->Add(text(4), 0, wxALL, 4);
     EnableDlgItem(this, kIdcRemove, false);

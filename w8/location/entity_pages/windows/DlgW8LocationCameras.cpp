@@ -1,6 +1,7 @@
 #include "w8/location/entity_pages/windows/DlgW8LocationCameras.h"
 
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/MenuEx.h"
@@ -14,10 +15,6 @@
 
 namespace {
 
-constexpr unsigned kIdsMenu = 13631;
-constexpr unsigned kIdsGoToMenu = 16807;
-constexpr unsigned kIdsWholeRoute = 13632;
-constexpr unsigned kIdsPointCount = 1109;
 const unsigned kRouteColumns[] = {112, 1016, 1006, 1005, 1007};
 const unsigned kPointColumns[] = {559, 509, 1013};
 
@@ -54,8 +51,8 @@ CDlgW8LocationCameras::CDlgW8LocationCameras(wxWindow* parent, CDlgW8EditLocatio
         if (mCameras.SelectedPoints().empty())
             return;
         wxMenu menu;
-        menu.Append(vl::MenuIdFromCommand(kCmdAddNew), LoadResStringPart(kIdsMenu, 5));
-        menu.Append(vl::MenuIdFromCommand(kCmdDelete), LoadResStringPart(kIdsMenu, 6));
+        menu.Append(vl::MenuIdFromCommand(kCmdAddNew), LoadResStringPart(kIdsW8LocationCamerasMenu, 5));
+        menu.Append(vl::MenuIdFromCommand(kCmdDelete), LoadResStringPart(kIdsW8LocationCamerasMenu, 6));
         const int chosen = TrackPopupMenuAt(this, menu);
         if (chosen == kCmdAddNew)
             RunCommand(kCmdInsertPoints);
@@ -146,8 +143,8 @@ void CDlgW8LocationCameras::BuildListMenu(wxMenu& menu) {
     const int commands[] = {kCmdRename, kCmdSpeed, kCmdAddNew, kCmdAddCopy, kCmdDelete};
     for (int i = 0; i < 5; ++i)
         if (selected || commands[i] == kCmdAddNew || commands[i] == kCmdAddCopy)
-            menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(kIdsMenu, i));
-    AppendGoToEntityMenu(menu, LoadResString(kIdsGoToMenu),
+            menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(kIdsW8LocationCamerasMenu, i));
+    AppendGoToEntityMenu(menu, LoadResString(kIdsW8LocationCamerasGoToMenu),
                          selected ? mCameras.AffectingEntities() : std::vector<W8GoToEntry>{});
 }
 

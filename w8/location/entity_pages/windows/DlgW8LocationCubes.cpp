@@ -1,12 +1,12 @@
 #include "w8/location/entity_pages/windows/DlgW8LocationCubes.h"
 
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationCube.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
 
 namespace {
 
-constexpr unsigned kIdsMenu = 13635;
 const unsigned kColumns[] = {112, 438, 509, 1060};
 
 } // namespace
@@ -18,7 +18,7 @@ CDlgW8LocationCubes::CDlgW8LocationCubes(wxWindow* parent, CDlgW8EditLocation& e
     for (unsigned id : kColumns)
         titles.push_back(LoadResString(id));
     CreateListLayout(titles, true);
-    UseListCommands(kIdsMenu, 0, [this](int command) { RunCommand(command); });
+    UseListCommands(kIdsW8LocationCubesMenu, 0, [this](int command) { RunCommand(command); });
     mCubes.SetEditCube([this, &editor](W8LocationCubesPage::Record& record, std::int32_t index) {
         CDlgW8ModifyLocationCube dialog(this, record, index, editor.GetSTS());
         dialog.SetLevel(editor.GetLocation());

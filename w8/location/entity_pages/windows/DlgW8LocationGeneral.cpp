@@ -7,6 +7,7 @@
 #include "browsers/EntityPickerRows.h"
 #include "browsers/windows/DlgSelectEntity.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/ImageViewerLayout.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -26,17 +27,13 @@
 
 namespace {
 
-constexpr unsigned kIdsLabels = 13641;
-constexpr unsigned kIdsMenu = 13642;
-constexpr unsigned kIdsWeight = 562;
-constexpr unsigned kIdsPlaybackError = 659;
 // The loading screens are 640 x 400; the picture shows them small, in their proportions.
 const wxSize kPictureSize(112, 70);
 // Below this height the settings scroll.
 constexpr int kLeastHeight = 200;
 
 std::wstring Label(int part) {
-    return LoadResStringPart(kIdsLabels, part);
+    return LoadResStringPart(kIdsW8LocationGeneralLabels, part);
 }
 
 } // namespace
@@ -159,7 +156,8 @@ CDlgW8LocationGeneral::CDlgW8LocationGeneral(wxWindow* parent, CDlgW8EditLocatio
         const int commands[] = {kCmdChangeWeight, kCmdAddMusic, kCmdDeleteMusic};
         for (int i = 0; i < 3; ++i)
             if (selected || commands[i] == kCmdAddMusic)
-                menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(kIdsMenu, i));
+                menu.Append(vl::MenuIdFromCommand(commands[i]),
+                            LoadResStringPart(kIdsW8LocationGeneralMenu, i));
         if (const int chosen = TrackPopupMenuAt(this, menu))
             RunCommand(chosen);
     });

@@ -2,23 +2,18 @@
 
 #include "app/EntityKinds.h"
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationItem.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
-
-namespace {
-
-constexpr unsigned kIdsMenu = 13638;
-
-} // namespace
 
 CDlgW8LocationItems::CDlgW8LocationItems(wxWindow* parent, CDlgW8EditLocation& editor,
                                          W8LocationItemsPage& page)
     : CDlgW8LocationBase(parent, kIdd, page), mItems(page) {
     (void)editor;
-    CreateListLayout({GetEntityKindName(kEntityItem, false), LoadResString(439), LoadResString(438),
-                      LoadResString(709), LoadResString(509)},
+    CreateListLayout({GetEntityKindName(kEntityItem, false), LoadResString(kIdsPrice),
+                      LoadResString(kIdsType), LoadResString(kIdsHidden), LoadResString(kIdsCoordinates)},
                      false);
-    UseListCommands(kIdsMenu, 0, [this](int command) { RunCommand(command); });
+    UseListCommands(kIdsW8LocationItemsMenu, 0, [this](int command) { RunCommand(command); });
     mItems.SetEditItem([this](W8LocationItemsPage::Record& record, std::int32_t) {
         CDlgW8ModifyLocationItem dialog(this, record);
         return dialog.DoModal() == vl::kIdcOk;

@@ -1,6 +1,7 @@
 #include "w8/location/entity_pages/windows/DlgW8LocationLights.h"
 
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/MenuEx.h"
@@ -14,9 +15,6 @@
 
 namespace {
 
-constexpr unsigned kIdsFrameLabel = 13627;
-constexpr unsigned kIdsMenu = 13628;
-constexpr unsigned kIdsGoToMenu = 16806;
 const unsigned kColumnTitles[] = {112, 1132, 403, 1131, 1133, 1138, 1137, 509};
 
 std::vector<std::wstring> Columns() {
@@ -33,7 +31,7 @@ CDlgW8LocationLights::CDlgW8LocationLights(wxWindow* parent, CDlgW8EditLocation&
     : CDlgW8LocationBase(parent, kIdd, page), mEditor(editor), mLights(page) {
     wxBoxSizer* sizer = CreateListLayout(Columns(), true);
     UseListCommands(0, 0, [this](int command) { RunCommand(command); });
-    wxStaticText* label = MakeLabel(this, LoadResString(kIdsFrameLabel), kIdcFrameLabel);
+    wxStaticText* label = MakeLabel(this, LoadResString(kIdsW8LocationLightsFrameLabel), kIdcFrameLabel);
     label->Wrap(280);
     sizer->Add(label, 0, wxLEFT | wxRIGHT, 4);
     auto* frames = new wxBoxSizer(wxHORIZONTAL);
@@ -100,7 +98,7 @@ void CDlgW8LocationLights::BuildListMenu(wxMenu& menu) {
     const int commands[] = {kCmdModify, kCmdAddNew, kCmdDelete};
     for (int i = 0; i < 3; ++i)
         if (selected || commands[i] == kCmdAddNew)
-            menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(kIdsMenu, i));
-    AppendGoToEntityMenu(menu, LoadResString(kIdsGoToMenu),
+            menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(kIdsW8LocationLightsMenu, i));
+    AppendGoToEntityMenu(menu, LoadResString(kIdsW8LocationLightsGoToMenu),
                          selected ? mLights.AffectingEntities() : std::vector<W8GoToEntry>{});
 }

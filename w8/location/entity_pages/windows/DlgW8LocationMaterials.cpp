@@ -3,6 +3,7 @@
 #include "app/StringTable.h"
 #include "app/W8GameStore.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/ListSorting.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr unsigned kIdsMenu = 16804;
-constexpr unsigned kIdsPreviewLabel = 16805;
 const unsigned kColumns[] = {112, 949, 952, 868, 961};
 constexpr unsigned kPreviewCentred = 64;
 
@@ -110,7 +109,7 @@ void CDlgW8LocationMaterials::OnListMenu() {
                          : command == W8LocationMaterialsPage::kCmdAddNew ? 1
                          : command == W8LocationMaterialsPage::kCmdDelete ? 2
                                                                           : 3;
-        menu.Append(vl::MenuIdFromCommand(command), LoadResStringPart(kIdsMenu, part));
+        menu.Append(vl::MenuIdFromCommand(command), LoadResStringPart(kIdsW8LocationMaterialsMenu, part));
     }
     if (const int chosen = TrackPopupMenuAt(this, menu))
         RunCommand(chosen);

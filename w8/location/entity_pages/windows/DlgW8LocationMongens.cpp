@@ -3,6 +3,7 @@
 #include "app/StringTable.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/NumberFields.h"
@@ -20,10 +21,6 @@
 #include <wx/textctrl.h>
 
 namespace {
-
-constexpr unsigned kIdsMenu = 19424;
-constexpr unsigned kIdsColumns = 19425;
-constexpr unsigned kIdsLabels = 19426;
 
 struct HeadEdit {
     int id;
@@ -55,10 +52,10 @@ CDlgW8LocationMongens::CDlgW8LocationMongens(wxWindow* parent, CDlgW8EditLocatio
     (void)editor;
     std::vector<std::wstring> columns;
     for (int i = 0; i < 5; ++i)
-        columns.push_back(LoadResStringPart(kIdsColumns, i));
+        columns.push_back(LoadResStringPart(kIdsW8LocationMongensColumns, i));
     wxBoxSizer* sizer = CreateListLayout(columns, page.IsMultiSelect() == false, kIdcGenerators);
-    UseListCommands(kIdsMenu, kCmdPaste, [this](int command) { RunCommand(command); });
-    const auto label = [](int part) { return LoadResStringPart(kIdsLabels, part); };
+    UseListCommands(kIdsW8LocationMongensMenu, kCmdPaste, [this](int command) { RunCommand(command); });
+    const auto label = [](int part) { return LoadResStringPart(kIdsW8LocationMongensLabels, part); };
     SetDlgItemTextStr(this, kIdcCountLabel, label(15));
     sizer->Insert(0, MakeLabel(this, label(0)), 0, wxLEFT | wxTOP, 4);
     mMonsterList = new CExtListCtrl(this, kIdcMonsters, false);

@@ -3,6 +3,7 @@
 #include "app/EntityKinds.h"
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/MenuEx.h"
@@ -15,12 +16,6 @@
 #include <wx/sizer.h>
 
 namespace {
-
-constexpr unsigned kIdsGroupMenu = 19402;
-constexpr unsigned kIdsMonsterMenu = 19403;
-constexpr unsigned kIdsGroupColumns = 19404;
-constexpr unsigned kIdsMonsterColumns = 19405;
-constexpr unsigned kIdsLabels = 19406;
 
 std::vector<std::wstring> Parts(unsigned id, int count) {
     std::vector<std::wstring> parts;
@@ -35,17 +30,19 @@ CDlgW8LocationMonsters::CDlgW8LocationMonsters(wxWindow* parent, CDlgW8EditLocat
                                                MonstersPageController& page)
     : CDlgW8LocationBase(parent, kIdd, page), mMonsters(page) {
     (void)editor;
-    std::vector<std::wstring> groupColumns = Parts(kIdsGroupColumns, 5);
+    std::vector<std::wstring> groupColumns = Parts(kIdsW8LocationMonstersGroupColumns, 5);
     groupColumns[1] = vl::FormatW(groupColumns[1], GetEntityKindName(EntityKind(2), true).c_str());
     wxBoxSizer* sizer = CreateListLayout(groupColumns, true, kIdcGroups);
     UseListCommands(kIdsGroupMenu, kCmdPaste, [this](int command) { RunGroupCommand(command); });
-    SetDlgItemTextStr(this, kIdcCountLabel, LoadResStringPart(kIdsLabels, 2));
-    sizer->Insert(0, MakeLabel(this, LoadResStringPart(kIdsLabels, 0)), 0, wxLEFT | wxTOP, 4);
+    SetDlgItemTextStr(this, kIdcCountLabel, LoadResStringPart(kIdsW8LocationMonstersLabels, 2));
+    sizer->Insert(0, MakeLabel(this, LoadResStringPart(kIdsW8LocationMonstersLabels, 0)), 0, wxLEFT | wxTOP,
+                  4);
     mMonsterList = new CExtListCtrl(this, kIdcMonsters, false);
     const std::vector<std::wstring> monsterColumns = Parts(kIdsMonsterColumns, 5);
     for (std::size_t column = 0; column < monsterColumns.size(); ++column)
         mMonsterList->InsertColumn(int(column), monsterColumns[column]);
-    sizer->Insert(2, MakeLabel(this, LoadResStringPart(kIdsLabels, 1)), 0, wxLEFT | wxTOP, 4);
+    sizer->Insert(2, MakeLabel(this, LoadResStringPart(kIdsW8LocationMonstersLabels, 1)), 0, wxLEFT | wxTOP,
+                  4);
     sizer->Insert(3, mMonsterList, 1, wxEXPAND | wxALL, 4);
     mMonsterList->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
         if (mFillingMonsters)

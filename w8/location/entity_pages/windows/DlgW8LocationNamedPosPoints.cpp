@@ -4,6 +4,7 @@
 #include "app/StringTable.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyName.h"
 #include "ui/windows/NumberFields.h"
@@ -20,10 +21,6 @@ namespace {
 
 namespace L = W8PvlNamedPointLayout;
 namespace P = W8PlacementLayout;
-constexpr unsigned kIdsMenu = 19431;
-constexpr unsigned kIdsColumns = 19432;
-constexpr unsigned kIdsCaption = 19433;
-constexpr unsigned kIdsLabels = 19434;
 
 // Edit -> stored element: X is x, Y the depth z, Z the height y.
 int ElementOf(int id) {
@@ -36,10 +33,12 @@ CDlgW8LocationNamedPosPoints::CDlgW8LocationNamedPosPoints(wxWindow* parent, CDl
                                                            NamedPointsPageController& page)
     : CDlgW8LocationBase(parent, kIdd, page), mPoints(page) {
     (void)editor;
-    CreateListLayout({LoadResStringPart(kIdsColumns, 0), LoadResStringPart(kIdsColumns, 1),
-                      LoadResStringPart(kIdsColumns, 2)},
+    CreateListLayout({LoadResStringPart(kIdsW8LocationNamedPosPointsColumns, 0),
+                      LoadResStringPart(kIdsW8LocationNamedPosPointsColumns, 1),
+                      LoadResStringPart(kIdsW8LocationNamedPosPointsColumns, 2)},
                      true);
-    UseListCommands(kIdsMenu, kCmdPaste, [this](int command) { RunCommand(command); });
+    UseListCommands(kIdsW8LocationNamedPosPointsMenu, kCmdPaste,
+                    [this](int command) { RunCommand(command); });
     mPoints.SetEditPoint([this](NamedPointsPageController::Record& record, std::int32_t index) {
         CDlgW8ModifyLocationNPP dialog(this, record, index, mPoints.Editor().GetPVL());
         return dialog.DoModal() == vl::kIdcOk;
@@ -70,17 +69,19 @@ void CDlgW8LocationNamedPosPoints::RunCommand(int command) {
 CDlgW8ModifyLocationNPP::CDlgW8ModifyLocationNPP(wxWindow* parent, NamedPointsPageController::Record& record,
                                                  std::int32_t index, const CW8LevelPVL& pvl)
     : CDialog(kIdd, parent), mRecord(record), mIndex(index), mPvl(pvl) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8LocationNamedPosPointsCaption));
 }
 
 void CDlgW8ModifyLocationNPP::CreateControls() {
     auto* outer = new wxBoxSizer(wxVERTICAL);
     auto* name = new wxBoxSizer(wxHORIZONTAL);
-    name->Add(MakeLabel(this, LoadResStringPart(kIdsLabels, 0)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    name->Add(MakeLabel(this, LoadResStringPart(kIdsW8LocationNamedPosPointsLabels, 0)), 0,
+              wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     name->Add(MakeReadOnlyEdit(this, kIdcName, 240), 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     name->Add(MakeSmallButton(this, kIdcNameButton), 0, wxALIGN_CENTER_VERTICAL);
     outer->Add(name, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
-    auto* position = new wxStaticBoxSizer(wxHORIZONTAL, this, LoadResStringPart(kIdsLabels, 1));
+    auto* position =
+        new wxStaticBoxSizer(wxHORIZONTAL, this, LoadResStringPart(kIdsW8LocationNamedPosPointsLabels, 1));
     const std::pair<int, const wchar_t*> axes[] = {{kIdcX, L"&X:"}, {kIdcY, L"&Y:"}, {kIdcZ, L"&Z:"}};
     for (const auto& [id, text] : axes) {
         position->Add(MakeLabel(this, text), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);

@@ -6,6 +6,7 @@
 #include "browsers/windows/DlgSelectEntity.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/MenuEx.h"
@@ -19,15 +20,6 @@
 
 namespace {
 
-constexpr unsigned kIdsFileTitle = 62;
-constexpr unsigned kIdsFileFilter = 63;
-constexpr unsigned kIdsFrameLabel = 19034;
-constexpr unsigned kIdsExportFailed = 19003;
-constexpr unsigned kIdsObjectMenu = 19030;
-constexpr unsigned kIdsHaloMenu = 19031;
-constexpr unsigned kIdsAffectedMenu = 19032;
-constexpr unsigned kIdsAffectingMenu = 19033;
-constexpr unsigned kIdsModelMenu = 21030;
 // The model commands in the order of their menu texts, with the model kind each picks from.
 constexpr std::pair<int, int> kModelCommands[] = {{CDlgW8LocationObjects::kCmdFromMonsterModel, 44},
                                                   {CDlgW8LocationObjects::kCmdFromItemModel, 43},
@@ -55,7 +47,7 @@ CDlgW8LocationObjects::CDlgW8LocationObjects(wxWindow* parent, CDlgW8EditLocatio
     : CDlgW8LocationBase(parent, kIdd, page), mEditor(editor), mObjects(page) {
     wxBoxSizer* sizer = CreateListLayout(Columns(IsDynamic()), false);
     if (IsDynamic()) {
-        wxStaticText* label = MakeLabel(this, LoadResString(kIdsFrameLabel), kIdcFrameLabel);
+        wxStaticText* label = MakeLabel(this, LoadResString(kIdsW8LocationObjectsFrameLabel), kIdcFrameLabel);
         label->Wrap(280);
         sizer->Add(label, 0, wxLEFT | wxRIGHT, 4);
         auto* frames = new wxBoxSizer(wxHORIZONTAL);
@@ -150,16 +142,17 @@ void CDlgW8LocationObjects::Export() {
     const int row = SelectedRow();
     if (row < 0)
         return;
-    const std::wstring path = BrowseForFileName(this, LoadResString(kIdsFileTitle),
+    const std::wstring path = BrowseForFileName(this, LoadResString(kIdsObjectTitle),
                                                 LoadResString(kIdsFileFilter), L"vlobj", L"", true, false);
     std::wstring why;
     if (!path.empty() && !mObjects.ExportObject(row, path, why))
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsExportFailed), path.c_str(), why.c_str()),
-                           vl::kMbOk | vl::kMbIconWarning);
+        vl::ShowMessageBox(
+            vl::FormatW(LoadResString(kIdsW8LocationObjectsExportFailed), path.c_str(), why.c_str()),
+            vl::kMbOk | vl::kMbIconWarning);
 }
 
 void CDlgW8LocationObjects::Import() {
-    const std::wstring path = BrowseForFileName(this, LoadResString(kIdsFileTitle),
+    const std::wstring path = BrowseForFileName(this, LoadResString(kIdsObjectTitle),
                                                 LoadResString(kIdsFileFilter), L"vlobj", L"", false, true);
     if (!path.empty())
         mObjects.ImportObject(path);
@@ -199,8 +192,10 @@ void CDlgW8LocationObjects::BuildListMenu(wxMenu& menu) {
             item(kCmdCreatePathCondition, 8)->Enable(!has);
             item(kCmdDeletePathCondition, 9)->Enable(has);
             menu.Append(vl::MenuIdFromCommand(kCmdCreateMesh), LoadResStringPart(kIdsModelMenu, 5));
-            AppendGoToEntityMenu(menu, LoadResString(kIdsAffectedMenu), mObjects.EntitiesAffected(row));
-            AppendGoToEntityMenu(menu, LoadResString(kIdsAffectingMenu), mObjects.EntitiesAffecting(row));
+            AppendGoToEntityMenu(menu, LoadResString(kIdsW8LocationObjectsAffectedMenu),
+                                 mObjects.EntitiesAffected(row));
+            AppendGoToEntityMenu(menu, LoadResString(kIdsW8LocationObjectsAffectingMenu),
+                                 mObjects.EntitiesAffecting(row));
         }
     }
     menu.AppendSeparator();

@@ -6,6 +6,7 @@
 #include "app/W8GameStore.h"
 #include "app/W8Resources.h"
 #include "platform/CodePage.h"
+#include "resources/StringIds.h"
 #include "ui/windows/MenuEx.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/location/LocationSources.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr unsigned kIdsMenu = 19461;
-constexpr unsigned kIdsColumns = 19462;
 constexpr int kLocationSource = 10;
 
 } // namespace
@@ -30,8 +29,10 @@ CDlgW8LocationParticles::CDlgW8LocationParticles(wxWindow* parent, CDlgW8EditLoc
                                                  ParticlesPageController& page)
     : CDlgW8LocationBase(parent, kIdd, page), mParticles(page) {
     (void)editor;
-    CreateListLayout({LoadResStringPart(kIdsColumns, 0), LoadResStringPart(kIdsColumns, 1),
-                      LoadResStringPart(kIdsColumns, 2), LoadResStringPart(kIdsColumns, 3)},
+    CreateListLayout({LoadResStringPart(kIdsW8LocationParticlesColumns, 0),
+                      LoadResStringPart(kIdsW8LocationParticlesColumns, 1),
+                      LoadResStringPart(kIdsW8LocationParticlesColumns, 2),
+                      LoadResStringPart(kIdsW8LocationParticlesColumns, 3)},
                      true);
     mParticles.SetEditRecord([this](ParticlesPageController::Record& record, std::int32_t index) {
         CDlgW8ModifyLocationParticle dialog(this, mParticles.Editor().GetGameStore());
@@ -110,14 +111,14 @@ void CDlgW8LocationParticles::RunCommand(int command) {
 void CDlgW8LocationParticles::BuildListMenu(wxMenu& menu) {
     const bool selected = SelectedRow() >= 0;
     if (selected)
-        menu.Append(vl::MenuIdFromCommand(kCmdModify), LoadResStringPart(kIdsMenu, 0));
+        menu.Append(vl::MenuIdFromCommand(kCmdModify), LoadResStringPart(kIdsW8LocationParticlesMenu, 0));
     auto* add = new wxMenu;
     const int sources[] = {kCmdFromLocation, kCmdFromMonster, kCmdFromSpell, kCmdFromMissile};
     for (int i = 0; i < 4; ++i)
-        add->Append(vl::MenuIdFromCommand(sources[i]), LoadResStringPart(kIdsMenu, 2 + i));
-    menu.AppendSubMenu(add, LoadResStringPart(kIdsMenu, 1));
+        add->Append(vl::MenuIdFromCommand(sources[i]), LoadResStringPart(kIdsW8LocationParticlesMenu, 2 + i));
+    menu.AppendSubMenu(add, LoadResStringPart(kIdsW8LocationParticlesMenu, 1));
     if (selected)
-        menu.Append(vl::MenuIdFromCommand(kCmdDelete), LoadResStringPart(kIdsMenu, 6));
+        menu.Append(vl::MenuIdFromCommand(kCmdDelete), LoadResStringPart(kIdsW8LocationParticlesMenu, 6));
     menu.AppendSeparator();
     AddPasteItem(menu, kCmdPaste);
     if (selected) {
@@ -126,7 +127,7 @@ void CDlgW8LocationParticles::BuildListMenu(wxMenu& menu) {
                                       : mParticles.Rows()[std::size_t(SelectedRow())].cells[0];
         std::string narrow;
         vl::WideToNarrowCp(name, vl::GetAnsiCodePage(), narrow);
-        AppendGoToEntityMenu(menu, LoadResStringPart(kIdsMenu, 7),
+        AppendGoToEntityMenu(menu, LoadResStringPart(kIdsW8LocationParticlesMenu, 7),
                              GoToEntitiesAffecting(mParticles.Editor().GetPVL(), narrow));
     }
 }

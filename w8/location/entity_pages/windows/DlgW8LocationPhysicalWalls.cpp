@@ -3,6 +3,7 @@
 #include "app/StringTable.h"
 #include "platform/windows/Bitmaps.h"
 #include "render/windows/EditHelpers3D.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/MenuEx.h"
@@ -23,22 +24,14 @@
 
 namespace {
 
-constexpr unsigned kIdsLabels = 21020;
-constexpr unsigned kIdsFaceMenu = 21021;
-constexpr unsigned kIdsCustomMenu = 21022;
-constexpr unsigned kIdsVertexMenu = 21023;
-constexpr unsigned kIdsColumns = 21024;
-constexpr unsigned kIdsSubstances = 1178;
-constexpr unsigned kIdsEnvironments = 1179;
-
 std::wstring Label(int part) {
-    return LoadResStringPart(kIdsLabels, part);
+    return LoadResStringPart(kIdsW8LocationPhysicalWallsLabels, part);
 }
 
 std::vector<std::wstring> Columns() {
     std::vector<std::wstring> titles;
     for (int part = 0; part < 4; ++part)
-        titles.push_back(LoadResStringPart(kIdsColumns, part));
+        titles.push_back(LoadResStringPart(kIdsW8LocationPhysicalWallsColumns, part));
     return titles;
 }
 
@@ -313,7 +306,8 @@ void CDlgW8LocationPhysicalWalls::BuildCustomSelectionMenu(wxMenu& menu) {
                             kCmdSelectNonWalkable, kCmdSelectPathfinding, kCmdSelectFlag6};
     for (int part = 0; part < 6; ++part)
         if (commands[part] != kCmdSelectSameAsFirst || !mWalls.Selection().empty())
-            menu.Append(vl::MenuIdFromCommand(commands[part]), LoadResStringPart(kIdsCustomMenu, part));
+            menu.Append(vl::MenuIdFromCommand(commands[part]),
+                        LoadResStringPart(kIdsW8LocationPhysicalWallsCustomMenu, part));
 }
 
 void CDlgW8LocationPhysicalWalls::BuildVertexSetMenu(wxMenu& menu) {

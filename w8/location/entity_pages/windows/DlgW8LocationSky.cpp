@@ -7,6 +7,7 @@
 #include "browsers/EntityPickerRows.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/MenuEx.h"
@@ -22,13 +23,6 @@
 #include <wx/textctrl.h>
 
 namespace {
-
-constexpr unsigned kIdsNote = 20004;
-constexpr unsigned kIdsLabels = 20006;
-constexpr unsigned kIdsSkyObjectMenu = 20007;
-constexpr unsigned kIdsBodyMenu = 20008;
-constexpr unsigned kIdsName = 112;
-constexpr unsigned kIdsCoordinates = 509;
 
 // The clone's writes, as the data-file report shows them.
 void ShowCloneReports(const W8CloneResult& result) {
@@ -66,7 +60,7 @@ CDlgW8LocationSky::CDlgW8LocationSky(wxWindow* parent, CDlgW8EditLocation& edito
     auto insert = [&](wxSizer* row, int flags) { sizer->Insert(at++, row, 0, flags, 4); };
     auto labelled = [this](unsigned part, int id) {
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(MakeLabel(this, LoadResStringPart(kIdsLabels, int(part))), 0,
+        row->Add(MakeLabel(this, LoadResStringPart(kIdsW8LocationSkyLabels, int(part))), 0,
                  wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
         row->Add(MakeReadOnlyEdit(this, id, 120), 1, wxEXPAND);
         return row;
@@ -79,22 +73,25 @@ CDlgW8LocationSky::CDlgW8LocationSky(wxWindow* parent, CDlgW8EditLocation& edito
     insert(labelled(0, kIdcLocalName), wxEXPAND | wxLEFT | wxRIGHT | wxTOP);
     auto* create = new wxBoxSizer(wxHORIZONTAL);
     create->AddStretchSpacer();
-    create->Add(new wxButton(this, kIdcCreateLocal, LoadResStringPart(kIdsLabels, 1)), 0);
+    create->Add(new wxButton(this, kIdcCreateLocal, LoadResStringPart(kIdsW8LocationSkyLabels, 1)), 0);
     insert(create, wxEXPAND | wxLEFT | wxRIGHT | wxTOP);
     insert(labelled(2, kIdcCurrentFile), wxEXPAND | wxLEFT | wxRIGHT | wxTOP);
     insert(single(new wxStaticLine(this, kIdcLine), wxEXPAND), wxEXPAND | wxALL);
-    insert(single(new wxButton(this, kIdcModifyFirmament, LoadResStringPart(kIdsLabels, 3)), wxEXPAND),
+    insert(single(new wxButton(this, kIdcModifyFirmament, LoadResStringPart(kIdsW8LocationSkyLabels, 3)),
+                  wxEXPAND),
            wxEXPAND | wxLEFT | wxRIGHT);
-    insert(single(new wxButton(this, kIdcSelectFirmament, LoadResStringPart(kIdsLabels, 4)), wxEXPAND),
+    insert(single(new wxButton(this, kIdcSelectFirmament, LoadResStringPart(kIdsW8LocationSkyLabels, 4)),
+                  wxEXPAND),
            wxEXPAND | wxLEFT | wxRIGHT | wxTOP);
-    insert(single(MakeLabel(this, LoadResStringPart(kIdsLabels, 5)), 0), wxLEFT | wxRIGHT | wxTOP);
+    insert(single(MakeLabel(this, LoadResStringPart(kIdsW8LocationSkyLabels, 5)), 0),
+           wxLEFT | wxRIGHT | wxTOP);
     GetList()->SetMinSize(wxSize(-1, 64));
 
     mBodies = new CExtListCtrl(this, kIdcBodies, true);
     for (std::size_t c = 0; c < columns.size(); ++c)
         mBodies->InsertColumn(int(c), columns[c]);
     mBodies->SetMinSize(wxSize(-1, 64));
-    sizer->Add(MakeLabel(this, LoadResStringPart(kIdsLabels, 6), kIdcBodiesLabel), 0, wxLEFT, 4);
+    sizer->Add(MakeLabel(this, LoadResStringPart(kIdsW8LocationSkyLabels, 6), kIdcBodiesLabel), 0, wxLEFT, 4);
     sizer->Add(mBodies, 1, wxEXPAND | wxALL, 4);
     mBodies->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
         if (mFillingBodies)
@@ -177,7 +174,9 @@ CDlgW8LocationSky::CDlgW8LocationSky(wxWindow* parent, CDlgW8EditLocation& edito
             data->Services().w8SkyList = SkyPageController::SkyChoices;
         return SelectEntity(this, kEntitySky, false, level) && level >= 0;
     };
-    ask.localSkyNote = [] { vl::ShowMessageBox(LoadResString(kIdsNote), vl::kMbIconInformation); };
+    ask.localSkyNote = [] {
+        vl::ShowMessageBox(LoadResString(kIdsW8LocationSkyNote), vl::kMbIconInformation);
+    };
     ask.cloneDone = [](const W8CloneResult& result) {
         vl::ShowMessageBox(result.message, result.ok ? vl::kMbIconInformation : vl::kMbIconError);
         ShowCloneReports(result);

@@ -1,6 +1,7 @@
 #include "w8/location/entity_pages/windows/DlgW8LocationTriggers.h"
 
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DlgContainer.h"
 #include "ui/windows/MenuEx.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationTriggerCommon.h"
@@ -11,12 +12,7 @@
 
 namespace {
 
-constexpr unsigned kIdsMenu = 19062;
-constexpr unsigned kIdsAddMenu = 19063;
-constexpr unsigned kIdsAffectedMenu = 19064;
-constexpr unsigned kIdsAffectingMenu = 19065;
 constexpr unsigned kColumnTitles[] = {19010, 19060, 19013, 19014, 19061, 19019, 19020, 19018};
-constexpr unsigned kIdsModifyCaption = 20800;
 
 std::vector<std::wstring> Columns() {
     std::vector<std::wstring> titles;
@@ -87,12 +83,12 @@ void CDlgW8LocationTriggers::RunCommand(int command) {
 void CDlgW8LocationTriggers::BuildListMenu(wxMenu& menu) {
     const int row = SelectedRow();
     const bool one = mTriggers.SelectedRows().size() == 1;
-    const auto text = [](int part) { return LoadResStringPart(kIdsMenu, part); };
+    const auto text = [](int part) { return LoadResStringPart(kIdsW8LocationTriggersMenu, part); };
     auto* add = new wxMenu;
     add->Append(vl::MenuIdFromCommand(kCmdAddSound), text(0));
     add->Append(vl::MenuIdFromCommand(kCmdAddCommon), text(1));
     add->Append(vl::MenuIdFromCommand(kCmdAddPlanar), text(2));
-    menu.AppendSubMenu(add, LoadResString(kIdsAddMenu));
+    menu.AppendSubMenu(add, LoadResString(kIdsW8LocationTriggersAddMenu));
     if (row >= 0) {
         if (one) {
             menu.Append(vl::MenuIdFromCommand(kCmdModify), text(3));
@@ -106,8 +102,10 @@ void CDlgW8LocationTriggers::BuildListMenu(wxMenu& menu) {
         menu.Append(vl::MenuIdFromCommand(kCmdCopy), text(6));
     AddPasteItem(menu, kCmdPaste);
     if (one) {
-        AppendGoToEntityMenu(menu, LoadResString(kIdsAffectedMenu), mTriggers.EntitiesAffected(row));
-        AppendGoToEntityMenu(menu, LoadResString(kIdsAffectingMenu), mTriggers.EntitiesAffecting(row));
+        AppendGoToEntityMenu(menu, LoadResString(kIdsW8LocationTriggersAffectedMenu),
+                             mTriggers.EntitiesAffected(row));
+        AppendGoToEntityMenu(menu, LoadResString(kIdsW8LocationTriggersAffectingMenu),
+                             mTriggers.EntitiesAffecting(row));
     }
 }
 

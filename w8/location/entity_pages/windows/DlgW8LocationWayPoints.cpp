@@ -2,6 +2,7 @@
 
 #include "app/EntityKinds.h"
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/MenuEx.h"
@@ -17,16 +18,6 @@
 #include <wx/textctrl.h>
 
 namespace {
-
-constexpr unsigned kIdsMenu = 19443;
-constexpr unsigned kIdsLinkMenu = 19444;
-constexpr unsigned kIdsColumns = 19445;
-constexpr unsigned kIdsLinkColumns = 19446;
-constexpr unsigned kIdsLinksLabel = 19447;
-constexpr unsigned kIdsPointCaption = 19448;
-constexpr unsigned kIdsPointLabels = 19449;
-constexpr unsigned kIdsLinkCaption = 19450;
-constexpr unsigned kIdsLinkLabels = 19451;
 
 // The link list's two pictures side by side on magenta: the selected way point as a dot with an arrow
 // leaving it (a link that starts there), and an arrow coming into the dot (a link that ends there).
@@ -57,7 +48,7 @@ CDlgW8LocationWayPoints::CDlgW8LocationWayPoints(wxWindow* parent, CDlgW8EditLoc
     (void)editor;
     std::vector<std::wstring> columns;
     for (int i = 0; i < 9; ++i)
-        columns.push_back(LoadResStringPart(kIdsColumns, i));
+        columns.push_back(LoadResStringPart(kIdsW8LocationWayPointsColumns, i));
     wxBoxSizer* sizer = CreateListLayout(columns, true, kIdcWayPoints);
     UseListCommands(0, 0, [this](int command) { RunCommand(command); });
     mLinkList = new CExtListCtrl(this, kIdcLinks, true);
@@ -85,7 +76,8 @@ CDlgW8LocationWayPoints::CDlgW8LocationWayPoints(wxWindow* parent, CDlgW8EditLoc
         const int commands[] = {kCmdModify, kCmdAddNew, kCmdDelete};
         for (int i = 0; i < 3; ++i)
             if (SelectedLinkRow() >= 0 || commands[i] == kCmdAddNew)
-                menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(kIdsLinkMenu, i));
+                menu.Append(vl::MenuIdFromCommand(commands[i]),
+                            LoadResStringPart(kIdsW8LocationWayPointsLinkMenu, i));
         if (const int chosen = TrackPopupMenuAt(this, menu))
             RunLinkCommand(chosen);
     });
@@ -173,7 +165,7 @@ void CDlgW8LocationWayPoints::OnListMenu() {
     wxMenu menu;
     const int commands[] = {kCmdModify, kCmdAddNew, kCmdAddLinked, kCmdDelete};
     for (int i = 0; i < 4; ++i)
-        menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(kIdsMenu, i));
+        menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(kIdsW8LocationWayPointsMenu, i));
     menu.AppendSeparator();
     AddPasteItem(menu, kCmdPaste);
     if (const int chosen = TrackPopupMenuAt(this, menu))

@@ -5,6 +5,7 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyName.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -29,14 +30,11 @@
 namespace {
 
 namespace L = W8StsCubeLayout;
-constexpr unsigned kIdsCaption = 13633;
-constexpr unsigned kIdsLabels = 13634;
-constexpr unsigned kIdsExamples = 19802;
 constexpr float kLimit = 5000.0f;
 constexpr int kTypeCount = 9;
 
 std::wstring Label(int part) {
-    return LoadResStringPart(kIdsLabels, part);
+    return LoadResStringPart(kIdsW8ModifyLocationCubeLabels, part);
 }
 
 } // namespace
@@ -44,7 +42,7 @@ std::wstring Label(int part) {
 CDlgW8ModifyLocationCube::CDlgW8ModifyLocationCube(wxWindow* parent, std::vector<std::uint8_t>& record,
                                                    std::int32_t index, const CW8LevelSTS& sts, bool viewOnly)
     : CDialog(kIdd, parent), mRecord(record), mIndex(index), mSts(sts), mViewOnly(viewOnly) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8ModifyLocationCubeCaption));
 }
 
 CDlgW8ModifyLocationCube::~CDlgW8ModifyLocationCube() = default;

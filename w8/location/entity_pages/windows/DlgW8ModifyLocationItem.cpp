@@ -4,6 +4,7 @@
 #include "app/RecordLayout.h"
 #include "app/StringTable.h"
 #include "browsers/windows/EditorOpeners.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 #include "ui/windows/ValueEditHelpers.h"
@@ -21,12 +22,10 @@
 namespace {
 
 namespace L = W8StsItemLayout;
-constexpr unsigned kIdsCaption = 13636;
-constexpr unsigned kIdsLabels = 13637;
 constexpr float kLimit = 5000.0f;
 
 std::wstring Label(int part) {
-    return LoadResStringPart(kIdsLabels, part);
+    return LoadResStringPart(kIdsW8ModifyLocationItemLabels, part);
 }
 
 int PositionElement(int id) {
@@ -39,7 +38,7 @@ int PositionElement(int id) {
 CDlgW8ModifyLocationItem::CDlgW8ModifyLocationItem(wxWindow* parent, std::vector<std::uint8_t>& record,
                                                    bool viewOnly)
     : CDialog(kIdd, parent), mRecord(record), mViewOnly(viewOnly) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8ModifyLocationItemCaption));
 }
 
 void CDlgW8ModifyLocationItem::CreateControls() {

@@ -3,6 +3,7 @@
 #include "app/StringTable.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/CtrlRGB.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyName.h"
@@ -27,16 +28,10 @@
 
 namespace {
 
-constexpr unsigned kIdsCaption = 13624;
-constexpr unsigned kIdsLabels = 13625;
-constexpr unsigned kIdsFrameMenu = 13626;
-constexpr unsigned kIdsRemoveFrame = 1069;
-constexpr unsigned kIdsFrameCount = 1070;
-constexpr unsigned kIdsFrameToCopy = 1072;
 constexpr int kMaxNewFrames = 50;
 
 std::wstring Label(int part) {
-    return LoadResStringPart(kIdsLabels, part);
+    return LoadResStringPart(kIdsW8ModifyLocationLightLabels, part);
 }
 
 } // namespace
@@ -50,7 +45,7 @@ CDlgW8ModifyLocationLight::CDlgW8ModifyLocationLight(wxWindow* parent, W8Locatio
                                                      bool viewOnly)
     : CDialog(kIdd, parent), mLight(light), mIndex(index), mPvl(pvl), mWasSun(light.IsSunLight()),
       mViewOnly(viewOnly) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8ModifyLocationLightCaption));
 }
 
 void CDlgW8ModifyLocationLight::CreateControls() {

@@ -6,6 +6,7 @@
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/MenuEx.h"
@@ -28,14 +29,10 @@
 namespace {
 
 using D = CDlgW8ModifyLocationMonFromGroupEntry;
-constexpr unsigned kIdsCaption = 19412;
-constexpr unsigned kIdsLabels = 19413;
-constexpr unsigned kIdsPointMenu = 19414;
-const unsigned kIdsLocationMonster = 21216;
 constexpr int kWayPointImage = 9;
 
 std::wstring Label(int part) {
-    return LoadResStringPart(kIdsLabels, part);
+    return LoadResStringPart(kIdsW8ModifyLocationMonFromGroupEntryLabels, part);
 }
 
 // The three edits of a point: x, then the depth under "Y:", then the height under "Z:".
@@ -65,7 +62,7 @@ std::wstring PointText(const vl::Vec3& stored) {
 
 CDlgW8ModifyLocationMonFromGroupEntry::CDlgW8ModifyLocationMonFromGroupEntry(wxWindow* parent)
     : CDialog(kIdd, parent) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8ModifyLocationMonFromGroupEntryCaption));
 }
 
 bool CDlgW8ModifyLocationMonFromGroupEntry::SetEntry(const std::vector<std::uint8_t>& record) {

@@ -8,6 +8,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyName.h"
 #include "ui/windows/NumberFields.h"
@@ -28,11 +29,9 @@
 namespace {
 
 namespace L = W8StsMongenLayout;
-constexpr unsigned kIdsCaption = 19427;
-constexpr unsigned kIdsLabels = 19428;
 
 std::wstring Label(int part) {
-    return LoadResStringPart(kIdsLabels, part);
+    return LoadResStringPart(kIdsW8ModifyLocationMonGenEntryLabels, part);
 }
 int ElementOf(int id) {
     return id == CDlgW8ModifyLocationMonGenEntry::kIdcX   ? 0
@@ -47,7 +46,7 @@ CDlgW8ModifyLocationMonGenEntry::CDlgW8ModifyLocationMonGenEntry(wxWindow* paren
                                                                  std::int32_t index, const CW8LevelSTS& sts)
     : CDialog(kIdd, parent), mRecord(record), mIndex(index), mSts(sts) {
     mRecord.resize(L::kSize, 0);
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8ModifyLocationMonGenEntryCaption));
 }
 
 void CDlgW8ModifyLocationMonGenEntry::CreateControls() {

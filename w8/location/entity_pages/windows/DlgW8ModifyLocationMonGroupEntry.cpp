@@ -4,6 +4,7 @@
 #include "app/StringTable.h"
 #include "browsers/windows/DlgSelectEntity.h"
 #include "browsers/windows/EditorOpeners.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 #include "w8/levels/windows/DlgW8SelectLocationMonGroup.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr unsigned kIdsCaption = 19410;
-constexpr unsigned kIdsLabels = 19411;
 // Edit -> axis of the form: X, then the vertical axis under "Z:", the depth under "Y:".
 int AxisOf(int id) {
     return id == CDlgW8ModifyLocationMonGroupEntry::kIdcX   ? 0
@@ -30,11 +29,13 @@ CDlgW8ModifyLocationMonGroupEntry::CDlgW8ModifyLocationMonGroupEntry(wxWindow* p
                                                                      const std::vector<std::uint8_t>& record,
                                                                      const CW8LevelSTS* sts, int location)
     : CDialog(kIdd, parent), mForm(record, sts), mSts(sts), mLocation(location) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8ModifyLocationMonGroupEntryCaption));
 }
 
 void CDlgW8ModifyLocationMonGroupEntry::CreateControls() {
-    auto label = [this](int part) { return MakeLabel(this, LoadResStringPart(kIdsLabels, part)); };
+    auto label = [this](int part) {
+        return MakeLabel(this, LoadResStringPart(kIdsW8ModifyLocationMonGroupEntryLabels, part));
+    };
     auto* outer = new wxBoxSizer(wxVERTICAL);
     auto* monster = new wxBoxSizer(wxHORIZONTAL);
     monster->Add(label(0), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
@@ -42,14 +43,17 @@ void CDlgW8ModifyLocationMonGroupEntry::CreateControls() {
     monster->Add(MakeSmallButton(this, kIdcPickMonster, SmallButtonRole::Pick), 0, wxALIGN_CENTER_VERTICAL);
     monster->Add(MakeSmallButton(this, kIdcOpenMonster, SmallButtonRole::Open), 0, wxALIGN_CENTER_VERTICAL);
     outer->Add(monster, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
-    auto* position = new wxStaticBoxSizer(wxHORIZONTAL, this, LoadResStringPart(kIdsLabels, 1));
+    auto* position = new wxStaticBoxSizer(wxHORIZONTAL, this,
+                                          LoadResStringPart(kIdsW8ModifyLocationMonGroupEntryLabels, 1));
     const std::pair<int, const wchar_t*> axes[] = {{kIdcX, L"&X:"}, {kIdcY, L"&Y:"}, {kIdcZ, L"&Z:"}};
     for (const auto& [id, text] : axes) {
         position->Add(MakeLabel(this, text), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
         position->Add(new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(90, -1)), 0, wxRIGHT, 8);
     }
     outer->Add(position, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
-    outer->Add(new wxCheckBox(this, kIdcUnborn, LoadResStringPart(kIdsLabels, 2)), 0, wxLEFT | wxTOP, 8);
+    outer->Add(
+        new wxCheckBox(this, kIdcUnborn, LoadResStringPart(kIdsW8ModifyLocationMonGroupEntryLabels, 2)), 0,
+        wxLEFT | wxTOP, 8);
     auto* relations = new wxFlexGridSizer(3, 4, 4);
     relations->AddGrowableCol(1);
     for (int slot = 0; slot < MonGroupForm::kRelationSlots; ++slot) {

@@ -6,6 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyName.h"
 #include "ui/windows/NumberFields.h"
@@ -30,15 +31,10 @@ namespace {
 
 using D = CDlgW8ModifyLocationParticle;
 namespace L = W8ParticleSystemLayout;
-constexpr unsigned kIdsCaption = 19463;
-constexpr unsigned kIdsLabels = 19464;
-constexpr unsigned kIdsFramesHelp = 19465;
-constexpr unsigned kIdsDelayHelp = 19466;
-constexpr unsigned kIdsTooManyParticles = 19460;
 constexpr RecordField kV2{"v2", 161, 4, 3, RecordFieldKind::F32};
 
 std::wstring Label(int part) {
-    return LoadResStringPart(kIdsLabels, part);
+    return LoadResStringPart(kIdsDialogLabels, part);
 }
 
 // The three edits of a vector show x, z, y: edit offset 0 -> element 0, 1 -> element 2, 2 -> element 1.
@@ -82,7 +78,7 @@ std::int32_t ReadRadio(wxWindow* dialog, const Radio (&radios)[N], std::int32_t 
 
 CDlgW8ModifyLocationParticle::CDlgW8ModifyLocationParticle(wxWindow* parent, CW8GameStore* store)
     : CDialog(kIdd, parent), mStore(store) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8ModifyLocationParticleCaption));
 }
 
 void CDlgW8ModifyLocationParticle::SetParticleSystem(std::int32_t index,

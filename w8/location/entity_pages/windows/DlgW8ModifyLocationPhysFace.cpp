@@ -1,6 +1,7 @@
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationPhysFace.h"
 
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "w8/location/entity_pages/PhysFaceMerge.h"
 
@@ -16,13 +17,8 @@
 
 namespace {
 
-constexpr unsigned kIdsCaption = 21010;
-constexpr unsigned kIdsLabels = 21011;
-constexpr unsigned kIdsSubstances = 1178;
-constexpr unsigned kIdsEnvironments = 1179;
-
 std::wstring Label(int part) {
-    return LoadResStringPart(kIdsLabels, part);
+    return LoadResStringPart(kIdsW8ModifyLocationPhysFaceLabels, part);
 }
 
 wxCheckBoxState StateOf(PhysFaceMerge::Check check) {
@@ -47,7 +43,7 @@ PhysFaceMerge::Check CheckOf(wxWindow* dialog, int id) {
 } // namespace
 
 CDlgW8ModifyLocationPhysFace::CDlgW8ModifyLocationPhysFace(wxWindow* parent) : CDialog(kIdd, parent) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8ModifyLocationPhysFaceCaption));
 }
 
 void CDlgW8ModifyLocationPhysFace::CreateControls() {

@@ -14,6 +14,7 @@
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/FileImport.h"
@@ -49,26 +50,6 @@ namespace {
 using D = CDlgW8ModifyLocationTriggerCommon;
 namespace T = W8TriggerLayout;
 
-constexpr unsigned kIdsParameter = 20801;
-constexpr unsigned kIdsRowLabels = 20802;
-constexpr unsigned kIdsTooManyLinks = 20803;
-constexpr unsigned kIdsTooManyVariables = 20804;
-constexpr unsigned kIdsNoteMessages = 20805;
-constexpr unsigned kIdsNoteCreateNpp = 20806;
-constexpr unsigned kIdsNoteMonsters = 20807;
-constexpr unsigned kIdsSpellInfo = 20808;
-constexpr unsigned kIdsTransforms = 20809;
-constexpr unsigned kIdsDispositions = 20810;
-constexpr unsigned kIdsVariableModes = 20811;
-constexpr unsigned kIdsLabels = 20812;
-constexpr unsigned kIdsLabels2 = 20813;
-constexpr unsigned kIdsSoundTitle = 20815;
-constexpr unsigned kIdsBadSoundName = 20816;
-constexpr unsigned kIdsLinkMenu = 20817;
-constexpr unsigned kIdsVariableMenu = 20818;
-constexpr unsigned kIdsSoundMenu = 20819;
-constexpr unsigned kIdsSoundFilter = 1015;
-constexpr unsigned kIdsNotApplicable = 395;
 constexpr int kTeleporterType = 52;
 constexpr std::size_t kTargetLength = 255;
 // Larger pages scroll: the location object dialog and the container fit a 1366 x 768 screen.
@@ -80,7 +61,7 @@ constexpr int kSoundNameWidth = 150;
 constexpr int kRightColumnWidth = 260;
 
 std::wstring Label(int part) {
-    return LoadResStringPart(kIdsLabels, part);
+    return LoadResStringPart(kIdsW8ModifyLocationTriggerCommonLabels, part);
 }
 std::wstring Label2(int part) {
     return LoadResStringPart(kIdsLabels2, part);
@@ -553,7 +534,7 @@ void CDlgW8ModifyLocationTriggerCommon::OnTypeChanged() {
     for (int k = 0; k < 3; ++k) {
         const int part = row.labels[std::size_t(k)];
         SetDlgItemTextStr(this, labelIds[k],
-                          part ? LoadResStringPart(kIdsRowLabels, part - 1)
+                          part ? LoadResStringPart(kIdsW8ModifyLocationTriggerCommonRowLabels, part - 1)
                                : vl::FormatW(LoadResString(kIdsParameter), k + 1));
         ShowDlgItem(this, editIds[k], (shown & rowBits[k]) != 0);
         ShowDlgItem(this, labelIds[k], (shown & rowBits[k]) != 0 || (k == 2 && (shown & kShowRow3Label)));
@@ -630,7 +611,7 @@ void CDlgW8ModifyLocationTriggerCommon::ShowTexts() {
     SetDlgItemTextStr(this, kIdcLoot, EntityText(f.loot, kEntityLoot));
     SetDlgItemTextStr(this, kIdcDamage, FormatDice(f.dice, false));
     SetDlgItemTextStr(this, kIdcVolume, std::to_wstring(int(f.soundVolume)));
-    const std::wstring na = LoadResString(kIdsNotApplicable);
+    const std::wstring na = LoadResString(kIdsNotAvailable);
     SetDlgItemTextStr(this, kIdcMissileSound, vl::AnsiToWide(f.openSound));
     SetDlgItemTextStr(this, kIdcOpenSound, f.openSnd ? vl::AnsiToWide(f.openSound) : na);
     SetDlgItemTextStr(this, kIdcCloseSound, f.closSnd ? vl::AnsiToWide(f.closeSound) : na);
@@ -708,7 +689,8 @@ bool CDlgW8ModifyLocationTriggerCommon::ExchangeFields() {
     case CommonTriggerForm::Refusal::Shape:
         return false;
     case CommonTriggerForm::Refusal::TooManyLinks:
-        vl::ShowMessageBox(LoadResString(kIdsTooManyLinks), vl::kMbOk | vl::kMbIconWarning);
+        vl::ShowMessageBox(LoadResString(kIdsW8ModifyLocationTriggerCommonTooManyLinks),
+                           vl::kMbOk | vl::kMbIconWarning);
         return false;
     case CommonTriggerForm::Refusal::TooManyVariables:
         vl::ShowMessageBox(LoadResString(kIdsTooManyVariables), vl::kMbOk | vl::kMbIconWarning);
@@ -1034,13 +1016,15 @@ void CDlgW8ModifyLocationTriggerCommon::BuildLinkMenu(wxMenu& menu, int listId, 
         for (std::size_t k = 0; k < std::size(kLinkCommands); ++k) {
             if (kLinkCommands[k].command == kCmdLinkText)
                 add->AppendSeparator();
-            addPictures.Append(*add, kLinkCommands[k].command, LoadResStringPart(kIdsLinkMenu, int(k) + 1),
+            addPictures.Append(*add, kLinkCommands[k].command,
+                               LoadResStringPart(kIdsW8ModifyLocationTriggerCommonLinkMenu, int(k) + 1),
                                kLinkCommands[k].kind);
         }
         addPictures.MakeOwnerDraw(*add);
-        menu.AppendSubMenu(add, LoadResStringPart(kIdsLinkMenu, 0));
+        menu.AppendSubMenu(add, LoadResStringPart(kIdsW8ModifyLocationTriggerCommonLinkMenu, 0));
         if (selected)
-            pictures.Append(menu, kCmdDeleteLink, LoadResStringPart(kIdsLinkMenu, 8), 0, L"-");
+            pictures.Append(menu, kCmdDeleteLink,
+                            LoadResStringPart(kIdsW8ModifyLocationTriggerCommonLinkMenu, 8), 0, L"-");
     } else {
         if (listId == kIdcModified) {
             pictures.Append(menu, kCmdNewVariable, LoadResStringPart(kIdsVariableMenu, 0), kW8KindVariable);

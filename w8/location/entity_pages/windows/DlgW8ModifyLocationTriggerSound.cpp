@@ -7,6 +7,7 @@
 #include "browsers/windows/DlgSelectEntity.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyName.h"
 #include "ui/windows/NumberFields.h"
@@ -26,13 +27,10 @@
 
 namespace {
 
-constexpr unsigned kIdsCaption = 19070;
-constexpr unsigned kIdsViewCaption = 22251;
-constexpr unsigned kIdsLabels = 19071;
 constexpr int kNameLength = 127;
 
 std::wstring Label(int part) {
-    return LoadResStringPart(kIdsLabels, part);
+    return LoadResStringPart(kIdsW8ModifyLocationTriggerSoundLabels, part);
 }
 
 // Three edits of a vector: X x, Y z, Z y (Y is up), in the edit units of triggers.
@@ -67,7 +65,7 @@ CDlgW8ModifyLocationTriggerSound::CDlgW8ModifyLocationTriggerSound(wxWindow* par
                                                                    W8LocationTrigger& trigger,
                                                                    std::int32_t index, const CW8LevelPVL& pvl)
     : CDialog(kIdd, parent), mTrigger(trigger), mIndex(index), mPvl(pvl) {
-    SetTitle(LoadResString(kIdsCaption));
+    SetTitle(LoadResString(kIdsW8ModifyLocationTriggerSoundCaption));
 }
 
 void CDlgW8ModifyLocationTriggerSound::CreateControls() {

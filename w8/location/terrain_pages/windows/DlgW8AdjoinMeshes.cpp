@@ -3,6 +3,7 @@
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 #include "w8/levels/W8LevelPVL.h"
@@ -17,18 +18,16 @@
 #include <cwchar>
 
 namespace {
-constexpr unsigned kIdsMethods = 1188;
-constexpr unsigned kIdsTexts = 23053; // the window's title and labels
 
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW8AdjoinMeshesTexts, n);
 }
 
 // One index input: its label, edit and range, in the order of W8AdjoinTyped.
 struct IndexRow {
     int label, edit, range;
     unsigned uses;
-    int text; // the part of kIdsTexts
+    int text; // the part of kIdsW8AdjoinMeshesTexts
 };
 using D = CDlgW8AdjoinMeshes;
 constexpr IndexRow kRows[] = {
@@ -98,7 +97,7 @@ void CDlgW8AdjoinMeshes::CreateControls() {
 bool CDlgW8AdjoinMeshes::OnInitDialog() {
     CDialog::OnInitDialog();
     std::vector<std::wstring> names;
-    LoadResStringList(kIdsMethods, names);
+    LoadResStringList(kIdsW8AdjoinMeshesMethods, names);
     const bool merge = m_params.nMethod == W8AdjoinParams::kMergeTwoVertices;
     // The vertex merge is offered only by its own command.
     const std::size_t offered = merge ? 8 : 7;

@@ -3,6 +3,7 @@
 #include "app/StringTable.h"
 #include "app/windows/FileDialogs.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 #include "w8/location/terrain_pages/MeshToolParams.h"
@@ -20,19 +21,13 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23054; // the window's labels and buttons
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW8GeometricFigureParamsTexts, n);
 }
 
-constexpr unsigned kIdsTypes[] = {1304, 1305, 1306, 1307, 1312, 1308};
-constexpr unsigned kIdsMethods[] = {1310, 1311};
-constexpr unsigned kIdsBadSides = 1309;
-constexpr unsigned kIdsTooManyFaces = 1313;
-constexpr unsigned kIdsHeightMapInfo = 1334;
-constexpr unsigned kIdsBitmapTitle = 385;
-constexpr unsigned kIdsBitmapFilter = 371;
+constexpr unsigned kFigureTexts[] = {kIdsRegularPrism, kIdsRegularPyramid, kIdsTruncatedRegularPyramid,
+                                     kIdsSphere,       kIdsBoxFigure,      kIdsSurface};
+constexpr unsigned kMethodTexts[] = {kIdsRoof, kIdsCircle};
 
 using D = CDlgW8GeometricFigureParams;
 using F = W8GeometricFigure;
@@ -134,10 +129,10 @@ void CDlgW8GeometricFigureParams::CreateControls() {
 
 bool CDlgW8GeometricFigureParams::OnInitDialog() {
     CDialog::OnInitDialog();
-    for (std::size_t i = 0; i < std::size(kIdsTypes); ++i)
-        AddComboItem(this, kIdcType, LoadResString(kIdsTypes[i]), std::int32_t(i));
-    for (std::size_t i = 0; i < std::size(kIdsMethods); ++i)
-        AddComboItem(this, kIdcMethod, LoadResString(kIdsMethods[i]), std::int32_t(i));
+    for (std::size_t i = 0; i < std::size(kFigureTexts); ++i)
+        AddComboItem(this, kIdcType, LoadResString(kFigureTexts[i]), std::int32_t(i));
+    for (std::size_t i = 0; i < std::size(kMethodTexts); ++i)
+        AddComboItem(this, kIdcMethod, LoadResString(kMethodTexts[i]), std::int32_t(i));
     const F& f = m_figure;
     if (auto* type = dynamic_cast<wxChoice*>(GetDlgItem(kIdcType)))
         type->SetSelection(std::clamp(f.nType, 0, 5));
@@ -226,8 +221,9 @@ bool CDlgW8GeometricFigureParams::OnCommand(int id, int code) {
         UpdateRadiusEnabling();
         return true;
     case kIdcBrowse: {
-        const std::wstring path = BrowseForFileName(
-            this, LoadResString(kIdsBitmapTitle), LoadResString(kIdsBitmapFilter), L"bmp", L"", false, true);
+        const std::wstring path =
+            BrowseForFileName(this, LoadResString(kIdsBitmapTitle),
+                              LoadResString(kIdsImageChangerBitmapFilter), L"bmp", L"", false, true);
         m_figure.strHeightMap = path;
         SetDlgItemTextStr(this, kIdcHeightMap, path);
         return true;

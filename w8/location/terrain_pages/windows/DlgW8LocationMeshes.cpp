@@ -5,6 +5,7 @@
 #include "platform/FormatW.h"
 #include "platform/windows/Dialog.h"
 #include "render/RenderWindow.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgChoice.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -38,30 +39,13 @@
 namespace {
 
 const unsigned kColumns[] = {694, 938, 1141, 965, 1140};
-constexpr unsigned kIdsLabels = 16400;
-constexpr unsigned kIdsScope = 16401;
-constexpr unsigned kIdsCentre = 16402;
-constexpr unsigned kIdsTexturing = 16403;
-constexpr unsigned kIdsCustomMenu = 16404;
-constexpr unsigned kIdsSplitMenu = 16405;
-constexpr unsigned kIdsSetMenu = 16406;
-constexpr unsigned kIdsFacesMenu = 16407;
-constexpr unsigned kIdsBufferMenu = 16408;
-constexpr unsigned kIdsAddMenu = 16409;
-constexpr unsigned kIdsMeshMenu = 16410;
-constexpr unsigned kIdsDeleteChoice = 16411;
-constexpr unsigned kIdsSubTabs = 1316;
-constexpr unsigned kIdsVertexRow = 1315;
-constexpr unsigned kIdsMergeVertices = 1249;
-constexpr unsigned kIdsSelectTwoVertices = 1250;
-constexpr unsigned kIdsCancel = 10505;
 constexpr int kDeleteChoiceIdd = 334;
 constexpr int kDeleteMeshButton = 2776;
 constexpr int kDeleteFacesButton = 2777;
 constexpr int kHoverCheckMilliseconds = 100;
 
 std::wstring Label(int part) {
-    return LoadResStringPart(kIdsLabels, part);
+    return LoadResStringPart(kIdsW8LocationMeshesLabels, part);
 }
 
 const int kSplitCommands[] = {CDlgW8LocationMeshes::kCmdSplitMidlines, CDlgW8LocationMeshes::kCmdSplitCentre,
@@ -231,13 +215,13 @@ void CDlgW8LocationMeshes::BuildControls() {
         grid->AddSpacer(1);
         grid->Add(MakeLabel(panel, Label(16)), 0);
         mFaceVertices = new CExtListCtrl(panel, kIdcFaceVertices, false);
-        mFaceVertices->InsertColumn(0, LoadResString(694));
+        mFaceVertices->InsertColumn(0, LoadResString(kIdsIndex));
         mFaceVertices->SetMinSize(wxSize(90, 80));
         grid->Add(mFaceVertices, 1, wxEXPAND);
         grid->Add(new wxButton(panel, kIdcAddToSet, Label(17), wxDefaultPosition, wxSize(28, -1)), 0,
                   wxALIGN_CENTER_VERTICAL);
         mVertexSet = new CExtListCtrl(panel, kIdcVertexSet, true);
-        mVertexSet->InsertColumn(0, LoadResString(694));
+        mVertexSet->InsertColumn(0, LoadResString(kIdsIndex));
         mVertexSet->SetMinSize(wxSize(170, 80));
         grid->Add(mVertexSet, 1, wxEXPAND);
         grid->AddGrowableCol(2);
@@ -550,7 +534,7 @@ void CDlgW8LocationMeshes::BuildButtonMenu(int button, wxMenu& menu) {
         const int commands[] = {kCmdFaceByIndex, kCmdFacesWithTexture, kCmdFacesUsingVertex};
         for (int i = 0; i < 3; ++i)
             if (commands[i] != kCmdFacesWithTexture || !mMeshes.Faces().empty())
-                Append(menu, commands[i], LoadResStringPart(kIdsCustomMenu, i),
+                Append(menu, commands[i], LoadResStringPart(kIdsW8LocationMeshesCustomMenu, i),
                        IsCommandEnabled(commands[i]));
         break;
     }
@@ -574,13 +558,13 @@ void CDlgW8LocationMeshes::BuildButtonMenu(int button, wxMenu& menu) {
     }
     case kIdcAddMesh:
         for (int i = 0; i < 6; ++i)
-            Append(menu, kFigureCommands[i], LoadResStringPart(kIdsAddMenu, i),
+            Append(menu, kFigureCommands[i], LoadResStringPart(kIdsW8LocationMeshesAddMenu, i),
                    IsCommandEnabled(kFigureCommands[i]));
         menu.AppendSeparator();
         for (int i = 0; i < 7; ++i) {
             if (i == 3)
                 menu.AppendSeparator();
-            Append(menu, kImportCommands[i], LoadResStringPart(kIdsAddMenu, 6 + i),
+            Append(menu, kImportCommands[i], LoadResStringPart(kIdsW8LocationMeshesAddMenu, 6 + i),
                    IsCommandEnabled(kImportCommands[i]));
         }
         break;

@@ -3,6 +3,7 @@
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 
@@ -16,13 +17,9 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23055; // the window's labels and buttons
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW8ParamsMeshCarvingTexts, n);
 }
-
-constexpr unsigned kIdsCarvingInvalid = 1390;
 
 bool RadioValue(wxWindow* dialog, int id) {
     auto* radio = dynamic_cast<wxRadioButton*>(dialog->FindWindow(id));

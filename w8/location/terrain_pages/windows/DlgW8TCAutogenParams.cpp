@@ -1,6 +1,7 @@
 #include "w8/location/terrain_pages/windows/DlgW8TCAutogenParams.h"
 
 #include "app/StringTable.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 #include "ui/windows/ValueEditHelpers.h"
@@ -19,10 +20,8 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23056; // the window's labels and buttons
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW8TCAutogenParamsTexts, n);
 }
 
 constexpr std::int32_t kOtherMeshLimit = 100000;

@@ -5,6 +5,7 @@
 #include "platform/CodePage.h"
 #include "platform/MessageBox.h"
 #include "platform/windows/Bitmaps.h"
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyName.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -28,16 +29,10 @@
 
 namespace {
 
-const unsigned kIdsTexts = 23057; // the window's labels and buttons
-
 std::wstring Text(int n) {
-    return LoadResStringPart(kIdsTexts, n);
+    return LoadResStringPart(kIdsW8TexturingLandscapeTexts, n);
 }
 
-constexpr unsigned kIdsSaveQuestion = 1192;
-constexpr unsigned kIdsWarning = 16601;
-constexpr unsigned kIdsFilter = 1355;
-constexpr unsigned kIdsFileTitle = 1356;
 constexpr int kMaxNameLength = 64;
 constexpr unsigned kPreviewCentred = 64;
 } // namespace
@@ -95,7 +90,7 @@ bool CDlgW8ModifyTexturingCondition::OnInitDialog() {
         GuardFloatField(this, id, {-FLT_MAX, FLT_MAX});
     }
     std::vector<std::wstring> methods;
-    LoadResStringList(W8LandscapeTexturingModel::kIdsMethods, methods);
+    LoadResStringList(kIdsLandscapeTexturingModelMethods, methods);
     for (std::size_t i = 0; i < methods.size(); ++i)
         AddComboItem(this, kIdcMethod, methods[i], std::int32_t(i));
     if (auto* method = dynamic_cast<wxChoice*>(GetDlgItem(kIdcMethod)))
@@ -165,7 +160,7 @@ CDlgW8TexturingLandscape::~CDlgW8TexturingLandscape() = default;
 
 void CDlgW8TexturingLandscape::CreateControls() {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* warning = new wxStaticText(this, kIdcWarning, LoadResString(kIdsWarning));
+    auto* warning = new wxStaticText(this, kIdcWarning, LoadResString(kIdsW8TexturingLandscapeWarning));
     warning->Wrap(700);
     sizer->Add(warning, 0, wxALL, 10);
     auto* file = new wxBoxSizer(wxHORIZONTAL);
@@ -207,7 +202,7 @@ void CDlgW8TexturingLandscape::CreateControls() {
 bool CDlgW8TexturingLandscape::OnInitDialog() {
     CDialog::OnInitDialog();
     std::vector<std::wstring> columns;
-    LoadResStringList(W8LandscapeTexturingModel::kIdsColumns, columns);
+    LoadResStringList(kIdsLandscapeTexturingModelColumns, columns);
     for (std::size_t i = 0; i < columns.size(); ++i)
         m_list->InsertColumn(int(i), columns[i]);
     Refresh();
@@ -317,7 +312,7 @@ bool CDlgW8TexturingLandscape::OnCommand(int id, int code) {
     case kIdcLoad:
     case kIdcSaveAs: {
         const bool save = id == kIdcSaveAs;
-        const std::wstring path = BrowseForFileName(this, LoadResString(kIdsFileTitle),
+        const std::wstring path = BrowseForFileName(this, LoadResString(kIdsW8TexturingLandscapeFileTitle),
                                                     LoadResString(kIdsFilter), L"vlti", L"", save, !save);
         if (path.empty())
             return true;
@@ -354,8 +349,8 @@ void CDlgW8TexturingLandscape::OnOK() {
 
 void CDlgW8TexturingLandscape::OnCancel() {
     if (!m_model.IsClean()) {
-        const int answer =
-            vl::ShowMessageBox(LoadResString(kIdsSaveQuestion), vl::kMbYesNoCancel | vl::kMbIconQuestion);
+        const int answer = vl::ShowMessageBox(LoadResString(kIdsW8TexturingLandscapeSaveQuestion),
+                                              vl::kMbYesNoCancel | vl::kMbIconQuestion);
         if (answer == vl::kIdCancel)
             return;
         if (answer == vl::kIdYes) {

@@ -1,5 +1,6 @@
 #include "w8/location/terrain_pages/windows/MeshToolCommands.h"
 
+#include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 #include "ui/windows/ValueEditHelpers.h"
@@ -22,10 +23,6 @@
 #include <chrono>
 
 namespace {
-constexpr unsigned kIdsTargetMesh = 1184;
-constexpr unsigned kIdsShareSource = 1317;
-constexpr unsigned kIdsFirstVertex = 1349;
-constexpr unsigned kIdsSecondVertex = 1350;
 constexpr int kRecheckMilliseconds = 50;
 
 std::uint32_t WallClock() {
