@@ -7,7 +7,9 @@
 
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/location/W8LocationPageController.h"
+#include "w8/location/entity_pages/EntryFields.h"
 
+#include <cstdint>
 #include <functional>
 
 class CW8LevelSTS;
@@ -15,6 +17,11 @@ class CW8LevelSTS;
 // The rules of the generator entry dialog.
 namespace MonGenForm {
 using Record = std::vector<std::uint8_t>;
+// The dialog's fields: the position; the chance a byte, the frequency and sh2 16-bit numbers; f1 and f2
+// any number.
+inline constexpr W8EntryPoint kPositionField = kScaledEntryPosition;
+inline constexpr IntFieldRule kChanceRule{0, 255};
+inline constexpr IntFieldRule kShortRule{INT16_MIN, INT16_MAX};
 // What the dialog's check boxes and radio buttons show of the flags.
 struct Flags {
     bool flag0 = false, flag1 = false, flag2 = false, flag4 = false, flag5 = false;

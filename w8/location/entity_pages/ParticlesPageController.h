@@ -5,8 +5,10 @@
 
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/location/W8LocationPageController.h"
+#include "w8/location/entity_pages/EntryFields.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +31,12 @@ struct ParticleSystemValues {
 namespace ParticleSystemForm {
 using Record = std::array<std::uint8_t, 550>;
 inline constexpr std::int32_t kMaxParticles = 10000;
+// The dialog's place and second vector, stored as typed, and its box, within the location; the scale,
+// the acceleration and the other numbers any of their kind.
+inline constexpr W8EntryPoint kPositionField = kEntryPosition;
+inline constexpr W8EntryNumber kBoxField = kEntryLength;
+inline constexpr W8EntryPoint kVectorField{kAnyEntryNumber};
+inline constexpr IntFieldRule kIntRule{INT32_MIN, INT32_MAX};
 // An integer or float field of the dialog: its control, its member of ParticleSystemValues.
 struct IntField {
     int control;

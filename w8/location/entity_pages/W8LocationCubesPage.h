@@ -5,6 +5,7 @@
 
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/location/W8LocationPageController.h"
+#include "w8/location/entity_pages/EntryFields.h"
 
 #include <functional>
 
@@ -18,6 +19,9 @@ public:
     using Record = std::vector<std::uint8_t>;
     // The entry dialog on a copy of a cube's record (index -1 for a new one); true on OK.
     using EditCube = std::function<bool(Record& record, std::int32_t index)>;
+    // The entry dialog's position, and its width, height and depth as RecordExtent gives them.
+    static constexpr W8EntryPoint kPositionField = kScaledEntryPosition;
+    static constexpr W8EntryNumber kDimensionField = kEntryLength;
 
     explicit W8LocationCubesPage(ILocationEditor& editor, std::int32_t initialEntity = -1)
         : W8LocationPageController(editor, initialEntity) {}

@@ -5,6 +5,7 @@
 
 #include "app/EntityKinds.h"
 #include "w8/location/W8LocationPageController.h"
+#include "w8/location/entity_pages/EntryFields.h"
 
 #include <functional>
 
@@ -25,6 +26,8 @@ public:
     using Record = std::vector<std::uint8_t>;
     // The entry dialog on a copy of an entry (index -1 for a new one); true on OK.
     using EditItem = std::function<bool(Record& record, std::int32_t index)>;
+    // The entry dialog's position.
+    static constexpr W8EntryPoint kPositionField = kScaledEntryPosition;
 
     explicit W8LocationItemsPage(ILocationEditor& editor, std::int32_t initialEntity = -1)
         : W8LocationPageController(editor, initialEntity) {}

@@ -1,5 +1,6 @@
 #include "app/AppObjects.h"
 #include "app/GameData.h"
+#include "app/RecordLayout.h"
 #include "render/ProxyModels.h"
 #include "render/RenderWindow.h"
 #include "render/W83DMesh.h"
@@ -10,6 +11,7 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "w8/levels/W8LevelSTS.h"
+#include "w8/location/entity_pages/MonsterForms.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationMongens.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationMonsters.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationNamedPosPoints.h"
@@ -143,6 +145,44 @@ TEST_F(MonstersWindow, GroupsAndMonstersAreEditedThroughTheirDialogsAndUndone) {
 
 // The 3D view keeps one item per monster of the level: the crawlers in their model, the wisp (whose model is
 // damaged) as the placeholder box, through a deletion and its undo.
+TEST_F(MonstersWindow, TheMonsterDialogShowsThePositionAtItsScaleAndStoresOnlyTheTypedCoordinate) {
+    Open(0, 2);
+    auto* page = Shown<CDlgW8LocationMonsters>();
+    ASSERT_NE(page, nullptr);
+    SelectRow(page->GetMonsterList(), 0);
+    page->Monsters().OnMonsterSelectionChanged({0});
+    // Stored values that a trip through the shown text would not give back exactly.
+    CW8LevelSTS& sts = window->GetSTS();
+    const std::int32_t index = page->Monsters().SelectedMonsters().front();
+    const std::size_t monster = sts.MonsterOffset(index);
+    MonsterForm form;
+    ASSERT_TRUE(form.SetEntry(sts.Image().data() + monster, sts.Image().size() - monster));
+    std::vector<std::uint8_t> record = form.GetRecord();
+    RecordView view(record.data(), record.size());
+    for (int element : {0, 1, 2})
+        view.SetFloat(M::kPosition, std::array{1000.0f, 123.4567f, 777.777f}[std::size_t(element)], element);
+    ASSERT_TRUE(sts.SetMonster(index, record));
+    std::wstring shownX, shownY, shownZ;
+    auto script = fixtures::WhenModal<CDlgW8ModifyLocationMonFromGroupEntry>(
+        [&](CDlgW8ModifyLocationMonFromGroupEntry& d) {
+            using D = CDlgW8ModifyLocationMonFromGroupEntry;
+            shownX = fixtures::TextOf(&d, D::kIdcX);
+            shownY = fixtures::TextOf(&d, D::kIdcY);
+            shownZ = fixtures::TextOf(&d, D::kIdcZ);
+            fixtures::TypeText(&d, D::kIdcX, L"3");
+            fixtures::Click(&d, vl::kIdcOk);
+        });
+    page->RunMonsterCommand(CDlgW8LocationMonsters::kCmdModify);
+    // X is x, Y the depth (z) and Z the height (y), each a 500th of what is stored.
+    EXPECT_EQ(shownX, L"2.000000");
+    EXPECT_EQ(shownY, L"1.555554");
+    EXPECT_EQ(shownZ, L"0.246913");
+    const vl::Vec3 stored = window->GetSTS().GetVec3(monster, M::kPosition);
+    EXPECT_EQ(stored.x, 1500.0f);
+    EXPECT_EQ(stored.y, 123.4567f) << "the coordinates not typed keep their bytes";
+    EXPECT_EQ(stored.z, 777.777f);
+}
+
 TEST_F(MonstersWindow, TheThreeDViewShowsEveryMonsterAndFollowsThePage) {
     // The demo's crawler is modelled a few thousandths of a location unit tall; its script here draws it
     // five hundred times that, so that the picture shows it.
