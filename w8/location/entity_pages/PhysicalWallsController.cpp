@@ -201,7 +201,6 @@ void PhysicalWallsController::AfterReplay(const std::vector<std::uint8_t>& state
     RebuildWalls();
     SyncSelection();
     mEditor.Redraw3D();
-    mEditor.SetModified(true);
 }
 
 // ---- 3D transforms ----
@@ -230,7 +229,6 @@ void PhysicalWallsController::MoveSelection(vl::Vec3 delta) {
     Oct().MovePhysPoints(mWorking, delta);
     RebuildWalls();
     mEditor.Redraw3D();
-    mEditor.SetModified(true);
 }
 
 void PhysicalWallsController::RotateSelection(vl::Vec3 axis, float angle) {
@@ -239,7 +237,6 @@ void PhysicalWallsController::RotateSelection(vl::Vec3 axis, float angle) {
     Oct().RotatePhysPoints(mWorking, mCentroid, axis, angle);
     RebuildWalls();
     mEditor.Redraw3D();
-    mEditor.SetModified(true);
 }
 
 void PhysicalWallsController::ScaleSelection(vl::Vec3 size) {
@@ -248,7 +245,6 @@ void PhysicalWallsController::ScaleSelection(vl::Vec3 size) {
     Oct().ScalePhysPoints(mWorking, mCentroid, size);
     RebuildWalls();
     mEditor.Redraw3D();
-    mEditor.SetModified(true);
 }
 
 void PhysicalWallsController::EndTransform(int mode) {
@@ -262,7 +258,6 @@ void PhysicalWallsController::EndTransform(int mode) {
         return;
     InvalidateCentroid();
     RefreshFaceList();
-    mEditor.SetModified(true);
     if (mode == kTransformRotate)
         mEditor.SetSelectionFromPage(mSelection, kKind, -1, -1);
     NotifyRowsChanged();
@@ -448,7 +443,6 @@ void PhysicalWallsController::RebuildWalls() {
 void PhysicalWallsController::RefreshAll() {
     RebuildWalls();
     mEditor.Redraw3D();
-    mEditor.SetModified(true);
     SyncSelection();
 }
 

@@ -227,7 +227,6 @@ void WayPointsPageController::MoveSelection(vl::Vec3 delta) {
     FillLinks();
     mEditor.UpdateEntityIn3D(0, kKind);
     mEditor.MoveEntityIn3D(index, kKind, GetEntityPosition(index));
-    mEditor.SetModified(true);
 }
 
 // ---- way points ----

@@ -43,7 +43,8 @@ TEST(EntryFields, EachPageGivesItsDialogThePositionScaleAndTheLocationsLimits) {
         EXPECT_FALSE(ReadFloatField(L"-6000", p.field.axis.rule));
     }
     // A cube's size and a particle system's box are typed as RecordExtent and the record give them.
-    for (const W8EntryNumber& length : {W8LocationCubesPage::kDimensionField, ParticleSystemForm::kBoxField}) {
+    for (const W8EntryNumber& length :
+         {W8LocationCubesPage::kDimensionField, ParticleSystemForm::kBoxField}) {
         EXPECT_EQ(length.Stored(12.5f), 12.5f);
         EXPECT_FALSE(ReadFloatField(L"5001", length.rule));
     }
