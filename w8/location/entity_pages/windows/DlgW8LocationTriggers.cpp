@@ -31,6 +31,7 @@ CDlgW8LocationTriggers::CDlgW8LocationTriggers(wxWindow* parent, CDlgW8EditLocat
                                                W8LocationTriggersPage& page)
     : CDlgW8LocationBase(parent, kIdd, page), mEditor(editor), mTriggers(page) {
     CreateListLayout(Columns(), false);
+    UseListKeys(kCmdModify, 0, kCmdDelete, [this](int command) { RunCommand(command); });
     mTriggers.SetEditTrigger([this](W8LocationTrigger& trigger, std::int32_t index) {
         if (trigger.GetKind() == W8TriggerLayout::kSound) {
             CDlgW8ModifyLocationTriggerSound dialog(this, trigger, index, mEditor.GetPVL());
@@ -116,19 +117,4 @@ void CDlgW8LocationTriggers::OnListMenu() {
     BuildListMenu(menu);
     if (const int chosen = TrackPopupMenuAt(this, menu); chosen && !OnGoToEntityCommand(chosen))
         RunCommand(chosen);
-}
-
-void CDlgW8LocationTriggers::OnListActivated(int row) {
-    if (row >= 0)
-        RunCommand(kCmdModify);
-}
-
-bool CDlgW8LocationTriggers::OnListKey(int key, bool control) {
-    if (key == WXK_DELETE)
-        RunCommand(kCmdDelete);
-    else if (control && key == 'E')
-        RunCommand(kCmdModify);
-    else
-        return false;
-    return true;
 }

@@ -8,8 +8,10 @@
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/windows/LocationEditorWindowTest.h"
+#include "ui/SpinStep.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/location/entity_pages/MonsterForms.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationMongens.h"
@@ -23,6 +25,7 @@
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationParticle.h"
 #include "w8/location/entity_pages/windows/EntityPages.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -528,6 +531,39 @@ TEST_F(MonstersWindow, ParticleSystemsAreEditedInTheirDialog) {
 }
 
 class MonstersWindowOn1366 : public MonstersWindow {};
+
+TEST_F(MonstersWindow, ParticleSystemKeysModifyAndDeleteAndThePositionIsStoredAsTyped) {
+    Open(0, 12);
+    auto* page = Shown<CDlgW8LocationParticles>();
+    ASSERT_NE(page, nullptr);
+    CExtListCtrl* list = page->GetList();
+    SelectRow(list, 0);
+    const CW8LevelPVL& pvl = window->GetPVL();
+    const std::size_t shift = W8ParticleSystemLayout::kShift.offset;
+    float depth = 0;
+    std::memcpy(&depth, pvl.GetParticleSystem(0)->data() + shift + 8, 4);
+    std::wstring shownDepth;
+    // Ctrl+E opens the entry dialog; a particle system's place is shown and stored as typed.
+    auto script = fixtures::WhenModal<CDlgW8ModifyLocationParticle>([&](CDlgW8ModifyLocationParticle& d) {
+        shownDepth = fixtures::TextOf(&d, CDlgW8ModifyLocationParticle::kIdcPositionX + 1);
+        fixtures::TypeText(&d, CDlgW8ModifyLocationParticle::kIdcPositionX, L"12.5");
+        fixtures::Click(&d, vl::kIdcOk);
+    });
+    fixtures::SimulatedKey(list, 'E', wxMOD_CONTROL);
+    EXPECT_EQ(shownDepth, FormatDialogFloat(depth)) << "the Y edit shows the depth (z)";
+    float x = 0;
+    std::memcpy(&x, pvl.GetParticleSystem(0)->data() + shift, 4);
+    EXPECT_EQ(x, 12.5f);
+    // Insert adds nothing on this page; Delete asks and deletes on Yes.
+    fixtures::SimulatedKey(list, WXK_INSERT);
+    EXPECT_EQ(list->GetItemCount(), 1);
+    {
+        MessageBoxScript boxes({vl::kIdYes});
+        fixtures::SimulatedKey(list, WXK_DELETE);
+        EXPECT_EQ(boxes.shown.size(), 1u);
+    }
+    EXPECT_EQ(list->GetItemCount(), 0);
+}
 
 TEST_F(MonstersWindowOn1366, MonsterRowsByPointerAndKeys) {
     ASSERT_EQ(wxDisplay(0u).GetClientArea().GetSize(), wxSize(1366, 768));
