@@ -4,6 +4,7 @@
 // Names are unique within the location without regard to case.
 
 #include "w8/geometry/W8EntityKind.h"
+#include "w8/location/entity_pages/EntryFields.h"
 #include "w8/location/entity_pages/W8ListPage.h"
 
 #include <array>
@@ -18,6 +19,8 @@ public:
     using Record = std::array<std::uint8_t, 157>;
     // The point dialog on a copy of a record (index -1 for a new point); true on OK.
     using EditPoint = std::function<bool(Record& record, std::int32_t index)>;
+    // The point dialog's position, stored as typed.
+    static constexpr W8EntryPoint kPositionField = kEntryPosition;
 
     // initialName: the point to highlight after every fill (empty for the first row).
     explicit NamedPointsPageController(ILocationEditor& editor, std::int32_t initialEntity = -1)

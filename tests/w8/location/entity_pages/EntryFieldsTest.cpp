@@ -2,6 +2,7 @@
 
 #include "w8/location/entity_pages/MongensPageController.h"
 #include "w8/location/entity_pages/MonsterForms.h"
+#include "w8/location/entity_pages/NamedPointsPageController.h"
 #include "w8/location/entity_pages/ParticlesPageController.h"
 #include "w8/location/entity_pages/W8LocationCubesPage.h"
 #include "w8/location/entity_pages/W8LocationItemsPage.h"
@@ -27,6 +28,7 @@ TEST(EntryFields, EachPageGivesItsDialogThePositionScaleAndTheLocationsLimits) {
         {"generators", MonGenForm::kPositionField, 500.0f},
         {"monsters", MonsterForm::kPointField, 500.0f},
         {"particle systems", ParticleSystemForm::kPositionField, 1.0f},
+        {"named points", NamedPointsPageController::kPositionField, 1.0f},
     };
     for (const PagePoint& p : points) {
         SCOPED_TRACE(p.page);

@@ -5,6 +5,7 @@
 #include "ui/windows/MenuEx.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationTriggerCommon.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationTriggerSound.h"
+#include "w8/location/entity_pages/windows/EntityPageControls.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
 
 #include <wx/menu.h>
@@ -15,14 +16,10 @@ constexpr unsigned kIdsMenu = 19062;
 constexpr unsigned kIdsAddMenu = 19063;
 constexpr unsigned kIdsAffectedMenu = 19064;
 constexpr unsigned kIdsAffectingMenu = 19065;
-constexpr unsigned kColumnTitles[] = {19010, 19060, 19013, 19014, 19061, 19019, 19020, 19018};
 constexpr unsigned kIdsModifyCaption = 20800;
 
 std::vector<std::wstring> Columns() {
-    std::vector<std::wstring> titles;
-    for (unsigned id : kColumnTitles)
-        titles.push_back(LoadResString(id));
-    return titles;
+    return ColumnTitles({19010, 19060, 19013, 19014, 19061, 19019, 19020, 19018});
 }
 
 } // namespace

@@ -73,6 +73,12 @@ wxSizer* MakeEntryRow(wxWindow* dialog, std::initializer_list<std::pair<std::wst
     return sizer;
 }
 
+wxSizer* MakePointRow(wxWindow* dialog, int first, int width) {
+    return MakeEntryRow(dialog, {{L"&X:", MakeEntryEdit(dialog, first, width)},
+                                 {L"&Y:", MakeEntryEdit(dialog, first + 1, width)},
+                                 {L"&Z:", MakeEntryEdit(dialog, first + 2, width)}});
+}
+
 void EditEntryName(wxWindow* dialog, int nameId, int maxLength) {
     CDlgModifyName names(dialog);
     names.SetName(GetDlgItemTextStr(dialog, nameId), maxLength);

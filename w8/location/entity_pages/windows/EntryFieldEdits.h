@@ -45,6 +45,8 @@ wxTextCtrl* MakeEntryEdit(wxWindow* dialog, int id, int width = 80);
 // A row of controls, each after its label (none for an empty text), gap pixels apart.
 wxSizer* MakeEntryRow(wxWindow* dialog, std::initializer_list<std::pair<std::wstring, wxWindow*>> items,
                       int gap = 8);
+// The three edits of a point, first to first + 2, after their labels "&X:", "&Y:" and "&Z:".
+wxSizer* MakePointRow(wxWindow* dialog, int first, int width = 90);
 // The name button: the name dialog on the name edit's text, at most maxLength characters; the edit
 // takes the name on OK.
 void EditEntryName(wxWindow* dialog, int nameId, int maxLength);
