@@ -313,7 +313,6 @@ bool W8LocationPageController::Command::Done(Change change, const W8Transform& a
             mPage.ShowStepText(mOperation, mIndex, mKind);
     }
     mPage.ShowChange(change, mIndex);
-    mPage.mEditor.SetModified(true);
     return true;
 }
 
@@ -364,7 +363,6 @@ int W8LocationPageController::DeleteSelectedEntities(bool ask, const std::functi
         Fill();
         mEditor.Redraw3D();
         RequestSelectionSync();
-        mEditor.SetModified(true);
     }
     return deleted;
 }
@@ -394,7 +392,6 @@ void W8LocationPageController::ShowEntityEdit(std::int32_t index, bool moved) {
         mEditor.MoveEntityIn3D(index, GetEntityKind(), GetEntityPosition(index));
     else
         mEditor.UpdateEntityIn3D(index, GetEntityKind());
-    mEditor.SetModified(true);
 }
 
 bool W8LocationPageController::DeleteEntityStep(std::int32_t index, const std::function<bool()>& erase) {
@@ -480,7 +477,6 @@ void W8LocationPageController::EndEntityTransform(std::vector<std::uint8_t> stat
     if (!EndUndoStep(mTransformKept ? GetEntityTransform(entity) : W8Transform{}, nullptr, std::move(state)))
         return;
     ShowStepText(mTransformOperation, entity);
-    mEditor.SetModified(true);
 }
 
 std::vector<std::int32_t> W8LocationPageController::CopiedIndices() const {

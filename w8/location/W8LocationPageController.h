@@ -280,7 +280,8 @@ protected:
     // step (with record false the change is part of a step the caller keeps, and no step opens); a step
     // that cannot be opened is reported and IsOpen is false, so the command changes nothing. Done ends the
     // step (a step whose undo data cannot be written is reported and taken back), names it in the status
-    // line, shows the change and marks the location modified. A scope left without Done cancels its step.
+    // line and shows the change; the location is modified as the history now stands. A scope left without
+    // Done cancels its step.
     class Command {
     public:
         Command(W8LocationPageController& page, int operation, std::int32_t index, int kind,
@@ -361,7 +362,7 @@ protected:
         if (mTransformEntity >= 0 && change(mTransformEntity))
             ShowEntityEdit(mTransformEntity, moved);
     }
-    // An entity edited in place: its row, its 3D item (moved: only its place), the location modified.
+    // An entity edited in place (inside a step): its row and its 3D item (moved: only its place).
     void ShowEntityEdit(std::int32_t index, bool moved);
     // Ends the drag's step (state: the page's own after the drag).
     void EndEntityTransform(std::vector<std::uint8_t> state = {});

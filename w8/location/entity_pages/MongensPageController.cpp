@@ -231,6 +231,8 @@ void MongensPageController::SetHeadValue(MongenHeadField field, std::int64_t val
         return;
     const HeadField f = HeadFieldOf(field);
     RecordView(head.data(), head.size()).SetInt(*f.field, value, f.element);
+    // A typed value changes the file outside any step, as every key does; the history records the
+    // changes as one step when the next one opens, and the mark tells the window now.
     if (mEditor.GetSTS().SetMongenChunkHead(head))
         mEditor.SetModified(true);
 }
@@ -269,6 +271,7 @@ void MongensPageController::SetLevelValue(MongenLevelField field, double value) 
             mEditor.GetSTS().SetMongenChunkHead(head);
         }
     }
+    // The location's record is the page's own data, saved beside the level files: no history holds it.
     mEditor.SetModified(true);
 }
 

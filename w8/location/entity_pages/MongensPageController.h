@@ -6,8 +6,10 @@
 // steps; a generated maze gets generators over random suitable encounter tables.
 
 #include "w8/geometry/W8EntityKind.h"
-#include "w8/location/W8LocationPageController.h"
+#include "w8/location/entity_pages/EntryFields.h"
+#include "w8/location/entity_pages/W8ListPage.h"
 
+#include <cstdint>
 #include <functional>
 
 class CW8LevelSTS;
@@ -15,6 +17,11 @@ class CW8LevelSTS;
 // The rules of the generator entry dialog.
 namespace MonGenForm {
 using Record = std::vector<std::uint8_t>;
+// The dialog's fields: the position; the chance a byte, the frequency and sh2 16-bit numbers; f1 and f2
+// any number.
+inline constexpr W8EntryPoint kPositionField = kScaledEntryPosition;
+inline constexpr IntFieldRule kChanceRule{0, 255};
+inline constexpr IntFieldRule kShortRule{INT16_MIN, INT16_MAX};
 // What the dialog's check boxes and radio buttons show of the flags.
 struct Flags {
     bool flag0 = false, flag1 = false, flag2 = false, flag4 = false, flag5 = false;
@@ -36,9 +43,8 @@ enum class MongenLevelField { MinLimit, MaxLimit, MinSecond, MaxSecond, N5, Life
 // Fields of the generator chunk's head that the page edits.
 enum class MongenHeadField { P2, P3, Bt, RespawnChance, Sh2, Sh3 };
 
-class MongensPageController : public W8LocationPageController {
+class MongensPageController : public W8ListPage<kW8KindMonsterGenerator> {
 public:
-    static constexpr int kKind = kW8KindMonsterGenerator;
     static constexpr int kRowImage = 7;
     static constexpr int kPossibleMonsterImage = 0;
     static constexpr std::size_t kLevelRecordSize = 216;
@@ -50,12 +56,11 @@ public:
 
     // initialTable: an encounter table whose generators are selected on the first fill (-1 for none).
     explicit MongensPageController(ILocationEditor& editor, std::int32_t initialTable = -1)
-        : W8LocationPageController(editor, initialTable) {}
+        : W8ListPage(editor, initialTable) {}
     void SetEditGenerator(EditRecord edit) { mEdit = std::move(edit); }
     void SetPickGenerator(PickGenerator pick) { mPick = std::move(pick); }
 
     // ---- the page contract ----
-    void UpdateContents() override { ReloadList(); }
     bool SavePageData() override;
     bool IsMultiSelect() const override { return false; }
     void SelectEntity(std::int32_t index, int kind, int firstFace, int endFace) override;
@@ -63,10 +68,7 @@ public:
     void SelectStartEntity(std::int32_t table) override;
     void MoveSelection(vl::Vec3 delta) override;
     void DeleteSelection() override;
-    int GetEntityKind() const override { return kKind; }
-    bool HasEntityList() const override { return true; }
     void BeginTransform(int mode) override;
-    void EndTransform(int mode) override { (void)mode, EndEntityTransform(); }
     void PasteFromClipboard() override;
     int GetTransformCaps(std::int32_t index) const override;
     vl::Vec3 GetSelectionPosition() const override { return GetEntityPosition(FirstSelectedData()); }

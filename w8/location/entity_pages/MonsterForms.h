@@ -4,7 +4,7 @@
 // whose optional blocks depend on its version.
 
 #include "platform/Math3D.h"
-#include "w8/geometry/UnitScale.h"
+#include "w8/location/entity_pages/EntryFields.h"
 
 #include <cstdint>
 #include <string>
@@ -14,7 +14,7 @@ class CW8LevelSTS;
 
 // Coordinates are typed in edited units within +-5000 and stored at 500 times the value.
 namespace MonsterCoordinates {
-inline constexpr float kLimit = 5000.0f;
+inline constexpr float kLimit = kEntryCoordinateLimit;
 float Clamp(float typed);
 } // namespace MonsterCoordinates
 
@@ -70,6 +70,12 @@ struct MonsterEntryValues {
 class MonsterForm {
 public:
     using Record = std::vector<std::uint8_t>;
+    // The dialog's fields: the positions and way points; ch2 a signed byte, bt2 a byte, and the script's
+    // numbers any (an empty one is 0).
+    static constexpr W8EntryPoint kPointField = kScaledEntryPosition;
+    static constexpr IntFieldRule kCh2Rule{INT8_MIN, INT8_MAX};
+    static constexpr IntFieldRule kBt2Rule{0, UINT8_MAX};
+    static constexpr IntFieldRule kScriptNumberRule{INT32_MIN, INT32_MAX, true, 0};
 
     // Takes a copy of the record at data (its length as its blocks say); false for bytes that hold none.
     bool SetEntry(const std::uint8_t* data, std::size_t size);

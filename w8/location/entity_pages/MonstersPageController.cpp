@@ -334,7 +334,6 @@ void MonstersPageController::MoveSelection(vl::Vec3 delta) {
     RefreshMonsterRows();
     for (std::int32_t monster : monsters)
         mEditor.MoveEntityIn3D(monster, kKind, GetEntityPosition(monster));
-    mEditor.SetModified(true);
 }
 
 void MonstersPageController::RotateSelection(vl::Vec3 axis, float angle) {
@@ -350,7 +349,6 @@ void MonstersPageController::RotateSelection(vl::Vec3 axis, float angle) {
         return;
     RefreshMonsterRows();
     mEditor.UpdateEntityIn3D(monster, kKind);
-    mEditor.SetModified(true);
 }
 
 void MonstersPageController::EndTransform(int mode) {
@@ -366,7 +364,6 @@ void MonstersPageController::EndTransform(int mode) {
     if (!EndUndoStep(after))
         return;
     ShowStepText(operation, group, kW8KindLocationMonster);
-    mEditor.SetModified(true);
 }
 
 // ---- commands ----
@@ -492,7 +489,6 @@ int MonstersPageController::DeleteSelectedMonsters(bool ask) {
         RefreshGroupRows();
         FillMonsters();
         mEditor.Redraw3D();
-        mEditor.SetModified(true);
     }
     return deleted;
 }
@@ -630,7 +626,6 @@ void MonstersPageController::PasteFromClipboard() {
     }
     Fill();
     mEditor.Redraw3D();
-    mEditor.SetModified(true);
 }
 
 // ---- maze population ----

@@ -4,7 +4,8 @@
 // Names are unique within the location without regard to case.
 
 #include "w8/geometry/W8EntityKind.h"
-#include "w8/location/W8LocationPageController.h"
+#include "w8/location/entity_pages/EntryFields.h"
+#include "w8/location/entity_pages/W8ListPage.h"
 
 #include <array>
 #include <functional>
@@ -12,17 +13,18 @@
 
 class CW8LevelPVL;
 
-class NamedPointsPageController : public W8LocationPageController {
+class NamedPointsPageController : public W8ListPage<kW8KindNamedPoint> {
 public:
-    static constexpr int kKind = kW8KindNamedPoint;
     static constexpr int kRowImage = 9;
     using Record = std::array<std::uint8_t, 157>;
     // The point dialog on a copy of a record (index -1 for a new point); true on OK.
     using EditPoint = std::function<bool(Record& record, std::int32_t index)>;
+    // The point dialog's position, stored as typed.
+    static constexpr W8EntryPoint kPositionField = kEntryPosition;
 
     // initialName: the point to highlight after every fill (empty for the first row).
     explicit NamedPointsPageController(ILocationEditor& editor, std::int32_t initialEntity = -1)
-        : W8LocationPageController(editor, initialEntity) {}
+        : W8ListPage(editor, initialEntity) {}
     void SetEditPoint(EditPoint edit) { mEdit = std::move(edit); }
     void SetInitialName(std::string name) { mInitialName = std::move(name); }
 
@@ -31,17 +33,12 @@ public:
     void MoveSelection(vl::Vec3 delta) override;
     void RotateSelection(vl::Vec3 axis, float angle) override;
     void DeleteSelection() override;
-    int GetEntityKind() const override { return kKind; }
-    bool HasEntityList() const override { return true; }
     void BeginTransform(int mode) override;
-    void EndTransform(int mode) override { (void)mode, EndEntityTransform(); }
     void PasteFromClipboard() override;
     int GetTransformCaps(std::int32_t index) const override;
     vl::Vec3 GetSelectionPosition() const override { return GetEntityPosition(FirstSelectedData()); }
     vl::Vec3 GetEntityPosition(std::int32_t index) const override;
     W8Transform GetEntityTransform(std::int32_t index) const override;
-    void UndoStep(const W8LocationUndoStep& step) override { ReplayListStep(true, step); }
-    void RedoStep(const W8LocationUndoStep& step) override { ReplayListStep(false, step); }
 
     // ---- the page's commands ----
     // The dialog on a copy of the row's point (a blank point without a row), then AddPoint.

@@ -4,9 +4,11 @@
 // pasted, moved, turned and sized as undo steps; and the rules of the particle system dialog.
 
 #include "w8/geometry/W8EntityKind.h"
-#include "w8/location/W8LocationPageController.h"
+#include "w8/location/entity_pages/EntryFields.h"
+#include "w8/location/entity_pages/W8ListPage.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +31,12 @@ struct ParticleSystemValues {
 namespace ParticleSystemForm {
 using Record = std::array<std::uint8_t, 550>;
 inline constexpr std::int32_t kMaxParticles = 10000;
+// The dialog's place and second vector, stored as typed, and its box, within the location; the scale,
+// the acceleration and the other numbers any of their kind.
+inline constexpr W8EntryPoint kPositionField = kEntryPosition;
+inline constexpr W8EntryNumber kBoxField = kEntryLength;
+inline constexpr W8EntryPoint kVectorField{kAnyEntryNumber};
+inline constexpr IntFieldRule kIntRule{INT32_MIN, INT32_MAX};
 // An integer or float field of the dialog: its control, its member of ParticleSystemValues.
 struct IntField {
     int control;
@@ -65,9 +73,8 @@ struct BirthAreaChoice {
 std::vector<BirthAreaChoice> BirthAreaChoices(std::int32_t current);
 } // namespace ParticleSystemForm
 
-class ParticlesPageController : public W8LocationPageController {
+class ParticlesPageController : public W8ListPage<kW8KindParticleSystem> {
 public:
-    static constexpr int kKind = kW8KindParticleSystem;
     static constexpr int kRowImage = 23;
     using Record = ParticleSystemForm::Record;
     // The dialog on a copy (index -1 for a new record); true on OK.
@@ -77,28 +84,22 @@ public:
     using PickSource = std::function<bool(int sourceKind, std::int32_t row, Record& record, int& location)>;
 
     explicit ParticlesPageController(ILocationEditor& editor, std::int32_t initialEntity = -1)
-        : W8LocationPageController(editor, initialEntity) {}
+        : W8ListPage(editor, initialEntity) {}
     void SetEditRecord(EditRecord edit) { mEdit = std::move(edit); }
     void SetPickSource(PickSource pick) { mPick = std::move(pick); }
 
     // ---- the page contract ----
-    void UpdateContents() override { ReloadList(); }
     void MoveSelection(vl::Vec3 delta) override;
     void RotateSelection(vl::Vec3 axis, float angle) override;
     void ScaleSelection(vl::Vec3 scale) override;
     void DeleteSelection() override;
-    int GetEntityKind() const override { return kKind; }
-    bool HasEntityList() const override { return true; }
     void BeginTransform(int mode) override;
-    void EndTransform(int mode) override { (void)mode, EndEntityTransform(); }
     void PasteFromClipboard() override;
     int GetTransformCaps(std::int32_t index) const override;
     vl::Vec3 GetSelectionPosition() const override { return GetEntityPosition(FirstSelectedData()); }
     vl::Vec3 GetEntityPosition(std::int32_t index) const override;
     vl::Vec3 GetEntityScale(std::int32_t index) const override;
     W8Transform GetEntityTransform(std::int32_t index) const override;
-    void UndoStep(const W8LocationUndoStep& step) override { ReplayListStep(true, step); }
-    void RedoStep(const W8LocationUndoStep& step) override { ReplayListStep(false, step); }
 
     // ---- the page's commands ----
     bool ModifyParticleSystem(int row);

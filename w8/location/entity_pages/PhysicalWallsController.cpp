@@ -162,6 +162,17 @@ bool PhysicalWallsController::BeginStep(int operation) {
     return BeginUndoStep(operation, -1, kKind, {}, nullptr, PackUndoIndices(mSelection));
 }
 
+bool PhysicalWallsController::RunFaceCommand(int operation, const std::function<bool()>& change,
+                                             bool record) {
+    // A step inside another one (a terrain page's) leaves the status line to that step.
+    const bool outermost = mEditor.GetUndoStore().IsReady();
+    Command command(*this, operation, -1, kKind, record, {}, nullptr, PackUndoIndices(mSelection));
+    if (!outermost)
+        command.KeepStatusLine();
+    return command.IsOpen() && change() &&
+           command.Done(Change::None, {}, nullptr, PackUndoIndices(mSelection));
+}
+
 bool PhysicalWallsController::EndStep(int operation) {
     if (!EndUndoStep({}, nullptr, PackUndoIndices(mSelection)))
         return false;
@@ -188,7 +199,6 @@ void PhysicalWallsController::AfterReplay(const std::vector<std::uint8_t>& state
     RebuildWalls();
     SyncSelection();
     mEditor.Redraw3D();
-    mEditor.SetModified(true);
 }
 
 // ---- 3D transforms ----
@@ -217,7 +227,6 @@ void PhysicalWallsController::MoveSelection(vl::Vec3 delta) {
     Oct().MovePhysPoints(mWorking, delta);
     RebuildWalls();
     mEditor.Redraw3D();
-    mEditor.SetModified(true);
 }
 
 void PhysicalWallsController::RotateSelection(vl::Vec3 axis, float angle) {
@@ -226,7 +235,6 @@ void PhysicalWallsController::RotateSelection(vl::Vec3 axis, float angle) {
     Oct().RotatePhysPoints(mWorking, mCentroid, axis, angle);
     RebuildWalls();
     mEditor.Redraw3D();
-    mEditor.SetModified(true);
 }
 
 void PhysicalWallsController::ScaleSelection(vl::Vec3 size) {
@@ -235,7 +243,6 @@ void PhysicalWallsController::ScaleSelection(vl::Vec3 size) {
     Oct().ScalePhysPoints(mWorking, mCentroid, size);
     RebuildWalls();
     mEditor.Redraw3D();
-    mEditor.SetModified(true);
 }
 
 void PhysicalWallsController::EndTransform(int mode) {
@@ -249,7 +256,6 @@ void PhysicalWallsController::EndTransform(int mode) {
         return;
     InvalidateCentroid();
     RefreshFaceList();
-    mEditor.SetModified(true);
     if (mode == kTransformRotate)
         mEditor.SetSelectionFromPage(mSelection, kKind, -1, -1);
     NotifyRowsChanged();
@@ -435,7 +441,6 @@ void PhysicalWallsController::RebuildWalls() {
 void PhysicalWallsController::RefreshAll() {
     RebuildWalls();
     mEditor.Redraw3D();
-    mEditor.SetModified(true);
     SyncSelection();
 }
 
@@ -539,15 +544,8 @@ std::vector<std::int32_t>
 PhysicalWallsController::AddWithPoints(const std::function<std::vector<W8OctPhysFace>()>& makeFaces,
                                        bool dialog) {
     // The new points belong to the addition's step: a cancelled dialog takes them back with it.
-    mEditor.CommitPendingEdit();
-    if (!BeginStep(kOpAddition))
-        return {};
-    const std::vector<std::int32_t> added = AddFaces(makeFaces(), dialog);
-    if (added.empty()) {
-        mEditor.GetUndoStore().CancelStep();
-        return added;
-    }
-    if (!EndStep(kOpAddition))
+    std::vector<std::int32_t> added;
+    if (!RunFaceCommand(kOpAddition, [&] { return !(added = AddFaces(makeFaces(), dialog)).empty(); }))
         return {};
     return added;
 }
@@ -564,23 +562,29 @@ std::vector<std::int32_t> PhysicalWallsController::AddFaces(std::vector<W8OctPhy
                           [](const W8OctPhysFace& f) { return (Flags(f) & PF::kWalkable) != 0; });
     for (W8OctPhysFace& f : records)
         f.SetI32(PF::kIndex, -1);
-    if (record && !BeginStep(kOpAddition))
-        return {};
     std::vector<std::int32_t> indices;
-    const auto split = std::find_if(records.begin(), records.end(),
-                                    [](const W8OctPhysFace& f) { return (Flags(f) & PF::kWalkable) == 0; });
-    std::vector<std::int32_t> part;
-    if (split != records.begin()) {
-        Oct().AppendPhysFaces(&*records.begin(), &*records.begin() + (split - records.begin()), &part);
-        indices = part;
-    }
-    if (split != records.end()) {
-        Oct().AppendPhysFaces(&*split, &*records.begin() + records.size(), &part);
-        indices.insert(indices.end(), part.begin(), part.end());
-    }
-    mSelection = indices;
-    InvalidateCentroid();
-    if (record && !EndStep(kOpAddition))
+    const bool added = RunFaceCommand(
+        kOpAddition,
+        [&] {
+            const auto split = std::find_if(records.begin(), records.end(), [](const W8OctPhysFace& f) {
+                return (Flags(f) & PF::kWalkable) == 0;
+            });
+            std::vector<std::int32_t> part;
+            if (split != records.begin()) {
+                Oct().AppendPhysFaces(&*records.begin(), &*records.begin() + (split - records.begin()),
+                                      &part);
+                indices = part;
+            }
+            if (split != records.end()) {
+                Oct().AppendPhysFaces(&*split, &*records.begin() + records.size(), &part);
+                indices.insert(indices.end(), part.begin(), part.end());
+            }
+            mSelection = indices;
+            InvalidateCentroid();
+            return true;
+        },
+        record);
+    if (!added)
         return {};
     RefreshAll();
     return indices;
@@ -632,17 +636,18 @@ bool PhysicalWallsController::ModifySelectedFaces() {
         records.push_back(Oct().GetPhysFaces()[std::size_t(f)]);
     if (!mEditFaces || !mEditFaces(records))
         return false;
-    if (!BeginStep(kOpModification))
-        return false;
-    std::vector<std::int32_t> moved = WriteFaces(faces, records);
-    // Faces of the selection that were not edited (their triggers') keep their place in it.
-    std::vector<std::int32_t> selection;
-    for (std::int32_t f : mSelection) {
-        const auto it = std::find(faces.begin(), faces.end(), f);
-        selection.push_back(it == faces.end() ? f : moved[std::size_t(it - faces.begin())]);
-    }
-    mSelection = std::move(selection);
-    if (!EndStep(kOpModification))
+    const bool modified = RunFaceCommand(kOpModification, [&] {
+        std::vector<std::int32_t> moved = WriteFaces(faces, records);
+        // Faces of the selection that were not edited (their triggers') keep their place in it.
+        std::vector<std::int32_t> selection;
+        for (std::int32_t f : mSelection) {
+            const auto it = std::find(faces.begin(), faces.end(), f);
+            selection.push_back(it == faces.end() ? f : moved[std::size_t(it - faces.begin())]);
+        }
+        mSelection = std::move(selection);
+        return true;
+    });
+    if (!modified)
         return false;
     InvalidateCentroid();
     RefreshAll();
@@ -653,10 +658,7 @@ bool PhysicalWallsController::ReverseSelectedFaces() {
     mEditor.CommitPendingEdit();
     if (mSelection.empty())
         return false;
-    if (!BeginStep(kOpFacesReversing))
-        return false;
-    Oct().ReversePhysFaces(mSelection);
-    if (!EndStep(kOpFacesReversing))
+    if (!RunFaceCommand(kOpFacesReversing, [&] { return Oct().ReversePhysFaces(mSelection), true; }))
         return false;
     RefreshAll();
     return true;
@@ -675,11 +677,12 @@ int PhysicalWallsController::DeleteSelectedFaces(bool ask) {
             return 0;
     }
     std::sort(faces.rbegin(), faces.rend());
-    if (!BeginStep(kOpDeletion))
-        return 0;
-    Oct().DeletePhysFaces(faces, nullptr);
-    mSelection.clear();
-    if (!EndStep(kOpDeletion))
+    const bool deleted = RunFaceCommand(kOpDeletion, [&] {
+        Oct().DeletePhysFaces(faces, nullptr);
+        mSelection.clear();
+        return true;
+    });
+    if (!deleted)
         return 0;
     RefreshAfterFaceCountChange(true);
     return int(faces.size());
@@ -803,16 +806,17 @@ bool PhysicalWallsController::FollowMovedMeshVertices(const std::vector<vl::Vec3
     }
     if (moves.empty())
         return false;
-    if (!BeginStep(kOpShiftWithData))
-        return false;
-    std::vector<std::int32_t> points;
-    for (const auto& [p, to] : moves) {
-        oct.SetPhysPoint(p, to);
-        points.push_back(p);
-    }
-    std::vector<std::int32_t> faces;
-    oct.RefreshFacesOfPoints(points, faces);
-    if (!EndStep(kOpShiftWithData))
+    const bool moved = RunFaceCommand(kOpShiftWithData, [&] {
+        std::vector<std::int32_t> points;
+        for (const auto& [p, to] : moves) {
+            oct.SetPhysPoint(p, to);
+            points.push_back(p);
+        }
+        std::vector<std::int32_t> faces;
+        oct.RefreshFacesOfPoints(points, faces);
+        return true;
+    });
+    if (!moved)
         return false;
     RebuildWalls();
     mEditor.Redraw3D();

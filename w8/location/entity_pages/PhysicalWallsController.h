@@ -144,6 +144,10 @@ private:
     void RebuildWalls();
     void RefreshAfterFaceCountChange(bool clear);
     std::vector<std::int32_t> UnownedSelection() const;
+    // A command of the page: `change` (true when it made its change) as one step through the command
+    // scope, the selection kept before and after it; with record false, part of a step the caller keeps.
+    bool RunFaceCommand(int operation, const std::function<bool()>& change, bool record = true);
+    // A drag's step, which stays open from BeginTransform to EndTransform, with the selection before it.
     bool BeginStep(int operation);
     // Ends the step with the selection after it; false when the step was taken back (EndUndoStep).
     [[nodiscard]] bool EndStep(int operation);

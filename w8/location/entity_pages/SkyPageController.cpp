@@ -151,7 +151,17 @@ void SkyPageController::RefreshRow(int kind, std::int32_t index, bool moved) {
     else
         mEditor.UpdateEntityIn3D(index, kind);
     mEditor.Redraw3D();
-    mEditor.SetModified(true);
+}
+
+void SkyPageController::ReplaySkyStep() {
+    mTransformed = -1;
+    Fill();
+    NotifyRowsChanged();
+    mEditor.UpdateEntityIn3D(0, kFirmament);
+    for (int kind : {kSkyObject, kCelestialBody})
+        mEditor.RebuildLayer(kind);
+    mEditor.Redraw3D();
+    RequestSelectionSync();
 }
 
 // ---- selection ----
@@ -265,12 +275,30 @@ void SkyPageController::ScaleSelection(vl::Vec3 scale) {
         mEditor.GetLVL().ScaleFirmament(scale);
         mEditor.UpdateEntityIn3D(0, kFirmament);
         mEditor.Redraw3D();
-        mEditor.SetModified(true);
         return;
     }
     const std::int32_t index = ActiveIndex();
     if (index >= 0 && mEditor.GetLVL().ScaleObject(mActiveKind, index, scale, kAllFrames))
         RefreshRow(mActiveKind, index, false);
+}
+
+// A drag is one step on the active entry.
+void SkyPageController::BeginTransform(int mode) {
+    mEditor.CommitPendingEdit();
+    const std::int32_t index = mActiveKind == kFirmament ? 0 : ActiveIndex();
+    if (mTransformed >= 0 || index < 0 || !CanEdit() ||
+        !BeginUndoStep(UndoOpForTransformMode(mode), index, mActiveKind))
+        return;
+    mTransformed = index;
+}
+
+void SkyPageController::EndTransform(int mode) {
+    if (mTransformed < 0)
+        return;
+    const std::int32_t index = mTransformed;
+    mTransformed = -1;
+    if (EndUndoStep())
+        ShowStepText(UndoOpForTransformMode(mode), index);
 }
 
 void SkyPageController::DeleteSelection() {
@@ -292,7 +320,10 @@ bool SkyPageController::ModifyEntry(int kind, int row) {
     if (!lvl.GetObject(kind, index, entry))
         return false;
     entry.RemoveUnusedMaterials();
-    if (!mAsk.editEntry || !mAsk.editEntry(entry, kind) || !lvl.ReplaceObject(kind, index, entry))
+    if (!mAsk.editEntry || !mAsk.editEntry(entry, kind))
+        return false;
+    Command command(*this, kOpModification, index, kind);
+    if (!command.IsOpen() || !lvl.ReplaceObject(kind, index, entry) || !command.Done(Change::None))
         return false;
     RefreshRow(kind, index, false);
     return true;
@@ -340,10 +371,13 @@ std::int32_t SkyPageController::AddEntry(int kind, int row) {
     }
     if (!mAsk.editEntry || !mAsk.editEntry(entry, kind))
         return -1;
-    const std::int32_t added = lvl.InsertObject(kind, entry);
-    if (added < 0)
+    Command command(*this, kOpAddition, -1, kind);
+    if (!command.IsOpen())
         return -1;
-    mEditor.SetModified(true);
+    const std::int32_t added = lvl.InsertObject(kind, entry);
+    command.SetIndex(added);
+    if (added < 0 || !command.Done(Change::None))
+        return -1;
     W8PageRow newRow = MakeRow(entry, kind, added);
     if (kind == kSkyObject) {
         std::vector<W8PageRow> all = Rows();
@@ -368,7 +402,8 @@ bool SkyPageController::DeleteEntry(int kind, int row, bool ask) {
                                                GetEntityKindName(EntityKind(kind), false).c_str()),
                                    vl::kMbYesNoCancel) != vl::kIdYes)
         return false;
-    if (!mEditor.GetLVL().DeleteObject(kind, index))
+    Command command(*this, kOpDeletion, index, kind);
+    if (!command.IsOpen() || !mEditor.GetLVL().DeleteObject(kind, index) || !command.Done(Change::None))
         return false;
     auto shift = [index](std::vector<W8PageRow>& rows, int removed) {
         rows.erase(rows.begin() + removed);
@@ -386,7 +421,6 @@ bool SkyPageController::DeleteEntry(int kind, int row, bool ask) {
         NotifyRowsChanged();
     }
     mEditor.OnEntityRemoved(index, kind, true);
-    mEditor.SetModified(true);
     return true;
 }
 
@@ -397,12 +431,13 @@ bool SkyPageController::ModifyFirmament() {
     const std::vector<std::uint8_t> before(lvl.Image().begin(),
                                            lvl.Image().begin() + std::ptrdiff_t(lvl.FirmamentSize()));
     std::vector<std::uint8_t> block = before;
-    if (!mAsk.editFirmament(block, BuildLevelBitmapsPath(lvl.GetLevelId())) || block == before ||
-        !lvl.ReplaceFirmament(block))
+    if (!mAsk.editFirmament(block, BuildLevelBitmapsPath(lvl.GetLevelId())) || block == before)
+        return false;
+    Command command(*this, kOpModification, 0, kFirmament);
+    if (!command.IsOpen() || !lvl.ReplaceFirmament(block) || !command.Done(Change::None))
         return false;
     mEditor.UpdateEntityIn3D(0, kFirmament);
     mEditor.Redraw3D();
-    mEditor.SetModified(true);
     return true;
 }
 

@@ -52,6 +52,10 @@ public:
     void RotateSelection(vl::Vec3 axis, float angle) override;
     void ScaleSelection(vl::Vec3 scale) override;
     void DeleteSelection() override;
+    void BeginTransform(int mode) override;
+    void EndTransform(int mode) override;
+    void UndoStep(const W8LocationUndoStep& step) override { (void)step, ReplaySkyStep(); }
+    void RedoStep(const W8LocationUndoStep& step) override { (void)step, ReplaySkyStep(); }
     std::wstring GetEntityName(std::int32_t index, int kind) const override;
     int GetEntityKind() const override { return mActiveKind; }
     // Names follow the active kind ("Firmament 'Firmament'"); before one is active, the sky objects'.
@@ -100,12 +104,16 @@ private:
     std::int32_t ActiveIndex() const;
     void Fill();
     void RefreshRow(int kind, std::int32_t index, bool moved);
+    // After undo or redo: the lists and the sky in the 3D view anew.
+    void ReplaySkyStep();
     // Tells the user why the stand-in sky is not changed; false then.
     bool CheckEditable();
     bool LoadEntry(int level, std::int32_t index, int kind, W8LocationObject& entry);
 
     Questions mAsk;
     int mActiveKind = 0;
+    // The entry a drag's step is open on (0 for the firmament), -1 without a drag.
+    std::int32_t mTransformed = -1;
     std::vector<W8PageRow> mBodyRows;
     std::vector<int> mSelectedBodies;
 };

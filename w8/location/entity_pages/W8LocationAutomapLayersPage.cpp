@@ -132,6 +132,8 @@ void W8LocationAutomapLayersPage::PasteFromClipboard() {
 }
 
 // ---- texture exclusions ----
+// The exclusions change without a step of their own (the history takes them into the next one); the
+// mark tells the window now.
 
 bool W8LocationAutomapLayersPage::AddExclusion(const std::wstring& text) {
     if (text.empty() || text.size() > kMaxExclusionLength || !mEditor.GetAutomapFilters().AddExclusion(text))

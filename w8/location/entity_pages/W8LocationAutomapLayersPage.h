@@ -4,13 +4,12 @@
 // undo: they are written with the layers when the location is saved).
 
 #include "w8/geometry/W8EntityKind.h"
-#include "w8/location/W8LocationPageController.h"
+#include "w8/location/entity_pages/W8ListPage.h"
 
 #include <functional>
 
-class W8LocationAutomapLayersPage : public W8LocationPageController {
+class W8LocationAutomapLayersPage : public W8ListPage<kW8KindAutomapLayer> {
 public:
-    static constexpr int kKind = kW8KindAutomapLayer;
     static constexpr int kRowImage = 41;
     static constexpr int kExclusionImage = 14;
     static constexpr std::size_t kMaxExclusionLength = 500;
@@ -18,22 +17,16 @@ public:
     using AskHeight = std::function<bool(float& height, float lowest, float highest)>;
 
     explicit W8LocationAutomapLayersPage(ILocationEditor& editor, std::int32_t initialEntity = -1)
-        : W8LocationPageController(editor, initialEntity) {}
+        : W8ListPage(editor, initialEntity) {}
     void SetAskHeight(AskHeight ask) { mAskHeight = std::move(ask); }
 
     // ---- the page contract ----
-    void UpdateContents() override { ReloadList(); }
     void MoveSelection(vl::Vec3 delta) override;
     void DeleteSelection() override;
-    int GetEntityKind() const override { return kKind; }
-    bool HasEntityList() const override { return true; }
     void BeginTransform(int mode) override;
-    void EndTransform(int mode) override { (void)mode, EndEntityTransform(); }
     void PasteFromClipboard() override;
     int GetTransformCaps(std::int32_t index) const override;
     vl::Vec3 GetSelectionPosition() const override;
-    void UndoStep(const W8LocationUndoStep& step) override { ReplayListStep(true, step); }
-    void RedoStep(const W8LocationUndoStep& step) override { ReplayListStep(false, step); }
 
     // ---- layers ----
     // A new layer at a height asked within the world box; -1 when cancelled.

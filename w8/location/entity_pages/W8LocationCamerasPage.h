@@ -6,14 +6,13 @@
 
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/W8PvlCameraRoute.h"
-#include "w8/location/W8LocationPageController.h"
+#include "w8/location/entity_pages/W8ListPage.h"
 
 #include <functional>
 #include <optional>
 
-class W8LocationCamerasPage : public W8LocationPageController {
+class W8LocationCamerasPage : public W8ListPage<kW8KindCameraRoute> {
 public:
-    static constexpr int kKind = kW8KindCameraRoute;
     static constexpr int kRouteImage = 17;
     static constexpr int kPointImage = 18;
     // The 3D view draws every point with this many faces: point p owns faces 22p to 22p + 21.
@@ -35,19 +34,16 @@ public:
     };
 
     explicit W8LocationCamerasPage(ILocationEditor& editor, std::int32_t initialEntity = -1)
-        : W8LocationPageController(editor, initialEntity) {}
+        : W8ListPage(editor, initialEntity) {}
 
     void SetQuestions(Questions questions) { mAsk = std::move(questions); }
 
     // ---- the page contract ----
-    void UpdateContents() override { ReloadList(); }
     void SelectEntity(std::int32_t index, int kind, int firstFace, int endFace) override;
     void SyncSelection() override;
     void MoveSelection(vl::Vec3 delta) override;
     void RotateSelection(vl::Vec3 axis, float angle) override;
     void DeleteSelection() override;
-    int GetEntityKind() const override { return kKind; }
-    bool HasEntityList() const override { return true; }
     void BeginTransform(int mode) override;
     void EndTransform(int mode) override { (void)mode, EndEntityTransform(SelectedPointBytes()); }
     void PasteFromClipboard() override;

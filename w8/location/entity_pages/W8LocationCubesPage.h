@@ -4,41 +4,38 @@
 // moved and resized from the 3D view.
 
 #include "w8/geometry/W8EntityKind.h"
-#include "w8/location/W8LocationPageController.h"
+#include "w8/location/entity_pages/EntryFields.h"
+#include "w8/location/entity_pages/W8ListPage.h"
 
 #include <functional>
 
 class CW8LevelSTS;
 
-class W8LocationCubesPage : public W8LocationPageController {
+class W8LocationCubesPage : public W8ListPage<kW8KindCube> {
 public:
-    static constexpr int kKind = kW8KindCube;
     static constexpr int kRowImage = 35;
     static constexpr int kQuoteType = 8;
     using Record = std::vector<std::uint8_t>;
     // The entry dialog on a copy of a cube's record (index -1 for a new one); true on OK.
     using EditCube = std::function<bool(Record& record, std::int32_t index)>;
+    // The entry dialog's position, and its width, height and depth as RecordExtent gives them.
+    static constexpr W8EntryPoint kPositionField = kScaledEntryPosition;
+    static constexpr W8EntryNumber kDimensionField = kEntryLength;
 
     explicit W8LocationCubesPage(ILocationEditor& editor, std::int32_t initialEntity = -1)
-        : W8LocationPageController(editor, initialEntity) {}
+        : W8ListPage(editor, initialEntity) {}
     void SetEditCube(EditCube edit) { mEditCube = std::move(edit); }
 
     // ---- the page contract ----
-    void UpdateContents() override { ReloadList(); }
     void MoveSelection(vl::Vec3 delta) override;
     void ScaleSelection(vl::Vec3 scale) override;
     void DeleteSelection() override;
-    int GetEntityKind() const override { return kKind; }
-    bool HasEntityList() const override { return true; }
     void BeginTransform(int mode) override;
-    void EndTransform(int mode) override { (void)mode, EndEntityTransform(); }
     void PasteFromClipboard() override;
     int GetTransformCaps(std::int32_t index) const override;
     vl::Vec3 GetSelectionPosition() const override { return GetEntityPosition(FirstSelectedData()); }
     vl::Vec3 GetEntityPosition(std::int32_t index) const override;
     vl::Vec3 GetEntityScale(std::int32_t index) const override;
-    void UndoStep(const W8LocationUndoStep& step) override { ReplayListStep(true, step); }
-    void RedoStep(const W8LocationUndoStep& step) override { ReplayListStep(false, step); }
 
     // ---- the page's commands ----
     // Appends a cube as one "Addition" step under a name no other cube has; -1 when refused.

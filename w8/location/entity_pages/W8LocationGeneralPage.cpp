@@ -69,8 +69,10 @@ bool W8LocationGeneralPage::IsUnderwater() const {
 }
 
 void W8LocationGeneralPage::SetUnderwater(bool underwater) {
-    mEditor.GetPVL().SetUnderwater(underwater ? 1 : 0);
-    mEditor.SetModified(true);
+    RunCommand(kOpModification, -1, Change::None, [&] {
+        mEditor.GetPVL().SetUnderwater(underwater ? 1 : 0);
+        return true;
+    });
 }
 
 W8LocationGeneralPage::Environment W8LocationGeneralPage::GetEnvironment() const {
@@ -97,6 +99,8 @@ void W8LocationGeneralPage::SetEnvironment(const Environment& values) {
     RecordView view(block.data(), block.size());
     for (std::size_t i = 0; i < values.size(); ++i)
         view.SetFloat(*kEnvironmentFields[i], values[i]);
+    // Typed values change the file outside any step, one for every key; the history records them as
+    // one step when the next one opens, and the mark tells the window now.
     if (mEditor.GetPVL().SetEnvironment(block))
         mEditor.SetModified(true);
 }
@@ -110,14 +114,16 @@ bool W8LocationGeneralPage::IsRlkOptimized() const {
 }
 
 void W8LocationGeneralPage::SetRlkOptimized(bool on) {
-    CW8LevelRLK& rlk = mEditor.GetRLK();
-    if (on) {
-        if (CW8GameStore* store = mEditor.GetGameStore())
-            rlk.Enable(*store);
-    } else {
-        rlk.Disable();
-    }
-    mEditor.SetModified(true);
+    RunCommand(kOpModification, -1, Change::None, [&] {
+        CW8LevelRLK& rlk = mEditor.GetRLK();
+        if (on) {
+            if (CW8GameStore* store = mEditor.GetGameStore())
+                rlk.Enable(*store);
+        } else {
+            rlk.Disable();
+        }
+        return true;
+    });
 }
 
 // ---- music ----

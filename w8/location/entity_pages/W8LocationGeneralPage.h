@@ -29,8 +29,12 @@ public:
     bool SavePageData() override;
     // "Location Music", "Loading Screen" or both.
     std::wstring UnsavedParts() const override;
+    // The boxes of the level files follow the history.
+    void UndoStep(const W8LocationUndoStep& step) override { (void)step, NotifyRowsChanged(); }
+    void RedoStep(const W8LocationUndoStep& step) override { (void)step, NotifyRowsChanged(); }
 
     // ---- the level files ----
+    // The underwater and optimisation boxes are steps of their own.
     bool IsUnderwater() const;
     void SetUnderwater(bool underwater);
     Environment GetEnvironment() const;

@@ -4,7 +4,8 @@
 // item entry dialog.
 
 #include "app/EntityKinds.h"
-#include "w8/location/W8LocationPageController.h"
+#include "w8/location/entity_pages/EntryFields.h"
+#include "w8/location/entity_pages/W8ListPage.h"
 
 #include <functional>
 
@@ -18,34 +19,29 @@ struct W8ItemEntryFlags {
     bool flag7 = false;
 };
 
-class W8LocationItemsPage : public W8LocationPageController {
+class W8LocationItemsPage : public W8ListPage<kEntityItem> {
 public:
-    static constexpr int kKind = kEntityItem;
     static constexpr int kRowImage = 2;
     using Record = std::vector<std::uint8_t>;
     // The entry dialog on a copy of an entry (index -1 for a new one); true on OK.
     using EditItem = std::function<bool(Record& record, std::int32_t index)>;
+    // The entry dialog's position.
+    static constexpr W8EntryPoint kPositionField = kScaledEntryPosition;
 
     explicit W8LocationItemsPage(ILocationEditor& editor, std::int32_t initialEntity = -1)
-        : W8LocationPageController(editor, initialEntity) {}
+        : W8ListPage(editor, initialEntity) {}
     void SetEditItem(EditItem edit) { mEditItem = std::move(edit); }
 
     // ---- the page contract ----
-    void UpdateContents() override { ReloadList(); }
     void MoveSelection(vl::Vec3 delta) override;
     void DeleteSelection() override;
-    int GetEntityKind() const override { return kKind; }
-    bool HasEntityList() const override { return true; }
     void BeginTransform(int mode) override;
-    void EndTransform(int mode) override { (void)mode, EndEntityTransform(); }
     void PasteFromClipboard() override;
     int GetTransformCaps(std::int32_t index) const override;
     vl::Vec3 GetSelectionPosition() const override { return GetEntityPosition(FirstSelectedData()); }
     vl::Vec3 GetEntityPosition(std::int32_t index) const override;
     // Bundles of random items around cells of the maze, one "Massive Change" step.
     std::int32_t AddMazeEntities(CW8LocationMazeGen& maze) override;
-    void UndoStep(const W8LocationUndoStep& step) override { ReplayListStep(true, step); }
-    void RedoStep(const W8LocationUndoStep& step) override { ReplayListStep(false, step); }
 
     // ---- the page's commands ----
     // Appends an entry as one "Addition" step; -1 when the file refuses it (a full chunk).

@@ -7,15 +7,14 @@
 
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/W8LocationLight.h"
-#include "w8/location/W8LocationPageController.h"
+#include "w8/location/entity_pages/W8ListPage.h"
 
 #include <functional>
 #include <set>
 #include <string>
 
-class W8LocationLightsPage : public W8LocationPageController {
+class W8LocationLightsPage : public W8ListPage<kW8KindLight> {
 public:
-    static constexpr int kKind = kW8KindLight;
     // Images of the list rows and the frame list.
     static constexpr int kRowImage = 39;
     static constexpr int kFrameImage = 36;
@@ -26,13 +25,12 @@ public:
     using PickLight = std::function<bool(int& level, std::int32_t& index)>;
 
     explicit W8LocationLightsPage(ILocationEditor& editor, std::int32_t initialEntity = -1)
-        : W8LocationPageController(editor, initialEntity) {}
+        : W8ListPage(editor, initialEntity) {}
 
     void SetEditLight(EditLight edit) { mEditLight = std::move(edit); }
     void SetPickLight(PickLight pick) { mPickLight = std::move(pick); }
 
     // ---- the page contract ----
-    void UpdateContents() override { ReloadList(); }
     bool IsMultiSelect() const override { return false; }
     void SelectEntity(std::int32_t index, int kind, int firstFace, int endFace) override;
     // The frame selector follows a single selected light before the selection goes to the editor.
@@ -41,8 +39,6 @@ public:
     void RotateSelection(vl::Vec3 axis, float angle) override;
     void ScaleSelection(vl::Vec3 scale) override;
     void DeleteSelection() override;
-    int GetEntityKind() const override { return kKind; }
-    bool HasEntityList() const override { return true; }
     void BeginTransform(int mode) override;
     void EndTransform(int mode) override;
     void PasteFromClipboard() override;

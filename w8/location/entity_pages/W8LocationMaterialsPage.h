@@ -5,7 +5,7 @@
 
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/geometry/W8Material.h"
-#include "w8/location/W8LocationPageController.h"
+#include "w8/location/entity_pages/W8ListPage.h"
 
 #include <functional>
 #include <map>
@@ -13,9 +13,8 @@
 class CW8LevelPVL;
 class FreeImageBitmap;
 
-class W8LocationMaterialsPage : public W8LocationPageController {
+class W8LocationMaterialsPage : public W8ListPage<kW8KindMaterial> {
 public:
-    static constexpr int kKind = kW8KindMaterial;
     static constexpr int kRowImage = 14;
     // The commands of the list's menu.
     enum : int { kCmdModify = 32827, kCmdAddNew = 32828, kCmdDelete = 32829, kCmdGoToMesh = 32987 };
@@ -23,13 +22,10 @@ public:
     using EditMaterial = std::function<bool(W8Material& material, std::int32_t index)>;
 
     explicit W8LocationMaterialsPage(ILocationEditor& editor, std::int32_t initialEntity = -1)
-        : W8LocationPageController(editor, initialEntity) {}
+        : W8ListPage(editor, initialEntity) {}
     void SetEditMaterial(EditMaterial edit) { mEditMaterial = std::move(edit); }
 
     // ---- the page contract ----
-    void UpdateContents() override { ReloadList(); }
-    int GetEntityKind() const override { return kKind; }
-    bool HasEntityList() const override { return true; }
     void DeleteSelection() override {}
     void PasteFromClipboard() override;
     void OnRelatedEntitiesChanged(int sourceKind, const std::set<std::int32_t>* changed, int extra,

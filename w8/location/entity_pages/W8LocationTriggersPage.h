@@ -6,13 +6,12 @@
 
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/W8LocationTrigger.h"
-#include "w8/location/W8LocationPageController.h"
+#include "w8/location/entity_pages/W8ListPage.h"
 
 #include <functional>
 
-class W8LocationTriggersPage : public W8LocationPageController {
+class W8LocationTriggersPage : public W8ListPage<kW8KindTrigger> {
 public:
-    static constexpr int kKind = kW8KindTrigger;
     // The trigger dialog on a copy (index -1 for a new trigger); true on OK.
     using EditTrigger = std::function<bool(W8LocationTrigger& trigger, std::int32_t index)>;
     // The clone picker for a trigger kind (40 sound, 21 common): true with a location and index (index -1
@@ -21,12 +20,11 @@ public:
         std::function<bool(int kind, std::int32_t preselected, int& location, std::int32_t& index)>;
 
     explicit W8LocationTriggersPage(ILocationEditor& editor, std::int32_t initialEntity = -1)
-        : W8LocationPageController(editor, initialEntity) {}
+        : W8ListPage(editor, initialEntity) {}
     void SetEditTrigger(EditTrigger edit) { mEditTrigger = std::move(edit); }
     void SetPickTrigger(TriggerPicker pick) { mPickTrigger = std::move(pick); }
 
     // ---- the page contract ----
-    void UpdateContents() override { ReloadList(); }
     bool IsMultiSelect() const override { return true; }
     // The maze's exit teleport, as one Addition step.
     std::int32_t AddMazeEntities(CW8LocationMazeGen& maze) override;
@@ -34,8 +32,6 @@ public:
     void RotateSelection(vl::Vec3 axis, float angle) override;
     void ScaleSelection(vl::Vec3 scale) override;
     void DeleteSelection() override { DeleteSelectedTriggers(true); }
-    int GetEntityKind() const override { return kKind; }
-    bool HasEntityList() const override { return true; }
     void BeginTransform(int mode) override;
     void EndTransform(int mode) override;
     void PasteFromClipboard() override;
@@ -43,8 +39,6 @@ public:
     vl::Vec3 GetSelectionPosition() const override { return GetEntityPosition(FirstSelectedData()); }
     vl::Vec3 GetEntityPosition(std::int32_t index) const override;
     vl::Vec3 GetEntityScale(std::int32_t index) const override;
-    void UndoStep(const W8LocationUndoStep& step) override { ReplayListStep(true, step); }
-    void RedoStep(const W8LocationUndoStep& step) override { ReplayListStep(false, step); }
 
     // ---- the page's commands ----
     // A copy of the trigger at index of a location (this one, or another read from its file).

@@ -9,6 +9,7 @@
 #include "w8/geometry/MazeGen.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/geometry/W8LocationMazeGen.h"
+#include "w8/location/LocationSources.h"
 #include "w8/location/W8EntityClipboard.h"
 #include "w8/location/W8LocationUndoStore.h"
 #include "w8/location/entity_pages/MonsterForms.h"
@@ -23,6 +24,38 @@ constexpr std::int32_t kFlag1Bit = 0x01000000, kFlag6Bit = 0x20000000;
 std::wstring Yes(bool set) {
     return set ? LoadResString(kIdsYes) : std::wstring();
 }
+
+// A copied way point (never the file's first, which is no way point of the list) with the links that
+// start at it, in its chain's order, as the source held them before the paste added anything.
+struct WayPointCopy {
+    std::int32_t index = 0;
+    W8WayPoint point;
+    std::vector<W8WayLink> links;
+};
+
+struct WayPointTraits {
+    using File = CW8LevelWPT;
+    using Record = WayPointCopy;
+    static File& Of(ILocationEditor& editor) { return editor.GetWPT(); }
+    static const File* Source(ILocationEditor& editor, int location, File& read) {
+        return OtherLocationWpt(editor, location, read);
+    }
+    static bool Read(const File& wpt, std::int32_t index, Record& copy) {
+        if (index <= 0 || index >= wpt.WayPointCount())
+            return false;
+        copy.index = index;
+        copy.point = wpt.GetWayPoint(index);
+        std::vector<bool> seen(std::size_t(wpt.LinkCount()), false);
+        for (std::uint16_t l = copy.point.firstLink; l > 0 && l < seen.size() && !seen[l];) {
+            seen[l] = true; // a damaged chain that loops ends here
+            const W8WayLink link = wpt.GetLink(l);
+            if (link.from == index)
+                copy.links.push_back(link);
+            l = link.next;
+        }
+        return true;
+    }
+};
 
 } // namespace
 
@@ -222,7 +255,6 @@ void WayPointsPageController::MoveSelection(vl::Vec3 delta) {
     FillLinks();
     mEditor.UpdateEntityIn3D(0, kKind);
     mEditor.MoveEntityIn3D(index, kKind, GetEntityPosition(index));
-    mEditor.SetModified(true);
 }
 
 // ---- way points ----
@@ -417,49 +449,27 @@ bool WayPointsPageController::DeleteLink(int row, bool ask) {
 // ---- paste ----
 
 void WayPointsPageController::PasteFromClipboard() {
-    const W8EntityClipboard& clipboard = GetW8EntityClipboard();
-    if (clipboard.GetCopiedCount(kKind) == 0)
+    if (CopiedIndices().empty())
         return;
     OnListSelectionChanged({});
-    CW8LevelWPT read;
-    const CW8LevelWPT* source = &mEditor.GetWPT();
-    if (clipboard.GetCopiedLocation() != mEditor.GetLocation()) {
-        CW8GameStore* store = mEditor.GetGameStore();
-        if (!store || !read.Load(*store, clipboard.GetCopiedLocation(), kW8ReadLooseFirst))
-            return;
-        source = &read;
-    }
-    // Pass 1 copies the records first (a paste into the same file must not read its own additions).
-    const int sourceCount = source->WayPointCount();
-    std::vector<std::pair<int, W8WayPoint>> points;
-    for (std::int32_t index : clipboard.GetCopiedIndices())
-        if (index > 0 && index < sourceCount)
-            points.emplace_back(index, source->GetWayPoint(index));
-    std::vector<W8WayLink> sourceLinks;
-    for (int l = 0; l < source->LinkCount(); ++l)
-        sourceLinks.push_back(source->GetLink(l));
-    std::map<int, int> mapped;
-    for (const auto& [index, point] : points)
-        if (const std::int32_t added = AddWayPointRecord(point); added >= 0)
-            mapped[index] = added;
-    // Pass 2: the links among the copied way points, in each start's chain order.
-    for (const auto& [index, point] : points) {
-        if (!mapped.count(index))
-            continue;
-        std::vector<bool> seen(sourceLinks.size(), false);
-        for (std::uint16_t l = point.firstLink; l > 0 && l < sourceLinks.size() && !seen[l];
-             l = sourceLinks[l].next) {
-            seen[l] = true; // a damaged chain that loops ends here
-            const W8WayLink& from = sourceLinks[l];
-            if (from.from != index || !mapped.count(from.to))
-                continue;
-            W8WayLink link;
-            link.flags = from.flags;
-            link.from = std::uint16_t(mapped[index]);
-            link.to = std::uint16_t(mapped[from.to]);
-            AddLinkRecord(link, false);
+    // The way points first, then the links among them.
+    std::map<std::int32_t, std::int32_t> added;
+    std::vector<WayPointCopy> pasted;
+    PasteCopies<WayPointTraits>([&](const WayPointCopy& copy) {
+        if (const std::int32_t at = AddWayPointRecord(copy.point); at >= 0) {
+            added[copy.index] = at;
+            pasted.push_back(copy);
         }
-    }
+    });
+    for (const WayPointCopy& copy : pasted)
+        for (const W8WayLink& from : copy.links)
+            if (const auto to = added.find(from.to); to != added.end()) {
+                W8WayLink link;
+                link.flags = from.flags;
+                link.from = std::uint16_t(added[copy.index]);
+                link.to = std::uint16_t(to->second);
+                AddLinkRecord(link, false);
+            }
     Fill();
 }
 

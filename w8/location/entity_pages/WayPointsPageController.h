@@ -6,7 +6,7 @@
 
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/W8LevelWPT.h"
-#include "w8/location/W8LocationPageController.h"
+#include "w8/location/entity_pages/W8ListPage.h"
 
 #include <functional>
 
@@ -33,9 +33,8 @@ Flags ReadFlags(const W8WayLink& link);
 void ApplyFlags(W8WayLink& link, const Flags& flags);
 } // namespace WayLinkForm
 
-class WayPointsPageController : public W8LocationPageController {
+class WayPointsPageController : public W8ListPage<kW8KindWayPoint> {
 public:
-    static constexpr int kKind = kW8KindWayPoint;
     static constexpr int kRowImage = 21;
     static constexpr int kOutgoingImage = 0, kIncomingImage = 1;
     static constexpr std::int32_t kNewLinkFlags = 0x00FFFFFF;
@@ -46,7 +45,7 @@ public:
     using PickWayPoint = std::function<bool(std::int32_t& wayPoint)>;
 
     explicit WayPointsPageController(ILocationEditor& editor, std::int32_t initialEntity = -1)
-        : W8LocationPageController(editor, initialEntity) {}
+        : W8ListPage(editor, initialEntity) {}
     void SetEditWayPoint(EditWayPoint edit) { mEditPoint = std::move(edit); }
     void SetEditLink(EditLink edit) { mEditLink = std::move(edit); }
     void SetPickWayPoint(PickWayPoint pick) { mPick = std::move(pick); }
@@ -56,10 +55,7 @@ public:
     void SelectEntity(std::int32_t index, int kind, int firstFace, int endFace) override;
     void MoveSelection(vl::Vec3 delta) override;
     void DeleteSelection() override;
-    int GetEntityKind() const override { return kKind; }
-    bool HasEntityList() const override { return true; }
     void BeginTransform(int mode) override;
-    void EndTransform(int mode) override { (void)mode, EndEntityTransform(); }
     void PasteFromClipboard() override;
     int GetTransformCaps(std::int32_t index) const override;
     vl::Vec3 GetSelectionPosition() const override;

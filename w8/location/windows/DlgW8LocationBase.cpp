@@ -196,20 +196,28 @@ void CDlgW8LocationBase::OnListMenu() {
         mRunListCommand(chosen);
 }
 
+void CDlgW8LocationBase::UseListKeys(int modifyCommand, int addCommand, int deleteCommand,
+                                     std::function<void(int)> run) {
+    mRunListCommand = std::move(run);
+    mModifyCommand = modifyCommand;
+    mAddCommand = addCommand;
+    mDeleteCommand = deleteCommand;
+}
+
 void CDlgW8LocationBase::OnListActivated(int row) {
     if (mRunListCommand && row >= 0)
-        mRunListCommand(kCmdListModify);
+        mRunListCommand(mModifyCommand);
 }
 
 bool CDlgW8LocationBase::OnListKey(int key, bool control) {
     if (!mRunListCommand)
         return false;
     if (key == WXK_DELETE)
-        mRunListCommand(kCmdListDelete);
-    else if (key == WXK_INSERT)
-        mRunListCommand(kCmdListAddNew);
+        mRunListCommand(mDeleteCommand);
+    else if (key == WXK_INSERT && mAddCommand)
+        mRunListCommand(mAddCommand);
     else if (control && key == 'E')
-        mRunListCommand(kCmdListModify);
+        mRunListCommand(mModifyCommand);
     else
         return false;
     return true;

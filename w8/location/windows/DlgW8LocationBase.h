@@ -55,6 +55,10 @@ protected:
     static constexpr int kCmdListAddNew = 32828;
     static constexpr int kCmdListDelete = 32829;
     void UseListCommands(unsigned menuId, int pasteCommand, std::function<void(int command)> run);
+    // The same keys and double click for a page whose list menu is its own, with its own commands (Insert
+    // does nothing with addCommand 0).
+    void UseListKeys(int modifyCommand, int addCommand, int deleteCommand,
+                     std::function<void(int command)> run);
     // The editor's "Paste %i %s from '%s'" item of a list menu: disabled without copied entities of the
     // page's kind.
     void AddPasteItem(wxMenu& menu, int id);
@@ -76,6 +80,9 @@ protected:
 private:
     bool mFilling = false;
     std::function<void(int)> mRunListCommand;
+    int mModifyCommand = kCmdListModify;
+    int mAddCommand = kCmdListAddNew;
+    int mDeleteCommand = kCmdListDelete;
     unsigned mListMenuId = 0;
     int mListPasteCommand = 0;
     std::vector<W8GoToEntry> mGoToEntries;

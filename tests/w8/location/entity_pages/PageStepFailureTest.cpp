@@ -6,7 +6,9 @@
 #include "w8/levels/W8LevelWPT.h"
 #include "w8/location/W8LocationUndoStore.h"
 #include "w8/location/entity_pages/PhysicalWallsController.h"
+#include "w8/location/entity_pages/SkyPageController.h"
 #include "w8/location/entity_pages/W8LocationCubesPage.h"
+#include "w8/location/entity_pages/W8LocationGeneralPage.h"
 #include "w8/location/entity_pages/W8LocationLightsPage.h"
 #include "w8/location/entity_pages/W8LocationObjectsPage.h"
 #include "w8/location/entity_pages/WayPointsPageController.h"
@@ -75,24 +77,35 @@ std::vector<FailingStepCase> Commands(std::vector<FailingStepCase> more) {
     return cases;
 }
 
+// A drag of the first light.
+FailingStepCase LightsMove() {
+    return {"lights: move", Make<W8LocationLightsPage>(),
+            [](W8LocationPageController& p) { p.SelectEntity(0, 19, -1, -1); },
+            [](W8LocationPageController& p, FakeLocationEditor&) {
+                p.BeginTransform(kTransformMove);
+                p.MoveSelection({0.5f, 0, 0});
+                p.EndTransform(kTransformMove);
+                return true;
+            }};
+}
+
+// The case's page, shown and prepared.
+std::unique_ptr<W8LocationPageController> OpenPage(const FailingStepCase& c, FakeLocationEditor& editor) {
+    std::unique_ptr<W8LocationPageController> page = c.make(editor);
+    page->SetVisible(true);
+    page->UpdateContents();
+    c.prepare(*page);
+    return page;
+}
+
 TEST(LocationPages, AStepWhoseUndoDataCannotBeWrittenIsReportedAndTakenBack) {
     const std::vector<FailingStepCase> cases = Commands({
-        {"lights: move", Make<W8LocationLightsPage>(),
-         [](W8LocationPageController& p) { p.SelectEntity(0, 19, -1, -1); },
-         [](W8LocationPageController& p, FakeLocationEditor&) {
-             p.BeginTransform(kTransformMove);
-             p.MoveSelection({0.5f, 0, 0});
-             p.EndTransform(kTransformMove);
-             return true;
-         }},
+        LightsMove(),
     });
     for (const FailingStepCase& c : cases) {
         SCOPED_TRACE(c.name);
         FakeLocationEditor editor(std::string("failing-step-") + std::to_string(&c - cases.data()));
-        std::unique_ptr<W8LocationPageController> page = c.make(editor);
-        page->SetVisible(true);
-        page->UpdateContents();
-        c.prepare(*page);
+        std::unique_ptr<W8LocationPageController> page = OpenPage(c, editor);
         const auto files = editor.Files();
         const auto rows = Cells(page->Rows());
         const std::size_t statuses = editor.statusTexts.size();
@@ -156,10 +169,7 @@ TEST(LocationPages, ACommandWhoseStepCannotOpenChangesNothingAndSaysSo) {
     for (const FailingStepCase& c : cases) {
         SCOPED_TRACE(c.name);
         FakeLocationEditor editor(std::string("unopened-step-") + std::to_string(&c - cases.data()));
-        std::unique_ptr<W8LocationPageController> page = c.make(editor);
-        page->SetVisible(true);
-        page->UpdateContents();
-        c.prepare(*page);
+        std::unique_ptr<W8LocationPageController> page = OpenPage(c, editor);
         const auto files = editor.Files();
         const std::size_t steps = editor.GetUndoStore().GetStepCount();
         // A change outside any step, as a page's direct edit leaves one.
@@ -180,3 +190,45 @@ TEST(LocationPages, ACommandWhoseStepCannotOpenChangesNothingAndSaysSo) {
 }
 
 } // namespace
+
+// Modified follows the history: a page's command undone leaves the files as they were opened and the
+// location unmodified; redone, it is modified again.
+TEST(LocationPages, ACommandUndoneLeavesTheLocationUnmodified) {
+    const std::vector<FailingStepCase> cases = Commands({
+        LightsMove(),
+        {"sky: delete a body", Make<SkyPageController>(), [](W8LocationPageController&) {},
+         [](W8LocationPageController& p, FakeLocationEditor&) {
+             return !As<SkyPageController>(p).DeleteEntry(SkyPageController::kCelestialBody, 0, false);
+         }},
+        {"sky: move an object", Make<SkyPageController>(),
+         [](W8LocationPageController& p) { p.SelectEntity(0, SkyPageController::kSkyObject, -1, -1); },
+         [](W8LocationPageController& p, FakeLocationEditor&) {
+             p.BeginTransform(kTransformMove);
+             p.MoveSelection({10, 0, 0});
+             p.EndTransform(kTransformMove);
+             return true;
+         }},
+        {"general: underwater", Make<W8LocationGeneralPage>(), [](W8LocationPageController&) {},
+         [](W8LocationPageController& p, FakeLocationEditor&) {
+             auto& general = As<W8LocationGeneralPage>(p);
+             general.SetUnderwater(!general.IsUnderwater());
+             return true;
+         }},
+    });
+    for (const FailingStepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeLocationEditor editor(std::string("undone-command-") + std::to_string(&c - cases.data()));
+        std::unique_ptr<W8LocationPageController> page = OpenPage(c, editor);
+        const auto files = editor.Files();
+        ASSERT_FALSE(editor.model->IsModified());
+        c.edit(*page, editor);
+        ASSERT_NE(editor.Files(), files) << "the edit was made";
+        EXPECT_EQ(editor.GetUndoStore().GetStepCount(), 1u) << "as one step";
+        EXPECT_TRUE(editor.model->IsModified());
+        ASSERT_TRUE(editor.Replay(*page, true));
+        EXPECT_EQ(editor.Files(), files);
+        EXPECT_FALSE(editor.model->IsModified()) << "undone back to the files as opened";
+        ASSERT_TRUE(editor.Replay(*page, false));
+        EXPECT_TRUE(editor.model->IsModified());
+    }
+}

@@ -10,18 +10,12 @@
 
 #include <wx/menu.h>
 #include <wx/sizer.h>
-#include <wx/spinbutt.h>
 #include <wx/stattext.h>
 
 namespace {
 
-const unsigned kColumnTitles[] = {112, 1132, 403, 1131, 1133, 1138, 1137, 509};
-
 std::vector<std::wstring> Columns() {
-    std::vector<std::wstring> titles;
-    for (unsigned id : kColumnTitles)
-        titles.push_back(LoadResString(id));
-    return titles;
+    return ColumnTitles({112, 1132, 403, 1131, 1133, 1138, 1137, 509});
 }
 
 } // namespace
@@ -31,17 +25,8 @@ CDlgW8LocationLights::CDlgW8LocationLights(wxWindow* parent, CDlgW8EditLocation&
     : CDlgW8LocationBase(parent, kIdd, page), mEditor(editor), mLights(page) {
     wxBoxSizer* sizer = CreateListLayout(Columns(), true);
     UseListCommands(0, 0, [this](int command) { RunCommand(command); });
-    wxStaticText* label = MakeLabel(this, LoadResString(kIdsW8LocationLightsFrameLabel), kIdcFrameLabel);
-    label->Wrap(280);
-    sizer->Add(label, 0, wxLEFT | wxRIGHT, 4);
-    auto* frames = new wxBoxSizer(wxHORIZONTAL);
-    frames->Add(MakeReadOnlyEdit(this, kIdcFrame, 90), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2);
-    wxSpinButton* spin = MakeSpinButton(this, kIdcFrameSpin);
-    spin->SetRange(-1000000, 1000000);
-    frames->Add(spin, 0, wxALIGN_CENTER_VERTICAL);
-    sizer->Add(frames, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
-    spin->Bind(wxEVT_SPIN_UP, [this](wxSpinEvent&) { mLights.StepFrame(1); });
-    spin->Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent&) { mLights.StepFrame(-1); });
+    FrameSelector::Add(this, sizer, kIdsW8LocationLightsFrameLabel,
+                       [this](int delta) { mLights.StepFrame(delta); });
     mLights.SetSelectorListener([this] { UpdateFrameSelector(); });
 
     mLights.SetEditLight([this](W8LocationLight& light, std::int32_t index) {
@@ -64,10 +49,8 @@ void CDlgW8LocationLights::OnRowsChanged() {
 }
 
 void CDlgW8LocationLights::UpdateFrameSelector() {
-    const bool enabled = mLights.IsFrameSelectorEnabled();
-    for (int id : {int(kIdcFrameLabel), int(kIdcFrame), int(kIdcFrameSpin)})
-        EnableDlgItem(this, id, enabled);
-    SetDlgItemTextStr(this, kIdcFrame, mLights.GetFrameLight() >= 0 ? mLights.FrameText() : L"");
+    FrameSelector::Show(this, mLights.IsFrameSelectorEnabled(),
+                        mLights.GetFrameLight() >= 0 ? mLights.FrameText() : L"");
 }
 
 void CDlgW8LocationLights::RunCommand(int command) {

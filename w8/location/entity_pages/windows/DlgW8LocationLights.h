@@ -3,6 +3,7 @@
 // selector of a moving light. The rules live in W8LocationLightsPage.
 
 #include "w8/location/entity_pages/W8LocationLightsPage.h"
+#include "w8/location/entity_pages/windows/EntityPageControls.h"
 #include "w8/location/windows/DlgW8LocationBase.h"
 
 class CDlgW8EditLocation;
@@ -12,9 +13,9 @@ class CDlgW8LocationLights : public CDlgW8LocationBase {
 public:
     enum : int {
         kIdd = 310,
-        kIdcFrameLabel = 2372,
-        kIdcFrame = 2368,
-        kIdcFrameSpin = 2370,
+        kIdcFrameLabel = FrameSelector::kIdcLabel,
+        kIdcFrame = FrameSelector::kIdcFrame,
+        kIdcFrameSpin = FrameSelector::kIdcSpin,
         kCmdModify = 32827,
         kCmdAddNew = 32828,
         kCmdDelete = 32829,

@@ -6,11 +6,10 @@
 #include "platform/MessageBox.h"
 #include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
-#include "ui/windows/DlgModifyName.h"
 #include "ui/windows/NumberFields.h"
 #include "w8/levels/LevelRecordBytes.h"
 #include "w8/levels/PvlRecordWalk.h"
-#include "w8/location/entity_pages/MonsterForms.h"
+#include "w8/location/entity_pages/windows/EntryFieldEdits.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
 
 #include <wx/sizer.h>
@@ -21,11 +20,6 @@ namespace {
 
 namespace L = W8PvlNamedPointLayout;
 namespace P = W8PlacementLayout;
-
-// Edit -> stored element: X is x, Y the depth z, Z the height y.
-int ElementOf(int id) {
-    return id == CDlgW8ModifyLocationNPP::kIdcX ? 0 : id == CDlgW8ModifyLocationNPP::kIdcY ? 2 : 1;
-}
 
 } // namespace
 
@@ -82,11 +76,7 @@ void CDlgW8ModifyLocationNPP::CreateControls() {
     outer->Add(name, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
     auto* position =
         new wxStaticBoxSizer(wxHORIZONTAL, this, LoadResStringPart(kIdsW8LocationNamedPosPointsLabels, 1));
-    const std::pair<int, const wchar_t*> axes[] = {{kIdcX, L"&X:"}, {kIdcY, L"&Y:"}, {kIdcZ, L"&Z:"}};
-    for (const auto& [id, text] : axes) {
-        position->Add(MakeLabel(this, text), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-        position->Add(new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(90, -1)), 0, wxRIGHT, 8);
-    }
+    position->Add(MakePointRow(this, kIdcX));
     outer->Add(position, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
     outer->Add(CreateOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 8);
     SetSizerAndFit(outer);
@@ -97,10 +87,7 @@ bool CDlgW8ModifyLocationNPP::OnInitDialog() {
     const RecordView view(mRecord.data(), mRecord.size());
     SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(view.GetNarrow(L::kName)));
     const RecordView placement(mRecord.data() + L::kPlacement.offset, P::kSize);
-    for (int id : {kIdcX, kIdcY, kIdcZ}) {
-        SetDlgItemFloat(this, id, placement.GetFloat(P::kPosition, ElementOf(id)));
-        GuardFloatField(this, id, {-MonsterCoordinates::kLimit, MonsterCoordinates::kLimit});
-    }
+    ShowPointEdits(this, kIdcX, NamedPointsPageController::kPositionField, placement, P::kPosition);
     EnableDlgItem(this, vl::kIdcOk, !mViewOnly);
     mInitialised = true;
     return true;
@@ -108,19 +95,14 @@ bool CDlgW8ModifyLocationNPP::OnInitDialog() {
 
 bool CDlgW8ModifyLocationNPP::OnCommand(int id, int code) {
     if (id == kIdcNameButton) {
-        CDlgModifyName dialog(this);
-        dialog.SetName(GetDlgItemTextStr(this, kIdcName), int(L::kName.size) - 1);
-        dialog.m_hint = CDlgModifyName::SymbolHint::kHidden;
-        if (dialog.DoModal() == vl::kIdcOk)
-            SetDlgItemTextStr(this, kIdcName, dialog.GetEditedName());
+        EditEntryName(this, kIdcName, int(L::kName.size) - 1);
         return true;
     }
     if (id == kIdcX || id == kIdcY || id == kIdcZ) {
-        // A text the field refuses leaves the position as it was; leaving the field or OK says why.
+        RecordView placement(mRecord.data() + L::kPlacement.offset, P::kSize);
         if (mInitialised && code == vl::kEnChange)
-            if (const auto typed = TypedFloatField(this, id))
-                RecordView(mRecord.data() + L::kPlacement.offset, P::kSize)
-                    .SetFloat(P::kPosition, *typed, ElementOf(id));
+            StorePointEdit(this, id, kIdcX, NamedPointsPageController::kPositionField, placement,
+                           P::kPosition);
         return true;
     }
     return CDialog::OnCommand(id, code);

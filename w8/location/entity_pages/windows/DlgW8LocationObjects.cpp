@@ -15,7 +15,6 @@
 
 #include <wx/menu.h>
 #include <wx/sizer.h>
-#include <wx/spinbutt.h>
 #include <wx/stattext.h>
 
 namespace {
@@ -47,17 +46,8 @@ CDlgW8LocationObjects::CDlgW8LocationObjects(wxWindow* parent, CDlgW8EditLocatio
     : CDlgW8LocationBase(parent, kIdd, page), mEditor(editor), mObjects(page) {
     wxBoxSizer* sizer = CreateListLayout(Columns(IsDynamic()), false);
     if (IsDynamic()) {
-        wxStaticText* label = MakeLabel(this, LoadResString(kIdsW8LocationObjectsFrameLabel), kIdcFrameLabel);
-        label->Wrap(280);
-        sizer->Add(label, 0, wxLEFT | wxRIGHT, 4);
-        auto* frames = new wxBoxSizer(wxHORIZONTAL);
-        frames->Add(MakeReadOnlyEdit(this, kIdcFrame, 90), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2);
-        wxSpinButton* spin = MakeSpinButton(this, kIdcFrameSpin);
-        spin->SetRange(-1000000, 1000000);
-        frames->Add(spin, 0, wxALIGN_CENTER_VERTICAL);
-        sizer->Add(frames, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
-        spin->Bind(wxEVT_SPIN_UP, [this](wxSpinEvent&) { mObjects.StepFrame(1); });
-        spin->Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent&) { mObjects.StepFrame(-1); });
+        FrameSelector::Add(this, sizer, kIdsW8LocationObjectsFrameLabel,
+                           [this](int delta) { mObjects.StepFrame(delta); });
         mObjects.SetFramesListener([this] { UpdateFrameControls(); });
         mObjects.SetFrameListener(
             [this](std::int32_t index, int) { mEditor.UpdateEntityIn3D(index, kW8KindDynamicObject); });
@@ -90,10 +80,7 @@ void CDlgW8LocationObjects::OnRowsChanged() {
 void CDlgW8LocationObjects::UpdateFrameControls() {
     if (!IsDynamic())
         return;
-    const bool enabled = mObjects.AreFrameControlsEnabled();
-    for (int id : {int(kIdcFrameLabel), int(kIdcFrame), int(kIdcFrameSpin)})
-        EnableDlgItem(this, id, enabled);
-    SetDlgItemTextStr(this, kIdcFrame, mObjects.FrameText());
+    FrameSelector::Show(this, mObjects.AreFrameControlsEnabled(), mObjects.FrameText());
 }
 
 void CDlgW8LocationObjects::RunCommand(int command) {

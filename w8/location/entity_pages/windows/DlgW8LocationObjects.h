@@ -4,6 +4,7 @@
 // W8LocationObjectsPage.
 
 #include "w8/location/entity_pages/W8LocationObjectsPage.h"
+#include "w8/location/entity_pages/windows/EntityPageControls.h"
 #include "w8/location/windows/DlgW8LocationBase.h"
 
 class CDlgW8EditLocation;
@@ -13,9 +14,9 @@ class CDlgW8LocationObjects : public CDlgW8LocationBase {
 public:
     enum : int {
         kIdd = 260,
-        kIdcFrameLabel = 2372,
-        kIdcFrame = 2368,
-        kIdcFrameSpin = 2370,
+        kIdcFrameLabel = FrameSelector::kIdcLabel,
+        kIdcFrame = FrameSelector::kIdcFrame,
+        kIdcFrameSpin = FrameSelector::kIdcSpin,
         kCmdModify = 32827,
         kCmdAddNew = 32828,
         kCmdDelete = 32829,

@@ -34,6 +34,7 @@ CDlgW8LocationParticles::CDlgW8LocationParticles(wxWindow* parent, CDlgW8EditLoc
                       LoadResStringPart(kIdsW8LocationParticlesColumns, 2),
                       LoadResStringPart(kIdsW8LocationParticlesColumns, 3)},
                      true);
+    UseListKeys(kCmdModify, 0, kCmdDelete, [this](int command) { RunCommand(command); });
     mParticles.SetEditRecord([this](ParticlesPageController::Record& record, std::int32_t index) {
         CDlgW8ModifyLocationParticle dialog(this, mParticles.Editor().GetGameStore());
         dialog.SetParticleSystem(index, record, kLocationSource, &mParticles.Editor().GetPVL());
@@ -137,19 +138,4 @@ void CDlgW8LocationParticles::OnListMenu() {
     BuildListMenu(menu);
     if (const int chosen = TrackPopupMenuAt(this, menu); chosen && !OnGoToEntityCommand(chosen))
         RunCommand(chosen);
-}
-
-void CDlgW8LocationParticles::OnListActivated(int row) {
-    if (row >= 0)
-        RunCommand(kCmdModify);
-}
-
-bool CDlgW8LocationParticles::OnListKey(int key, bool control) {
-    if (key == WXK_DELETE)
-        RunCommand(kCmdDelete);
-    else if (control && key == 'E')
-        RunCommand(kCmdModify);
-    else
-        return false;
-    return true;
 }

@@ -28,8 +28,6 @@ public:
 
 protected:
     void OnListMenu() override;
-    void OnListActivated(int row) override;
-    bool OnListKey(int key, bool control) override;
 
 private:
     bool PickSource(int sourceKind, std::int32_t row, ParticlesPageController::Record& record, int& location);

@@ -72,6 +72,7 @@ void CDlgW8LocationPhysicalWalls::CreateControls() {
     mScroller = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
     wxWindow* host = mScroller;
     wxBoxSizer* sizer = CreateListLayout(Columns(), false, kIdcFaceList, host);
+    UseListKeys(kCmdModify, 0, kCmdDelete, [this](int command) { RunCommand(command); });
     mList->SetMinSize(wxSize(-1, 120));
     // The base puts the list first and its count row below; this page shows the count on top, its long
     // label wrapped for the narrow tab.
@@ -329,19 +330,4 @@ void CDlgW8LocationPhysicalWalls::OnListMenu() {
     BuildFaceListMenu(menu);
     if (const int chosen = TrackPopupMenuAt(this, menu))
         RunCommand(chosen);
-}
-
-void CDlgW8LocationPhysicalWalls::OnListActivated(int row) {
-    if (row >= 0)
-        RunCommand(kCmdModify);
-}
-
-bool CDlgW8LocationPhysicalWalls::OnListKey(int key, bool control) {
-    if (key == WXK_DELETE)
-        RunCommand(kCmdDelete);
-    else if (control && key == 'E')
-        RunCommand(kCmdModify);
-    else
-        return false;
-    return true;
 }

@@ -70,8 +70,6 @@ protected:
     void OnRowsChanged() override;
     std::wstring CountText() const override { return mWalls.CountText(); }
     void OnListMenu() override;
-    void OnListActivated(int row) override;
-    bool OnListKey(int key, bool control) override;
 
 private:
     void CreateControls();

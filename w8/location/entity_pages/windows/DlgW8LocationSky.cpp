@@ -50,6 +50,8 @@ CDlgW8LocationSky::CDlgW8LocationSky(wxWindow* parent, CDlgW8EditLocation& edito
     : CDlgW8LocationBase(parent, kIdd, page), mSky(page) {
     const std::vector<std::wstring> columns{LoadResString(kIdsName), LoadResString(kIdsCoordinates)};
     wxBoxSizer* sizer = CreateListLayout(columns, true, kIdcSkyObjects);
+    UseListKeys(kCmdModify, kCmdAddNew, kCmdDelete,
+                [this](int command) { RunCommand(SkyPageController::kSkyObject, command); });
     // The page shows its two lists without the count row of the other pages.
     for (int id : {kIdcCount, kIdcCountLabel})
         if (wxWindow* hidden = FindWindow(id))
@@ -238,21 +240,4 @@ void CDlgW8LocationSky::ShowListMenu(int kind) {
             menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(texts, i));
     if (const int chosen = TrackPopupMenuAt(this, menu))
         RunCommand(kind, chosen);
-}
-
-void CDlgW8LocationSky::OnListActivated(int row) {
-    if (row >= 0)
-        RunCommand(SkyPageController::kSkyObject, kCmdModify);
-}
-
-bool CDlgW8LocationSky::OnListKey(int key, bool control) {
-    if (key == WXK_DELETE)
-        RunCommand(SkyPageController::kSkyObject, kCmdDelete);
-    else if (key == WXK_INSERT)
-        RunCommand(SkyPageController::kSkyObject, kCmdAddNew);
-    else if (control && key == 'E')
-        RunCommand(SkyPageController::kSkyObject, kCmdModify);
-    else
-        return false;
-    return true;
 }

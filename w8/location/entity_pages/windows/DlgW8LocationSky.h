@@ -45,8 +45,6 @@ public:
 protected:
     void OnRowsChanged() override;
     void OnListMenu() override { ShowListMenu(SkyPageController::kSkyObject); }
-    void OnListActivated(int row) override;
-    bool OnListKey(int key, bool control) override;
 
 private:
     void UpdateSkyControls();

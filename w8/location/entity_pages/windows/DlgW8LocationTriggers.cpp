@@ -6,19 +6,15 @@
 #include "ui/windows/MenuEx.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationTriggerCommon.h"
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationTriggerSound.h"
+#include "w8/location/entity_pages/windows/EntityPageControls.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
 
 #include <wx/menu.h>
 
 namespace {
 
-constexpr unsigned kColumnTitles[] = {19010, 19060, 19013, 19014, 19061, 19019, 19020, 19018};
-
 std::vector<std::wstring> Columns() {
-    std::vector<std::wstring> titles;
-    for (unsigned id : kColumnTitles)
-        titles.push_back(LoadResString(id));
-    return titles;
+    return ColumnTitles({19010, 19060, 19013, 19014, 19061, 19019, 19020, 19018});
 }
 
 } // namespace
@@ -27,6 +23,7 @@ CDlgW8LocationTriggers::CDlgW8LocationTriggers(wxWindow* parent, CDlgW8EditLocat
                                                W8LocationTriggersPage& page)
     : CDlgW8LocationBase(parent, kIdd, page), mEditor(editor), mTriggers(page) {
     CreateListLayout(Columns(), false);
+    UseListKeys(kCmdModify, 0, kCmdDelete, [this](int command) { RunCommand(command); });
     mTriggers.SetEditTrigger([this](W8LocationTrigger& trigger, std::int32_t index) {
         if (trigger.GetKind() == W8TriggerLayout::kSound) {
             CDlgW8ModifyLocationTriggerSound dialog(this, trigger, index, mEditor.GetPVL());
@@ -114,19 +111,4 @@ void CDlgW8LocationTriggers::OnListMenu() {
     BuildListMenu(menu);
     if (const int chosen = TrackPopupMenuAt(this, menu); chosen && !OnGoToEntityCommand(chosen))
         RunCommand(chosen);
-}
-
-void CDlgW8LocationTriggers::OnListActivated(int row) {
-    if (row >= 0)
-        RunCommand(kCmdModify);
-}
-
-bool CDlgW8LocationTriggers::OnListKey(int key, bool control) {
-    if (key == WXK_DELETE)
-        RunCommand(kCmdDelete);
-    else if (control && key == 'E')
-        RunCommand(kCmdModify);
-    else
-        return false;
-    return true;
 }

@@ -30,8 +30,6 @@ public:
 
 protected:
     void OnListMenu() override;
-    void OnListActivated(int row) override;
-    bool OnListKey(int key, bool control) override;
 
 private:
     CDlgW8EditLocation& mEditor;

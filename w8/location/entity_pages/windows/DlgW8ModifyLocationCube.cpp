@@ -7,15 +7,14 @@
 #include "platform/windows/Bitmaps.h"
 #include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
-#include "ui/windows/DlgModifyName.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/NumberFields.h"
 #include "ui/windows/SharedImageLists.h"
 #include "ui/windows/ValueEditHelpers.h"
-#include "w8/geometry/UnitScale.h"
 #include "w8/levels/StsTexts.h"
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/location/entity_pages/W8LocationCubesPage.h"
+#include "w8/location/entity_pages/windows/EntryFieldEdits.h"
 #include "w8/npc/windows/DlgW8SelectPCQuote.h"
 #include "w8/texttools/windows/MessageMenus.h"
 
@@ -30,7 +29,6 @@
 namespace {
 
 namespace L = W8StsCubeLayout;
-constexpr float kLimit = 5000.0f;
 constexpr int kTypeCount = 9;
 
 std::wstring Label(int part) {
@@ -48,7 +46,7 @@ CDlgW8ModifyLocationCube::CDlgW8ModifyLocationCube(wxWindow* parent, std::vector
 CDlgW8ModifyLocationCube::~CDlgW8ModifyLocationCube() = default;
 
 void CDlgW8ModifyLocationCube::CreateControls() {
-    auto edit = [this](int id) { return new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(80, -1)); };
+    auto edit = [this](int id) { return MakeEntryEdit(this, id); };
     auto labelled = [this](wxSizer* sizer, const std::wstring& text, wxWindow* control) {
         sizer->Add(MakeLabel(this, text), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
         sizer->Add(control, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
@@ -96,15 +94,11 @@ bool CDlgW8ModifyLocationCube::OnInitDialog() {
         types->SetSelection(std::clamp(int(record.GetInt(L::kType)), 0, kTypeCount - 1));
     CheckDlgButton(this, kIdcFlag, record.GetInt(L::kN2) != 0);
     SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(record.GetNarrow(L::kName)));
-    SetDlgItemFloat(this, kIdcX, record.GetFloat(L::kPosition, 0) / kStoredScale);
-    SetDlgItemFloat(this, kIdcY, record.GetFloat(L::kPosition, 2) / kStoredScale);
-    SetDlgItemFloat(this, kIdcZ, record.GetFloat(L::kPosition, 1) / kStoredScale);
+    ShowPointEdits(this, kIdcX, W8LocationCubesPage::kPositionField, record, L::kPosition);
     const vl::Vec3 extent = W8LocationCubesPage::RecordExtent(mRecord);
-    SetDlgItemFloat(this, kIdcWidth, extent.x);
-    SetDlgItemFloat(this, kIdcHeight, extent.y);
-    SetDlgItemFloat(this, kIdcDepth, extent.z);
-    for (int id : {kIdcX, kIdcY, kIdcZ, kIdcWidth, kIdcHeight, kIdcDepth})
-        GuardFloatField(this, id, {-kLimit, kLimit});
+    ShowNumberEdit(this, kIdcWidth, W8LocationCubesPage::kDimensionField, extent.x);
+    ShowNumberEdit(this, kIdcHeight, W8LocationCubesPage::kDimensionField, extent.y);
+    ShowNumberEdit(this, kIdcDepth, W8LocationCubesPage::kDimensionField, extent.z);
     OnType();
     EnableDlgItem(this, vl::kIdcOk, !mViewOnly);
     mInitialised = true;
@@ -135,14 +129,9 @@ void CDlgW8ModifyLocationCube::ShowMessage() {
 bool CDlgW8ModifyLocationCube::OnCommand(int id, int code) {
     RecordView record(mRecord.data(), mRecord.size());
     switch (id) {
-    case kIdcNameButton: {
-        CDlgModifyName dialog(this);
-        dialog.SetName(GetDlgItemTextStr(this, kIdcName), int(L::kName.size) - 1);
-        dialog.m_hint = CDlgModifyName::SymbolHint::kHidden;
-        if (dialog.DoModal() == vl::kIdcOk)
-            SetDlgItemTextStr(this, kIdcName, dialog.GetEditedName());
+    case kIdcNameButton:
+        EditEntryName(this, kIdcName, int(L::kName.size) - 1);
         return true;
-    }
     case kIdcType:
         if (mInitialised)
             OnType();
@@ -168,10 +157,8 @@ bool CDlgW8ModifyLocationCube::OnCommand(int id, int code) {
     case kIdcX:
     case kIdcY:
     case kIdcZ:
-        // A text the field refuses leaves the position as it was; leaving the field or OK says why.
         if (mInitialised && code == vl::kEnChange)
-            if (const auto typed = TypedFloatField(this, id))
-                record.SetFloat(L::kPosition, *typed * kStoredScale, id == kIdcX ? 0 : id == kIdcY ? 2 : 1);
+            StorePointEdit(this, id, kIdcX, W8LocationCubesPage::kPositionField, record, L::kPosition);
         return true;
     default:
         return CDialog::OnCommand(id, code);
@@ -191,7 +178,9 @@ void CDlgW8ModifyLocationCube::OnOK() {
     vl::WideToNarrowCp(name, vl::GetAnsiCodePage(), narrow);
     record.SetNarrow(L::kName, narrow);
     record.SetInt(L::kN2, IsDlgButtonChecked(this, kIdcFlag) ? 1 : 0);
-    const auto dimension = [this](int id) { return *TypedFloatField(this, id); };
+    const auto dimension = [this](int id) {
+        return *TypedNumberEdit(this, id, W8LocationCubesPage::kDimensionField);
+    };
     W8LocationCubesPage::SetRecordExtent(mRecord,
                                          {dimension(kIdcWidth), dimension(kIdcHeight), dimension(kIdcDepth)});
     CDialog::OnOK();

@@ -8,9 +8,9 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 #include "ui/windows/ValueEditHelpers.h"
-#include "w8/geometry/UnitScale.h"
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/location/entity_pages/W8LocationItemsPage.h"
+#include "w8/location/entity_pages/windows/EntryFieldEdits.h"
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
@@ -22,15 +22,9 @@
 namespace {
 
 namespace L = W8StsItemLayout;
-constexpr float kLimit = 5000.0f;
 
 std::wstring Label(int part) {
     return LoadResStringPart(kIdsW8ModifyLocationItemLabels, part);
-}
-
-int PositionElement(int id) {
-    // X is x, Y is z and Z is y (up).
-    return id == CDlgW8ModifyLocationItem::kIdcX ? 0 : id == CDlgW8ModifyLocationItem::kIdcY ? 2 : 1;
 }
 
 } // namespace
@@ -72,10 +66,7 @@ bool CDlgW8ModifyLocationItem::OnInitDialog() {
     CDialog::OnInitDialog();
     const RecordView record(mRecord.data(), mRecord.size());
     ShowItem();
-    for (int id : {int(kIdcX), int(kIdcY), int(kIdcZ)}) {
-        SetDlgItemFloat(this, id, record.GetFloat(L::kPosition, PositionElement(id)) / kStoredScale);
-        GuardFloatField(this, id, {-kLimit, kLimit});
-    }
+    ShowPointEdits(this, kIdcX, W8LocationItemsPage::kPositionField, record, L::kPosition);
     const W8ItemEntryFlags flags = W8LocationItemsPage::ReadFlags(mRecord);
     CheckDlgButton(this, kIdcHidden, flags.hidden);
     CheckDlgButton(this, kIdcRotates, flags.rotates);
@@ -119,10 +110,8 @@ bool CDlgW8ModifyLocationItem::OnCommand(int id, int code) {
     case kIdcX:
     case kIdcY:
     case kIdcZ:
-        // A text the field refuses leaves the position as it was; leaving the field or OK says why.
         if (mInitialised && code == vl::kEnChange)
-            if (const auto typed = TypedFloatField(this, id))
-                record.SetFloat(L::kPosition, *typed * kStoredScale, PositionElement(id));
+            StorePointEdit(this, id, kIdcX, W8LocationItemsPage::kPositionField, record, L::kPosition);
         return true;
     default:
         return CDialog::OnCommand(id, code);

@@ -11,14 +11,11 @@
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/MenuEx.h"
 #include "ui/windows/NumberFields.h"
-#include "w8/geometry/UnitScale.h"
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/StsTexts.h"
+#include "w8/location/entity_pages/windows/EntryFieldEdits.h"
 #include "w8/location/windows/DlgW8GotoCoords.h"
 
-#include <cfloat>
-#include <cstdint>
-#include <optional>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/menu.h>
@@ -35,28 +32,7 @@ std::wstring Label(int part) {
     return LoadResStringPart(kIdsW8ModifyLocationMonFromGroupEntryLabels, part);
 }
 
-// The three edits of a point: x, then the depth under "Y:", then the height under "Z:".
-void ShowPoint(wxWindow* dialog, int first, const vl::Vec3& stored) {
-    SetDlgItemFloat(dialog, first, stored.x / kStoredScale);
-    SetDlgItemFloat(dialog, first + 1, stored.z / kStoredScale);
-    SetDlgItemFloat(dialog, first + 2, stored.y / kStoredScale);
-}
-void GuardPoint(wxWindow* dialog, int first) {
-    for (int id = first; id < first + 3; ++id)
-        GuardFloatField(dialog, id, {-MonsterCoordinates::kLimit, MonsterCoordinates::kLimit});
-}
-// Nothing while an edit of the point holds a text its field refuses.
-std::optional<vl::Vec3> ReadPoint(wxWindow* dialog, int first) {
-    const auto x = TypedFloatField(dialog, first), y = TypedFloatField(dialog, first + 2),
-               z = TypedFloatField(dialog, first + 1);
-    if (!x || !y || !z)
-        return std::nullopt;
-    return vl::Vec3{*x * kStoredScale, *y * kStoredScale, *z * kStoredScale};
-}
-std::wstring PointText(const vl::Vec3& stored) {
-    return vl::FormatW(L"{%.4f, %.4f, %.4f}", double(stored.x / kStoredScale),
-                       double(stored.z / kStoredScale), double(stored.y / kStoredScale));
-}
+constexpr const W8EntryPoint& kPoint = MonsterForm::kPointField;
 
 } // namespace
 
@@ -73,17 +49,9 @@ bool CDlgW8ModifyLocationMonFromGroupEntry::SetEntry(const std::vector<std::uint
 }
 
 void CDlgW8ModifyLocationMonFromGroupEntry::CreateControls() {
-    auto edit = [this](int id, int width = 80) {
-        return new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(width, -1));
-    };
+    auto edit = [this](int id, int width = 80) { return MakeEntryEdit(this, id, width); };
     auto row = [this](std::initializer_list<std::pair<std::wstring, wxWindow*>> items) {
-        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-        for (const auto& [text, control] : items) {
-            if (!text.empty())
-                sizer->Add(MakeLabel(this, text), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-            sizer->Add(control, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-        }
-        return sizer;
+        return MakeEntryRow(this, items);
     };
     auto* left = new wxBoxSizer(wxVERTICAL);
     left->Add(row({{Label(0), MakeReadOnlyEdit(this, kIdcMonster, 220)},
@@ -159,7 +127,7 @@ bool CDlgW8ModifyLocationMonFromGroupEntry::OnInitDialog() {
     if (auto* attitudes = dynamic_cast<wxChoice*>(FindWindow(kIdcAttitude)))
         attitudes->SetSelection(v.attitude >= 0 && v.attitude < 3 ? v.attitude : wxNOT_FOUND);
     CheckDlgButton(this, kIdcUnborn, v.unborn);
-    ShowPoint(this, kIdcX, v.position);
+    ShowPointEdits(this, kIdcX, kPoint, v.position);
     SetDlgItemTextStr(this, kIdcCh2, std::to_wstring(v.ch2));
     SetDlgItemTextStr(this, kIdcBt2, std::to_wstring(v.bt2));
     CheckDlgButton(this, kIdcFlag1, v.flag1);
@@ -177,17 +145,17 @@ bool CDlgW8ModifyLocationMonFromGroupEntry::OnInitDialog() {
     }
     CheckDlgButton(this, kIdcHasSecond, v.hasSecond);
     if (v.hasSecond) {
-        ShowPoint(this, kIdcAX, v.pointA);
-        ShowPoint(this, kIdcBX, v.pointB);
+        ShowPointEdits(this, kIdcAX, kPoint, v.pointA);
+        ShowPointEdits(this, kIdcBX, kPoint, v.pointB);
     }
-    for (int first : {kIdcX, kIdcAX, kIdcBX})
-        GuardPoint(this, first);
-    GuardIntField(this, kIdcCh2, {INT8_MIN, INT8_MAX});
-    GuardIntField(this, kIdcBt2, {0, UINT8_MAX});
+    GuardPointEdits(this, kIdcAX, kPoint);
+    GuardPointEdits(this, kIdcBX, kPoint);
+    GuardIntField(this, kIdcCh2, MonsterForm::kCh2Rule);
+    GuardIntField(this, kIdcBt2, MonsterForm::kBt2Rule);
     for (int id : {kIdcUnknown1, kIdcUnknown2, kIdcUnknown3})
-        GuardFloatField(this, id, {-FLT_MAX, FLT_MAX});
+        GuardFloatField(this, id, kAnyEntryNumber.rule);
     for (int id : {kIdcN1, kIdcN2})
-        GuardIntField(this, id, {INT32_MIN, INT32_MAX, true, 0});
+        GuardIntField(this, id, MonsterForm::kScriptNumberRule);
     FillWayPoints(-1);
     EnableBlocks();
     EnableDlgItem(this, vl::kIdcOk, !mViewOnly);
@@ -216,7 +184,7 @@ void CDlgW8ModifyLocationMonFromGroupEntry::EnableBlocks() {
 void CDlgW8ModifyLocationMonFromGroupEntry::FillWayPoints(int select) {
     mWayPoints->DeleteAllItems();
     for (const vl::Vec3& point : mValues.wayPoints)
-        mWayPoints->InsertItem(mWayPoints->GetItemCount(), PointText(point), kWayPointImage);
+        mWayPoints->InsertItem(mWayPoints->GetItemCount(), kPoint.Text(point), kWayPointImage);
     if (select >= 0 && select < mWayPoints->GetItemCount())
         mWayPoints->SelectItem(select);
 }
@@ -242,11 +210,10 @@ void CDlgW8ModifyLocationMonFromGroupEntry::RunWayPointCommand(int command) {
     if (command == kCmdModifyPoint && row < 0)
         return;
     CDlgW8GotoCoords dialog(this);
-    dialog.SetPoint(command == kCmdModifyPoint ? points[std::size_t(row)] * (1.0f / kStoredScale)
-                                               : vl::Vec3{});
+    dialog.SetPoint(command == kCmdModifyPoint ? kPoint.Shown(points[std::size_t(row)]) : vl::Vec3{});
     if (dialog.DoModal() != vl::kIdcOk)
         return;
-    const vl::Vec3 point = dialog.GetPoint() * kStoredScale;
+    const vl::Vec3 point = kPoint.Stored(dialog.GetPoint());
     if (command == kCmdModifyPoint) {
         points[std::size_t(row)] = point;
         FillWayPoints(row);
@@ -268,10 +235,11 @@ bool CDlgW8ModifyLocationMonFromGroupEntry::OnCommand(int id, int code) {
     case kIdcBX:
     case kIdcBY:
     case kIdcBZ:
-        // A text the field refuses leaves the position as it was; leaving the field or OK says why.
-        if (mInitialised && code == vl::kEnChange && id <= kIdcZ)
-            if (const auto position = ReadPoint(this, kIdcX))
-                mValues.position = *position;
+        if (mInitialised && code == vl::kEnChange) {
+            StorePointEdit(this, id, kIdcX, kPoint, mValues.position);
+            StorePointEdit(this, id, kIdcAX, kPoint, mValues.pointA);
+            StorePointEdit(this, id, kIdcBX, kPoint, mValues.pointB);
+        }
         return true;
     case kIdcAttitude:
         if (auto* attitudes = dynamic_cast<wxChoice*>(FindWindow(kIdcAttitude)); attitudes && mInitialised)
@@ -341,10 +309,6 @@ void CDlgW8ModifyLocationMonFromGroupEntry::OnOK() {
     v.n1 = TypedIntField(this, kIdcN1).value_or(v.n1);
     v.n2 = TypedIntField(this, kIdcN2).value_or(v.n2);
     v.hasSecond = IsDlgButtonChecked(this, kIdcHasSecond);
-    if (v.hasSecond) {
-        v.pointA = ReadPoint(this, kIdcAX).value_or(v.pointA);
-        v.pointB = ReadPoint(this, kIdcBX).value_or(v.pointB);
-    }
     mForm.Apply(v);
     CDialog::OnOK();
 }

@@ -10,15 +10,11 @@
 #include "platform/MessageBox.h"
 #include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
-#include "ui/windows/DlgModifyName.h"
 #include "ui/windows/NumberFields.h"
-#include "w8/geometry/UnitScale.h"
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/location/entity_pages/MongensPageController.h"
 #include "w8/location/entity_pages/MonsterForms.h"
-
-#include <cfloat>
-#include <cstdint>
+#include "w8/location/entity_pages/windows/EntryFieldEdits.h"
 
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
@@ -33,11 +29,6 @@ namespace L = W8StsMongenLayout;
 std::wstring Label(int part) {
     return LoadResStringPart(kIdsW8ModifyLocationMonGenEntryLabels, part);
 }
-int ElementOf(int id) {
-    return id == CDlgW8ModifyLocationMonGenEntry::kIdcX   ? 0
-           : id == CDlgW8ModifyLocationMonGenEntry::kIdcY ? 2
-                                                          : 1;
-}
 
 } // namespace
 
@@ -50,17 +41,9 @@ CDlgW8ModifyLocationMonGenEntry::CDlgW8ModifyLocationMonGenEntry(wxWindow* paren
 }
 
 void CDlgW8ModifyLocationMonGenEntry::CreateControls() {
-    auto edit = [this](int id, int width = 80) {
-        return new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(width, -1));
-    };
+    auto edit = [this](int id, int width = 80) { return MakeEntryEdit(this, id, width); };
     auto row = [this](std::initializer_list<std::pair<std::wstring, wxWindow*>> items) {
-        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-        for (const auto& [text, control] : items) {
-            if (!text.empty())
-                sizer->Add(MakeLabel(this, text), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-            sizer->Add(control, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-        }
-        return sizer;
+        return MakeEntryRow(this, items);
     };
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(row({{Label(0), MakeReadOnlyEdit(this, kIdcName, 220)},
@@ -121,16 +104,12 @@ bool CDlgW8ModifyLocationMonGenEntry::OnInitDialog() {
     SetDlgItemTextStr(this, kIdcSh2, std::to_wstring(view.GetInt(L::kSh2)));
     SetDlgItemTextStr(this, kIdcF1, vl::FormatW(L"%.6f", double(view.GetFloat(L::kF1, 0))));
     SetDlgItemTextStr(this, kIdcF2, vl::FormatW(L"%.6f", double(view.GetFloat(L::kF1, 1))));
-    for (int id : {kIdcX, kIdcY, kIdcZ}) {
-        SetDlgItemFloat(this, id, view.GetFloat(L::kPosition, ElementOf(id)) / kStoredScale);
-        GuardFloatField(this, id, {-MonsterCoordinates::kLimit, MonsterCoordinates::kLimit});
-    }
-    // The numbers take what their bytes hold; f1 and f2 any number.
-    GuardIntField(this, kIdcChance, {0, 255});
-    GuardIntField(this, kIdcFrequency, {INT16_MIN, INT16_MAX});
-    GuardIntField(this, kIdcSh2, {INT16_MIN, INT16_MAX});
-    GuardFloatField(this, kIdcF1, {-FLT_MAX, FLT_MAX});
-    GuardFloatField(this, kIdcF2, {-FLT_MAX, FLT_MAX});
+    ShowPointEdits(this, kIdcX, MonGenForm::kPositionField, view, L::kPosition);
+    GuardIntField(this, kIdcChance, MonGenForm::kChanceRule);
+    GuardIntField(this, kIdcFrequency, MonGenForm::kShortRule);
+    GuardIntField(this, kIdcSh2, MonGenForm::kShortRule);
+    GuardFloatField(this, kIdcF1, kAnyEntryNumber.rule);
+    GuardFloatField(this, kIdcF2, kAnyEntryNumber.rule);
     EnableChance();
     EnableDlgItem(this, vl::kIdcOk, !mViewOnly);
     mInitialised = true;
@@ -152,14 +131,9 @@ bool CDlgW8ModifyLocationMonGenEntry::OnCommand(int id, int code) {
     case kIdcDefaultChance:
         EnableChance();
         return true;
-    case kIdcNameButton: {
-        CDlgModifyName dialog(this);
-        dialog.SetName(GetDlgItemTextStr(this, kIdcName), int(L::kName.size) - 1);
-        dialog.m_hint = CDlgModifyName::SymbolHint::kHidden;
-        if (dialog.DoModal() == vl::kIdcOk)
-            SetDlgItemTextStr(this, kIdcName, dialog.GetEditedName());
+    case kIdcNameButton:
+        EditEntryName(this, kIdcName, int(L::kName.size) - 1);
         return true;
-    }
     case kIdcPickTable: {
         CDlgSelectEntity picker(this, false);
         picker.SetKind(int(view.GetInt(L::kEncounterTable)), kEntityEncounterTable);
@@ -176,10 +150,8 @@ bool CDlgW8ModifyLocationMonGenEntry::OnCommand(int id, int code) {
     case kIdcX:
     case kIdcY:
     case kIdcZ:
-        // A text the field refuses leaves the position as it was; leaving the field or OK says why.
         if (mInitialised && code == vl::kEnChange)
-            if (const auto typed = TypedFloatField(this, id))
-                view.SetFloat(L::kPosition, *typed * kStoredScale, ElementOf(id));
+            StorePointEdit(this, id, kIdcX, MonGenForm::kPositionField, view, L::kPosition);
         return true;
     default:
         return CDialog::OnCommand(id, code);

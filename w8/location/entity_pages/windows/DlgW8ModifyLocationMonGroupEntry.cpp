@@ -8,6 +8,7 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
 #include "w8/levels/windows/DlgW8SelectLocationMonGroup.h"
+#include "w8/location/entity_pages/windows/EntryFieldEdits.h"
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
@@ -45,11 +46,7 @@ void CDlgW8ModifyLocationMonGroupEntry::CreateControls() {
     outer->Add(monster, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
     auto* position = new wxStaticBoxSizer(wxHORIZONTAL, this,
                                           LoadResStringPart(kIdsW8ModifyLocationMonGroupEntryLabels, 1));
-    const std::pair<int, const wchar_t*> axes[] = {{kIdcX, L"&X:"}, {kIdcY, L"&Y:"}, {kIdcZ, L"&Z:"}};
-    for (const auto& [id, text] : axes) {
-        position->Add(MakeLabel(this, text), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-        position->Add(new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(90, -1)), 0, wxRIGHT, 8);
-    }
+    position->Add(MakePointRow(this, kIdcX));
     outer->Add(position, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
     outer->Add(
         new wxCheckBox(this, kIdcUnborn, LoadResStringPart(kIdsW8ModifyLocationMonGroupEntryLabels, 2)), 0,

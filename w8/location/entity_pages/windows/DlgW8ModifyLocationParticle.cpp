@@ -8,15 +8,14 @@
 #include "platform/MessageBox.h"
 #include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
-#include "ui/windows/DlgModifyName.h"
 #include "ui/windows/NumberFields.h"
 #include "w8/geometry/W8Material.h"
 #include "w8/levels/LevelCatalogue.h"
 #include "w8/levels/W8LevelPVL.h"
-#include "w8/location/entity_pages/MonsterForms.h"
+#include "w8/location/entity_pages/ParticlesPageController.h"
+#include "w8/location/entity_pages/windows/EntryFieldEdits.h"
 #include "w8/materials/windows/DlgW8ModifyMaterial.h"
 
-#include <cfloat>
 #include <cstdint>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -37,17 +36,12 @@ std::wstring Label(int part) {
     return LoadResStringPart(kIdsDialogLabels, part);
 }
 
-// The three edits of a vector show x, z, y: edit offset 0 -> element 0, 1 -> element 2, 2 -> element 1.
-int ElementOf(int offset) {
-    return offset == 0 ? 0 : offset == 1 ? 2 : 1;
-}
-
+// The vectors the record takes as they are typed.
 struct LiveVector {
     int first;
     const RecordField* field;
-    bool boxOrder; // the box edits are width, depth, height in the stored order
 };
-const LiveVector kLiveVectors[] = {{D::kIdcPositionX, &L::kShift, false}, {D::kIdcV2X, &kV2, false}};
+const LiveVector kLiveVectors[] = {{D::kIdcPositionX, &L::kShift}, {D::kIdcV2X, &kV2}};
 constexpr int kBoxEdits[] = {D::kIdcWidth, D::kIdcDepth, D::kIdcHeight};
 
 struct Radio {
@@ -91,17 +85,9 @@ void CDlgW8ModifyLocationParticle::SetParticleSystem(std::int32_t index,
 }
 
 void CDlgW8ModifyLocationParticle::CreateControls() {
-    auto edit = [this](int id, int width = 70) {
-        return new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(width, -1));
-    };
+    auto edit = [this](int id, int width = 70) { return MakeEntryEdit(this, id, width); };
     auto row = [this](std::initializer_list<std::pair<std::wstring, wxWindow*>> items) {
-        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-        for (const auto& [text, control] : items) {
-            if (!text.empty())
-                sizer->Add(MakeLabel(this, text), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-            sizer->Add(control, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-        }
-        return sizer;
+        return MakeEntryRow(this, items, 6);
     };
     auto vector = [&](const std::wstring& title, int first, std::initializer_list<const wchar_t*> labels,
                       std::initializer_list<int> ids = {}) {
@@ -224,27 +210,15 @@ bool CDlgW8ModifyLocationParticle::OnInitDialog() {
         SetDlgItemFloat(this, ParticleSystemForm::kFloatFields[i].control,
                         v.*ParticleSystemForm::kFloatFields[i].value);
     for (const LiveVector& vec : kLiveVectors)
-        for (int k = 0; k < 3; ++k)
-            SetDlgItemFloat(this, vec.first + k, view.GetFloat(*vec.field, ElementOf(k)));
-    for (int k = 0; k < 3; ++k) {
-        SetDlgItemFloat(this, kBoxEdits[k], view.GetFloat(L::kRectDims, k));
-        SetDlgItemFloat(this, kIdcScaleX + k, (&v.scale.x)[ElementOf(k)]);
-        SetDlgItemFloat(this, kIdcAccelerationX + k, (&v.acceleration.x)[ElementOf(k)]);
-    }
-    // The positions and the box within the location's bounds; the other numbers any of their kind.
+        ShowPointEdits(this, vec.first, ParticleSystemForm::kPositionField, view, *vec.field);
+    for (int k = 0; k < 3; ++k)
+        ShowNumberEdit(this, kBoxEdits[k], ParticleSystemForm::kBoxField, view.GetFloat(L::kRectDims, k));
+    ShowPointEdits(this, kIdcScaleX, ParticleSystemForm::kVectorField, v.scale);
+    ShowPointEdits(this, kIdcAccelerationX, ParticleSystemForm::kVectorField, v.acceleration);
     for (std::size_t i = 0; i < ParticleSystemForm::kIntFieldCount; ++i)
-        GuardIntField(this, ParticleSystemForm::kIntFields[i].control, {INT32_MIN, INT32_MAX});
+        GuardIntField(this, ParticleSystemForm::kIntFields[i].control, ParticleSystemForm::kIntRule);
     for (std::size_t i = 0; i < ParticleSystemForm::kFloatFieldCount; ++i)
-        GuardFloatField(this, ParticleSystemForm::kFloatFields[i].control, {-FLT_MAX, FLT_MAX});
-    const FloatFieldRule bounded{-MonsterCoordinates::kLimit, MonsterCoordinates::kLimit};
-    for (const LiveVector& vec : kLiveVectors)
-        for (int k = 0; k < 3; ++k)
-            GuardFloatField(this, vec.first + k, bounded);
-    for (int k = 0; k < 3; ++k) {
-        GuardFloatField(this, kBoxEdits[k], bounded);
-        GuardFloatField(this, kIdcScaleX + k, {-FLT_MAX, FLT_MAX});
-        GuardFloatField(this, kIdcAccelerationX + k, {-FLT_MAX, FLT_MAX});
-    }
+        GuardFloatField(this, ParticleSystemForm::kFloatFields[i].control, kAnyEntryNumber.rule);
     CheckDlgButton(this, kIdcRenderBehind, v.renderBehind);
     CheckDlgButton(this, kIdcInitiallyActive, v.initiallyActive);
     CheckDlgButton(this, kIdcShutDown, v.shutDown);
@@ -299,29 +273,23 @@ void CDlgW8ModifyLocationParticle::EditMaterial() {
 bool CDlgW8ModifyLocationParticle::OnCommand(int id, int code) {
     RecordView view(mRecord.data(), mRecord.size());
     if (mInitialised && code == vl::kEnChange) {
+        // A text the field refuses changes nothing; leaving the field or OK says why.
         for (const LiveVector& vec : kLiveVectors)
             if (id >= vec.first && id < vec.first + 3) {
-                // A text the field refuses changes nothing; leaving the field or OK says why.
-                if (const auto typed = TypedFloatField(this, id))
-                    view.SetFloat(*vec.field, *typed, ElementOf(id - vec.first));
+                StorePointEdit(this, id, vec.first, ParticleSystemForm::kPositionField, view, *vec.field);
                 return true;
             }
         for (int k = 0; k < 3; ++k)
             if (id == kBoxEdits[k]) {
-                if (const auto typed = TypedFloatField(this, id))
+                if (const auto typed = TypedNumberEdit(this, id, ParticleSystemForm::kBoxField))
                     view.SetFloat(L::kRectDims, *typed, k);
                 return true;
             }
     }
     switch (id) {
-    case kIdcNameButton: {
-        CDlgModifyName dialog(this);
-        dialog.SetName(GetDlgItemTextStr(this, kIdcName), int(L::kName.size) - 1);
-        dialog.m_hint = CDlgModifyName::SymbolHint::kHidden;
-        if (dialog.DoModal() == vl::kIdcOk)
-            SetDlgItemTextStr(this, kIdcName, dialog.GetEditedName());
+    case kIdcNameButton:
+        EditEntryName(this, kIdcName, int(L::kName.size) - 1);
         return true;
-    }
     case kIdcMaterialButton:
         EditMaterial();
         return true;
@@ -369,10 +337,9 @@ void CDlgW8ModifyLocationParticle::OnOK() {
                 .value_or(v.*ParticleSystemForm::kFloatFields[i].value);
     // Greyed fields (no acceleration) keep what was shown.
     for (int k = 0; k < 3; ++k) {
-        float& scale = (&v.scale.x)[ElementOf(k)];
-        scale = TypedFloatField(this, kIdcScaleX + k).value_or(scale);
-        float& acceleration = (&v.acceleration.x)[ElementOf(k)];
-        acceleration = TypedFloatField(this, kIdcAccelerationX + k).value_or(acceleration);
+        StorePointEdit(this, kIdcScaleX + k, kIdcScaleX, ParticleSystemForm::kVectorField, v.scale);
+        StorePointEdit(this, kIdcAccelerationX + k, kIdcAccelerationX, ParticleSystemForm::kVectorField,
+                       v.acceleration);
     }
     v.accelerates = IsDlgButtonChecked(this, kIdcHasAcceleration);
     if (auto* area = dynamic_cast<wxChoice*>(FindWindow(kIdcBirthArea)); area && area->GetSelection() >= 0)

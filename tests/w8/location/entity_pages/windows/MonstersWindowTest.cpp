@@ -1,5 +1,6 @@
 #include "app/AppObjects.h"
 #include "app/GameData.h"
+#include "app/RecordLayout.h"
 #include "render/ProxyModels.h"
 #include "render/RenderWindow.h"
 #include "render/W83DMesh.h"
@@ -7,9 +8,12 @@
 #include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/ByteBuilder.h"
 #include "tests/fixtures/windows/LocationEditorWindowTest.h"
+#include "ui/SpinStep.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LevelSTS.h"
+#include "w8/location/entity_pages/MonsterForms.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationMongens.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationMonsters.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationNamedPosPoints.h"
@@ -21,6 +25,7 @@
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationParticle.h"
 #include "w8/location/entity_pages/windows/EntityPages.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -143,6 +148,44 @@ TEST_F(MonstersWindow, GroupsAndMonstersAreEditedThroughTheirDialogsAndUndone) {
 
 // The 3D view keeps one item per monster of the level: the crawlers in their model, the wisp (whose model is
 // damaged) as the placeholder box, through a deletion and its undo.
+TEST_F(MonstersWindow, TheMonsterDialogShowsThePositionAtItsScaleAndStoresOnlyTheTypedCoordinate) {
+    Open(0, 2);
+    auto* page = Shown<CDlgW8LocationMonsters>();
+    ASSERT_NE(page, nullptr);
+    SelectRow(page->GetMonsterList(), 0);
+    page->Monsters().OnMonsterSelectionChanged({0});
+    // Stored values that a trip through the shown text would not give back exactly.
+    CW8LevelSTS& sts = window->GetSTS();
+    const std::int32_t index = page->Monsters().SelectedMonsters().front();
+    const std::size_t monster = sts.MonsterOffset(index);
+    MonsterForm form;
+    ASSERT_TRUE(form.SetEntry(sts.Image().data() + monster, sts.Image().size() - monster));
+    std::vector<std::uint8_t> record = form.GetRecord();
+    RecordView view(record.data(), record.size());
+    for (int element : {0, 1, 2})
+        view.SetFloat(M::kPosition, std::array{1000.0f, 123.4567f, 777.777f}[std::size_t(element)], element);
+    ASSERT_TRUE(sts.SetMonster(index, record));
+    std::wstring shownX, shownY, shownZ;
+    auto script = fixtures::WhenModal<CDlgW8ModifyLocationMonFromGroupEntry>(
+        [&](CDlgW8ModifyLocationMonFromGroupEntry& d) {
+            using D = CDlgW8ModifyLocationMonFromGroupEntry;
+            shownX = fixtures::TextOf(&d, D::kIdcX);
+            shownY = fixtures::TextOf(&d, D::kIdcY);
+            shownZ = fixtures::TextOf(&d, D::kIdcZ);
+            fixtures::TypeText(&d, D::kIdcX, L"3");
+            fixtures::Click(&d, vl::kIdcOk);
+        });
+    page->RunMonsterCommand(CDlgW8LocationMonsters::kCmdModify);
+    // X is x, Y the depth (z) and Z the height (y), each a 500th of what is stored.
+    EXPECT_EQ(shownX, L"2.000000");
+    EXPECT_EQ(shownY, L"1.555554");
+    EXPECT_EQ(shownZ, L"0.246913");
+    const vl::Vec3 stored = window->GetSTS().GetVec3(monster, M::kPosition);
+    EXPECT_EQ(stored.x, 1500.0f);
+    EXPECT_EQ(stored.y, 123.4567f) << "the coordinates not typed keep their bytes";
+    EXPECT_EQ(stored.z, 777.777f);
+}
+
 TEST_F(MonstersWindow, TheThreeDViewShowsEveryMonsterAndFollowsThePage) {
     // The demo's crawler is modelled a few thousandths of a location unit tall; its script here draws it
     // five hundred times that, so that the picture shows it.
@@ -488,6 +531,39 @@ TEST_F(MonstersWindow, ParticleSystemsAreEditedInTheirDialog) {
 }
 
 class MonstersWindowOn1366 : public MonstersWindow {};
+
+TEST_F(MonstersWindow, ParticleSystemKeysModifyAndDeleteAndThePositionIsStoredAsTyped) {
+    Open(0, 12);
+    auto* page = Shown<CDlgW8LocationParticles>();
+    ASSERT_NE(page, nullptr);
+    CExtListCtrl* list = page->GetList();
+    SelectRow(list, 0);
+    const CW8LevelPVL& pvl = window->GetPVL();
+    const std::size_t shift = W8ParticleSystemLayout::kShift.offset;
+    float depth = 0;
+    std::memcpy(&depth, pvl.GetParticleSystem(0)->data() + shift + 8, 4);
+    std::wstring shownDepth;
+    // Ctrl+E opens the entry dialog; a particle system's place is shown and stored as typed.
+    auto script = fixtures::WhenModal<CDlgW8ModifyLocationParticle>([&](CDlgW8ModifyLocationParticle& d) {
+        shownDepth = fixtures::TextOf(&d, CDlgW8ModifyLocationParticle::kIdcPositionX + 1);
+        fixtures::TypeText(&d, CDlgW8ModifyLocationParticle::kIdcPositionX, L"12.5");
+        fixtures::Click(&d, vl::kIdcOk);
+    });
+    fixtures::SimulatedKey(list, 'E', wxMOD_CONTROL);
+    EXPECT_EQ(shownDepth, FormatDialogFloat(depth)) << "the Y edit shows the depth (z)";
+    float x = 0;
+    std::memcpy(&x, pvl.GetParticleSystem(0)->data() + shift, 4);
+    EXPECT_EQ(x, 12.5f);
+    // Insert adds nothing on this page; Delete asks and deletes on Yes.
+    fixtures::SimulatedKey(list, WXK_INSERT);
+    EXPECT_EQ(list->GetItemCount(), 1);
+    {
+        MessageBoxScript boxes({vl::kIdYes});
+        fixtures::SimulatedKey(list, WXK_DELETE);
+        EXPECT_EQ(boxes.shown.size(), 1u);
+    }
+    EXPECT_EQ(list->GetItemCount(), 0);
+}
 
 TEST_F(MonstersWindowOn1366, MonsterRowsByPointerAndKeys) {
     ASSERT_EQ(wxDisplay(0u).GetClientArea().GetSize(), wxSize(1366, 768));
