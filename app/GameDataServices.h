@@ -16,6 +16,7 @@
 #include "app/VocabularyList.h"
 #include "app/W8StringRoles.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +31,7 @@ class IW7GameTexts;
 class W7SpellEffect;
 class W8EventLinkIndex;
 class W8Material;
+struct W8Model;
 enum class VariableLinkChoice;
 struct W8LocationDetails;
 struct W8SkyEntry;
@@ -130,6 +132,11 @@ struct GameDataServices {
         w8TextScriptEditor;
     // The W8 model editors, by resource kind (43 item models).
     std::map<int, ModelEditorOpener> modelEditors;
+    // W8: the model importer run modally over the parent on a file kind (1 MS3D, 2 OBJ, 3 3DS) for a window
+    // that makes an entity of createKind from the model; true when the user handed a model back, with the
+    // model and the first frame chosen.
+    std::function<bool(wxWindow* parent, int fileKind, int createKind, W8Model& model, std::int32_t& frame)>
+        w8ModelImporter;
     // W8: the item appearance picker over the parent, starting at the appearance; true after OK with the
     // chosen one.
     std::function<bool(wxWindow* parent, int& appearance)> w8ItemAppearancePicker;

@@ -54,6 +54,7 @@
 #include "w8/location/windows/DlgW8EditLocation.h"
 #include "w8/location/windows/DlgW8SelectItemAppearance.h"
 #include "w8/materials/windows/DlgW8ModifyMaterial.h"
+#include "w8/model_editors/windows/DlgW8Import3DModel.h"
 #include "w8/model_editors/windows/DlgW8ModifyAnimObj.h"
 #include "w8/model_editors/windows/DlgW8ModifyFirmamentModel.h"
 #include "w8/model_editors/windows/DlgW8ModifyITMModel.h"
@@ -157,7 +158,9 @@ void CStoreConnections::Connect(CGameData& data) {
                                                                     int) {
             RunW8EncounterTableEditorModal(table, parent, monster);
         };
-        // The model importer lies below the material editor.
+        // The location's meshes page imports a model with the model editors' importer.
+        InstallModelImporter(data.Services());
+        // The model importer's material buttons open the material editor.
         data.Services().w8MaterialEditor =
             [store = data.GetW8Store().get()](wxWindow* parent, W8Material& material,
                                               const std::wstring& folder, const std::wstring& archive,

@@ -90,14 +90,15 @@
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/location/entity_pages/W8LocationObjectsPage.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationSky.h"
+#include "w8/location/terrain_pages/windows/DlgW8LocationMeshes.h"
 #include "w8/location/windows/DlgW8EditLocation.h"
 #include "w8/location/windows/DlgW8ModifyLocationObject.h"
 #include "w8/location/windows/DlgW8SelectItemAppearance.h"
+#include "w8/model_editors/windows/DlgW8Import3DModel.h"
 #include "w8/model_editors/windows/DlgW8ModifyAnimObj.h"
 #include "w8/model_editors/windows/DlgW8ModifyFirmamentModel.h"
 #include "w8/model_editors/windows/DlgW8ModifyITMModel.h"
 #include "w8/model_editors/windows/DlgW8ModifyMonModel.h"
-#include "w8/models/windows/DlgW8Import3DModel.h"
 
 #include <gtest/gtest.h>
 #include <wx/artprov.h>
@@ -146,6 +147,22 @@ protected:
                 editor->Destroy();
         DemoMainWindowTest::TearDown();
         EXPECT_FALSE(ownerRef) << "the owner goes with the main window";
+    }
+
+    // The W8 location editor opened from the main window, on a tab; null when it did not open.
+    CDlgW8EditLocation* OpenW8LocationEditorOnTab(int tab) {
+        if (!main->RunCommand(kLocationEditor))
+            return nullptr;
+        PumpEvents(200);
+        const std::vector<CDlgW8EditLocation*> open = fixtures::OpenWindowsOf<CDlgW8EditLocation>();
+        if (open.size() != 1u)
+            return nullptr;
+        open.front()->ShowTab(tab);
+        PumpEvents(50);
+        return open.front();
+    }
+    template <class Page> static Page* ShownPage(CDlgW8EditLocation* editor) {
+        return dynamic_cast<Page*>(editor->GetPageView(editor->GetCurrentTab()));
     }
 
     // A modeless editor as the editors register themselves.
@@ -407,6 +424,7 @@ std::set<std::string> FilledSlots(const GameDataServices& s) {
         {"gameStringCodec", s.gameStringCodec.toText || s.gameStringCodec.toStored},
         {"iconFontEditor", bool(s.iconFontEditor)},
         {"w8ItemAppearancePicker", bool(s.w8ItemAppearancePicker)},
+        {"w8ModelImporter", bool(s.w8ModelImporter)},
         {"w8LevelStates", !s.w8LevelStates.expired()},
         {"w8EventLinks", s.w8EventLinks.index || s.w8EventLinks.builtFor},
         {"w8LocationEditors", !s.w8LocationEditors.empty()},
@@ -464,23 +482,48 @@ TEST_F(StoreServicesTest, DisconnectingAW8StoreEmptiesEverySlot) {
     ConnectAndDisconnect(DemoGame::W8,
                          {"askUnsavedChanges", "showDataFileReports", "entityNames", "vocabulary", "gameIcon",
                           "itemPictureName", "w8ItemPicture", "userFilesDirty", "w8ItemAppearancePicker",
-                          "w8LevelStates", "w8EventLinks"});
+                          "w8ModelImporter", "w8LevelStates", "w8EventLinks"});
 }
 
 TEST_F(MainWindowTest, W8LocationEditorListsTheTerrainMeshes) {
     Start(DemoGame::W8);
     CStoreConnections connections;
     connections.Connect(*GetGameData());
-    ASSERT_TRUE(main->RunCommand(kLocationEditor));
-    PumpEvents(200);
-    ASSERT_EQ(OpenWindowsOf<CDlgW8EditLocation>().size(), 1u);
-    CDlgW8EditLocation* editor = OpenWindowsOf<CDlgW8EditLocation>().front();
+    CDlgW8EditLocation* editor = OpenW8LocationEditorOnTab(7);
+    ASSERT_NE(editor, nullptr);
     W8LocationPageController* terrain = editor->GetPage(7);
     ASSERT_NE(terrain, nullptr) << "the Terrain tab is there";
-    editor->ShowTab(7);
-    PumpEvents(50);
     EXPECT_EQ(terrain->GetEntityKind(), 15);
     EXPECT_EQ(terrain->Rows().size(), editor->GetPVL().Meshes().size());
+    CloseAllOf<CDlgW8EditLocation>();
+    connections.Disconnect(GetGameData());
+}
+
+TEST_F(MainWindowTest, W8TerrainTabAddsAMeshFromTheModelImporter) {
+    Start(DemoGame::W8);
+    CStoreConnections connections;
+    connections.Connect(*GetGameData());
+    CDlgW8EditLocation* editor = OpenW8LocationEditorOnTab(7);
+    ASSERT_NE(editor, nullptr);
+    auto* meshes = ShownPage<CDlgW8LocationMeshes>(editor);
+    ASSERT_NE(meshes, nullptr) << "the Terrain tab has its page";
+    const std::size_t before = editor->GetPVL().Meshes().size();
+    // The weld distance is taken as offered.
+    CDlgW8Import3DModel::Prompts prompts = CDlgW8Import3DModel::DefaultPrompts();
+    prompts.decimal = [](wxWindow*, float&, float, float, unsigned) { return true; };
+    const CDlgW8Import3DModel::Prompts previous = CDlgW8Import3DModel::SetPrompts(prompts);
+    bool shown = false;
+    auto script = fixtures::WhenModal<CDlgW8Import3DModel>([&](CDlgW8Import3DModel& importer) {
+        shown = true;
+        importer.ImportFile(
+            vl::Utf8ToWide(gameFolder + "/" + fixtures::kW8ImportSamplesFolder + "/crate.obj"));
+        fixtures::Click(&importer, CDlgW8Import3DModel::kIdcCreateForCaller);
+    });
+    meshes->RunCommand(CDlgW8LocationMeshes::kCmdFromObj);
+    CDlgW8Import3DModel::SetPrompts(previous);
+    PumpEvents(50);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(editor->GetPVL().Meshes().size(), before + 1) << "the crate is a new mesh";
     CloseAllOf<CDlgW8EditLocation>();
     connections.Disconnect(GetGameData());
 }
@@ -489,14 +532,9 @@ TEST_F(MainWindowTest, W8LocationEditorsSkyTabOpensTheFirmamentDialog) {
     Start(DemoGame::W8);
     CStoreConnections connections;
     connections.Connect(*GetGameData());
-    ASSERT_TRUE(main->RunCommand(kLocationEditor));
-    PumpEvents(200);
-    ASSERT_EQ(OpenWindowsOf<CDlgW8EditLocation>().size(), 1u);
-    CDlgW8EditLocation* editor = OpenWindowsOf<CDlgW8EditLocation>().front();
-    editor->ShowTab(14);
-    PumpEvents(50);
-    ASSERT_EQ(editor->GetCurrentTab(), 14);
-    auto* sky = dynamic_cast<CDlgW8LocationSky*>(editor->GetPageView(14));
+    CDlgW8EditLocation* editor = OpenW8LocationEditorOnTab(14);
+    ASSERT_NE(editor, nullptr);
+    auto* sky = ShownPage<CDlgW8LocationSky>(editor);
     ASSERT_NE(sky, nullptr) << "the Sky tab has its page";
     bool opened = false;
     auto script = fixtures::WhenModal<CDlgW8ModifyFirmamentModel>([&](CDlgW8ModifyFirmamentModel& dialog) {
@@ -513,12 +551,8 @@ TEST_F(MainWindowTest, W8ObjectDialogShowsTheObjectsModelOnIts3DObjectTab) {
     Start(DemoGame::W8);
     CStoreConnections connections;
     connections.Connect(*GetGameData());
-    ASSERT_TRUE(main->RunCommand(kLocationEditor));
-    PumpEvents(200);
-    ASSERT_EQ(OpenWindowsOf<CDlgW8EditLocation>().size(), 1u);
-    CDlgW8EditLocation* editor = OpenWindowsOf<CDlgW8EditLocation>().front();
-    editor->ShowTab(5);
-    PumpEvents(50);
+    CDlgW8EditLocation* editor = OpenW8LocationEditorOnTab(5);
+    ASSERT_NE(editor, nullptr);
     auto* objects = dynamic_cast<W8LocationObjectsPage*>(editor->GetPage(5));
     ASSERT_NE(objects, nullptr) << "the Dynamic Objects tab is there";
     ASSERT_FALSE(objects->Rows().empty());

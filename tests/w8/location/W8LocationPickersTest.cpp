@@ -2,7 +2,6 @@
 
 #include "browsers/ItemAccessors.h"
 #include "tests/fixtures/W8DemoModels.h"
-#include "w8/geometry/FreeImageBitmap.h"
 #include "w8/geometry/W8Material.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +9,6 @@
 #include <map>
 
 namespace {
-
-std::array<std::uint8_t, 4> Grey(int, int, int, int) {
-    return {128, 128, 128, 255};
-}
 
 W8Material Material(const std::string& name, std::vector<std::string> textures) {
     W8Material material;
@@ -63,57 +58,6 @@ TEST(LocationPickerRows, ItemAppearancesAre145RowsWithTheProjectileWeaponsMarked
     };
     for (const Case& c : {Case{37, 37}, Case{144, 144}, Case{145, 0}, Case{-1, 0}})
         EXPECT_EQ(ItemAppearancePickerRow(c.appearance), c.row) << c.appearance;
-}
-
-TEST(LocationPickerRows, TextureNamesModeFindsTheCurrentNameInAnyCaseAndReturnsValueZero) {
-    W8TexturePickerModel model;
-    model.SetTextureNames(L"WALL.tga", {L"floor.tga", L"wall.tga"});
-    EXPECT_EQ(model.GetMode(), W8TexturePickerModel::kNamesMode);
-    EXPECT_EQ(model.Columns().size(), 2u);
-    EXPECT_EQ(model.StartRow(), 1);
-    EXPECT_FALSE(model.Choose(-1)) << "OK without a row does nothing";
-    EXPECT_EQ(model.GetName(), L"WALL.tga");
-    EXPECT_EQ(model.GetValue(), -1);
-    ASSERT_TRUE(model.Choose(0));
-    EXPECT_EQ(model.GetName(), L"floor.tga");
-    EXPECT_EQ(model.GetValue(), 0);
-    model.ChooseNone();
-    EXPECT_EQ(model.GetName(), L"");
-    EXPECT_EQ(model.GetValue(), 0) << "None keeps the value";
-}
-
-TEST(LocationPickerRows, TextureMapModeListsByNameAndChoosesTheMaterialId) {
-    W8TexturePickerModel model;
-    model.SetTextureMap(L"", 7, {{L"b.tga", {7, L"brick"}}, {L"a.tga", {3, L"ash"}}});
-    EXPECT_EQ(model.GetMode(), W8TexturePickerModel::kMapMode);
-    ASSERT_EQ(model.Rows().size(), 2u);
-    EXPECT_EQ(model.Rows()[0].cells, (std::vector<std::wstring>{L"a.tga", L"ash", L"3", L""}));
-    EXPECT_EQ(model.StartRow(), 1);
-    ASSERT_TRUE(model.Choose(1));
-    EXPECT_EQ(model.GetName(), L"b.tga");
-    EXPECT_EQ(model.GetValue(), 7);
-}
-
-TEST(LocationPickerRows, ATextureLoadsOnEverySelectionAndAFailedOneLeavesThePreview) {
-    W8TexturePickerModel model;
-    model.SetTextureNames(L"", {L"broken.tga", L"wide.tga"});
-    int loads = 0;
-    const auto loader = [&](const std::wstring& name, FreeImageBitmap& bitmap) {
-        ++loads;
-        if (name != L"wide.tga")
-            return false;
-        const std::vector<std::uint8_t> bytes = fixtures::DemoTga(256, 128, false, Grey);
-        return bitmap.LoadFromMemory(bytes, name);
-    };
-    EXPECT_TRUE(model.LoadRow(1, loader));
-    EXPECT_TRUE(model.LoadRow(1, loader));
-    EXPECT_EQ(loads, 2) << "nothing is cached";
-    EXPECT_EQ(model.Rows()[1].cells[1], L"256/128");
-    const FreeImageBitmap* preview = model.GetPreview();
-    EXPECT_FALSE(model.LoadRow(0, loader));
-    EXPECT_EQ(model.GetPreview(), preview);
-    EXPECT_EQ(model.Rows()[0].cells[1], L"");
-    EXPECT_FALSE(model.LoadRow(5, loader));
 }
 
 TEST(LocationPickerRows, ModelFilesWithParticleSystemsGiveNodesFoundByNameInAnyCase) {

@@ -10,7 +10,7 @@
 #include "ui/windows/Dragger.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "w8/location/W8LocationPickers.h"
-#include "w8/location/windows/PickerList.h"
+#include "w8/materials/windows/PickerList.h"
 
 #include <wx/sizer.h>
 

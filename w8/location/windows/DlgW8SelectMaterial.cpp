@@ -10,7 +10,7 @@
 #include "ui/windows/SharedImageLists.h"
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/geometry/W8Material.h"
-#include "w8/location/windows/PickerList.h"
+#include "w8/materials/windows/PickerList.h"
 
 #include <wx/sizer.h>
 

@@ -13,7 +13,7 @@
 #include "w8/geometry/W8LevelMesh.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/location/W8LocationPickers.h"
-#include "w8/location/windows/PickerList.h"
+#include "w8/materials/windows/PickerList.h"
 
 #include <wx/sizer.h>
 

@@ -14,7 +14,7 @@
 #include "ui/windows/MenuEx.h"
 #include "ui/windows/NumberFields.h"
 #include "w8/geometry/FreeImageBitmap.h"
-#include "w8/location/windows/DlgW8SelectTexture.h"
+#include "w8/materials/windows/DlgW8SelectTexture.h"
 
 #include <cfloat>
 #include <cstdint>

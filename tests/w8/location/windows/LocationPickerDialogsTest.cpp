@@ -2,7 +2,7 @@
 #include "w8/location/windows/DlgW8SelectMONParticle.h"
 #include "w8/location/windows/DlgW8SelectMaterial.h"
 #include "w8/location/windows/DlgW8SelectMeshFace.h"
-#include "w8/location/windows/DlgW8SelectTexture.h"
+#include "w8/materials/windows/DlgW8SelectTexture.h"
 
 #include "platform/CodePage.h"
 #include "tests/fixtures/W8DemoModels.h"

@@ -1,5 +1,7 @@
 #include "w8/location/terrain_pages/windows/DlgW8LocationMeshes.h"
 
+#include "app/AppObjects.h"
+#include "app/GameDataServices.h"
 #include "app/StringTable.h"
 #include "browsers/windows/DlgSelectEntity.h"
 #include "platform/FormatW.h"
@@ -20,7 +22,7 @@
 #include "w8/location/windows/DlgW8EditLocation.h"
 #include "w8/location/windows/DlgW8SelectMaterial.h"
 #include "w8/location/windows/DlgW8SelectMeshFace.h"
-#include "w8/models/windows/DlgW8Import3DModel.h"
+#include "w8/models/W8Model.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -87,6 +89,13 @@ int SplitMethod(int command) {
 void Append(wxMenu& menu, int command, const std::wstring& text, bool enabled) {
     menu.Append(vl::MenuIdFromCommand(command), text);
     menu.Enable(vl::MenuIdFromCommand(command), enabled);
+}
+
+// The model importer belongs to the model editors, above the location pages: the program lends it to the
+// store's services. Null without one.
+const decltype(GameDataServices::w8ModelImporter)* ModelImporter() {
+    const GameDataServices* services = GetAppServices();
+    return services && services->w8ModelImporter ? &services->w8ModelImporter : nullptr;
 }
 
 } // namespace
@@ -520,7 +529,7 @@ bool CDlgW8LocationMeshes::IsCommandEnabled(int command) const {
         if (command == kFigureCommands[i])
             return mMeshes.CanEditFigure();
     if (command == kCmdFrom3ds || command == kCmdFromMs3d || command == kCmdFromObj)
-        return true;
+        return ModelImporter() != nullptr;
     if (ModelKind(command) != 0)
         return mMeshes.CanPickModel();
     if (CW8MeshToolCommands::Handles(command))
@@ -658,11 +667,11 @@ void CDlgW8LocationMeshes::RunCommand(int command) {
     case kCmdFromMs3d:
     case kCmdFromObj: {
         const int kind = command == kCmdFromMs3d ? 1 : command == kCmdFromObj ? 2 : 3;
-        CDlgW8Import3DModel importer(this, kind);
-        importer.SetModal(true);
-        importer.SetCreateKind(MeshesPageController::kKind);
-        if (importer.DoModal() == vl::kIdcOk && !importer.ChosenFrames().empty())
-            mMeshes.AddMeshFromModel(importer.Model().Working(), importer.ChosenFrames().front(), kind != 2);
+        const auto* importer = ModelImporter();
+        W8Model model;
+        std::int32_t frame = 0;
+        if (importer && (*importer)(this, kind, MeshesPageController::kKind, model, frame))
+            mMeshes.AddMeshFromModel(model, frame, kind != 2);
         break;
     }
     case kIdcSelectAll:

@@ -10,8 +10,8 @@
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationMaterials.h"
 #include "w8/location/entity_pages/windows/EntityPages.h"
-#include "w8/location/windows/DlgW8SelectTexture.h"
 #include "w8/materials/windows/DlgW8ModifyMaterial.h"
+#include "w8/materials/windows/DlgW8SelectTexture.h"
 
 #include <gtest/gtest.h>
 #include <wx/display.h>

@@ -1,3 +1,4 @@
+#include "app/GameData.h"
 #include "browsers/windows/DlgSelectEntity.h"
 #include "render/RenderWindow.h"
 #include "tests/app/windows/ModalScript.h"
@@ -12,6 +13,7 @@
 #include "w8/location/terrain_pages/windows/DlgW8AdjoinMeshes.h"
 #include "w8/location/terrain_pages/windows/DlgW8LocationMeshes.h"
 #include "w8/location/terrain_pages/windows/TerrainPages.h"
+#include "w8/models/W8Model.h"
 
 #include <gtest/gtest.h>
 #include <wx/dataobj.h>
@@ -160,6 +162,70 @@ TEST_F(MeshesWindow, AMonsterModelFrameBecomesAMesh) {
     PumpEvents(50);
     EXPECT_EQ(page->GetList()->GetItemCount(), 2);
     EXPECT_TRUE(Files() == before);
+}
+
+// The importer belongs to the model editors: the page asks the one the services lend, and offers the
+// import commands only with one.
+TEST_F(MeshesWindow, ImportingAModelAsksTheServicesImporterForItsFileKind) {
+    Page* page = OpenTerrain();
+    ASSERT_NE(page, nullptr);
+    const int imports[] = {Page::kCmdFromMs3d, Page::kCmdFromObj, Page::kCmdFrom3ds};
+    const auto offered = [page](int command) {
+        wxMenu add;
+        page->BuildButtonMenu(Page::kIdcAddMesh, add);
+        return add.FindItem(vl::MenuIdFromCommand(command))->IsEnabled();
+    };
+    for (int command : imports)
+        EXPECT_FALSE(offered(command)) << command;
+
+    struct Asked {
+        wxWindow* parent;
+        int fileKind;
+        int createKind;
+    };
+    std::vector<Asked> asked;
+    bool handBack = false;
+    GetGameData()->Services().w8ModelImporter = [&](wxWindow* parent, int fileKind, int createKind,
+                                                    W8Model& model, std::int32_t& frame) {
+        asked.push_back({parent, fileKind, createKind});
+        if (!handBack)
+            return false;
+        model.nVertexCount = 3;
+        model.positions = {{0, 0, 0}, {2, 0, 0}, {0, 0, 2}};
+        model.materials.resize(1);
+        W8MeshFace face;
+        face.v = {0, 1, 2};
+        model.faces = {face};
+        frame = 0;
+        return true;
+    };
+    const auto before = Files();
+    for (int command : imports) {
+        EXPECT_TRUE(offered(command)) << command;
+        page->RunCommand(command);
+    }
+    ASSERT_EQ(asked.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(asked[std::size_t(i)].parent, page);
+        EXPECT_EQ(asked[std::size_t(i)].fileKind, i + 1) << "1 MS3D, 2 OBJ, 3 3DS";
+        EXPECT_EQ(asked[std::size_t(i)].createKind, MeshesPageController::kKind);
+    }
+    EXPECT_EQ(page->GetList()->GetItemCount(), 2) << "an import the user cancelled adds nothing";
+    EXPECT_TRUE(Files() == before);
+
+    // A handed-back model becomes a mesh; OBJ coordinates stay as they are, the others are converted.
+    handBack = true;
+    for (const auto& [command, x] :
+         {std::pair{Page::kCmdFromObj, 2.0f}, std::pair{Page::kCmdFromMs3d, 1000.0f}}) {
+        const int meshes = page->GetList()->GetItemCount();
+        page->RunCommand(command);
+        PumpEvents(50);
+        ASSERT_EQ(page->GetList()->GetItemCount(), meshes + 1) << command;
+        const W8LevelMesh* mesh = window->GetPVL().GetTerrainMesh(meshes);
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_NEAR(mesh->positions[1].x, x, 0.01f) << command;
+    }
+    GetGameData()->Services().w8ModelImporter = nullptr;
 }
 
 TEST_F(MeshesWindow, TheMeshMenuMergesTwoVerticesThroughTheAdjoinDialog) {

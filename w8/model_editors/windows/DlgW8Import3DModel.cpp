@@ -1,4 +1,4 @@
-#include "w8/models/windows/DlgW8Import3DModel.h"
+#include "w8/model_editors/windows/DlgW8Import3DModel.h"
 
 #include "app/AppObjects.h"
 #include "app/EntityKinds.h"
@@ -60,7 +60,7 @@ CDlgW8Import3DModel::Prompts& CurrentPrompts() {
     return prompts;
 }
 
-// The material editor the program lent the store (it lies above this window), or null.
+// The material editor the program lent the store, or null.
 const std::function<bool(wxWindow*, W8Material&, const std::wstring&, const std::wstring&, bool)>*
 MaterialEditor() {
     CGameData* data = GetGameData();
@@ -793,4 +793,18 @@ void CDlgW8Import3DModel::OnDestroy() {
 void OpenModelImporter(int fileKind) {
     // The window deletes itself when it is closed.
     (new CDlgW8Import3DModel(nullptr, fileKind))->CreateModeless();
+}
+
+void InstallModelImporter(GameDataServices& services) {
+    services.w8ModelImporter = [](wxWindow* parent, int fileKind, int createKind, W8Model& model,
+                                  std::int32_t& frame) {
+        CDlgW8Import3DModel importer(parent, fileKind);
+        importer.SetModal(true);
+        importer.SetCreateKind(createKind);
+        if (importer.DoModal() != vl::kIdcOk || importer.ChosenFrames().empty())
+            return false;
+        model = importer.Model().Working();
+        frame = importer.ChosenFrames().front();
+        return true;
+    };
 }

@@ -3,7 +3,7 @@
 // selected texture and its dimensions.
 
 #include "ui/windows/DlgResizing.h"
-#include "w8/location/W8LocationPickers.h"
+#include "w8/materials/W8TexturePickerModel.h"
 
 class CExtListCtrl;
 class CImageViewer;

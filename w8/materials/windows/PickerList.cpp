@@ -1,4 +1,4 @@
-#include "w8/location/windows/PickerList.h"
+#include "w8/materials/windows/PickerList.h"
 
 #include "ui/windows/ExtListCtrl.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Fills a picker's report list from its rows and selects a row, scrolled into view.
 
-#include "w8/location/W8LocationPickers.h"
+#include "w8/materials/W8PickerRow.h"
 
 #include <string>
 #include <vector>

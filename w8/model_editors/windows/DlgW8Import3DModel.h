@@ -13,6 +13,7 @@
 #include <vector>
 
 class CExtListCtrl;
+struct GameDataServices;
 class CRenderWindow;
 class wxGauge;
 class wxNotebook;
@@ -157,3 +158,5 @@ private:
 
 // The W8 main window's three importer commands: a modeless importer window of the file kind.
 void OpenModelImporter(int fileKind);
+// Lends the services the importer that other windows run modally (GameDataServices::w8ModelImporter).
+void InstallModelImporter(GameDataServices& services);

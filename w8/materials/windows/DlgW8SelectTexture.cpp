@@ -1,4 +1,4 @@
-#include "w8/location/windows/DlgW8SelectTexture.h"
+#include "w8/materials/windows/DlgW8SelectTexture.h"
 
 #include "app/StringTable.h"
 #include "platform/windows/Bitmaps.h"
@@ -9,7 +9,7 @@
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageViewer.h"
 #include "w8/geometry/FreeImageBitmap.h"
-#include "w8/location/windows/PickerList.h"
+#include "w8/materials/windows/PickerList.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>

@@ -1,4 +1,4 @@
-#include "w8/models/windows/DlgW8Import3DModel.h"
+#include "w8/model_editors/windows/DlgW8Import3DModel.h"
 
 #include "app/AppObjects.h"
 #include "app/GameData.h"
@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "render/RenderWindow.h"
 #include "render/windows/RenderCanvas.h"
+#include "tests/app/windows/ModalScript.h"
 #include "tests/fixtures/OpenGameStore.h"
 #include "tests/fixtures/W8DemoImportSamples.h"
 #include "tests/fixtures/windows/WindowHarness.h"
@@ -315,6 +316,44 @@ TEST(DlgW8Import3DModel, ModalUseHandsBackTheScaledModelAndFrames) {
     ASSERT_EQ(window.Model().Working().positions.size(), unscaled.size());
     for (std::size_t i = 0; i < unscaled.size(); ++i)
         EXPECT_EQ(window.Model().Working().positions[i].y, unscaled[i].y * 2);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+// What the services lend other windows (the location's meshes page): the importer run modally on the file
+// kind, handing back the working model and its first chosen frame, or nothing when cancelled.
+TEST(DlgW8Import3DModel, TheLentImporterHandsTheModelAndFrameToItsCaller) {
+    ImporterGame game;
+    MessageBoxScript boxes;
+    GameDataServices services;
+    InstallModelImporter(services);
+    ASSERT_TRUE(services.w8ModelImporter);
+    W8Model model;
+    std::int32_t frame = -1;
+    std::wstring title;
+    {
+        auto script = fixtures::WhenModal<CDlgW8Import3DModel>([&](CDlgW8Import3DModel& window) {
+            title = window.GetTitle().ToStdWstring();
+            EXPECT_TRUE(IsDlgItemVisible(&window, CDlgW8Import3DModel::kIdcCreateForCaller));
+            window.ImportFile(game.Sample("crate.obj"));
+            Click(&window, CDlgW8Import3DModel::kIdcCreateForCaller);
+        });
+        EXPECT_TRUE(services.w8ModelImporter(nullptr, kImportKindObj, 15, model, frame));
+    }
+    EXPECT_EQ(title, L"OBJ (Wavefront) Model Importer");
+    EXPECT_EQ(frame, 0);
+    EXPECT_EQ(model.faces.size(), 12u) << "the crate";
+
+    W8Model untouched;
+    frame = -1;
+    {
+        auto script = fixtures::WhenModal<CDlgW8Import3DModel>([&](CDlgW8Import3DModel& window) {
+            window.ImportFile(game.Sample("crate.obj"));
+            Click(&window, vl::kIdcCancel);
+        });
+        EXPECT_FALSE(services.w8ModelImporter(nullptr, kImportKindObj, 15, untouched, frame));
+    }
+    EXPECT_TRUE(untouched.faces.empty());
+    EXPECT_EQ(frame, -1);
     EXPECT_TRUE(boxes.shown.empty());
 }
 

@@ -1,0 +1,67 @@
+#pragma once
+// The texture picker without its window, shared by the location editor's pages and the material editor.
+
+#include "w8/materials/W8PickerRow.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class FreeImageBitmap;
+
+struct W8TextureMapEntry {
+    std::int32_t materialId = 0;
+    std::wstring materialName;
+};
+
+// The texture picker: names mode (texture names) or map mode (texture name -> material), the
+// "Dimensions" cell filled as a row's texture loads, and the choice.
+class W8TexturePickerModel {
+public:
+    W8TexturePickerModel();
+    ~W8TexturePickerModel();
+    static constexpr int kNamesMode = 1;
+    static constexpr int kMapMode = 3;
+    // Decodes a texture by name into the bitmap; false when it cannot be loaded.
+    using Loader = std::function<bool(const std::wstring& name, FreeImageBitmap& bitmap)>;
+
+    void SetTextureNames(const std::wstring& current, const std::set<std::wstring>& names);
+    void SetTextureMap(const std::wstring& current, std::int32_t currentId,
+                       const std::map<std::wstring, W8TextureMapEntry>& map);
+
+    int GetMode() const { return mMode; }
+    // The column titles; "Dimensions" stands at the mode's position.
+    std::vector<std::wstring> Columns() const;
+    const std::vector<W8PickerRow>& Rows() const { return mRows; }
+    // The row of the current name (names mode) or material id (map mode), -1 when none matches.
+    int StartRow() const { return mStartRow; }
+
+    // Loads the row's texture (every time: nothing is cached). When it loads, the row's "Dimensions" cell
+    // becomes "width/height" and the bitmap becomes the preview; otherwise the cell and the preview stay.
+    bool LoadRow(int row, const Loader& loader);
+    // The last texture that loaded (null before one did).
+    const FreeImageBitmap* GetPreview() const { return mPreview.get(); }
+    FreeImageBitmap* GetPreview() { return mPreview.get(); }
+    // The row of a texture name, -1 when none has it (names are unique in both modes).
+    int FindRow(const std::wstring& name) const;
+
+    // OK on a row: false (nothing changes) without one.
+    bool Choose(int row);
+    // "&None": empty name, the value stays.
+    void ChooseNone() { mName.clear(); }
+
+    const std::wstring& GetName() const { return mName; }
+    std::int32_t GetValue() const { return mValue; }
+
+private:
+    int mMode = kNamesMode;
+    std::vector<W8PickerRow> mRows;
+    int mStartRow = -1;
+    std::wstring mName;
+    std::int32_t mValue = -1;
+    std::unique_ptr<FreeImageBitmap> mPreview;
+};
