@@ -48,21 +48,20 @@ struct Scene {
     W83DRef<W83DRecordingDevice> device{new W83DRecordingDevice()};
     W83DScene scene;
     explicit Scene(int faces) {
-        scene.device = device.Get();
+        scene.SetDevice(device.Get());
         std::vector<W8Material> materials(2);
         W83DRenderItem item;
         BuildRenderItemGeometry(item, Terrain(faces), materials, *device, 15, false);
         scene.Layer(15).push_back(std::move(item));
-        scene.eye = {0, 60, -120};
-        scene.direction = vl::Vec3Normalize({0, -0.5f, 1});
-        scene.width = 1366;
-        scene.height = 768;
+        scene.SetEye({0, 60, -120});
+        scene.SetDirection(vl::Vec3Normalize({0, -0.5f, 1}));
+        scene.SetSize(1366, 768);
     }
 };
 
 void ClickPick(benchmark::State& state, bool index) {
     Scene s(int(state.range(0)));
-    s.scene.useSpatialIndex = index;
+    s.scene.SetUseSpatialIndex(index);
     vl::MsvcRand rand(3);
     W83DPickRecord warm;
     s.scene.GetPickRay({683, 384}, warm, false, false);
@@ -119,15 +118,15 @@ BENCHMARK(BM_ClickPickFirst)->Arg(300000)->Unit(benchmark::kMillisecond)->Iterat
 
 void RubberBand(benchmark::State& state, bool index) {
     Scene s(int(state.range(0)));
-    s.scene.useSpatialIndex = index;
-    s.scene.selectedLayer = 15;
+    s.scene.SetUseSpatialIndex(index);
+    s.scene.SetSelectedLayer(15);
     for (auto _ : state) {
-        s.scene.selectedItems = {0};
-        s.scene.selectedFaces.clear();
+        s.scene.SetSelectedItems({0});
+        s.scene.SetSelectedFaces({});
         s.scene.SelectInRectangle({300, 200}, {1000, 600}, false, false);
-        benchmark::DoNotOptimize(s.scene.selectedFaces.size());
+        benchmark::DoNotOptimize(s.scene.SelectedFaces().size());
     }
-    state.counters["faces"] = double(s.scene.selectedFaces.size());
+    state.counters["faces"] = double(s.scene.SelectedFaces().size());
 }
 void BM_RubberBandIndexed(benchmark::State& state) {
     RubberBand(state, true);
@@ -140,7 +139,7 @@ BENCHMARK(BM_RubberBandDirect)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillis
 
 void Floor(benchmark::State& state, bool index) {
     Scene s(int(state.range(0)));
-    s.scene.useSpatialIndex = index;
+    s.scene.SetUseSpatialIndex(index);
     // An entity of about 5,000 vertices above the ground.
     W83DMesh sphere;
     BuildSphereMesh(sphere, {10, 20, 10}, 4, 1, 30, 28, true);
@@ -148,7 +147,7 @@ void Floor(benchmark::State& state, bool index) {
     W83DRenderItem item;
     BuildRenderItemGeometry(item, sphere, materials, *s.device, 17, false);
     s.scene.Layer(17).push_back(std::move(item));
-    s.scene.selectedLayer = 17;
+    s.scene.SetSelectedLayer(17);
     vl::Vec3 out;
     s.scene.GetFloorPosition(0, out);
     for (auto _ : state) {

@@ -89,14 +89,13 @@ bool BuildPlaceholderMesh(vl::Vec3 position, W83DMesh& mesh, std::vector<W8Mater
 // ---- construction ----
 
 CRenderWindow::CRenderWindow(W83DRenderSurface& s, int w, int h, bool gl) : mSurface(&s) {
-    openGL = gl;
-    width = w;
-    height = (std::abs(w - h) == 1) ? w : h;
-    flags = kDefaultFlags;
-    farDistance = 2000.0f;
-    nearDistance = 0.1f;
-    fieldOfView = kPi / 4;
-    culling = true;
+    SetOpenGL(gl);
+    SetSize(w, (std::abs(w - h) == 1) ? w : h);
+    SetFlags(kDefaultFlags);
+    SetFarDistance(2000.0f);
+    SetNearDistance(0.1f);
+    SetFieldOfView(kPi / 4);
+    SetCulling(true);
     mCamera.Init(true);
     mStyle.outline = PlainMaterial(1, 1, 1);
     const W83DSettings& settings = GetW83DSettings();
@@ -131,7 +130,7 @@ void CRenderWindow::DetachSurface() {
 }
 
 CRenderWindow& CRenderWindow::ModifyFlags(std::uint32_t add, std::uint32_t remove) {
-    flags = (flags & ~remove) | add;
+    SetFlags((Flags() & ~remove) | add);
     return *this;
 }
 
@@ -151,19 +150,18 @@ void CRenderWindow::SetGameStore(CW8GameStore* store) {
 int CRenderWindow::UpdateSize() {
     int w = 0, h = 0;
     mSurface->GetClientSize(w, h);
-    if (w == width && h == height)
+    if (w == Width() && h == Height())
         return 0;
-    width = w;
-    height = h;
+    SetSize(w, h);
     CreateDevice();
     return 1;
 }
 
 void CRenderWindow::OnSurfaceResized() {
-    if (!device)
+    if (!Device())
         return;
-    const int layer = selectedLayer;
-    std::vector<std::int32_t> items = selectedItems, faces = selectedFaces;
+    const int layer = SelectedLayer();
+    std::vector<std::int32_t> items = SelectedItems(), faces = SelectedFaces();
     if (!UpdateSize())
         return;
     SetSelection(items, layer, faces);
@@ -190,18 +188,18 @@ void CRenderWindow::ResetScene() {
     }
     mQueue.clear();
     mTextureRenames = nullptr;
-    selectedLayer = 0;
-    selectedGroupA = selectedGroupB = -1;
-    selectedItems.clear();
-    selectedFaces.clear();
+    SetSelectedLayer(0);
+    SetSelectedGroups(-1, -1);
+    SetSelectedItems({});
+    SetSelectedFaces({});
     mScratchItem.Clear();
-    gizmos.Reset();
+    Gizmos().Reset();
     for (W83DRenderItem& marker : mVertexMarkers)
         marker.Clear();
     for (int layer : kListLayers)
         Layer(layer).clear();
-    faceGroupsA.clear();
-    faceGroupsB.clear();
+    FaceGroups(true).clear();
+    FaceGroups(false).clear();
     mParticleMarks.clear();
     mLightMarks.clear();
     mSpriteList.Clear();
@@ -234,13 +232,13 @@ bool CRenderWindow::BeginFrame() {
     UpdateProjection();
     PrepareIndexes();
     if (mTitleWindow)
-        mTitleWindow(vl::FormatW(LoadResString(kIdsFacingPosition), DirectionToFacingText(direction),
-                                 double(eye.x), double(eye.z), double(eye.y)));
+        mTitleWindow(vl::FormatW(LoadResString(kIdsFacingPosition), DirectionToFacingText(Direction()), double(Eye().x),
+                                 double(Eye().z), double(Eye().y)));
     return true;
 }
 
 void CRenderWindow::StartAnimationTimer() {
-    if (mTimerRunning || !(flags & kFlagAnimate))
+    if (mTimerRunning || !(Flags() & kFlagAnimate))
         return;
     mSurface->StartTimer(mTimerInterval);
     mTimerRunning = true;
@@ -260,13 +258,13 @@ void CRenderWindow::RenderAnimationStep(std::uint32_t elapsed) {
 
 bool CRenderWindow::CullItem(W83DRenderItem& item) const {
     item.culled = false;
-    if (!culling || !(item.radius > 0) || IsSkyLayer(item.layer))
+    if (!Culls() || !(item.radius > 0) || IsSkyLayer(item.layer))
         return false;
-    const vl::Vec3 toItem = item.center - eye;
+    const vl::Vec3 toItem = item.center - Eye();
     const float distance = vl::Vec3Length(toItem);
     item.eyeDistance = distance;
     const float gap = distance - item.radius;
-    if (gap > farDistance || (gap > 0 && vl::Vec3Dot(direction, toItem) / distance < 0))
+    if (gap > FarDistance() || (gap > 0 && vl::Vec3Dot(Direction(), toItem) / distance < 0))
         item.culled = true;
     return item.culled;
 }
@@ -282,7 +280,7 @@ void CRenderWindow::QueueTransparentItem(W83DRenderItem* item) {
 void CRenderWindow::OrientHalo(W83DRenderItem& item) const {
     if (!item.haloCorners || !item.vertexBuffer)
         return;
-    const int stride = item.Stride(openGL);
+    const int stride = item.Stride(IsOpenGL());
     void* data = nullptr;
     if (stride <= 0 || !Succeeded3D(item.vertexBuffer->Lock(0, std::uint32_t(6 * stride), &data, 0)) || !data)
         return;
@@ -290,14 +288,14 @@ void CRenderWindow::OrientHalo(W83DRenderItem& item) const {
     vl::Vec3 corners[6];
     for (int i = 0; i < 6; ++i)
         corners[i] = (*item.haloCorners)[std::size_t(i)];
-    vl::Vec3 v = eye - item.position;
+    vl::Vec3 v = Eye() - item.position;
     v.y = 0;
     if (vl::Vec3LengthSq(v) > 0) {
         const vl::Matrix m = RotationBetweenVectors({0, 0, -1}, vl::Vec3Normalize(v), item.position);
         for (vl::Vec3& c : corners)
             c = vl::Vec3TransformCoord(c, m);
     }
-    v = eye - item.position;
+    v = Eye() - item.position;
     const vl::Vec3 normal = TrianglePlaneNormal(corners[0], corners[1], corners[2]);
     if (vl::Vec3LengthSq(v) > 0 && vl::Vec3LengthSq(normal) > 0) {
         const vl::Matrix m = RotationBetweenVectors(normal, vl::Vec3Normalize(v), item.position);
@@ -305,7 +303,7 @@ void CRenderWindow::OrientHalo(W83DRenderItem& item) const {
             c = vl::Vec3TransformCoord(c, m);
     }
     for (int i = 0; i < 6; ++i)
-        WritePosition(bytes + std::size_t(i) * std::size_t(stride), corners[i], openGL);
+        WritePosition(bytes + std::size_t(i) * std::size_t(stride), corners[i], IsOpenGL());
     item.vertexBuffer->Unlock();
 }
 
@@ -315,9 +313,9 @@ bool CRenderWindow::AcquireDevice(W83DDeviceManager& manager, W83DPresentParamet
     ReleaseDevice();
     W83DDevice* made = nullptr;
     W83DTextureManager* textures = nullptr;
-    if (!manager.AcquireDevice(width, height, &made, &textures, parameters, swapChain.Out()) || !made)
+    if (!manager.AcquireDevice(Width(), Height(), &made, &textures, parameters, swapChain.Out()) || !made)
         return false;
-    device = made;
+    SetDevice(made);
     mTextureManager = textures;
     // A device made again (a resize, a reset) reads its textures from the game the window was given.
     if (mTextureManager && mGameStore)
@@ -326,14 +324,15 @@ bool CRenderWindow::AcquireDevice(W83DDeviceManager& manager, W83DPresentParamet
 }
 
 bool CRenderWindow::ShowsOnlySelected(const W83DRenderItem* first) {
-    return showOnlySelected && !selectedItems.empty() && first->layer != 0 &&
-           GetLayerItems(first->layer) == GetLayerItems(selectedLayer);
+    return ShowsOnlySelectedItems() && !SelectedItems().empty() && first->layer != 0 &&
+           GetLayerItems(first->layer) == GetLayerItems(SelectedLayer());
 }
 
 bool CRenderWindow::TakeOpaqueItem(W83DRenderItem& item, std::int32_t index, bool onlySelected) {
     if (item.frameCount <= 0)
         return false;
-    if (onlySelected && std::find(selectedItems.begin(), selectedItems.end(), index) == selectedItems.end())
+    if (onlySelected &&
+        std::find(SelectedItems().begin(), SelectedItems().end(), index) == SelectedItems().end())
         return false;
     if (mAnimateNow) {
         item.AdvanceAnimation(float(mElapsed));
@@ -364,7 +363,7 @@ void CRenderWindow::SortTransparentQueue() {
 }
 
 float CRenderWindow::SkyFarDistance() {
-    float reach = farDistance;
+    float reach = FarDistance();
     for (int layer : {24, 25, 26})
         for (const W83DRenderItem& item : Layer(layer))
             if (item.frameCount > 0 && std::isfinite(item.radius))
@@ -373,7 +372,7 @@ float CRenderWindow::SkyFarDistance() {
 }
 
 void CRenderWindow::BuildVertexMarkers(const W83DRenderItem& item, std::int32_t face) {
-    const int stride = item.Stride(openGL);
+    const int stride = item.Stride(IsOpenGL());
     if (!item.vertexBuffer || stride <= 0 || face < 0)
         return;
     const std::uint64_t start = std::uint64_t(item.frameFirstVertex) + std::uint64_t(face) * 3u;
@@ -387,7 +386,7 @@ void CRenderWindow::BuildVertexMarkers(const W83DRenderItem& item, std::int32_t 
     vl::Vec3 p[3];
     for (int i = 0; i < 3; ++i) {
         std::memcpy(&p[i], static_cast<const std::uint8_t*>(data) + i * stride, sizeof p[i]);
-        if (openGL)
+        if (IsOpenGL())
             p[i].z = -p[i].z;
     }
     item.vertexBuffer->Unlock();
@@ -412,13 +411,13 @@ void CRenderWindow::BuildVertexMarkers(const W83DRenderItem& item, std::int32_t 
 
 void CRenderWindow::DrawFaceGroupsAndEmitters() {
     std::vector<W83DRenderItem>& models = Layer(kLayerModel);
-    if (models.size() == 1 && (flags & kFlagFaceGroups)) {
-        DrawFaceGroups(models[0], faceGroupsA);
-        DrawFaceGroups(models[0], faceGroupsB);
-        if (selectedGroupA >= 0 && selectedGroupA < int(faceGroupsA.size()))
-            DrawSelectedFaceGroup(models[0], faceGroupsA[std::size_t(selectedGroupA)]);
-        else if (selectedGroupB >= 0 && selectedGroupB < int(faceGroupsB.size()))
-            DrawSelectedFaceGroup(models[0], faceGroupsB[std::size_t(selectedGroupB)]);
+    if (models.size() == 1 && (Flags() & kFlagFaceGroups)) {
+        DrawFaceGroups(models[0], FaceGroups(true));
+        DrawFaceGroups(models[0], FaceGroups(false));
+        if (SelectedGroupA() >= 0 && SelectedGroupA() < int(FaceGroups(true).size()))
+            DrawSelectedFaceGroup(models[0], FaceGroups(true)[std::size_t(SelectedGroupA())]);
+        else if (SelectedGroupB() >= 0 && SelectedGroupB() < int(FaceGroups(false).size()))
+            DrawSelectedFaceGroup(models[0], FaceGroups(false)[std::size_t(SelectedGroupB())]);
     }
     if (IsLayerVisible(kLayerModel))
         DrawParticleEmitters(models);
@@ -434,7 +433,7 @@ void CRenderWindow::DrawParticleEmitters(std::vector<W83DRenderItem>& items) {
         if (item.frameCount <= 0 || item.culled)
             continue;
         for (W83DParticleEmitter& e : item.emitters) {
-            e.Update(mElapsed, openGL);
+            e.Update(mElapsed, IsOpenGL());
             SetParticleState(e);
             W83DFaceGroup& g = e.group;
             if (!g.vertexBuffer)
@@ -460,14 +459,14 @@ void CRenderWindow::DrawHighlights() {
     if (mHoveredTerrainMesh >= 0 && mHoveredTerrainMesh < int(terrain.size()) &&
         IsLayerVisible(kLayerTerrain))
         DrawSelectionHighlight(terrain[std::size_t(mHoveredTerrainMesh)], false, mStyle.secondary);
-    std::vector<W83DRenderItem>* selected = GetLayerItems(selectedLayer);
-    if (!mHighlightSelected || !(flags & kFlagHighlight) || selectedLayer == 0 || !selected ||
-        selectedItems.empty() || !IsLayerVisible(selectedLayer))
+    std::vector<W83DRenderItem>* selected = GetLayerItems(SelectedLayer());
+    if (!mHighlightSelected || !(Flags() & kFlagHighlight) || SelectedLayer() == 0 || !selected ||
+        SelectedItems().empty() || !IsLayerVisible(SelectedLayer()))
         return;
-    const bool sky = IsSkyLayer(selectedLayer);
+    const bool sky = IsSkyLayer(SelectedLayer());
     if (sky)
         SetSkyView(true);
-    for (std::int32_t index : selectedItems)
+    for (std::int32_t index : SelectedItems())
         if (index >= 0 && index < int(selected->size()))
             DrawSelectionHighlight((*selected)[std::size_t(index)], true, mStyle.outline);
     const int secondary = mSelection.SecondaryItem();
@@ -478,11 +477,11 @@ void CRenderWindow::DrawHighlights() {
 }
 
 void CRenderWindow::SetAlphaModulate() {
-    if (!device)
+    if (!Device())
         return;
-    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    Device()->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    Device()->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    Device()->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
 }
 
 void CRenderWindow::RenderUnlessAnimating() {
@@ -491,26 +490,26 @@ void CRenderWindow::RenderUnlessAnimating() {
 }
 
 void CRenderWindow::SetVertexColorMode(bool on) {
-    if (!device)
+    if (!Device())
         return;
-    device->SetTextureStageState(0, D3DTSS_COLOROP, on ? mTerrainColourOp : std::uint32_t(D3DTOP_MODULATE));
-    device->SetTextureStageState(0, D3DTSS_COLORARG1, on ? D3DTA_DIFFUSE : D3DTA_TEXTURE);
-    device->SetTextureStageState(0, D3DTSS_COLORARG2, on ? D3DTA_TEXTURE : D3DTA_DIFFUSE);
+    Device()->SetTextureStageState(0, D3DTSS_COLOROP, on ? mTerrainColourOp : std::uint32_t(D3DTOP_MODULATE));
+    Device()->SetTextureStageState(0, D3DTSS_COLORARG1, on ? D3DTA_DIFFUSE : D3DTA_TEXTURE);
+    Device()->SetTextureStageState(0, D3DTSS_COLORARG2, on ? D3DTA_TEXTURE : D3DTA_DIFFUSE);
 }
 
 // ---- camera ----
 
 void CRenderWindow::ResetCamera(bool resetPosition, bool redraw) {
-    sceneRotation = {};
-    if (flags & kFlagReset) {
+    SetSceneRotation({});
+    if (Flags() & kFlagReset) {
         mCamera.Init(resetPosition);
         mCamera.EndLook();
         EndCapture();
-        fieldOfView = kPi / 4;
+        SetFieldOfView(kPi / 4);
     }
     if (mFocusLayer) {
         if (mReverseView)
-            direction.z = -1;
+            SetDirection({Direction().x, Direction().y, -1});
         FocusOnItem(0, mFocusLayer, true);
     }
     if (redraw)
@@ -518,21 +517,21 @@ void CRenderWindow::ResetCamera(bool resetPosition, bool redraw) {
 }
 
 void CRenderWindow::SetCameraPosition(float x, float y, float z) {
-    if (!device)
+    if (!Device())
         return;
-    eye = {x, y, z};
+    SetEye({x, y, z});
     RedrawWhenDrawn();
 }
 
 void CRenderWindow::SetCameraOrientation(vl::Vec3 dir, vl::Vec3 upVector, vl::Vec3 rightVector) {
-    if (!device)
+    if (!Device())
         return;
     mCamera.SetOrientation(dir, upVector, rightVector);
     RedrawWhenDrawn();
 }
 
 void CRenderWindow::LookAtPoint(float x, float y, float z, float itemRadius) {
-    if (!device)
+    if (!Device())
         return;
     mCamera.LookAt({x, y, z}, itemRadius);
     RedrawWhenDrawn();
@@ -540,14 +539,14 @@ void CRenderWindow::LookAtPoint(float x, float y, float z, float itemRadius) {
 
 int CRenderWindow::FocusOnItem(int index, int layer, bool fit) {
     std::vector<W83DRenderItem>* items = GetLayerItems(layer);
-    if (!device || !items || index < 0 || index >= int(items->size()))
+    if (!Device() || !items || index < 0 || index >= int(items->size()))
         return 0;
     if ((layer == 25 || layer == 26) && !fit)
         return TurnTowardsItem(index, layer);
     W83DRenderItem& item = (*items)[std::size_t(index)];
-    if (IsFaceSelectionLayer(layer) && selectedFaces.size() == 1 && item.vertexBuffer) {
-        const int stride = item.Stride(openGL);
-        const std::int64_t face = selectedFaces[0];
+    if (IsFaceSelectionLayer(layer) && SelectedFaces().size() == 1 && item.vertexBuffer) {
+        const int stride = item.Stride(IsOpenGL());
+        const std::int64_t face = SelectedFaces()[0];
         void* data = nullptr;
         if (stride > 0 && face >= 0 &&
             std::uint64_t(face + 1) * 3u * std::uint64_t(stride) <= item.vertexBuffer->GetSize() &&
@@ -557,7 +556,7 @@ int CRenderWindow::FocusOnItem(int index, int layer, bool fit) {
             const auto* bytes = static_cast<const std::uint8_t*>(data);
             vl::Vec3 p[3];
             for (int i = 0; i < 3; ++i)
-                p[i] = ReadPosition(bytes + i * stride, openGL);
+                p[i] = ReadPosition(bytes + i * stride, IsOpenGL());
             item.vertexBuffer->Unlock();
             const vl::Vec3 centre = (p[0] + p[1] + p[2]) * (1.0f / 3.0f);
             float radius = 0;
@@ -573,14 +572,14 @@ int CRenderWindow::FocusOnItem(int index, int layer, bool fit) {
 }
 
 int CRenderWindow::FocusSelection(bool fit) {
-    if (selectedItems.empty())
+    if (SelectedItems().empty())
         return 1;
-    return FocusOnItem(selectedItems[0], selectedLayer, fit);
+    return FocusOnItem(SelectedItems()[0], SelectedLayer(), fit);
 }
 
 int CRenderWindow::TurnTowardsItem(int index, int layer) {
     std::vector<W83DRenderItem>* items = GetLayerItems(layer);
-    if (!device || !items || index < 0 || index >= int(items->size()))
+    if (!Device() || !items || index < 0 || index >= int(items->size()))
         return 0;
     mCamera.TurnTowards((*items)[std::size_t(index)].center);
     Render();
@@ -588,9 +587,9 @@ int CRenderWindow::TurnTowardsItem(int index, int layer) {
 }
 
 void CRenderWindow::RotateScene(float dx, float dy, float dz) {
-    if (!(flags & kFlagRotateScene))
+    if (!(Flags() & kFlagRotateScene))
         return;
-    sceneRotation += vl::Vec3{dx, dy, dz};
+    SetSceneRotation(SceneRotation() + vl::Vec3{dx, dy, dz});
     Render();
 }
 
@@ -606,37 +605,37 @@ void CRenderWindow::UpdateCameraMotion() {
 // ---- toggles and modes ----
 
 void CRenderWindow::ToggleSelectionHighlight() {
-    if (!(flags & kFlagHighlight))
+    if (!(Flags() & kFlagHighlight))
         return;
     mHighlightSelected = !mHighlightSelected;
     RedrawWhenDrawn();
 }
 
 void CRenderWindow::ToggleOutlineThroughOthers() {
-    if (!(flags & kFlagHighlight))
+    if (!(Flags() & kFlagHighlight))
         return;
     mOutlineThroughOthers = !mOutlineThroughOthers;
     RedrawWhenDrawn();
 }
 
 void CRenderWindow::ToggleOnlySelected() {
-    if (!(flags & kFlagOnlySelected))
+    if (!(Flags() & kFlagOnlySelected))
         return;
-    showOnlySelected = !showOnlySelected;
+    SetShowOnlySelectedItems(!ShowsOnlySelectedItems());
     RedrawWhenDrawn();
 }
 
 void CRenderWindow::SetFillMode(int mode) {
-    if (!device || !(flags & kFlagFillMode))
+    if (!Device() || !(Flags() & kFlagFillMode))
         return;
     if (mode == -1) {
         std::uint32_t current = 0;
-        device->GetRenderState(D3DRS_FILLMODE, &current);
+        Device()->GetRenderState(D3DRS_FILLMODE, &current);
         mode = int(current) + 1;
     }
     if (mode > 3 || mode < 1)
         mode = 1;
-    device->SetRenderState(D3DRS_FILLMODE, std::uint32_t(mode));
+    Device()->SetRenderState(D3DRS_FILLMODE, std::uint32_t(mode));
     mFillMode = mode;
     RedrawWhenDrawn();
 }
@@ -653,19 +652,23 @@ void CRenderWindow::EditCameraSpeed() {
 }
 
 void CRenderWindow::EditNearClip() {
-    mSurface->EditNumber(49, nearDistance, 0.01f, 10.0f);
+    float distance = NearDistance();
+    mSurface->EditNumber(49, distance, 0.01f, 10.0f);
+    SetNearDistance(distance);
     Render();
 }
 
 bool CRenderWindow::SetFarPlane(float distance) {
-    if (!(distance > nearDistance) || !std::isfinite(distance))
+    if (!(distance > NearDistance()) || !std::isfinite(distance))
         return false;
-    farDistance = distance;
+    SetFarDistance(distance);
     return true;
 }
 
 void CRenderWindow::EditFarClip() {
-    mSurface->EditNumber(247, farDistance, 50.0f, 1000000.0f);
+    float distance = FarDistance();
+    mSurface->EditNumber(247, distance, 50.0f, 1000000.0f);
+    SetFarDistance(distance);
     Render();
 }
 
@@ -686,26 +689,26 @@ std::wstring CRenderWindow::GetControlsHelpText() const {
         for (int n : which)
             text += LoadResStringPart(id, n);
     };
-    if (flags & kFlagKeyboard)
+    if (Flags() & kFlagKeyboard)
         parts(71, {0});
     parts(71, {1});
-    if (flags & kFlagRightDrag)
+    if (Flags() & kFlagRightDrag)
         parts(71, {2});
-    if (flags & kFlagReset)
+    if (Flags() & kFlagReset)
         parts(71, {3});
     text += L"\n";
-    if (flags & kFlagRotateScene)
+    if (Flags() & kFlagRotateScene)
         parts(72, {0});
-    if (flags & kFlagSelect)
+    if (Flags() & kFlagSelect)
         parts(72, {1, 2, 3});
-    if (flags & kFlagGizmo)
+    if (Flags() & kFlagGizmo)
         parts(72, {4, 5, 6});
     text += L"\n";
-    if (flags & kFlagFillMode)
+    if (Flags() & kFlagFillMode)
         parts(73, {0});
-    if (flags & kFlagHighlight)
+    if (Flags() & kFlagHighlight)
         parts(73, {1, 2});
-    if (flags & kFlagOnlySelected)
+    if (Flags() & kFlagOnlySelected)
         parts(73, {3});
     parts(73, {4});
     return text;
@@ -713,8 +716,8 @@ std::wstring CRenderWindow::GetControlsHelpText() const {
 
 std::vector<W83DMenuEntry> CRenderWindow::BuildSettingsMenu() const {
     std::uint32_t fill = 0;
-    if (device)
-        device->GetRenderState(D3DRS_FILLMODE, &fill);
+    if (Device())
+        Device()->GetRenderState(D3DRS_FILLMODE, &fill);
     const W83DMenuEntry separator;
     auto item = [](int command, const wchar_t* text, int checked = -1) {
         return W83DMenuEntry{command, text, checked == 1, {}, checked >= 0};
@@ -731,7 +734,7 @@ std::vector<W83DMenuEntry> CRenderWindow::BuildSettingsMenu() const {
                               {item(kCmdTerrainNormal, L"Normal\tT", int(mTerrainColourOp == 4)),
                                item(kCmdTerrainBright, L"Bright\tT", int(mTerrainColourOp == 5)),
                                item(kCmdTerrainNoTexture, L"No-Texture\tT", int(mTerrainColourOp == 2))}};
-    const int mode = gizmos.mode;
+    const int mode = Gizmos().mode;
     W83DMenuEntry gizmoMenu{-1,
                             L"3D Gizmos",
                             false,
@@ -747,11 +750,11 @@ std::vector<W83DMenuEntry> CRenderWindow::BuildSettingsMenu() const {
         item(kCmdBackground, L"Change &Background Color..."),
         separator,
         item(kCmdHighlight, L"&Highlight Selected Entity\tH", int(mHighlightSelected)),
-        item(kCmdOnlySelected, L"Show &Only Selected Entity\tO", int(showOnlySelected)),
+        item(kCmdOnlySelected, L"Show &Only Selected Entity\tO", int(ShowsOnlySelectedItems())),
         item(kCmdFocus, L"&Focus Selected Entity\tF"),
         item(kCmdOutline, L"O&utline Selected Entity Through Others\tU", int(mOutlineThroughOthers)),
         separator,
-        item(kCmdBackfaces, L"Also Select Backfaces\tB", int(selectBackFaces)),
+        item(kCmdBackfaces, L"Also Select Backfaces\tB", int(SelectsBackFaces())),
         gizmoMenu,
         separator,
         item(kCmdResetCamera, L"&Reset Camera Position && Orientation\tR"),
@@ -770,7 +773,7 @@ std::vector<W83DMenuEntry> CRenderWindow::BuildSettingsMenu() const {
                                                       {kFlagHighlight, 4},
                                                       {kFlagFillMode, 0}};
     for (auto [flag, position] : removals)
-        if (!(flags & flag))
+        if (!(Flags() & flag))
             menu.erase(menu.begin() + position);
     return menu;
 }
@@ -872,7 +875,7 @@ void CRenderWindow::OnKeyDown(int key, bool extended, bool ctrl) {
             Notify(15, argument, 1);
         else if (W83DCameraControl::IsNavigationKey(key, extended))
             Notify(16, argument, 1);
-    } else if (flags & kFlagKeyboard) {
+    } else if (Flags() & kFlagKeyboard) {
         if (W83DCameraControl::IsCameraKey(key))
             OnCameraKey();
         else if (key == W83DKeys::kDelete)
@@ -886,7 +889,7 @@ void CRenderWindow::OnKeyUp(int key, bool extended, bool ctrl) {
         Notify(15, argument, 0);
     else if (W83DCameraControl::IsNavigationKey(key, extended))
         Notify(16, argument, 0);
-    if (!ctrl && (flags & kFlagKeyboard) && W83DCameraControl::IsCameraKey(key))
+    if (!ctrl && (Flags() & kFlagKeyboard) && W83DCameraControl::IsCameraKey(key))
         OnCameraKey();
 }
 
@@ -905,7 +908,7 @@ void CRenderWindow::OnChar(wchar_t c) {
     case L'e':
     case L'Q':
     case L'q':
-        if (flags & kFlagKeyboard)
+        if (Flags() & kFlagKeyboard)
             OnCameraKey();
         break;
     case L'X':
@@ -977,7 +980,7 @@ void CRenderWindow::OnMouseWheel(int delta, bool shift) {
 }
 
 void CRenderWindow::OnCameraKey() {
-    if (!(flags & kFlagKeyboard))
+    if (!(Flags() & kFlagKeyboard))
         return;
     mKeyboardMotion = true;
     if (mTimerRunning)
@@ -995,7 +998,7 @@ int CRenderWindow::CursorTo(int x, int y) {
 
 void CRenderWindow::OnLButtonDown(int x, int y) {
     CursorTo(x, y);
-    if (!(flags & kFlagSelect))
+    if (!(Flags() & kFlagSelect))
         return;
     if (mSelection.PressOnGizmo({float(x), float(y)})) {
         Render();
@@ -1023,7 +1026,7 @@ void CRenderWindow::OnLButtonUp(int x, int y, bool ctrl, bool shift) {
 
 void CRenderWindow::OnRButtonDown(int x, int y) {
     CursorTo(x, y);
-    if (!(flags & kFlagRightDrag))
+    if (!(Flags() & kFlagRightDrag))
         return;
     BeginCapture();
     mCamera.BeginLook();
@@ -1127,7 +1130,7 @@ void CRenderWindow::ClearLayer(int capacity, int layer) {
 void CRenderWindow::SetItemMesh(const W83DMesh& mesh, const std::vector<W8Material>& materials, int layer,
                                 int index) {
     std::vector<W83DRenderItem>* items = GetLayerItems(layer);
-    if (!device || !items)
+    if (!Device() || !items)
         return;
     const W8Material* first = materials.data();
     const W8Material* end = materials.data() + materials.size();
@@ -1154,7 +1157,7 @@ void CRenderWindow::SetItemMesh(const W83DMesh& mesh, const std::vector<W8Materi
 void CRenderWindow::InsertItemMesh(const W83DMesh& mesh, const std::vector<W8Material>& materials, int layer,
                                    int position) {
     std::vector<W83DRenderItem>* items = GetLayerItems(layer);
-    if (!device || !items || position < 0 || position > int(items->size()))
+    if (!Device() || !items || position < 0 || position > int(items->size()))
         return;
     const W8Material* first = materials.data();
     const W8Material* end = materials.data() + materials.size();
@@ -1173,7 +1176,7 @@ void CRenderWindow::RemoveLayerItem(int index, int layer) {
     std::vector<W83DRenderItem>* items = GetLayerItems(layer);
     if (!items || index < 0 || index >= int(items->size()))
         return;
-    if (ListLayer(layer) == ListLayer(selectedLayer) && selectedLayer != 0)
+    if (ListLayer(layer) == ListLayer(SelectedLayer()) && SelectedLayer() != 0)
         mSelection.RemoveSelectedListItem(index);
     items->erase(items->begin() + index);
     InvalidateIndexes();
@@ -1181,7 +1184,7 @@ void CRenderWindow::RemoveLayerItem(int index, int layer) {
 
 void CRenderWindow::MoveItemTo(int index, int layer, float x, float y, float z) {
     std::vector<W83DRenderItem>* items = GetLayerItems(layer);
-    if (!device || !items || index < 0 || index >= int(items->size()))
+    if (!Device() || !items || index < 0 || index >= int(items->size()))
         return;
     W83DRenderItem& item = (*items)[std::size_t(index)];
     const vl::Vec3 delta = vl::Vec3{x, y, z} - item.position;
@@ -1189,14 +1192,14 @@ void CRenderWindow::MoveItemTo(int index, int layer, float x, float y, float z) 
         for (vl::Vec3& c : *item.haloCorners)
             c += delta;
     } else {
-        const int stride = item.Stride(openGL);
+        const int stride = item.Stride(IsOpenGL());
         void* data = nullptr;
         if (item.vertexBuffer && stride > 0 && Succeeded3D(item.vertexBuffer->Lock(0, 0, &data, 0)) && data) {
             const std::uint32_t count = item.vertexBuffer->GetSize() / std::uint32_t(stride);
             auto* bytes = static_cast<std::uint8_t*>(data);
             for (std::uint32_t i = 0; i < count; ++i) {
                 std::uint8_t* v = bytes + std::size_t(i) * std::size_t(stride);
-                WritePosition(v, ReadPosition(v, openGL) + delta, openGL);
+                WritePosition(v, ReadPosition(v, IsOpenGL()) + delta, IsOpenGL());
             }
             item.vertexBuffer->Unlock();
         }
@@ -1211,7 +1214,7 @@ void CRenderWindow::MoveItemTo(int index, int layer, float x, float y, float z) 
 
 void CRenderWindow::UpdateItemMesh(int index, int layer, const W83DMesh& mesh) {
     std::vector<W83DRenderItem>* items = GetLayerItems(layer);
-    if (!device || !items || index < 0 || index >= int(items->size()))
+    if (!Device() || !items || index < 0 || index >= int(items->size()))
         return;
     W83DRenderItem& item = (*items)[std::size_t(index)];
     if (std::uint32_t(mesh.vertexFormat) != item.vertexFormat ||
@@ -1227,7 +1230,7 @@ void CRenderWindow::UpdateItemMesh(int index, int layer, const W83DMesh& mesh) {
 void CRenderWindow::FillItemVertices(const W83DMesh& mesh, W83DRenderItem& item) const {
     if (!item.vertexBuffer)
         return;
-    const int stride = item.Stride(openGL);
+    const int stride = item.Stride(IsOpenGL());
     const std::int64_t count =
         std::min<std::int64_t>(std::int64_t(item.frameCount) * item.verticesPerFrame, mesh.vertexCount);
     if (stride <= 0 || count <= 0 ||
@@ -1236,7 +1239,8 @@ void CRenderWindow::FillItemVertices(const W83DMesh& mesh, W83DRenderItem& item)
     void* data = nullptr;
     if (!Succeeded3D(item.vertexBuffer->Lock(0, 0, &data, 0)) || !data)
         return;
-    CopyMeshVertices(static_cast<std::uint8_t*>(data), mesh, std::int32_t(count), item.vertexFormat, openGL);
+    CopyMeshVertices(static_cast<std::uint8_t*>(data), mesh, std::int32_t(count), item.vertexFormat,
+                     IsOpenGL());
     item.vertexBuffer->Unlock();
 }
 
@@ -1254,7 +1258,7 @@ void CRenderWindow::BuildRenderItem(const W83DMesh& mesh, W83DRenderItem& item, 
         mTextureFolder = folder;
         return;
     }
-    if (!device || !mesh.IsConsistent())
+    if (!Device() || !mesh.IsConsistent())
         return;
     item.layer = layer;
     item.frameDuration = float(mesh.frameTime);
@@ -1281,7 +1285,7 @@ void CRenderWindow::BuildRenderItem(const W83DMesh& mesh, W83DRenderItem& item, 
             e.Translate(item.position);
             if (item.frameCount > 1)
                 e.SetModelFrame(item.currentFrame);
-            e.CreateBuffer(*device);
+            e.CreateBuffer(*Device());
             W8Material material;
             std::memcpy(material.Bytes().data(), e.Record().data() + W8ParticleSystemLayout::kMaterial.offset,
                         W8Material::kSize);
@@ -1360,12 +1364,12 @@ void CRenderWindow::BuildRenderItem(const W83DMesh& mesh, W83DRenderItem& item, 
     }
     item.subsets.shrink_to_fit();
 
-    const int stride = item.Stride(openGL);
+    const int stride = item.Stride(IsOpenGL());
     if (stride <= 0)
         return;
-    if (Succeeded3D(device->CreateVertexBuffer(std::uint32_t(mesh.vertexCount) * std::uint32_t(stride), 0,
-                                               item.vertexFormat, D3DPOOL_DEFAULT,
-                                               item.vertexBuffer.Out())) &&
+    if (Succeeded3D(Device()->CreateVertexBuffer(std::uint32_t(mesh.vertexCount) * std::uint32_t(stride), 0,
+                                                 item.vertexFormat, D3DPOOL_DEFAULT,
+                                                 item.vertexBuffer.Out())) &&
         item.vertexBuffer) {
         FillItemVertices(mesh, item);
         if (item.frameCount > 1)
@@ -1390,12 +1394,12 @@ void CRenderWindow::BuildLineItem(const W83DMesh& mesh, W83DRenderItem& item, co
         item.materials.back() = mDefaultMaterial;
         item.passes |= W83DRenderItem::kPassOpaque;
     }
-    const int stride = item.Stride(openGL);
+    const int stride = item.Stride(IsOpenGL());
     if (stride <= 0 || mesh.vertexCount == 0)
         return;
-    if (Succeeded3D(device->CreateVertexBuffer(std::uint32_t(mesh.vertexCount) * std::uint32_t(stride), 0,
-                                               item.vertexFormat, D3DPOOL_DEFAULT,
-                                               item.vertexBuffer.Out())) &&
+    if (Succeeded3D(Device()->CreateVertexBuffer(std::uint32_t(mesh.vertexCount) * std::uint32_t(stride), 0,
+                                                 item.vertexFormat, D3DPOOL_DEFAULT,
+                                                 item.vertexBuffer.Out())) &&
         item.vertexBuffer) {
         item.subsets.push_back({0, mesh.vertexCount / 2, 0, 0});
         FillItemVertices(mesh, item);
@@ -1471,7 +1475,7 @@ void CRenderWindow::LoadTextureRef(const std::string& name, W83DTextureRef& ref,
         ref.SetSingle(mTextureManager, handle, blank);
         return;
     }
-    const bool everyFrame = (flags & kFlagAnimate) && (flags & kFlagAnimateIfl);
+    const bool everyFrame = (Flags() & kFlagAnimate) && (Flags() & kFlagAnimateIfl);
     const std::vector<std::string> frames =
         mTextureManager->LoadIflList(layer, vl::AnsiToWide(name), everyFrame, mTextureFolder);
     if (frames.empty())
@@ -1496,9 +1500,9 @@ void CRenderWindow::LoadTextureRef(const std::string& name, W83DTextureRef& ref,
 
 void CRenderWindow::SetFaceGroups(bool listA, int layer, const std::vector<W83DFaceGroupGeometry>& groups,
                                   const std::vector<W8Material>& materials) {
-    std::vector<W83DFaceGroup>& list = listA ? faceGroupsA : faceGroupsB;
+    std::vector<W83DFaceGroup>& list = FaceGroups(listA);
     list.clear();
-    if (!device)
+    if (!Device())
         return;
     list.reserve(groups.size());
     for (const W83DFaceGroupGeometry& geometry : groups) {
@@ -1507,8 +1511,8 @@ void CRenderWindow::SetFaceGroups(bool listA, int layer, const std::vector<W83DF
         group.faceCount = geometry.faceCount;
         const std::uint32_t bytes = std::uint32_t(std::max(geometry.vertexCount, 0)) * 20u;
         if (bytes == 0 || !geometry.vertices.Data() ||
-            !Succeeded3D(device->CreateVertexBuffer(bytes, 0, kFvfXyzTex, D3DPOOL_DEFAULT,
-                                                    group.vertexBuffer.Out())) ||
+            !Succeeded3D(Device()->CreateVertexBuffer(bytes, 0, kFvfXyzTex, D3DPOOL_DEFAULT,
+                                                      group.vertexBuffer.Out())) ||
             !group.vertexBuffer)
             continue;
         void* data = nullptr;
@@ -1518,7 +1522,7 @@ void CRenderWindow::SetFaceGroups(bool listA, int layer, const std::vector<W83DF
             copy.vertices.Assign(geometry.vertices);
             copy.vertexCount = geometry.vertexCount;
             CopyMeshVertices(static_cast<std::uint8_t*>(data), copy, geometry.vertexCount, kFvfXyzTex,
-                             openGL);
+                             IsOpenGL());
             group.vertexBuffer->Unlock();
         }
         // A material index outside the model's list leaves the group with the default material.
@@ -1531,7 +1535,7 @@ void CRenderWindow::SetFaceGroups(bool listA, int layer, const std::vector<W83DF
 }
 
 void CRenderWindow::OffsetFaceGroup(bool listA, int index, float dx, float dy, float dz) {
-    std::vector<W83DFaceGroup>& list = listA ? faceGroupsA : faceGroupsB;
+    std::vector<W83DFaceGroup>& list = FaceGroups(listA);
     if (index < 0 || index >= int(list.size()) || !list[std::size_t(index)].vertexBuffer)
         return;
     W83DVertexBuffer& buffer = *list[std::size_t(index)].vertexBuffer;
@@ -1542,7 +1546,7 @@ void CRenderWindow::OffsetFaceGroup(bool listA, int index, float dx, float dy, f
     auto* bytes = static_cast<std::uint8_t*>(data);
     for (std::uint32_t i = 0; i < buffer.GetSize() / 20u; ++i)
         WritePosition(bytes + std::size_t(i) * 20u,
-                      ReadPosition(bytes + std::size_t(i) * 20u, openGL) + delta, openGL);
+                      ReadPosition(bytes + std::size_t(i) * 20u, IsOpenGL()) + delta, IsOpenGL());
     buffer.Unlock();
 }
 
@@ -1567,7 +1571,7 @@ void CRenderWindow::BuildModelMarks() {
         const W83DParticleMark& mark = mParticleMarks[i];
         if (mShowParticleBoxes)
             boxes[i] = BuildMarkBox(mark.centre, mark.edges, mMarkRadius, kBoxMaterial);
-        else if (int(i) == selectedGroupA)
+        else if (int(i) == SelectedGroupA())
             boxes[i] = BuildMarkSphere(mark.centre, mMarkRadius, kChosenMaterial);
     }
     std::vector<W83DFaceGroupGeometry> spheres;
@@ -1582,22 +1586,22 @@ void CRenderWindow::BuildModelMarks() {
 }
 
 void CRenderWindow::SetSelectedModelParticleSystem(int index) {
-    const int before = selectedGroupA;
+    const int before = SelectedGroupA();
     SelectFaceGroupA(index < int(mParticleMarks.size()) ? std::max(index, -1) : -1);
-    if (!mShowParticleBoxes && selectedGroupA != before)
+    if (!mShowParticleBoxes && SelectedGroupA() != before)
         BuildModelMarks();
 }
 
 void CRenderWindow::SetSelectedModelLight(int index) {
-    const int before = selectedGroupA;
+    const int before = SelectedGroupA();
     SelectFaceGroupB(index < int(mLightMarks.size()) ? std::max(index, -1) : -1);
-    if (!mShowParticleBoxes && selectedGroupA != before)
+    if (!mShowParticleBoxes && SelectedGroupA() != before)
         BuildModelMarks();
 }
 
 void CRenderWindow::TranslateEmitter(int item, int layer, int emitter, vl::Vec3 offset) {
     std::vector<W83DRenderItem>* items = GetLayerItems(layer);
-    if (!device || !items || item < 0 || item >= int(items->size()))
+    if (!Device() || !items || item < 0 || item >= int(items->size()))
         return;
     std::vector<W83DParticleEmitter>& emitters = (*items)[std::size_t(item)].emitters;
     if (emitter < 0 || emitter >= int(emitters.size()))
@@ -1622,7 +1626,7 @@ void CRenderWindow::ShowItemModelNamed(const std::wstring& name) {
 }
 
 void CRenderWindow::ShowItemModelBytes(std::vector<std::uint8_t> bytes) {
-    if (!device)
+    if (!Device())
         return;
     ResetScene();
     constexpr int kTurns = 32;
@@ -1662,7 +1666,7 @@ void CRenderWindow::ShowItemModelBytes(std::vector<std::uint8_t> bytes) {
 
 void CRenderWindow::ShowMonsterModel(const std::wstring& name, int layer,
                                      const W8AnimationDescriptor& descriptor) {
-    if (!device || layer < 44 || layer > 46)
+    if (!Device() || layer < 44 || layer > 46)
         return;
     ResetScene();
     // A monster may be shown mirrored at random, as the game does.
@@ -1711,15 +1715,15 @@ void CRenderWindow::ResetPointSprites(int capacity, int layer, float pointSize) 
 
 void CRenderWindow::AddPointSprite(vl::Vec3 position, const std::string& texture, const W83DColor& colour,
                                    int layer) {
-    if (layer != 30 || !device)
+    if (layer != 30 || !Device())
         return;
     mSpriteList.AddPoint(texture, colour, position);
 }
 
 void CRenderWindow::BuildPointSprites(int layer) {
-    if (layer != 30 || !device)
+    if (layer != 30 || !Device())
         return;
-    mSpriteList.Build(*device, mTextureManager, layer, openGL);
+    mSpriteList.Build(*Device(), mTextureManager, layer, IsOpenGL());
 }
 
 void CRenderWindow::BeginPointLayer(int count, int layer, float pointSize) {
@@ -1731,7 +1735,7 @@ void CRenderWindow::BeginPointLayer(int count, int layer, float pointSize) {
 }
 
 void CRenderWindow::AddPathNode(vl::Vec3 point, std::uint8_t links, const W83DPointMark& mark, int layer) {
-    if (layer != kW8KindPathNode || !device)
+    if (layer != kW8KindPathNode || !Device())
         return;
     AddPointSprite(point, mark.texture, mark.colour, layer);
     const float reach = kPathLinkReach * GetEntityUnitScaleInverse(std::uint32_t(layer));
@@ -1744,7 +1748,7 @@ void CRenderWindow::AddPathNode(vl::Vec3 point, std::uint8_t links, const W83DPo
 }
 
 void CRenderWindow::EndPointLayer(int layer) {
-    if (layer != kW8KindPathNode || !device)
+    if (layer != kW8KindPathNode || !Device())
         return;
     BuildPointSprites(layer);
     const std::int32_t count = std::int32_t(mPointLinkEnds.size());

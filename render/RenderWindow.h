@@ -86,7 +86,6 @@ public:
 
     // ---- configuration ----
     CRenderWindow& ModifyFlags(std::uint32_t add, std::uint32_t remove);
-    void SetCallback(Callback cb) { callback = std::move(cb); }
     void SetModelSource(const W8Material* first, const W8Material* end, const std::wstring* textureFolder);
     // The game whose archives and folders textures are read from.
     void SetGameStore(CW8GameStore* store);
@@ -141,7 +140,7 @@ public:
     void ToggleSelectionHighlight();
     void ToggleOutlineThroughOthers();
     void ToggleOnlySelected();
-    void ToggleBackfaceSelection() { selectBackFaces = !selectBackFaces; }
+    void ToggleBackfaceSelection() { SetSelectBackFaces(!SelectsBackFaces()); }
     void SetFillMode(int mode);
     void SetTerrainRenderMode(int operation);
     void EditCameraSpeed();
@@ -172,14 +171,8 @@ public:
     void SetSelection(const std::vector<std::int32_t>& items, int layer,
                       const std::vector<std::int32_t>& faces);
     void SetModelSelection(int layer, const std::vector<std::int32_t>& faces);
-    void SelectFaceGroupA(int index) {
-        selectedGroupA = index;
-        selectedGroupB = -1;
-    }
-    void SelectFaceGroupB(int index) {
-        selectedGroupB = index;
-        selectedGroupA = -1;
-    }
+    void SelectFaceGroupA(int index) { SetSelectedGroups(index, -1); }
+    void SelectFaceGroupB(int index) { SetSelectedGroups(-1, index); }
     void BeginCapture();
     void EndCapture();
     using Drag = W83DSelectionControl::Drag;
@@ -313,10 +306,6 @@ protected:
     void RedrawWhenDrawn() {
         if (mFrameDrawn)
             Render();
-    }
-    void Notify(int code, const void* argument, int value) {
-        if (callback)
-            callback(code, argument, value);
     }
     // Sets the stage-0 colour operation for terrain (vertex colours) or normal items.
     virtual void SetVertexColorMode(bool on);

@@ -32,26 +32,27 @@ bool W83DCameraControl::IsNavigationKey(int key, bool extended) {
 
 void W83DCameraControl::Init(bool resetPosition) {
     mRight = {1, 0, 0};
-    mScene.direction = {0, 0, 1};
-    mScene.up = {0, 1, 0};
+    mScene.SetDirection({0, 0, 1});
+    mScene.SetUp({0, 1, 0});
     if (resetPosition)
-        mScene.eye = {0, 0, 0};
+        mScene.SetEye({0, 0, 0});
 }
 
 void W83DCameraControl::SetOrientation(vl::Vec3 direction, vl::Vec3 up, vl::Vec3 right) {
-    mScene.direction = std::fabs(vl::Vec3Length(direction) - 1.0f) > 0.0001f ? vl::Vec3{0, 0, 1} : direction;
-    mScene.up = up;
+    mScene.SetDirection(std::fabs(vl::Vec3Length(direction) - 1.0f) > 0.0001f ? vl::Vec3{0, 0, 1}
+                                                                              : direction);
+    mScene.SetUp(up);
     mRight = right;
 }
 
 void W83DCameraControl::LookAt(vl::Vec3 point, float radius) {
-    const float distance = (radius == 0 ? 4.0f : 3.0f * radius) + mScene.nearDistance;
-    mScene.eye = point - mScene.direction * distance;
+    const float distance = (radius == 0 ? 4.0f : 3.0f * radius) + mScene.NearDistance();
+    mScene.SetEye(point - mScene.Direction() * distance);
 }
 
 void W83DCameraControl::TurnTowards(vl::Vec3 target) {
-    vl::Vec3& direction = mScene.direction;
-    vl::Vec3& up = mScene.up;
+    vl::Vec3 direction = mScene.Direction();
+    vl::Vec3 up = mScene.Up();
     const vl::Vec3 d = vl::Vec3Normalize(direction);
     const vl::Vec3 t = vl::Vec3Normalize(target);
     vl::Vec3 axis;
@@ -71,12 +72,13 @@ void W83DCameraControl::TurnTowards(vl::Vec3 target) {
         RotateVectorAxisAngle(axis, angle, up);
     }
     mRight = vl::Vec3Normalize(mRight);
-    up = vl::Vec3Normalize(vl::Vec3Cross(direction, mRight));
+    mScene.SetDirection(direction);
+    mScene.SetUp(vl::Vec3Normalize(vl::Vec3Cross(direction, mRight)));
 }
 
 void W83DCameraControl::Turn(int dx, int dy) {
-    vl::Vec3& direction = mScene.direction;
-    vl::Vec3& up = mScene.up;
+    vl::Vec3 direction = mScene.Direction();
+    vl::Vec3 up = mScene.Up();
     if (dx != 0) {
         const vl::Matrix m = vl::MatrixRotationAxis({0, 1, 0}, float(dx) / 3.0f * kPi / 180.0f);
         direction = Rotated(direction, m);
@@ -91,16 +93,19 @@ void W83DCameraControl::Turn(int dx, int dy) {
         mRight = Rotated(mRight, m);
         up = Rotated(up, m);
     }
+    mScene.SetDirection(direction);
+    mScene.SetUp(up);
 }
 
 void W83DCameraControl::MoveByKeys(const KeyHeld& held) {
-    vl::Vec3& eye = mScene.eye;
+    vl::Vec3 eye = mScene.Eye();
+    const vl::Vec3 direction = mScene.Direction();
     const float step = mSpeed * (held(W83DKeys::kShift) ? 5.0f : 1.0f);
     auto either = [&](int a, int b) { return held(a) || held(b); };
     if (either(W83DKeys::kUp, 'W'))
-        eye += mScene.direction * step;
+        eye += direction * step;
     if (either(W83DKeys::kDown, 'S'))
-        eye -= mScene.direction * step;
+        eye -= direction * step;
     if (either(W83DKeys::kLeft, 'A'))
         eye -= mRight * step;
     if (either(W83DKeys::kRight, 'D'))
@@ -109,6 +114,7 @@ void W83DCameraControl::MoveByKeys(const KeyHeld& held) {
         eye.y += step;
     if (either(W83DKeys::kEnd, 'Q'))
         eye.y -= step;
+    mScene.SetEye(eye);
 }
 
 bool W83DCameraControl::Wheel(int delta, bool shift) {
@@ -118,6 +124,7 @@ bool W83DCameraControl::Wheel(int delta, bool shift) {
     mWheelRest -= notches * 120;
     if (notches == 0)
         return false;
-    mScene.eye += mScene.direction * (mSpeed * 10.0f * float(notches) * (shift ? 5.0f : 1.0f));
+    mScene.SetEye(mScene.Eye() +
+                  mScene.Direction() * (mSpeed * 10.0f * float(notches) * (shift ? 5.0f : 1.0f)));
     return true;
 }

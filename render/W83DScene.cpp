@@ -56,11 +56,11 @@ bool W83DScene::IsLayerVisible(int layer) const {
 }
 
 bool W83DScene::IsFaceSelectionLayer(int layer) const {
-    return (flags & kFlagFaceSelection) || layer == 15 || layer == 18;
+    return (mFlags & kFlagFaceSelection) || layer == 15 || layer == 18;
 }
 
 vl::Matrix W83DScene::BuildViewMatrix() const {
-    return vl::MatrixLookAtLH(eye, eye + direction, up);
+    return vl::MatrixLookAtLH(mEye, mEye + mDirection, mUp);
 }
 
 vl::Matrix W83DScene::BuildGizmoMatrix() const {
@@ -68,24 +68,24 @@ vl::Matrix W83DScene::BuildGizmoMatrix() const {
 }
 
 vl::Matrix W83DScene::BuildGizmoPlacement() const {
-    vl::Vec3 p = gizmos.position;
-    vl::Vec3 e = eye;
-    if (openGL)
+    vl::Vec3 p = mGizmos.position;
+    vl::Vec3 e = mEye;
+    if (mOpenGL)
         p.z = -p.z;
     const float s = 0.08f * vl::Vec3Length(p - e);
     vl::Matrix m = vl::MatrixScaling(s, s, s);
-    const int mode = gizmos.mode;
+    const int mode = mGizmos.mode;
     if ((mode == W83DGizmos::kMoveLocal || mode == W83DGizmos::kRotateLocal ||
          mode == W83DGizmos::kScaleLocal) &&
-        vl::Vec3LengthSq(gizmos.axis) > 0)
-        m = m * vl::MatrixRotationAxis(gizmos.axis, gizmos.angle);
-    return m * vl::MatrixTranslation(gizmos.position.x, gizmos.position.y, gizmos.position.z);
+        vl::Vec3LengthSq(mGizmos.axis) > 0)
+        m = m * vl::MatrixRotationAxis(mGizmos.axis, mGizmos.angle);
+    return m * vl::MatrixTranslation(mGizmos.position.x, mGizmos.position.y, mGizmos.position.z);
 }
 
 vl::Matrix W83DScene::BuildSceneRotation() const {
     const vl::Matrix rotation =
-        vl::MatrixRotationYawPitchRoll(sceneRotation.y, sceneRotation.x, sceneRotation.z);
-    if (!openGL)
+        vl::MatrixRotationYawPitchRoll(mSceneRotation.y, mSceneRotation.x, mSceneRotation.z);
+    if (!mOpenGL)
         return rotation;
     const vl::Matrix mirror = vl::MatrixScaling(1, 1, -1);
     return mirror * rotation * mirror;
@@ -94,19 +94,19 @@ vl::Matrix W83DScene::BuildSceneRotation() const {
 void W83DScene::GetPickRay(vl::Vec2 point, W83DPickRecord& record, bool gizmo, bool sky) const {
     vl::Matrix view = BuildViewMatrix();
     const vl::Matrix projection = vl::MatrixPerspectiveFovLH(
-        fieldOfView, float(std::max(width, 1)) / float(std::max(height, 1)), nearDistance, farDistance);
+        mFieldOfView, float(std::max(mWidth, 1)) / float(std::max(mHeight, 1)), mNearDistance, mFarDistance);
     const vl::Matrix world = gizmo ? BuildGizmoMatrix() : BuildSceneRotation();
-    if (sky && !skyAtEye)
+    if (sky && !mSkyAtEye)
         view.m[3][0] = view.m[3][1] = view.m[3][2] = 0;
-    const vl::Vec3 q{(2 * point.x / float(std::max(width, 1)) - 1) / projection.m[0][0],
-                     -(2 * point.y / float(std::max(height, 1)) - 1) / projection.m[1][1], 1};
+    const vl::Vec3 q{(2 * point.x / float(std::max(mWidth, 1)) - 1) / projection.m[0][0],
+                     -(2 * point.y / float(std::max(mHeight, 1)) - 1) / projection.m[1][1], 1};
     vl::Matrix inverse;
     if (!vl::MatrixInverse(inverse, nullptr, view))
         inverse = vl::MatrixIdentity();
     vl::Vec3 dir = vl::Vec3Normalize(vl::Vec3TransformNormal(q, inverse));
     vl::Vec3 origin{inverse.m[3][0], inverse.m[3][1], inverse.m[3][2]};
-    origin += dir * nearDistance;
-    if (openGL) {
+    origin += dir * mNearDistance;
+    if (mOpenGL) {
         origin.z = -origin.z;
         dir.z = -dir.z;
     }
@@ -123,7 +123,7 @@ void W83DScene::GetPickRay(vl::Vec2 point, W83DPickRecord& record, bool gizmo, b
 
 bool W83DScene::ReadFrameTriangles(const W83DRenderItem& item, W83DTriangleIndex::TriangleList& out) const {
     out.clear();
-    const int stride = item.Stride(openGL);
+    const int stride = item.Stride(mOpenGL);
     if (!item.vertexBuffer || stride == 0 || item.primitive != 4)
         return false;
     const std::uint32_t size = item.vertexBuffer->GetSize();
@@ -212,7 +212,7 @@ void W83DScene::PrepareIndexes() {
     std::erase_if(mRetired, [](const auto& job) { return job->Ready(); });
     // None is started while a dropped build still runs, and animated items get none: items changing
     // faster than an index is built (moved or animated each frame) are left to the picks.
-    if (!useSpatialIndex || !mRetired.empty())
+    if (!mUseSpatialIndex || !mRetired.empty())
         return;
     for (const auto& [layer, items] : mLayers)
         for (std::size_t i = 0; i < items.size(); ++i) {
@@ -234,7 +234,7 @@ void W83DScene::WaitForIndexes() {
 
 W83DScene::IndexView W83DScene::IndexOf(int layer, std::int32_t itemIndex, const W83DRenderItem& item,
                                         bool wait) {
-    if (!useSpatialIndex || !WantsIndex(item))
+    if (!mUseSpatialIndex || !WantsIndex(item))
         return {};
     auto it = mIndexes.find({layer, itemIndex});
     // A click does not wait for a build: it starts one and searches the triangles read for it.
@@ -261,7 +261,7 @@ int W83DScene::CullModeOf(const W83DRenderItem& item, int layer, std::int32_t fa
         if (m >= 0 && std::size_t(m) < item.materials.size() && item.materials[std::size_t(m)].IsTwoSided())
             return 0;
     }
-    return openGL ? -1 : 1;
+    return mOpenGL ? -1 : 1;
 }
 
 void W83DScene::RaycastItem(const W83DRenderItem& item, int layer, std::int32_t itemIndex,
@@ -291,7 +291,7 @@ void W83DScene::RaycastItem(const W83DRenderItem& item, int layer, std::int32_t 
 
 void W83DScene::PickItems(const std::vector<W83DRenderItem>& items, const std::vector<std::int32_t>* only,
                           int layer, W83DPickRecord& record, bool waitForIndex) {
-    const bool isSelectedLayer = layer == selectedLayer;
+    const bool isSelectedLayer = layer == mSelectedLayer;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const W83DRenderItem& item = items[i];
         const std::int32_t index = std::int32_t(i);
@@ -299,23 +299,23 @@ void W83DScene::PickItems(const std::vector<W83DRenderItem>& items, const std::v
             continue;
         if (record.respectCulling && item.culled)
             continue;
-        if (showOnlySelected && isSelectedLayer && !selectedItems.empty() &&
-            std::find(selectedItems.begin(), selectedItems.end(), index) == selectedItems.end())
+        if (mShowOnlySelected && isSelectedLayer && !mSelectedItems.empty() &&
+            std::find(mSelectedItems.begin(), mSelectedItems.end(), index) == mSelectedItems.end())
             continue;
         if (!item.vertexBuffer || item.primitive != 4 || item.frameCount <= 0)
             continue;
         vl::Vec3 centre = item.center;
-        if (openGL)
+        if (mOpenGL)
             centre.z = -centre.z;
         const bool bounded = item.radius > 0 && item.radius < 1000000.0f;
-        if (culling && !IsSkyLayer(layer) && bounded &&
-            farDistance < vl::Vec3Length(centre - eye) - item.radius)
+        if (mCulling && !IsSkyLayer(layer) && bounded &&
+            mFarDistance < vl::Vec3Length(centre - mEye) - item.radius)
             continue;
         const bool skipFaces = record.respectCulling && bounded &&
                                DistanceToLine(centre, record.origin, record.direction) > item.radius;
         if (!skipFaces)
             RaycastItem(item, layer, index, record, IndexOf(layer, index, item, waitForIndex));
-        if (!skyAtEye)
+        if (!mSkyAtEye)
             for (const W83DParticleEmitter& e : item.emitters) {
                 float d = 0;
                 if (e.PickParticle(record.origin, record.direction, d) && d < record.nearest) {
@@ -340,7 +340,7 @@ void W83DScene::PickInLayer(int layer, W83DPickRecord& record) {
 int W83DScene::PickFaceGroup(const std::vector<W83DFaceGroup>& groups, const W83DRenderItem& model,
                              W83DPickRecord& record) const {
     int result = -1;
-    const int cull = openGL ? -1 : 1;
+    const int cull = mOpenGL ? -1 : 1;
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const W83DFaceGroup& group = groups[g];
         if (!group.vertexBuffer || group.faceCount <= 0)
@@ -372,18 +372,18 @@ int W83DScene::PickFaceGroup(const std::vector<W83DFaceGroup>& groups, const W83
 }
 
 void W83DScene::Pick(vl::Vec2 point, bool ctrl, bool shift) {
-    if (!(flags & kFlagSelect))
+    if (!(mFlags & kFlagSelect))
         return;
     W83DPickRecord record;
     GetPickRay(point, record, false, false);
     int a = -1, b = -1;
     const auto& models = Layer(kLayerModel);
-    if (models.size() == 1 && (flags & kFlagFaceGroups)) {
+    if (models.size() == 1 && (mFlags & kFlagFaceGroups)) {
         // The marks of the second list (light spheres) go before those of the first (particle boxes),
         // also where a sphere sits inside a box whose near side the ray meets first.
         W83DPickRecord marks = record;
-        b = PickFaceGroup(faceGroupsB, models[0], marks);
-        a = PickFaceGroup(faceGroupsA, models[0], record);
+        b = PickFaceGroup(mFaceGroupsB, models[0], marks);
+        a = PickFaceGroup(mFaceGroupsA, models[0], record);
         if (b >= 0) {
             a = -1;
             record.nearest = marks.nearest;
@@ -405,46 +405,46 @@ void W83DScene::Pick(vl::Vec2 point, bool ctrl, bool shift) {
 }
 
 void W83DScene::Notify() {
-    if (!callback)
+    if (!mCallback)
         return;
-    SortUnique(selectedItems);
-    W83DSelectionRecord selection{&selectedItems, selectedLayer, &selectedFaces};
-    callback(4, &selection, 0);
+    SortUnique(mSelectedItems);
+    W83DSelectionRecord selection{&mSelectedItems, mSelectedLayer, &mSelectedFaces};
+    mCallback(4, &selection, 0);
 }
 
 void W83DScene::ApplyPick(W83DPickRecord& record, bool ctrl, bool shift, int groupA, int groupB) {
     if (groupA != -1 || groupB != -1) {
-        if (callback)
-            callback(groupA != -1 ? 1 : 2, nullptr, groupA != -1 ? groupA : groupB);
-        selectedGroupA = groupA;
-        selectedGroupB = groupB;
+        if (mCallback)
+            mCallback(groupA != -1 ? 1 : 2, nullptr, groupA != -1 ? groupA : groupB);
+        mSelectedGroupA = groupA;
+        mSelectedGroupB = groupB;
         record.item = -1;
-    } else if (record.item >= 0 && record.layer == selectedLayer) {
-        const bool one = selectedItems.size() == 1 && selectedItems[0] == record.item;
+    } else if (record.item >= 0 && record.layer == mSelectedLayer) {
+        const bool one = mSelectedItems.size() == 1 && mSelectedItems[0] == record.item;
         if (one) {
             if (!ctrl && !shift)
-                selectedFaces.clear();
+                mSelectedFaces.clear();
             ToggleFaceSelection(ctrl, shift, record.face);
         } else if (!ctrl && !shift) {
-            selectedItems = {record.item};
-            selectedFaces.clear();
+            mSelectedItems = {record.item};
+            mSelectedFaces.clear();
             ToggleFaceSelection(ctrl, shift, record.face);
         } else if (IsMultiSelectLayer(record.layer)) {
-            auto it = std::find(selectedItems.begin(), selectedItems.end(), record.item);
-            if (it == selectedItems.end())
-                selectedItems.push_back(record.item);
+            auto it = std::find(mSelectedItems.begin(), mSelectedItems.end(), record.item);
+            if (it == mSelectedItems.end())
+                mSelectedItems.push_back(record.item);
             else if (!shift)
-                selectedItems.erase(it);
-            selectedFaces.clear();
+                mSelectedItems.erase(it);
+            mSelectedFaces.clear();
         }
     } else if (record.item >= 0) {
         if (ctrl) {
             record.item = -1;
         } else {
             if (!shift) {
-                selectedLayer = record.layer;
-                selectedItems = {record.item};
-                selectedFaces.clear();
+                mSelectedLayer = record.layer;
+                mSelectedItems = {record.item};
+                mSelectedFaces.clear();
             }
             ToggleFaceSelection(ctrl, shift, record.face);
         }
@@ -455,42 +455,42 @@ void W83DScene::ApplyPick(W83DPickRecord& record, bool ctrl, bool shift, int gro
 }
 
 void W83DScene::ToggleFaceSelection(bool ctrl, bool shift, std::int32_t face) {
-    if (face < 0 || !IsFaceSelectionLayer(selectedLayer))
+    if (face < 0 || !IsFaceSelectionLayer(mSelectedLayer))
         return;
-    if (selectedLayer == 22) {
+    if (mSelectedLayer == 22) {
         const std::int32_t block = face - face % 22;
         if (ctrl || shift) {
-            for (std::size_t i = 0; i < selectedFaces.size(); ++i) {
-                if (selectedFaces[i] != block)
+            for (std::size_t i = 0; i < mSelectedFaces.size(); ++i) {
+                if (mSelectedFaces[i] != block)
                     continue;
                 if (shift)
                     return;
-                if (selectedFaces.size() > 22) {
-                    selectedFaces.erase(selectedFaces.begin() + std::ptrdiff_t(i),
-                                        selectedFaces.begin() +
-                                            std::ptrdiff_t(std::min(i + 22, selectedFaces.size())));
+                if (mSelectedFaces.size() > 22) {
+                    mSelectedFaces.erase(mSelectedFaces.begin() + std::ptrdiff_t(i),
+                                         mSelectedFaces.begin() +
+                                             std::ptrdiff_t(std::min(i + 22, mSelectedFaces.size())));
                     return;
                 }
                 break;
             }
         }
         for (std::int32_t f = block; f < block + 22; ++f)
-            selectedFaces.push_back(f);
+            mSelectedFaces.push_back(f);
         return;
     }
     if (ctrl || shift) {
-        auto it = std::find(selectedFaces.begin(), selectedFaces.end(), face);
-        if (it != selectedFaces.end()) {
-            if (ctrl && !shift && selectedFaces.size() >= 2)
-                selectedFaces.erase(it);
+        auto it = std::find(mSelectedFaces.begin(), mSelectedFaces.end(), face);
+        if (it != mSelectedFaces.end()) {
+            if (ctrl && !shift && mSelectedFaces.size() >= 2)
+                mSelectedFaces.erase(it);
             return;
         }
     }
-    selectedFaces.push_back(face);
+    mSelectedFaces.push_back(face);
 }
 
 void W83DScene::SelectInRectangle(vl::Vec2 start, vl::Vec2 current, bool ctrl, bool shift) {
-    if (!(flags & kFlagSelect)) {
+    if (!(mFlags & kFlagSelect)) {
         Render();
         return;
     }
@@ -502,8 +502,8 @@ void W83DScene::SelectInRectangle(vl::Vec2 start, vl::Vec2 current, bool ctrl, b
         W83DPickRecord r;
         GetPickRay(corners[i], r, false, false);
         N[i] = r.origin;
-        F[i] = r.origin + r.direction * farDistance;
-        if (openGL) {
+        F[i] = r.origin + r.direction * mFarDistance;
+        if (mOpenGL) {
             N[i].z = -N[i].z;
             F[i].z = -F[i].z;
         }
@@ -523,16 +523,16 @@ void W83DScene::SelectInRectangle(vl::Vec2 start, vl::Vec2 current, bool ctrl, b
             p = {-p.a, -p.b, -p.c, -p.d};
     const vl::Vec3 volume[8] = {N[0], N[1], N[2], N[3], F[0], F[1], F[2], F[3]};
     bool changed = false;
-    if (selectedLayer != 0) {
-        if (IsMultiSelectLayer(selectedLayer)) {
-            if (!ctrl && !shift && !selectedItems.empty()) {
-                selectedItems.clear();
+    if (mSelectedLayer != 0) {
+        if (IsMultiSelectLayer(mSelectedLayer)) {
+            if (!ctrl && !shift && !mSelectedItems.empty()) {
+                mSelectedItems.clear();
                 changed = true;
             }
             changed = SelectItemsInFrustum(planes, volume, ctrl, shift) || changed;
-        } else if (IsFaceSelectionLayer(selectedLayer) && !selectedItems.empty()) {
-            if (!ctrl && !shift && !selectedFaces.empty()) {
-                selectedFaces.clear();
+        } else if (IsFaceSelectionLayer(mSelectedLayer) && !mSelectedItems.empty()) {
+            if (!ctrl && !shift && !mSelectedFaces.empty()) {
+                mSelectedFaces.clear();
                 changed = true;
             }
             changed = SelectFacesInFrustum(planes, volume, ctrl, shift) || changed;
@@ -546,7 +546,7 @@ void W83DScene::SelectInRectangle(vl::Vec2 start, vl::Vec2 current, bool ctrl, b
 bool W83DScene::SelectItemsInFrustum(const vl::Plane planes[6], const vl::Vec3 corners[8], bool ctrl,
                                      bool shift) {
     bool changed = false;
-    const auto& items = Layer(selectedLayer);
+    const auto& items = Layer(mSelectedLayer);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const W83DRenderItem& item = items[i];
         int inside = 0, crossing = 0;
@@ -565,7 +565,7 @@ bool W83DScene::SelectItemsInFrustum(const vl::Plane planes[6], const vl::Vec3 c
             ReadFrameTriangles(item, triangles);
             for (auto& t : triangles)
                 for (vl::Vec3& v : t.v)
-                    if (openGL)
+                    if (mOpenGL)
                         v.z = -v.z;
             for (const auto& t : triangles)
                 for (const vl::Vec3& v : t.v)
@@ -578,13 +578,13 @@ bool W83DScene::SelectItemsInFrustum(const vl::Plane planes[6], const vl::Vec3 c
         if (!hit)
             continue;
         const std::int32_t index = std::int32_t(i);
-        auto it = std::find(selectedItems.begin(), selectedItems.end(), index);
-        if (it == selectedItems.end()) {
-            selectedItems.push_back(index);
-            SortUnique(selectedItems);
+        auto it = std::find(mSelectedItems.begin(), mSelectedItems.end(), index);
+        if (it == mSelectedItems.end()) {
+            mSelectedItems.push_back(index);
+            SortUnique(mSelectedItems);
             changed = true;
         } else if (ctrl && !shift) {
-            selectedItems.erase(it);
+            mSelectedItems.erase(it);
             changed = true;
         }
     }
@@ -593,23 +593,23 @@ bool W83DScene::SelectItemsInFrustum(const vl::Plane planes[6], const vl::Vec3 c
 
 bool W83DScene::SelectFacesInFrustum(const vl::Plane planes[6], const vl::Vec3 corners[8], bool ctrl,
                                      bool shift) {
-    auto& items = Layer(selectedLayer);
-    if (selectedItems.empty() || selectedItems[0] < 0 || std::size_t(selectedItems[0]) >= items.size())
+    auto& items = Layer(mSelectedLayer);
+    if (mSelectedItems.empty() || mSelectedItems[0] < 0 || std::size_t(mSelectedItems[0]) >= items.size())
         return false;
-    const W83DRenderItem& item = items[std::size_t(selectedItems[0])];
+    const W83DRenderItem& item = items[std::size_t(mSelectedItems[0])];
     for (int p = 0; p < 6; ++p)
         if (vl::PlaneDotCoord(planes[p], item.center) <= -item.radius)
             return false;
     std::vector<std::int32_t> hits;
     auto test = [&](const W83DTriangleIndex::Triangle& tri, bool inside) {
         vl::Vec3 v[3] = {tri.v[0], tri.v[1], tri.v[2]};
-        if (openGL)
+        if (mOpenGL)
             for (vl::Vec3& p : v)
                 p.z = -p.z;
-        if (!selectBackFaces) {
+        if (!mSelectBackFaces) {
             const vl::Vec3 n = vl::Vec3Cross(v[1] - v[0], v[2] - v[0]);
             const vl::Vec3 c = (v[0] + v[1] + v[2]) / 3.0f;
-            if (vl::Vec3Dot(n, eye - c) <= 0)
+            if (vl::Vec3Dot(n, mEye - c) <= 0)
                 return;
         }
         if (inside || IsPointInsidePlanes(v[0], planes, 0.001f) ||
@@ -618,7 +618,7 @@ bool W83DScene::SelectFacesInFrustum(const vl::Plane planes[6], const vl::Vec3 c
             hits.push_back(tri.face);
     };
     const W83DTriangleIndex* index =
-        openGL ? nullptr : IndexOf(selectedLayer, selectedItems[0], item, true).index;
+        mOpenGL ? nullptr : IndexOf(mSelectedLayer, mSelectedItems[0], item, true).index;
     if (index) {
         index->Frustum(planes, test);
         std::sort(hits.begin(), hits.end());
@@ -634,9 +634,9 @@ bool W83DScene::SelectFacesInFrustum(const vl::Plane planes[6], const vl::Vec3 c
 }
 
 bool W83DScene::GetFloorPosition(std::int32_t index, vl::Vec3& out) {
-    if (!IsLayerVisible(kLayerTerrain) || selectedLayer == 0 || !IsLayerVisible(selectedLayer))
+    if (!IsLayerVisible(kLayerTerrain) || mSelectedLayer == 0 || !IsLayerVisible(mSelectedLayer))
         return false;
-    auto& items = Layer(selectedLayer);
+    auto& items = Layer(mSelectedLayer);
     if (index < 0 || std::size_t(index) >= items.size())
         return false;
     const W83DRenderItem& item = items[std::size_t(index)];
@@ -653,7 +653,7 @@ bool W83DScene::GetFloorPosition(std::int32_t index, vl::Vec3& out) {
     auto castDown = [&](vl::Vec3 from, float& t) {
         W83DPickRecord r;
         r.origin = from;
-        if (openGL)
+        if (mOpenGL)
             r.origin.z = -r.origin.z;
         r.direction = {0, -1, 0};
         r.respectCulling = 0;
@@ -661,7 +661,7 @@ bool W83DScene::GetFloorPosition(std::int32_t index, vl::Vec3& out) {
         t = r.nearest;
         return r.item >= 0;
     };
-    const int layer = selectedLayer;
+    const int layer = mSelectedLayer;
     if (layer == 13 || layer == 14 || layer == 16 || layer == 19 || layer == 21) {
         float t = 0;
         if (!castDown(item.position, t))
@@ -680,7 +680,7 @@ bool W83DScene::GetFloorPosition(std::int32_t index, vl::Vec3& out) {
     for (auto& t : triangles)
         for (int c = 0; c < 3; ++c) {
             vl::Vec3 v = t.v[c];
-            if (openGL)
+            if (mOpenGL)
                 v.z = -v.z;
             t.v[c] = v;
             top = std::max(top, v.y);
@@ -710,29 +710,29 @@ bool W83DScene::GetFloorPosition(std::int32_t index, vl::Vec3& out) {
 
 void W83DScene::SetGizmo(vl::Vec3 position, float angle, vl::Vec3 axis, vl::Vec3 scale, int mode,
                          std::uint8_t allowed) {
-    if (!(flags & kFlagGizmo))
+    if (!(mFlags & kFlagGizmo))
         return;
-    gizmos.Set(device, openGL, position, angle, axis, scale, mode, allowed);
+    mGizmos.Set(mDevice, mOpenGL, position, angle, axis, scale, mode, allowed);
 }
 
 bool W83DScene::PickGizmoAxis(vl::Vec2 point) {
-    W83DRenderItem* item = gizmos.Current();
+    W83DRenderItem* item = mGizmos.Current();
     if (!item || !item->vertexBuffer)
         return false;
     W83DPickRecord record;
     GetPickRay(point, record, true, false);
     std::vector<W83DRenderItem> one;
     one.push_back(*item);
-    const bool culledBefore = culling, indexBefore = useSpatialIndex;
-    culling = false;
-    useSpatialIndex = false; // the scale gizmo's arms are rewritten in place
-    const int saveLayer = selectedLayer;
-    selectedLayer = -1;
+    const bool culledBefore = mCulling, indexBefore = mUseSpatialIndex;
+    mCulling = false;
+    mUseSpatialIndex = false; // the scale gizmo's arms are rewritten in place
+    const int saveLayer = mSelectedLayer;
+    mSelectedLayer = -1;
     PickItems(one, nullptr, 0, record);
-    selectedLayer = saveLayer;
-    culling = culledBefore;
-    useSpatialIndex = indexBefore;
+    mSelectedLayer = saveLayer;
+    mCulling = culledBefore;
+    mUseSpatialIndex = indexBefore;
     if (record.item < 0)
         return false;
-    return gizmos.ApplyHit(record.face);
+    return mGizmos.ApplyHit(record.face);
 }

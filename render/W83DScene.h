@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 // True for the sky layers 24 to 26.
@@ -105,28 +106,84 @@ public:
     vl::Matrix BuildViewMatrix() const;
 
     // ---- state ----
-    W83DDevice* device = nullptr;
-    bool openGL = false;
-    std::uint32_t flags = kFlagSelect;
-    int width = 640, height = 480;
-    float fieldOfView = 0.785398f, nearDistance = 0.1f, farDistance = 10000.0f;
-    vl::Vec3 eye{0, 0, -10}, direction{0, 0, 1}, up{0, 1, 0};
-    vl::Vec3 sceneRotation; // angles about x, y, z
-    bool skyAtEye = false, culling = true, showOnlySelected = false, selectBackFaces = false;
-    bool useSpatialIndex = true;
+    W83DDevice* Device() const { return mDevice; }
+    void SetDevice(W83DDevice* device) { mDevice = device; }
+    // Whether vertices and the gizmo are in the OpenGL layout (z mirrored).
+    bool IsOpenGL() const { return mOpenGL; }
+    void SetOpenGL(bool openGL) { mOpenGL = openGL; }
+    std::uint32_t Flags() const { return mFlags; }
+    void SetFlags(std::uint32_t flags) { mFlags = flags; }
+    // The window's size in pixels.
+    int Width() const { return mWidth; }
+    int Height() const { return mHeight; }
+    void SetSize(int width, int height) {
+        mWidth = width;
+        mHeight = height;
+    }
+    void SetCallback(Callback callback) { mCallback = std::move(callback); }
+    // Tells the owner, when it gave a callback.
+    void Notify(int code, const void* argument, int value) const {
+        if (mCallback)
+            mCallback(code, argument, value);
+    }
+    // Redraws asked for (the window draws on each).
+    int RenderCount() const { return mRenderCount; }
 
-    int selectedLayer = 0;
-    std::vector<std::int32_t> selectedItems;
-    std::vector<std::int32_t> selectedFaces;
-    int selectedGroupA = -1, selectedGroupB = -1;
-    std::vector<W83DFaceGroup> faceGroupsA, faceGroupsB;
-    W83DGizmos gizmos;
-    Callback callback;
-    int renderCount = 0; // redraws asked for (the window draws on each)
+    // ---- camera ----
+    vl::Vec3 Eye() const { return mEye; }
+    void SetEye(vl::Vec3 eye) { mEye = eye; }
+    vl::Vec3 Direction() const { return mDirection; }
+    void SetDirection(vl::Vec3 direction) { mDirection = direction; }
+    vl::Vec3 Up() const { return mUp; }
+    void SetUp(vl::Vec3 up) { mUp = up; }
+    // The vertical field of view, in radians.
+    float FieldOfView() const { return mFieldOfView; }
+    void SetFieldOfView(float angle) { mFieldOfView = angle; }
+    float NearDistance() const { return mNearDistance; }
+    void SetNearDistance(float distance) { mNearDistance = distance; }
+    float FarDistance() const { return mFarDistance; }
+    void SetFarDistance(float distance) { mFarDistance = distance; }
+    // Angles about x, y and z.
+    vl::Vec3 SceneRotation() const { return mSceneRotation; }
+    void SetSceneRotation(vl::Vec3 angles) { mSceneRotation = angles; }
+    // Whether the sky is drawn around the eye instead of the origin.
+    bool SkyAtEye() const { return mSkyAtEye; }
+    void SetSkyAtEye(bool atEye) { mSkyAtEye = atEye; }
+    bool Culls() const { return mCulling; }
+    void SetCulling(bool on) { mCulling = on; }
+
+    // ---- selection ----
+    int SelectedLayer() const { return mSelectedLayer; }
+    void SetSelectedLayer(int layer) { mSelectedLayer = layer; }
+    const std::vector<std::int32_t>& SelectedItems() const { return mSelectedItems; }
+    void SetSelectedItems(std::vector<std::int32_t> items) { mSelectedItems = std::move(items); }
+    const std::vector<std::int32_t>& SelectedFaces() const { return mSelectedFaces; }
+    void SetSelectedFaces(std::vector<std::int32_t> faces) { mSelectedFaces = std::move(faces); }
+    // The chosen group of face-group list A and of list B (-1 none).
+    int SelectedGroupA() const { return mSelectedGroupA; }
+    int SelectedGroupB() const { return mSelectedGroupB; }
+    void SetSelectedGroups(int groupA, int groupB) {
+        mSelectedGroupA = groupA;
+        mSelectedGroupB = groupB;
+    }
+    // Face-group list A (listA) or B of the one model.
+    std::vector<W83DFaceGroup>& FaceGroups(bool listA) { return listA ? mFaceGroupsA : mFaceGroupsB; }
+    const std::vector<W83DFaceGroup>& FaceGroups(bool listA) const {
+        return listA ? mFaceGroupsA : mFaceGroupsB;
+    }
+    W83DGizmos& Gizmos() { return mGizmos; }
+    const W83DGizmos& Gizmos() const { return mGizmos; }
+    bool ShowsOnlySelectedItems() const { return mShowOnlySelected; }
+    void SetShowOnlySelectedItems(bool on) { mShowOnlySelected = on; }
+    bool SelectsBackFaces() const { return mSelectBackFaces; }
+    void SetSelectBackFaces(bool on) { mSelectBackFaces = on; }
+    // Whether picks search large items through their spatial index (off: every triangle).
+    bool UsesSpatialIndex() const { return mUseSpatialIndex; }
+    void SetUseSpatialIndex(bool on) { mUseSpatialIndex = on; }
 
 protected:
     // A redraw asked for by picking; the render window draws a frame.
-    virtual void Render() { ++renderCount; }
+    virtual void Render() { ++mRenderCount; }
 
 private:
     // An index and the triangles it is built from; the build runs on its own thread and only reads them,
@@ -160,6 +217,25 @@ private:
     int CullModeOf(const W83DRenderItem& item, int layer, std::int32_t face) const;
     void RaycastItem(const W83DRenderItem& item, int layer, std::int32_t itemIndex, W83DPickRecord& record,
                      IndexView view);
+
+    W83DDevice* mDevice = nullptr;
+    bool mOpenGL = false;
+    std::uint32_t mFlags = kFlagSelect;
+    int mWidth = 640, mHeight = 480;
+    float mFieldOfView = 0.785398f, mNearDistance = 0.1f, mFarDistance = 10000.0f;
+    vl::Vec3 mEye{0, 0, -10}, mDirection{0, 0, 1}, mUp{0, 1, 0};
+    vl::Vec3 mSceneRotation;
+    bool mSkyAtEye = false, mCulling = true, mShowOnlySelected = false, mSelectBackFaces = false;
+    bool mUseSpatialIndex = true;
+
+    int mSelectedLayer = 0;
+    std::vector<std::int32_t> mSelectedItems;
+    std::vector<std::int32_t> mSelectedFaces;
+    int mSelectedGroupA = -1, mSelectedGroupB = -1;
+    std::vector<W83DFaceGroup> mFaceGroupsA, mFaceGroupsB;
+    W83DGizmos mGizmos;
+    Callback mCallback;
+    int mRenderCount = 0;
 
     std::map<int, std::vector<W83DRenderItem>> mLayers;
     std::set<int> mVisible;

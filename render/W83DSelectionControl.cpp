@@ -7,16 +7,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 void W83DSelectionControl::Select(const std::vector<std::int32_t>& items, int layer,
                                   const std::vector<std::int32_t>& faces) {
-    mScene.selectedLayer = layer;
-    mScene.selectedItems = items;
-    mScene.selectedFaces = faces;
+    mScene.SetSelectedLayer(layer);
+    mScene.SetSelectedItems(items);
+    mScene.SetSelectedFaces(faces);
 }
 
 void W83DSelectionControl::RemoveSelectedListItem(int index) {
-    std::vector<std::int32_t>& items = mScene.selectedItems;
+    std::vector<std::int32_t> items = mScene.SelectedItems();
     items.erase(std::remove(items.begin(), items.end(), index), items.end());
     for (std::int32_t& i : items)
         if (i > index)
@@ -25,27 +26,29 @@ void W83DSelectionControl::RemoveSelectedListItem(int index) {
         mSecondaryItem = -1;
     else if (mSecondaryItem > index)
         --mSecondaryItem;
-    if (items.empty()) {
-        mScene.selectedLayer = 0;
-        mScene.selectedFaces.clear();
+    const bool none = items.empty();
+    mScene.SetSelectedItems(std::move(items));
+    if (none) {
+        mScene.SetSelectedLayer(0);
+        mScene.SetSelectedFaces({});
     }
 }
 
 void W83DSelectionControl::ItemMoved(int index, vl::Vec3 delta) {
-    if ((mScene.flags & W83DScene::kFlagGizmo) && !mScene.selectedItems.empty() &&
-        mScene.selectedItems[0] == index)
-        mScene.gizmos.position += mScene.openGL ? vl::Vec3{delta.x, delta.y, -delta.z} : delta;
+    if ((mScene.Flags() & W83DScene::kFlagGizmo) && !mScene.SelectedItems().empty() &&
+        mScene.SelectedItems()[0] == index)
+        mScene.Gizmos().position += mScene.IsOpenGL() ? vl::Vec3{delta.x, delta.y, -delta.z} : delta;
 }
 
 // ---- the left button ----
 
 bool W83DSelectionControl::PressOnGizmo(vl::Vec2 point) {
-    return (mScene.flags & W83DScene::kFlagGizmo) && mScene.IsLayerVisible(mScene.selectedLayer) &&
-           !mScene.selectedItems.empty() && mScene.gizmos.mode != 0 && mScene.PickGizmoAxis(point);
+    return (mScene.Flags() & W83DScene::kFlagGizmo) && mScene.IsLayerVisible(mScene.SelectedLayer()) &&
+           !mScene.SelectedItems().empty() && mScene.Gizmos().mode != 0 && mScene.PickGizmoAxis(point);
 }
 
 W83DSelectionControl::Drag W83DSelectionControl::GizmoDrag() const {
-    const int mode = mScene.gizmos.mode;
+    const int mode = mScene.Gizmos().mode;
     if (mode == W83DGizmos::kRotateLocal || mode == W83DGizmos::kRotateWorld)
         return Drag::kRotate;
     if (mode == W83DGizmos::kScaleLocal)
@@ -54,9 +57,9 @@ W83DSelectionControl::Drag W83DSelectionControl::GizmoDrag() const {
 }
 
 bool W83DSelectionControl::PressStartsRectangle() const {
-    const int layer = mScene.selectedLayer;
+    const int layer = mScene.SelectedLayer();
     return mScene.IsMultiSelectLayer(layer) ||
-           (mScene.IsFaceSelectionLayer(layer) && !mScene.selectedItems.empty());
+           (mScene.IsFaceSelectionLayer(layer) && !mScene.SelectedItems().empty());
 }
 
 void W83DSelectionControl::BeginRectangle(int x, int y) {
@@ -87,9 +90,9 @@ bool W83DSelectionControl::Rectangle(vl::Vec2 cursor, vl::Vec2& from, vl::Vec2& 
 // ---- gizmo drags ----
 
 bool W83DSelectionControl::BeginDrag(Drag kind, vl::Vec2 cursor) {
-    if (kind == Drag::kNone || !(mScene.flags & W83DScene::kFlagGizmo) || mScene.selectedItems.empty())
+    if (kind == Drag::kNone || !(mScene.Flags() & W83DScene::kFlagGizmo) || mScene.SelectedItems().empty())
         return false;
-    W83DGizmos& gizmos = mScene.gizmos;
+    W83DGizmos& gizmos = mScene.Gizmos();
     switch (kind) {
     case Drag::kMove:
         mDragReference = ProjectOnGizmoAxis(cursor, nullptr);
@@ -130,22 +133,22 @@ void W83DSelectionControl::NotifyDragBegun() {
 }
 
 bool W83DSelectionControl::DragTo(vl::Vec2 cursor) {
-    W83DGizmos& gizmos = mScene.gizmos;
+    W83DGizmos& gizmos = mScene.Gizmos();
     switch (mDrag) {
     case Drag::kNone:
         return false;
     case Drag::kMove: {
         const vl::Vec3 p = ProjectOnGizmoAxis(cursor, nullptr);
-        W83DMoveRecord record{&mScene.selectedItems, mScene.selectedLayer, p - mDragReference};
+        W83DMoveRecord record{&mScene.SelectedItems(), mScene.SelectedLayer(), p - mDragReference};
         mDragReference = p;
         Notify(6, &record);
         return true;
     }
     case Drag::kRotate: {
         const vl::Vec3 v = ProjectOnGizmoPlane(cursor);
-        W83DRotateRecord record{&mScene.selectedItems, mScene.selectedLayer, {}, 0};
+        W83DRotateRecord record{&mScene.SelectedItems(), mScene.SelectedLayer(), {}, 0};
         AxisAngleBetweenVectors(mDragReference, v, record.axis, record.angle);
-        if (mScene.openGL) {
+        if (mScene.IsOpenGL()) {
             record.axis.z = -record.axis.z;
             record.angle = -record.angle;
         }
@@ -163,7 +166,7 @@ bool W83DSelectionControl::DragTo(vl::Vec2 cursor) {
     float d = vl::Vec3Length(p - gizmos.position);
     if (vl::Vec3Dot(p - gizmos.position, axis) < 0)
         d = -d;
-    W83DScaleRecord record{&mScene.selectedItems, mScene.selectedLayer, gizmos.scaleValue};
+    W83DScaleRecord record{&mScene.SelectedItems(), mScene.SelectedLayer(), gizmos.scaleValue};
     switch (gizmos.activeAxis) {
     case 0:
         record.scale.x = d / mDragReference.x;
@@ -183,7 +186,7 @@ bool W83DSelectionControl::DragTo(vl::Vec2 cursor) {
         break;
     }
     Notify(12, &record);
-    gizmos.UpdateScaleGizmo(mScene.openGL);
+    gizmos.UpdateScaleGizmo(mScene.IsOpenGL());
     return true;
 }
 
@@ -207,8 +210,8 @@ void W83DSelectionControl::NotifyDragEnded(Drag ended) {
         return;
     case Drag::kScale:
         NotifyDragStep(13);
-        mScene.gizmos.startScale = mScene.gizmos.scaleValue;
-        mScene.gizmos.UpdateScaleGizmo(mScene.openGL);
+        mScene.Gizmos().startScale = mScene.Gizmos().scaleValue;
+        mScene.Gizmos().UpdateScaleGizmo(mScene.IsOpenGL());
         return;
     }
 }
@@ -228,12 +231,12 @@ bool W83DSelectionControl::CursorRay(vl::Vec2 cursor, W83DPickRecord& record) co
 // The nearest point of the gizmo's axis line to the cursor ray, in the device's coordinates.
 vl::Vec3 W83DSelectionControl::AxisPoint(const W83DPickRecord& ray, vl::Vec3 axis) const {
     vl::Vec3 p;
-    ClosestPointOnLine(p, mScene.gizmos.position, axis, ray.origin, ray.direction);
+    ClosestPointOnLine(p, mScene.Gizmos().position, axis, ray.origin, ray.direction);
     return p;
 }
 
 vl::Vec3 W83DSelectionControl::GetGizmoAxis() const {
-    const W83DGizmos& gizmos = mScene.gizmos;
+    const W83DGizmos& gizmos = mScene.Gizmos();
     vl::Vec3 axis;
     switch (gizmos.activeAxis) {
     case 0:
@@ -243,7 +246,7 @@ vl::Vec3 W83DSelectionControl::GetGizmoAxis() const {
         axis = {0, 1, 0};
         break;
     case 2:
-        axis = {0, 0, mScene.openGL ? -1.0f : 1.0f};
+        axis = {0, 0, mScene.IsOpenGL() ? -1.0f : 1.0f};
         break;
     default:
         return {};
@@ -262,14 +265,14 @@ vl::Vec3 W83DSelectionControl::ProjectOnGizmoAxis(vl::Vec2 cursor, bool* positiv
     const vl::Vec3 axis = GetGizmoAxis();
     vl::Vec3 p = AxisPoint(ray, axis);
     if (positive)
-        *positive = vl::Vec3Dot(p - mScene.gizmos.position, axis) > 0;
-    if (mScene.openGL)
+        *positive = vl::Vec3Dot(p - mScene.Gizmos().position, axis) > 0;
+    if (mScene.IsOpenGL())
         p.z = -p.z;
     return p;
 }
 
 vl::Vec3 W83DSelectionControl::ProjectOnGizmoPlane(vl::Vec2 cursor) const {
-    const vl::Vec3 centre = mScene.gizmos.position;
+    const vl::Vec3 centre = mScene.Gizmos().position;
     W83DPickRecord ray;
     CursorRay(cursor, ray);
     const vl::Vec3 n = GetGizmoAxis();
@@ -283,17 +286,16 @@ vl::Vec3 W83DSelectionControl::ProjectOnGizmoPlane(vl::Vec2 cursor) const {
     if (vl::Vec3LengthSq(hit - centre) <= 0)
         return mDragReference;
     vl::Vec3 v = vl::Vec3Normalize(hit - centre);
-    if (mScene.openGL)
+    if (mScene.IsOpenGL())
         v.z = -v.z;
     return v;
 }
 
 void W83DSelectionControl::Notify(int code, const void* argument) {
-    if (mScene.callback)
-        mScene.callback(code, argument, 0);
+    mScene.Notify(code, argument, 0);
 }
 
 // Tells the owner that a drag of the selected layer began or ended.
 void W83DSelectionControl::NotifyDragStep(int code) {
-    Notify(code, reinterpret_cast<const void*>(std::intptr_t(mScene.selectedLayer)));
+    Notify(code, reinterpret_cast<const void*>(std::intptr_t(mScene.SelectedLayer())));
 }

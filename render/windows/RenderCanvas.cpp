@@ -362,7 +362,7 @@ void CRenderCanvas::ApplySize(bool repaint) {
     wxGLCanvas::GetClientSize(&w, &h);
     // Nothing can be drawn on an empty canvas: it keeps its device until it has a size again. A size the
     // window has already changes nothing.
-    if (w <= 0 || h <= 0 || (w == mWindow->width && h == mWindow->height))
+    if (w <= 0 || h <= 0 || (w == mWindow->Width() && h == mWindow->Height()))
         return;
     MakeCurrent();
     mWindow->OnSurfaceResized();

@@ -67,7 +67,7 @@ CRenderWindowGL::~CRenderWindowGL() {
 void CRenderWindowGL::CreateDevice() {
     if (!AcquireDevice(mManager, mParameters, mSwapChain))
         return;
-    mDevice = dynamic_cast<OpenGLDevice*>(device);
+    mDevice = dynamic_cast<OpenGLDevice*>(Device());
     if (!mDevice) { // not an OpenGL device: nothing to draw with
         ReleaseDevice();
         return;
@@ -75,7 +75,7 @@ void CRenderWindowGL::CreateDevice() {
     mFeatures = W83DGLContext::Get().Flags();
     Surface()->MakeCurrent();
     InitGLState();
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, Width(), Height());
 }
 
 void CRenderWindowGL::ReleaseDevice() {
@@ -86,9 +86,9 @@ void CRenderWindowGL::ReleaseDevice() {
     }
     mProgramTried = false;
     mSwapChain.Reset();
-    if (device)
-        mManager.ReleaseDevice(device);
-    device = nullptr;
+    if (Device())
+        mManager.ReleaseDevice(Device());
+    SetDevice(nullptr);
     mDevice = nullptr;
 }
 
@@ -130,14 +130,14 @@ void CRenderWindowGL::InitGLState() {
 // ---- view ----
 
 void CRenderWindowGL::SetViewMatrix(bool eyeAtOrigin, bool push) {
-    const vl::Vec3 e = eyeAtOrigin && !skyAtEye ? vl::Vec3{} : eye;
+    const vl::Vec3 e = eyeAtOrigin && !SkyAtEye() ? vl::Vec3{} : Eye();
     glMatrixMode(GL_MODELVIEW);
     if (push)
         glPushMatrix();
     glLoadIdentity();
     // The items hold z mirrored; so does the view.
-    gluLookAt(e.x, e.y, -e.z, e.x + 10 * direction.x, e.y + 10 * direction.y, -e.z - 10 * direction.z, up.x,
-              up.y, -up.z);
+    gluLookAt(e.x, e.y, -e.z, e.x + 10 * Direction().x, e.y + 10 * Direction().y, -e.z - 10 * Direction().z,
+              Up().x, Up().y, -Up().z);
     // The clip plane stands in the world as the view sees it, before the scene rotation.
     if (mClipOn)
         glClipPlane(GL_CLIP_PLANE0, mClipPlane);
@@ -149,8 +149,8 @@ void CRenderWindowGL::SetViewMatrix(bool eyeAtOrigin, bool push) {
 void CRenderWindowGL::SetProjection(float farPlane) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(double(fieldOfView) * kDegreesPerRadian, double(width) / double(std::max(height, 1)),
-                   double(nearDistance), double(farPlane));
+    gluPerspective(double(FieldOfView()) * kDegreesPerRadian, double(Width()) / double(std::max(Height(), 1)),
+                   double(NearDistance()), double(farPlane));
     glMatrixMode(GL_MODELVIEW);
 }
 
@@ -223,7 +223,7 @@ int CRenderWindowGL::SetOverlayState(bool on, int previousDepthFunction) {
         return function;
     }
     std::uint32_t fill = D3DFILL_SOLID;
-    device->GetRenderState(D3DRS_FILLMODE, &fill);
+    Device()->GetRenderState(D3DRS_FILLMODE, &fill);
     glPolygonMode(GL_FRONT_AND_BACK, D3DFillModeToGL(fill));
     glDepthMask(GL_TRUE);
     glDisable(GL_POLYGON_OFFSET_LINE);
@@ -256,9 +256,9 @@ void CRenderWindowGL::SetGizmoState(bool on) {
     glLightfv(GL_LIGHT0, GL_AMBIENT, none);
     glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
     glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
-    const vl::Vec3 at{gizmos.position.x, gizmos.position.y, -gizmos.position.z};
+    const vl::Vec3 at{Gizmos().position.x, Gizmos().position.y, -Gizmos().position.z};
     glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION,
-             kGizmoLightAttenuation / std::max(vl::Vec3Length(eye - at), 1e-4f));
+             kGizmoLightAttenuation / std::max(vl::Vec3Length(Eye() - at), 1e-4f));
     glLightf(GL_LIGHT0, GL_LINEAR_ATTENUATION, 0);
     glLightf(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, 0);
     glPopMatrix();
@@ -281,7 +281,7 @@ void CRenderWindowGL::EnablePointSprites(bool on) {
     const bool combiners = mFeatures & W83DGLContext::kCombiners;
     if (!on) {
         if (combiners)
-            device->SetTextureStageState(0, D3DTSS_ALPHAOP, mSavedAlphaOp);
+            Device()->SetTextureStageState(0, D3DTSS_ALPHAOP, mSavedAlphaOp);
         if (mProgram) {
             glUseProgram(0);
             glDisable(GL_VERTEX_PROGRAM_POINT_SIZE);
@@ -294,8 +294,8 @@ void CRenderWindowGL::EnablePointSprites(bool on) {
         return;
     }
     if (combiners) {
-        device->GetTextureStageState(0, D3DTSS_ALPHAOP, &mSavedAlphaOp);
-        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        Device()->GetTextureStageState(0, D3DTSS_ALPHAOP, &mSavedAlphaOp);
+        Device()->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
     }
     // Built once per device; a program the driver refuses leaves the fixed point sizes.
     if ((mFeatures & W83DGLContext::kShaders) && !mProgramTried) {
@@ -317,7 +317,7 @@ void CRenderWindowGL::EnablePointSprites(bool on) {
 
 void CRenderWindowGL::SetPointSize(float size, float scale) {
     if (mProgram)
-        glUniform1f(glGetUniformLocation(mProgram, "point_size"), size * scale * float(height));
+        glUniform1f(glGetUniformLocation(mProgram, "point_size"), size * scale * float(Height()));
     else
         glPointSize(std::max(size * kFixedPointScale, 1.0f));
 }
@@ -339,7 +339,7 @@ void CRenderWindowGL::Render() {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     std::uint32_t fill = D3DFILL_SOLID;
-    device->GetRenderState(D3DRS_FILLMODE, &fill);
+    Device()->GetRenderState(D3DRS_FILLMODE, &fill);
     glPolygonMode(GL_FRONT_AND_BACK, D3DFillModeToGL(fill));
     glEnable(GL_DEPTH_TEST);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -367,8 +367,8 @@ void CRenderWindowGL::Render() {
     DrawHighlights();
     DrawSelectionRectangle();
 
-    if ((flags & kFlagGizmo) && IsLayerVisible(selectedLayer) && !selectedItems.empty()) {
-        if (W83DRenderItem* gizmo = gizmos.Current()) {
+    if ((Flags() & kFlagGizmo) && IsLayerVisible(SelectedLayer()) && !SelectedItems().empty()) {
+        if (W83DRenderItem* gizmo = Gizmos().Current()) {
             SetGizmoState(true);
             DrawMeshItems(gizmo, gizmo + 1);
             SetGizmoState(false);
@@ -381,7 +381,7 @@ void CRenderWindowGL::Render() {
 }
 
 void CRenderWindowGL::SetSkyView(bool on) {
-    SetProjection(on ? SkyFarDistance() : farDistance);
+    SetProjection(on ? SkyFarDistance() : FarDistance());
     SetViewMatrix(on, false);
 }
 
@@ -402,7 +402,7 @@ void CRenderWindowGL::DrawSkyLayers() {
     glClear(GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
-    SetProjection(farDistance);
+    SetProjection(FarDistance());
     // The clip plane was last given under the sky's view.
     if (mClipOn)
         SetViewMatrix(false, false);
@@ -515,7 +515,7 @@ void CRenderWindowGL::DrawSelectedFaceGroup(const W83DRenderItem& item, W83DFace
 }
 
 void CRenderWindowGL::DrawSelectedFaces(const W83DRenderItem& item, bool textured) {
-    for (std::int32_t face : selectedFaces) {
+    for (std::int32_t face : SelectedFaces()) {
         if (face < 0 || face >= item.faceCount)
             continue;
         if (textured) {
@@ -542,11 +542,11 @@ void CRenderWindowGL::DrawSelectionHighlight(W83DRenderItem& item, bool selected
     glPolygonOffset(kHighlightOffset, 0);
     if (selected) {
         std::uint32_t colourOp = 0;
-        device->GetTextureStageState(0, D3DTSS_COLOROP, &colourOp);
-        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_ADD);
+        Device()->GetTextureStageState(0, D3DTSS_COLOROP, &colourOp);
+        Device()->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_ADD);
         SetMaterial(Style().highlight);
         DrawSelectedFaces(item, true);
-        device->SetTextureStageState(0, D3DTSS_COLOROP, colourOp);
+        Device()->SetTextureStageState(0, D3DTSS_COLOROP, colourOp);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(0, 0);
@@ -566,8 +566,8 @@ void CRenderWindowGL::DrawSelectionHighlight(W83DRenderItem& item, bool selected
         SetCulling(false);
         SetMaterial(Style().faceEdge);
         DrawSelectedFaces(item, false);
-        if (selectedFaces.size() == 1) {
-            BuildVertexMarkers(item, selectedFaces[0]);
+        if (SelectedFaces().size() == 1) {
+            BuildVertexMarkers(item, SelectedFaces()[0]);
             for (int i = 0; i < 3; ++i) {
                 const W83DRenderItem& marker = VertexMarker(i);
                 if (!marker.vertexBuffer || marker.subsets.empty())
@@ -591,7 +591,7 @@ void CRenderWindowGL::DrawSelectionRectangle() {
     glPushMatrix();
     glLoadIdentity();
     // Window pixels, y running downwards.
-    glOrtho(0, width, height, 0, -1, 1);
+    glOrtho(0, Width(), Height(), 0, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
@@ -631,12 +631,12 @@ void CRenderWindowGL::DrawPointSprites(W83DPointSpriteList& list, int layer) {
 void CRenderWindowGL::SetParticleMode(bool on) {
     if (mFeatures & W83DGLContext::kCombiners) {
         if (on) {
-            device->GetTextureStageState(0, D3DTSS_COLOROP, &mSavedParticleColourOp);
-            device->GetTextureStageState(0, D3DTSS_ALPHAARG1, &mSavedParticleAlphaArgument);
-            device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+            Device()->GetTextureStageState(0, D3DTSS_COLOROP, &mSavedParticleColourOp);
+            Device()->GetTextureStageState(0, D3DTSS_ALPHAARG1, &mSavedParticleAlphaArgument);
+            Device()->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
         } else {
-            device->SetTextureStageState(0, D3DTSS_COLOROP, mSavedParticleColourOp);
-            device->SetTextureStageState(0, D3DTSS_ALPHAARG1, mSavedParticleAlphaArgument);
+            Device()->SetTextureStageState(0, D3DTSS_COLOROP, mSavedParticleColourOp);
+            Device()->SetTextureStageState(0, D3DTSS_ALPHAARG1, mSavedParticleAlphaArgument);
         }
     }
     EnablePointSprites(on);
@@ -656,8 +656,8 @@ void CRenderWindowGL::DrawParticles(W83DFaceGroup& group, std::uint32_t texture,
     // A particle takes its texture's colours, or the diffuse colour where it has no texture.
     if (mFeatures & W83DGLContext::kCombiners) {
         const std::uint32_t argument = texture ? D3DTA_TEXTURE : D3DTA_DIFFUSE;
-        device->SetTextureStageState(0, D3DTSS_ALPHAARG1, argument);
-        device->SetTextureStageState(0, D3DTSS_COLORARG1, argument);
+        Device()->SetTextureStageState(0, D3DTSS_ALPHAARG1, argument);
+        Device()->SetTextureStageState(0, D3DTSS_COLORARG1, argument);
     }
     BindTexture(texture);
     DrawBuffer(group.vertexBuffer.Get(), std::uint64_t(std::max(first, 0)), std::uint64_t(std::max(count, 0)),

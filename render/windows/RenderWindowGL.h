@@ -35,7 +35,7 @@ public:
 
 protected:
     void UpdateView() override { SetViewMatrix(false, false); }
-    void UpdateProjection() override { SetProjection(farDistance); }
+    void UpdateProjection() override { SetProjection(FarDistance()); }
     void SetVertexColorMode(bool on) override;
 
 private:

@@ -50,14 +50,14 @@ TEST(W83DCameraControl, HeldKeysMoveAlongTheCamerasOwnAxes) {
         {{'X', W83DKeys::kPageUp}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
-        scene.eye = {1, 2, 3};
+        scene.SetEye({1, 2, 3});
         camera.MoveByKeys(Holding(c.keys));
-        ExpectNear(scene.eye - vl::Vec3{1, 2, 3}, c.moved, "keys");
+        ExpectNear(scene.Eye() - vl::Vec3{1, 2, 3}, c.moved, "keys");
     }
     camera.Speed() = 2;
-    scene.eye = {};
+    scene.SetEye({});
     camera.MoveByKeys(Holding({'E'}));
-    EXPECT_FLOAT_EQ(scene.eye.y, 2);
+    EXPECT_FLOAT_EQ(scene.Eye().y, 2);
 }
 
 TEST(W83DCameraControl, WheelNotchesAddUpAndTurnsKeepTheCameraLevel) {
@@ -68,25 +68,25 @@ TEST(W83DCameraControl, WheelNotchesAddUpAndTurnsKeepTheCameraLevel) {
     const std::pair<int, float> wheels[] = {{60, 0}, {60, 5}, {-240, -5}, {-60, -5}, {180, 0}};
     for (auto [delta, z] : wheels) {
         camera.Wheel(delta, false);
-        EXPECT_FLOAT_EQ(scene.eye.z, z) << delta;
+        EXPECT_FLOAT_EQ(scene.Eye().z, z) << delta;
     }
     EXPECT_FALSE(camera.Wheel(119, true));
     EXPECT_TRUE(camera.Wheel(1, true));
-    EXPECT_FLOAT_EQ(scene.eye.z, 25);
+    EXPECT_FLOAT_EQ(scene.Eye().z, 25);
 
     // 270 pixels to the right turn a quarter about the vertical.
     camera.Init(true);
     camera.Turn(270, 0);
-    ExpectNear(scene.direction, {1, 0, 0}, "yaw");
+    ExpectNear(scene.Direction(), {1, 0, 0}, "yaw");
     ExpectNear(camera.Right(), {0, 0, -1}, "yaw");
     // Pitching, then turning, leaves the right vector level and the frame square.
     camera.Turn(0, 90);
     camera.Turn(45, 0);
     EXPECT_NEAR(camera.Right().y, 0, 1e-6);
     EXPECT_NEAR(vl::Vec3Length(camera.Right()), 1, 1e-5);
-    EXPECT_NEAR(vl::Vec3Dot(camera.Right(), scene.direction), 0, 1e-5);
-    EXPECT_NEAR(vl::Vec3Dot(scene.up, scene.direction), 0, 1e-5);
-    EXPECT_EQ(scene.eye, vl::Vec3{}) << "turning never moves the eye";
+    EXPECT_NEAR(vl::Vec3Dot(camera.Right(), scene.Direction()), 0, 1e-5);
+    EXPECT_NEAR(vl::Vec3Dot(scene.Up(), scene.Direction()), 0, 1e-5);
+    EXPECT_EQ(scene.Eye(), vl::Vec3{}) << "turning never moves the eye";
     // A tilted right vector is levelled by the next turn about the vertical.
     camera.SetRight(vl::Vec3Normalize({1, 0.5f, 0}));
     camera.Turn(3, 0);
@@ -95,27 +95,27 @@ TEST(W83DCameraControl, WheelNotchesAddUpAndTurnsKeepTheCameraLevel) {
 
     // Turning towards a sky point from a tilted view ends level, facing it, in place.
     camera.TurnTowards({0, 0, -10});
-    ExpectNear(scene.direction, {0, 0, -1}, "towards");
-    ExpectNear(scene.up, {0, 1, 0}, "towards");
+    ExpectNear(scene.Direction(), {0, 0, -1}, "towards");
+    ExpectNear(scene.Up(), {0, 1, 0}, "towards");
     ExpectNear(camera.Right(), {-1, 0, 0}, "towards");
-    EXPECT_EQ(scene.eye, vl::Vec3{});
+    EXPECT_EQ(scene.Eye(), vl::Vec3{});
 }
 
 TEST(W83DCameraControl, LookAtStepsBackAlongTheViewAndOddDirectionsAreRefused) {
     W83DScene scene;
-    scene.nearDistance = 0.5f;
+    scene.SetNearDistance(0.5f);
     W83DCameraControl camera(scene);
     camera.Init(true);
     camera.LookAt({1, 2, 3}, 2);
-    ExpectNear(scene.eye, {1, 2, 3 - 6.5f}, "radius 2");
+    ExpectNear(scene.Eye(), {1, 2, 3 - 6.5f}, "radius 2");
     camera.LookAt({1, 2, 3}, 0);
-    ExpectNear(scene.eye, {1, 2, 3 - 4.5f}, "no size");
+    ExpectNear(scene.Eye(), {1, 2, 3 - 4.5f}, "no size");
 
     camera.SetOrientation({0, 0, 2}, {0, 1, 0}, {1, 0, 0});
-    EXPECT_EQ(scene.direction, (vl::Vec3{0, 0, 1}));
+    EXPECT_EQ(scene.Direction(), (vl::Vec3{0, 0, 1}));
     camera.SetOrientation({0, -1, 0}, {0, 0, 1}, {1, 0, 0});
-    EXPECT_EQ(scene.direction, (vl::Vec3{0, -1, 0}));
-    EXPECT_EQ(scene.up, (vl::Vec3{0, 0, 1}));
+    EXPECT_EQ(scene.Direction(), (vl::Vec3{0, -1, 0}));
+    EXPECT_EQ(scene.Up(), (vl::Vec3{0, 0, 1}));
 
     // The keys the camera answers to.
     for (int key : {W83DKeys::kShift, W83DKeys::kEnd, W83DKeys::kHome, W83DKeys::kLeft, W83DKeys::kDown})

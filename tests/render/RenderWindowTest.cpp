@@ -169,17 +169,17 @@ TEST(RenderWindow, ConstructionSizeFlagsAndDefaults) {
         {201, 200, 201, 201}, {202, 200, 202, 200}, {200, 201, 200, 200}};
     for (auto [w, h, ew, eh] : sizes) {
         WindowFixture f(w, h);
-        EXPECT_EQ(f.window->width, ew) << w << "x" << h;
-        EXPECT_EQ(f.window->height, eh) << w << "x" << h;
+        EXPECT_EQ(f.window->Width(), ew) << w << "x" << h;
+        EXPECT_EQ(f.window->Height(), eh) << w << "x" << h;
     }
     WindowFixture f;
-    EXPECT_EQ(f.window->flags, 0x1008u);
+    EXPECT_EQ(f.window->Flags(), 0x1008u);
     EXPECT_EQ(f.manager->GetUserCount(), 1);
     EXPECT_FLOAT_EQ(f.window->BackgroundFill().r, 0.3125f);
-    EXPECT_FLOAT_EQ(f.window->farDistance, 2000.0f);
+    EXPECT_FLOAT_EQ(f.window->FarDistance(), 2000.0f);
     f.window->ModifyFlags(0, 0x1008);
-    EXPECT_EQ(f.window->flags, 0u);
-    EXPECT_EQ(f.window->ModifyFlags(0x10, 0).flags, 0x10u);
+    EXPECT_EQ(f.window->Flags(), 0u);
+    EXPECT_EQ(f.window->ModifyFlags(0x10, 0).Flags(), 0x10u);
     // Only the layers with a list answer; the model kinds share one.
     EXPECT_EQ(f.window->GetLayerItems(45), f.window->GetLayerItems(46));
     EXPECT_EQ(f.window->GetLayerItems(44), f.window->GetLayerItems(45));
@@ -235,7 +235,7 @@ TEST(RenderWindow, CullingAndTransparentQueue) {
     item.center = {0, 0, -5000};
     EXPECT_FALSE(w.CullItem(item));
     item.layer = 1;
-    w.culling = false;
+    w.SetCulling(false);
     EXPECT_FALSE(w.CullItem(item));
 
     EXPECT_EQ(w.QueueCapacity(), 0);
@@ -287,20 +287,20 @@ TEST(RenderWindow, ResizeRemakesTheDeviceOnceAndAsksForTheScene) {
     EXPECT_EQ(f.Codes(), std::vector<int>{3});
     EXPECT_EQ(f.calls.back().value, 1);
     EXPECT_EQ(f.Lines("CreateDevice(", mark).size(), 1u);
-    EXPECT_EQ(f.window->width, 640);
-    EXPECT_EQ(f.window->height, 360);
+    EXPECT_EQ(f.window->Width(), 640);
+    EXPECT_EQ(f.window->Height(), 360);
     EXPECT_TRUE(f.window->GetLayerItems(1)->empty());
-    EXPECT_EQ(f.window->selectedLayer, 1);
-    EXPECT_EQ(f.window->selectedItems, std::vector<std::int32_t>{0});
-    EXPECT_EQ(f.window->selectedFaces, (std::vector<std::int32_t>{2, 5}));
+    EXPECT_EQ(f.window->SelectedLayer(), 1);
+    EXPECT_EQ(f.window->SelectedItems(), std::vector<std::int32_t>{0});
+    EXPECT_EQ(f.window->SelectedFaces(), (std::vector<std::int32_t>{2, 5}));
     EXPECT_EQ(f.manager->GetUserCount(), 1);
 
     f.Device().SetNeedsReset(true);
     f.window->Render();
     EXPECT_EQ(f.Codes(), (std::vector<int>{3, 3}));
     EXPECT_EQ(f.calls.back().value, 0);
-    EXPECT_EQ(f.window->selectedLayer, 0);
-    EXPECT_TRUE(f.window->selectedItems.empty());
+    EXPECT_EQ(f.window->SelectedLayer(), 0);
+    EXPECT_TRUE(f.window->SelectedItems().empty());
 }
 
 TEST(RenderWindow, ItemBuildingSubsetsMaterialsAndTextures) {
@@ -428,14 +428,14 @@ TEST(RenderWindow, RemovingItemsKeepsTheSelectionOnItsItems) {
     f.window->SetSelection({1, 3}, 17, {});
     f.window->Selection().SetSecondaryItem(3);
     f.window->RemoveLayerItem(0, 17);
-    EXPECT_EQ(f.window->selectedItems, (std::vector<std::int32_t>{0, 2}));
+    EXPECT_EQ(f.window->SelectedItems(), (std::vector<std::int32_t>{0, 2}));
     EXPECT_EQ(f.window->Selection().SecondaryItem(), 2);
     f.window->RemoveLayerItem(0, 17);
-    EXPECT_EQ(f.window->selectedItems, (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(f.window->SelectedItems(), (std::vector<std::int32_t>{1}));
     f.window->SetSelection({0}, 17, {4});
     f.window->RemoveLayerItem(0, 17);
-    EXPECT_EQ(f.window->selectedLayer, 0);
-    EXPECT_TRUE(f.window->selectedFaces.empty());
+    EXPECT_EQ(f.window->SelectedLayer(), 0);
+    EXPECT_TRUE(f.window->SelectedFaces().empty());
     EXPECT_EQ(f.window->GetLayerItems(17)->size(), 1u);
     f.window->RemoveLayerItem(5, 17); // outside the list
     EXPECT_EQ(f.window->GetLayerItems(17)->size(), 1u);
@@ -449,21 +449,21 @@ TEST(RenderWindow, CameraKeysWheelAndModes) {
     const std::pair<int, float> wheels[] = {{60, 0}, {60, 5}, {-240, -5}, {-60, -5}, {180, 0}};
     for (auto [delta, z] : wheels) {
         w.OnMouseWheel(delta, false);
-        EXPECT_FLOAT_EQ(w.eye.z, z) << delta;
+        EXPECT_FLOAT_EQ(w.Eye().z, z) << delta;
     }
-    w.eye = {};
+    w.SetEye({});
     w.OnMouseWheel(120, true);
-    EXPECT_FLOAT_EQ(w.eye.z, 25);
+    EXPECT_FLOAT_EQ(w.Eye().z, 25);
 
     // Held Up and Left move one step on each axis per key message.
-    w.eye = {};
+    w.SetEye({});
     f.surface.keys = {W83DKeys::kUp, W83DKeys::kLeft};
     w.OnKeyDown(W83DKeys::kUp, true, false);
-    EXPECT_FLOAT_EQ(w.eye.z, 0.5f);
-    EXPECT_FLOAT_EQ(w.eye.x, -0.5f);
+    EXPECT_FLOAT_EQ(w.Eye().z, 0.5f);
+    EXPECT_FLOAT_EQ(w.Eye().x, -0.5f);
     f.surface.keys = {'E', W83DKeys::kShift};
     w.OnChar(L'E');
-    EXPECT_FLOAT_EQ(w.eye.y, 2.5f);
+    EXPECT_FLOAT_EQ(w.Eye().y, 2.5f);
     f.surface.keys.clear();
 
     // 'P' cycles point -> wireframe -> solid -> point; 'T' 4 -> 5 -> 2 -> 4.
@@ -483,20 +483,20 @@ TEST(RenderWindow, CameraKeysWheelAndModes) {
 
     // Scene rotation needs flag 0x4; upper case turns forward.
     w.OnChar(L'X');
-    EXPECT_FLOAT_EQ(w.sceneRotation.x, 0);
+    EXPECT_FLOAT_EQ(w.SceneRotation().x, 0);
     w.ModifyFlags(CRenderWindow::kFlagRotateScene, 0);
     w.OnChar(L'X');
     w.OnChar(L'y');
-    EXPECT_FLOAT_EQ(w.sceneRotation.x, 2 * kPi / 100);
-    EXPECT_FLOAT_EQ(w.sceneRotation.y, -2 * kPi / 100);
+    EXPECT_FLOAT_EQ(w.SceneRotation().x, 2 * kPi / 100);
+    EXPECT_FLOAT_EQ(w.SceneRotation().y, -2 * kPi / 100);
 
     // Toggles need their flags; 'B' works always.
     w.OnChar(L'O');
-    EXPECT_FALSE(w.showOnlySelected);
+    EXPECT_FALSE(w.ShowsOnlySelectedItems());
     w.OnChar(L'H');
     EXPECT_TRUE(w.HighlightsSelection());
     w.OnChar(L'b');
-    EXPECT_TRUE(w.selectBackFaces);
+    EXPECT_TRUE(w.SelectsBackFaces());
     for (wchar_t c : {L'0', L'5', L'6'})
         w.OnChar(c);
     EXPECT_EQ(f.calls, (std::vector<Call>{{14, 0, 0}, {14, 5, 0}}));
@@ -508,7 +508,7 @@ TEST(RenderWindow, CameraKeysWheelAndModes) {
     EXPECT_FLOAT_EQ(w.Camera().Speed(), 2);
     f.surface.editAnswer = false;
     w.RunMenuCommand(CRenderWindow::kCmdFarClip);
-    EXPECT_FLOAT_EQ(w.farDistance, 2000);
+    EXPECT_FLOAT_EQ(w.FarDistance(), 2000);
     ASSERT_EQ(f.surface.editTitles.size(), 2u);
     EXPECT_EQ(f.surface.editTitles, (std::vector<unsigned>{1253, 247}));
 }
@@ -554,42 +554,42 @@ TEST(RenderWindow, FocusResetAndTurn) {
     for (auto [radius, fit, distance] : cases) {
         item.radius = radius;
         EXPECT_EQ(w.FocusOnItem(0, 1, fit), 1);
-        EXPECT_NEAR(w.eye.z, 3 - distance, 1e-4) << radius << fit;
-        EXPECT_FLOAT_EQ(w.eye.x, 1);
+        EXPECT_NEAR(w.Eye().z, 3 - distance, 1e-4) << radius << fit;
+        EXPECT_FLOAT_EQ(w.Eye().x, 1);
     }
     EXPECT_EQ(w.FocusOnItem(1, 1, false), 0);
     EXPECT_EQ(w.FocusOnItem(0, 2, false), 0);
     EXPECT_EQ(w.FocusSelection(false), 1); // nothing selected
 
     // 'R' without flag 0x200 keeps the orientation and looks at the focus layer's item 0.
-    w.direction = vl::Vec3Normalize({1, 0, 1});
-    w.sceneRotation = {1, 1, 1};
+    w.SetDirection(vl::Vec3Normalize({1, 0, 1}));
+    w.SetSceneRotation({1, 1, 1});
     w.SetFocusLayer(1, false);
     w.OnChar(L'r');
-    EXPECT_EQ(w.sceneRotation, vl::Vec3{});
-    EXPECT_FLOAT_EQ(w.direction.x, std::sqrt(0.5f));
+    EXPECT_EQ(w.SceneRotation(), vl::Vec3{});
+    EXPECT_FLOAT_EQ(w.Direction().x, std::sqrt(0.5f));
     w.ModifyFlags(CRenderWindow::kFlagReset, 0);
     w.SetFocusLayer(0, false);
-    w.eye = {5, 5, 5};
+    w.SetEye({5, 5, 5});
     f.surface.keys = {W83DKeys::kShift};
     w.OnChar(L'R');
-    EXPECT_EQ(w.direction, (vl::Vec3{0, 0, 1}));
-    EXPECT_EQ(w.eye, (vl::Vec3{5, 5, 5}));
+    EXPECT_EQ(w.Direction(), (vl::Vec3{0, 0, 1}));
+    EXPECT_EQ(w.Eye(), (vl::Vec3{5, 5, 5}));
     f.surface.keys.clear();
     w.OnChar(L'R');
-    EXPECT_EQ(w.eye, vl::Vec3{});
+    EXPECT_EQ(w.Eye(), vl::Vec3{});
 
     // A sky item turns the camera towards it, level, without moving it.
     f.window->SetItemMesh(TriangleMesh({1}), materials, 25, -1);
     w.GetLayerItems(25)->at(0).center = {10, 0, 0};
     EXPECT_EQ(w.FocusOnItem(0, 25, false), 1);
-    EXPECT_NEAR(w.direction.x, 1, 1e-4);
-    EXPECT_NEAR(w.up.y, 1, 1e-4);
+    EXPECT_NEAR(w.Direction().x, 1, 1e-4);
+    EXPECT_NEAR(w.Up().y, 1, 1e-4);
     EXPECT_NEAR(w.Camera().Right().z, -1, 1e-4);
-    EXPECT_EQ(w.eye, vl::Vec3{});
+    EXPECT_EQ(w.Eye(), vl::Vec3{});
 
     w.SetCameraOrientation({0, 0, 2}, {0, 1, 0}, {1, 0, 0});
-    EXPECT_EQ(w.direction, (vl::Vec3{0, 0, 1}));
+    EXPECT_EQ(w.Direction(), (vl::Vec3{0, 0, 1}));
 }
 
 TEST(RenderWindow, SettingsMenuAndHelpFollowTheFlags) {
@@ -611,7 +611,7 @@ TEST(RenderWindow, SettingsMenuAndHelpFollowTheFlags) {
     EXPECT_EQ(f.surface.information.find(L"Rotates Entity around axes"), std::wstring::npos);
 
     f.window->ModifyFlags(0xF000 | 0x4, 0x8);
-    f.window->gizmos.mode = 3;
+    f.window->Gizmos().mode = 3;
     const auto menu = f.window->BuildSettingsMenu();
     EXPECT_EQ(menu.size(), 19u);
     EXPECT_EQ(menu[0].command, -1);
@@ -642,7 +642,7 @@ TEST(RenderWindow, CaptureAndSelectionRectangle) {
     // A right drag turns the camera by a third of a degree a pixel, right turning right.
     w.OnRButtonDown(100, 100);
     w.OnMouseMove(370, 100);
-    EXPECT_NEAR(w.direction.x, 1, 1e-4);
+    EXPECT_NEAR(w.Direction().x, 1, 1e-4);
     f.surface.rightUpWaiting = true;
     w.Render(); // the frame gate finds the waiting release
     EXPECT_FALSE(w.Camera().IsLooking());
@@ -656,11 +656,11 @@ TEST(RenderWindow, GizmoDragsReportToTheOwner) {
     std::vector<W8Material> materials(2);
     w.SetItemMesh(TriangleMesh({1}), materials, 17, -1);
     w.SetSelection({0}, 17, {});
-    w.eye = {0, 0, -10};
+    w.SetEye({0, 0, -10});
     w.Render();
     // Scale along x: 1 at the start distance, 2 at twice, negative beyond the centre.
     w.SetGizmo({0, 0, 0}, 0, {0, 1, 0}, {1, 1, 1}, W83DGizmos::kScaleLocal, 0xFF);
-    w.gizmos.activeAxis = 0;
+    w.Gizmos().activeAxis = 0;
     const int centre = 150;
     const float pixelsPerUnit = 100.0f / (10.0f * std::tan(kPi / 8));
     auto pixel = [&](float x) { return centre + int(std::lround(x * pixelsPerUnit)); };
@@ -678,8 +678,8 @@ TEST(RenderWindow, GizmoDragsReportToTheOwner) {
     EXPECT_EQ(f.scales.size(), before);
     w.OnLButtonUp(pixel(-1), 100, false, false);
     // The uniform handle: 1.5 times the start scale after 50 pixels right.
-    w.gizmos.scaleValue = {2, 2, 2};
-    w.gizmos.activeAxis = 3;
+    w.Gizmos().scaleValue = {2, 2, 2};
+    w.Gizmos().activeAxis = 3;
     w.OnMouseMove(100, 100);
     w.BeginGizmoDrag(CRenderWindow::Drag::kScale);
     w.OnMouseMove(150, 100);
@@ -688,7 +688,7 @@ TEST(RenderWindow, GizmoDragsReportToTheOwner) {
 
     // Move along x: steps report the movement since the last step; a lost capture ends the drag.
     w.SetGizmo({0, 0, 0}, 0, {0, 1, 0}, {1, 1, 1}, W83DGizmos::kMoveWorld, 0xFF);
-    w.gizmos.activeAxis = 0;
+    w.Gizmos().activeAxis = 0;
     w.OnMouseMove(pixel(0), 100);
     w.BeginGizmoDrag(CRenderWindow::Drag::kMove);
     w.OnMouseMove(pixel(1), 100);
@@ -707,10 +707,10 @@ TEST(RenderWindow, GizmoDragsReportToTheOwner) {
 
     // Rotation about y: a quarter turn of the cursor's point on the plane.
     w.SetGizmo({0, 0, 0}, 0, {0, 1, 0}, {1, 1, 1}, W83DGizmos::kRotateWorld, 0xFF);
-    w.gizmos.activeAxis = 1;
-    w.eye = {0, 10, 0};
-    w.direction = {0, -1, 0};
-    w.up = {0, 0, 1};
+    w.Gizmos().activeAxis = 1;
+    w.SetEye({0, 10, 0});
+    w.SetDirection({0, -1, 0});
+    w.SetUp({0, 0, 1});
     w.Camera().SetRight({1, 0, 0});
     w.Render();
     f.calls.clear();
@@ -868,7 +868,7 @@ TEST(RenderWindowDX, FaceGroupsNeedExactlyOneModel) {
     W83DFaceGroup group;
     group.faceCount = 1;
     f.Device().CreateVertexBuffer(60, 0, kFvfXyzTex, D3DPOOL_DEFAULT, group.vertexBuffer.Out());
-    w.faceGroupsA.push_back(group);
+    w.FaceGroups(true).push_back(group);
     w.SelectFaceGroupA(0);
     std::size_t mark = f.Log().size();
     w.Render();
@@ -893,7 +893,7 @@ TEST(RenderWindowDX, TheGizmoTurnsWithTheScene) {
         w.ModifyFlags(0x9000, 0);
         w.SetSelection({0}, 17, {});
         w.SetGizmo({2.5f, 0, 9}, 0, {0, 1, 0}, {1, 1, 1}, W83DGizmos::kMoveWorld, 0xFF);
-        w.sceneRotation = c.sceneRotation;
+        w.SetSceneRotation(c.sceneRotation);
         f.adapter->log->clear();
         w.Render();
         const std::vector<std::string>& frame = *f.adapter->log;
@@ -918,12 +918,13 @@ TEST(RenderWindow, FaceGroupsFloorAndEmitters) {
     std::vector<W8Material> materials(2);
     materials[1].SetColour(W8MaterialLayout::kAmbient, {0.5f, 0.25f, 1});
     w.SetFaceGroups(true, 44, groups, materials);
-    ASSERT_EQ(w.faceGroupsA.size(), 2u);
-    EXPECT_FLOAT_EQ(w.faceGroupsA[0].material.material.diffuse.b, 1);
-    EXPECT_EQ(w.faceGroupsA[1].material.material, W83DMaterialColors{});
+    ASSERT_EQ(w.FaceGroups(true).size(), 2u);
+    EXPECT_FLOAT_EQ(w.FaceGroups(true)[0].material.material.diffuse.b, 1);
+    EXPECT_EQ(w.FaceGroups(true)[1].material.material, W83DMaterialColors{});
     w.OffsetFaceGroup(true, 0, 1, 1, 1);
     w.OffsetFaceGroup(true, 5, 1, 1, 1); // outside the list
-    const auto& bytes = static_cast<W83DRecordingVertexBuffer*>(w.faceGroupsA[0].vertexBuffer.Get())->Bytes();
+    const auto& bytes =
+        static_cast<W83DRecordingVertexBuffer*>(w.FaceGroups(true)[0].vertexBuffer.Get())->Bytes();
     float moved[3];
     std::memcpy(moved, bytes.data(), sizeof moved);
     EXPECT_EQ((std::vector<float>(moved, moved + 3)), (std::vector<float>{2, 3, 4}));
@@ -952,7 +953,7 @@ TEST(RenderWindow, ItemModelPreviewTurnsOrShowsThePlaceholder) {
     EXPECT_FALSE(item.materials.empty());
     EXPECT_TRUE(f.surface.timer);
     EXPECT_EQ(f.window->FocusLayer(), 1);
-    EXPECT_LT(f.window->eye.z, item.center.z);
+    EXPECT_LT(f.window->Eye().z, item.center.z);
 
     f.window->ShowItemModel(folder + "/absent.itm");
     ASSERT_EQ(f.window->GetLayerItems(1)->size(), 1u);
@@ -1083,7 +1084,7 @@ TEST(RenderWindow, ModelMarksArePickedAndOutlined) {
     CRenderWindow& w = *f.window;
     w.ModifyFlags(CRenderWindow::kFlagSelect | CRenderWindow::kFlagFaceGroups, 0);
     w.SetItemMesh(TriangleMesh({1}, {0, -5, 0}), std::vector<W8Material>(2), 45, -1);
-    w.eye = {0, 0, -10};
+    w.SetEye({0, 0, -10});
     w.Render();
     const float pixelsPerUnit = 100.0f / (10.0f * std::tan(kPi / 8));
     auto pixel = [&](float x) { return 150 + int(std::lround(x * pixelsPerUnit)); };
@@ -1091,9 +1092,9 @@ TEST(RenderWindow, ModelMarksArePickedAndOutlined) {
         {{0, 0, 0}, ParticleBirthBoxEdges(BirthRecord(2, {2, 2, 2}, kPi / 4))}, {{3, 0, 0}, {}}};
     const std::vector<W83DLightMark> lights = {{{-3, 0, 0}, {1, 0.5f, 0}}};
     w.SetModelMarks(45, particles, true, lights, 0.5f);
-    ASSERT_EQ(w.faceGroupsA.size(), 2u);
-    ASSERT_EQ(w.faceGroupsB.size(), 1u);
-    EXPECT_FLOAT_EQ(w.faceGroupsB[0].material.material.diffuse.g, 0.5f) << "the light's own colour";
+    ASSERT_EQ(w.FaceGroups(true).size(), 2u);
+    ASSERT_EQ(w.FaceGroups(false).size(), 1u);
+    EXPECT_FLOAT_EQ(w.FaceGroups(false)[0].material.material.diffuse.g, 0.5f) << "the light's own colour";
 
     // A little above the centre row, off the sphere's equator (a ray along its edges may miss both faces).
     auto clickReports = [&](int x) {
@@ -1118,20 +1119,20 @@ TEST(RenderWindow, ModelMarksArePickedAndOutlined) {
         return f.Lines("SetRenderState(FILLMODE, 2)", mark).size();
     };
     w.SetSelectedModelLight(0);
-    EXPECT_EQ(w.selectedGroupA, -1);
+    EXPECT_EQ(w.SelectedGroupA(), -1);
     EXPECT_EQ(outlines(), 1u);
     w.SetSelectedModelParticleSystem(7); // no such system
-    EXPECT_EQ(w.selectedGroupA, -1);
-    EXPECT_EQ(w.selectedGroupB, -1);
+    EXPECT_EQ(w.SelectedGroupA(), -1);
+    EXPECT_EQ(w.SelectedGroupB(), -1);
     EXPECT_EQ(outlines(), 0u);
 
     w.SetModelMarks(45, particles, false, lights, 0.5f);
     EXPECT_EQ(clickReports(pixel(0)).first, -1) << "no box to click";
     w.SetSelectedModelParticleSystem(1);
-    EXPECT_FALSE(w.faceGroupsA[0].vertexBuffer);
-    EXPECT_TRUE(w.faceGroupsA[1].vertexBuffer);
+    EXPECT_FALSE(w.FaceGroups(true)[0].vertexBuffer);
+    EXPECT_TRUE(w.FaceGroups(true)[1].vertexBuffer);
     EXPECT_EQ(outlines(), 1u);
     EXPECT_EQ(clickReports(pixel(3)), (std::pair<int, int>(1, 1)));
     w.SetSelectedModelLight(0);
-    EXPECT_FALSE(w.faceGroupsA[1].vertexBuffer) << "the sphere goes with the choice";
+    EXPECT_FALSE(w.FaceGroups(true)[1].vertexBuffer) << "the sphere goes with the choice";
 }

@@ -19,15 +19,15 @@ struct SceneFixture {
     std::vector<std::tuple<int, std::vector<std::int32_t>, int>> calls; // code, items, layer
 
     SceneFixture() {
-        scene.device = device.Get();
-        scene.callback = [this](int code, const void* argument, int value) {
+        scene.SetDevice(device.Get());
+        scene.SetCallback([this](int code, const void* argument, int value) {
             if (code == 4) {
                 const auto* s = static_cast<const W83DSelectionRecord*>(argument);
                 calls.push_back({code, *s->items, s->layer});
             } else {
                 calls.push_back({code, {}, value});
             }
-        };
+        });
     }
 
     // A box item at the given place in a layer; returns its index.
@@ -39,7 +39,7 @@ struct SceneFixture {
     int AddMesh(int layer, const W83DMesh& mesh, bool twoSided = false) {
         std::vector<W8Material> materials(2);
         W83DRenderItem item;
-        EXPECT_TRUE(BuildRenderItemGeometry(item, mesh, materials, *device, layer, scene.openGL));
+        EXPECT_TRUE(BuildRenderItemGeometry(item, mesh, materials, *device, layer, scene.IsOpenGL()));
         if (twoSided)
             for (auto& m : item.materials)
                 m.flags |= W83DRenderMaterial::kTwoSided;
@@ -50,11 +50,11 @@ struct SceneFixture {
     vl::Vec2 ScreenOf(vl::Vec3 p) const {
         const vl::Matrix view = scene.BuildViewMatrix();
         const vl::Matrix projection =
-            vl::MatrixPerspectiveFovLH(scene.fieldOfView, float(scene.width) / float(scene.height),
-                                       scene.nearDistance, scene.farDistance);
+            vl::MatrixPerspectiveFovLH(scene.FieldOfView(), float(scene.Width()) / float(scene.Height()),
+                                       scene.NearDistance(), scene.FarDistance());
         vl::Viewport viewport;
-        viewport.Width = std::uint32_t(scene.width);
-        viewport.Height = std::uint32_t(scene.height);
+        viewport.Width = std::uint32_t(scene.Width());
+        viewport.Height = std::uint32_t(scene.Height());
         const vl::Vec3 s = vl::Vec3Project(p, viewport, &projection, &view, nullptr);
         return {s.x, s.y};
     }
@@ -87,13 +87,13 @@ void ComparePicks(SceneFixture& f, vl::MsvcRand& rand, int count, int round, int
     for (int i = 0; i < count; ++i) {
         const vl::Vec2 p{float(rand.Next() % 640), float(rand.Next() % 480)};
         W83DPickRecord a, b;
-        f.scene.useSpatialIndex = true;
+        f.scene.SetUseSpatialIndex(true);
         f.scene.GetPickRay(p, a, false, false);
         f.scene.PickInLayer(15, a);
-        f.scene.useSpatialIndex = false;
+        f.scene.SetUseSpatialIndex(false);
         f.scene.GetPickRay(p, b, false, false);
         f.scene.PickInLayer(15, b);
-        f.scene.useSpatialIndex = true;
+        f.scene.SetUseSpatialIndex(true);
         ASSERT_EQ(a.face, b.face) << round << " " << i;
         EXPECT_EQ(a.nearest, b.nearest) << round << " " << i;
         hits += a.face >= 0;
@@ -138,62 +138,62 @@ TEST(W83DGizmos, FaceCountsWindingAndAllowedAxes) {
     }
 
     // Without the gizmo flag nothing changes; mode 0 builds nothing.
-    f.scene.flags = W83DScene::kFlagSelect;
+    f.scene.SetFlags(W83DScene::kFlagSelect);
     f.scene.SetGizmo({1, 2, 3}, 0, {}, {1, 1, 1}, 3, 0xFF);
-    EXPECT_EQ(f.scene.gizmos.mode, 0);
-    f.scene.flags |= W83DScene::kFlagGizmo;
+    EXPECT_EQ(f.scene.Gizmos().mode, 0);
+    f.scene.SetFlags(f.scene.Flags() | W83DScene::kFlagGizmo);
     f.scene.SetGizmo({1, 2, 3}, 0, {}, {1, 1, 1}, 0, 0xFF);
-    EXPECT_EQ(f.scene.gizmos.position, (vl::Vec3{1, 2, 3}));
-    EXPECT_TRUE(f.scene.gizmos.move.subsets.empty() && f.scene.gizmos.rotate.subsets.empty());
+    EXPECT_EQ(f.scene.Gizmos().position, (vl::Vec3{1, 2, 3}));
+    EXPECT_TRUE(f.scene.Gizmos().move.subsets.empty() && f.scene.Gizmos().rotate.subsets.empty());
 
     // Rotation about x only: the y and z rings are invisible and not hits.
     f.scene.SetGizmo({0, 0, 0}, 0, {}, {1, 1, 1}, W83DGizmos::kRotateWorld, 0x01);
-    const auto& rings = f.scene.gizmos.rotate.subsets;
+    const auto& rings = f.scene.Gizmos().rotate.subsets;
     EXPECT_EQ(rings[0].material, 0);
     EXPECT_EQ(rings[2].material, 5);
     EXPECT_EQ(rings[4].material, 5);
-    EXPECT_FLOAT_EQ(f.scene.gizmos.rotate.materials[5].material.diffuse.a, 0.0f);
+    EXPECT_FLOAT_EQ(f.scene.Gizmos().rotate.materials[5].material.diffuse.a, 0.0f);
     // The gizmo is 0.08 x 10 = 0.8 units a gizmo unit: the y ring (about y, radius 1.2) crosses x = 0.96.
     EXPECT_FALSE(f.scene.PickGizmoAxis(f.ScreenOf({0.96f, 0, 0})));
-    EXPECT_EQ(f.scene.gizmos.activeAxis, -1);
+    EXPECT_EQ(f.scene.Gizmos().activeAxis, -1);
     // The x ring lies in the y-z plane: its top at y = 0.96 is a hit, yellow while active.
     EXPECT_TRUE(f.scene.PickGizmoAxis(f.ScreenOf({0, 0.96f, 0})));
-    EXPECT_EQ(f.scene.gizmos.activeAxis, 0);
+    EXPECT_EQ(f.scene.Gizmos().activeAxis, 0);
     EXPECT_EQ(rings[0].material, 4);
 }
 
 TEST(W83DGizmos, PickingShapesCentreCubeAndScaleStretch) {
     SceneFixture f;
-    f.scene.flags |= W83DScene::kFlagGizmo;
+    f.scene.SetFlags(f.scene.Flags() | W83DScene::kFlagGizmo);
     f.scene.SetGizmo({0, 0, 0}, 0, {}, {1, 1, 1}, W83DGizmos::kMoveWorld, 0xFF);
     // Beside the thin arrow but inside its thick picking cylinder.
     EXPECT_TRUE(f.scene.PickGizmoAxis(f.ScreenOf({0.5f, 0.07f, 0})));
-    EXPECT_EQ(f.scene.gizmos.activeAxis, 0);
+    EXPECT_EQ(f.scene.Gizmos().activeAxis, 0);
     EXPECT_TRUE(f.scene.PickGizmoAxis(f.ScreenOf({0.07f, 0.5f, 0})));
-    EXPECT_EQ(f.scene.gizmos.activeAxis, 1);
+    EXPECT_EQ(f.scene.Gizmos().activeAxis, 1);
 
     // The centre cube counts only with bit 3.
     f.scene.SetGizmo({0, 0, 0}, 0, {}, {1, 1, 1}, W83DGizmos::kScaleLocal, 0x07);
     EXPECT_FALSE(f.scene.PickGizmoAxis(f.ScreenOf({0, 0, 0})));
     f.scene.SetGizmo({0, 0, 0}, 0, {}, {1, 1, 1}, W83DGizmos::kScaleLocal, 0x0F);
     ASSERT_TRUE(f.scene.PickGizmoAxis(f.ScreenOf({0, 0, 0})));
-    EXPECT_EQ(f.scene.gizmos.activeAxis, 3);
+    EXPECT_EQ(f.scene.Gizmos().activeAxis, 3);
 
     // Stretching all three arms: the y arm's end cube moves out with the ratio.
     auto maxY = [&] {
         void* data = nullptr;
-        f.scene.gizmos.scale.vertexBuffer->Lock(0, 0, &data, D3DLOCK_READONLY);
+        f.scene.Gizmos().scale.vertexBuffer->Lock(0, 0, &data, D3DLOCK_READONLY);
         const float* v = static_cast<const float*>(data);
         float m = 0;
         for (int i = 120; i < 240; ++i)
             m = std::max(m, v[i * 8 + 1]);
-        f.scene.gizmos.scale.vertexBuffer->Unlock();
+        f.scene.Gizmos().scale.vertexBuffer->Unlock();
         return m;
     };
     const float before = maxY();
-    f.scene.gizmos.startScale = {1, 1, 1};
-    f.scene.gizmos.scaleValue = {2, 2, 2};
-    f.scene.gizmos.UpdateScaleGizmo(false);
+    f.scene.Gizmos().startScale = {1, 1, 1};
+    f.scene.Gizmos().scaleValue = {2, 2, 2};
+    f.scene.Gizmos().UpdateScaleGizmo(false);
     EXPECT_NEAR(maxY(), before + 0.96f, 1e-4f);
 }
 
@@ -209,14 +209,14 @@ TEST(W83DScene, ClickSelectionRules) {
 
     // Nothing hit: nothing changes, nothing is sent.
     f.scene.Pick(empty, false, false);
-    EXPECT_EQ(f.scene.selectedLayer, 0);
+    EXPECT_EQ(f.scene.SelectedLayer(), 0);
     EXPECT_TRUE(f.calls.empty());
     // Without the select flag not even a redraw.
-    f.scene.flags = 0;
-    const int renders = f.scene.renderCount;
+    f.scene.SetFlags(0);
+    const int renders = f.scene.RenderCount();
     f.scene.Pick(left, false, false);
-    EXPECT_EQ(f.scene.renderCount, renders);
-    f.scene.flags = W83DScene::kFlagSelect;
+    EXPECT_EQ(f.scene.RenderCount(), renders);
+    f.scene.SetFlags(W83DScene::kFlagSelect);
 
     struct Step {
         vl::Vec2 at;
@@ -236,8 +236,8 @@ TEST(W83DScene, ClickSelectionRules) {
     for (const Step& s : steps) {
         f.calls.clear();
         f.scene.Pick(s.at, s.ctrl, s.shift);
-        EXPECT_EQ(f.scene.selectedLayer, s.layer);
-        EXPECT_EQ(f.scene.selectedItems, s.items);
+        EXPECT_EQ(f.scene.SelectedLayer(), s.layer);
+        EXPECT_EQ(f.scene.SelectedItems(), s.items);
         EXPECT_EQ(!f.calls.empty(), s.notified);
         if (!f.calls.empty()) {
             EXPECT_EQ(std::get<0>(f.calls.back()), 4);
@@ -245,9 +245,9 @@ TEST(W83DScene, ClickSelectionRules) {
         }
     }
     // Showing only the selected one, clicks pass through the others of its layer.
-    f.scene.selectedLayer = 17;
-    f.scene.selectedItems = {1};
-    f.scene.showOnlySelected = true;
+    f.scene.SetSelectedLayer(17);
+    f.scene.SetSelectedItems({1});
+    f.scene.SetShowOnlySelectedItems(true);
     W83DPickRecord record;
     f.scene.GetPickRay(left, record, false, false);
     f.scene.PickInLayer(17, record);
@@ -267,7 +267,7 @@ TEST(W83DScene, HalosAndTwoSidedFacesAreHitFromBehind) {
     };
     for (const Case& c :
          {Case{16, {0, 0, 5}, true}, Case{17, {4, 0, 5}, false}, Case{18, {-4, 0, 5}, true}}) {
-        f.scene.eye = c.eye;
+        f.scene.SetEye(c.eye);
         W83DPickRecord record;
         f.scene.GetPickRay({320, 240}, record, false, false);
         record.respectCulling = 0;
@@ -281,23 +281,23 @@ TEST(W83DScene, RubberBandSelection) {
     f.scene.AddMultiSelectLayer(17);
     for (int i = 0; i < 4; ++i)
         f.AddBox(17, {float(i * 3 - 5), -0.5f, -0.5f}, {float(i * 3 - 4), 0.5f, 0.5f});
-    f.scene.selectedLayer = 17;
+    f.scene.SetSelectedLayer(17);
     // A band around the middle two.
     f.scene.SelectInRectangle(f.ScreenOf({-2.2f, 1, 0}), f.ScreenOf({2.2f, -1, 0}), false, false);
-    EXPECT_EQ(f.scene.selectedItems, (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(f.scene.SelectedItems(), (std::vector<std::int32_t>{1, 2}));
     ASSERT_EQ(f.calls.size(), 1u);
     // Ctrl with the band over item 2 removes it.
     f.scene.SelectInRectangle(f.ScreenOf({0.8f, 1, 0}), f.ScreenOf({2.2f, -1, 0}), true, false);
-    EXPECT_EQ(f.scene.selectedItems, (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(f.scene.SelectedItems(), (std::vector<std::int32_t>{1}));
 
     // In a face layer, a band that only clears the old faces still notifies.
     SceneFixture g;
     g.AddMesh(15, Terrain(4, 1, 7));
-    g.scene.selectedLayer = 15;
-    g.scene.selectedItems = {0};
-    g.scene.selectedFaces = {3};
+    g.scene.SetSelectedLayer(15);
+    g.scene.SetSelectedItems({0});
+    g.scene.SetSelectedFaces({3});
     g.scene.SelectInRectangle({1, 1}, {3, 3}, false, false);
-    EXPECT_TRUE(g.scene.selectedFaces.empty());
+    EXPECT_TRUE(g.scene.SelectedFaces().empty());
     EXPECT_EQ(g.calls.size(), 1u);
 }
 
@@ -311,14 +311,14 @@ TEST(W83DScene, FloorPositions) {
     // A light 3 units above the ground.
     f.AddBox(19, {-0.5f, 2.5f, -0.5f}, {0.5f, 3.5f, 0.5f});
     f.scene.Layer(19)[0].position = {0, 3, 0};
-    f.scene.selectedLayer = 19;
+    f.scene.SetSelectedLayer(19);
     vl::Vec3 out;
     ASSERT_TRUE(f.scene.GetFloorPosition(0, out));
     EXPECT_NEAR(out.y, 3 - 3 + 0.001f, 1e-5f);
     // An object rests its lowest point on the ground.
     f.AddBox(17, {-0.5f, 2.0f, -0.5f}, {0.5f, 3.0f, 0.5f});
     f.scene.Layer(17)[0].position = {0, 2.5f, 0};
-    f.scene.selectedLayer = 17;
+    f.scene.SetSelectedLayer(17);
     ASSERT_TRUE(f.scene.GetFloorPosition(0, out));
     EXPECT_NEAR(out.y, 0.5f, 1e-4f);
     // With the terrain hidden there is no answer.
@@ -329,10 +329,10 @@ TEST(W83DScene, FloorPositions) {
 TEST(W83DScene, SpatialIndexAnswersLikeTheDirectSearch) {
     for (bool openGL : {false, true}) {
         SceneFixture f;
-        f.scene.openGL = openGL;
+        f.scene.SetOpenGL(openGL);
         f.AddMesh(15, Terrain(40, 1, 11));
-        f.scene.eye = {3, 12, -25};
-        f.scene.direction = vl::Vec3Normalize({0, -0.5f, 1});
+        f.scene.SetEye({3, 12, -25});
+        f.scene.SetDirection(vl::Vec3Normalize({0, -0.5f, 1}));
         // The index built first, so the picks below search it.
         f.scene.PrepareIndexes();
         f.scene.WaitForIndexes();
@@ -341,14 +341,14 @@ TEST(W83DScene, SpatialIndexAnswersLikeTheDirectSearch) {
         ComparePicks(f, rand, 300, 0, hits);
         EXPECT_GT(hits, 50);
         // Rubber-band face selection gives the same faces either way.
-        f.scene.selectedLayer = 15;
+        f.scene.SetSelectedLayer(15);
         std::vector<std::int32_t> faces[2];
         for (int k = 0; k < 2; ++k) {
-            f.scene.useSpatialIndex = k == 0;
-            f.scene.selectedItems = {0};
-            f.scene.selectedFaces.clear();
+            f.scene.SetUseSpatialIndex(k == 0);
+            f.scene.SetSelectedItems({0});
+            f.scene.SetSelectedFaces({});
             f.scene.SelectInRectangle({200, 150}, {420, 330}, false, false);
-            faces[k] = f.scene.selectedFaces;
+            faces[k] = f.scene.SelectedFaces();
         }
         EXPECT_FALSE(faces[0].empty());
         EXPECT_EQ(faces[0], faces[1]);
@@ -397,10 +397,10 @@ TEST(W83DTriangleIndex, RunsAnswerLikeTestingEveryTriangle) {
 TEST(W83DScene, PicksWhileTheIndexIsBuiltAnswerLikeTheDirectSearch) {
     for (bool openGL : {false, true}) {
         SceneFixture f;
-        f.scene.openGL = openGL;
+        f.scene.SetOpenGL(openGL);
         f.AddMesh(15, Terrain(120, 0.5f, 3));
-        f.scene.eye = {3, 12, -25};
-        f.scene.direction = vl::Vec3Normalize({0, -0.5f, 1});
+        f.scene.SetEye({3, 12, -25});
+        f.scene.SetDirection(vl::Vec3Normalize({0, -0.5f, 1}));
         vl::MsvcRand rand(5);
         int hits = 0;
         auto compare = [&](int round) { ComparePicks(f, rand, 60, round, hits); };
@@ -415,17 +415,17 @@ TEST(W83DScene, PicksWhileTheIndexIsBuiltAnswerLikeTheDirectSearch) {
         // The floor and the rubber band wait for a build under way.
         f.scene.InvalidateIndexes();
         f.scene.PrepareIndexes();
-        f.scene.selectedLayer = 15;
-        f.scene.selectedItems = {0};
+        f.scene.SetSelectedLayer(15);
+        f.scene.SetSelectedItems({0});
         f.scene.SelectInRectangle({200, 150}, {420, 330}, false, false);
-        const std::vector<std::int32_t> faces = f.scene.selectedFaces;
-        f.scene.useSpatialIndex = false;
-        f.scene.selectedItems = {0};
-        f.scene.selectedFaces.clear();
+        const std::vector<std::int32_t> faces = f.scene.SelectedFaces();
+        f.scene.SetUseSpatialIndex(false);
+        f.scene.SetSelectedItems({0});
+        f.scene.SetSelectedFaces({});
         f.scene.SelectInRectangle({200, 150}, {420, 330}, false, false);
         EXPECT_FALSE(faces.empty());
-        EXPECT_EQ(faces, f.scene.selectedFaces);
-        f.scene.useSpatialIndex = true;
+        EXPECT_EQ(faces, f.scene.SelectedFaces());
+        f.scene.SetUseSpatialIndex(true);
         f.scene.InvalidateIndexes();
         f.scene.PrepareIndexes(); // still building as the scene goes
     }
@@ -454,7 +454,7 @@ TEST(W83DSelectionControl, AClickPicksAndABandSelectsWhatItEncloses) {
     EXPECT_FALSE(selection.Rectangle(end, from, to));
     f.calls.clear();
     selection.SelectInBand(int(end.x), int(end.y), false, false);
-    EXPECT_EQ(f.scene.selectedItems, (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(f.scene.SelectedItems(), (std::vector<std::int32_t>{1, 2}));
     ASSERT_EQ(f.calls.size(), 1u);
     EXPECT_EQ(std::get<0>(f.calls[0]), 4);
 
@@ -463,25 +463,25 @@ TEST(W83DSelectionControl, AClickPicksAndABandSelectsWhatItEncloses) {
     selection.BeginRectangle(int(first.x) - 3, int(first.y) + 2);
     selection.EndRectangle();
     selection.SelectInBand(int(first.x), int(first.y), false, false);
-    EXPECT_EQ(f.scene.selectedItems, (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(f.scene.SelectedItems(), (std::vector<std::int32_t>{0}));
 }
 
 TEST(W83DSelectionControl, TheGizmoAndTheSecondaryItemFollowTheSelection) {
     SceneFixture f;
     W83DSelectionControl selection(f.scene);
-    f.scene.flags |= W83DScene::kFlagGizmo;
+    f.scene.SetFlags(f.scene.Flags() | W83DScene::kFlagGizmo);
     f.scene.SetGizmo({1, 1, 1}, 0, {}, {1, 1, 1}, W83DGizmos::kMoveWorld, 0xFF);
     selection.Select({2, 4}, 17, {});
     selection.ItemMoved(2, {1, 0, 2});
-    EXPECT_EQ(f.scene.gizmos.position, (vl::Vec3{2, 1, 3}));
+    EXPECT_EQ(f.scene.Gizmos().position, (vl::Vec3{2, 1, 3}));
     selection.ItemMoved(4, {5, 5, 5}); // not the first selected item
-    EXPECT_EQ(f.scene.gizmos.position, (vl::Vec3{2, 1, 3}));
-    f.scene.openGL = true; // the device's z runs the other way
+    EXPECT_EQ(f.scene.Gizmos().position, (vl::Vec3{2, 1, 3}));
+    f.scene.SetOpenGL(true); // the device's z runs the other way
     selection.ItemMoved(2, {0, 0, 1});
-    EXPECT_EQ(f.scene.gizmos.position, (vl::Vec3{2, 1, 2}));
-    f.scene.flags &= ~W83DScene::kFlagGizmo;
+    EXPECT_EQ(f.scene.Gizmos().position, (vl::Vec3{2, 1, 2}));
+    f.scene.SetFlags(f.scene.Flags() & ~W83DScene::kFlagGizmo);
     selection.ItemMoved(2, {1, 1, 1});
-    EXPECT_EQ(f.scene.gizmos.position, (vl::Vec3{2, 1, 2})) << "no gizmo, nothing follows";
+    EXPECT_EQ(f.scene.Gizmos().position, (vl::Vec3{2, 1, 2})) << "no gizmo, nothing follows";
 
     // Removing items of the selected list: later ones move down, the selection and the secondary item
     // with them; the layer is given up with its last selected item.
@@ -497,11 +497,11 @@ TEST(W83DSelectionControl, TheGizmoAndTheSecondaryItemFollowTheSelection) {
         {3, {1, 4}, 3, 17}, {0, {0, 3}, 2, 17}, {2, {0, 2}, -1, 17}, {0, {1}, -1, 17}, {1, {}, -1, 0}};
     for (const Step& s : steps) {
         selection.RemoveSelectedListItem(s.removed);
-        EXPECT_EQ(f.scene.selectedItems, s.items) << s.removed;
+        EXPECT_EQ(f.scene.SelectedItems(), s.items) << s.removed;
         EXPECT_EQ(selection.SecondaryItem(), s.secondary) << s.removed;
-        EXPECT_EQ(f.scene.selectedLayer, s.layer) << s.removed;
+        EXPECT_EQ(f.scene.SelectedLayer(), s.layer) << s.removed;
     }
-    EXPECT_TRUE(f.scene.selectedFaces.empty());
+    EXPECT_TRUE(f.scene.SelectedFaces().empty());
 }
 
 TEST(W83DSelectionControl, APressOnTheGizmoDragsItAlongItsAxis) {
@@ -509,12 +509,12 @@ TEST(W83DSelectionControl, APressOnTheGizmoDragsItAlongItsAxis) {
     W83DSelectionControl selection(f.scene);
     std::vector<int> codes;
     std::vector<vl::Vec3> moves;
-    f.scene.callback = [&](int code, const void* argument, int) {
+    f.scene.SetCallback([&](int code, const void* argument, int) {
         codes.push_back(code);
         if (code == 6)
             moves.push_back(static_cast<const W83DMoveRecord*>(argument)->delta);
-    };
-    f.scene.flags |= W83DScene::kFlagGizmo;
+    });
+    f.scene.SetFlags(f.scene.Flags() | W83DScene::kFlagGizmo);
     f.AddBox(17, {-0.2f, -0.2f, -0.2f}, {0.2f, 0.2f, 0.2f});
     // The drag each mode makes.
     const std::pair<int, W83DSelectionControl::Drag> modes[] = {
@@ -535,7 +535,7 @@ TEST(W83DSelectionControl, APressOnTheGizmoDragsItAlongItsAxis) {
     selection.Select({0}, 17, {});
     f.scene.SetLayerVisible(17, true);
     ASSERT_TRUE(selection.PressOnGizmo(onArrow));
-    EXPECT_EQ(f.scene.gizmos.activeAxis, 0);
+    EXPECT_EQ(f.scene.Gizmos().activeAxis, 0);
 
     ASSERT_TRUE(selection.BeginDrag(W83DSelectionControl::Drag::kMove, f.ScreenOf({0.5f, 0, 0})));
     selection.NotifyDragBegun();

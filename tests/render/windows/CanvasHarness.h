@@ -83,7 +83,7 @@ struct CanvasDialog {
 // A view opened now draws its first frame: a red box straight ahead on the window's colour.
 inline void ExpectFirstFrameDrawn() {
     CanvasDialog d;
-    ASSERT_NE(d.window->device, nullptr) << "no device for the first window";
+    ASSERT_NE(d.window->Device(), nullptr) << "no device for the first window";
     d.AddBox(1, {-1, -1, 9}, {1, 1, 11}, 1, 0, 0);
     d.Draw();
     EXPECT_TRUE(Near(d.At(100, 100), 255, 0, 0)) << Describe(d.At(100, 100));

@@ -42,12 +42,12 @@ std::vector<std::uint8_t> DrawScene(int system) {
     SetW83DSettings(64, 75, system, 0.3f, 0.0f, 0.3f, 1.0f);
     CanvasDialog d;
     EXPECT_EQ(d.window->GetRenderSystem(), system);
-    EXPECT_EQ(d.window->openGL, system == 1);
+    EXPECT_EQ(d.window->IsOpenGL(), system == 1);
     EXPECT_EQ(dynamic_cast<CRenderWindowGL*>(d.window.get()) != nullptr, system == 1);
     EXPECT_EQ(d.canvas->GetSize(), wxSize(201, 201));
-    EXPECT_EQ(d.window->width, 201);
-    EXPECT_EQ(d.window->height, 201);
-    EXPECT_NE(d.window->device, nullptr) << "no OpenGL device";
+    EXPECT_EQ(d.window->Width(), 201);
+    EXPECT_EQ(d.window->Height(), 201);
+    EXPECT_NE(d.window->Device(), nullptr) << "no OpenGL device";
     EXPECT_EQ(GetW83DDeviceManagerGL().GetUserCount(), 1);
     const std::string name = system == 0 ? "dx" : "gl";
 
@@ -125,19 +125,19 @@ TEST(RenderCanvasOn1366, KeysMouseAndSettingsButton) {
     sim.MouseMove(centre);
     sim.MouseClick(wxMOUSE_BTN_LEFT);
     fixtures::PumpEvents(100);
-    EXPECT_EQ(d.window->selectedLayer, 1);
-    EXPECT_EQ(d.window->selectedItems, std::vector<std::int32_t>{0});
+    EXPECT_EQ(d.window->SelectedLayer(), 1);
+    EXPECT_EQ(d.window->SelectedItems(), std::vector<std::int32_t>{0});
 
     // 'W' held moves the camera forward by the camera speed.
     sim.KeyDown('w');
     fixtures::PumpEvents(100);
     sim.KeyUp('w');
     fixtures::PumpEvents(50);
-    EXPECT_NEAR(d.window->eye.z, 0.5f, 1e-4);
+    EXPECT_NEAR(d.window->Eye().z, 0.5f, 1e-4);
     // The wheel moves it along the view too.
-    const float before = d.window->eye.z;
+    const float before = d.window->Eye().z;
     d.window->OnMouseWheel(-120, false);
-    EXPECT_NEAR(d.window->eye.z, before - 5, 1e-4);
+    EXPECT_NEAR(d.window->Eye().z, before - 5, 1e-4);
 
     // The settings button sits at the canvas's top-left corner, above it.
     wxButton* button = d.canvas->GetSettingsButton();
@@ -399,15 +399,15 @@ TEST(RenderCanvas, BothRenderSystemsPickWhatTheyDraw) {
         d.AddBox(1, {-1, -1, 9}, {1, 1, 11}, 1, 0, 0);
         d.AddBox(17, {2, -1, 9}, {3, 1, 11}, 0, 1, 0);
         d.window->Pick({100, 100}, false, false);
-        EXPECT_EQ(d.window->selectedLayer, 1) << system;
-        EXPECT_EQ(d.window->selectedItems, std::vector<std::int32_t>{0}) << system;
+        EXPECT_EQ(d.window->SelectedLayer(), 1) << system;
+        EXPECT_EQ(d.window->SelectedItems(), std::vector<std::int32_t>{0}) << system;
         d.window->SetSelection({0}, 17, {});
         d.window->SetGizmo({2.5f, 0, 9.5f}, 0, {0, 1, 0}, {1, 1, 1}, W83DGizmos::kMoveWorld, 0xFF);
         d.Draw();
         const Pixel arrow = d.At(178, 100);
         EXPECT_TRUE(arrow.r > 60 && arrow.b < 60) << system << ": the gizmo: " << Describe(arrow);
         EXPECT_TRUE(d.window->PickGizmoAxis({178, 100})) << system;
-        EXPECT_EQ(d.window->gizmos.activeAxis, 0) << system;
+        EXPECT_EQ(d.window->Gizmos().activeAxis, 0) << system;
     }
     SetW83DSettings(64, 75, 0, 0.3f, 0.0f, 0.3f, 1.0f);
 }
@@ -648,8 +648,8 @@ TEST(RenderCanvasOn1366, ResizingTheDialogRemakesTheDeviceAndAsksForTheScene) {
     fixtures::PumpEvents(300);
     const wxSize after = static_cast<wxWindow*>(d.canvas)->GetClientSize();
     ASSERT_GT(after.x, before.x + 300);
-    EXPECT_EQ(d.window->width, after.x);
-    EXPECT_EQ(d.window->height, after.y);
+    EXPECT_EQ(d.window->Width(), after.x);
+    EXPECT_EQ(d.window->Height(), after.y);
     EXPECT_EQ(std::count(codes.begin(), codes.end(), 3), 1) << "one request to fill the scene again";
     EXPECT_TRUE(d.window->GetLayerItems(1)->empty());
     EXPECT_LE(d.dialog->GetRect().GetBottom(), 768);

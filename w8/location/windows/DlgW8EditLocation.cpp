@@ -622,10 +622,10 @@ void CDlgW8EditLocation::OnDestroy() {
 void CDlgW8EditLocation::WriteSettings() {
     W8LocationEditorSettings& s = Model().Settings();
     if (mRender) {
-        s.cameraPosition = mRender->eye;
-        s.viewDirection = mRender->direction;
-        s.upVector = mRender->up;
-        s.rightVector = vl::Vec3Cross(mRender->up, mRender->direction);
+        s.cameraPosition = mRender->Eye();
+        s.viewDirection = mRender->Direction();
+        s.upVector = mRender->Up();
+        s.rightVector = vl::Vec3Cross(mRender->Up(), mRender->Direction());
     }
     s.lastTab = GetCurrentTab();
     s.Write();
@@ -869,7 +869,7 @@ void CDlgW8EditLocation::ShowStartEntity(int tab, std::int32_t entity) {
 vl::Vec3 CDlgW8EditLocation::GetCameraPosition(bool convert, int kind) {
     if (!mRender)
         return {};
-    vl::Vec3 at = mRender->eye;
+    vl::Vec3 at = mRender->Eye();
     if (convert)
         ScalePointToStoredUnits(at, std::uint32_t(kind));
     return at;
@@ -939,8 +939,8 @@ void CDlgW8EditLocation::Create3D() {
     mRender->ModifyFlags(0xB21B, 0);
     mRender->SetCallback(
         [this](int code, const void* data, int value) { OnRenderNotify(code, data, value); });
-    mRender->farDistance = s.viewDistance;
-    mRender->nearDistance = 1.0f;
+    mRender->SetFarDistance(s.viewDistance);
+    mRender->SetNearDistance(1.0f);
     for (int kind : {16, 17, 21, 44})
         mRender->AddMultiSelectLayer(kind);
     mRender->SetCameraPosition(s.cameraPosition.x, s.cameraPosition.y, s.cameraPosition.z);
@@ -1347,7 +1347,7 @@ void CDlgW8EditLocation::ReadPanelSteps() {
 
 void CDlgW8EditLocation::OnArrowDown(int control) {
     ReadPanelSteps();
-    Model().StartNudge(control, mRender ? mRender->direction : vl::Vec3{0, 0, 1});
+    Model().StartNudge(control, mRender ? mRender->Direction() : vl::Vec3{0, 0, 1});
     // The step a nudge raised to its least value shows in its edit.
     mSuppressEditNotices = true;
     SetDlgItemNumber(Own(kIdcMoveStep), kIdcMoveStep, Model().Settings().moveStep);
@@ -1666,7 +1666,7 @@ bool CDlgW8EditLocation::CanCreateMaze() const {
 void CDlgW8EditLocation::CreateMaze() {
     CW8LocationMazeGen maze;
     // A maze may be placed where the camera stands.
-    maze.m_origin = mRender ? mRender->eye : vl::Vec3{};
+    maze.m_origin = mRender ? mRender->Eye() : vl::Vec3{};
     CW8LevelPVL& pvl = Model().GetPVL();
     std::vector<std::wstring> materials;
     for (const W8Material& material : pvl.Materials())
@@ -1701,7 +1701,7 @@ void CDlgW8EditLocation::GoToCoordinates() {
     if (!mRender)
         return;
     CDlgW8GotoCoords dialog(this);
-    dialog.SetPoint(mRender->eye);
+    dialog.SetPoint(mRender->Eye());
     if (dialog.DoModal() != vl::kIdcOk)
         return;
     const vl::Vec3 point = dialog.GetPoint();
@@ -1837,7 +1837,7 @@ bool CDlgW8EditLocation::DispatchCommand(int id, int code) {
             Model().Settings().viewDistance = float(distance);
             SetDlgItemTextStr(Own(kIdcViewDistance), kIdcViewDistance, std::to_wstring(distance));
             if (mRender)
-                mRender->farDistance = float(distance);
+                mRender->SetFarDistance(float(distance));
             Redraw3D();
         }
         return true;

@@ -890,7 +890,7 @@ void CDlgW8ModifyMonModel::NudgeStep(int button) {
     }
     if (mEdit.GetBond(index) >= 0)
         return;
-    const vl::Vec3 view = mRender ? mRender->direction : vl::Vec3{0, 0, 1};
+    const vl::Vec3 view = mRender ? mRender->Direction() : vl::Vec3{0, 0, 1};
     const vl::Vec3 offset = MoveVectorFromButton(view, TypedFloatField(page, kIdcMoveStep).value_or(0.0f),
                                                  button, IsDlgButtonChecked(page, kIdcAlignMove));
     mEdit.MoveParticle(index, offset);

@@ -187,12 +187,13 @@ TEST_F(LocationEditorWindow, AFirstOpeningShowsTheWholeLocation) {
         EXPECT_FALSE(s.IsShown(kind)) << "a helper layer: " << kind;
     const W8Box box = window->GetOCT().GetWorldBox();
     const vl::Vec3 centre = (box.min + box.max) * 0.5f;
-    const vl::Vec3 toCentre = centre - render->eye;
+    const vl::Vec3 toCentre = centre - render->Eye();
     const float radius = 0.5f * vl::Vec3Length(box.max - box.min);
     EXPECT_GT(radius, 1.0f);
-    EXPECT_GT(render->eye.y, box.max.y) << "above the level";
-    EXPECT_GT(vl::Vec3Dot(vl::Vec3Normalize(toCentre), render->direction), 0.99f) << "looking at its middle";
-    EXPECT_GT(render->farDistance, vl::Vec3Length(toCentre) + radius) << "the far side in view";
+    EXPECT_GT(render->Eye().y, box.max.y) << "above the level";
+    EXPECT_GT(vl::Vec3Dot(vl::Vec3Normalize(toCentre), render->Direction()), 0.99f)
+        << "looking at its middle";
+    EXPECT_GT(render->FarDistance(), vl::Vec3Length(toCentre) + radius) << "the far side in view";
     // The frame shows more than the background.
     auto* canvas = dynamic_cast<CRenderCanvas*>(window->FindWindow(CDlgW8EditLocation::kIdc3D));
     ASSERT_NE(canvas, nullptr);
@@ -205,11 +206,11 @@ TEST_F(LocationEditorWindow, AFirstOpeningShowsTheWholeLocation) {
         colours.insert(std::uint32_t(rgb[i]) << 16 | std::uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]);
     EXPECT_GT(colours.size(), 50u) << "a drawn location, not an empty view";
     std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-editor-first-opening") << "\n";
-    const vl::Vec3 eye = render->eye;
+    const vl::Vec3 eye = render->Eye();
     Close();
     Open(0);
     ASSERT_NE(window->GetRenderWindow(), nullptr);
-    EXPECT_LT(vl::Vec3Length(window->GetRenderWindow()->eye - eye), 0.01f)
+    EXPECT_LT(vl::Vec3Length(window->GetRenderWindow()->Eye() - eye), 0.01f)
         << "a later opening keeps the camera";
 }
 
@@ -498,8 +499,8 @@ TEST_F(LocationEditorWindow, ToolbarsMirrorTheChecksAndTheOptionsMoveTheCameraAn
         fixtures::Click(&d, vl::kIdcOk);
     });
     window->RunCommand(CDlgW8EditLocation::kCmdGoToCoordinates);
-    EXPECT_FLOAT_EQ(window->GetRenderWindow()->eye.x, 5000.0f);
-    EXPECT_FLOAT_EQ(window->GetRenderWindow()->eye.z, 12.0f);
+    EXPECT_FLOAT_EQ(window->GetRenderWindow()->Eye().x, 5000.0f);
+    EXPECT_FLOAT_EQ(window->GetRenderWindow()->Eye().z, 12.0f);
 
     EXPECT_FALSE(fixtures::TextOf(window, CDlgW8EditLocation::kIdcLocationName).empty());
     auto rename = fixtures::WhenModal<CDlgW8ModifyText>([](CDlgW8ModifyText& d) {

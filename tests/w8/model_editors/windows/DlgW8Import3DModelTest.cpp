@@ -139,7 +139,7 @@ TEST(DlgW8Import3DModelOn1366, LoadCleanUpAndCreateModels) {
     CRenderWindow* view = dialog->RenderWindow();
     ASSERT_NE(view, nullptr);
     boxes.Answer(vl::kIdNo);
-    view->callback(0, nullptr, 0);
+    view->Notify(0, nullptr, 0);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, L"Are you really sure you want to delete the selected Faces?");
     EXPECT_EQ(TextOf(dialog, CDlgW8Import3DModel::kIdcCurrentFaces), L"12");
@@ -161,7 +161,7 @@ TEST(DlgW8Import3DModelOn1366, LoadCleanUpAndCreateModels) {
     EXPECT_FALSE(IsDlgItemEnabled(dialog, CDlgW8Import3DModel::kIdcMirrorU));
     const std::vector<std::int32_t> picked{0, 1, 99};
     W83DSelectionRecord record{nullptr, 47, &picked};
-    view->callback(4, &record, 0);
+    view->Notify(4, &record, 0);
     EXPECT_EQ(dialog->Model().SelectedFaces(), (std::vector<std::int32_t>{0, 1}));
     EXPECT_TRUE(IsDlgItemEnabled(dialog, CDlgW8Import3DModel::kIdcDeleteFaces));
     EXPECT_FALSE(IsDlgItemEnabled(dialog, CDlgW8Import3DModel::kIdcMirrorU));

@@ -78,9 +78,9 @@ TEST_F(MonModelMarks, ParticleBoxesAndLightSpheresShowAndAClickPicksTheLight) {
         CRenderWindow* view = d.RenderWindow();
         ASSERT_NE(view, nullptr);
         ASSERT_EQ(view->GetLayerItems(44)->size(), 1u) << "the marks are no items of the model's layer";
-        ASSERT_EQ(view->faceGroupsA.size(), 2u);
-        ASSERT_EQ(view->faceGroupsB.size(), 2u);
-        for (const W83DFaceGroup& g : view->faceGroupsA)
+        ASSERT_EQ(view->FaceGroups(true).size(), 2u);
+        ASSERT_EQ(view->FaceGroups(false).size(), 2u);
+        for (const W83DFaceGroup& g : view->FaceGroups(true))
             EXPECT_TRUE(g.vertexBuffer) << "a box for every particle system";
 
         // The lantern light (colour 1, 0.9, 0.4) sits above the lantern, in sight.
@@ -96,33 +96,33 @@ TEST_F(MonModelMarks, ParticleBoxesAndLightSpheresShowAndAClickPicksTheLight) {
         EXPECT_EQ(d.ShownPage(), M::kPageLights);
         auto* lights = fixtures::FindControl<CExtListCtrl>(&d, M::kIdcLights);
         ASSERT_EQ(lights->GetFirstSelectedItem(), 0);
-        EXPECT_EQ(view->selectedGroupB, 0) << "the picked light stays outlined";
+        EXPECT_EQ(view->SelectedGroupB(), 0) << "the picked light stays outlined";
         shots += " " + fixtures::SaveScreenshot(&d, "w8-monster-model-marks-light-picked");
 
         // A particle system named by the view opens its tab; its box is outlined.
-        view->callback(1, nullptr, 1);
+        view->Notify(1, nullptr, 1);
         PumpEvents(50);
         EXPECT_EQ(d.ShownPage(), M::kPageParticles);
         EXPECT_EQ(fixtures::FindControl<CExtListCtrl>(&d, M::kIdcParticles)->GetFirstSelectedItem(), 1);
-        EXPECT_EQ(view->selectedGroupA, 1);
+        EXPECT_EQ(view->SelectedGroupA(), 1);
 
         // Without spheres the lantern light is gone from the picture; without boxes only the chosen
         // particle system keeps a mark.
         fixtures::Click(&d, M::kIdcShowLightSpheres);
         EXPECT_FALSE(M::Options().lightSpheres);
-        EXPECT_TRUE(view->faceGroupsB.empty());
+        EXPECT_TRUE(view->FaceGroups(false).empty());
         EXPECT_LT(Draw(d).Find(255, 230, 102).x, 0);
         fixtures::Click(&d, M::kIdcShowDimensions);
-        ASSERT_EQ(view->faceGroupsA.size(), 2u);
-        EXPECT_FALSE(view->faceGroupsA[0].vertexBuffer);
-        EXPECT_TRUE(view->faceGroupsA[1].vertexBuffer);
+        ASSERT_EQ(view->FaceGroups(true).size(), 2u);
+        EXPECT_FALSE(view->FaceGroups(true)[0].vertexBuffer);
+        EXPECT_TRUE(view->FaceGroups(true)[1].vertexBuffer);
     });
     std::cout << "screenshot: " << shots << "\n";
 }
 
 // How far a point lies from the nearest corner the item draws.
 float DistanceToNearestCorner(const CRenderWindow& view, const W83DRenderItem& item, vl::Vec3 point) {
-    const int stride = item.Stride(view.openGL);
+    const int stride = item.Stride(view.IsOpenGL());
     void* data = nullptr;
     if (!item.vertexBuffer || stride <= 0 ||
         item.vertexBuffer->Lock(0, 0, &data, D3DLOCK_READONLY) != D3D_OK || !data)
@@ -133,7 +133,7 @@ float DistanceToNearestCorner(const CRenderWindow& view, const W83DRenderItem& i
         vl::Vec3 p;
         std::memcpy(&p, static_cast<const std::uint8_t*>(data) + std::size_t(i) * std::size_t(stride),
                     sizeof p);
-        if (view.openGL)
+        if (view.IsOpenGL())
             p.z = -p.z; // OpenGL buffers hold z mirrored
         const float d = vl::Vec3Length(p - point);
         if (nearest < 0 || d < nearest)

@@ -577,14 +577,14 @@ TEST_F(EntityPagesWindow, TheTransformPanelShowsTheScaleAndRunsItsButtons) {
 
     // The move gizmo stands on the light; dragging its x handle moves the light along x only, as one step.
     window->RunCommand(33194); // move gizmo in the entity's axes
-    ASSERT_EQ(render->gizmos.mode, 1);
+    ASSERT_EQ(render->Gizmos().mode, 1);
     vl::Vec3 at = lights->GetEntityPosition(0);
     ScalePointToEditUnits(at, kW8KindLight);
-    EXPECT_NEAR(render->gizmos.position.x, at.x, 1e-3);
-    EXPECT_NEAR(render->gizmos.position.y, at.y, 1e-3);
+    EXPECT_NEAR(render->Gizmos().position.x, at.x, 1e-3);
+    EXPECT_NEAR(render->Gizmos().position.y, at.y, 1e-3);
     const vl::Vec3 before = lights->GetEntityPosition(0);
     const std::size_t steps = window->GetUndoStore().GetPosition();
-    render->gizmos.activeAxis = 0;
+    render->Gizmos().activeAxis = 0;
     render->OnMouseMove(300, 300);
     render->BeginGizmoDrag(CRenderWindow::Drag::kMove);
     render->OnMouseMove(340, 300);
@@ -597,7 +597,7 @@ TEST_F(EntityPagesWindow, TheTransformPanelShowsTheScaleAndRunsItsButtons) {
     EXPECT_EQ(window->GetUndoStore().GetPosition(), steps + 1) << "the whole drag is one step";
     // A light does not turn: the rotation gizmo is not offered for it.
     window->RunCommand(33197);
-    EXPECT_EQ(render->gizmos.mode, 0);
+    EXPECT_EQ(render->Gizmos().mode, 0);
 }
 
 class EntityPagesWindowOn1366 : public EntityPagesWindow {};

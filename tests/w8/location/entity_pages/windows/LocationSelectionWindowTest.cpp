@@ -82,7 +82,7 @@ TEST_F(LocationSelectionWindowOn1366, ACtrlClickInThreeDKeepsEveryPickAndATabCli
     EXPECT_EQ(window->Model().SelectedKind(), kW8KindDynamicObject);
     EXPECT_EQ(window->GetPage(kObjectTab)->SelectedData(), (std::vector<std::int32_t>{0, 1}))
         << "the page holds both picks";
-    EXPECT_EQ(render->selectedItems, (std::vector<std::int32_t>{0, 1})) << "and the view still draws both";
+    EXPECT_EQ(render->SelectedItems(), (std::vector<std::int32_t>{0, 1})) << "and the view still draws both";
     EXPECT_EQ(fixtures::TextOf(window, D::kIdcActiveEntity), L"2 Dynamic Objects");
     std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-ctrl-click-two-objects")
               << "\n";
@@ -102,8 +102,8 @@ TEST_F(LocationSelectionWindowOn1366, ACtrlClickInThreeDKeepsEveryPickAndATabCli
               halos->GetEntityKindText() + L" '" + halos->GetEntityName(0, kW8KindHalo) + L"'");
     vl::Vec3 at = halos->GetEntityPosition(0);
     ScalePointToEditUnits(at, kW8KindHalo);
-    EXPECT_NEAR(render->gizmos.position.x, at.x, 1e-3);
-    EXPECT_NEAR(render->gizmos.position.z, at.z, 1e-3);
+    EXPECT_NEAR(render->Gizmos().position.x, at.x, 1e-3);
+    EXPECT_NEAR(render->Gizmos().position.z, at.z, 1e-3);
     const vl::Vec3 halo = halos->GetEntityPosition(0);
     {
         fixtures::MessageBoxScript boxes;

@@ -205,14 +205,14 @@ TEST_F(SkyWindow, TheSkyStandsInThe3DViewAndThePageSelectsIt) {
 
     // The firmament's button makes it the selection of the editor and of the view; the transform panel
     // it brings takes its room from the page, not from the view, whose sky stays.
-    const std::pair<int, int> size{view->width, view->height};
+    const std::pair<int, int> size{view->Width(), view->Height()};
     ASSERT_TRUE(fixtures::Click(page, CDlgW8LocationSky::kIdcSelectFirmament));
     fixtures::PumpEvents(100);
-    EXPECT_EQ((std::pair<int, int>{view->width, view->height}), size) << "the view keeps its size";
+    EXPECT_EQ((std::pair<int, int>{view->Width(), view->Height()}), size) << "the view keeps its size";
     EXPECT_EQ(window->Model().SelectedKind(), 24);
     EXPECT_EQ(window->Model().Selection(), (std::vector<std::int32_t>{0}));
-    EXPECT_EQ(view->selectedLayer, 24);
-    EXPECT_EQ(view->selectedItems, (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(view->SelectedLayer(), 24);
+    EXPECT_EQ(view->SelectedItems(), (std::vector<std::int32_t>{0}));
     EXPECT_EQ(fixtures::TextOf(window, CDlgW8EditLocation::kIdcActiveEntity), L"Firmament 'Firmament'");
     for (int layer : {24, 25, 26})
         EXPECT_EQ(view->GetLayerItems(layer)->size(), 1u) << "layer " << layer;
