@@ -307,6 +307,8 @@ private:
                                 std::vector<W8OctPhysFace>* outFaces);
     void InvalidateEdges() { mEdgesValid = false; }
     void IndexFaceEdges(std::int32_t face);
+    // Takes a face's edges out of the index (before its points change).
+    void UnindexFaceEdges(std::int32_t face);
     void BuildEdgeIndex();
     std::int32_t RootOf(std::int32_t m, const CW8LevelPVL& pvl) const;
     void AddToChainFaceCount(std::int32_t root, std::int32_t delta);

@@ -64,6 +64,20 @@ void CW8LevelOCT::IndexFaceEdges(std::int32_t face) {
         mEdges[EdgeKey(Point(f, e), Point(f, (e + 1) % 3))].push_back(face);
 }
 
+void CW8LevelOCT::UnindexFaceEdges(std::int32_t face) {
+    const W8OctPhysFace& f = mFaces[std::size_t(face)];
+    for (int e = 0; e < 3; ++e) {
+        const auto it = mEdges.find(EdgeKey(Point(f, e), Point(f, (e + 1) % 3)));
+        if (it == mEdges.end())
+            continue;
+        std::vector<std::int32_t>& faces = it->second;
+        if (const auto at = std::find(faces.begin(), faces.end(), face); at != faces.end())
+            faces.erase(at);
+        if (faces.empty())
+            mEdges.erase(it);
+    }
+}
+
 void CW8LevelOCT::BuildEdgeIndex() {
     mEdges.clear();
     for (std::int32_t f = 0; f < PhysFaceCount(); ++f)
@@ -411,10 +425,14 @@ void CW8LevelOCT::ReversePhysFaces(const std::vector<std::int32_t>& indices) {
         if (i < 0 || i >= PhysFaceCount())
             continue;
         W8OctPhysFace& f = mFaces[std::size_t(i)];
+        // The face's edges change in the index rather than the index being built again for every face.
+        if (mEdgesValid)
+            UnindexFaceEdges(i);
         const std::int32_t a = Point(f, 0);
         f.SetI32(PF::kPoints, Point(f, 2), 0);
         f.SetI32(PF::kPoints, a, 2);
-        InvalidateEdges();
+        if (mEdgesValid)
+            IndexFaceEdges(i);
         LinkNeighbours(i);
         const vl::Plane p = GetPlane(f);
         SetPlane(f, {-p.a, -p.b, -p.c, -p.d});

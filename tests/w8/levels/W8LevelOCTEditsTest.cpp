@@ -116,6 +116,39 @@ TEST(W8LevelOCTFaces, EdgeIndexLinksLikeAPassOverAllFaces) {
         EXPECT_EQ(Neighbours(oct.GetPhysFaces()[i]), expected[i]) << i;
 }
 
+TEST(W8LevelOCTFaces, ReversingManyFacesLinksAsReversingThemOneByOne) {
+    // A strip with faces built twice over the same corners, both ways round, so that several faces compete
+    // for an edge; reversed in one call, and in the reference one face a call on a file read again, whose
+    // edge index is built anew from the faces as they stand.
+    CW8LevelOCT oct = GridOct();
+    std::vector<W8OctPhysFace> faces;
+    AddStrip(oct, 8, false, faces);
+    faces.push_back(Face(2, 3, 4, false));
+    faces.push_back(Face(4, 3, 2, false));
+    faces.push_back(Face(6, 7, 8, false));
+    oct.AppendPhysFaces(faces.data(), faces.data() + faces.size(), nullptr);
+    const std::vector<std::int32_t> reversed = {1, 2, 3, 16, 7, 17, 2, 9, 10, 18, 0};
+    CW8LevelOCT reference = Reread(oct);
+    for (std::int32_t i : reversed) {
+        reference = Reread(reference);
+        reference.ReversePhysFaces({i});
+    }
+    oct.ReversePhysFaces(reversed);
+    ASSERT_EQ(oct.PhysFaceCount(), reference.PhysFaceCount());
+    for (std::int32_t i = 0; i < oct.PhysFaceCount(); ++i)
+        EXPECT_EQ(oct.GetPhysFaces()[std::size_t(i)], reference.GetPhysFaces()[std::size_t(i)])
+            << "face " << i;
+    // The index kept up with the points: a face appended now links where a fresh index says.
+    const W8OctPhysFace added = Face(4, 2, 3, false);
+    oct.AppendPhysFaces(&added, &added + 1, nullptr);
+    reference = Reread(reference);
+    reference.AppendPhysFaces(&added, &added + 1, nullptr);
+    for (std::int32_t i = 0; i < oct.PhysFaceCount(); ++i)
+        EXPECT_EQ(Neighbours(oct.GetPhysFaces()[std::size_t(i)]),
+                  Neighbours(reference.GetPhysFaces()[std::size_t(i)]))
+            << "face " << i;
+}
+
 TEST(W8LevelOCTFaces, WalkableFacesStayInFront) {
     CW8LevelOCT oct = GridOct();
     std::vector<W8OctPhysFace> walkable, walls;
