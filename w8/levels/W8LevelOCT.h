@@ -296,6 +296,24 @@ private:
     // The cells a triangle touches (CollectPolygonCells with its plane and its three edges).
     void TriangleCells(vl::Vec3 a, vl::Vec3 b, vl::Vec3 c, const vl::Plane& plane,
                        std::set<std::int32_t>& out);
+    // The same appended to out in ascending order, making no leaf.
+    void TriangleCells(vl::Vec3 a, vl::Vec3 b, vl::Vec3 c, const vl::Plane& plane,
+                       std::vector<std::int32_t>& out) const;
+    // The cells a convex polygon touches, appended to outCells in ascending order; no leaf is made.
+    void PolygonCells(const vl::Vec3* points, std::size_t pointCount, const vl::Plane* planes,
+                      std::size_t planeCount, const std::uint16_t (*edges)[2], std::size_t edgeCount,
+                      std::vector<std::int32_t>& outCells) const;
+    // Leaves for cells that have none (ascending, distinct) in one merge of the octree; false, with nothing
+    // changed, where W8OctTree::MergeLeaves refuses.
+    bool MergeCellLeaves(const std::vector<std::int32_t>& fresh);
+    // The grid and the leaves after the octree took leaves for the fresh cells (numbers, oldToNew as
+    // W8OctTree::InsertLeaves gives them).
+    void PlaceNewLeaves(const std::vector<std::int32_t>& fresh, const std::vector<std::int32_t>& numbers,
+                        const std::vector<std::int32_t>& oldToNew);
+    // Registers the faces first ... first + count - 1, which stand in no leaf yet, as RegisterPhysFaceLeaves
+    // on each in turn does: the cells of all of them first, the leaves of their new cells in one merge,
+    // then the faces in order.
+    void RegisterNewPhysFaces(std::int32_t first, std::int32_t count);
     bool RegisterPhysFaceLeaves(std::int32_t i, bool fresh);
     void FaceCorners(const W8OctPhysFace& f, vl::Vec3 (&corners)[3]) const;
     void SetHeadCount(const RecordField& field, std::int32_t delta);

@@ -168,6 +168,9 @@ void CW8LevelOCT::AppendPhysFaces(const W8OctPhysFace* first, const W8OctPhysFac
     const std::int32_t start = IsWalkable(*first) ? mPhysHead.I32(PH::kWalkableCount) : PhysFaceCount();
     if (assign && n > 1 && start >= 0 && start < PhysFaceCount())
         return InsertNewPhysFaces(first, n, start, outIndices);
+    // New faces that all go behind the last one are registered together once they stand.
+    const std::int32_t end = PhysFaceCount();
+    const bool atEnd = assign && start >= end;
     // Faces that come back carry their final indices and neighbours: those are not shifted by the faces
     // of the same batch inserted after them, and their links are restored once all of them stand.
     std::vector<std::int32_t> restored;
@@ -206,12 +209,15 @@ void CW8LevelOCT::AppendPhysFaces(const W8OctPhysFace* first, const W8OctPhysFac
             ComputeFacePlane(p);
             ComputeFaceSlope(p);
             ClassifyFaceFacing(p);
-            RegisterPhysFaceLeaves(p, true);
+            if (!atEnd)
+                RegisterPhysFaceLeaves(p, true);
             LinkNeighbours(p);
         } else {
             restored.push_back(p);
         }
     }
+    if (atEnd)
+        RegisterNewPhysFaces(end, std::int32_t(n));
     for (std::int32_t p : restored)
         RestoreNeighbourLinks(mFaces[std::size_t(p)]);
     if (assign)
@@ -253,9 +259,9 @@ void CW8LevelOCT::InsertNewPhysFaces(const W8OctPhysFace* first, std::size_t n, 
         ComputeFacePlane(p);
         ComputeFaceSlope(p);
         ClassifyFaceFacing(p);
-        RegisterPhysFaceLeaves(p, true);
         LinkNeighbours(p);
     }
+    RegisterNewPhysFaces(start, shift);
     mPhysChanged = true;
     SetModified();
 }
@@ -496,7 +502,7 @@ bool CW8LevelOCT::RegisterPhysFaceLeaves(std::int32_t i, bool fresh) {
     leaves.erase(0);
     if (fresh) {
         // A face just inserted stands in no leaf: no need to look for it in every leaf first.
-        mLeaves.AddNewPhysFace(i, leaves);
+        mLeaves.AddNewPhysFace(i, {leaves.begin(), leaves.end()});
         SetModified();
         return !leaves.empty();
     }
@@ -504,6 +510,44 @@ bool CW8LevelOCT::RegisterPhysFaceLeaves(std::int32_t i, bool fresh) {
     if (changed)
         SetModified();
     return changed;
+}
+
+void CW8LevelOCT::RegisterNewPhysFaces(std::int32_t first, std::int32_t count) {
+    if (count <= 0 || mGrid.empty())
+        return;
+    // Face by face, every face that touches a cell without a leaf would renumber the whole grid and all
+    // leaves for its new leaves; merged at once, the octree ends up the same (see W8OctTree::MergeLeaves).
+    std::vector<std::vector<std::int32_t>> cells(static_cast<std::size_t>(count));
+    std::vector<std::int32_t> fresh;
+    for (std::int32_t k = 0; k < count; ++k) {
+        const W8OctPhysFace& f = mFaces[std::size_t(first + k)];
+        vl::Vec3 c[3];
+        FaceCorners(f, c);
+        std::vector<std::int32_t>& mine = cells[std::size_t(k)];
+        TriangleCells(c[0], c[1], c[2], GetPlane(f), mine);
+        for (std::int32_t cell : mine)
+            if (mGrid[std::size_t(cell)] == 0)
+                fresh.push_back(cell);
+    }
+    std::sort(fresh.begin(), fresh.end());
+    fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
+    if (!MergeCellLeaves(fresh)) {
+        // A tree the merge does not take, or one too full for all of them: face by face, as far as it goes.
+        for (std::int32_t k = 0; k < count; ++k)
+            RegisterPhysFaceLeaves(first + k, true);
+        return;
+    }
+    std::vector<std::int32_t> leaves;
+    for (std::int32_t k = 0; k < count; ++k) {
+        leaves.clear();
+        for (std::int32_t cell : cells[std::size_t(k)])
+            if (const std::int32_t leaf = mGrid[std::size_t(cell)]; leaf != 0)
+                leaves.push_back(leaf);
+        std::sort(leaves.begin(), leaves.end());
+        leaves.erase(std::unique(leaves.begin(), leaves.end()), leaves.end());
+        mLeaves.AddNewPhysFace(first + k, leaves);
+    }
+    SetModified();
 }
 
 W8Box CW8LevelOCT::GetFaceBox(std::int32_t i) const {

@@ -181,7 +181,7 @@ bool W8OctLeafStore::SetPhysFaceLeaves(std::int32_t face, const std::set<std::in
     return changed;
 }
 
-void W8OctLeafStore::AddNewPhysFace(std::int32_t face, const std::set<std::int32_t>& leaves) {
+void W8OctLeafStore::AddNewPhysFace(std::int32_t face, const std::vector<std::int32_t>& leaves) {
     for (std::int32_t l : leaves)
         if (l >= 0 && l < LeafCount())
             mLeaves[std::size_t(l)].physFaces.push_back(face);

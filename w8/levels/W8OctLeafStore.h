@@ -82,8 +82,9 @@ public:
     bool AddMeshFace(std::int32_t mesh, std::int32_t face, const std::set<std::int32_t>& leaves);
     void AddMeshPart(std::int16_t part, const std::set<std::int32_t>& leaves);
     bool SetPhysFaceLeaves(std::int32_t face, const std::set<std::int32_t>& leaves);
-    // The same for a face that stands in no leaf yet (a face just inserted), without looking for it.
-    void AddNewPhysFace(std::int32_t face, const std::set<std::int32_t>& leaves);
+    // The same for a face that stands in no leaf yet (a face just inserted), without looking for it; the
+    // leaves ascending and distinct.
+    void AddNewPhysFace(std::int32_t face, const std::vector<std::int32_t>& leaves);
     void FindPhysFaceLeaves(std::int32_t face, std::set<std::int32_t>& out) const;
     void CollectMeshes(const std::set<std::int32_t>& leaves, std::set<std::int32_t>& out) const;
     void OnMeshInserted(std::int32_t i);

@@ -240,6 +240,45 @@ TEST(W8LevelOCTFaces, BatchesOfFacesEqualFacesOneByOne) {
         EXPECT_EQ(removedOnce[k].bytes, removed[k].bytes) << k;
 }
 
+TEST(W8LevelOCTFaces, ABatchOfNewFacesTakesTheLeavesFacesOneByOneTake) {
+    // Cells are about 172 units: a floor quad, a slanted sheet and a wall across many of them, a sliver
+    // along a cell border and a face inside one cell, partly over the cells of faces there already.
+    const std::vector<std::array<vl::Vec3, 3>> shapes = {
+        {{{100, 100, 100}, {100, 100, 600}, {600, 100, 100}}},
+        {{{600, 100, 100}, {100, 100, 600}, {600, 100, 600}}},
+        {{{200, 50, 900}, {1900, 800, 1300}, {700, 1500, 2400}}},
+        {{{3000, 0, 3000}, {3000, 1800, 3000}, {4200, 0, 4100}}},
+        {{{343.75f, 10, 0}, {343.75f, 10, 2000}, {344, 12, 1000}}},
+        {{{1010, 1010, 1010}, {1020, 1010, 1010}, {1010, 1020, 1015}}},
+    };
+    for (const bool walkable : {false, true}) {
+        SCOPED_TRACE(walkable ? "walkable faces inserted before the walls" : "faces appended at the end");
+        CW8LevelOCT oct = GridOct();
+        std::vector<W8OctPhysFace> standing, added;
+        AddStrip(oct, 3, true, standing);
+        oct.AppendPhysFaces(standing.data(), standing.data() + standing.size(), nullptr);
+        standing.clear();
+        AddStrip(oct, 2, false, standing);
+        oct.AppendPhysFaces(standing.data(), standing.data() + standing.size(), nullptr);
+        for (const auto& shape : shapes) {
+            const std::int32_t p = oct.AddPhysPoint(shape[0], false);
+            oct.AddPhysPoint(shape[1], false);
+            oct.AddPhysPoint(shape[2], false);
+            added.push_back(Face(p, p + 1, p + 2, walkable));
+        }
+        CW8LevelOCT batch = oct;
+        batch.AppendPhysFaces(added.data(), added.data() + added.size(), nullptr);
+        for (const W8OctPhysFace& f : added)
+            oct.AppendPhysFaces(&f, &f + 1, nullptr);
+        EXPECT_GT(batch.Tree().LeafCount(), 100) << "the faces bring cells without leaves";
+        EXPECT_EQ(batch.CountMisregisteredPhysFaces(), 0);
+        EXPECT_EQ(batch.Grid(), oct.Grid());
+        EXPECT_EQ(batch.Tree().Nodes(), oct.Tree().Nodes());
+        EXPECT_EQ(batch.Leaves().Leaves(), oct.Leaves().Leaves());
+        EXPECT_EQ(batch.BuildFileBytes(), oct.BuildFileBytes());
+    }
+}
+
 TEST(W8LevelOCTFaces, FacingFlagsFollowTheNormal) {
     const struct {
         vl::Vec3 u, v;
