@@ -42,6 +42,14 @@ void SetHeaderBox(W8OctHeader& h, const RecordField& f, const W8Box& box) {
     h.SetVec(f, box.max, 1);
 }
 
+// The box of cell (i, j, k) of a grid from origin with cells of the given size.
+W8Box CellBox(vl::Vec3 origin, float cell, std::int32_t i, std::int32_t j, std::int32_t k) {
+    W8Box box;
+    box.min = origin + vl::Vec3{float(i) * cell, float(j) * cell, float(k) * cell};
+    box.max = box.min + vl::Vec3{cell, cell, cell};
+    return box;
+}
+
 vl::Plane FacePlane(const W8LevelMesh& mesh, std::int32_t f, const vl::Vec3* corners) {
     if (std::size_t(f) < mesh.facePlanes.size())
         return mesh.facePlanes[std::size_t(f)];
@@ -124,11 +132,7 @@ void CW8LevelOCT::CellIndexToXYZ(std::int32_t position, std::int32_t& i, std::in
 }
 
 W8Box CW8LevelOCT::GetCellBox(std::int32_t i, std::int32_t j, std::int32_t k) const {
-    const float cell = mHeader.F32(H::kCellSize);
-    W8Box box;
-    box.min = ExpandedBox().min + vl::Vec3{float(i) * cell, float(j) * cell, float(k) * cell};
-    box.max = box.min + vl::Vec3{cell, cell, cell};
-    return box;
+    return CellBox(ExpandedBox().min, mHeader.F32(H::kCellSize), i, j, k);
 }
 
 W8Box CW8LevelOCT::GetCellBoxByIndex(std::int32_t position) const {
@@ -173,10 +177,12 @@ void CW8LevelOCT::PolygonCells(const vl::Vec3* points, std::size_t pointCount, c
     CellRange(box, lo, hi);
     const W8ConvexHull hull(points, pointCount, planes, planeCount, edges, edgeCount);
     const std::int32_t nz = mHeader.I32(H::kGridCells, 2);
+    const vl::Vec3 origin = ExpandedBox().min;
+    const float cell = mHeader.F32(H::kCellSize);
     for (std::int32_t i = lo[0]; i <= hi[0]; ++i)
         for (std::int32_t j = lo[1]; j <= hi[1]; ++j)
             for (std::int32_t k = lo[2]; k <= hi[2]; ++k)
-                if (hull.Overlaps(GetCellBox(i, j, k)))
+                if (hull.Overlaps(CellBox(origin, cell, i, j, k)))
                     outCells.push_back(i * mPlaneCellCount + j * nz + k);
 }
 
