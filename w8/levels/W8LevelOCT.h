@@ -178,6 +178,12 @@ public:
     void DeletePhysFaces(const std::vector<std::int32_t>& indices, std::vector<W8OctPhysFace>* outFaces);
     std::int32_t SetPhysFace(std::int32_t i, const W8OctPhysFace& face);
     void SwapPhysFaces(std::int32_t i, std::int32_t j);
+    // Between these two, SwapPhysFaces (and SetPhysFace, which swaps a face whose walkable flag changes)
+    // only swaps the two faces; the neighbour links and the leaves' face numbers, which a swap renumbers in
+    // a pass over all faces and leaves, are renumbered once by EndFaceSwaps, as the swaps one by one would
+    // have left them. The faces' count must not change in between, and links and leaves are not to be read.
+    void BeginFaceSwaps();
+    void EndFaceSwaps();
     void ReversePhysFaces(const std::vector<std::int32_t>& indices);
     void LinkNeighbours(std::int32_t i);
     void RestoreNeighbourLinks(const W8OctPhysFace& face);
@@ -361,6 +367,8 @@ private:
     bool mObjectMarksLossAccepted = false;
     // Set while cells are only collected, so that their leaves can be made in one batch afterwards.
     bool mCollectOnly = false;
+    // While face swaps are gathered: the number at BeginFaceSwaps of the face at each place.
+    std::vector<std::int32_t> mSwapOrigins;
     // Faces by their directed edges (point a, point b), to find neighbours without a pass over all faces.
     std::unordered_map<std::uint64_t, std::vector<std::int32_t>> mEdges;
     bool mEdgesValid = false;

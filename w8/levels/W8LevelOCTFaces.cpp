@@ -415,15 +415,47 @@ void CW8LevelOCT::SwapPhysFaces(std::int32_t i, std::int32_t j) {
     std::swap(mFaces[std::size_t(i)], mFaces[std::size_t(j)]);
     mFaces[std::size_t(i)].SetI32(PF::kIndex, i);
     mFaces[std::size_t(j)].SetI32(PF::kIndex, j);
-    mLeaves.SwapPhysFaces(i, j);
-    for (W8OctPhysFace& f : mFaces)
-        for (int e = 0; e < 3; ++e) {
-            const std::int32_t nb = f.I32(PF::kNeighbours, e);
-            if (nb == i || nb == j)
-                f.SetI32(PF::kNeighbours, nb == i ? j : i, e);
-        }
+    if (!mSwapOrigins.empty()) {
+        std::swap(mSwapOrigins[std::size_t(i)], mSwapOrigins[std::size_t(j)]);
+    } else {
+        mLeaves.SwapPhysFaces(i, j);
+        for (W8OctPhysFace& f : mFaces)
+            for (int e = 0; e < 3; ++e) {
+                const std::int32_t nb = f.I32(PF::kNeighbours, e);
+                if (nb == i || nb == j)
+                    f.SetI32(PF::kNeighbours, nb == i ? j : i, e);
+            }
+    }
     InvalidateEdges();
     SetModified();
+}
+
+void CW8LevelOCT::BeginFaceSwaps() {
+    mSwapOrigins.resize(std::size_t(PhysFaceCount()));
+    for (std::size_t i = 0; i < mSwapOrigins.size(); ++i)
+        mSwapOrigins[i] = std::int32_t(i);
+}
+
+void CW8LevelOCT::EndFaceSwaps() {
+    // Every swap renames the two places in all links and leaves; together they send each face's number at
+    // the start to the place the face stands in now.
+    const std::int32_t count = std::int32_t(mSwapOrigins.size());
+    std::vector<std::int32_t> now(mSwapOrigins.size());
+    bool moved = false;
+    for (std::int32_t p = 0; p < count; ++p) {
+        now[std::size_t(mSwapOrigins[std::size_t(p)])] = p;
+        moved = moved || mSwapOrigins[std::size_t(p)] != p;
+    }
+    mSwapOrigins.clear();
+    if (!moved)
+        return;
+    const auto renamed = [&now, count](std::int32_t v) {
+        return v >= 0 && v < count ? now[std::size_t(v)] : v;
+    };
+    mLeaves.RenamePhysFaces(renamed);
+    for (W8OctPhysFace& f : mFaces)
+        for (int e = 0; e < 3; ++e)
+            f.SetI32(PF::kNeighbours, renamed(f.I32(PF::kNeighbours, e)), e);
 }
 
 void CW8LevelOCT::ReversePhysFaces(const std::vector<std::int32_t>& indices) {

@@ -99,6 +99,12 @@ public:
     void RemoveMesh(std::int32_t i);
     void RemoveMeshFaces(std::int32_t mesh, const std::vector<std::int32_t>& faces);
     void SwapPhysFaces(std::int32_t i, std::int32_t j);
+    // Every physical face number f in the leaves becomes renamed(f).
+    template <class Rename> void RenamePhysFaces(const Rename& renamed) {
+        for (W8OctLeaf& leaf : mLeaves)
+            for (std::int32_t& f : leaf.physFaces)
+                f = renamed(f);
+    }
     void SwapMeshes(std::int32_t i, std::int32_t j);
     void ClearTerrain();
 

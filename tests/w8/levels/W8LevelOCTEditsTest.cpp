@@ -279,6 +279,33 @@ TEST(W8LevelOCTFaces, ABatchOfNewFacesTakesTheLeavesFacesOneByOneTake) {
     }
 }
 
+TEST(W8LevelOCTFaces, SwapsGatheredTillTheEndLeaveLinksAndLeavesAsSwapsOneByOne) {
+    // Linked walkable faces and walls in the leaves of a grid; walkable flags turned on and off so that faces
+    // swap places again and again, some of them more than once.
+    CW8LevelOCT oct = GridOct();
+    std::vector<W8OctPhysFace> walkable, walls;
+    AddStrip(oct, 5, true, walkable);
+    AddStrip(oct, 4, false, walls);
+    oct.AppendPhysFaces(walkable.data(), walkable.data() + walkable.size(), nullptr);
+    oct.AppendPhysFaces(walls.data(), walls.data() + walls.size(), nullptr);
+    const std::vector<std::pair<std::int32_t, bool>> edits = {{1, false}, {12, true}, {0, false}, {15, true},
+                                                              {9, false}, {3, true},  {17, true}, {2, false}};
+    CW8LevelOCT gathered = oct;
+    gathered.BeginFaceSwaps();
+    std::vector<std::int32_t> partners, gatheredPartners;
+    for (CW8LevelOCT* o : {&oct, &gathered})
+        for (const auto& [face, on] : edits) {
+            W8OctPhysFace f = o->GetPhysFaces()[std::size_t(face)];
+            f.SetI32(PF::kFlags, on ? f.I32(PF::kFlags) | PF::kWalkable : f.I32(PF::kFlags) & ~PF::kWalkable);
+            (o == &oct ? partners : gatheredPartners).push_back(o->SetPhysFace(face, f));
+        }
+    gathered.EndFaceSwaps();
+    EXPECT_EQ(gatheredPartners, partners);
+    EXPECT_EQ(std::count(partners.begin(), partners.end(), -1), 2) << "six edits swap";
+    EXPECT_EQ(gathered.Leaves().Leaves(), oct.Leaves().Leaves());
+    EXPECT_EQ(gathered.BuildFileBytes(), oct.BuildFileBytes());
+}
+
 TEST(W8LevelOCTFaces, FacingFlagsFollowTheNormal) {
     const struct {
         vl::Vec3 u, v;
