@@ -316,10 +316,16 @@ private:
     // W8OctTree::InsertLeaves gives them).
     void PlaceNewLeaves(const std::vector<std::int32_t>& fresh, const std::vector<std::int32_t>& numbers,
                         const std::vector<std::int32_t>& oldToNew);
+    // The leaves each of the faces is to stand in (ascending), after the leaves of all their cells that had
+    // none were made in one merge; false, with nothing changed, where MergeCellLeaves refuses.
+    bool CollectFaceLeaves(const std::vector<std::int32_t>& faces,
+                           std::vector<std::vector<std::int32_t>>& outLeaves);
     // Registers the faces first ... first + count - 1, which stand in no leaf yet, as RegisterPhysFaceLeaves
     // on each in turn does: the cells of all of them first, the leaves of their new cells in one merge,
     // then the faces in order.
     void RegisterNewPhysFaces(std::int32_t first, std::int32_t count);
+    // RegisterPhysFace on each of the faces (distinct) in turn, the same way at once.
+    void RegisterPhysFaces(const std::vector<std::int32_t>& faces);
     bool RegisterPhysFaceLeaves(std::int32_t i, bool fresh);
     void FaceCorners(const W8OctPhysFace& f, vl::Vec3 (&corners)[3]) const;
     void SetHeadCount(const RecordField& field, std::int32_t delta);

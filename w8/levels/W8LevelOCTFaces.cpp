@@ -544,42 +544,73 @@ bool CW8LevelOCT::RegisterPhysFaceLeaves(std::int32_t i, bool fresh) {
     return changed;
 }
 
-void CW8LevelOCT::RegisterNewPhysFaces(std::int32_t first, std::int32_t count) {
-    if (count <= 0 || mGrid.empty())
-        return;
+bool CW8LevelOCT::CollectFaceLeaves(const std::vector<std::int32_t>& faces,
+                                    std::vector<std::vector<std::int32_t>>& outLeaves) {
     // Face by face, every face that touches a cell without a leaf would renumber the whole grid and all
     // leaves for its new leaves; merged at once, the octree ends up the same (see W8OctTree::MergeLeaves).
-    std::vector<std::vector<std::int32_t>> cells(static_cast<std::size_t>(count));
+    std::vector<std::vector<std::int32_t>> cells(faces.size());
     std::vector<std::int32_t> fresh;
-    for (std::int32_t k = 0; k < count; ++k) {
-        const W8OctPhysFace& f = mFaces[std::size_t(first + k)];
+    for (std::size_t k = 0; k < faces.size(); ++k) {
+        const W8OctPhysFace& f = mFaces[std::size_t(faces[k])];
         vl::Vec3 c[3];
         FaceCorners(f, c);
-        std::vector<std::int32_t>& mine = cells[std::size_t(k)];
-        TriangleCells(c[0], c[1], c[2], GetPlane(f), mine);
-        for (std::int32_t cell : mine)
+        TriangleCells(c[0], c[1], c[2], GetPlane(f), cells[k]);
+        for (std::int32_t cell : cells[k])
             if (mGrid[std::size_t(cell)] == 0)
                 fresh.push_back(cell);
     }
     std::sort(fresh.begin(), fresh.end());
     fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
-    if (!MergeCellLeaves(fresh)) {
-        // A tree the merge does not take, or one too full for all of them: face by face, as far as it goes.
-        for (std::int32_t k = 0; k < count; ++k)
-            RegisterPhysFaceLeaves(first + k, true);
-        return;
-    }
-    std::vector<std::int32_t> leaves;
-    for (std::int32_t k = 0; k < count; ++k) {
-        leaves.clear();
-        for (std::int32_t cell : cells[std::size_t(k)])
+    if (!MergeCellLeaves(fresh))
+        return false;
+    outLeaves.assign(faces.size(), {});
+    for (std::size_t k = 0; k < faces.size(); ++k) {
+        std::vector<std::int32_t>& leaves = outLeaves[k];
+        for (std::int32_t cell : cells[k])
             if (const std::int32_t leaf = mGrid[std::size_t(cell)]; leaf != 0)
                 leaves.push_back(leaf);
         std::sort(leaves.begin(), leaves.end());
         leaves.erase(std::unique(leaves.begin(), leaves.end()), leaves.end());
-        mLeaves.AddNewPhysFace(first + k, leaves);
     }
+    return true;
+}
+
+void CW8LevelOCT::RegisterNewPhysFaces(std::int32_t first, std::int32_t count) {
+    if (count <= 0 || mGrid.empty())
+        return;
+    std::vector<std::int32_t> faces(static_cast<std::size_t>(count));
+    for (std::int32_t k = 0; k < count; ++k)
+        faces[std::size_t(k)] = first + k;
+    std::vector<std::vector<std::int32_t>> leaves;
+    if (!CollectFaceLeaves(faces, leaves)) {
+        // A tree the merge does not take, or one too full for all of them: face by face, as far as it goes.
+        for (std::int32_t f : faces)
+            RegisterPhysFaceLeaves(f, true);
+        return;
+    }
+    for (std::size_t k = 0; k < faces.size(); ++k)
+        mLeaves.AddNewPhysFace(faces[k], leaves[k]);
     SetModified();
+}
+
+void CW8LevelOCT::RegisterPhysFaces(const std::vector<std::int32_t>& faces) {
+    if (faces.empty() || mGrid.empty())
+        return;
+    std::vector<std::vector<std::int32_t>> leaves;
+    if (!CollectFaceLeaves(faces, leaves)) {
+        for (std::int32_t f : faces)
+            RegisterPhysFace(f);
+        return;
+    }
+    // Where each face stands now, in one pass over the leaves rather than one a face.
+    std::vector<std::set<std::int32_t>> now;
+    mLeaves.FindPhysFacesLeaves(faces, now);
+    bool changed = false;
+    for (std::size_t k = 0; k < faces.size(); ++k)
+        changed =
+            mLeaves.SetPhysFaceLeaves(faces[k], {leaves[k].begin(), leaves[k].end()}, now[k]) || changed;
+    if (changed)
+        SetModified();
 }
 
 W8Box CW8LevelOCT::GetFaceBox(std::int32_t i) const {
@@ -800,8 +831,8 @@ void CW8LevelOCT::RefreshFacesOfPoints(const std::vector<std::int32_t>& points,
         ComputeFacePlane(f);
         ComputeFaceSlope(f);
         ClassifyFaceFacing(f);
-        RegisterPhysFace(f);
     }
+    RegisterPhysFaces(outFaces);
 }
 
 // ---- points ----

@@ -166,9 +166,30 @@ void W8OctLeafStore::FindPhysFaceLeaves(std::int32_t face, std::set<std::int32_t
     }
 }
 
+void W8OctLeafStore::FindPhysFacesLeaves(const std::vector<std::int32_t>& faces,
+                                         std::vector<std::set<std::int32_t>>& out) const {
+    out.assign(faces.size(), {});
+    if (faces.empty())
+        return;
+    const std::int32_t highest = *std::max_element(faces.begin(), faces.end());
+    std::vector<std::int32_t> slot(std::size_t(std::max(highest, 0)) + 1, -1);
+    for (std::size_t k = 0; k < faces.size(); ++k)
+        if (faces[k] >= 0)
+            slot[std::size_t(faces[k])] = std::int32_t(k);
+    for (std::size_t l = 0; l < mLeaves.size(); ++l)
+        for (std::int32_t f : mLeaves[l].physFaces)
+            if (f >= 0 && f <= highest && slot[std::size_t(f)] >= 0)
+                out[std::size_t(slot[std::size_t(f)])].insert(std::int32_t(l));
+}
+
 bool W8OctLeafStore::SetPhysFaceLeaves(std::int32_t face, const std::set<std::int32_t>& leaves) {
     std::set<std::int32_t> now;
     FindPhysFaceLeaves(face, now);
+    return SetPhysFaceLeaves(face, leaves, now);
+}
+
+bool W8OctLeafStore::SetPhysFaceLeaves(std::int32_t face, const std::set<std::int32_t>& leaves,
+                                       const std::set<std::int32_t>& now) {
     bool changed = false;
     for (std::int32_t l : leaves)
         if (l >= 0 && l < LeafCount() && !now.count(l)) {

@@ -663,6 +663,32 @@ TEST(W8LevelOCTPoints, APointMovedAcrossEmptyCellsGivesTheLeavesOfAFaceMadeThere
         }
 }
 
+TEST(W8LevelOCTPoints, FacesOfMovedPointsTakeTheLeavesTheyTakeOneByOne) {
+    // Two points of a strip moved: one far across cells without leaves, one back over cells the strip
+    // holds, so that faces leave leaves, keep some and come into new ones.
+    CW8LevelOCT moved = GridOct();
+    std::vector<W8OctPhysFace> faces;
+    AddStrip(moved, 6, true, faces);
+    moved.AppendPhysFaces(faces.data(), faces.data() + faces.size(), nullptr);
+    moved.SetPhysPoint(5, moved.PhysPoints()[5] + vl::Vec3{4000, 900, 2500});
+    moved.SetPhysPoint(8, moved.PhysPoints()[8] - vl::Vec3{700, 0, 0});
+    CW8LevelOCT oneByOne = moved;
+    std::vector<std::int32_t> refreshed, expected;
+    moved.RefreshFacesOfPoints({5, 8}, refreshed);
+    oneByOne.CollectFacesOfPoints({5, 8}, expected);
+    for (std::int32_t f : expected) {
+        oneByOne.ComputeFacePlane(f);
+        oneByOne.ComputeFaceSlope(f);
+        oneByOne.ClassifyFaceFacing(f);
+        oneByOne.RegisterPhysFace(f);
+    }
+    EXPECT_EQ(refreshed, expected);
+    EXPECT_EQ(refreshed.size(), 6u);
+    EXPECT_EQ(moved.CountMisregisteredPhysFaces(), 0);
+    EXPECT_EQ(moved.Leaves().Leaves(), oneByOne.Leaves().Leaves());
+    EXPECT_EQ(moved.BuildFileBytes(), oneByOne.BuildFileBytes());
+}
+
 TEST(W8LevelOCTFaces, QueriesByPointsAndPositions) {
     CW8LevelOCT oct = GridOct();
     std::vector<W8OctPhysFace> faces;
