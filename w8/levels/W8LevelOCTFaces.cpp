@@ -603,13 +603,11 @@ void CW8LevelOCT::RegisterPhysFaces(const std::vector<std::int32_t>& faces) {
         return;
     }
     // Where each face stands now, in one pass over the leaves rather than one a face.
-    std::vector<std::set<std::int32_t>> now;
+    std::vector<std::set<std::int32_t>> now, wanted;
     mLeaves.FindPhysFacesLeaves(faces, now);
-    bool changed = false;
-    for (std::size_t k = 0; k < faces.size(); ++k)
-        changed =
-            mLeaves.SetPhysFaceLeaves(faces[k], {leaves[k].begin(), leaves[k].end()}, now[k]) || changed;
-    if (changed)
+    for (const std::vector<std::int32_t>& list : leaves)
+        wanted.emplace_back(list.begin(), list.end());
+    if (mLeaves.SetPhysFacesLeaves(faces, wanted, now))
         SetModified();
 }
 

@@ -182,14 +182,42 @@ void W8OctLeafStore::FindPhysFacesLeaves(const std::vector<std::int32_t>& faces,
                 out[std::size_t(slot[std::size_t(f)])].insert(std::int32_t(l));
 }
 
+bool W8OctLeafStore::SetPhysFacesLeaves(const std::vector<std::int32_t>& faces,
+                                        const std::vector<std::set<std::int32_t>>& leaves,
+                                        const std::vector<std::set<std::int32_t>>& now) {
+    // A face leaves a leaf wholly and no other face's entries move for it, so the faces that leave one leaf
+    // can go in one pass over it after all additions: the lists end as face by face.
+    bool changed = false;
+    std::vector<std::pair<std::int32_t, std::int32_t>> leaving; // leaf, face
+    for (std::size_t k = 0; k < faces.size(); ++k) {
+        for (std::int32_t l : leaves[k])
+            if (l >= 0 && l < LeafCount() && !now[k].count(l)) {
+                mLeaves[std::size_t(l)].physFaces.push_back(faces[k]);
+                changed = true;
+            }
+        for (std::int32_t l : now[k])
+            if (!leaves[k].count(l))
+                leaving.emplace_back(l, faces[k]);
+    }
+    std::sort(leaving.begin(), leaving.end());
+    for (auto from = leaving.begin(); from != leaving.end();) {
+        const auto to =
+            std::find_if(from, leaving.end(), [&](const auto& e) { return e.first != from->first; });
+        std::vector<std::int32_t>& list = mLeaves[std::size_t(from->first)].physFaces;
+        const auto gone = [&](std::int32_t f) {
+            return std::binary_search(from, to, std::make_pair(from->first, f));
+        };
+        const auto end = std::remove_if(list.begin(), list.end(), gone);
+        changed = changed || end != list.end();
+        list.erase(end, list.end());
+        from = to;
+    }
+    return changed;
+}
+
 bool W8OctLeafStore::SetPhysFaceLeaves(std::int32_t face, const std::set<std::int32_t>& leaves) {
     std::set<std::int32_t> now;
     FindPhysFaceLeaves(face, now);
-    return SetPhysFaceLeaves(face, leaves, now);
-}
-
-bool W8OctLeafStore::SetPhysFaceLeaves(std::int32_t face, const std::set<std::int32_t>& leaves,
-                                       const std::set<std::int32_t>& now) {
     bool changed = false;
     for (std::int32_t l : leaves)
         if (l >= 0 && l < LeafCount() && !now.count(l)) {

@@ -82,9 +82,11 @@ public:
     bool AddMeshFace(std::int32_t mesh, std::int32_t face, const std::set<std::int32_t>& leaves);
     void AddMeshPart(std::int16_t part, const std::set<std::int32_t>& leaves);
     bool SetPhysFaceLeaves(std::int32_t face, const std::set<std::int32_t>& leaves);
-    // The same where now holds the leaves that list the face (as FindPhysFaceLeaves finds them).
-    bool SetPhysFaceLeaves(std::int32_t face, const std::set<std::int32_t>& leaves,
-                           const std::set<std::int32_t>& now);
+    // SetPhysFaceLeaves for each of the faces (distinct) in turn, where now[k] holds the leaves that list
+    // faces[k] (as FindPhysFacesLeaves finds them).
+    bool SetPhysFacesLeaves(const std::vector<std::int32_t>& faces,
+                            const std::vector<std::set<std::int32_t>>& leaves,
+                            const std::vector<std::set<std::int32_t>>& now);
     // FindPhysFaceLeaves for each of the faces (distinct), in one pass over the leaves.
     void FindPhysFacesLeaves(const std::vector<std::int32_t>& faces,
                              std::vector<std::set<std::int32_t>>& out) const;
