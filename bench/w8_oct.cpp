@@ -1,9 +1,10 @@
 // The OCT level file at the size of a large location: the grid rebuilt over 200,000 terrain faces (20
 // meshes of 10,000) and every face registered, a file of those face references and 50,000 physical faces
 // read and written, physical faces appended one call at a time, each registered and linked to its
-// neighbours, and two corners of a floor dragged across thousands of empty cells. Parse and write report
-// their time as a ratio to a plain copy of the same bytes ("x_copy"); the targets are under 1 s for parse
-// and write, 60 s for the rebuild and 10 s for 20,000 appended faces.
+// neighbours, two corners of a floor dragged across thousands of empty cells, and pastes of 500 to 8,000
+// physical faces over four storeys. Parse and write report their time as a ratio to a plain copy of the
+// same bytes ("x_copy"); the targets are under 1 s for parse and write, 60 s for the rebuild and 10 s for
+// 20,000 appended faces.
 
 #include "platform/MessageBox.h"
 #include "tests/fixtures/W8MeshFixtures.h"
@@ -48,17 +49,27 @@ CW8LevelPVL& LargeTerrain() {
     return pvl;
 }
 
+// Walkable quads of side units in rows of columns; every rows rows (0: none) begin a storey storey units
+// above the last.
+struct FloorLayout {
+    int columns = 160;
+    float side = 150.0f;
+    int rows = 0;
+    float storey = 0;
+};
+
 // A floor of quads of 150 units in rows of 160, as the physical faces of a level.
-std::vector<W8OctPhysFace> FloorFaces(CW8LevelOCT& oct, int count) {
+std::vector<W8OctPhysFace> FloorFaces(CW8LevelOCT& oct, int count, const FloorLayout& layout = {}) {
     std::vector<W8OctPhysFace> faces;
-    const int columns = 160;
-    const float side = 150.0f;
+    const float side = layout.side;
     for (int q = 0; int(faces.size()) < count; ++q) {
-        const float x = float(q % columns) * side, z = float(q / columns) * side;
-        const std::int32_t a = oct.AddPhysPoint({x, 0, z}, false),
-                           b = oct.AddPhysPoint({x, 0, z + side}, false);
-        const std::int32_t c = oct.AddPhysPoint({x + side, 0, z}, false);
-        const std::int32_t d = oct.AddPhysPoint({x + side, 0, z + side}, false);
+        const int row = q / layout.columns, storey = layout.rows > 0 ? row / layout.rows : 0;
+        const float x = float(q % layout.columns) * side, z = float(row - storey * layout.rows) * side;
+        const float y = float(storey) * layout.storey;
+        const std::int32_t a = oct.AddPhysPoint({x, y, z}, false),
+                           b = oct.AddPhysPoint({x, y, z + side}, false);
+        const std::int32_t c = oct.AddPhysPoint({x + side, y, z}, false);
+        const std::int32_t d = oct.AddPhysPoint({x + side, y, z + side}, false);
         for (const auto& t : {std::array<std::int32_t, 3>{a, b, c}, std::array<std::int32_t, 3>{c, b, d}}) {
             W8OctPhysFace f = MakeNewPhysFace();
             f.SetI32(PF::kFlags, PF::kWalkable);
@@ -183,5 +194,72 @@ void BM_MoveCornerAcrossEmptyCells(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MoveCornerAcrossEmptyCells)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The faces a paste brings: copies of the source's faces on points of their own, without links, appended in
+// one call as the Physical Walls page appends them, or one call a face, which registers every face on its
+// own in the grid (as a paste did before its faces were registered together).
+void Paste(CW8LevelOCT& oct, const CW8LevelOCT& source, bool oneCallAFace) {
+    std::vector<W8OctPhysFace> copies;
+    const std::int32_t base = std::int32_t(oct.PhysPoints().size());
+    for (const vl::Vec3& p : source.PhysPoints())
+        oct.AddPhysPoint(p, false);
+    for (W8OctPhysFace f : source.GetPhysFaces()) {
+        f.SetI32(PF::kIndex, -1);
+        for (int k = 0; k < 3; ++k) {
+            f.SetI32(PF::kNeighbours, -1, k);
+            f.SetI32(PF::kPoints, base + f.I32(PF::kPoints, k), k);
+        }
+        copies.push_back(f);
+    }
+    if (!oneCallAFace)
+        oct.AppendPhysFaces(copies.data(), copies.data() + copies.size(), nullptr);
+    else
+        for (const W8OctPhysFace& f : copies)
+            oct.AppendPhysFaces(&f, &f + 1, nullptr);
+}
+
+// The box of four storeys of 40 by 25 quads of 500 units, 700 units apart: most faces cross cells of
+// their own.
+const W8Box kStoreysBox{{0, 0, 0}, {20000, 3000, 12500}};
+
+CW8LevelOCT StoreyFaces(int count) {
+    CW8LevelOCT oct;
+    oct.RebuildGrid(kStoreysBox);
+    const std::vector<W8OctPhysFace> faces = FloorFaces(oct, count, {40, 500.0f, 25, 700.0f});
+    oct.AppendPhysFaces(faces.data(), faces.data() + faces.size(), nullptr);
+    return oct;
+}
+
+// Copies of range(0) faces pasted into a location whose grid has no leaf where they land ("first_ms", as a
+// paste from another location), then pasted there again ("steady_ms": their cells have leaves now);
+// range(1) 0 registers the faces together, 1 one call a face. The time of a run is both pastes.
+void BM_PastePhysFaces(benchmark::State& state) {
+    Quiet();
+    const int count = int(state.range(0));
+    const bool oneCallAFace = state.range(1) != 0;
+    const CW8LevelOCT source = StoreyFaces(count);
+    double first = 0, steady = 0;
+    for (auto _ : state) {
+        CW8LevelOCT oct;
+        oct.RebuildGrid(kStoreysBox);
+        const auto start = Clock::now();
+        Paste(oct, source, oneCallAFace);
+        const auto middle = Clock::now();
+        Paste(oct, source, oneCallAFace);
+        const auto end = Clock::now();
+        first += std::chrono::duration<double>(middle - start).count();
+        steady += std::chrono::duration<double>(end - middle).count();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        state.counters["leaves"] = oct.Tree().LeafCount();
+    }
+    state.counters["first_ms"] = first * 1000 / double(state.iterations());
+    state.counters["steady_ms"] = steady * 1000 / double(state.iterations());
+}
+BENCHMARK(BM_PastePhysFaces)
+    ->ArgsProduct({{500, 2000, 8000}, {0, 1}})
+    ->ArgNames({"faces", "one_call_a_face"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "w8/geometry/W8Box.h"
 
+#include "w8/geometry/W8ConvexHull.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -102,42 +104,5 @@ bool W8Box::TouchesTriangle(vl::Vec3 p0, vl::Vec3 p1, vl::Vec3 p2, float maxEdge
 bool W8Box::OverlapsConvexHull(const vl::Vec3* points, std::size_t count, const vl::Plane* axes,
                                std::size_t axisCount, const std::uint16_t (*edges)[2],
                                std::size_t edgeCount) const {
-    if (count == 0)
-        return false;
-    const float lo[3] = {min.x, min.y, min.z}, hi[3] = {max.x, max.y, max.z};
-    for (int a = 0; a < 3; ++a) {
-        bool belowMax = false, aboveMin = false;
-        for (std::size_t i = 0; i < count; ++i) {
-            const float v = a == 0 ? points[i].x : a == 1 ? points[i].y : points[i].z;
-            belowMax = belowMax || v <= hi[a];
-            aboveMin = aboveMin || v >= lo[a];
-        }
-        if (!belowMax || !aboveMin)
-            return false;
-    }
-    const vl::Vec3 centre = GetCenter(), half = GetSize() * 0.5f;
-    auto separated = [&](vl::Vec3 axis) {
-        axis = vl::Vec3Normalize(axis);
-        float pmin = vl::Vec3Dot(points[0], axis), pmax = pmin;
-        for (std::size_t i = 1; i < count; ++i) {
-            const float p = vl::Vec3Dot(points[i], axis);
-            pmin = std::min(pmin, p);
-            pmax = std::max(pmax, p);
-        }
-        const float c = vl::Vec3Dot(centre, axis);
-        const float r = half.x * std::fabs(axis.x) + half.y * std::fabs(axis.y) + half.z * std::fabs(axis.z);
-        return pmin > c + r || c - r > pmax;
-    };
-    for (std::size_t i = 0; i < axisCount; ++i)
-        if (separated({axes[i].a, axes[i].b, axes[i].c}))
-            return false;
-    static constexpr vl::Vec3 kBoxAxes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    for (const vl::Vec3& boxAxis : kBoxAxes)
-        for (std::size_t e = 0; e < edgeCount; ++e) {
-            if (edges[e][0] >= count || edges[e][1] >= count)
-                continue;
-            if (separated(vl::Vec3Cross(boxAxis, points[edges[e][0]] - points[edges[e][1]])))
-                return false;
-        }
-    return true;
+    return W8ConvexHull(points, count, axes, axisCount, edges, edgeCount).Overlaps(*this);
 }

@@ -178,6 +178,12 @@ public:
     void DeletePhysFaces(const std::vector<std::int32_t>& indices, std::vector<W8OctPhysFace>* outFaces);
     std::int32_t SetPhysFace(std::int32_t i, const W8OctPhysFace& face);
     void SwapPhysFaces(std::int32_t i, std::int32_t j);
+    // Between these two, SwapPhysFaces (and SetPhysFace, which swaps a face whose walkable flag changes)
+    // only swaps the two faces; the neighbour links and the leaves' face numbers, which a swap renumbers in
+    // a pass over all faces and leaves, are renumbered once by EndFaceSwaps, as the swaps one by one would
+    // have left them. The faces' count must not change in between, and links and leaves are not to be read.
+    void BeginFaceSwaps();
+    void EndFaceSwaps();
     void ReversePhysFaces(const std::vector<std::int32_t>& indices);
     void LinkNeighbours(std::int32_t i);
     void RestoreNeighbourLinks(const W8OctPhysFace& face);
@@ -296,6 +302,30 @@ private:
     // The cells a triangle touches (CollectPolygonCells with its plane and its three edges).
     void TriangleCells(vl::Vec3 a, vl::Vec3 b, vl::Vec3 c, const vl::Plane& plane,
                        std::set<std::int32_t>& out);
+    // The same appended to out in ascending order, making no leaf.
+    void TriangleCells(vl::Vec3 a, vl::Vec3 b, vl::Vec3 c, const vl::Plane& plane,
+                       std::vector<std::int32_t>& out) const;
+    // The cells a convex polygon touches, appended to outCells in ascending order; no leaf is made.
+    void PolygonCells(const vl::Vec3* points, std::size_t pointCount, const vl::Plane* planes,
+                      std::size_t planeCount, const std::uint16_t (*edges)[2], std::size_t edgeCount,
+                      std::vector<std::int32_t>& outCells) const;
+    // Leaves for cells that have none (ascending, distinct) in one merge of the octree; false, with nothing
+    // changed, where W8OctTree::MergeLeaves refuses.
+    bool MergeCellLeaves(const std::vector<std::int32_t>& fresh);
+    // The grid and the leaves after the octree took leaves for the fresh cells (numbers, oldToNew as
+    // W8OctTree::InsertLeaves gives them).
+    void PlaceNewLeaves(const std::vector<std::int32_t>& fresh, const std::vector<std::int32_t>& numbers,
+                        const std::vector<std::int32_t>& oldToNew);
+    // The leaves each of the faces is to stand in (ascending), after the leaves of all their cells that had
+    // none were made in one merge; false, with nothing changed, where MergeCellLeaves refuses.
+    bool CollectFaceLeaves(const std::vector<std::int32_t>& faces,
+                           std::vector<std::vector<std::int32_t>>& outLeaves);
+    // Registers the faces first ... first + count - 1, which stand in no leaf yet, as RegisterPhysFaceLeaves
+    // on each in turn does: the cells of all of them first, the leaves of their new cells in one merge,
+    // then the faces in order.
+    void RegisterNewPhysFaces(std::int32_t first, std::int32_t count);
+    // RegisterPhysFace on each of the faces (distinct) in turn, the same way at once.
+    void RegisterPhysFaces(const std::vector<std::int32_t>& faces);
     bool RegisterPhysFaceLeaves(std::int32_t i, bool fresh);
     void FaceCorners(const W8OctPhysFace& f, vl::Vec3 (&corners)[3]) const;
     void SetHeadCount(const RecordField& field, std::int32_t delta);
@@ -307,6 +337,8 @@ private:
                                 std::vector<W8OctPhysFace>* outFaces);
     void InvalidateEdges() { mEdgesValid = false; }
     void IndexFaceEdges(std::int32_t face);
+    // Takes a face's edges out of the index (before its points change).
+    void UnindexFaceEdges(std::int32_t face);
     void BuildEdgeIndex();
     std::int32_t RootOf(std::int32_t m, const CW8LevelPVL& pvl) const;
     void AddToChainFaceCount(std::int32_t root, std::int32_t delta);
@@ -341,6 +373,8 @@ private:
     bool mObjectMarksLossAccepted = false;
     // Set while cells are only collected, so that their leaves can be made in one batch afterwards.
     bool mCollectOnly = false;
+    // While face swaps are gathered: the number at BeginFaceSwaps of the face at each place.
+    std::vector<std::int32_t> mSwapOrigins;
     // Faces by their directed edges (point a, point b), to find neighbours without a pass over all faces.
     std::unordered_map<std::uint64_t, std::vector<std::int32_t>> mEdges;
     bool mEdgesValid = false;

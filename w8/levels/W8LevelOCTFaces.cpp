@@ -64,6 +64,20 @@ void CW8LevelOCT::IndexFaceEdges(std::int32_t face) {
         mEdges[EdgeKey(Point(f, e), Point(f, (e + 1) % 3))].push_back(face);
 }
 
+void CW8LevelOCT::UnindexFaceEdges(std::int32_t face) {
+    const W8OctPhysFace& f = mFaces[std::size_t(face)];
+    for (int e = 0; e < 3; ++e) {
+        const auto it = mEdges.find(EdgeKey(Point(f, e), Point(f, (e + 1) % 3)));
+        if (it == mEdges.end())
+            continue;
+        std::vector<std::int32_t>& faces = it->second;
+        if (const auto at = std::find(faces.begin(), faces.end(), face); at != faces.end())
+            faces.erase(at);
+        if (faces.empty())
+            mEdges.erase(it);
+    }
+}
+
 void CW8LevelOCT::BuildEdgeIndex() {
     mEdges.clear();
     for (std::int32_t f = 0; f < PhysFaceCount(); ++f)
@@ -154,6 +168,9 @@ void CW8LevelOCT::AppendPhysFaces(const W8OctPhysFace* first, const W8OctPhysFac
     const std::int32_t start = IsWalkable(*first) ? mPhysHead.I32(PH::kWalkableCount) : PhysFaceCount();
     if (assign && n > 1 && start >= 0 && start < PhysFaceCount())
         return InsertNewPhysFaces(first, n, start, outIndices);
+    // New faces that all go behind the last one are registered together once they stand.
+    const std::int32_t end = PhysFaceCount();
+    const bool atEnd = assign && start >= end;
     // Faces that come back carry their final indices and neighbours: those are not shifted by the faces
     // of the same batch inserted after them, and their links are restored once all of them stand.
     std::vector<std::int32_t> restored;
@@ -192,12 +209,15 @@ void CW8LevelOCT::AppendPhysFaces(const W8OctPhysFace* first, const W8OctPhysFac
             ComputeFacePlane(p);
             ComputeFaceSlope(p);
             ClassifyFaceFacing(p);
-            RegisterPhysFaceLeaves(p, true);
+            if (!atEnd)
+                RegisterPhysFaceLeaves(p, true);
             LinkNeighbours(p);
         } else {
             restored.push_back(p);
         }
     }
+    if (atEnd)
+        RegisterNewPhysFaces(end, std::int32_t(n));
     for (std::int32_t p : restored)
         RestoreNeighbourLinks(mFaces[std::size_t(p)]);
     if (assign)
@@ -239,9 +259,9 @@ void CW8LevelOCT::InsertNewPhysFaces(const W8OctPhysFace* first, std::size_t n, 
         ComputeFacePlane(p);
         ComputeFaceSlope(p);
         ClassifyFaceFacing(p);
-        RegisterPhysFaceLeaves(p, true);
         LinkNeighbours(p);
     }
+    RegisterNewPhysFaces(start, shift);
     mPhysChanged = true;
     SetModified();
 }
@@ -395,15 +415,47 @@ void CW8LevelOCT::SwapPhysFaces(std::int32_t i, std::int32_t j) {
     std::swap(mFaces[std::size_t(i)], mFaces[std::size_t(j)]);
     mFaces[std::size_t(i)].SetI32(PF::kIndex, i);
     mFaces[std::size_t(j)].SetI32(PF::kIndex, j);
-    mLeaves.SwapPhysFaces(i, j);
-    for (W8OctPhysFace& f : mFaces)
-        for (int e = 0; e < 3; ++e) {
-            const std::int32_t nb = f.I32(PF::kNeighbours, e);
-            if (nb == i || nb == j)
-                f.SetI32(PF::kNeighbours, nb == i ? j : i, e);
-        }
+    if (!mSwapOrigins.empty()) {
+        std::swap(mSwapOrigins[std::size_t(i)], mSwapOrigins[std::size_t(j)]);
+    } else {
+        mLeaves.SwapPhysFaces(i, j);
+        for (W8OctPhysFace& f : mFaces)
+            for (int e = 0; e < 3; ++e) {
+                const std::int32_t nb = f.I32(PF::kNeighbours, e);
+                if (nb == i || nb == j)
+                    f.SetI32(PF::kNeighbours, nb == i ? j : i, e);
+            }
+    }
     InvalidateEdges();
     SetModified();
+}
+
+void CW8LevelOCT::BeginFaceSwaps() {
+    mSwapOrigins.resize(std::size_t(PhysFaceCount()));
+    for (std::size_t i = 0; i < mSwapOrigins.size(); ++i)
+        mSwapOrigins[i] = std::int32_t(i);
+}
+
+void CW8LevelOCT::EndFaceSwaps() {
+    // Every swap renames the two places in all links and leaves; together they send each face's number at
+    // the start to the place the face stands in now.
+    const std::int32_t count = std::int32_t(mSwapOrigins.size());
+    std::vector<std::int32_t> now(mSwapOrigins.size());
+    bool moved = false;
+    for (std::int32_t p = 0; p < count; ++p) {
+        now[std::size_t(mSwapOrigins[std::size_t(p)])] = p;
+        moved = moved || mSwapOrigins[std::size_t(p)] != p;
+    }
+    mSwapOrigins.clear();
+    if (!moved)
+        return;
+    const auto renamed = [&now, count](std::int32_t v) {
+        return v >= 0 && v < count ? now[std::size_t(v)] : v;
+    };
+    mLeaves.RenamePhysFaces(renamed);
+    for (W8OctPhysFace& f : mFaces)
+        for (int e = 0; e < 3; ++e)
+            f.SetI32(PF::kNeighbours, renamed(f.I32(PF::kNeighbours, e)), e);
 }
 
 void CW8LevelOCT::ReversePhysFaces(const std::vector<std::int32_t>& indices) {
@@ -411,10 +463,14 @@ void CW8LevelOCT::ReversePhysFaces(const std::vector<std::int32_t>& indices) {
         if (i < 0 || i >= PhysFaceCount())
             continue;
         W8OctPhysFace& f = mFaces[std::size_t(i)];
+        // The face's edges change in the index rather than the index being built again for every face.
+        if (mEdgesValid)
+            UnindexFaceEdges(i);
         const std::int32_t a = Point(f, 0);
         f.SetI32(PF::kPoints, Point(f, 2), 0);
         f.SetI32(PF::kPoints, a, 2);
-        InvalidateEdges();
+        if (mEdgesValid)
+            IndexFaceEdges(i);
         LinkNeighbours(i);
         const vl::Plane p = GetPlane(f);
         SetPlane(f, {-p.a, -p.b, -p.c, -p.d});
@@ -478,7 +534,7 @@ bool CW8LevelOCT::RegisterPhysFaceLeaves(std::int32_t i, bool fresh) {
     leaves.erase(0);
     if (fresh) {
         // A face just inserted stands in no leaf: no need to look for it in every leaf first.
-        mLeaves.AddNewPhysFace(i, leaves);
+        mLeaves.AddNewPhysFace(i, {leaves.begin(), leaves.end()});
         SetModified();
         return !leaves.empty();
     }
@@ -486,6 +542,73 @@ bool CW8LevelOCT::RegisterPhysFaceLeaves(std::int32_t i, bool fresh) {
     if (changed)
         SetModified();
     return changed;
+}
+
+bool CW8LevelOCT::CollectFaceLeaves(const std::vector<std::int32_t>& faces,
+                                    std::vector<std::vector<std::int32_t>>& outLeaves) {
+    // Face by face, every face that touches a cell without a leaf would renumber the whole grid and all
+    // leaves for its new leaves; merged at once, the octree ends up the same (see W8OctTree::MergeLeaves).
+    std::vector<std::vector<std::int32_t>> cells(faces.size());
+    std::vector<std::int32_t> fresh;
+    for (std::size_t k = 0; k < faces.size(); ++k) {
+        const W8OctPhysFace& f = mFaces[std::size_t(faces[k])];
+        vl::Vec3 c[3];
+        FaceCorners(f, c);
+        TriangleCells(c[0], c[1], c[2], GetPlane(f), cells[k]);
+        for (std::int32_t cell : cells[k])
+            if (mGrid[std::size_t(cell)] == 0)
+                fresh.push_back(cell);
+    }
+    std::sort(fresh.begin(), fresh.end());
+    fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
+    if (!MergeCellLeaves(fresh))
+        return false;
+    outLeaves.assign(faces.size(), {});
+    for (std::size_t k = 0; k < faces.size(); ++k) {
+        std::vector<std::int32_t>& leaves = outLeaves[k];
+        for (std::int32_t cell : cells[k])
+            if (const std::int32_t leaf = mGrid[std::size_t(cell)]; leaf != 0)
+                leaves.push_back(leaf);
+        std::sort(leaves.begin(), leaves.end());
+        leaves.erase(std::unique(leaves.begin(), leaves.end()), leaves.end());
+    }
+    return true;
+}
+
+void CW8LevelOCT::RegisterNewPhysFaces(std::int32_t first, std::int32_t count) {
+    if (count <= 0 || mGrid.empty())
+        return;
+    std::vector<std::int32_t> faces(static_cast<std::size_t>(count));
+    for (std::int32_t k = 0; k < count; ++k)
+        faces[std::size_t(k)] = first + k;
+    std::vector<std::vector<std::int32_t>> leaves;
+    if (!CollectFaceLeaves(faces, leaves)) {
+        // A tree the merge does not take, or one too full for all of them: face by face, as far as it goes.
+        for (std::int32_t f : faces)
+            RegisterPhysFaceLeaves(f, true);
+        return;
+    }
+    for (std::size_t k = 0; k < faces.size(); ++k)
+        mLeaves.AddNewPhysFace(faces[k], leaves[k]);
+    SetModified();
+}
+
+void CW8LevelOCT::RegisterPhysFaces(const std::vector<std::int32_t>& faces) {
+    if (faces.empty() || mGrid.empty())
+        return;
+    std::vector<std::vector<std::int32_t>> leaves;
+    if (!CollectFaceLeaves(faces, leaves)) {
+        for (std::int32_t f : faces)
+            RegisterPhysFace(f);
+        return;
+    }
+    // Where each face stands now, in one pass over the leaves rather than one a face.
+    std::vector<std::set<std::int32_t>> now, wanted;
+    mLeaves.FindPhysFacesLeaves(faces, now);
+    for (const std::vector<std::int32_t>& list : leaves)
+        wanted.emplace_back(list.begin(), list.end());
+    if (mLeaves.SetPhysFacesLeaves(faces, wanted, now))
+        SetModified();
 }
 
 W8Box CW8LevelOCT::GetFaceBox(std::int32_t i) const {
@@ -706,8 +829,8 @@ void CW8LevelOCT::RefreshFacesOfPoints(const std::vector<std::int32_t>& points,
         ComputeFacePlane(f);
         ComputeFaceSlope(f);
         ClassifyFaceFacing(f);
-        RegisterPhysFace(f);
     }
+    RegisterPhysFaces(outFaces);
 }
 
 // ---- points ----

@@ -4,6 +4,7 @@
 #include "w8/levels/W8LevelOCT.h"
 
 #include "w8/geometry/UnitScale.h"
+#include "w8/geometry/W8ConvexHull.h"
 #include "w8/levels/W8LevelPVL.h"
 
 #include <algorithm>
@@ -39,6 +40,14 @@ W8Box HeaderBox(const W8OctHeader& h, const RecordField& f) {
 void SetHeaderBox(W8OctHeader& h, const RecordField& f, const W8Box& box) {
     h.SetVec(f, box.min, 0);
     h.SetVec(f, box.max, 1);
+}
+
+// The box of cell (i, j, k) of a grid from origin with cells of the given size.
+W8Box CellBox(vl::Vec3 origin, float cell, std::int32_t i, std::int32_t j, std::int32_t k) {
+    W8Box box;
+    box.min = origin + vl::Vec3{float(i) * cell, float(j) * cell, float(k) * cell};
+    box.max = box.min + vl::Vec3{cell, cell, cell};
+    return box;
 }
 
 vl::Plane FacePlane(const W8LevelMesh& mesh, std::int32_t f, const vl::Vec3* corners) {
@@ -123,11 +132,7 @@ void CW8LevelOCT::CellIndexToXYZ(std::int32_t position, std::int32_t& i, std::in
 }
 
 W8Box CW8LevelOCT::GetCellBox(std::int32_t i, std::int32_t j, std::int32_t k) const {
-    const float cell = mHeader.F32(H::kCellSize);
-    W8Box box;
-    box.min = ExpandedBox().min + vl::Vec3{float(i) * cell, float(j) * cell, float(k) * cell};
-    box.max = box.min + vl::Vec3{cell, cell, cell};
-    return box;
+    return CellBox(ExpandedBox().min, mHeader.F32(H::kCellSize), i, j, k);
 }
 
 W8Box CW8LevelOCT::GetCellBoxByIndex(std::int32_t position) const {
@@ -155,28 +160,41 @@ void CW8LevelOCT::TriangleCells(vl::Vec3 a, vl::Vec3 b, vl::Vec3 c, const vl::Pl
     CollectPolygonCells(points, 3, &plane, 1, kTriangleEdges, 3, out);
 }
 
-void CW8LevelOCT::CollectPolygonCells(const vl::Vec3* points, std::size_t pointCount, const vl::Plane* planes,
-                                      std::size_t planeCount, const std::uint16_t (*edges)[2],
-                                      std::size_t edgeCount, std::set<std::int32_t>& outCells) {
+void CW8LevelOCT::TriangleCells(vl::Vec3 a, vl::Vec3 b, vl::Vec3 c, const vl::Plane& plane,
+                                std::vector<std::int32_t>& out) const {
+    const vl::Vec3 points[3] = {a, b, c};
+    PolygonCells(points, 3, &plane, 1, kTriangleEdges, 3, out);
+}
+
+void CW8LevelOCT::PolygonCells(const vl::Vec3* points, std::size_t pointCount, const vl::Plane* planes,
+                               std::size_t planeCount, const std::uint16_t (*edges)[2], std::size_t edgeCount,
+                               std::vector<std::int32_t>& outCells) const {
     if (pointCount == 0 || mGrid.empty())
         return;
     W8Box box;
     box.FromPoints(points, points + pointCount, sizeof(vl::Vec3));
     std::array<std::int32_t, 3> lo{}, hi{};
     CellRange(box, lo, hi);
+    const W8ConvexHull hull(points, pointCount, planes, planeCount, edges, edgeCount);
     const std::int32_t nz = mHeader.I32(H::kGridCells, 2);
+    const vl::Vec3 origin = ExpandedBox().min;
+    const float cell = mHeader.F32(H::kCellSize);
     for (std::int32_t i = lo[0]; i <= hi[0]; ++i)
         for (std::int32_t j = lo[1]; j <= hi[1]; ++j)
-            for (std::int32_t k = lo[2]; k <= hi[2]; ++k) {
-                if (!GetCellBox(i, j, k).OverlapsConvexHull(points, pointCount, planes, planeCount, edges,
-                                                            edgeCount))
-                    continue;
-                const std::int32_t cell = i * mPlaneCellCount + j * nz + k;
-                outCells.insert(cell);
-                if (mCollectOnly)
-                    continue;
-                EnsureCellLeaf(cell);
-            }
+            for (std::int32_t k = lo[2]; k <= hi[2]; ++k)
+                if (hull.Overlaps(CellBox(origin, cell, i, j, k)))
+                    outCells.push_back(i * mPlaneCellCount + j * nz + k);
+}
+
+void CW8LevelOCT::CollectPolygonCells(const vl::Vec3* points, std::size_t pointCount, const vl::Plane* planes,
+                                      std::size_t planeCount, const std::uint16_t (*edges)[2],
+                                      std::size_t edgeCount, std::set<std::int32_t>& outCells) {
+    std::vector<std::int32_t> cells;
+    PolygonCells(points, pointCount, planes, planeCount, edges, edgeCount, cells);
+    outCells.insert(cells.begin(), cells.end());
+    if (!mCollectOnly)
+        for (std::int32_t cell : cells)
+            EnsureCellLeaf(cell);
 }
 
 void CW8LevelOCT::CollectLeavesInBox(const W8Box& box, std::set<std::int32_t>& outLeaves) const {
@@ -234,6 +252,27 @@ bool CW8LevelOCT::EnsureCellLeaves(const std::set<std::int32_t>& cells) {
             all = EnsureCellLeaf(c) != 0 && all;
         return all;
     }
+    PlaceNewLeaves(fresh, numbers, oldToNew);
+    return true;
+}
+
+bool CW8LevelOCT::MergeCellLeaves(const std::vector<std::int32_t>& fresh) {
+    if (fresh.empty())
+        return true;
+    std::vector<vl::Vec3> centres;
+    centres.reserve(fresh.size());
+    for (std::int32_t c : fresh)
+        centres.push_back(GetCellBoxByIndex(c).GetCenter());
+    std::vector<std::int32_t> numbers, oldToNew;
+    if (!mTree.MergeLeaves(centres, numbers, oldToNew))
+        return false;
+    PlaceNewLeaves(fresh, numbers, oldToNew);
+    return true;
+}
+
+void CW8LevelOCT::PlaceNewLeaves(const std::vector<std::int32_t>& fresh,
+                                 const std::vector<std::int32_t>& numbers,
+                                 const std::vector<std::int32_t>& oldToNew) {
     mLeaves.RenumberLeaves(oldToNew, mTree.LeafCount());
     for (std::int32_t& v : mGrid)
         if (v > 0 && std::size_t(v) < oldToNew.size())
@@ -243,7 +282,6 @@ bool CW8LevelOCT::EnsureCellLeaves(const std::set<std::int32_t>& cells) {
     mHeader.SetI32(H::kLeafCount, mTree.LeafCount());
     mHeader.SetI32(H::kNodeCount, mTree.NodeCount());
     SetModified();
-    return true;
 }
 
 void CW8LevelOCT::CollectMeshCells(const W8LevelMesh& mesh, std::set<std::int32_t>& outCells) {

@@ -166,6 +166,55 @@ void W8OctLeafStore::FindPhysFaceLeaves(std::int32_t face, std::set<std::int32_t
     }
 }
 
+void W8OctLeafStore::FindPhysFacesLeaves(const std::vector<std::int32_t>& faces,
+                                         std::vector<std::set<std::int32_t>>& out) const {
+    out.assign(faces.size(), {});
+    if (faces.empty())
+        return;
+    const std::int32_t highest = *std::max_element(faces.begin(), faces.end());
+    std::vector<std::int32_t> slot(std::size_t(std::max(highest, 0)) + 1, -1);
+    for (std::size_t k = 0; k < faces.size(); ++k)
+        if (faces[k] >= 0)
+            slot[std::size_t(faces[k])] = std::int32_t(k);
+    for (std::size_t l = 0; l < mLeaves.size(); ++l)
+        for (std::int32_t f : mLeaves[l].physFaces)
+            if (f >= 0 && f <= highest && slot[std::size_t(f)] >= 0)
+                out[std::size_t(slot[std::size_t(f)])].insert(std::int32_t(l));
+}
+
+bool W8OctLeafStore::SetPhysFacesLeaves(const std::vector<std::int32_t>& faces,
+                                        const std::vector<std::set<std::int32_t>>& leaves,
+                                        const std::vector<std::set<std::int32_t>>& now) {
+    // A face leaves a leaf wholly and no other face's entries move for it, so the faces that leave one leaf
+    // can go in one pass over it after all additions: the lists end as face by face.
+    bool changed = false;
+    std::vector<std::pair<std::int32_t, std::int32_t>> leaving; // leaf, face
+    for (std::size_t k = 0; k < faces.size(); ++k) {
+        for (std::int32_t l : leaves[k])
+            if (l >= 0 && l < LeafCount() && !now[k].count(l)) {
+                mLeaves[std::size_t(l)].physFaces.push_back(faces[k]);
+                changed = true;
+            }
+        for (std::int32_t l : now[k])
+            if (!leaves[k].count(l))
+                leaving.emplace_back(l, faces[k]);
+    }
+    std::sort(leaving.begin(), leaving.end());
+    for (auto from = leaving.begin(); from != leaving.end();) {
+        const auto to =
+            std::find_if(from, leaving.end(), [&](const auto& e) { return e.first != from->first; });
+        std::vector<std::int32_t>& list = mLeaves[std::size_t(from->first)].physFaces;
+        const auto gone = [&](std::int32_t f) {
+            return std::binary_search(from, to, std::make_pair(from->first, f));
+        };
+        const auto end = std::remove_if(list.begin(), list.end(), gone);
+        changed = changed || end != list.end();
+        list.erase(end, list.end());
+        from = to;
+    }
+    return changed;
+}
+
 bool W8OctLeafStore::SetPhysFaceLeaves(std::int32_t face, const std::set<std::int32_t>& leaves) {
     std::set<std::int32_t> now;
     FindPhysFaceLeaves(face, now);
@@ -181,7 +230,7 @@ bool W8OctLeafStore::SetPhysFaceLeaves(std::int32_t face, const std::set<std::in
     return changed;
 }
 
-void W8OctLeafStore::AddNewPhysFace(std::int32_t face, const std::set<std::int32_t>& leaves) {
+void W8OctLeafStore::AddNewPhysFace(std::int32_t face, const std::vector<std::int32_t>& leaves) {
     for (std::int32_t l : leaves)
         if (l >= 0 && l < LeafCount())
             mLeaves[std::size_t(l)].physFaces.push_back(face);

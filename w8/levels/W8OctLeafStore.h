@@ -82,8 +82,17 @@ public:
     bool AddMeshFace(std::int32_t mesh, std::int32_t face, const std::set<std::int32_t>& leaves);
     void AddMeshPart(std::int16_t part, const std::set<std::int32_t>& leaves);
     bool SetPhysFaceLeaves(std::int32_t face, const std::set<std::int32_t>& leaves);
-    // The same for a face that stands in no leaf yet (a face just inserted), without looking for it.
-    void AddNewPhysFace(std::int32_t face, const std::set<std::int32_t>& leaves);
+    // SetPhysFaceLeaves for each of the faces (distinct) in turn, where now[k] holds the leaves that list
+    // faces[k] (as FindPhysFacesLeaves finds them).
+    bool SetPhysFacesLeaves(const std::vector<std::int32_t>& faces,
+                            const std::vector<std::set<std::int32_t>>& leaves,
+                            const std::vector<std::set<std::int32_t>>& now);
+    // FindPhysFaceLeaves for each of the faces (distinct), in one pass over the leaves.
+    void FindPhysFacesLeaves(const std::vector<std::int32_t>& faces,
+                             std::vector<std::set<std::int32_t>>& out) const;
+    // The same for a face that stands in no leaf yet (a face just inserted), without looking for it; the
+    // leaves ascending and distinct.
+    void AddNewPhysFace(std::int32_t face, const std::vector<std::int32_t>& leaves);
     void FindPhysFaceLeaves(std::int32_t face, std::set<std::int32_t>& out) const;
     void CollectMeshes(const std::set<std::int32_t>& leaves, std::set<std::int32_t>& out) const;
     void OnMeshInserted(std::int32_t i);
@@ -98,6 +107,12 @@ public:
     void RemoveMesh(std::int32_t i);
     void RemoveMeshFaces(std::int32_t mesh, const std::vector<std::int32_t>& faces);
     void SwapPhysFaces(std::int32_t i, std::int32_t j);
+    // Every physical face number f in the leaves becomes renamed(f).
+    template <class Rename> void RenamePhysFaces(const Rename& renamed) {
+        for (W8OctLeaf& leaf : mLeaves)
+            for (std::int32_t& f : leaf.physFaces)
+                f = renamed(f);
+    }
     void SwapMeshes(std::int32_t i, std::int32_t j);
     void ClearTerrain();
 

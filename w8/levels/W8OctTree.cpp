@@ -256,12 +256,27 @@ bool W8OctTree::HasPureNumbering() const {
     return reached == NodeCount() - 1 && expected == mLeafCount;
 }
 
-bool W8OctTree::InsertLeaves(const std::vector<vl::Vec3>& points, std::vector<std::int32_t>& numbers,
-                             std::vector<std::int32_t>& oldToNew) {
-    numbers.assign(points.size(), 0);
+void W8OctTree::StartLeafNumbers(std::size_t pointCount, std::vector<std::int32_t>& numbers,
+                                 std::vector<std::int32_t>& oldToNew) const {
+    numbers.assign(pointCount, 0);
     oldToNew.resize(std::size_t(std::max(mLeafCount, 0)));
     for (std::size_t i = 0; i < oldToNew.size(); ++i)
         oldToNew[i] = std::int32_t(i);
+}
+
+bool W8OctTree::MergeLeaves(const std::vector<vl::Vec3>& points, std::vector<std::int32_t>& numbers,
+                            std::vector<std::int32_t>& oldToNew) {
+    StartLeafNumbers(points.size(), numbers, oldToNew);
+    if (points.empty())
+        return true;
+    if (mNodes.size() < 2 || !HasPureNumbering())
+        return false;
+    return MergePureLeaves(points, numbers, oldToNew);
+}
+
+bool W8OctTree::InsertLeaves(const std::vector<vl::Vec3>& points, std::vector<std::int32_t>& numbers,
+                             std::vector<std::int32_t>& oldToNew) {
+    StartLeafNumbers(points.size(), numbers, oldToNew);
     if (points.empty())
         return true;
     if (mNodes.size() < 2)
@@ -285,6 +300,11 @@ bool W8OctTree::InsertLeaves(const std::vector<vl::Vec3>& points, std::vector<st
         }
         return true;
     }
+    return MergePureLeaves(points, numbers, oldToNew);
+}
+
+bool W8OctTree::MergePureLeaves(const std::vector<vl::Vec3>& points, std::vector<std::int32_t>& numbers,
+                                std::vector<std::int32_t>& oldToNew) {
     std::vector<std::pair<OctantPath, std::size_t>> paths(points.size());
     for (std::size_t i = 0; i < points.size(); ++i)
         paths[i] = {PathOf(mRootBox, points[i]), i};

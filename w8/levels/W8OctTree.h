@@ -67,6 +67,12 @@ public:
     // maps every earlier leaf number to its new one.
     bool InsertLeaves(const std::vector<vl::Vec3>& points, std::vector<std::int32_t>& numbers,
                       std::vector<std::int32_t>& oldToNew);
+    // InsertLeaves as one merge of the new leaves into the tree, which renumbers the nodes in depth-first
+    // order: merging two sets one after the other gives the tree that merging both at once gives. False,
+    // with nothing changed, where InsertLeaves would go point by point (a tree read with stray nodes or
+    // gaps in its numbering) or the nodes would outgrow their 16-bit numbers.
+    bool MergeLeaves(const std::vector<vl::Vec3>& points, std::vector<std::int32_t>& numbers,
+                     std::vector<std::int32_t>& oldToNew);
 
     void GetNodeBox(std::int32_t node, W8Box& out) const;
     std::vector<W8Box> CollectNodeBoxes(int depth) const;
@@ -104,6 +110,11 @@ private:
     // Counts the nodes and the leaves that come before slot octant of node target in depth-first order.
     void CountBefore(std::int32_t target, int octant, std::int32_t& leaves, std::int32_t& nodes) const;
     bool HasPureNumbering() const;
+    // numbers for pointCount points, all 0, and oldToNew the identity over the leaves.
+    void StartLeafNumbers(std::size_t pointCount, std::vector<std::int32_t>& numbers,
+                          std::vector<std::int32_t>& oldToNew) const;
+    bool MergePureLeaves(const std::vector<vl::Vec3>& points, std::vector<std::int32_t>& numbers,
+                         std::vector<std::int32_t>& oldToNew);
 
     std::vector<W8OctTreeNode> mNodes;
     std::vector<W8OctTreeNodeInfo> mInfos;

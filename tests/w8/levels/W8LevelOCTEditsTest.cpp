@@ -116,6 +116,39 @@ TEST(W8LevelOCTFaces, EdgeIndexLinksLikeAPassOverAllFaces) {
         EXPECT_EQ(Neighbours(oct.GetPhysFaces()[i]), expected[i]) << i;
 }
 
+TEST(W8LevelOCTFaces, ReversingManyFacesLinksAsReversingThemOneByOne) {
+    // A strip with faces built twice over the same corners, both ways round, so that several faces compete
+    // for an edge; reversed in one call, and in the reference one face a call on a file read again, whose
+    // edge index is built anew from the faces as they stand.
+    CW8LevelOCT oct = GridOct();
+    std::vector<W8OctPhysFace> faces;
+    AddStrip(oct, 8, false, faces);
+    faces.push_back(Face(2, 3, 4, false));
+    faces.push_back(Face(4, 3, 2, false));
+    faces.push_back(Face(6, 7, 8, false));
+    oct.AppendPhysFaces(faces.data(), faces.data() + faces.size(), nullptr);
+    const std::vector<std::int32_t> reversed = {1, 2, 3, 16, 7, 17, 2, 9, 10, 18, 0};
+    CW8LevelOCT reference = Reread(oct);
+    for (std::int32_t i : reversed) {
+        reference = Reread(reference);
+        reference.ReversePhysFaces({i});
+    }
+    oct.ReversePhysFaces(reversed);
+    ASSERT_EQ(oct.PhysFaceCount(), reference.PhysFaceCount());
+    for (std::int32_t i = 0; i < oct.PhysFaceCount(); ++i)
+        EXPECT_EQ(oct.GetPhysFaces()[std::size_t(i)], reference.GetPhysFaces()[std::size_t(i)])
+            << "face " << i;
+    // The index kept up with the points: a face appended now links where a fresh index says.
+    const W8OctPhysFace added = Face(4, 2, 3, false);
+    oct.AppendPhysFaces(&added, &added + 1, nullptr);
+    reference = Reread(reference);
+    reference.AppendPhysFaces(&added, &added + 1, nullptr);
+    for (std::int32_t i = 0; i < oct.PhysFaceCount(); ++i)
+        EXPECT_EQ(Neighbours(oct.GetPhysFaces()[std::size_t(i)]),
+                  Neighbours(reference.GetPhysFaces()[std::size_t(i)]))
+            << "face " << i;
+}
+
 TEST(W8LevelOCTFaces, WalkableFacesStayInFront) {
     CW8LevelOCT oct = GridOct();
     std::vector<W8OctPhysFace> walkable, walls;
@@ -205,6 +238,72 @@ TEST(W8LevelOCTFaces, BatchesOfFacesEqualFacesOneByOne) {
     ASSERT_EQ(removedOnce.size(), removed.size());
     for (std::size_t k = 0; k < removed.size(); ++k)
         EXPECT_EQ(removedOnce[k].bytes, removed[k].bytes) << k;
+}
+
+TEST(W8LevelOCTFaces, ABatchOfNewFacesTakesTheLeavesFacesOneByOneTake) {
+    // Cells are about 172 units: a floor quad, a slanted sheet and a wall across many of them, a sliver
+    // along a cell border and a face inside one cell, partly over the cells of faces there already.
+    const std::vector<std::array<vl::Vec3, 3>> shapes = {
+        {{{100, 100, 100}, {100, 100, 600}, {600, 100, 100}}},
+        {{{600, 100, 100}, {100, 100, 600}, {600, 100, 600}}},
+        {{{200, 50, 900}, {1900, 800, 1300}, {700, 1500, 2400}}},
+        {{{3000, 0, 3000}, {3000, 1800, 3000}, {4200, 0, 4100}}},
+        {{{343.75f, 10, 0}, {343.75f, 10, 2000}, {344, 12, 1000}}},
+        {{{1010, 1010, 1010}, {1020, 1010, 1010}, {1010, 1020, 1015}}},
+    };
+    for (const bool walkable : {false, true}) {
+        SCOPED_TRACE(walkable ? "walkable faces inserted before the walls" : "faces appended at the end");
+        CW8LevelOCT oct = GridOct();
+        std::vector<W8OctPhysFace> standing, added;
+        AddStrip(oct, 3, true, standing);
+        oct.AppendPhysFaces(standing.data(), standing.data() + standing.size(), nullptr);
+        standing.clear();
+        AddStrip(oct, 2, false, standing);
+        oct.AppendPhysFaces(standing.data(), standing.data() + standing.size(), nullptr);
+        for (const auto& shape : shapes) {
+            const std::int32_t p = oct.AddPhysPoint(shape[0], false);
+            oct.AddPhysPoint(shape[1], false);
+            oct.AddPhysPoint(shape[2], false);
+            added.push_back(Face(p, p + 1, p + 2, walkable));
+        }
+        CW8LevelOCT batch = oct;
+        batch.AppendPhysFaces(added.data(), added.data() + added.size(), nullptr);
+        for (const W8OctPhysFace& f : added)
+            oct.AppendPhysFaces(&f, &f + 1, nullptr);
+        EXPECT_GT(batch.Tree().LeafCount(), 100) << "the faces bring cells without leaves";
+        EXPECT_EQ(batch.CountMisregisteredPhysFaces(), 0);
+        EXPECT_EQ(batch.Grid(), oct.Grid());
+        EXPECT_EQ(batch.Tree().Nodes(), oct.Tree().Nodes());
+        EXPECT_EQ(batch.Leaves().Leaves(), oct.Leaves().Leaves());
+        EXPECT_EQ(batch.BuildFileBytes(), oct.BuildFileBytes());
+    }
+}
+
+TEST(W8LevelOCTFaces, SwapsGatheredTillTheEndLeaveLinksAndLeavesAsSwapsOneByOne) {
+    // Linked walkable faces and walls in the leaves of a grid; walkable flags turned on and off so that faces
+    // swap places again and again, some of them more than once.
+    CW8LevelOCT oct = GridOct();
+    std::vector<W8OctPhysFace> walkable, walls;
+    AddStrip(oct, 5, true, walkable);
+    AddStrip(oct, 4, false, walls);
+    oct.AppendPhysFaces(walkable.data(), walkable.data() + walkable.size(), nullptr);
+    oct.AppendPhysFaces(walls.data(), walls.data() + walls.size(), nullptr);
+    const std::vector<std::pair<std::int32_t, bool>> edits = {{1, false}, {12, true}, {0, false}, {15, true},
+                                                              {9, false}, {3, true},  {17, true}, {2, false}};
+    CW8LevelOCT gathered = oct;
+    gathered.BeginFaceSwaps();
+    std::vector<std::int32_t> partners, gatheredPartners;
+    for (CW8LevelOCT* o : {&oct, &gathered})
+        for (const auto& [face, on] : edits) {
+            W8OctPhysFace f = o->GetPhysFaces()[std::size_t(face)];
+            f.SetI32(PF::kFlags, on ? f.I32(PF::kFlags) | PF::kWalkable : f.I32(PF::kFlags) & ~PF::kWalkable);
+            (o == &oct ? partners : gatheredPartners).push_back(o->SetPhysFace(face, f));
+        }
+    gathered.EndFaceSwaps();
+    EXPECT_EQ(gatheredPartners, partners);
+    EXPECT_EQ(std::count(partners.begin(), partners.end(), -1), 2) << "six edits swap";
+    EXPECT_EQ(gathered.Leaves().Leaves(), oct.Leaves().Leaves());
+    EXPECT_EQ(gathered.BuildFileBytes(), oct.BuildFileBytes());
 }
 
 TEST(W8LevelOCTFaces, FacingFlagsFollowTheNormal) {
@@ -562,6 +661,32 @@ TEST(W8LevelOCTPoints, APointMovedAcrossEmptyCellsGivesTheLeavesOfAFaceMadeThere
         if (made.Grid()[c] != 0) {
             EXPECT_NE(moved.Grid()[c], 0) << "cell " << c;
         }
+}
+
+TEST(W8LevelOCTPoints, FacesOfMovedPointsTakeTheLeavesTheyTakeOneByOne) {
+    // Two points of a strip moved: one far across cells without leaves, one back over cells the strip
+    // holds, so that faces leave leaves, keep some and come into new ones.
+    CW8LevelOCT moved = GridOct();
+    std::vector<W8OctPhysFace> faces;
+    AddStrip(moved, 6, true, faces);
+    moved.AppendPhysFaces(faces.data(), faces.data() + faces.size(), nullptr);
+    moved.SetPhysPoint(5, moved.PhysPoints()[5] + vl::Vec3{4000, 900, 2500});
+    moved.SetPhysPoint(8, moved.PhysPoints()[8] - vl::Vec3{700, 0, 0});
+    CW8LevelOCT oneByOne = moved;
+    std::vector<std::int32_t> refreshed, expected;
+    moved.RefreshFacesOfPoints({5, 8}, refreshed);
+    oneByOne.CollectFacesOfPoints({5, 8}, expected);
+    for (std::int32_t f : expected) {
+        oneByOne.ComputeFacePlane(f);
+        oneByOne.ComputeFaceSlope(f);
+        oneByOne.ClassifyFaceFacing(f);
+        oneByOne.RegisterPhysFace(f);
+    }
+    EXPECT_EQ(refreshed, expected);
+    EXPECT_EQ(refreshed.size(), 6u);
+    EXPECT_EQ(moved.CountMisregisteredPhysFaces(), 0);
+    EXPECT_EQ(moved.Leaves().Leaves(), oneByOne.Leaves().Leaves());
+    EXPECT_EQ(moved.BuildFileBytes(), oneByOne.BuildFileBytes());
 }
 
 TEST(W8LevelOCTFaces, QueriesByPointsAndPositions) {

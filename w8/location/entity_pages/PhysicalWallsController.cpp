@@ -613,7 +613,9 @@ std::vector<std::int32_t> PhysicalWallsController::WriteFaces(const std::vector<
     }
     // Then the walkable flags: a face that changes it swaps places with the last walkable face or the
     // first other one. The faces are followed by identity, so a swap that moves another edited face keeps
-    // its position known and no face is written into another's place.
+    // its position known and no face is written into another's place. The links and leaves the swaps move
+    // are renumbered once at the end.
+    oct.BeginFaceSwaps();
     for (std::size_t k = 0; k < faces.size(); ++k) {
         const std::int32_t moved = oct.SetPhysFace(at[k], records[k]);
         if (moved < 0)
@@ -623,6 +625,7 @@ std::vector<std::int32_t> PhysicalWallsController::WriteFaces(const std::vector<
                 other = at[k];
         at[k] = moved;
     }
+    oct.EndFaceSwaps();
     return at;
 }
 

@@ -125,6 +125,13 @@ TEST(PhysicalWallsController, EveryEditIsOneStepUndoneAndRedoneExactly) {
              w.page.PasteFromClipboard();
              return w.Oct().PhysFaceCount() == count + 2 && w.page.Selection().size() == 2;
          }},
+        {"copy all and paste: the copies stand in the leaves of the cells they touch",
+         [](WallsPage& w) {
+             const std::int32_t count = w.Oct().PhysFaceCount();
+             w.page.CopyToClipboard(true);
+             w.page.PasteFromClipboard();
+             return w.Oct().PhysFaceCount() == 2 * count && w.Oct().CountMisregisteredPhysFaces() == 0;
+         }},
         {"move the selected faces' points",
          [](WallsPage& w) {
              w.page.SelectEntities({0}, 18, -1, -1);
