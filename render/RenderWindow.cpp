@@ -232,8 +232,8 @@ bool CRenderWindow::BeginFrame() {
     UpdateProjection();
     PrepareIndexes();
     if (mTitleWindow)
-        mTitleWindow(vl::FormatW(LoadResString(kIdsFacingPosition), DirectionToFacingText(Direction()), double(Eye().x),
-                                 double(Eye().z), double(Eye().y)));
+        mTitleWindow(vl::FormatW(LoadResString(kIdsFacingPosition), DirectionToFacingText(Direction()),
+                                 double(Eye().x), double(Eye().z), double(Eye().y)));
     return true;
 }
 
