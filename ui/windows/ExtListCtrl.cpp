@@ -82,11 +82,24 @@ private:
     CExtListCtrl& mOwner;
 };
 
+namespace {
+int gMeasureOnlyScopes = 0;
+} // namespace
+
+CExtListCtrl::MeasureOnlyScope::MeasureOnlyScope() {
+    ++gMeasureOnlyScopes;
+}
+
+CExtListCtrl::MeasureOnlyScope::~MeasureOnlyScope() {
+    --gMeasureOnlyScopes;
+}
+
 CExtListCtrl::CExtListCtrl(wxWindow* parent, int id, bool singleSelection, bool withHeader)
     : wxDataViewCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
                      (singleSelection ? wxDV_SINGLE : wxDV_MULTIPLE) | wxDV_ROW_LINES | wxBORDER_THEME |
                          (withHeader ? 0 : wxDV_NO_HEADER)),
-      mModel(new CExtListModel(*this)), mSingleSelection(singleSelection) {
+      mModel(new CExtListModel(*this)), mSingleSelection(singleSelection),
+      mMeasureOnly(gMeasureOnlyScopes > 0) {
     AssociateModel(mModel);
     mModel->DecRef();
     Bind(wxEVT_DATAVIEW_COLUMN_HEADER_CLICK, &CExtListCtrl::OnHeaderClick, this);
@@ -122,6 +135,8 @@ void CExtListCtrl::RebuildColumns(const std::vector<int>& order) {
 }
 
 void CExtListCtrl::AppendViewColumn(int index) {
+    if (mMeasureOnly)
+        return;
     const Column& desc = mColumns[std::size_t(index)];
     wxDataViewRenderer* renderer = CreateColumnRenderer(index);
     renderer->SetAlignment(desc.align | wxALIGN_CENTER_VERTICAL);
@@ -393,7 +408,7 @@ void CExtListCtrl::LoadColumnWidths() {
 }
 
 void CExtListCtrl::SaveColumnLayout() {
-    if (m_strListName.empty() || mColumns.empty())
+    if (mMeasureOnly || m_strListName.empty() || mColumns.empty())
         return;
     std::vector<int> order = GetColumnsOrder();
     SaveListColumnValues(m_strListName, L"ColumnOrder",

@@ -34,6 +34,16 @@ public:
 
     // withHeader false: the column titles are not shown (a one-column list of names).
     CExtListCtrl(wxWindow* parent, int id, bool singleSelection = false, bool withHeader = true);
+    // While one lives, lists are made for windows built only to be measured and thrown away: their
+    // columns are kept as descriptions but get no column in the view (a list's best size does not depend
+    // on them, and making them is most of what a list costs), and they store no column layout.
+    class MeasureOnlyScope {
+    public:
+        MeasureOnlyScope();
+        ~MeasureOnlyScope();
+        MeasureOnlyScope(const MeasureOnlyScope&) = delete;
+        MeasureOnlyScope& operator=(const MeasureOnlyScope&) = delete;
+    };
     ~CExtListCtrl() override;
 
     // Columns.
@@ -187,6 +197,7 @@ private:
     wxImageList* mImages = nullptr;
     bool mCheckBoxes = false;
     bool mSingleSelection;
+    const bool mMeasureOnly;
 
     std::wstring m_strListName;
     CompareCallback m_pfnCompare;

@@ -148,6 +148,29 @@ TEST_F(ListFixture, ColumnOrderAndWidthsSurviveReopeningAndAWrongCountIsIgnored)
     EXPECT_NE(list->GetColumnWidth(0), 50);
 }
 
+// A list made only to be measured is as big as a real one, keeps its columns' descriptions, and leaves the
+// layout the user gave the real list as it was.
+TEST_F(ListFixture, AListMadeOnlyToBeMeasuredMeasuresAsARealOneAndStoresNoLayout) {
+    const wxSize real = list->GetBestSize();
+    DestroyFrame();
+    MakeList(L"TestMeasured");
+    ASSERT_TRUE(list->SetColumnsOrder({2, 0, 1}));
+    list->SetColumnWidth(1, 140);
+    DestroyFrame();
+    {
+        const CExtListCtrl::MeasureOnlyScope measureOnly;
+        MakeList(L"TestMeasured");
+        EXPECT_EQ(list->GetBestSize(), real);
+        EXPECT_EQ(list->GetListColumnCount(), 3);
+        EXPECT_EQ(list->GetColumnTitle(1), L"Weight");
+        EXPECT_EQ(list->GetColumnWidth(1), 140);
+        DestroyFrame();
+    }
+    MakeList(L"TestMeasured");
+    EXPECT_EQ(list->GetColumnsOrder(), (std::vector<int>{2, 0, 1}));
+    EXPECT_EQ(list->GetColumnWidth(1), 140);
+}
+
 // A column added after the last leaves the shown ones as they are (the user's order and widths, the same
 // view columns); one put between others moves the cells after it and keeps the order the user chose.
 TEST_F(ListFixture, AddedColumnsKeepTheShownOnesAndTheirCells) {

@@ -371,6 +371,7 @@ wxSize CDlgW8EditLocation::MeasurePagesNow() {
     auto* bench = new wxPanel(this, wxID_ANY);
     bench->Hide();
     std::vector<std::unique_ptr<W8LocationPageController>> rules;
+    const CExtListCtrl::MeasureOnlyScope measureOnly;
     for (const TabInfo& info : kTabs)
         if (const W8LocationPageMaker& maker = PageMakers()[std::size_t(info.tab)]) {
             W8LocationPageParts parts = maker(*this, -1);

@@ -156,6 +156,29 @@ TEST_F(EntityPagesWindow, TheTabsFollowTheWidestPageAtEveryOpening) {
     EXPECT_EQ(tabsWidth(), first);
 }
 
+// The pages measured before they are built give the tabs the width the widest page, built and shown,
+// asks for.
+TEST_F(EntityPagesWindow, TheMeasuredTabsAreAsWideAsTheWidestPageShown) {
+    using D = CDlgW8EditLocation;
+    Open(0, 0);
+    auto* tabs = fixtures::FindControl<wxNotebook>(window, D::kIdcTabs);
+    ASSERT_NE(tabs, nullptr);
+    wxSize widest = tabs->GetPage(0)->GetBestSize();
+    widest.IncTo(wxSize(330, 0));
+    for (std::size_t page = 1; page < tabs->GetPageCount(); ++page) {
+        tabs->SetSelection(page);
+        PumpEvents(20);
+        const wxWindow* view = nullptr;
+        for (int tab = 1; tab < D::kTabCount && !view; ++tab)
+            if (const wxWindow* candidate = window->GetPageView(tab);
+                candidate && candidate->GetParent() == tabs->GetPage(page))
+                view = candidate;
+        ASSERT_NE(view, nullptr) << "page " << page;
+        widest.IncTo(view->GetBestSize());
+    }
+    EXPECT_EQ(tabs->GetMinSize().x, std::max(330, tabs->CalcSizeFromPage(widest).x));
+}
+
 // Saving from the General tab writes the change of a page never shown and keeps what other pages never
 // shown hold: the window opened again lists both.
 TEST_F(EntityPagesWindow, SaveWithoutVisitingAPageKeepsItsData) {
