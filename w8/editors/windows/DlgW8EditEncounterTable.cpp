@@ -103,15 +103,11 @@ CDlgW8EditEncounterTable::CDlgW8EditEncounterTable(wxWindow* parent, int highlig
                           .apply = kIdcApply,
                           .discard = kIdcDiscard,
                           .focus = kIdcSelector}),
-      m_pData(GetGameData()), m_pickers(DefaultPickers()), m_nHighlightMonster(highlightMonster) {
+      m_pickers(DefaultPickers()), m_nHighlightMonster(highlightMonster) {
     SetTitle(LoadResString(kIdsW8EditEncounterTableCaption));
 }
 
 CDlgW8EditEncounterTable::~CDlgW8EditEncounterTable() = default;
-
-void CDlgW8EditEncounterTable::SetSources(CGameData* data) {
-    m_pData = data;
-}
 
 void CDlgW8EditEncounterTable::SetPickers(Pickers pickers) {
     m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::table, &Pickers::number,

@@ -75,15 +75,11 @@ CDlgW8EditFact::CDlgW8EditFact(wxWindow* parent)
                           .pickId = kIdcPickId,
                           .apply = kIdcApply,
                           .discard = kIdcDiscard}),
-      m_pData(GetGameData()), m_pickers(DefaultPickers()) {
+      m_pickers(DefaultPickers()) {
     SetTitle(LoadResString(kIdsW8EditFactCaption));
 }
 
 CDlgW8EditFact::~CDlgW8EditFact() = default;
-
-void CDlgW8EditFact::SetSources(CGameData* data) {
-    m_pData = data;
-}
 
 void CDlgW8EditFact::SetPickers(Pickers pickers) {
     m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::fact, &Pickers::number,

@@ -42,15 +42,13 @@ public:
     struct Pickers {
         // A fact to copy (cloneTitle asks with "%s to clone").
         std::function<bool(wxWindow* parent, int& index)> fact;
-        std::function<bool(wxWindow* parent, int& value, int minimum, int maximum, unsigned captionId)>
-            number;
-        std::function<bool(wxWindow* parent, std::wstring& name, int maxLength)> name;
+        w8pick::Number number;
+        w8pick::Name name;
     };
 
     explicit CDlgW8EditFact(wxWindow* parent = nullptr);
     ~CDlgW8EditFact() override;
 
-    void SetSources(CGameData* data);
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntityFact; }
@@ -66,7 +64,6 @@ protected:
     void PickRecordById() override;
 
 private:
-    CGameData* m_pData = nullptr;
     Pickers m_pickers;
 };
 

@@ -216,9 +216,7 @@ bool PickItemPicture(wxWindow* parent, int& picture) {
 
 CDlgW8EditItem::Pickers DefaultPickers() {
     CDlgW8EditItem::Pickers pickers;
-    pickers.entity = [](wxWindow* parent, EntityKind kind, bool allowNone, int& index, bool cloneTitle) {
-        return SelectEntity(parent, kind, allowNone, index, cloneTitle, 0);
-    };
+    pickers.entity = w8pick::PickEntity;
     pickers.resource = SelectW8Resource;
     pickers.number = EditNumberInt;
     pickers.name = ModifyWideName;
@@ -246,16 +244,11 @@ CDlgW8EditItem::CDlgW8EditItem(wxWindow* parent)
                           .pickId = kIdcPickId,
                           .apply = kIdcApply,
                           .discard = kIdcDiscard}),
-      m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
+      m_pickers(DefaultPickers()) {
     SetTitle(LoadResString(kIdsW7EditItemCaption));
 }
 
 CDlgW8EditItem::~CDlgW8EditItem() = default;
-
-void CDlgW8EditItem::SetSources(CGameData* data, const CTextHelper* text) {
-    m_pData = data;
-    m_pText = text;
-}
 
 void CDlgW8EditItem::SetPickers(Pickers pickers) {
     m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::entity, &Pickers::resource,

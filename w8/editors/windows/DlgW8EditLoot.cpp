@@ -92,15 +92,11 @@ CDlgW8EditLoot::CDlgW8EditLoot(wxWindow* parent, int highlightItem)
                           .pickId = kIdcPickId,
                           .apply = kIdcApply,
                           .discard = kIdcDiscard}),
-      m_pData(GetGameData()), m_pickers(DefaultPickers()), m_nHighlightItem(highlightItem) {
+      m_pickers(DefaultPickers()), m_nHighlightItem(highlightItem) {
     SetTitle(LoadResString(kIdsW8EditLootCaption));
 }
 
 CDlgW8EditLoot::~CDlgW8EditLoot() = default;
-
-void CDlgW8EditLoot::SetSources(CGameData* data) {
-    m_pData = data;
-}
 
 void CDlgW8EditLoot::SetPickers(Pickers pickers) {
     m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::loot, &Pickers::number,

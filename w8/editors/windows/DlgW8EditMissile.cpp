@@ -87,9 +87,7 @@ CDlgW8EditMissile::Pickers DefaultPickers() {
     pickers.missile = PickMissile;
     pickers.resource = SelectW8Resource;
     pickers.number = EditNumberInt;
-    pickers.real = [](wxWindow* parent, float& value, float low, float high) {
-        return EditNumberFloat(parent, value, low, high);
-    };
+    pickers.real = w8pick::PickReal;
     pickers.effects = EditEffects;
     pickers.name = ModifyWideName;
     return pickers;
@@ -111,17 +109,12 @@ CDlgW8EditMissile::CDlgW8EditMissile(wxWindow* parent)
                           .pickId = kIdcPickId,
                           .apply = kIdcApply,
                           .discard = kIdcDiscard}),
-      m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
+      m_pickers(DefaultPickers()) {
     SetTitle(LoadResString(kIdsW8EditMissileCaption));
 }
 
 CDlgW8EditMissile::~CDlgW8EditMissile() {
     m_pRender.reset();
-}
-
-void CDlgW8EditMissile::SetSources(CGameData* data, const CTextHelper* text) {
-    m_pData = data;
-    m_pText = text;
 }
 
 void CDlgW8EditMissile::SetPickers(Pickers pickers) {

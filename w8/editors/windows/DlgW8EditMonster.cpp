@@ -256,9 +256,7 @@ RecordField AttackField(const RecordField& sub, int attack) {
 
 E::Pickers DefaultPickers() {
     E::Pickers pickers;
-    pickers.entity = [](wxWindow* parent, EntityKind kind, bool allowNone, int& index, bool cloneTitle) {
-        return SelectEntity(parent, kind, allowNone, index, cloneTitle, 0);
-    };
+    pickers.entity = w8pick::PickEntity;
     pickers.resource = SelectW8Resource;
     pickers.number = EditNumberInt;
     pickers.name = ModifyWideName;
@@ -288,19 +286,13 @@ CDlgW8EditMonster::CDlgW8EditMonster(wxWindow* parent, int highlightId, int high
                           .pickId = kIdcFindById,
                           .apply = kIdcApply,
                           .discard = kIdcDiscard}),
-      m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()),
-      m_nHighlightId(highlightId), m_nHighlightKind(highlightKind) {
+      m_pickers(DefaultPickers()), m_nHighlightId(highlightId), m_nHighlightKind(highlightKind) {
     SetTitle(LoadResString(kIdsW8EditMonsterCaption));
 }
 
 CDlgW8EditMonster::~CDlgW8EditMonster() {
     // The preview goes first, before the controls it draws over.
     m_pRender.reset();
-}
-
-void CDlgW8EditMonster::SetSources(CGameData* data, const CTextHelper* text) {
-    m_pData = data;
-    m_pText = text;
 }
 
 void CDlgW8EditMonster::SetPickers(Pickers pickers) {

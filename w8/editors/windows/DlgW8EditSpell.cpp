@@ -175,9 +175,7 @@ CDlgW8EditSpell::Pickers DefaultPickers() {
     };
     pickers.resource = SelectW8Resource;
     pickers.number = EditNumberInt;
-    pickers.real = [](wxWindow* parent, float& value, float low, float high) {
-        return EditNumberFloat(parent, value, low, high);
-    };
+    pickers.real = w8pick::PickReal;
     pickers.dice = PickDice;
     pickers.name = ModifyWideName;
     return pickers;
@@ -203,18 +201,13 @@ CDlgW8EditSpell::CDlgW8EditSpell(wxWindow* parent)
                           .pickId = kIdcPickId,
                           .apply = kIdcApply,
                           .discard = kIdcDiscard}),
-      m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
+      m_pickers(DefaultPickers()) {
     SetTitle(LoadResString(kIdsW8EditSpellCaption));
 }
 
 CDlgW8EditSpell::~CDlgW8EditSpell() {
     // The preview goes first, before the controls it draws into.
     m_pRender.reset();
-}
-
-void CDlgW8EditSpell::SetSources(CGameData* data, const CTextHelper* text) {
-    m_pData = data;
-    m_pText = text;
 }
 
 void CDlgW8EditSpell::SetPickers(Pickers pickers) {

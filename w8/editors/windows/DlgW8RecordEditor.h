@@ -3,10 +3,12 @@
 // on a W8 store, the entity-kind pictures, renaming through wide names, and the small pieces their forms
 // are built from. Each editor adds its own controls.
 
+#include "app/AppObjects.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgRecordEditor.h"
 #include "ui/windows/SharedImageLists.h"
 #include "ui/windows/W8GameIcons.h"
+#include "w8/editors/windows/W8Pickers.h"
 
 #include <string>
 #include <type_traits>
@@ -50,6 +52,13 @@ template <class Controller> class CDlgW8RecordEditor : public CDlgRecordEditor<C
 public:
     using Editor::Editor;
 
+    // The store (and vocabulary); the application's when not set. Set before the window is made.
+    void SetSources(CGameData* data) { m_pData = data; }
+    void SetSources(CGameData* data, const CTextHelper* text) {
+        m_pData = data;
+        m_pText = text;
+    }
+
 protected:
     using Editor::m_pEdit;
     using Editor::Touch;
@@ -90,5 +99,7 @@ protected:
         SetDlgItemTextStr(this, nameId, m_pEdit->GetName());
     }
 
+    CGameData* m_pData = GetGameData();
+    const CTextHelper* m_pText = GetTextHelper();
     CImageList m_entityIcons;
 };
