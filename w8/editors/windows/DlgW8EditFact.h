@@ -57,7 +57,10 @@ public:
 protected:
     void CreateControls() override;
     bool OnInitDialog() override;
-    bool OnCommand(int id, int code) override;
+    bool OnChoice(int id) override;
+    bool OnTyped(int id) override;
+    bool OnButton(int id) override;
+    bool OnCheckBox(int id) override;
     void OnOK() override;
     bool PickSourceRecord(int& source, bool forNew) override;
     void RenameRecord() override;

@@ -506,14 +506,12 @@ wxSizer* CDlgW8EditItem::CreateRightColumn() {
     auto* lists = new wxBoxSizer(wxHORIZONTAL);
     auto* usage = new wxBoxSizer(wxVERTICAL);
     usage->Add(new wxStaticText(this, wxID_ANY, Label(kLabelUsage)));
-    m_pUsage = new CExtListCtrl(this, kIdcUsage, true);
-    m_pUsage->SetMinSize(wxSize(120, 64));
+    m_pUsage = List(this, kIdcUsage, wxSize(120, 64));
     usage->Add(m_pUsage, 1, wxEXPAND);
     lists->Add(usage, 1, wxEXPAND | wxRIGHT, 4);
     auto* holders = new wxBoxSizer(wxVERTICAL);
     holders->Add(new wxStaticText(this, wxID_ANY, Label(kLabelHolders)));
-    m_pHolders = new CExtListCtrl(this, kIdcHolders, true);
-    m_pHolders->SetMinSize(wxSize(120, 64));
+    m_pHolders = List(this, kIdcHolders, wxSize(120, 64));
     holders->Add(m_pHolders, 1, wxEXPAND);
     lists->Add(holders, 1, wxEXPAND);
     column->Add(lists, 1, wxEXPAND | wxBOTTOM, 3);
@@ -539,12 +537,7 @@ wxSizer* CDlgW8EditItem::CreateRightColumn() {
 }
 
 void CDlgW8EditItem::CreateControls() {
-    auto* columns = new wxBoxSizer(wxHORIZONTAL);
-    columns->Add(CreateLeftColumn(), 0, wxEXPAND | wxALL, 6);
-    columns->Add(CreateMiddleColumn(), 0, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 6);
-    columns->Add(CreateRightColumn(), 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 6);
-
-    SetSizer(columns);
+    w8form::SetColumns(this, {CreateLeftColumn(), CreateMiddleColumn(), CreateRightColumn()});
 
     Bind(wxEVT_SPIN_UP, &CDlgW8EditItem::OnSpinEvent, this);
     Bind(wxEVT_SPIN_DOWN, &CDlgW8EditItem::OnSpinEvent, this);
@@ -864,6 +857,12 @@ void CDlgW8EditItem::OnCheckList(wxCommandEvent& event) {
     else
         m_pEdit->SetProfessionMask(mask);
     Touch();
+}
+
+bool CDlgW8EditItem::OnTyped(int id) {
+    if (!TypeDescription(id, kIdcDescription))
+        OnRowTyped(id);
+    return true;
 }
 
 void CDlgW8EditItem::OnRowTyped(int id) {
@@ -1219,6 +1218,8 @@ bool CDlgW8EditItem::OnButton(int id) {
 }
 
 bool CDlgW8EditItem::OnCheckBox(int id) {
+    if (!m_bLoaded)
+        return false;
     CW8ItemEditController& edit = *m_pEdit;
     const bool checked = IsChecked(this, id);
     switch (id) {
@@ -1250,6 +1251,8 @@ bool CDlgW8EditItem::OnCheckBox(int id) {
 }
 
 bool CDlgW8EditItem::OnChoice(int id) {
+    if (!m_bLoaded)
+        return true;
     const int selection = ChoiceSelection(this, id);
     if (selection < 0)
         return false;
@@ -1304,32 +1307,6 @@ bool CDlgW8EditItem::OnChoice(int id) {
     }
     Touch();
     return true;
-}
-
-bool CDlgW8EditItem::OnCommand(int id, int code) {
-    if (!Editable())
-        return CDlgSimpleEditor::OnCommand(id, code);
-    switch (code) {
-    case vl::kCbnSelEndOk:
-        if (!m_bLoaded || OnChoice(id))
-            return true;
-        break;
-    case vl::kEnChange:
-        if (id == kIdcDescription && m_bLoaded) {
-            m_pEdit->SetDescription(GetDlgItemTextStr(this, id));
-            Touch();
-        } else {
-            OnRowTyped(id);
-        }
-        return true;
-    case vl::kBnClicked:
-        if (OnButton(id) || (m_bLoaded && OnCheckBox(id)))
-            return true;
-        break;
-    default:
-        break;
-    }
-    return CDlgSimpleEditor::OnCommand(id, code);
 }
 
 // ---- openers ----

@@ -196,7 +196,6 @@ public:
 protected:
     void CreateControls() override;
     bool OnInitDialog() override;
-    bool OnCommand(int id, int code) override;
     // Enter in the search box runs Find.
     void OnOK() override;
     bool PickSourceRecord(int& source, bool forNew) override;
@@ -226,9 +225,10 @@ private:
     void ShowUsage();
 
     // Commands.
-    bool OnButton(int id);
-    bool OnCheckBox(int id);
-    bool OnChoice(int id);
+    bool OnButton(int id) override;
+    bool OnCheckBox(int id) override;
+    bool OnChoice(int id) override;
+    bool OnTyped(int id) override;
     void OnRowTyped(int id);
     void Swap();
     void EditSourceItemId();

@@ -74,7 +74,9 @@ public:
 protected:
     void CreateControls() override;
     bool OnInitDialog() override;
-    bool OnCommand(int id, int code) override;
+    bool OnTyped(int id) override;
+    bool OnButton(int id) override;
+    bool OnCheckBox(int id) override;
     bool PickSourceRecord(int& source, bool forNew) override;
     void PickRecordById() override;
     void RenameRecord() override;

@@ -91,7 +91,7 @@ public:
 protected:
     void CreateControls() override;
     bool OnInitDialog() override;
-    bool OnCommand(int id, int code) override;
+    bool OnChoice(int id) override;
     bool PickSourceRecord(int& source, bool forNew) override;
     void PickRecordById() override;
     void RenameRecord() override;
@@ -102,7 +102,7 @@ private:
     void ShowScript();
     void ShowPreview();
     void ShowUsage();
-    bool OnButton(int id);
+    bool OnButton(int id) override;
     void OnListActivated(wxDataViewEvent& event);
 
     Pickers m_pickers;

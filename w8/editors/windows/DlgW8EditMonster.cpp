@@ -263,12 +263,6 @@ E::Pickers DefaultPickers() {
     return pickers;
 }
 
-CExtListCtrl* List(wxWindow* parent, int id, wxSize size) {
-    auto* list = new CExtListCtrl(parent, id, true);
-    list->SetMinSize(size);
-    return list;
-}
-
 } // namespace
 
 // ---- construction ----
@@ -538,8 +532,7 @@ wxWindow* CDlgW8EditMonster::CreateSpellsPage(wxWindow* book) {
     auto* page = new wxPanel(book);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(page, wxID_ANY, Label(kLabelSpells)), 0, wxLEFT | wxTOP, 4);
-    m_pSpells = new CExtListCtrl(page, kIdcSpells, true, false);
-    m_pSpells->SetMinSize(wxSize(200, 110));
+    m_pSpells = List(page, kIdcSpells, wxSize(200, 110), true, false);
     sizer->Add(m_pSpells, 1, wxEXPAND | wxALL, 4);
     wxFlexGridSizer* grid = Grid();
     wxBoxSizer* row = AddRow(page, grid, Label(kLabelCastChance));
@@ -673,11 +666,7 @@ void CDlgW8EditMonster::SetTabPictures() {
 }
 
 void CDlgW8EditMonster::CreateControls() {
-    auto* columns = new wxBoxSizer(wxHORIZONTAL);
-    columns->Add(CreateLeftColumn(), 0, wxEXPAND | wxALL, 6);
-    columns->Add(CreateMiddleColumn(), 0, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 6);
-    columns->Add(CreateRightColumn(), 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 6);
-    SetSizer(columns);
+    w8form::SetColumns(this, {CreateLeftColumn(), CreateMiddleColumn(), CreateRightColumn()});
     m_pCombatTabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CDlgW8EditMonster::OnTabChanged, this);
     for (CExtListCtrl* list : {m_pLoot, m_pResistances, m_pUnknowns, m_pSpells, m_pModeModifiers})
         list->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CDlgW8EditMonster::OnListActivated, this);
@@ -1000,18 +989,18 @@ void CDlgW8EditMonster::ShowModel(bool reparse) {
 
 // ---- edits ----
 
-void CDlgW8EditMonster::OnTyped(int id) {
+bool CDlgW8EditMonster::OnTyped(int id) {
     if (m_bRefreshing || !m_bLoaded)
-        return;
+        return true;
     if (id == kIdcMoveRange) {
         m_pEdit->TypeMoveRange(GetDlgItemTextStr(this, id));
         Touch();
-        return;
+        return true;
     }
     const NumberBox* box = FindNumberBox(id);
     auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(id));
     if (!box || !edit)
-        return;
+        return true;
     long from = 0, to = 0;
     edit->GetSelection(&from, &to);
     if (m_pEdit->SetNumber(box->number, GetDlgItemTextStr(this, id), box->element)) {
@@ -1041,6 +1030,7 @@ void CDlgW8EditMonster::OnTyped(int id) {
         break;
     }
     Touch();
+    return true;
 }
 
 void CDlgW8EditMonster::EditDice(const RecordField& field, int element) {
@@ -1414,6 +1404,8 @@ bool CDlgW8EditMonster::OnButton(int id) {
 }
 
 bool CDlgW8EditMonster::OnCheckBox(int id) {
+    if (!m_bLoaded)
+        return false;
     const bool checked = IsChecked(this, id);
     for (const CheckBox& c : kCheckBoxes)
         if (c.id == id) {
@@ -1443,6 +1435,8 @@ bool CDlgW8EditMonster::OnCheckBox(int id) {
 }
 
 bool CDlgW8EditMonster::OnChoice(int id) {
+    if (!m_bLoaded)
+        return true;
     const int selection = ChoiceSelection(this, id);
     if (selection < 0)
         return false;
@@ -1497,27 +1491,6 @@ bool CDlgW8EditMonster::OnChoice(int id) {
     }
     Touch();
     return true;
-}
-
-bool CDlgW8EditMonster::OnCommand(int id, int code) {
-    if (!Editable())
-        return CDlgSimpleEditor::OnCommand(id, code);
-    switch (code) {
-    case vl::kCbnSelEndOk:
-        if (!m_bLoaded || OnChoice(id))
-            return true;
-        break;
-    case vl::kEnChange:
-        OnTyped(id);
-        return true;
-    case vl::kBnClicked:
-        if (OnButton(id) || (m_bLoaded && OnCheckBox(id)))
-            return true;
-        break;
-    default:
-        break;
-    }
-    return CDlgSimpleEditor::OnCommand(id, code);
 }
 
 // ---- openers ----

@@ -222,7 +222,6 @@ public:
 protected:
     void CreateControls() override;
     bool OnInitDialog() override;
-    bool OnCommand(int id, int code) override;
     // Enter in the search box runs Find.
     void OnOK() override;
     bool PickSourceRecord(int& source, bool forNew) override;
@@ -266,10 +265,10 @@ private:
     void ShowTabCaptions();
 
     // Commands.
-    bool OnButton(int id);
-    bool OnCheckBox(int id);
-    bool OnChoice(int id);
-    void OnTyped(int id);
+    bool OnButton(int id) override;
+    bool OnCheckBox(int id) override;
+    bool OnChoice(int id) override;
+    bool OnTyped(int id) override;
     void EditDice(const RecordField& field, int element);
     void EditNumber(int id);
     void EditBodyParts();

@@ -322,12 +322,10 @@ wxSizer* CDlgW8EditSpell::CreateRightColumn() {
     column->Add(m_pPreviewPlaceholder, 1, wxEXPAND | wxBOTTOM, 4);
 
     column->Add(new wxStaticText(this, wxID_ANY, Label(kLabelItems)));
-    m_pItems = new CExtListCtrl(this, kIdcItems, true);
-    m_pItems->SetMinSize(wxSize(260, 70));
+    m_pItems = w8form::List(this, kIdcItems, wxSize(260, 70));
     column->Add(m_pItems, 1, wxEXPAND | wxBOTTOM, 3);
     column->Add(new wxStaticText(this, wxID_ANY, Label(kLabelMonsters)));
-    m_pMonsters = new CExtListCtrl(this, kIdcMonsters, true);
-    m_pMonsters->SetMinSize(wxSize(260, 70));
+    m_pMonsters = w8form::List(this, kIdcMonsters, wxSize(260, 70));
     column->Add(m_pMonsters, 1, wxEXPAND | wxBOTTOM, 4);
 
     auto* limit = new wxBoxSizer(wxHORIZONTAL);
@@ -343,11 +341,7 @@ wxSizer* CDlgW8EditSpell::CreateRightColumn() {
 }
 
 void CDlgW8EditSpell::CreateControls() {
-    auto* columns = new wxBoxSizer(wxHORIZONTAL);
-    columns->Add(CreateLeftColumn(), 0, wxEXPAND | wxALL, 6);
-    columns->Add(CreateMiddleColumn(), 0, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 6);
-    columns->Add(CreateRightColumn(), 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 6);
-    SetSizer(columns);
+    w8form::SetColumns(this, {CreateLeftColumn(), CreateMiddleColumn(), CreateRightColumn()});
     Bind(wxEVT_SPIN_UP, &CDlgW8EditSpell::OnSpinEvent, this);
     Bind(wxEVT_SPIN_DOWN, &CDlgW8EditSpell::OnSpinEvent, this);
     m_pItems->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CDlgW8EditSpell::OnListActivated, this);
@@ -513,6 +507,12 @@ void CDlgW8EditSpell::Spin(int spinId, int delta) {
 
 void CDlgW8EditSpell::OnSpinEvent(wxSpinEvent& event) {
     Spin(event.GetId(), event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1);
+}
+
+bool CDlgW8EditSpell::OnTyped(int id) {
+    if (!TypeDescription(id, kIdcDescription))
+        OnParameterTyped(id);
+    return true;
 }
 
 void CDlgW8EditSpell::OnParameterTyped(int id) {
@@ -722,32 +722,6 @@ bool CDlgW8EditSpell::OnChoice(int id) {
             return true;
         }
     return false;
-}
-
-bool CDlgW8EditSpell::OnCommand(int id, int code) {
-    if (!Editable())
-        return CDlgSimpleEditor::OnCommand(id, code);
-    switch (code) {
-    case vl::kCbnSelEndOk:
-        if (OnChoice(id))
-            return true;
-        break;
-    case vl::kEnChange:
-        if (id == kIdcDescription && m_bLoaded) {
-            m_pEdit->SetDescription(GetDlgItemTextStr(this, id));
-            Touch();
-        } else {
-            OnParameterTyped(id);
-        }
-        return true;
-    case vl::kBnClicked:
-        if (OnButton(id) || OnCheckBox(id))
-            return true;
-        break;
-    default:
-        break;
-    }
-    return CDlgSimpleEditor::OnCommand(id, code);
 }
 
 // ---- openers ----

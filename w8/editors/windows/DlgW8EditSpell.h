@@ -126,7 +126,6 @@ public:
 protected:
     void CreateControls() override;
     bool OnInitDialog() override;
-    bool OnCommand(int id, int code) override;
     bool PickSourceRecord(int& source, bool forNew) override;
     void PickRecordById() override;
     void RenameRecord() override;
@@ -144,9 +143,10 @@ private:
     void ShowPreview();
     void ShowUsage();
 
-    bool OnButton(int id);
-    bool OnCheckBox(int id);
-    bool OnChoice(int id);
+    bool OnButton(int id) override;
+    bool OnCheckBox(int id) override;
+    bool OnChoice(int id) override;
+    bool OnTyped(int id) override;
     void OnParameterTyped(int id);
     void EditDuration(const RecordField& field);
     void EditFloat(const RecordField& field);

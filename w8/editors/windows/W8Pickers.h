@@ -13,7 +13,8 @@ using Entity = std::function<bool(wxWindow* parent, int kind, bool allowNone, in
 // A W8 resource file of a kind, by name ("" for "None" when allowed).
 using Resource = std::function<bool(wxWindow* parent, int kind, bool allowNone, std::wstring& name)>;
 // A whole number within bounds; captionId 0 keeps the dialog's caption.
-using Number = std::function<bool(wxWindow* parent, int& value, int minimum, int maximum, unsigned captionId)>;
+using Number =
+    std::function<bool(wxWindow* parent, int& value, int minimum, int maximum, unsigned captionId)>;
 // A real number within bounds.
 using Real = std::function<bool(wxWindow* parent, float& value, float minimum, float maximum)>;
 // A new name of at most maxLength characters.
