@@ -1074,12 +1074,7 @@ void CDlgW8EditItem::PickCraftItem(int slot) {
 }
 
 void CDlgW8EditItem::ShowModelHelp() {
-    if (!m_pRender)
-        return;
-    std::wstring help = m_pRender->GetControlsHelpText();
-    for (std::size_t at; (at = help.find(L"%s")) != std::wstring::npos;)
-        help.replace(at, 2, LoadResString(kIdsItem));
-    vl::ShowMessageBox(help, vl::kMbIconInformation);
+    ShowPreviewHelp(m_pRender.get(), LoadResString(kIdsItem));
 }
 
 void CDlgW8EditItem::OnRenderWindowEvent(int code) {

@@ -1199,13 +1199,7 @@ void CDlgW8EditMonster::PickRecordById() {
 }
 
 void CDlgW8EditMonster::ShowModelHelp() {
-    if (!m_pRender)
-        return;
-    std::wstring help = m_pRender->GetControlsHelpText();
-    const std::wstring kind = GetEntityKindName(kEntityMonster, false);
-    for (std::size_t at; (at = help.find(L"%s")) != std::wstring::npos;)
-        help.replace(at, 2, kind);
-    vl::ShowMessageBox(help, vl::kMbIconInformation);
+    ShowPreviewHelp(m_pRender.get(), GetEntityKindName(kEntityMonster, false));
 }
 
 void CDlgW8EditMonster::OnRenderWindowEvent(int code) {
