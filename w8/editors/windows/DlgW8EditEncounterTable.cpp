@@ -103,15 +103,11 @@ CDlgW8EditEncounterTable::CDlgW8EditEncounterTable(wxWindow* parent, int highlig
                           .apply = kIdcApply,
                           .discard = kIdcDiscard,
                           .focus = kIdcSelector}),
-      m_pData(GetGameData()), m_pickers(DefaultPickers()), m_nHighlightMonster(highlightMonster) {
+      m_pickers(DefaultPickers()), m_nHighlightMonster(highlightMonster) {
     SetTitle(LoadResString(kIdsW8EditEncounterTableCaption));
 }
 
 CDlgW8EditEncounterTable::~CDlgW8EditEncounterTable() = default;
-
-void CDlgW8EditEncounterTable::SetSources(CGameData* data) {
-    m_pData = data;
-}
 
 void CDlgW8EditEncounterTable::SetPickers(Pickers pickers) {
     m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::table, &Pickers::number,
@@ -147,8 +143,7 @@ void CDlgW8EditEncounterTable::CreateControls() {
 
     sizer->Add(MakeLabel(this, Label(kLabelEntries)), 0, wxLEFT | wxRIGHT, 8);
     // Several rows can be selected while a monster's entries are highlighted.
-    m_pEntries = new CExtListCtrl(this, kIdcEntries, m_nHighlightMonster < 0);
-    m_pEntries->SetMinSize(wxSize(520, 180));
+    m_pEntries = w8form::List(this, kIdcEntries, wxSize(520, 180), m_nHighlightMonster < 0);
     sizer->Add(m_pEntries, 2, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     auto* note = new wxStaticText(this, wxID_ANY, Label(kLabelNote));
     note->Wrap(520);
@@ -156,8 +151,7 @@ void CDlgW8EditEncounterTable::CreateControls() {
     auto* usageLabel = new wxStaticText(this, wxID_ANY, Label(kLabelUsage));
     usageLabel->Wrap(520);
     sizer->Add(usageLabel, 0, wxLEFT | wxRIGHT, 8);
-    m_pUsage = new CExtListCtrl(this, kIdcUsage, true, false);
-    m_pUsage->SetMinSize(wxSize(520, 70));
+    m_pUsage = w8form::List(this, kIdcUsage, wxSize(520, 70), true, false);
     sizer->Add(m_pUsage, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     sizer->Add(MakeApplyRow(this, kIdcApply, kIdcDiscard, Label(kLabelApply), Label(kLabelDiscard),
                             Label(kLabelClose)),
@@ -378,37 +372,30 @@ bool CDlgW8EditEncounterTable::PickSourceRecord(int& source, bool forNew) {
     return m_pickers.table(this, source, forNew);
 }
 
-bool CDlgW8EditEncounterTable::OnCommand(int id, int code) {
-    if (!Editable())
-        return CDlgSimpleEditor::OnCommand(id, code);
-    switch (code) {
-    case vl::kEnChange:
-        // A text that is no number changes nothing; leaving the field or applying says why.
-        if (id == kIdcNParam && m_bLoaded)
-            if (const auto typed = TypedIntField(this, id)) {
-                m_pEdit->SetNParam(*typed);
-                Touch();
-            }
-        return true;
-    case vl::kBnClicked:
-        switch (id) {
-        case kIdcModifyEntry:
-            ModifyEntry(FirstSelectedEntryRow());
-            return true;
-        case kIdcAddEntry:
-            AddEntry(FirstSelectedEntryRow());
-            return true;
-        case kIdcDeleteEntry:
-            DeleteEntry(FirstSelectedEntryRow());
-            return true;
-        default:
-            break;
+bool CDlgW8EditEncounterTable::OnTyped(int id) {
+    // A text that is no number changes nothing; leaving the field or applying says why.
+    if (id == kIdcNParam && m_bLoaded)
+        if (const auto typed = TypedIntField(this, id)) {
+            m_pEdit->SetNParam(*typed);
+            Touch();
         }
-        break;
+    return true;
+}
+
+bool CDlgW8EditEncounterTable::OnButton(int id) {
+    switch (id) {
+    case kIdcModifyEntry:
+        ModifyEntry(FirstSelectedEntryRow());
+        return true;
+    case kIdcAddEntry:
+        AddEntry(FirstSelectedEntryRow());
+        return true;
+    case kIdcDeleteEntry:
+        DeleteEntry(FirstSelectedEntryRow());
+        return true;
     default:
-        break;
+        return false;
     }
-    return CDlgSimpleEditor::OnCommand(id, code);
 }
 
 void RunW8EncounterTableEditorModal(int table, wxWindow* parent, int highlightMonster) {

@@ -44,8 +44,7 @@ public:
 
     struct Pickers {
         std::function<bool(wxWindow* parent, int& table, bool forNew)> table;
-        std::function<bool(wxWindow* parent, int& value, int minimum, int maximum, unsigned captionId)>
-            number;
+        w8pick::Number number;
         std::function<bool(wxWindow* parent, std::string& name, int maxLength)> name;
         // Runs the entry dialog on the working copy's entry; true with the values on OK.
         std::function<bool(wxWindow* parent, const CW8EncounterEditController& table, int entry,
@@ -57,7 +56,6 @@ public:
     explicit CDlgW8EditEncounterTable(wxWindow* parent = nullptr, int highlightMonster = -1);
     ~CDlgW8EditEncounterTable() override;
 
-    void SetSources(CGameData* data);
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntityEncounterTable; }
@@ -76,7 +74,8 @@ public:
 protected:
     void CreateControls() override;
     bool OnInitDialog() override;
-    bool OnCommand(int id, int code) override;
+    bool OnTyped(int id) override;
+    bool OnButton(int id) override;
     bool PickSourceRecord(int& source, bool forNew) override;
     void PickRecordById() override;
     void RenameRecord() override;
@@ -88,7 +87,6 @@ private:
     void OnEntryMenu(wxDataViewEvent& event);
     void OnListActivated(wxDataViewEvent& event);
 
-    CGameData* m_pData = nullptr;
     Pickers m_pickers;
     CExtListCtrl* m_pEntries = nullptr;
     CExtListCtrl* m_pUsage = nullptr;

@@ -75,15 +75,11 @@ CDlgW8EditFact::CDlgW8EditFact(wxWindow* parent)
                           .pickId = kIdcPickId,
                           .apply = kIdcApply,
                           .discard = kIdcDiscard}),
-      m_pData(GetGameData()), m_pickers(DefaultPickers()) {
+      m_pickers(DefaultPickers()) {
     SetTitle(LoadResString(kIdsW8EditFactCaption));
 }
 
 CDlgW8EditFact::~CDlgW8EditFact() = default;
-
-void CDlgW8EditFact::SetSources(CGameData* data) {
-    m_pData = data;
-}
 
 void CDlgW8EditFact::SetPickers(Pickers pickers) {
     m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::fact, &Pickers::number,
@@ -187,52 +183,50 @@ bool CDlgW8EditFact::PickSourceRecord(int& source, bool) {
     return m_pickers.fact(this, source);
 }
 
-bool CDlgW8EditFact::OnCommand(int id, int code) {
-    if (!Editable())
-        return CDlgSimpleEditor::OnCommand(id, code);
-    switch (code) {
-    case vl::kCbnSelEndOk:
-        if (id == kIdcDifficultyFilter && m_bLoaded) {
-            if (auto* choice = dynamic_cast<wxChoice*>(FindWindow(id)))
-                m_pEdit->SetDifficultyFilter(choice->GetSelection());
-            Touch();
-            return true;
-        }
-        break;
-    case vl::kEnChange:
-        if ((id == kIdcAccomplishmentText || id == kIdcCompletionText) && m_bLoaded) {
-            // A journal text holds at most 99 characters: the box refuses what goes beyond.
-            const std::wstring text = GetDlgItemTextStr(this, id);
-            if (text.size() > std::size_t(kW8JournalTextLimit))
-                if (auto* box = dynamic_cast<wxTextCtrl*>(FindWindow(id)))
-                    box->ChangeValue(text.substr(0, kW8JournalTextLimit));
-            m_pEdit->SetJournalText(id == kIdcAccomplishmentText ? W8FactLayout::kAccomplishmentText
-                                                                 : W8FactLayout::kCompletionText,
-                                    text);
-            Touch();
-        }
-        return true;
-    case vl::kBnClicked:
-        switch (id) {
-        case kIdcQuestLike:
-            if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(id)); box && m_bLoaded)
-                m_pEdit->SetQuestLike(box->GetValue());
-            Touch();
-            return true;
-        case kIdcFactInNpcScripts:
-            OpenW8NpcScriptUsageModal(m_nRecord, kEntityFact, this);
-            return true;
-        case kIdcAllFactsInNpcScripts:
-            OpenW8NpcScriptUsageModal(-1, kEntityFact, this);
-            return true;
-        default:
-            break;
-        }
-        break;
-    default:
-        break;
+bool CDlgW8EditFact::OnChoice(int id) {
+    if (id != kIdcDifficultyFilter || !m_bLoaded)
+        return false;
+    if (auto* choice = dynamic_cast<wxChoice*>(FindWindow(id)))
+        m_pEdit->SetDifficultyFilter(choice->GetSelection());
+    Touch();
+    return true;
+}
+
+bool CDlgW8EditFact::OnTyped(int id) {
+    if ((id == kIdcAccomplishmentText || id == kIdcCompletionText) && m_bLoaded) {
+        // A journal text holds at most 99 characters: the box refuses what goes beyond.
+        const std::wstring text = GetDlgItemTextStr(this, id);
+        if (text.size() > std::size_t(kW8JournalTextLimit))
+            if (auto* box = dynamic_cast<wxTextCtrl*>(FindWindow(id)))
+                box->ChangeValue(text.substr(0, kW8JournalTextLimit));
+        m_pEdit->SetJournalText(id == kIdcAccomplishmentText ? W8FactLayout::kAccomplishmentText
+                                                             : W8FactLayout::kCompletionText,
+                                text);
+        Touch();
     }
-    return CDlgSimpleEditor::OnCommand(id, code);
+    return true;
+}
+
+bool CDlgW8EditFact::OnCheckBox(int id) {
+    if (id != kIdcQuestLike)
+        return false;
+    if (m_bLoaded)
+        m_pEdit->SetQuestLike(w8form::IsChecked(this, id));
+    Touch();
+    return true;
+}
+
+bool CDlgW8EditFact::OnButton(int id) {
+    switch (id) {
+    case kIdcFactInNpcScripts:
+        OpenW8NpcScriptUsageModal(m_nRecord, kEntityFact, this);
+        return true;
+    case kIdcAllFactsInNpcScripts:
+        OpenW8NpcScriptUsageModal(-1, kEntityFact, this);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void RunW8FactEditorModal(int fact, wxWindow* parent) {

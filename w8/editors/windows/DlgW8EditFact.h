@@ -42,15 +42,13 @@ public:
     struct Pickers {
         // A fact to copy (cloneTitle asks with "%s to clone").
         std::function<bool(wxWindow* parent, int& index)> fact;
-        std::function<bool(wxWindow* parent, int& value, int minimum, int maximum, unsigned captionId)>
-            number;
-        std::function<bool(wxWindow* parent, std::wstring& name, int maxLength)> name;
+        w8pick::Number number;
+        w8pick::Name name;
     };
 
     explicit CDlgW8EditFact(wxWindow* parent = nullptr);
     ~CDlgW8EditFact() override;
 
-    void SetSources(CGameData* data);
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntityFact; }
@@ -59,14 +57,16 @@ public:
 protected:
     void CreateControls() override;
     bool OnInitDialog() override;
-    bool OnCommand(int id, int code) override;
+    bool OnChoice(int id) override;
+    bool OnTyped(int id) override;
+    bool OnButton(int id) override;
+    bool OnCheckBox(int id) override;
     void OnOK() override;
     bool PickSourceRecord(int& source, bool forNew) override;
     void RenameRecord() override;
     void PickRecordById() override;
 
 private:
-    CGameData* m_pData = nullptr;
     Pickers m_pickers;
 };
 

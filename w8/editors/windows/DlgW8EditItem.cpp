@@ -216,9 +216,7 @@ bool PickItemPicture(wxWindow* parent, int& picture) {
 
 CDlgW8EditItem::Pickers DefaultPickers() {
     CDlgW8EditItem::Pickers pickers;
-    pickers.entity = [](wxWindow* parent, EntityKind kind, bool allowNone, int& index, bool cloneTitle) {
-        return SelectEntity(parent, kind, allowNone, index, cloneTitle, 0);
-    };
+    pickers.entity = w8pick::PickEntity;
     pickers.resource = SelectW8Resource;
     pickers.number = EditNumberInt;
     pickers.name = ModifyWideName;
@@ -246,16 +244,11 @@ CDlgW8EditItem::CDlgW8EditItem(wxWindow* parent)
                           .pickId = kIdcPickId,
                           .apply = kIdcApply,
                           .discard = kIdcDiscard}),
-      m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
+      m_pickers(DefaultPickers()) {
     SetTitle(LoadResString(kIdsW7EditItemCaption));
 }
 
 CDlgW8EditItem::~CDlgW8EditItem() = default;
-
-void CDlgW8EditItem::SetSources(CGameData* data, const CTextHelper* text) {
-    m_pData = data;
-    m_pText = text;
-}
 
 void CDlgW8EditItem::SetPickers(Pickers pickers) {
     m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::entity, &Pickers::resource,
@@ -513,14 +506,12 @@ wxSizer* CDlgW8EditItem::CreateRightColumn() {
     auto* lists = new wxBoxSizer(wxHORIZONTAL);
     auto* usage = new wxBoxSizer(wxVERTICAL);
     usage->Add(new wxStaticText(this, wxID_ANY, Label(kLabelUsage)));
-    m_pUsage = new CExtListCtrl(this, kIdcUsage, true);
-    m_pUsage->SetMinSize(wxSize(120, 64));
+    m_pUsage = List(this, kIdcUsage, wxSize(120, 64));
     usage->Add(m_pUsage, 1, wxEXPAND);
     lists->Add(usage, 1, wxEXPAND | wxRIGHT, 4);
     auto* holders = new wxBoxSizer(wxVERTICAL);
     holders->Add(new wxStaticText(this, wxID_ANY, Label(kLabelHolders)));
-    m_pHolders = new CExtListCtrl(this, kIdcHolders, true);
-    m_pHolders->SetMinSize(wxSize(120, 64));
+    m_pHolders = List(this, kIdcHolders, wxSize(120, 64));
     holders->Add(m_pHolders, 1, wxEXPAND);
     lists->Add(holders, 1, wxEXPAND);
     column->Add(lists, 1, wxEXPAND | wxBOTTOM, 3);
@@ -546,12 +537,7 @@ wxSizer* CDlgW8EditItem::CreateRightColumn() {
 }
 
 void CDlgW8EditItem::CreateControls() {
-    auto* columns = new wxBoxSizer(wxHORIZONTAL);
-    columns->Add(CreateLeftColumn(), 0, wxEXPAND | wxALL, 6);
-    columns->Add(CreateMiddleColumn(), 0, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 6);
-    columns->Add(CreateRightColumn(), 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 6);
-
-    SetSizer(columns);
+    w8form::SetColumns(this, {CreateLeftColumn(), CreateMiddleColumn(), CreateRightColumn()});
 
     Bind(wxEVT_SPIN_UP, &CDlgW8EditItem::OnSpinEvent, this);
     Bind(wxEVT_SPIN_DOWN, &CDlgW8EditItem::OnSpinEvent, this);
@@ -873,6 +859,12 @@ void CDlgW8EditItem::OnCheckList(wxCommandEvent& event) {
     Touch();
 }
 
+bool CDlgW8EditItem::OnTyped(int id) {
+    if (!TypeDescription(id, kIdcDescription))
+        OnRowTyped(id);
+    return true;
+}
+
 void CDlgW8EditItem::OnRowTyped(int id) {
     const RowControls* r = FindRow([id](const RowControls& c) { return c.value == id; });
     if (!r || m_bRefreshing || !m_bLoaded)
@@ -1082,12 +1074,7 @@ void CDlgW8EditItem::PickCraftItem(int slot) {
 }
 
 void CDlgW8EditItem::ShowModelHelp() {
-    if (!m_pRender)
-        return;
-    std::wstring help = m_pRender->GetControlsHelpText();
-    for (std::size_t at; (at = help.find(L"%s")) != std::wstring::npos;)
-        help.replace(at, 2, LoadResString(kIdsItem));
-    vl::ShowMessageBox(help, vl::kMbIconInformation);
+    ShowPreviewHelp(m_pRender.get(), LoadResString(kIdsItem));
 }
 
 void CDlgW8EditItem::OnRenderWindowEvent(int code) {
@@ -1226,6 +1213,8 @@ bool CDlgW8EditItem::OnButton(int id) {
 }
 
 bool CDlgW8EditItem::OnCheckBox(int id) {
+    if (!m_bLoaded)
+        return false;
     CW8ItemEditController& edit = *m_pEdit;
     const bool checked = IsChecked(this, id);
     switch (id) {
@@ -1257,6 +1246,8 @@ bool CDlgW8EditItem::OnCheckBox(int id) {
 }
 
 bool CDlgW8EditItem::OnChoice(int id) {
+    if (!m_bLoaded)
+        return true;
     const int selection = ChoiceSelection(this, id);
     if (selection < 0)
         return false;
@@ -1311,32 +1302,6 @@ bool CDlgW8EditItem::OnChoice(int id) {
     }
     Touch();
     return true;
-}
-
-bool CDlgW8EditItem::OnCommand(int id, int code) {
-    if (!Editable())
-        return CDlgSimpleEditor::OnCommand(id, code);
-    switch (code) {
-    case vl::kCbnSelEndOk:
-        if (!m_bLoaded || OnChoice(id))
-            return true;
-        break;
-    case vl::kEnChange:
-        if (id == kIdcDescription && m_bLoaded) {
-            m_pEdit->SetDescription(GetDlgItemTextStr(this, id));
-            Touch();
-        } else {
-            OnRowTyped(id);
-        }
-        return true;
-    case vl::kBnClicked:
-        if (OnButton(id) || (m_bLoaded && OnCheckBox(id)))
-            return true;
-        break;
-    default:
-        break;
-    }
-    return CDlgSimpleEditor::OnCommand(id, code);
 }
 
 // ---- openers ----

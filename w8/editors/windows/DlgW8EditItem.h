@@ -169,16 +169,10 @@ public:
 
     // The user's choices that come from other dialogs; each defaults to the program's own picker.
     struct Pickers {
-        // A record of a kind (-1 for "None" when allowed); cloneTitle asks with "%s to clone".
-        std::function<bool(wxWindow* parent, EntityKind kind, bool allowNone, int& index, bool cloneTitle)>
-            entity;
-        // A W8 resource file of a kind, by name ("" for "None" when allowed).
-        std::function<bool(wxWindow* parent, int kind, bool allowNone, std::wstring& name)> resource;
-        // A whole number within bounds; captionId 0 keeps the dialog's caption.
-        std::function<bool(wxWindow* parent, int& value, int minimum, int maximum, unsigned captionId)>
-            number;
-        // A new name of at most maxLength characters.
-        std::function<bool(wxWindow* parent, std::wstring& name, int maxLength)> name;
+        w8pick::Entity entity;
+        w8pick::Resource resource;
+        w8pick::Number number;
+        w8pick::Name name;
         // A picture of the item picture list.
         std::function<bool(wxWindow* parent, int& picture)> picture;
     };
@@ -186,8 +180,6 @@ public:
     explicit CDlgW8EditItem(wxWindow* parent = nullptr);
     ~CDlgW8EditItem() override;
 
-    // The store and vocabulary; the application's when not set. Set before the window is made.
-    void SetSources(CGameData* data, const CTextHelper* text);
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntityItem; }
@@ -204,7 +196,6 @@ public:
 protected:
     void CreateControls() override;
     bool OnInitDialog() override;
-    bool OnCommand(int id, int code) override;
     // Enter in the search box runs Find.
     void OnOK() override;
     bool PickSourceRecord(int& source, bool forNew) override;
@@ -234,9 +225,10 @@ private:
     void ShowUsage();
 
     // Commands.
-    bool OnButton(int id);
-    bool OnCheckBox(int id);
-    bool OnChoice(int id);
+    bool OnButton(int id) override;
+    bool OnCheckBox(int id) override;
+    bool OnChoice(int id) override;
+    bool OnTyped(int id) override;
     void OnRowTyped(int id);
     void Swap();
     void EditSourceItemId();
@@ -261,8 +253,6 @@ private:
     void OnCheckList(wxCommandEvent& event);
     void OnListActivated(wxDataViewEvent& event);
 
-    CGameData* m_pData = nullptr;
-    const CTextHelper* m_pText = nullptr;
     Pickers m_pickers;
     std::unique_ptr<CRenderWindow> m_pRender;
     std::unique_ptr<CToolTipCtrlExt> m_pToolTips;

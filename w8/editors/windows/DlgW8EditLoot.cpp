@@ -92,15 +92,11 @@ CDlgW8EditLoot::CDlgW8EditLoot(wxWindow* parent, int highlightItem)
                           .pickId = kIdcPickId,
                           .apply = kIdcApply,
                           .discard = kIdcDiscard}),
-      m_pData(GetGameData()), m_pickers(DefaultPickers()), m_nHighlightItem(highlightItem) {
+      m_pickers(DefaultPickers()), m_nHighlightItem(highlightItem) {
     SetTitle(LoadResString(kIdsW8EditLootCaption));
 }
 
 CDlgW8EditLoot::~CDlgW8EditLoot() = default;
-
-void CDlgW8EditLoot::SetSources(CGameData* data) {
-    m_pData = data;
-}
 
 void CDlgW8EditLoot::SetPickers(Pickers pickers) {
     m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::loot, &Pickers::number,
@@ -139,8 +135,7 @@ void CDlgW8EditLoot::CreateControls() {
         {MakeReadOnlyEdit(this, kIdcGoldGenerated, 170), MakeSmallButton(this, kIdcEditGoldGenerated)}));
     sizer->Add(values, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
 
-    m_pEntries = new CExtListCtrl(this, kIdcEntries, m_nHighlightItem < 0);
-    m_pEntries->SetMinSize(wxSize(560, 200));
+    m_pEntries = w8form::List(this, kIdcEntries, wxSize(560, 200), m_nHighlightItem < 0);
     sizer->Add(m_pEntries, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     auto* usage = new wxBoxSizer(wxHORIZONTAL);
     for (auto [label, list] :
@@ -149,8 +144,7 @@ void CDlgW8EditLoot::CreateControls() {
         auto* text = new wxStaticText(this, wxID_ANY, Label(label));
         text->Wrap(270);
         column->Add(text);
-        *list = new CExtListCtrl(this, label == kLabelHolders ? kIdcHolders : kIdcLocations, true);
-        (*list)->SetMinSize(wxSize(270, 90));
+        *list = w8form::List(this, label == kLabelHolders ? kIdcHolders : kIdcLocations, wxSize(270, 90));
         column->Add(*list, 1, wxEXPAND);
         usage->Add(column, 1, wxEXPAND | wxRIGHT, 4);
     }
@@ -375,48 +369,45 @@ void CDlgW8EditLoot::OnListActivated(wxDataViewEvent& event) {
         OpenMonsterEditorModal(data, this, m_nRecord, kEntityLoot);
 }
 
-bool CDlgW8EditLoot::OnCommand(int id, int code) {
-    if (!Editable())
-        return CDlgSimpleEditor::OnCommand(id, code);
-    switch (code) {
-    case vl::kEnChange:
-        // A text that is no number changes nothing; leaving the field or applying says why.
-        if (id == kIdcParameter && m_bLoaded)
-            if (const auto typed = TypedIntField(this, id)) {
-                m_pEdit->Set(kLootParameter, *typed);
-                Touch();
-            }
-        return true;
-    case vl::kBnClicked:
-        switch (id) {
-        case kIdcLevelSensor:
-            if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(id)); box && m_bLoaded)
-                m_pEdit->Set(kLevelSensor, box->GetValue() ? 1 : 0);
+bool CDlgW8EditLoot::OnTyped(int id) {
+    // A text that is no number changes nothing; leaving the field or applying says why.
+    if (id == kIdcParameter && m_bLoaded)
+        if (const auto typed = TypedIntField(this, id)) {
+            m_pEdit->Set(kLootParameter, *typed);
             Touch();
-            return true;
-        case kIdcEditItemsGenerated:
-            EditDice(kItemsGenerated);
-            return true;
-        case kIdcEditGoldGenerated:
-            EditDice(kGoldGenerated);
-            return true;
-        case kCmdAddEntry:
-            AddEntry();
-            return true;
-        case kCmdModifyEntry:
-            ModifyEntry();
-            return true;
-        case kCmdDeleteEntry:
-            DeleteEntries();
-            return true;
-        default:
-            break;
         }
-        break;
+    return true;
+}
+
+bool CDlgW8EditLoot::OnCheckBox(int id) {
+    if (id != kIdcLevelSensor)
+        return false;
+    if (m_bLoaded)
+        m_pEdit->Set(kLevelSensor, w8form::IsChecked(this, id) ? 1 : 0);
+    Touch();
+    return true;
+}
+
+bool CDlgW8EditLoot::OnButton(int id) {
+    switch (id) {
+    case kIdcEditItemsGenerated:
+        EditDice(kItemsGenerated);
+        return true;
+    case kIdcEditGoldGenerated:
+        EditDice(kGoldGenerated);
+        return true;
+    case kCmdAddEntry:
+        AddEntry();
+        return true;
+    case kCmdModifyEntry:
+        ModifyEntry();
+        return true;
+    case kCmdDeleteEntry:
+        DeleteEntries();
+        return true;
     default:
-        break;
+        return false;
     }
-    return CDlgSimpleEditor::OnCommand(id, code);
 }
 
 void RunW8LootEditorModal(int loot, wxWindow* parent, int highlightItem) {

@@ -50,9 +50,8 @@ public:
 
     struct Pickers {
         std::function<bool(wxWindow* parent, int& index, bool cloneTitle)> loot;
-        std::function<bool(wxWindow* parent, int& value, int minimum, int maximum, unsigned captionId)>
-            number;
-        std::function<bool(wxWindow* parent, std::wstring& name, int maxLength)> name;
+        w8pick::Number number;
+        w8pick::Name name;
         // The entry dialog on an entry; true with the edited entry on OK.
         std::function<bool(CDlgW8ModifyLootItemEntry& dialog)> entry;
     };
@@ -60,7 +59,6 @@ public:
     explicit CDlgW8EditLoot(wxWindow* parent = nullptr, int highlightItem = -1);
     ~CDlgW8EditLoot() override;
 
-    void SetSources(CGameData* data);
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntityLoot; }
@@ -76,7 +74,9 @@ public:
 protected:
     void CreateControls() override;
     bool OnInitDialog() override;
-    bool OnCommand(int id, int code) override;
+    bool OnTyped(int id) override;
+    bool OnButton(int id) override;
+    bool OnCheckBox(int id) override;
     bool PickSourceRecord(int& source, bool forNew) override;
     void PickRecordById() override;
     void RenameRecord() override;
@@ -91,7 +91,6 @@ private:
     void OnEntriesMenu(wxContextMenuEvent& event);
     void OnListActivated(wxDataViewEvent& event);
 
-    CGameData* m_pData = nullptr;
     Pickers m_pickers;
     CExtListCtrl* m_pEntries = nullptr;
     CExtListCtrl* m_pHolders = nullptr;

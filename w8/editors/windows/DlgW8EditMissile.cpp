@@ -87,9 +87,7 @@ CDlgW8EditMissile::Pickers DefaultPickers() {
     pickers.missile = PickMissile;
     pickers.resource = SelectW8Resource;
     pickers.number = EditNumberInt;
-    pickers.real = [](wxWindow* parent, float& value, float low, float high) {
-        return EditNumberFloat(parent, value, low, high);
-    };
+    pickers.real = w8pick::PickReal;
     pickers.effects = EditEffects;
     pickers.name = ModifyWideName;
     return pickers;
@@ -111,17 +109,12 @@ CDlgW8EditMissile::CDlgW8EditMissile(wxWindow* parent)
                           .pickId = kIdcPickId,
                           .apply = kIdcApply,
                           .discard = kIdcDiscard}),
-      m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
+      m_pickers(DefaultPickers()) {
     SetTitle(LoadResString(kIdsW8EditMissileCaption));
 }
 
 CDlgW8EditMissile::~CDlgW8EditMissile() {
     m_pRender.reset();
-}
-
-void CDlgW8EditMissile::SetSources(CGameData* data, const CTextHelper* text) {
-    m_pData = data;
-    m_pText = text;
 }
 
 void CDlgW8EditMissile::SetPickers(Pickers pickers) {
@@ -137,8 +130,7 @@ void CDlgW8EditMissile::CreateControls() {
                    kIdcCreateNew, kIdcRecreate},
                   {Label(kLabelRename), Label(kLabelId), Label(kLabelCreateNew), Label(kLabelRecreate)});
 
-    auto* grid = new wxFlexGridSizer(2, 3, 4);
-    grid->AddGrowableCol(1, 1);
+    wxFlexGridSizer* grid = Grid();
     wxBoxSizer* script = AddRow(this, grid, Label(kLabelScript));
     AddTo(script, MakeReadOnlyEdit(this, kIdcScript, 120), 1);
     AddTo(script, MakeSmallButton(this, kIdcPickScript, SmallButtonRole::Pick));
@@ -171,17 +163,13 @@ void CDlgW8EditMissile::CreateControls() {
     m_pPreviewPlaceholder = new wxWindow(this, kIdcPreview, wxDefaultPosition, wxSize(260, 170));
     right->Add(m_pPreviewPlaceholder, 1, wxEXPAND | wxBOTTOM, 4);
     right->Add(new wxStaticText(this, wxID_ANY, Label(kLabelUsedBy)));
-    m_pUsage = new CExtListCtrl(this, kIdcUsage, true);
-    m_pUsage->SetMinSize(wxSize(260, 100));
+    m_pUsage = w8form::List(this, kIdcUsage, wxSize(260, 100));
     right->Add(m_pUsage, 1, wxEXPAND | wxBOTTOM, 4);
     right->Add(MakeApplyRow(this, kIdcApply, kIdcDiscard, Label(kLabelApply), Label(kLabelDiscard),
                             Label(kLabelClose)),
                0, wxEXPAND);
 
-    auto* columns = new wxBoxSizer(wxHORIZONTAL);
-    columns->Add(left, 0, wxEXPAND | wxALL, 6);
-    columns->Add(right, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 6);
-    SetSizer(columns);
+    w8form::SetColumns(this, {left, right});
     m_pUsage->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CDlgW8EditMissile::OnListActivated, this);
 }
 
@@ -382,30 +370,17 @@ bool CDlgW8EditMissile::OnButton(int id) {
     }
 }
 
-bool CDlgW8EditMissile::OnCommand(int id, int code) {
-    if (!Editable())
-        return CDlgSimpleEditor::OnCommand(id, code);
-    switch (code) {
-    case vl::kCbnSelEndOk:
-        if (id == kIdcModel) {
-            ShowPreview();
-            return true;
-        }
-        if (id == kIdcAttackMode) {
-            if (m_bLoaded)
-                m_pEdit->SetAttackMode(w8form::ChoiceSelection(this, id));
-            Touch();
-            return true;
-        }
-        break;
-    case vl::kBnClicked:
-        if (OnButton(id))
-            return true;
-        break;
-    default:
-        break;
+bool CDlgW8EditMissile::OnChoice(int id) {
+    if (id == kIdcModel) {
+        ShowPreview();
+        return true;
     }
-    return CDlgSimpleEditor::OnCommand(id, code);
+    if (id != kIdcAttackMode)
+        return false;
+    if (m_bLoaded)
+        m_pEdit->SetAttackMode(w8form::ChoiceSelection(this, id));
+    Touch();
+    return true;
 }
 
 void RunW8MissileEditorModal(int missile, wxWindow* parent) {

@@ -65,21 +65,18 @@ public:
 
     struct Pickers {
         std::function<bool(wxWindow* parent, int& missile, bool forNew)> missile;
-        // A W8 resource file of a kind, by name ("" for "None" when allowed).
-        std::function<bool(wxWindow* parent, int kind, bool allowNone, std::wstring& name)> resource;
-        std::function<bool(wxWindow* parent, int& value, int minimum, int maximum, unsigned captionId)>
-            number;
-        std::function<bool(wxWindow* parent, float& value, float minimum, float maximum)> real;
+        w8pick::Resource resource;
+        w8pick::Number number;
+        w8pick::Real real;
         std::function<bool(wxWindow* parent, std::array<std::uint8_t, kW8MissileEffectCount>& chances,
                            std::uint8_t& strength)>
             effects;
-        std::function<bool(wxWindow* parent, std::wstring& name, int maxLength)> name;
+        w8pick::Name name;
     };
 
     explicit CDlgW8EditMissile(wxWindow* parent = nullptr);
     ~CDlgW8EditMissile() override;
 
-    void SetSources(CGameData* data, const CTextHelper* text);
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntityMissile; }
@@ -94,7 +91,7 @@ public:
 protected:
     void CreateControls() override;
     bool OnInitDialog() override;
-    bool OnCommand(int id, int code) override;
+    bool OnChoice(int id) override;
     bool PickSourceRecord(int& source, bool forNew) override;
     void PickRecordById() override;
     void RenameRecord() override;
@@ -105,11 +102,9 @@ private:
     void ShowScript();
     void ShowPreview();
     void ShowUsage();
-    bool OnButton(int id);
+    bool OnButton(int id) override;
     void OnListActivated(wxDataViewEvent& event);
 
-    CGameData* m_pData = nullptr;
-    const CTextHelper* m_pText = nullptr;
     Pickers m_pickers;
     std::unique_ptr<CRenderWindow> m_pRender;
     wxWindow* m_pPreviewPlaceholder = nullptr;

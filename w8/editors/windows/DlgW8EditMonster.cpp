@@ -256,19 +256,11 @@ RecordField AttackField(const RecordField& sub, int attack) {
 
 E::Pickers DefaultPickers() {
     E::Pickers pickers;
-    pickers.entity = [](wxWindow* parent, EntityKind kind, bool allowNone, int& index, bool cloneTitle) {
-        return SelectEntity(parent, kind, allowNone, index, cloneTitle, 0);
-    };
+    pickers.entity = w8pick::PickEntity;
     pickers.resource = SelectW8Resource;
     pickers.number = EditNumberInt;
     pickers.name = ModifyWideName;
     return pickers;
-}
-
-CExtListCtrl* List(wxWindow* parent, int id, wxSize size) {
-    auto* list = new CExtListCtrl(parent, id, true);
-    list->SetMinSize(size);
-    return list;
 }
 
 } // namespace
@@ -288,19 +280,13 @@ CDlgW8EditMonster::CDlgW8EditMonster(wxWindow* parent, int highlightId, int high
                           .pickId = kIdcFindById,
                           .apply = kIdcApply,
                           .discard = kIdcDiscard}),
-      m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()),
-      m_nHighlightId(highlightId), m_nHighlightKind(highlightKind) {
+      m_pickers(DefaultPickers()), m_nHighlightId(highlightId), m_nHighlightKind(highlightKind) {
     SetTitle(LoadResString(kIdsW8EditMonsterCaption));
 }
 
 CDlgW8EditMonster::~CDlgW8EditMonster() {
     // The preview goes first, before the controls it draws over.
     m_pRender.reset();
-}
-
-void CDlgW8EditMonster::SetSources(CGameData* data, const CTextHelper* text) {
-    m_pData = data;
-    m_pText = text;
 }
 
 void CDlgW8EditMonster::SetPickers(Pickers pickers) {
@@ -546,8 +532,7 @@ wxWindow* CDlgW8EditMonster::CreateSpellsPage(wxWindow* book) {
     auto* page = new wxPanel(book);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(page, wxID_ANY, Label(kLabelSpells)), 0, wxLEFT | wxTOP, 4);
-    m_pSpells = new CExtListCtrl(page, kIdcSpells, true, false);
-    m_pSpells->SetMinSize(wxSize(200, 110));
+    m_pSpells = List(page, kIdcSpells, wxSize(200, 110), true, false);
     sizer->Add(m_pSpells, 1, wxEXPAND | wxALL, 4);
     wxFlexGridSizer* grid = Grid();
     wxBoxSizer* row = AddRow(page, grid, Label(kLabelCastChance));
@@ -681,11 +666,7 @@ void CDlgW8EditMonster::SetTabPictures() {
 }
 
 void CDlgW8EditMonster::CreateControls() {
-    auto* columns = new wxBoxSizer(wxHORIZONTAL);
-    columns->Add(CreateLeftColumn(), 0, wxEXPAND | wxALL, 6);
-    columns->Add(CreateMiddleColumn(), 0, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 6);
-    columns->Add(CreateRightColumn(), 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 6);
-    SetSizer(columns);
+    w8form::SetColumns(this, {CreateLeftColumn(), CreateMiddleColumn(), CreateRightColumn()});
     m_pCombatTabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CDlgW8EditMonster::OnTabChanged, this);
     for (CExtListCtrl* list : {m_pLoot, m_pResistances, m_pUnknowns, m_pSpells, m_pModeModifiers})
         list->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CDlgW8EditMonster::OnListActivated, this);
@@ -1008,18 +989,18 @@ void CDlgW8EditMonster::ShowModel(bool reparse) {
 
 // ---- edits ----
 
-void CDlgW8EditMonster::OnTyped(int id) {
+bool CDlgW8EditMonster::OnTyped(int id) {
     if (m_bRefreshing || !m_bLoaded)
-        return;
+        return true;
     if (id == kIdcMoveRange) {
         m_pEdit->TypeMoveRange(GetDlgItemTextStr(this, id));
         Touch();
-        return;
+        return true;
     }
     const NumberBox* box = FindNumberBox(id);
     auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(id));
     if (!box || !edit)
-        return;
+        return true;
     long from = 0, to = 0;
     edit->GetSelection(&from, &to);
     if (m_pEdit->SetNumber(box->number, GetDlgItemTextStr(this, id), box->element)) {
@@ -1049,6 +1030,7 @@ void CDlgW8EditMonster::OnTyped(int id) {
         break;
     }
     Touch();
+    return true;
 }
 
 void CDlgW8EditMonster::EditDice(const RecordField& field, int element) {
@@ -1217,13 +1199,7 @@ void CDlgW8EditMonster::PickRecordById() {
 }
 
 void CDlgW8EditMonster::ShowModelHelp() {
-    if (!m_pRender)
-        return;
-    std::wstring help = m_pRender->GetControlsHelpText();
-    const std::wstring kind = GetEntityKindName(kEntityMonster, false);
-    for (std::size_t at; (at = help.find(L"%s")) != std::wstring::npos;)
-        help.replace(at, 2, kind);
-    vl::ShowMessageBox(help, vl::kMbIconInformation);
+    ShowPreviewHelp(m_pRender.get(), GetEntityKindName(kEntityMonster, false));
 }
 
 void CDlgW8EditMonster::OnRenderWindowEvent(int code) {
@@ -1422,6 +1398,8 @@ bool CDlgW8EditMonster::OnButton(int id) {
 }
 
 bool CDlgW8EditMonster::OnCheckBox(int id) {
+    if (!m_bLoaded)
+        return false;
     const bool checked = IsChecked(this, id);
     for (const CheckBox& c : kCheckBoxes)
         if (c.id == id) {
@@ -1451,6 +1429,8 @@ bool CDlgW8EditMonster::OnCheckBox(int id) {
 }
 
 bool CDlgW8EditMonster::OnChoice(int id) {
+    if (!m_bLoaded)
+        return true;
     const int selection = ChoiceSelection(this, id);
     if (selection < 0)
         return false;
@@ -1505,27 +1485,6 @@ bool CDlgW8EditMonster::OnChoice(int id) {
     }
     Touch();
     return true;
-}
-
-bool CDlgW8EditMonster::OnCommand(int id, int code) {
-    if (!Editable())
-        return CDlgSimpleEditor::OnCommand(id, code);
-    switch (code) {
-    case vl::kCbnSelEndOk:
-        if (!m_bLoaded || OnChoice(id))
-            return true;
-        break;
-    case vl::kEnChange:
-        OnTyped(id);
-        return true;
-    case vl::kBnClicked:
-        if (OnButton(id) || (m_bLoaded && OnCheckBox(id)))
-            return true;
-        break;
-    default:
-        break;
-    }
-    return CDlgSimpleEditor::OnCommand(id, code);
 }
 
 // ---- openers ----

@@ -191,16 +191,10 @@ public:
 
     // The user's choices that come from other dialogs; each defaults to the program's own picker.
     struct Pickers {
-        // A record of a kind (-1 for "None" when allowed); cloneTitle asks with "%s to clone".
-        std::function<bool(wxWindow* parent, EntityKind kind, bool allowNone, int& index, bool cloneTitle)>
-            entity;
-        // A W8 resource file of a kind, by name ("" for "None" when allowed).
-        std::function<bool(wxWindow* parent, int kind, bool allowNone, std::wstring& name)> resource;
-        // A whole number within bounds; captionId 0 keeps the dialog's caption.
-        std::function<bool(wxWindow* parent, int& value, int minimum, int maximum, unsigned captionId)>
-            number;
-        // A new name of at most maxLength characters.
-        std::function<bool(wxWindow* parent, std::wstring& name, int maxLength)> name;
+        w8pick::Entity entity;
+        w8pick::Resource resource;
+        w8pick::Number number;
+        w8pick::Name name;
     };
 
     // highlightId and highlightKind (kEntityItem or kEntityLoot) select the first monster's loot entries
@@ -209,8 +203,6 @@ public:
                                int highlightKind = kEntityItem);
     ~CDlgW8EditMonster() override;
 
-    // The store and vocabulary; the application's when not set. Set before the window is made.
-    void SetSources(CGameData* data, const CTextHelper* text);
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntityMonster; }
@@ -230,7 +222,6 @@ public:
 protected:
     void CreateControls() override;
     bool OnInitDialog() override;
-    bool OnCommand(int id, int code) override;
     // Enter in the search box runs Find.
     void OnOK() override;
     bool PickSourceRecord(int& source, bool forNew) override;
@@ -274,10 +265,10 @@ private:
     void ShowTabCaptions();
 
     // Commands.
-    bool OnButton(int id);
-    bool OnCheckBox(int id);
-    bool OnChoice(int id);
-    void OnTyped(int id);
+    bool OnButton(int id) override;
+    bool OnCheckBox(int id) override;
+    bool OnChoice(int id) override;
+    bool OnTyped(int id) override;
     void EditDice(const RecordField& field, int element);
     void EditNumber(int id);
     void EditBodyParts();
@@ -294,8 +285,6 @@ private:
     void OnTabChanged(wxBookCtrlEvent& event);
     void OnListActivated(wxDataViewEvent& event);
 
-    CGameData* m_pData = nullptr;
-    const CTextHelper* m_pText = nullptr;
     Pickers m_pickers;
     int m_nHighlightId;
     int m_nHighlightKind;

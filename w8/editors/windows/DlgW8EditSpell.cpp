@@ -175,9 +175,7 @@ CDlgW8EditSpell::Pickers DefaultPickers() {
     };
     pickers.resource = SelectW8Resource;
     pickers.number = EditNumberInt;
-    pickers.real = [](wxWindow* parent, float& value, float low, float high) {
-        return EditNumberFloat(parent, value, low, high);
-    };
+    pickers.real = w8pick::PickReal;
     pickers.dice = PickDice;
     pickers.name = ModifyWideName;
     return pickers;
@@ -203,18 +201,13 @@ CDlgW8EditSpell::CDlgW8EditSpell(wxWindow* parent)
                           .pickId = kIdcPickId,
                           .apply = kIdcApply,
                           .discard = kIdcDiscard}),
-      m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
+      m_pickers(DefaultPickers()) {
     SetTitle(LoadResString(kIdsW8EditSpellCaption));
 }
 
 CDlgW8EditSpell::~CDlgW8EditSpell() {
     // The preview goes first, before the controls it draws into.
     m_pRender.reset();
-}
-
-void CDlgW8EditSpell::SetSources(CGameData* data, const CTextHelper* text) {
-    m_pData = data;
-    m_pText = text;
 }
 
 void CDlgW8EditSpell::SetPickers(Pickers pickers) {
@@ -329,12 +322,10 @@ wxSizer* CDlgW8EditSpell::CreateRightColumn() {
     column->Add(m_pPreviewPlaceholder, 1, wxEXPAND | wxBOTTOM, 4);
 
     column->Add(new wxStaticText(this, wxID_ANY, Label(kLabelItems)));
-    m_pItems = new CExtListCtrl(this, kIdcItems, true);
-    m_pItems->SetMinSize(wxSize(260, 70));
+    m_pItems = w8form::List(this, kIdcItems, wxSize(260, 70));
     column->Add(m_pItems, 1, wxEXPAND | wxBOTTOM, 3);
     column->Add(new wxStaticText(this, wxID_ANY, Label(kLabelMonsters)));
-    m_pMonsters = new CExtListCtrl(this, kIdcMonsters, true);
-    m_pMonsters->SetMinSize(wxSize(260, 70));
+    m_pMonsters = w8form::List(this, kIdcMonsters, wxSize(260, 70));
     column->Add(m_pMonsters, 1, wxEXPAND | wxBOTTOM, 4);
 
     auto* limit = new wxBoxSizer(wxHORIZONTAL);
@@ -350,11 +341,7 @@ wxSizer* CDlgW8EditSpell::CreateRightColumn() {
 }
 
 void CDlgW8EditSpell::CreateControls() {
-    auto* columns = new wxBoxSizer(wxHORIZONTAL);
-    columns->Add(CreateLeftColumn(), 0, wxEXPAND | wxALL, 6);
-    columns->Add(CreateMiddleColumn(), 0, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 6);
-    columns->Add(CreateRightColumn(), 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 6);
-    SetSizer(columns);
+    w8form::SetColumns(this, {CreateLeftColumn(), CreateMiddleColumn(), CreateRightColumn()});
     Bind(wxEVT_SPIN_UP, &CDlgW8EditSpell::OnSpinEvent, this);
     Bind(wxEVT_SPIN_DOWN, &CDlgW8EditSpell::OnSpinEvent, this);
     m_pItems->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CDlgW8EditSpell::OnListActivated, this);
@@ -520,6 +507,12 @@ void CDlgW8EditSpell::Spin(int spinId, int delta) {
 
 void CDlgW8EditSpell::OnSpinEvent(wxSpinEvent& event) {
     Spin(event.GetId(), event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1);
+}
+
+bool CDlgW8EditSpell::OnTyped(int id) {
+    if (!TypeDescription(id, kIdcDescription))
+        OnParameterTyped(id);
+    return true;
 }
 
 void CDlgW8EditSpell::OnParameterTyped(int id) {
@@ -729,32 +722,6 @@ bool CDlgW8EditSpell::OnChoice(int id) {
             return true;
         }
     return false;
-}
-
-bool CDlgW8EditSpell::OnCommand(int id, int code) {
-    if (!Editable())
-        return CDlgSimpleEditor::OnCommand(id, code);
-    switch (code) {
-    case vl::kCbnSelEndOk:
-        if (OnChoice(id))
-            return true;
-        break;
-    case vl::kEnChange:
-        if (id == kIdcDescription && m_bLoaded) {
-            m_pEdit->SetDescription(GetDlgItemTextStr(this, id));
-            Touch();
-        } else {
-            OnParameterTyped(id);
-        }
-        return true;
-    case vl::kBnClicked:
-        if (OnButton(id) || OnCheckBox(id))
-            return true;
-        break;
-    default:
-        break;
-    }
-    return CDlgSimpleEditor::OnCommand(id, code);
 }
 
 // ---- openers ----

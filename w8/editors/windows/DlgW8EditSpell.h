@@ -98,19 +98,16 @@ public:
         std::function<bool(wxWindow* parent, int& spell)> spell;
         // A record of a kind, -1 for "None" when allowed.
         std::function<bool(wxWindow* parent, EntityKind kind, bool allowNone, int& index)> entity;
-        // A W8 resource file of a kind, by name ("" for "None" when allowed).
-        std::function<bool(wxWindow* parent, int kind, bool allowNone, std::wstring& name)> resource;
-        std::function<bool(wxWindow* parent, int& value, int minimum, int maximum, unsigned captionId)>
-            number;
-        std::function<bool(wxWindow* parent, float& value, float minimum, float maximum)> real;
+        w8pick::Resource resource;
+        w8pick::Number number;
+        w8pick::Real real;
         std::function<bool(wxWindow* parent, DiceValue& dice)> dice;
-        std::function<bool(wxWindow* parent, std::wstring& name, int maxLength)> name;
+        w8pick::Name name;
     };
 
     explicit CDlgW8EditSpell(wxWindow* parent = nullptr);
     ~CDlgW8EditSpell() override;
 
-    void SetSources(CGameData* data, const CTextHelper* text);
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntitySpell; }
@@ -129,7 +126,6 @@ public:
 protected:
     void CreateControls() override;
     bool OnInitDialog() override;
-    bool OnCommand(int id, int code) override;
     bool PickSourceRecord(int& source, bool forNew) override;
     void PickRecordById() override;
     void RenameRecord() override;
@@ -147,9 +143,10 @@ private:
     void ShowPreview();
     void ShowUsage();
 
-    bool OnButton(int id);
-    bool OnCheckBox(int id);
-    bool OnChoice(int id);
+    bool OnButton(int id) override;
+    bool OnCheckBox(int id) override;
+    bool OnChoice(int id) override;
+    bool OnTyped(int id) override;
     void OnParameterTyped(int id);
     void EditDuration(const RecordField& field);
     void EditFloat(const RecordField& field);
@@ -161,8 +158,6 @@ private:
     void OnSpinEvent(wxSpinEvent& event);
     void OnListActivated(wxDataViewEvent& event);
 
-    CGameData* m_pData = nullptr;
-    const CTextHelper* m_pText = nullptr;
     Pickers m_pickers;
     std::unique_ptr<CRenderWindow> m_pRender;
     wxWindow* m_pPreviewPlaceholder = nullptr;

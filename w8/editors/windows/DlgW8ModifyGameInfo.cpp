@@ -15,6 +15,7 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageHolder.h"
+#include "ui/windows/PickerDefaults.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "ui/windows/W8GameIcons.h"
 #include "w8/editors/windows/DlgW8RecordEditor.h"
@@ -754,11 +755,9 @@ CDlgW8ModifyGameInfo::CDlgW8ModifyGameInfo(wxWindow* parent)
 CDlgW8ModifyGameInfo::~CDlgW8ModifyGameInfo() = default;
 
 void CDlgW8ModifyGameInfo::SetPickers(Pickers pickers) {
-    m_pickers.number = pickers.number ? pickers.number : decltype(Pickers::number)(EditNumberInt);
-    m_pickers.real = pickers.real ? pickers.real : [](wxWindow* parent, float& value, float low, float high) {
-        return EditNumberFloat(parent, value, low, high);
-    };
-    m_pickers.item = pickers.item ? pickers.item : PickItemDefault;
+    const Pickers defaults{.number = EditNumberInt, .real = w8pick::PickReal, .item = PickItemDefault};
+    m_pickers =
+        WithDefaultPickers(std::move(pickers), defaults, &Pickers::number, &Pickers::real, &Pickers::item);
 }
 
 wxWindow* CDlgW8ModifyGameInfo::GetPage(Page page) const {

@@ -7,6 +7,7 @@
 #include "app/EntityKinds.h"
 #include "platform/windows/Dialog.h"
 #include "w8/editors/W8GameInfoEditController.h"
+#include "w8/editors/windows/W8Pickers.h"
 
 #include <functional>
 #include <memory>
@@ -54,9 +55,8 @@ public:
     };
 
     struct Pickers {
-        std::function<bool(wxWindow* parent, int& value, int minimum, int maximum, unsigned captionId)>
-            number;
-        std::function<bool(wxWindow* parent, float& value, float minimum, float maximum)> real;
+        w8pick::Number number;
+        w8pick::Real real;
         std::function<bool(wxWindow* parent, int& item)> item;
     };
 

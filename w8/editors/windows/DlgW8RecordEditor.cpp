@@ -1,6 +1,7 @@
 #include "w8/editors/windows/DlgW8RecordEditor.h"
 
 #include "browsers/windows/EditorOpeners.h"
+#include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageHolder.h"
 
 #include <wx/button.h>
@@ -104,6 +105,22 @@ wxChoice* Choice(wxWindow* parent, int id, int width) {
 
 wxTextCtrl* Edit(wxWindow* parent, int id, int width) {
     return new wxTextCtrl(parent, id, "", wxDefaultPosition, wxSize(width, -1));
+}
+
+CExtListCtrl* List(wxWindow* parent, int id, wxSize minSize, bool singleSelection, bool withHeader) {
+    auto* list = new CExtListCtrl(parent, id, singleSelection, withHeader);
+    list->SetMinSize(minSize);
+    return list;
+}
+
+void SetColumns(wxWindow* dialog, std::initializer_list<wxSizer*> columns) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    for (wxSizer* column : columns) {
+        const bool first = row->IsEmpty();
+        const bool last = column == *(columns.end() - 1);
+        row->Add(column, last ? 1 : 0, wxEXPAND | (first ? wxALL : wxTOP | wxBOTTOM | wxRIGHT), 6);
+    }
+    dialog->SetSizer(row);
 }
 
 } // namespace w8form

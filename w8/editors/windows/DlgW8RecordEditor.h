@@ -3,21 +3,26 @@
 // on a W8 store, the entity-kind pictures, renaming through wide names, and the small pieces their forms
 // are built from. Each editor adds its own controls.
 
+#include "app/AppObjects.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgRecordEditor.h"
 #include "ui/windows/SharedImageLists.h"
 #include "ui/windows/W8GameIcons.h"
+#include "w8/editors/windows/W8Pickers.h"
 
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 
 // The name dialog on wide text of at most maxLength characters; true with the new name on OK.
 bool ModifyWideName(wxWindow* parent, std::wstring& name, int maxLength);
 
+class CExtListCtrl;
 class wxBoxSizer;
 class wxChoice;
 class wxColour;
 class wxFlexGridSizer;
+class wxSizer;
 class wxTextCtrl;
 
 // The small pieces the W8 record editors build their forms from and read their controls with.
@@ -34,6 +39,11 @@ wxBoxSizer* AddRow(wxWindow* parent, wxFlexGridSizer* grid, const std::wstring& 
 void AddTo(wxBoxSizer* row, wxWindow* control, int proportion = 0);
 wxChoice* Choice(wxWindow* parent, int id, int width);
 wxTextCtrl* Edit(wxWindow* parent, int id, int width);
+// A list of at least minSize.
+CExtListCtrl* List(wxWindow* parent, int id, wxSize minSize, bool singleSelection = true,
+                   bool withHeader = true);
+// The form's columns side by side as the window's sizer, 6 apart and from the edges; the last one grows.
+void SetColumns(wxWindow* dialog, std::initializer_list<wxSizer*> columns);
 // The game's 15 x 15 picture that stands beside a label (icons\<file>.sti, frame 0).
 wxWindow* LabelIcon(wxWindow* parent, int id, const wchar_t* file,
                     W8IconRecolour recolour = W8IconRecolour::None);
@@ -50,9 +60,29 @@ template <class Controller> class CDlgW8RecordEditor : public CDlgRecordEditor<C
 public:
     using Editor::Editor;
 
+    // The store (and vocabulary); the application's when not set. Set before the window is made.
+    void SetSources(CGameData* data) { m_pData = data; }
+    void SetSources(CGameData* data, const CTextHelper* text) {
+        m_pData = data;
+        m_pText = text;
+    }
+
 protected:
     using Editor::m_pEdit;
     using Editor::Touch;
+
+    // The form's notifications go each to one handler: a choice or combo box chosen, a box typed into, a
+    // button or check box clicked. A handler answers whether the control was its own; what none takes, and
+    // everything while there is nothing to edit, goes on to the shared record commands.
+    bool OnCommand(int id, int code) override {
+        if (this->Editable() && OnFormCommand(id, code))
+            return true;
+        return CDlgSimpleEditor::OnCommand(id, code);
+    }
+    virtual bool OnChoice(int /*id*/) { return false; }
+    virtual bool OnTyped(int /*id*/) { return false; }
+    virtual bool OnButton(int /*id*/) { return false; }
+    virtual bool OnCheckBox(int /*id*/) { return false; }
 
     // The shared entity-kind pictures, for the editor's lists and its window icon.
     CImageList& EntityIcons() {
@@ -74,6 +104,15 @@ protected:
             this->m_nRecord = 0;
         return true;
     }
+    // Text typed into the record's description box (descriptionId) goes to the controller; false for any
+    // other box, and before a record is shown.
+    bool TypeDescription(int id, int descriptionId) {
+        if (id != descriptionId || !this->m_bLoaded)
+            return false;
+        m_pEdit->SetDescription(GetDlgItemTextStr(this, id));
+        Touch();
+        return true;
+    }
     // Asks the record's new name through the editor's name picker and shows the name the record took; a
     // controller whose SetName answers refuses names it cannot take.
     template <class NamePicker> void RenameThrough(const NamePicker& pick, int maxLength, int nameId) {
@@ -90,5 +129,21 @@ protected:
         SetDlgItemTextStr(this, nameId, m_pEdit->GetName());
     }
 
+    CGameData* m_pData = GetGameData();
+    const CTextHelper* m_pText = GetTextHelper();
     CImageList m_entityIcons;
+
+private:
+    bool OnFormCommand(int id, int code) {
+        switch (code) {
+        case vl::kCbnSelEndOk:
+            return OnChoice(id);
+        case vl::kEnChange:
+            return OnTyped(id);
+        case vl::kBnClicked:
+            return OnButton(id) || OnCheckBox(id);
+        default:
+            return false;
+        }
+    }
 };
