@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kNoticeRemoved = 0, kNoticeChanged = 1, kNoticeAdded = 2;
 constexpr int kTriggerKindSound = 3;
 constexpr std::int32_t kTeleporterType = 52;
 
@@ -198,7 +197,7 @@ std::int32_t W8LocationTriggersPage::AddTrigger(const W8LocationTrigger& trigger
     std::vector<std::int32_t> selected = SelectedData();
     Fill();
     if (planar)
-        mEditor.NotifyPageOfType(kKind, kW8KindPhysicalWalls, nullptr, 0, kNoticeAdded);
+        NotifyPlanarFaces(kPlanarFacesAdded);
     selected.push_back(index);
     SelectRowsByData(selected);
     return index;
@@ -268,29 +267,13 @@ std::int32_t W8LocationTriggersPage::AddNewTrigger(int row, int kind, bool fromF
 bool W8LocationTriggersPage::StoreModifiedTrigger(std::int32_t index, const W8LocationTrigger& trigger) {
     mEditor.CommitPendingEdit();
     CW8LevelPVL& pvl = mEditor.GetPVL();
-    CW8LevelOCT& oct = mEditor.GetOCT();
     W8LocationTrigger old;
     if (!ReadTrigger(index, old))
         return false;
-    const bool oldPlanar = IsPlanar(old), newPlanar = IsPlanar(trigger);
-    Command command(*this, kOpModification, index, kKind);
-    if (!command.IsOpen())
-        return false;
-    if (oldPlanar && newPlanar)
-        oct.UpdatePlanarTriggerFaces(trigger, pvl.GetTriggerPlanarOrdinal(index));
-    else if (oldPlanar)
-        oct.RemoveEntityFaces(pvl.GetTriggerPlanarOrdinal(index), nullptr);
-    if (!pvl.SetTrigger(index, trigger, &mEditor.GetSTS(), mEditor.GetGameStore()))
-        return false;
-    if (newPlanar && !oldPlanar)
-        oct.AddPlanarTriggerFaces(trigger, pvl.GetTriggerPlanarOrdinal(index));
-    if (!command.Done(Change::None))
-        return false;
-    if (oldPlanar != newPlanar)
-        mEditor.NotifyPageOfType(kKind, kW8KindPhysicalWalls, nullptr, 0, kNoticeChanged);
-    ShowEntityEdit(index, false);
-    mEditor.Redraw3D();
-    return true;
+    return StorePlanarEntity(
+        index, IsPlanar(old), IsPlanar(trigger) ? &trigger : nullptr,
+        [&] { return pvl.GetTriggerPlanarOrdinal(index); },
+        [&] { return pvl.SetTrigger(index, trigger, &mEditor.GetSTS(), mEditor.GetGameStore()); });
 }
 
 bool W8LocationTriggersPage::ModifyTrigger(int row) {
@@ -319,20 +302,10 @@ bool W8LocationTriggersPage::SetPlanarFromFaceBuffer(int row) {
 bool W8LocationTriggersPage::DeleteTrigger(std::int32_t index) {
     CW8LevelPVL& pvl = mEditor.GetPVL();
     W8LocationTrigger trigger;
-    if (!ReadTrigger(index, trigger))
-        return false;
-    const bool planar = IsPlanar(trigger);
-    Command command(*this, kOpDeletion, index, kKind);
-    if (!command.IsOpen())
-        return false;
-    if (planar)
-        mEditor.GetOCT().RemoveEntityFaces(pvl.GetTriggerPlanarOrdinal(index), nullptr);
-    if (!pvl.DeleteTrigger(index, &mEditor.GetSTS()) || !command.Done(Change::None))
-        return false;
-    mEditor.OnEntityRemoved(index, kKind, false);
-    if (planar)
-        mEditor.NotifyPageOfType(kKind, kW8KindPhysicalWalls, nullptr, 0, kNoticeRemoved);
-    return true;
+    return ReadTrigger(index, trigger) &&
+           DeletePlanarEntity(
+               index, IsPlanar(trigger), [&] { return pvl.GetTriggerPlanarOrdinal(index); },
+               [&] { return pvl.DeleteTrigger(index, &mEditor.GetSTS()); });
 }
 
 int W8LocationTriggersPage::DeleteSelectedTriggers(bool ask) {
