@@ -10,6 +10,7 @@
 #include "w8/levels/LevelHelpers.h"
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/W8LocationTrigger.h"
 #include "w8/location/W8EntityClipboard.h"
 #include "w8/location/W8LocationUndoStore.h"
 
@@ -400,6 +401,28 @@ bool W8LocationPageController::DeleteEntityStep(std::int32_t index, const std::f
         return false;
     mEditor.OnEntityRemoved(index, GetEntityKind(), false);
     return true;
+}
+
+void W8LocationPageController::MoveSelectedEntities(const std::function<bool(std::int32_t)>& move,
+                                                    bool placeOnly) {
+    if (TransformedEntity() < 0)
+        return;
+    for (std::int32_t index : SelectedData())
+        if (move(index))
+            ShowEntityEdit(index, placeOnly);
+    mEditor.Redraw3D();
+}
+
+void W8LocationPageController::EndPlanarTransform(const PlanarOf& planar) {
+    if (TransformedEntity() < 0)
+        return;
+    for (std::int32_t index : SelectedData()) {
+        W8LocationTrigger trigger;
+        std::int32_t owner = -1;
+        if (planar(index, trigger, owner))
+            mEditor.GetOCT().UpdatePlanarTriggerFaces(trigger, owner);
+    }
+    EndEntityTransform();
 }
 
 bool W8LocationPageController::StepFrameSelector(int& frame, int delta, int frameCount) {

@@ -349,6 +349,15 @@ protected:
     bool StorePlanarEntity(std::int32_t index, bool wasPlanar, const W8LocationTrigger* planar,
                            const std::function<std::int32_t()>& owner, const std::function<bool()>& store);
 
+    // A step of a drag of the selected entities: move(index) moves each (true when it did), whose row and
+    // 3D item follow (placeOnly: only its place); then one redraw.
+    void MoveSelectedEntities(const std::function<bool(std::int32_t)>& move, bool placeOnly);
+    // Ends that drag: inside its step the faces of each selected planar trigger go to its plane, so that
+    // undo puts them back with it. planar(index, trigger, owner) gives the trigger and its faces' owner,
+    // false when the entity holds no planar trigger.
+    using PlanarOf = std::function<bool(std::int32_t index, W8LocationTrigger& trigger, std::int32_t& owner)>;
+    void EndPlanarTransform(const PlanarOf& planar);
+
     // A frame selector's step: frame (-1: all frames) moved by delta within [-1, frameCount); true when it
     // moved.
     static bool StepFrameSelector(int& frame, int delta, int frameCount);

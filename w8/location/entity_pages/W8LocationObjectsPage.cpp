@@ -355,12 +355,11 @@ void W8LocationObjectsPage::BeginTransform(int mode) {
 }
 
 void W8LocationObjectsPage::MoveSelection(vl::Vec3 delta) {
-    if (TransformedEntity() < 0)
-        return;
-    for (std::int32_t index : SelectedData())
-        if (mEditor.GetPVL().MoveObject(mKind, index, delta, mFrame, &mEditor.GetOCT()))
-            ShowEntityEdit(index, mFrame == -1);
-    mEditor.Redraw3D();
+    MoveSelectedEntities(
+        [&](std::int32_t index) {
+            return mEditor.GetPVL().MoveObject(mKind, index, delta, mFrame, &mEditor.GetOCT());
+        },
+        mFrame == -1);
 }
 
 void W8LocationObjectsPage::RotateSelection(vl::Vec3 axis, float angle) {
@@ -395,21 +394,16 @@ void W8LocationObjectsPage::ScaleSelection(vl::Vec3 scale) {
     mEditor.Redraw3D();
 }
 
-void W8LocationObjectsPage::PutPlanarFacesOnPlane(std::int32_t index) {
-    W8LocationObject object;
-    if (ReadObject(index, object) && IsPlanar(object))
-        mEditor.GetOCT().UpdatePlanarTriggerFaces(object.Trigger(),
-                                                  mEditor.GetPVL().GetObjectPlanarTriggerOrdinal(index));
-}
-
 void W8LocationObjectsPage::EndTransform(int mode) {
     (void)mode;
-    if (TransformedEntity() < 0)
-        return;
-    // The planar faces follow inside the step, so that undo puts them back with the blocks.
-    for (std::int32_t index : SelectedData())
-        PutPlanarFacesOnPlane(index);
-    EndEntityTransform();
+    EndPlanarTransform([this](std::int32_t index, W8LocationTrigger& trigger, std::int32_t& owner) {
+        W8LocationObject object;
+        if (!ReadObject(index, object) || !IsPlanar(object))
+            return false;
+        trigger = object.Trigger();
+        owner = mEditor.GetPVL().GetObjectPlanarTriggerOrdinal(index);
+        return true;
+    });
 }
 
 // ---- adding ----

@@ -134,12 +134,8 @@ void W8LocationTriggersPage::BeginTransform(int mode) {
 }
 
 void W8LocationTriggersPage::MoveSelection(vl::Vec3 delta) {
-    if (TransformedEntity() < 0)
-        return;
-    for (std::int32_t index : SelectedData())
-        if (mEditor.GetPVL().MoveTrigger(index, delta))
-            ShowEntityEdit(index, true);
-    mEditor.Redraw3D();
+    MoveSelectedEntities([&](std::int32_t index) { return mEditor.GetPVL().MoveTrigger(index, delta); },
+                         true);
 }
 
 void W8LocationTriggersPage::RotateSelection(vl::Vec3 axis, float angle) {
@@ -156,20 +152,14 @@ void W8LocationTriggersPage::ScaleSelection(vl::Vec3 scale) {
         ShowEntityEdit(index, false);
 }
 
-void W8LocationTriggersPage::PutPlanarFacesOnPlane(std::int32_t index) {
-    W8LocationTrigger trigger;
-    if (ReadTrigger(index, trigger) && IsPlanar(trigger))
-        mEditor.GetOCT().UpdatePlanarTriggerFaces(trigger, mEditor.GetPVL().GetTriggerPlanarOrdinal(index));
-}
-
 void W8LocationTriggersPage::EndTransform(int mode) {
     (void)mode;
-    if (TransformedEntity() < 0)
-        return;
-    // Inside the step, so that undo puts the faces back with the triggers.
-    for (std::int32_t index : SelectedData())
-        PutPlanarFacesOnPlane(index);
-    EndEntityTransform();
+    EndPlanarTransform([this](std::int32_t index, W8LocationTrigger& trigger, std::int32_t& owner) {
+        if (!ReadTrigger(index, trigger) || !IsPlanar(trigger))
+            return false;
+        owner = mEditor.GetPVL().GetTriggerPlanarOrdinal(index);
+        return true;
+    });
 }
 
 // ---- adding and storing ----
