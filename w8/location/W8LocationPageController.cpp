@@ -8,7 +8,9 @@
 #include "resources/StringIds.h"
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/levels/LevelHelpers.h"
+#include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
+#include "w8/levels/W8LocationTrigger.h"
 #include "w8/location/W8EntityClipboard.h"
 #include "w8/location/W8LocationUndoStore.h"
 
@@ -398,6 +400,78 @@ bool W8LocationPageController::DeleteEntityStep(std::int32_t index, const std::f
     if (!RunCommand(kOpDeletion, index, Change::None, erase))
         return false;
     mEditor.OnEntityRemoved(index, GetEntityKind(), false);
+    return true;
+}
+
+void W8LocationPageController::MoveSelectedEntities(const std::function<bool(std::int32_t)>& move,
+                                                    bool placeOnly) {
+    if (TransformedEntity() < 0)
+        return;
+    for (std::int32_t index : SelectedData())
+        if (move(index))
+            ShowEntityEdit(index, placeOnly);
+    mEditor.Redraw3D();
+}
+
+void W8LocationPageController::EndPlanarTransform(const PlanarOf& planar) {
+    if (TransformedEntity() < 0)
+        return;
+    for (std::int32_t index : SelectedData()) {
+        W8LocationTrigger trigger;
+        std::int32_t owner = -1;
+        if (planar(index, trigger, owner))
+            mEditor.GetOCT().UpdatePlanarTriggerFaces(trigger, owner);
+    }
+    EndEntityTransform();
+}
+
+bool W8LocationPageController::StepFrameSelector(int& frame, int delta, int frameCount) {
+    const int stepped = std::clamp(frame + delta, -1, frameCount - 1);
+    if (stepped == frame)
+        return false;
+    frame = stepped;
+    return true;
+}
+
+void W8LocationPageController::NotifyPlanarFaces(int notice) {
+    mEditor.NotifyPageOfType(GetEntityKind(), kW8KindPhysicalWalls, nullptr, 0, notice);
+}
+
+bool W8LocationPageController::DeletePlanarEntity(std::int32_t index, bool planar,
+                                                  const std::function<std::int32_t()>& owner,
+                                                  const std::function<bool()>& erase) {
+    const bool deleted = DeleteEntityStep(index, [&] {
+        if (planar)
+            mEditor.GetOCT().RemoveEntityFaces(owner(), nullptr);
+        return erase();
+    });
+    if (deleted && planar)
+        NotifyPlanarFaces(kPlanarFacesRemoved);
+    return deleted;
+}
+
+bool W8LocationPageController::StorePlanarEntity(std::int32_t index, bool wasPlanar,
+                                                 const W8LocationTrigger* planar,
+                                                 const std::function<std::int32_t()>& owner,
+                                                 const std::function<bool()>& store) {
+    CW8LevelOCT& oct = mEditor.GetOCT();
+    Command command(*this, kOpModification, index, GetEntityKind());
+    if (!command.IsOpen())
+        return false;
+    if (wasPlanar && planar)
+        oct.UpdatePlanarTriggerFaces(*planar, owner());
+    else if (wasPlanar)
+        oct.RemoveEntityFaces(owner(), nullptr);
+    if (!store())
+        return false;
+    if (planar && !wasPlanar)
+        oct.AddPlanarTriggerFaces(*planar, owner());
+    if (!command.Done(Change::None))
+        return false;
+    if (wasPlanar != (planar != nullptr))
+        NotifyPlanarFaces(kPlanarFacesChanged);
+    ShowEntityEdit(index, false);
+    mEditor.Redraw3D();
     return true;
 }
 

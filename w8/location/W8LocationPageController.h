@@ -27,6 +27,7 @@ class CW8LevelSTS;
 class CW8LevelWPT;
 class W8AutomapFilters;
 class W8LocationObject;
+class W8LocationTrigger;
 
 // What the terrain meshes page tells the physical walls page about terrain faces, in stored units: the
 // triangles of removed faces (code 0), terrain vertices moved from before to after (code 1), or new faces
@@ -330,6 +331,36 @@ protected:
     // One entity's deletion as a step of its own, its 3D item taken out without a redraw (the caller
     // redraws once for all of them).
     bool DeleteEntityStep(std::int32_t index, const std::function<bool()>& erase);
+
+    // ---- planar triggers ----
+    // A planar trigger (a common trigger, or a dynamic object's) owns two physical faces in the OCT, filed
+    // under its planar ordinal in the PVL (`owner`, asked when needed: a change can move it). The faces
+    // follow the trigger inside the step; the Physical walls page hears of faces gained or lost once the
+    // step is done.
+    enum PlanarNotice { kPlanarFacesRemoved = 0, kPlanarFacesChanged = 1, kPlanarFacesAdded = 2 };
+    void NotifyPlanarFaces(int notice);
+    // Deletes entity index through erase (true when the PVL did) as one Deletion step, its faces first
+    // when it is planar.
+    bool DeletePlanarEntity(std::int32_t index, bool planar, const std::function<std::int32_t()>& owner,
+                            const std::function<bool()>& erase);
+    // Stores a change of entity index through store (true when the PVL took it) as one Modification step,
+    // then shows the entity: the faces move to the plane of `planar` (null: the trigger is not planar now),
+    // go when it stopped being planar and come when it became planar.
+    bool StorePlanarEntity(std::int32_t index, bool wasPlanar, const W8LocationTrigger* planar,
+                           const std::function<std::int32_t()>& owner, const std::function<bool()>& store);
+
+    // A step of a drag of the selected entities: move(index) moves each (true when it did), whose row and
+    // 3D item follow (placeOnly: only its place); then one redraw.
+    void MoveSelectedEntities(const std::function<bool(std::int32_t)>& move, bool placeOnly);
+    // Ends that drag: inside its step the faces of each selected planar trigger go to its plane, so that
+    // undo puts them back with it. planar(index, trigger, owner) gives the trigger and its faces' owner,
+    // false when the entity holds no planar trigger.
+    using PlanarOf = std::function<bool(std::int32_t index, W8LocationTrigger& trigger, std::int32_t& owner)>;
+    void EndPlanarTransform(const PlanarOf& planar);
+
+    // A frame selector's step: frame (-1: all frames) moved by delta within [-1, frameCount); true when it
+    // moved.
+    static bool StepFrameSelector(int& frame, int delta, int frameCount);
 
     // The rows of a list page after a reload; Fill builds them and hands them to ShowRows.
     virtual void Fill() {}

@@ -28,6 +28,17 @@ void Strip(W8LocationObject& object) {
 
 } // namespace
 
+int DrawSuitableRecord(CW8LocationMazeGen& maze, int count, std::set<int>& unsuitable,
+                       const std::function<bool(int)>& suits) {
+    while (int(unsuitable.size()) < count) {
+        const int d = maze.m_rand.Next() % count;
+        if (suits(d))
+            return d;
+        unsuitable.insert(d);
+    }
+    return -1;
+}
+
 MazeObjectPlacer::MazeObjectPlacer(CW8LocationMazeGen& maze, int lootTableCount,
                                    std::function<std::string(int)> lootTableName)
     : mMaze(maze), mLootTables(lootTableCount), mLootTableName(std::move(lootTableName)) {}

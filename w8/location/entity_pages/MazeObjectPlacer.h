@@ -8,10 +8,17 @@
 #include "w8/levels/W8LocationObject.h"
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 class CW8LocationMazeGen;
+
+// One of `count` game records drawn at random from the maze's generator until one `suits`; the ones found
+// unsuitable are added to `unsuitable`, so that the caller can stop once all of them are. -1 when none
+// suits.
+int DrawSuitableRecord(CW8LocationMazeGen& maze, int count, std::set<int>& unsuitable,
+                       const std::function<bool(int)>& suits);
 
 class MazeObjectPlacer {
 public:

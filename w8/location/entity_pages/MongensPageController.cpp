@@ -13,6 +13,7 @@
 #include "w8/geometry/W8LocationMazeGen.h"
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/location/entity_pages/ListPageTraits.h"
+#include "w8/location/entity_pages/MazeObjectPlacer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -402,20 +403,14 @@ std::int32_t MongensPageController::AddMazeEntities(CW8LocationMazeGen& maze) {
     Record record = MonGenForm::DefaultRecord();
     std::set<int> unsuitable;
     for (int k = 0; k < info.nMonsterGenerators && tables > 0 && int(unsuitable.size()) < tables; ++k) {
-        int chosen = -1;
-        while (chosen < 0 && int(unsuitable.size()) < tables) {
-            const int d = maze.m_rand.Next() % tables;
+        const int chosen = DrawSuitableRecord(maze, tables, unsuitable, [&](int d) {
             const W8EncounterTable table(store->GetW8EncounterTable(d),
                                          store->GetRecordLength(W8Database::EncounterTables, d), false);
-            bool suitable = false;
-            for (int i = 0; i < table.GetEntryCount() && !suitable; ++i)
-                suitable =
-                    table.GetLevel(i) >= info.nMonsterLevelMin && table.GetLevel(i) <= info.nMonsterLevelMax;
-            if (suitable)
-                chosen = d;
-            else
-                unsuitable.insert(d);
-        }
+            for (int i = 0; i < table.GetEntryCount(); ++i)
+                if (table.GetLevel(i) >= info.nMonsterLevelMin && table.GetLevel(i) <= info.nMonsterLevelMax)
+                    return true;
+            return false;
+        });
         if (chosen < 0)
             break;
         vl::Vec3 point;

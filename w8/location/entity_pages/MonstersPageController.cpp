@@ -19,6 +19,7 @@
 #include "w8/location/LocationSources.h"
 #include "w8/location/W8EntityClipboard.h"
 #include "w8/location/W8LocationUndoStore.h"
+#include "w8/location/entity_pages/MazeObjectPlacer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -660,20 +661,15 @@ std::int32_t MonstersPageController::AddMazeEntities(CW8LocationMazeGen& maze) {
     std::set<int> unsuitable;
     const float radius = info.fPassageWidth / 3;
     for (int g = 0; g < info.nMonsterGroups && count > 0 && int(unsuitable.size()) < count; ++g) {
-        int chosen = -1;
-        while (chosen < 0 && int(unsuitable.size()) < count) {
-            const int d = maze.m_rand.Next() % count;
+        const int chosen = DrawSuitableRecord(maze, count, unsuitable, [&](int d) {
             const std::uint8_t* record = store->GetMonster(d);
             const std::size_t size = store->GetRecordLength(W8Database::Monsters, d);
             const RecordView view(record, size);
             const std::int64_t level = view.GetInt(kMonsterLevel);
             const bool npc = (view.GetInt(W8MonsterLayout::kNpcFlags) & 1) != 0;
-            if (record && size >= W8MonsterLayout::kSize && level >= info.nMonsterLevelMin &&
-                level <= info.nMonsterLevelMax && !(npc && info.bExcludeNpcMonsters))
-                chosen = d;
-            else
-                unsuitable.insert(d);
-        }
+            return record && size >= W8MonsterLayout::kSize && level >= info.nMonsterLevelMin &&
+                   level <= info.nMonsterLevelMax && !(npc && info.bExcludeNpcMonsters);
+        });
         if (chosen < 0)
             break;
         vl::Vec3 point;

@@ -102,12 +102,8 @@ void W8LocationLightsPage::SelectFrameLight(int row) {
 }
 
 bool W8LocationLightsPage::StepFrame(int delta) {
-    if (!IsFrameSelectorEnabled())
+    if (!IsFrameSelectorEnabled() || !StepFrameSelector(mFrame, delta, mFrameCount))
         return false;
-    const int frame = std::clamp(mFrame + delta, -1, mFrameCount - 1);
-    if (frame == mFrame)
-        return false;
-    mFrame = frame;
     if (mFrameChanged)
         mFrameChanged(mFrameLight, mFrame);
     if (mSelectorChanged)

@@ -35,7 +35,6 @@
 
 namespace {
 
-constexpr int kNoticeRemoved = 0, kNoticeChanged = 1, kNoticeAdded = 2;
 constexpr int kNoticeMeshFromObject = 2;
 
 std::wstring LevelName(int level) {
@@ -293,12 +292,8 @@ std::wstring W8LocationObjectsPage::FrameText() const {
 }
 
 bool W8LocationObjectsPage::StepFrame(int delta) {
-    if (!AreFrameControlsEnabled())
+    if (!AreFrameControlsEnabled() || !StepFrameSelector(mFrame, delta, mFrameCount))
         return false;
-    const int frame = std::clamp(mFrame + delta, -1, mFrameCount - 1);
-    if (frame == mFrame)
-        return false;
-    mFrame = frame;
     if (mFrameChanged)
         for (std::int32_t index : mTracked)
             mFrameChanged(index, mFrame);
@@ -360,12 +355,11 @@ void W8LocationObjectsPage::BeginTransform(int mode) {
 }
 
 void W8LocationObjectsPage::MoveSelection(vl::Vec3 delta) {
-    if (TransformedEntity() < 0)
-        return;
-    for (std::int32_t index : SelectedData())
-        if (mEditor.GetPVL().MoveObject(mKind, index, delta, mFrame, &mEditor.GetOCT()))
-            ShowEntityEdit(index, mFrame == -1);
-    mEditor.Redraw3D();
+    MoveSelectedEntities(
+        [&](std::int32_t index) {
+            return mEditor.GetPVL().MoveObject(mKind, index, delta, mFrame, &mEditor.GetOCT());
+        },
+        mFrame == -1);
 }
 
 void W8LocationObjectsPage::RotateSelection(vl::Vec3 axis, float angle) {
@@ -400,21 +394,16 @@ void W8LocationObjectsPage::ScaleSelection(vl::Vec3 scale) {
     mEditor.Redraw3D();
 }
 
-void W8LocationObjectsPage::PutPlanarFacesOnPlane(std::int32_t index) {
-    W8LocationObject object;
-    if (ReadObject(index, object) && IsPlanar(object))
-        mEditor.GetOCT().UpdatePlanarTriggerFaces(object.Trigger(),
-                                                  mEditor.GetPVL().GetObjectPlanarTriggerOrdinal(index));
-}
-
 void W8LocationObjectsPage::EndTransform(int mode) {
     (void)mode;
-    if (TransformedEntity() < 0)
-        return;
-    // The planar faces follow inside the step, so that undo puts them back with the blocks.
-    for (std::int32_t index : SelectedData())
-        PutPlanarFacesOnPlane(index);
-    EndEntityTransform();
+    EndPlanarTransform([this](std::int32_t index, W8LocationTrigger& trigger, std::int32_t& owner) {
+        W8LocationObject object;
+        if (!ReadObject(index, object) || !IsPlanar(object))
+            return false;
+        trigger = object.Trigger();
+        owner = mEditor.GetPVL().GetObjectPlanarTriggerOrdinal(index);
+        return true;
+    });
 }
 
 // ---- adding ----
@@ -485,7 +474,7 @@ W8LocationObjectsPage::InsertNewObject(W8LocationObject object, bool dialog,
     mEditor.OnEntityInserted(index, mKind);
     Fill();
     if (planar)
-        mEditor.NotifyPageOfType(mKind, kW8KindPhysicalWalls, nullptr, 0, kNoticeAdded);
+        NotifyPlanarFaces(kPlanarFacesAdded);
     SetSelectedRows({FindRowByData(index)});
     RequestSelectionSync();
     UpdateFrameControls();
@@ -657,40 +646,30 @@ void W8LocationObjectsPage::OnObjectFromTerrain(const W8LocationObject& object, 
 
 bool W8LocationObjectsPage::ReplaceObject(std::int32_t index, W8LocationObject object) {
     CW8LevelPVL& pvl = mEditor.GetPVL();
-    CW8LevelOCT& oct = mEditor.GetOCT();
     CW8LevelSTS& sts = mEditor.GetSTS();
     W8LocationObject old;
     if (!ReadObject(index, old))
         return false;
     const bool oldPlanar = IsPlanar(old), newPlanar = IsPlanar(object);
     PrepareObjectForStore(object);
-    Command command(*this, kOpModification, index, mKind);
-    if (!command.IsOpen())
-        return false;
-    std::int32_t owner = oldPlanar ? pvl.GetObjectPlanarTriggerOrdinal(index) : -1;
-    if (oldPlanar && newPlanar)
-        oct.UpdatePlanarTriggerFaces(object.Trigger(), owner);
-    else if (oldPlanar)
-        oct.RemoveEntityFaces(owner, nullptr);
     std::vector<std::uint8_t> lock;
     if (const std::uint8_t* bytes = LockBlockBytes(object))
         lock.assign(bytes, bytes + W8ObjectLayout::kLockBlockSize);
-    if (!pvl.SetObject(mKind, index, object, &oct, &sts, mEditor.GetGameStore(),
-                       lock.empty() ? nullptr : &lock))
-        return false;
-    // Without a lock block the record would follow the trigger to its new name: it goes instead.
-    if (lock.empty() && object.HasTrigger())
-        sts.DeleteObjectRecord(object.GetTriggerName());
-    if (newPlanar && !oldPlanar)
-        oct.AddPlanarTriggerFaces(object.Trigger(), pvl.GetObjectPlanarTriggerOrdinal(index));
-    if (!command.Done(Change::None))
-        return false;
-    if (oldPlanar != newPlanar)
-        mEditor.NotifyPageOfType(mKind, kW8KindPhysicalWalls, nullptr, 0, kNoticeChanged);
-    ShowEntityEdit(index, false);
-    mEditor.Redraw3D();
-    UpdateFrameControls();
-    return true;
+    const bool stored = StorePlanarEntity(
+        index, oldPlanar, newPlanar ? &object.Trigger() : nullptr,
+        [&] { return pvl.GetObjectPlanarTriggerOrdinal(index); },
+        [&] {
+            if (!pvl.SetObject(mKind, index, object, &mEditor.GetOCT(), &sts, mEditor.GetGameStore(),
+                               lock.empty() ? nullptr : &lock))
+                return false;
+            // Without a lock block the record would follow the trigger to its new name: it goes instead.
+            if (lock.empty() && object.HasTrigger())
+                sts.DeleteObjectRecord(object.GetTriggerName());
+            return true;
+        });
+    if (stored)
+        UpdateFrameControls();
+    return stored;
 }
 
 bool W8LocationObjectsPage::ModifyObject(int row) {
@@ -723,22 +702,11 @@ bool W8LocationObjectsPage::RecreateObject(int row) {
 
 bool W8LocationObjectsPage::DeleteObject(std::int32_t index) {
     CW8LevelPVL& pvl = mEditor.GetPVL();
-    CW8LevelOCT& oct = mEditor.GetOCT();
     W8LocationObject object;
-    if (!ReadObject(index, object))
-        return false;
-    const bool planar = IsPlanar(object);
-    Command command(*this, kOpDeletion, index, mKind);
-    if (!command.IsOpen())
-        return false;
-    if (planar)
-        oct.RemoveEntityFaces(pvl.GetObjectPlanarTriggerOrdinal(index), nullptr);
-    if (!pvl.DeleteObject(mKind, index, &oct, &mEditor.GetSTS()) || !command.Done(Change::None))
-        return false;
-    mEditor.OnEntityRemoved(index, mKind, false);
-    if (planar)
-        mEditor.NotifyPageOfType(mKind, kW8KindPhysicalWalls, nullptr, 0, kNoticeRemoved);
-    return true;
+    return ReadObject(index, object) &&
+           DeletePlanarEntity(
+               index, IsPlanar(object), [&] { return pvl.GetObjectPlanarTriggerOrdinal(index); },
+               [&] { return pvl.DeleteObject(mKind, index, &mEditor.GetOCT(), &mEditor.GetSTS()); });
 }
 
 int W8LocationObjectsPage::DeleteSelectedObjects(bool ask) {

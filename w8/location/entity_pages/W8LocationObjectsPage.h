@@ -150,7 +150,6 @@ private:
     // AddObject with the texture copy that follows the dialog's OK.
     std::int32_t InsertNewObject(W8LocationObject object, bool dialog,
                                  const std::function<void(const W8LocationObject&)>& copyTextures);
-    void PutPlanarFacesOnPlane(std::int32_t index);
 
     int mKind;
     std::string mLootName;

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kNoticeRemoved = 0, kNoticeChanged = 1, kNoticeAdded = 2;
 constexpr int kTriggerKindSound = 3;
 constexpr std::int32_t kTeleporterType = 52;
 
@@ -135,12 +134,8 @@ void W8LocationTriggersPage::BeginTransform(int mode) {
 }
 
 void W8LocationTriggersPage::MoveSelection(vl::Vec3 delta) {
-    if (TransformedEntity() < 0)
-        return;
-    for (std::int32_t index : SelectedData())
-        if (mEditor.GetPVL().MoveTrigger(index, delta))
-            ShowEntityEdit(index, true);
-    mEditor.Redraw3D();
+    MoveSelectedEntities([&](std::int32_t index) { return mEditor.GetPVL().MoveTrigger(index, delta); },
+                         true);
 }
 
 void W8LocationTriggersPage::RotateSelection(vl::Vec3 axis, float angle) {
@@ -157,20 +152,14 @@ void W8LocationTriggersPage::ScaleSelection(vl::Vec3 scale) {
         ShowEntityEdit(index, false);
 }
 
-void W8LocationTriggersPage::PutPlanarFacesOnPlane(std::int32_t index) {
-    W8LocationTrigger trigger;
-    if (ReadTrigger(index, trigger) && IsPlanar(trigger))
-        mEditor.GetOCT().UpdatePlanarTriggerFaces(trigger, mEditor.GetPVL().GetTriggerPlanarOrdinal(index));
-}
-
 void W8LocationTriggersPage::EndTransform(int mode) {
     (void)mode;
-    if (TransformedEntity() < 0)
-        return;
-    // Inside the step, so that undo puts the faces back with the triggers.
-    for (std::int32_t index : SelectedData())
-        PutPlanarFacesOnPlane(index);
-    EndEntityTransform();
+    EndPlanarTransform([this](std::int32_t index, W8LocationTrigger& trigger, std::int32_t& owner) {
+        if (!ReadTrigger(index, trigger) || !IsPlanar(trigger))
+            return false;
+        owner = mEditor.GetPVL().GetTriggerPlanarOrdinal(index);
+        return true;
+    });
 }
 
 // ---- adding and storing ----
@@ -198,7 +187,7 @@ std::int32_t W8LocationTriggersPage::AddTrigger(const W8LocationTrigger& trigger
     std::vector<std::int32_t> selected = SelectedData();
     Fill();
     if (planar)
-        mEditor.NotifyPageOfType(kKind, kW8KindPhysicalWalls, nullptr, 0, kNoticeAdded);
+        NotifyPlanarFaces(kPlanarFacesAdded);
     selected.push_back(index);
     SelectRowsByData(selected);
     return index;
@@ -268,29 +257,13 @@ std::int32_t W8LocationTriggersPage::AddNewTrigger(int row, int kind, bool fromF
 bool W8LocationTriggersPage::StoreModifiedTrigger(std::int32_t index, const W8LocationTrigger& trigger) {
     mEditor.CommitPendingEdit();
     CW8LevelPVL& pvl = mEditor.GetPVL();
-    CW8LevelOCT& oct = mEditor.GetOCT();
     W8LocationTrigger old;
     if (!ReadTrigger(index, old))
         return false;
-    const bool oldPlanar = IsPlanar(old), newPlanar = IsPlanar(trigger);
-    Command command(*this, kOpModification, index, kKind);
-    if (!command.IsOpen())
-        return false;
-    if (oldPlanar && newPlanar)
-        oct.UpdatePlanarTriggerFaces(trigger, pvl.GetTriggerPlanarOrdinal(index));
-    else if (oldPlanar)
-        oct.RemoveEntityFaces(pvl.GetTriggerPlanarOrdinal(index), nullptr);
-    if (!pvl.SetTrigger(index, trigger, &mEditor.GetSTS(), mEditor.GetGameStore()))
-        return false;
-    if (newPlanar && !oldPlanar)
-        oct.AddPlanarTriggerFaces(trigger, pvl.GetTriggerPlanarOrdinal(index));
-    if (!command.Done(Change::None))
-        return false;
-    if (oldPlanar != newPlanar)
-        mEditor.NotifyPageOfType(kKind, kW8KindPhysicalWalls, nullptr, 0, kNoticeChanged);
-    ShowEntityEdit(index, false);
-    mEditor.Redraw3D();
-    return true;
+    return StorePlanarEntity(
+        index, IsPlanar(old), IsPlanar(trigger) ? &trigger : nullptr,
+        [&] { return pvl.GetTriggerPlanarOrdinal(index); },
+        [&] { return pvl.SetTrigger(index, trigger, &mEditor.GetSTS(), mEditor.GetGameStore()); });
 }
 
 bool W8LocationTriggersPage::ModifyTrigger(int row) {
@@ -319,20 +292,10 @@ bool W8LocationTriggersPage::SetPlanarFromFaceBuffer(int row) {
 bool W8LocationTriggersPage::DeleteTrigger(std::int32_t index) {
     CW8LevelPVL& pvl = mEditor.GetPVL();
     W8LocationTrigger trigger;
-    if (!ReadTrigger(index, trigger))
-        return false;
-    const bool planar = IsPlanar(trigger);
-    Command command(*this, kOpDeletion, index, kKind);
-    if (!command.IsOpen())
-        return false;
-    if (planar)
-        mEditor.GetOCT().RemoveEntityFaces(pvl.GetTriggerPlanarOrdinal(index), nullptr);
-    if (!pvl.DeleteTrigger(index, &mEditor.GetSTS()) || !command.Done(Change::None))
-        return false;
-    mEditor.OnEntityRemoved(index, kKind, false);
-    if (planar)
-        mEditor.NotifyPageOfType(kKind, kW8KindPhysicalWalls, nullptr, 0, kNoticeRemoved);
-    return true;
+    return ReadTrigger(index, trigger) &&
+           DeletePlanarEntity(
+               index, IsPlanar(trigger), [&] { return pvl.GetTriggerPlanarOrdinal(index); },
+               [&] { return pvl.DeleteTrigger(index, &mEditor.GetSTS()); });
 }
 
 int W8LocationTriggersPage::DeleteSelectedTriggers(bool ask) {

@@ -69,7 +69,6 @@ private:
     static bool IsPlanar(const W8LocationTrigger& trigger);
     void Fill() override;
     void RefreshRow(std::int32_t index) override;
-    void PutPlanarFacesOnPlane(std::int32_t index);
     bool DeleteTrigger(std::int32_t index);
     bool CheckFaceBuffer() const;
     std::int32_t RowData(int row) const;

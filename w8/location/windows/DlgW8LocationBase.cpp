@@ -184,9 +184,9 @@ void CDlgW8LocationBase::OnListMenu() {
         return;
     wxMenu menu;
     const bool selected = SelectedRow() >= 0;
-    const int commands[] = {kCmdListModify, kCmdListAddNew, kCmdListDelete};
+    const int commands[] = {kCmdModify, kCmdAddNew, kCmdDelete};
     for (int i = 0; i < 3; ++i)
-        if (selected || commands[i] == kCmdListAddNew)
+        if (selected || commands[i] == kCmdAddNew)
             menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(mListMenuId, i));
     if (mListPasteCommand) {
         menu.AppendSeparator();
@@ -202,6 +202,24 @@ void CDlgW8LocationBase::UseListKeys(int modifyCommand, int addCommand, int dele
     mModifyCommand = modifyCommand;
     mAddCommand = addCommand;
     mDeleteCommand = deleteCommand;
+}
+
+void CDlgW8LocationBase::UseSecondListKeys(wxWindow* list, std::function<void(int)> run) {
+    Bind(wxEVT_CHAR_HOOK, [this, list, run = std::move(run)](wxKeyEvent& event) {
+        wxWindow* focus = FindFocus();
+        if (focus && (focus == list || focus->GetParent() == list)) {
+            const int key = event.GetKeyCode();
+            const int command = key == WXK_DELETE                   ? kCmdDelete
+                                : key == WXK_INSERT                 ? kCmdAddNew
+                                : event.ControlDown() && key == 'E' ? kCmdModify
+                                                                    : 0;
+            if (command) {
+                run(command);
+                return;
+            }
+        }
+        event.Skip();
+    });
 }
 
 void CDlgW8LocationBase::OnListActivated(int row) {

@@ -19,6 +19,8 @@ class wxMenu;
 class CDlgW8LocationBase : public wxPanel {
 public:
     enum : int { kIdcList = 2064, kIdcCount = 1149, kIdcCountLabel = 1879 };
+    // The usual commands of a page's list (UseListCommands); a page's own menu reuses them.
+    enum : int { kCmdModify = 32827, kCmdAddNew = 32828, kCmdDelete = 32829 };
 
     CDlgW8LocationBase(wxWindow* parent, int dialogId, W8LocationPageController& page);
 
@@ -51,14 +53,14 @@ protected:
     // by parts 0 to 2 of the string menuId (Modify and Delete only with a row selected), then the paste
     // item after a separator when pasteCommand is not 0; a double click on a row runs Modify, and Delete,
     // Insert and Ctrl+E run Delete, Add New and Modify. A page with a menu of its own overrides OnListMenu.
-    static constexpr int kCmdListModify = 32827;
-    static constexpr int kCmdListAddNew = 32828;
-    static constexpr int kCmdListDelete = 32829;
     void UseListCommands(unsigned menuId, int pasteCommand, std::function<void(int command)> run);
     // The same keys and double click for a page whose list menu is its own, with its own commands (Insert
     // does nothing with addCommand 0).
     void UseListKeys(int modifyCommand, int addCommand, int deleteCommand,
                      std::function<void(int command)> run);
+    // The keys of another list of the page (the focus in it or in a control inside it): Delete, Insert and
+    // Ctrl+E run kCmdDelete, kCmdAddNew and kCmdModify through run.
+    void UseSecondListKeys(wxWindow* list, std::function<void(int command)> run);
     // The editor's "Paste %i %s from '%s'" item of a list menu: disabled without copied entities of the
     // page's kind.
     void AddPasteItem(wxMenu& menu, int id);
@@ -80,9 +82,9 @@ protected:
 private:
     bool mFilling = false;
     std::function<void(int)> mRunListCommand;
-    int mModifyCommand = kCmdListModify;
-    int mAddCommand = kCmdListAddNew;
-    int mDeleteCommand = kCmdListDelete;
+    int mModifyCommand = kCmdModify;
+    int mAddCommand = kCmdAddNew;
+    int mDeleteCommand = kCmdDelete;
     unsigned mListMenuId = 0;
     int mListPasteCommand = 0;
     std::vector<W8GoToEntry> mGoToEntries;

@@ -14,9 +14,6 @@ public:
         kIdcExclusions = 2999,
         kIdcAdd = 1184,
         kIdcRemove = 1185,
-        kCmdModify = 32827,
-        kCmdAddNew = 32828,
-        kCmdDelete = 32829,
     };
 
     CDlgW8LocationAutomapLayers(wxWindow* parent, CDlgW8EditLocation& editor,

@@ -17,9 +17,7 @@ public:
         kIdcWholeRoute = 2361,
         kCmdRename = 33000,
         kCmdSpeed = 33001,
-        kCmdAddNew = 32828,
         kCmdAddCopy = 33135,
-        kCmdDelete = 32829,
         // The points list's own commands (its menu reuses the add and delete ids).
         kCmdInsertPoints = 1032828,
         kCmdDeletePoints = 1032829,

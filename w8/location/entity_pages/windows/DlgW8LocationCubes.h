@@ -9,7 +9,7 @@ class CDlgW8EditLocation;
 
 class CDlgW8LocationCubes : public CDlgW8LocationBase {
 public:
-    enum : int { kIdd = 294, kCmdModify = 32827, kCmdAddNew = 32828, kCmdDelete = 32829 };
+    enum : int { kIdd = 294 };
 
     CDlgW8LocationCubes(wxWindow* parent, CDlgW8EditLocation& editor, W8LocationCubesPage& page);
 

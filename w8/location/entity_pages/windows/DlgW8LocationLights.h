@@ -16,9 +16,6 @@ public:
         kIdcFrameLabel = FrameSelector::kIdcLabel,
         kIdcFrame = FrameSelector::kIdcFrame,
         kIdcFrameSpin = FrameSelector::kIdcSpin,
-        kCmdModify = 32827,
-        kCmdAddNew = 32828,
-        kCmdDelete = 32829,
     };
 
     CDlgW8LocationLights(wxWindow* parent, CDlgW8EditLocation& editor, W8LocationLightsPage& page);

@@ -27,9 +27,6 @@ public:
         kIdcN5 = 2425,
         kIdcLifeSpan = 1389,
         kIdcF1 = 1181,
-        kCmdModify = 32827,
-        kCmdAddNew = 32828,
-        kCmdDelete = 32829,
         kCmdPaste = 33186,
     };
 

@@ -68,25 +68,7 @@ CDlgW8LocationMonsters::CDlgW8LocationMonsters(wxWindow* parent, CDlgW8EditLocat
             RunMonsterCommand(chosen);
     });
     // Keys of the monster list; the group list's reach OnListKey through the base.
-    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-        wxWindow* focus = FindFocus();
-        if (focus && (focus == mMonsterList || focus->GetParent() == mMonsterList)) {
-            const int key = event.GetKeyCode();
-            if (key == WXK_DELETE) {
-                RunMonsterCommand(kCmdDelete);
-                return;
-            }
-            if (key == WXK_INSERT) {
-                RunMonsterCommand(kCmdAddNew);
-                return;
-            }
-            if (event.ControlDown() && key == 'E') {
-                RunMonsterCommand(kCmdModify);
-                return;
-            }
-        }
-        event.Skip();
-    });
+    UseSecondListKeys(mMonsterList, [this](int command) { RunMonsterCommand(command); });
 
     mMonsters.SetEditGroup([this](MonstersPageController::Record& record, std::int32_t) {
         CDlgW8ModifyLocationMonGroupEntry dialog(this, record, &mMonsters.Editor().GetSTS(),

@@ -13,9 +13,6 @@ public:
         kIdd = 234,
         kIdcGroups = 1928,
         kIdcMonsters = 1448,
-        kCmdModify = 32827,
-        kCmdAddNew = 32828,
-        kCmdDelete = 32829,
         kCmdPaste = 33186,
     };
 

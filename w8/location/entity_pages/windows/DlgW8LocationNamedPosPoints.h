@@ -10,7 +10,7 @@ class CDlgW8EditLocation;
 
 class CDlgW8LocationNamedPosPoints : public CDlgW8LocationBase {
 public:
-    enum : int { kIdd = 294, kCmdModify = 32827, kCmdAddNew = 32828, kCmdDelete = 32829, kCmdPaste = 33186 };
+    enum : int { kIdd = 294, kCmdPaste = 33186 };
 
     CDlgW8LocationNamedPosPoints(wxWindow* parent, CDlgW8EditLocation& editor,
                                  NamedPointsPageController& page);

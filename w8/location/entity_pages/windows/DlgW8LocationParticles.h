@@ -11,8 +11,6 @@ class CDlgW8LocationParticles : public CDlgW8LocationBase {
 public:
     enum : int {
         kIdd = 294,
-        kCmdModify = 32827,
-        kCmdDelete = 32829,
         kCmdFromLocation = 33095,
         kCmdFromMonster = 33096,
         kCmdFromSpell = 33097,

@@ -36,9 +36,7 @@ public:
         kIdcApplyVertices = 2763,
         kIdcAddVertex = 2641,
         // Menu commands.
-        kCmdModify = 32827,
         kCmdAddFace = 32828,
-        kCmdDelete = 32829,
         kCmdUnselectHighlighted = 33041,
         kCmdClearVertexSet = 33043,
         kCmdReverse = 33075,

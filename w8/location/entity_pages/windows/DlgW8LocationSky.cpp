@@ -114,21 +114,8 @@ CDlgW8LocationSky::CDlgW8LocationSky(wxWindow* parent, CDlgW8EditLocation& edito
         mSky.ActivateKind(SkyPageController::kSkyObject);
         event.Skip();
     });
-    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-        wxWindow* focus = FindFocus();
-        if (focus && (focus == mBodies || focus->GetParent() == mBodies)) {
-            const int key = event.GetKeyCode();
-            const int command = key == WXK_DELETE                   ? kCmdDelete
-                                : key == WXK_INSERT                 ? kCmdAddNew
-                                : event.ControlDown() && key == 'E' ? kCmdModify
-                                                                    : 0;
-            if (command) {
-                RunCommand(SkyPageController::kCelestialBody, command);
-                return;
-            }
-        }
-        event.Skip();
-    });
+    UseSecondListKeys(mBodies,
+                      [this](int command) { RunCommand(SkyPageController::kCelestialBody, command); });
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
         switch (event.GetId()) {
         case kIdcModifyFirmament:

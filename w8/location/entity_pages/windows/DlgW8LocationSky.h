@@ -24,9 +24,6 @@ public:
         kIdcSkyObjects = 2475,
         kIdcBodiesLabel = 2477,
         kIdcBodies = 2474,
-        kCmdModify = 32827,
-        kCmdAddNew = 32828,
-        kCmdDelete = 32829,
     };
 
     // The firmament model dialog on a copy of the block with the level's bitmaps folder; true on OK. The

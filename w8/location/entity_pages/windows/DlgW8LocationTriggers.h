@@ -12,8 +12,6 @@ class CDlgW8LocationTriggers : public CDlgW8LocationBase {
 public:
     enum : int {
         kIdd = 294,
-        kCmdModify = 32827,
-        kCmdDelete = 32829,
         kCmdAddSound = 32996,
         kCmdAddCommon = 32997,
         kCmdAddPlanar = 33207,

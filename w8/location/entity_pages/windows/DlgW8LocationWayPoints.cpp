@@ -81,21 +81,7 @@ CDlgW8LocationWayPoints::CDlgW8LocationWayPoints(wxWindow* parent, CDlgW8EditLoc
         if (const int chosen = TrackPopupMenuAt(this, menu))
             RunLinkCommand(chosen);
     });
-    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-        wxWindow* focus = FindFocus();
-        if (focus && (focus == mLinkList || focus->GetParent() == mLinkList)) {
-            const int key = event.GetKeyCode();
-            const int command = key == WXK_DELETE                   ? kCmdDelete
-                                : key == WXK_INSERT                 ? kCmdAddNew
-                                : event.ControlDown() && key == 'E' ? kCmdModify
-                                                                    : 0;
-            if (command) {
-                RunLinkCommand(command);
-                return;
-            }
-        }
-        event.Skip();
-    });
+    UseSecondListKeys(mLinkList, [this](int command) { RunLinkCommand(command); });
     mWayPoints.SetEditWayPoint([this](W8WayPoint& point) {
         CDlgW8ModifyLocationWayPoint dialog(this, point);
         return dialog.DoModal() == vl::kIdcOk;

@@ -15,9 +15,6 @@ public:
         kIdd = 304,
         kIdcWayPoints = 2454,
         kIdcLinks = 2455,
-        kCmdModify = 32827,
-        kCmdAddNew = 32828,
-        kCmdDelete = 32829,
         kCmdAddLinked = 33182,
         kCmdPaste = 33186,
     };
