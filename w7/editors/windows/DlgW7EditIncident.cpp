@@ -304,7 +304,7 @@ void CDlgW7EditIncident::CreateControls() {
 
     Bind(wxEVT_SPIN_UP, &CDlgW7EditIncident::OnSpinEvent, this);
     Bind(wxEVT_SPIN_DOWN, &CDlgW7EditIncident::OnSpinEvent, this);
-    Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CDlgW7EditIncident::OnListActivated, this);
+    BindRowActivation();
     m_pSlots->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &CDlgW7EditIncident::OnSlotSelected, this);
     m_pSlots->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &CDlgW7EditIncident::OnSlotMenu, this);
     // A right double-click on a command follows its jump.
@@ -369,13 +369,8 @@ void CDlgW7EditIncident::OnDestroy() {
     CDlgSimpleEditor::OnDestroy();
 }
 
-void CDlgW7EditIncident::FillSelectors() {
-    for (int i = 0; i < m_pEdit->GetCount(); ++i) {
-        const std::wstring name = m_pEdit->StoredNameOf(i);
-        const std::wstring shown = GetEntityName(i, EntityKind(kEntityIncident), &name);
-        AddComboItem(this, kIdcSelector, shown, i);
-        AddComboItem(this, kIdcSortedSelector, shown, i);
-    }
+std::wstring CDlgW7EditIncident::SelectorText(int record, const std::wstring& name) const {
+    return GetEntityName(record, EntityKind(kEntityIncident), &name);
 }
 
 // ---- showing the record ----
@@ -518,14 +513,9 @@ void CDlgW7EditIncident::ShowBlock() {
     }
 }
 
-void CDlgW7EditIncident::LoadRecord(bool reload) {
-    m_bLoaded = false;
-    if (!Editable())
-        return;
-    if (reload)
-        m_pEdit->Load(m_nRecord);
-    else
-        m_pEdit->ClearBackStack();
+void CDlgW7EditIncident::ShowLoadedRecord() {
+    // A record shown afresh (also the working copy after Recreate) has no jump to go back along.
+    m_pEdit->ClearBackStack();
     ShowNumbers();
     ShowNames();
     ShowTexts();
@@ -542,23 +532,13 @@ void CDlgW7EditIncident::LoadRecord(bool reload) {
     ShowLoot();
     ShowReactions();
     ShowPicture();
-    SelectRecordInSelectors(this, kIdcSelector, kIdcSortedSelector, m_nRecord);
-    SetModified(m_pEdit->IsModified());
-    m_bLoaded = true;
+}
+
+void CDlgW7EditIncident::OnRecordShown() {
     if (m_bOpenPending) {
         m_bOpenPending = false;
         vl::PostAppMessage(this, kWmAppOpenPendingCommand);
     }
-}
-
-bool CDlgW7EditIncident::SaveRecord() {
-    if (!Editable() || !m_pEdit->Apply())
-        return false;
-    const std::wstring name = m_pEdit->DisplayName();
-    UpdateRecordNameInCombos(this, kIdcSelector, kIdcSortedSelector, m_nRecord,
-                             GetEntityName(m_nRecord, EntityKind(kEntityIncident), &name));
-    SetModified(false);
-    return true;
 }
 
 std::intptr_t CDlgW7EditIncident::OnAppMessage(unsigned message, std::uintptr_t wParam,
@@ -791,13 +771,6 @@ bool CDlgW7EditIncident::RecreateRecordFrom(int source) {
     return true;
 }
 
-void CDlgW7EditIncident::OnRecordCreated(int record) {
-    const std::wstring name = m_pEdit->StoredNameOf(record);
-    const std::wstring shown = GetEntityName(record, EntityKind(kEntityIncident), &name);
-    AddComboItem(this, kIdcSelector, shown, record);
-    AddComboItem(this, kIdcSortedSelector, shown, record);
-}
-
 void CDlgW7EditIncident::RenameRecord() {
     Rename();
 }
@@ -831,15 +804,6 @@ void CDlgW7EditIncident::ActivateRow(int listId, int row) {
     default:
         break;
     }
-}
-
-void CDlgW7EditIncident::OnListActivated(wxDataViewEvent& event) {
-    auto* list = dynamic_cast<CExtListCtrl*>(FindWindow(event.GetId()));
-    if (!list) {
-        event.Skip();
-        return;
-    }
-    ActivateRow(event.GetId(), list->GetFirstSelectedItem());
 }
 
 bool CDlgW7EditIncident::OnButton(int id) {

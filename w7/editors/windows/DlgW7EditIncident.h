@@ -116,8 +116,6 @@ public:
     void SetStartCommand(int ref);
 
     int GetEntityKind() const override { return kEntityIncident; }
-    bool SaveRecord() override;
-    void LoadRecord(bool reload) override;
 
     const CIncidentEditController* Controller() const { return m_pEdit.get(); }
     // The script slot row shown, -1 none; selecting a row shows its block as a click does.
@@ -126,7 +124,7 @@ public:
     // One click of a spin button's up (true) or down arrow.
     void Spin(int spinId, bool up);
     // Double clicks on the rows of the lists.
-    void ActivateRow(int listId, int row);
+    void ActivateRow(int listId, int row) override;
     // A right double-click on a command row: follows a jump, or goes back after a return.
     void FollowCommandAt(int row);
     // The slot list's menu commands on the selected row.
@@ -143,16 +141,16 @@ protected:
     void OnDestroy() override;
     bool PickSourceRecord(int& source, bool forNew) override;
     bool RecreateRecordFrom(int source) override;
-    void OnRecordCreated(int record) override;
+    void ShowLoadedRecord() override;
+    void OnRecordShown() override;
+    // The selectors show the incidents' names as the other lists do.
+    std::wstring SelectorText(int record, const std::wstring& name) const override;
     void RenameRecord() override;
 
 private:
     wxSizer* CreateRecordPart();
     wxSizer* CreateTextPart();
     wxSizer* CreateScriptPart();
-    // The selectors show the incidents' names as the other lists do.
-    void FillSelectors();
-
     void ShowNumbers();
     void ShowSpinButtons();
     void ShowNames();
@@ -176,7 +174,6 @@ private:
     void Rename();
     void CatchUpWithStore();
     void OnSpinEvent(wxSpinEvent& event);
-    void OnListActivated(wxDataViewEvent& event);
     void OnSlotSelected(wxDataViewEvent& event);
     void OnSlotMenu(wxDataViewEvent& event);
     void OnActivateWindow(wxActivateEvent& event);

@@ -378,7 +378,7 @@ void CDlgW7EditMonster::CreateControls() {
 
     Bind(wxEVT_SPIN_UP, &CDlgW7EditMonster::OnSpinEvent, this);
     Bind(wxEVT_SPIN_DOWN, &CDlgW7EditMonster::OnSpinEvent, this);
-    Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CDlgW7EditMonster::OnListActivated, this);
+    BindRowActivation();
     Bind(
         wxEVT_TIMER, [this](wxTimerEvent&) { AnimationTick(); }, kAnimationTimer);
 }
@@ -1034,15 +1034,6 @@ void CDlgW7EditMonster::ActivateRow(int listId, int row) {
     default:
         break;
     }
-}
-
-void CDlgW7EditMonster::OnListActivated(wxDataViewEvent& event) {
-    auto* list = dynamic_cast<CExtListCtrl*>(FindWindow(event.GetId()));
-    if (!list) {
-        event.Skip();
-        return;
-    }
-    ActivateRow(event.GetId(), list->GetFirstSelectedItem());
 }
 
 bool CDlgW7EditMonster::OnButton(int id) {

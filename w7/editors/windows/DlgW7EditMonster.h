@@ -24,7 +24,6 @@ class CExtListCtrl;
 class CListComboCtrl;
 class CToolTipCtrlExt;
 class wxSpinEvent;
-class wxDataViewEvent;
 class wxStaticBitmap;
 
 class CDlgW7EditMonster : public CDlgRecordEditor<CMonsterEditController> {
@@ -173,7 +172,7 @@ public:
     // One click of a spin button's up (true) or down arrow, as the mouse gives it.
     void Spin(int spinId, bool up);
     // Double clicks on the rows of the lists.
-    void ActivateRow(int listId, int row);
+    void ActivateRow(int listId, int row) override;
     // The picture preview: its state, the frame shown and one tick of its timer.
     const CPictureAnimation& Animation() const { return m_animation; }
     bool IsAnimationTimerRunning() const { return m_timer.IsRunning(); }
@@ -236,7 +235,6 @@ private:
     void PickLoot();
     void PickNpcIncident();
     void OnSpinEvent(wxSpinEvent& event);
-    void OnListActivated(wxDataViewEvent& event);
 
     CGameData* m_pData = nullptr;
     const CTextHelper* m_pText = nullptr;
