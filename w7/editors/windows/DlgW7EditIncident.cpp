@@ -17,6 +17,7 @@
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListComboCtrl.h"
 #include "ui/windows/NumberFields.h"
+#include "ui/windows/PickerDefaults.h"
 #include "ui/windows/SpinButtons.h"
 #include "ui/windows/ToolTipCtrlExt.h"
 #include "ui/windows/ValueEditHelpers.h"
@@ -45,6 +46,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include <utility>
 namespace {
 
 std::wstring Text(int n) {
@@ -172,13 +174,8 @@ void CDlgW7EditIncident::SetSources(CGameData* data, const CTextHelper* text) {
 }
 
 void CDlgW7EditIncident::SetPickers(Pickers pickers) {
-    Pickers defaults = DefaultPickers();
-    m_pickers.entity = pickers.entity ? pickers.entity : defaults.entity;
-    m_pickers.name = pickers.name ? pickers.name : defaults.name;
-    m_pickers.number = pickers.number ? pickers.number : defaults.number;
-    m_pickers.text = pickers.text ? pickers.text : defaults.text;
-    m_pickers.command = pickers.command ? pickers.command : defaults.command;
-    m_pickers.action = pickers.action ? pickers.action : defaults.action;
+    m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::entity, &Pickers::name,
+                                   &Pickers::number, &Pickers::text, &Pickers::command, &Pickers::action);
 }
 
 void CDlgW7EditIncident::SetStartCommand(int ref) {

@@ -33,6 +33,7 @@
 #include "ui/windows/ImageHolder.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/NumberFields.h"
+#include "ui/windows/PickerDefaults.h"
 #include "ui/windows/SpinButtons.h"
 #include "ui/windows/ToolTipCtrlExt.h"
 #include "w7/editors/ItemEditRules.h"
@@ -69,6 +70,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include <utility>
 namespace {
 
 const wchar_t kDialogName[] = L"Game7EditItem";
@@ -250,13 +252,8 @@ void CDlgW7EditItem::SetSources(CGameData* data, const CTextHelper* text) {
 }
 
 void CDlgW7EditItem::SetPickers(Pickers pickers) {
-    Pickers defaults = DefaultPickers();
-    m_pickers.entity = pickers.entity ? pickers.entity : defaults.entity;
-    m_pickers.skill = pickers.skill ? pickers.skill : defaults.skill;
-    m_pickers.name = pickers.name ? pickers.name : defaults.name;
-    m_pickers.picture = pickers.picture ? pickers.picture : defaults.picture;
-    m_pickers.number = pickers.number ? pickers.number : defaults.number;
-    m_pickers.weight = pickers.weight ? pickers.weight : defaults.weight;
+    m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::entity, &Pickers::skill,
+                                   &Pickers::name, &Pickers::picture, &Pickers::number, &Pickers::weight);
 }
 
 namespace {

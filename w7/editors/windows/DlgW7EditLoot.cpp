@@ -18,6 +18,7 @@
 #include "ui/windows/ListComboCtrl.h"
 #include "ui/windows/ListHelpers.h"
 #include "ui/windows/NumberFields.h"
+#include "ui/windows/PickerDefaults.h"
 #include "ui/windows/SharedImageLists.h"
 #include "ui/windows/SpinButtons.h"
 #include "w7/editors/windows/LootEntryList.h"
@@ -39,6 +40,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include <utility>
 namespace {
 
 const wchar_t kDialogName[] = L"Game7EditLoot";
@@ -175,9 +177,7 @@ void CDlgW7EditLoot::SetSources(CGameData* data, const CTextHelper* text, CRecor
 }
 
 void CDlgW7EditLoot::SetPickers(Pickers pickers) {
-    Pickers defaults = DefaultPickers();
-    m_pickers.entity = pickers.entity ? pickers.entity : defaults.entity;
-    m_pickers.name = pickers.name ? pickers.name : defaults.name;
+    m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::entity, &Pickers::name);
 }
 
 wxSizer* CDlgW7EditLoot::CreateTopPart() {

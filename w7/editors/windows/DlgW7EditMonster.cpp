@@ -28,6 +28,7 @@
 #include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListComboCtrl.h"
+#include "ui/windows/PickerDefaults.h"
 #include "ui/windows/SpinButtons.h"
 #include "ui/windows/ToolTipCtrlExt.h"
 #include "ui/windows/ValueEditHelpers.h"
@@ -59,6 +60,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include <utility>
 namespace {
 
 const wchar_t kDialogName[] = L"Game7EditMonster";
@@ -182,11 +184,8 @@ void CDlgW7EditMonster::SetSources(CGameData* data, const CTextHelper* text) {
 }
 
 void CDlgW7EditMonster::SetPickers(Pickers pickers) {
-    Pickers defaults = DefaultPickers();
-    m_pickers.entity = pickers.entity ? pickers.entity : defaults.entity;
-    m_pickers.name = pickers.name ? pickers.name : defaults.name;
-    m_pickers.number = pickers.number ? pickers.number : defaults.number;
-    m_pickers.soundFile = pickers.soundFile ? pickers.soundFile : defaults.soundFile;
+    m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::entity, &Pickers::name,
+                                   &Pickers::number, &Pickers::soundFile);
 }
 
 bool CDlgW7EditMonster::Patch(int patch) const {

@@ -9,6 +9,7 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/NumberFields.h"
+#include "ui/windows/PickerDefaults.h"
 #include "w7/editors/windows/DlgW7ViewSpellUsage.h"
 #include "w7/editors/windows/MissileImages.h"
 #include "w7/media/windows/GameMedia.h"
@@ -23,6 +24,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -83,9 +85,7 @@ void CDlgW7EditSpell::SetSources(CGameData* data, const CTextHelper* text) {
 }
 
 void CDlgW7EditSpell::SetPickers(Pickers pickers, CSpellEffectPanel::Pickers effectPickers) {
-    Pickers defaults = DefaultPickers();
-    m_pickers.name = pickers.name ? pickers.name : defaults.name;
-    m_pickers.number = pickers.number ? pickers.number : defaults.number;
+    m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::name, &Pickers::number);
     m_effectPickers = std::move(effectPickers);
 }
 

@@ -14,6 +14,7 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/PickerDefaults.h"
 #include "ui/windows/ToolTipCtrlExt.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w7/editors/windows/SkillGroupLists.h"
@@ -27,6 +28,8 @@
 #include <wx/textctrl.h>
 
 namespace {
+#include <utility>
+
 
 enum Label : int {
     kLabelAttributes,
@@ -147,10 +150,8 @@ void CDlgW7ModifyClass::SetSources(CGameData* data, const CTextHelper* text) {
 }
 
 void CDlgW7ModifyClass::SetPickers(Pickers pickers) {
-    Pickers defaults = DefaultPickers();
-    m_pickers.number = pickers.number ? pickers.number : defaults.number;
-    m_pickers.item = pickers.item ? pickers.item : defaults.item;
-    m_pickers.dice = pickers.dice ? pickers.dice : defaults.dice;
+    m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::number, &Pickers::item,
+                                   &Pickers::dice);
 }
 
 CExtListCtrl* CDlgW7ModifyClass::GetList(int id) const {

@@ -12,6 +12,7 @@
 #include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/PickerDefaults.h"
 #include "ui/windows/ValueEditHelpers.h"
 
 #include <wx/button.h>
@@ -19,6 +20,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <utility>
 
 namespace {
 
@@ -76,9 +79,7 @@ void CDlgW7ModifyRace::SetSources(CGameData* data, const CTextHelper* text) {
 }
 
 void CDlgW7ModifyRace::SetPickers(Pickers pickers) {
-    Pickers defaults = DefaultPickers();
-    m_pickers.number = pickers.number ? pickers.number : defaults.number;
-    m_pickers.item = pickers.item ? pickers.item : defaults.item;
+    m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::number, &Pickers::item);
 }
 
 CExtListCtrl* CDlgW7ModifyRace::GetList(int id) const {
