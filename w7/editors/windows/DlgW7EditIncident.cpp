@@ -7,6 +7,7 @@
 #include "app/UserHelper.h"
 #include "browsers/windows/DlgW7ModifyIncidentAction.h"
 #include "browsers/windows/EditorOpeners.h"
+#include "browsers/windows/RecordEditorPickers.h"
 #include "browsers/windows/RecordFillers.h"
 #include "browsers/windows/VocabularyFillers.h"
 #include "platform/FormatW.h"
@@ -20,7 +21,6 @@
 #include "ui/windows/PickerDefaults.h"
 #include "ui/windows/SpinButtons.h"
 #include "ui/windows/ToolTipCtrlExt.h"
-#include "ui/windows/ValueEditHelpers.h"
 #include "w7/editors/IncidentActionText.h"
 #include "w7/editors/windows/DlgW7ModifyScriptCmd.h"
 #include "w7/editors/windows/DlgW7SelectText.h"
@@ -44,9 +44,8 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
-#include <cstring>
-
 #include <utility>
+
 namespace {
 
 std::wstring Text(int n) {
@@ -100,24 +99,9 @@ const int kW6Only[] = {E::kIdcWanted2, E::kIdcPickWanted2, 2982};
 
 E::Pickers DefaultPickers() {
     E::Pickers pickers;
-    pickers.entity = [](wxWindow* parent, EntityKind kind, int& index, bool cloneTitle) {
-        return SelectEntity(parent, kind, false, index, cloneTitle, 0);
-    };
-    pickers.name = [](wxWindow* parent, std::string& name, int maxLength) {
-        std::vector<char> buffer(std::size_t(maxLength) + 1, '\0');
-        std::memcpy(buffer.data(), name.data(), std::min(name.size(), std::size_t(maxLength)));
-        if (!ModifyName(parent, buffer.data(), maxLength, NameForm::kGameString))
-            return false;
-        name = buffer.data();
-        return true;
-    };
-    pickers.number = [](wxWindow* parent, int& value, int minimum, int maximum) {
-        std::int32_t typed = value;
-        if (!EditNumberInt(parent, typed, minimum, maximum))
-            return false;
-        value = typed;
-        return true;
-    };
+    pickers.entity = PickRecordOfKind;
+    pickers.name = PickGameStringName;
+    pickers.number = PickNumberInRange;
     pickers.text = [](wxWindow* parent, std::uint16_t& code, bool) {
         return PickTextForField(parent, code, true, false, 0, 0);
     };
@@ -162,16 +146,11 @@ CDlgW7EditIncident::CDlgW7EditIncident(wxWindow* parent)
                         .recreate = kIdcRecreate,
                         .apply = kIdcApply,
                         .discard = kIdcDiscard}),
-      m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
+      m_pickers(DefaultPickers()) {
     SetTitle(Text(0));
 }
 
 CDlgW7EditIncident::~CDlgW7EditIncident() = default;
-
-void CDlgW7EditIncident::SetSources(CGameData* data, const CTextHelper* text) {
-    m_pData = data;
-    m_pText = text;
-}
 
 void CDlgW7EditIncident::SetPickers(Pickers pickers) {
     m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::entity, &Pickers::name,

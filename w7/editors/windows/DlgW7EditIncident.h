@@ -6,6 +6,7 @@
 // position kept as "Game7EditIncident") or modal for one incident, optionally opening on one script command.
 
 #include "app/EntityKinds.h"
+#include "ui/windows/DialogSources.h"
 #include "ui/windows/DlgRecordEditor.h"
 #include "w7/editors/IncidentEditController.h"
 
@@ -26,7 +27,7 @@ class wxSpinEvent;
 class wxDataViewEvent;
 class wxActivateEvent;
 
-class CDlgW7EditIncident : public CDlgRecordEditor<CIncidentEditController> {
+class CDlgW7EditIncident : public CDlgRecordEditor<CIncidentEditController>, public CDialogSources {
 public:
     enum {
         kIdd = 200,
@@ -109,8 +110,6 @@ public:
     explicit CDlgW7EditIncident(wxWindow* parent = nullptr);
     ~CDlgW7EditIncident() override;
 
-    // The store and vocabulary; the application's when not set. Set before the window is made.
-    void SetSources(CGameData* data, const CTextHelper* text);
     void SetPickers(Pickers pickers);
     // A ScriptCommandRef (block * 8 + position) to show, with its command dialog, when the editor opens.
     void SetStartCommand(int ref);
@@ -178,8 +177,6 @@ private:
     void OnSlotMenu(wxDataViewEvent& event);
     void OnActivateWindow(wxActivateEvent& event);
 
-    CGameData* m_pData = nullptr;
-    const CTextHelper* m_pText = nullptr;
     Pickers m_pickers;
     std::unique_ptr<CToolTipCtrlExt> m_pTips;
     CExtListCtrl* m_pSlots = nullptr;

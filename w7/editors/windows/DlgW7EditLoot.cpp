@@ -10,6 +10,7 @@
 #include "browsers/windows/GameIcons.h"
 #include "browsers/windows/ItemImageLists.h"
 #include "browsers/windows/MonsterPictureList.h"
+#include "browsers/windows/RecordEditorPickers.h"
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
 #include "resources/StringIds.h"
@@ -39,8 +40,8 @@
 
 #include <algorithm>
 #include <cstring>
-
 #include <utility>
+
 namespace {
 
 const wchar_t kDialogName[] = L"Game7EditLoot";
@@ -132,9 +133,7 @@ wxTextCtrl* NumberEdit(wxWindow* dialog, int id, int width) {
 
 CDlgW7EditLoot::Pickers DefaultPickers() {
     CDlgW7EditLoot::Pickers pickers;
-    pickers.entity = [](wxWindow* parent, EntityKind kind, int& index, bool cloneTitle) {
-        return SelectEntity(parent, kind, false, index, cloneTitle, 0);
-    };
+    pickers.entity = PickRecordOfKind;
     pickers.name = [](wxWindow* parent, std::wstring& name, int maxLength) {
         std::vector<wchar_t> buffer(std::size_t(maxLength) + 1, L'\0');
         std::wmemcpy(buffer.data(), name.data(), std::min(name.size(), std::size_t(maxLength)));

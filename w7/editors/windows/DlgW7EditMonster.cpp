@@ -16,6 +16,7 @@
 #include "browsers/windows/EffectListBox.h"
 #include "browsers/windows/GameIcons.h"
 #include "browsers/windows/RealmImageList.h"
+#include "browsers/windows/RecordEditorPickers.h"
 #include "browsers/windows/RecordFillers.h"
 #include "browsers/windows/VocabularyFillers.h"
 #include "platform/AtomicFile.h"
@@ -31,7 +32,6 @@
 #include "ui/windows/PickerDefaults.h"
 #include "ui/windows/SpinButtons.h"
 #include "ui/windows/ToolTipCtrlExt.h"
-#include "ui/windows/ValueEditHelpers.h"
 #include "w7/editors/windows/DlgW7ModifyMonsterDmgReduction.h"
 #include "w7/editors/windows/LootEntryList.h"
 #include "w7/editors/windows/UsageViews.h"
@@ -56,11 +56,10 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
-
 #include <utility>
+
 namespace {
 
 const wchar_t kDialogName[] = L"Game7EditMonster";
@@ -124,24 +123,9 @@ const int kW7Only[] = {E::kIdcRogueHelp,
 
 E::Pickers DefaultPickers() {
     E::Pickers pickers;
-    pickers.entity = [](wxWindow* parent, EntityKind kind, int& index, bool cloneTitle) {
-        return SelectEntity(parent, kind, false, index, cloneTitle, 0);
-    };
-    pickers.name = [](wxWindow* parent, std::string& name, int maxLength) {
-        std::vector<char> buffer(std::size_t(maxLength) + 1, '\0');
-        std::memcpy(buffer.data(), name.data(), std::min(name.size(), std::size_t(maxLength)));
-        if (!ModifyName(parent, buffer.data(), maxLength, NameForm::kGameString))
-            return false;
-        name = buffer.data();
-        return true;
-    };
-    pickers.number = [](wxWindow* parent, int& value, int minimum, int maximum) {
-        std::int32_t typed = value;
-        if (!EditNumberInt(parent, typed, minimum, maximum))
-            return false;
-        value = typed;
-        return true;
-    };
+    pickers.entity = PickRecordOfKind;
+    pickers.name = PickGameStringName;
+    pickers.number = PickNumberInRange;
     pickers.soundFile = [](wxWindow* parent, bool save) {
         return BrowseForFileName(
             parent, LoadResString(save ? kIdsW7EditMonsterExportTitle : kIdsW7EditMonsterImportTitle),
@@ -171,17 +155,12 @@ CDlgW7EditMonster::CDlgW7EditMonster(wxWindow* parent)
                         .recreate = kIdcRecreate,
                         .apply = kIdcApply,
                         .discard = kIdcDiscard}),
-      m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
+      m_pickers(DefaultPickers()) {
     SetTitle(Text(0));
     m_timer.SetOwner(this, kAnimationTimer);
 }
 
 CDlgW7EditMonster::~CDlgW7EditMonster() = default;
-
-void CDlgW7EditMonster::SetSources(CGameData* data, const CTextHelper* text) {
-    m_pData = data;
-    m_pText = text;
-}
 
 void CDlgW7EditMonster::SetPickers(Pickers pickers) {
     m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::entity, &Pickers::name,

@@ -6,6 +6,7 @@
 // "Game7EditMonster") or modal for one monster from the other editors.
 
 #include "app/EntityKinds.h"
+#include "ui/windows/DialogSources.h"
 #include "ui/windows/DlgRecordEditor.h"
 #include "w7/editors/MonsterEditController.h"
 #include "w7/editors/PictureAnimation.h"
@@ -26,7 +27,7 @@ class CToolTipCtrlExt;
 class wxSpinEvent;
 class wxStaticBitmap;
 
-class CDlgW7EditMonster : public CDlgRecordEditor<CMonsterEditController> {
+class CDlgW7EditMonster : public CDlgRecordEditor<CMonsterEditController>, public CDialogSources {
 public:
     enum {
         kIdd = 134,
@@ -161,8 +162,6 @@ public:
     explicit CDlgW7EditMonster(wxWindow* parent = nullptr);
     ~CDlgW7EditMonster() override;
 
-    // The store and vocabulary; the application's when not set. Set before the window is made.
-    void SetSources(CGameData* data, const CTextHelper* text);
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntityMonster; }
@@ -236,8 +235,6 @@ private:
     void PickNpcIncident();
     void OnSpinEvent(wxSpinEvent& event);
 
-    CGameData* m_pData = nullptr;
-    const CTextHelper* m_pText = nullptr;
     Pickers m_pickers;
     CExtListCtrl* m_pResistances = nullptr;
     CExtListCtrl* m_pBodyParts = nullptr;

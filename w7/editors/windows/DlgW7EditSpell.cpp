@@ -65,8 +65,7 @@ E::Pickers DefaultPickers() {
 } // namespace
 
 CDlgW7EditSpell::CDlgW7EditSpell(wxWindow* parent)
-    : CDlgSimpleEditor(kIdd, kDialogName, parent), m_pData(GetGameData()), m_pText(GetTextHelper()),
-      m_pickers(DefaultPickers()) {
+    : CDlgSimpleEditor(kIdd, kDialogName, parent), m_pickers(DefaultPickers()) {
     SetTitle(Text(0));
     m_commands = {.selector = kIdcSelector,
                   .sortedSelector = kIdcSortedSelector,
@@ -78,11 +77,6 @@ CDlgW7EditSpell::CDlgW7EditSpell(wxWindow* parent)
 }
 
 CDlgW7EditSpell::~CDlgW7EditSpell() = default;
-
-void CDlgW7EditSpell::SetSources(CGameData* data, const CTextHelper* text) {
-    m_pData = data;
-    m_pText = text;
-}
 
 void CDlgW7EditSpell::SetPickers(Pickers pickers, CSpellEffectPanel::Pickers effectPickers) {
     m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::name, &Pickers::number);

@@ -68,15 +68,9 @@ CExtListCtrl* TwoColumnList(wxWindow* parent, int id, const std::wstring& first,
 } // namespace
 
 CDlgW7ModifyRace::CDlgW7ModifyRace(int race, wxWindow* parent)
-    : CDialog(kIdd, parent), m_nRace(race), m_pData(GetGameData()), m_pText(GetTextHelper()),
-      m_pickers(DefaultPickers()) {}
+    : CDialog(kIdd, parent), m_nRace(race), m_pickers(DefaultPickers()) {}
 
 CDlgW7ModifyRace::~CDlgW7ModifyRace() = default;
-
-void CDlgW7ModifyRace::SetSources(CGameData* data, const CTextHelper* text) {
-    m_pData = data;
-    m_pText = text;
-}
 
 void CDlgW7ModifyRace::SetPickers(Pickers pickers) {
     m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::number, &Pickers::item);

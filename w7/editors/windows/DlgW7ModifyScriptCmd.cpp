@@ -149,16 +149,11 @@ void Fill(wxWindow* dialog, int id, unsigned namesId) {
 } // namespace
 
 CDlgW7ModifyScriptCmd::CDlgW7ModifyScriptCmd(wxWindow* parent)
-    : CDialog(kIdd, parent), m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
+    : CDialog(kIdd, parent), m_pickers(DefaultPickers()) {
     SetTitle(Text(0));
 }
 
 CDlgW7ModifyScriptCmd::~CDlgW7ModifyScriptCmd() = default;
-
-void CDlgW7ModifyScriptCmd::SetSources(CGameData* data, const CTextHelper* text) {
-    m_pData = data;
-    m_pText = text;
-}
 
 void CDlgW7ModifyScriptCmd::SetPickers(Pickers pickers) {
     m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::entity, &Pickers::text);
