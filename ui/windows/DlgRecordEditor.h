@@ -6,10 +6,12 @@
 
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgSimpleEditor.h"
+#include "ui/windows/ExtListCtrl.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class wxSizer;
@@ -50,6 +52,7 @@ public:
         ShowRecordInSelectors();
         m_bLoaded = true;
         SetModified(m_pEdit->IsModified());
+        OnRecordShown();
     }
 
     bool SaveRecord() override {
@@ -67,6 +70,10 @@ public:
 protected:
     // The editor's own controls show the working copy; nothing here changes the record.
     virtual void ShowLoadedRecord() {}
+    // The loaded record is shown in full, with the selectors and the modified flag.
+    virtual void OnRecordShown() {}
+    // What a selector shows for a record's name: the name itself unless the editor says otherwise.
+    virtual std::wstring SelectorText(int /*record*/, const std::wstring& name) const { return name; }
     bool Editable() const { return m_pEdit && m_pEdit->IsUsable(); }
     bool IsEditable() const override { return Editable(); }
     int GetRecordCount() const override { return m_pEdit ? m_pEdit->GetCount() : 0; }
@@ -74,10 +81,10 @@ protected:
     virtual void OnApplyRefused() {}
 
     void FillSelectors() {
-        FillRecordSelectors(this, m_commands.selector, m_commands.sortedSelector, m_pEdit->GetNames());
+        FillRecordSelectors(this, m_commands.selector, m_commands.sortedSelector, SelectorTexts());
     }
     void ShowChangedNames() {
-        ShowChangedRecordNames(this, m_commands.selector, m_commands.sortedSelector, m_pEdit->GetNames(),
+        ShowChangedRecordNames(this, m_commands.selector, m_commands.sortedSelector, SelectorTexts(),
                                m_pEdit->TakeChangedNames());
     }
     void OnModifiedChanged(bool modified) override {
@@ -101,6 +108,19 @@ protected:
     bool RecreateRecordFrom(int source) override { return m_pEdit->RecreateFrom(source); }
     // Another editor may have added records since the selectors were filled: they come in by index too.
     void OnRecordCreated(int) override { ShowChangedNames(); }
+    // A double click on a row of one of the editor's report lists (row -1: none selected).
+    virtual void ActivateRow(int /*listId*/, int /*row*/) {}
+    // Double clicks on the editor's report lists go to ActivateRow with the list's first selected row.
+    void BindRowActivation() {
+        Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent& event) {
+            auto* list = dynamic_cast<CExtListCtrl*>(FindWindow(event.GetId()));
+            if (!list) {
+                event.Skip();
+                return;
+            }
+            ActivateRow(event.GetId(), list->GetFirstSelectedItem());
+        });
+    }
     // Enter in the name mask runs Find; elsewhere it does nothing (for the editors' OnOK).
     void FindOnEnterInNameMask() {
         wxWindow* mask = m_commands.nameMask != 0 ? FindWindow(m_commands.nameMask) : nullptr;
@@ -109,4 +129,14 @@ protected:
     }
 
     std::unique_ptr<Controller> m_pEdit;
+
+private:
+    std::vector<std::wstring> SelectorTexts() const {
+        const std::vector<std::wstring>& names = m_pEdit->GetNames();
+        std::vector<std::wstring> shown;
+        shown.reserve(names.size());
+        for (int record = 0; record < int(names.size()); ++record)
+            shown.push_back(SelectorText(record, names[std::size_t(record)]));
+        return shown;
+    }
 };

@@ -17,6 +17,7 @@ CIncidentEditController::CIncidentEditController(CGameData& data) : mData(data) 
     mLayout = data.GetW7Layout();
     const int size = std::max(data.GetRecordSize(W7Table::Incidents), W7Incident::kSize[int(mLayout)]);
     mRecord.assign(std::size_t(size), 0);
+    ReadNames(GetCount());
 }
 
 std::size_t CIncidentEditController::StoredSize() const {
@@ -47,6 +48,7 @@ void CIncidentEditController::Load(int incident) {
 bool CIncidentEditController::Apply() {
     if (!IsUsable() || !mData.SetIncidentRecord(mIndex, mRecord.data(), StoredSize()))
         return false;
+    TakeAppliedName();
     mModified = false;
     return true;
 }
@@ -65,8 +67,11 @@ int CIncidentEditController::CreateFrom(int source) {
     if (!IsUsable())
         return -1;
     const int created = NewIncidentFrom(mData, source);
-    if (created >= 0)
-        Load(created);
+    if (created < 0)
+        return -1;
+    // Names stay indexed by incident, also for incidents another editor added meanwhile.
+    CatchUpNames(GetCount(), false);
+    Load(created);
     return created;
 }
 

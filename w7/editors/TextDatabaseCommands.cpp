@@ -121,6 +121,18 @@ bool CTextDatabaseCommands::Convert(const std::wstring& text, std::vector<std::u
     return EditorTextToGameBytes(text, mStore, mLanguage, stored, count, true);
 }
 
+bool CTextDatabaseCommands::ConvertOneString(const std::wstring& text,
+                                             std::vector<std::uint8_t>& stored) const {
+    int count = 0;
+    if (!Convert(text, stored, count))
+        return false;
+    if (count != 1) {
+        Tell(kIdsSingleStringOnly, vl::kMbIconInformation);
+        return false;
+    }
+    return true;
+}
+
 std::uint16_t CTextDatabaseCommands::AddText(std::uint16_t after, const std::wstring& text) {
     std::vector<std::uint8_t> stored;
     int count = 0;
@@ -173,13 +185,8 @@ bool CTextDatabaseCommands::ModifyText(std::uint16_t first, const std::wstring& 
 
 bool CTextDatabaseCommands::AddString(std::uint16_t first, int position, const std::wstring& text) {
     std::vector<std::uint8_t> stored;
-    int count = 0;
-    if (!Convert(text, stored, count))
+    if (!ConvertOneString(text, stored))
         return false;
-    if (count != 1) {
-        Tell(kIdsSingleStringOnly, vl::kMbIconInformation);
-        return false;
-    }
     std::vector<TextCodeMove> moves;
     if (!mStore.InsertTextString(first, position, stored.data(), stored.size(), moves, true))
         return false;
@@ -189,13 +196,8 @@ bool CTextDatabaseCommands::AddString(std::uint16_t first, int position, const s
 
 bool CTextDatabaseCommands::ModifyString(std::uint16_t first, int index, const std::wstring& text) {
     std::vector<std::uint8_t> stored;
-    int count = 0;
-    if (!Convert(text, stored, count))
+    if (!ConvertOneString(text, stored))
         return false;
-    if (count != 1) {
-        Tell(kIdsSingleStringOnly, vl::kMbIconInformation);
-        return false;
-    }
     if (!Ask(kIdsModifyStringQuestion))
         return false;
     return mStore.ReplaceTextString(first, index, stored.data(), stored.size(), true);

@@ -68,6 +68,8 @@ public:
 
 private:
     bool Convert(const std::wstring& text, std::vector<std::uint8_t>& stored, int& count) const;
+    // The text as the bytes of exactly one string; false, saying so, when it holds more.
+    bool ConvertOneString(const std::wstring& text, std::vector<std::uint8_t>& stored) const;
     bool Ask(unsigned id, unsigned extra = 0) const;
     void Tell(unsigned id, unsigned icon) const;
 

@@ -1,6 +1,6 @@
 // The incident editor's rules without a window, on the demo games: Apply of the working copy, the flag
 // bits, the Gold sound numbers, script slots and the first unused block, the slot shown first for a
-// pending command, script commands written at once, and following jumps.
+// pending command, script commands written at once, following jumps, and the names the selectors show.
 
 #include "w7/editors/IncidentEditController.h"
 
@@ -220,6 +220,28 @@ TEST(IncidentEditController, JumpsPushTheShownSlotAndReturnsGoBack) {
         edit->Load(0);
         EXPECT_TRUE(edit->BackStack().empty()) << "loading empties the back-stack";
     }
+}
+
+TEST(IncidentEditController, TheNamesFollowApplyAndCreateAndTheSearchWalksThem) {
+    IncidentGame g("incident-controller-names", fixtures::DemoGame::W7Dos);
+    auto edit = g.Edit(3);
+    ASSERT_EQ(int(edit->GetNames().size()), g.data->GetIncidentCount());
+    EXPECT_EQ(edit->GetNames()[3], edit->StoredNameOf(3));
+    EXPECT_TRUE(edit->TakeChangedNames().empty());
+
+    edit->SetName("Zanderkeep");
+    EXPECT_NE(edit->GetNames()[3], L"Zanderkeep") << "the list keeps the stored name until Apply";
+    ASSERT_TRUE(edit->Apply());
+    EXPECT_EQ(edit->GetNames()[3], L"Zanderkeep");
+    EXPECT_EQ(edit->TakeChangedNames(), std::vector<int>{3});
+    EXPECT_EQ(edit->Find(L"zanderKEEP", 0, 1), 3);
+    EXPECT_EQ(edit->Find(L"zanderKEEP", 4, 1), -1);
+
+    const int created = edit->CreateFrom(3);
+    ASSERT_GE(created, 0);
+    ASSERT_EQ(int(edit->GetNames().size()), created + 1);
+    EXPECT_EQ(edit->TakeChangedNames(), std::vector<int>{created});
+    EXPECT_EQ(edit->Find(L"Zander", 4, 1), created);
 }
 
 TEST(IncidentEditController, CreatesCopiesUpToTheStoresLimit) {

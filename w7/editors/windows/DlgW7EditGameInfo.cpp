@@ -56,18 +56,12 @@ std::wstring Label(int n) {
 
 } // namespace
 
-CDlgW7EditGameInfo::CDlgW7EditGameInfo(wxWindow* parent)
-    : CDlgResizing(kIdd, kDialogName, parent), m_pData(GetGameData()), m_pText(GetTextHelper()) {
+CDlgW7EditGameInfo::CDlgW7EditGameInfo(wxWindow* parent) : CDlgResizing(kIdd, kDialogName, parent) {
     SetTitle(LoadResString(kIdsW7EditGameInfoCaption));
     m_tipTimer.Bind(wxEVT_TIMER, &CDlgW7EditGameInfo::OnTipTimer, this);
 }
 
 CDlgW7EditGameInfo::~CDlgW7EditGameInfo() = default;
-
-void CDlgW7EditGameInfo::SetSources(CGameData* data, const CTextHelper* text) {
-    m_pData = data;
-    m_pText = text;
-}
 
 CExtListCtrl* CDlgW7EditGameInfo::GetList(int id) const {
     return dynamic_cast<CExtListCtrl*>(FindWindow(id));

@@ -4,6 +4,7 @@
 // mouse rests on a features cell, the features of that class or race. It edits nothing; its texts come from
 // CGameInfoModel. The main window runs it modally.
 
+#include "ui/windows/DialogSources.h"
 #include "ui/windows/DlgResizing.h"
 #include "w7/editors/GameInfoModel.h"
 
@@ -20,7 +21,7 @@ class wxDataViewEvent;
 class wxMouseEvent;
 class wxTimerEvent;
 
-class CDlgW7EditGameInfo : public CDlgResizing {
+class CDlgW7EditGameInfo : public CDlgResizing, public CDialogSources {
 public:
     enum {
         kIdd = 203,
@@ -44,8 +45,6 @@ public:
     explicit CDlgW7EditGameInfo(wxWindow* parent = nullptr);
     ~CDlgW7EditGameInfo() override;
 
-    // The store and vocabulary; the application's when not set. Set before the window is made.
-    void SetSources(CGameData* data, const CTextHelper* text);
     CExtListCtrl* GetList(int id) const;
     CToolTipCtrlExt* GetToolTips() const { return m_pTips.get(); }
     // Shows the lower lists for the selected class (none: empty values).
@@ -78,8 +77,6 @@ private:
     void OnClassActivated(wxDataViewEvent& event);
     bool OnCommand(int id, int code) override;
 
-    CGameData* m_pData = nullptr;
-    const CTextHelper* m_pText = nullptr;
     std::unique_ptr<CGameInfoModel> m_pModel;
     std::unique_ptr<CToolTipCtrlExt> m_pTips;
     CFeatureTipTracker m_tracker;

@@ -7,6 +7,7 @@
 #include "app/UserHelper.h"
 #include "browsers/windows/DlgW7ModifyIncidentAction.h"
 #include "browsers/windows/EditorOpeners.h"
+#include "browsers/windows/RecordEditorPickers.h"
 #include "browsers/windows/RecordFillers.h"
 #include "browsers/windows/VocabularyFillers.h"
 #include "platform/FormatW.h"
@@ -17,9 +18,9 @@
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListComboCtrl.h"
 #include "ui/windows/NumberFields.h"
+#include "ui/windows/PickerDefaults.h"
 #include "ui/windows/SpinButtons.h"
 #include "ui/windows/ToolTipCtrlExt.h"
-#include "ui/windows/ValueEditHelpers.h"
 #include "w7/editors/IncidentActionText.h"
 #include "w7/editors/windows/DlgW7ModifyScriptCmd.h"
 #include "w7/editors/windows/DlgW7SelectText.h"
@@ -43,7 +44,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
-#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -98,24 +99,9 @@ const int kW6Only[] = {E::kIdcWanted2, E::kIdcPickWanted2, 2982};
 
 E::Pickers DefaultPickers() {
     E::Pickers pickers;
-    pickers.entity = [](wxWindow* parent, EntityKind kind, int& index, bool cloneTitle) {
-        return SelectEntity(parent, kind, false, index, cloneTitle, 0);
-    };
-    pickers.name = [](wxWindow* parent, std::string& name, int maxLength) {
-        std::vector<char> buffer(std::size_t(maxLength) + 1, '\0');
-        std::memcpy(buffer.data(), name.data(), std::min(name.size(), std::size_t(maxLength)));
-        if (!ModifyName(parent, buffer.data(), maxLength, NameForm::kGameString))
-            return false;
-        name = buffer.data();
-        return true;
-    };
-    pickers.number = [](wxWindow* parent, int& value, int minimum, int maximum) {
-        std::int32_t typed = value;
-        if (!EditNumberInt(parent, typed, minimum, maximum))
-            return false;
-        value = typed;
-        return true;
-    };
+    pickers.entity = PickRecordOfKind;
+    pickers.name = PickGameStringName;
+    pickers.number = PickNumberInRange;
     pickers.text = [](wxWindow* parent, std::uint16_t& code, bool) {
         return PickTextForField(parent, code, true, false, 0, 0);
     };
@@ -160,25 +146,15 @@ CDlgW7EditIncident::CDlgW7EditIncident(wxWindow* parent)
                         .recreate = kIdcRecreate,
                         .apply = kIdcApply,
                         .discard = kIdcDiscard}),
-      m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
+      m_pickers(DefaultPickers()) {
     SetTitle(Text(0));
 }
 
 CDlgW7EditIncident::~CDlgW7EditIncident() = default;
 
-void CDlgW7EditIncident::SetSources(CGameData* data, const CTextHelper* text) {
-    m_pData = data;
-    m_pText = text;
-}
-
 void CDlgW7EditIncident::SetPickers(Pickers pickers) {
-    Pickers defaults = DefaultPickers();
-    m_pickers.entity = pickers.entity ? pickers.entity : defaults.entity;
-    m_pickers.name = pickers.name ? pickers.name : defaults.name;
-    m_pickers.number = pickers.number ? pickers.number : defaults.number;
-    m_pickers.text = pickers.text ? pickers.text : defaults.text;
-    m_pickers.command = pickers.command ? pickers.command : defaults.command;
-    m_pickers.action = pickers.action ? pickers.action : defaults.action;
+    m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::entity, &Pickers::name,
+                                   &Pickers::number, &Pickers::text, &Pickers::command, &Pickers::action);
 }
 
 void CDlgW7EditIncident::SetStartCommand(int ref) {
@@ -304,7 +280,7 @@ void CDlgW7EditIncident::CreateControls() {
 
     Bind(wxEVT_SPIN_UP, &CDlgW7EditIncident::OnSpinEvent, this);
     Bind(wxEVT_SPIN_DOWN, &CDlgW7EditIncident::OnSpinEvent, this);
-    Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CDlgW7EditIncident::OnListActivated, this);
+    BindRowActivation();
     m_pSlots->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &CDlgW7EditIncident::OnSlotSelected, this);
     m_pSlots->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &CDlgW7EditIncident::OnSlotMenu, this);
     // A right double-click on a command follows its jump.
@@ -369,13 +345,8 @@ void CDlgW7EditIncident::OnDestroy() {
     CDlgSimpleEditor::OnDestroy();
 }
 
-void CDlgW7EditIncident::FillSelectors() {
-    for (int i = 0; i < m_pEdit->GetCount(); ++i) {
-        const std::wstring name = m_pEdit->StoredNameOf(i);
-        const std::wstring shown = GetEntityName(i, EntityKind(kEntityIncident), &name);
-        AddComboItem(this, kIdcSelector, shown, i);
-        AddComboItem(this, kIdcSortedSelector, shown, i);
-    }
+std::wstring CDlgW7EditIncident::SelectorText(int record, const std::wstring& name) const {
+    return GetEntityName(record, EntityKind(kEntityIncident), &name);
 }
 
 // ---- showing the record ----
@@ -518,14 +489,9 @@ void CDlgW7EditIncident::ShowBlock() {
     }
 }
 
-void CDlgW7EditIncident::LoadRecord(bool reload) {
-    m_bLoaded = false;
-    if (!Editable())
-        return;
-    if (reload)
-        m_pEdit->Load(m_nRecord);
-    else
-        m_pEdit->ClearBackStack();
+void CDlgW7EditIncident::ShowLoadedRecord() {
+    // A record shown afresh (also the working copy after Recreate) has no jump to go back along.
+    m_pEdit->ClearBackStack();
     ShowNumbers();
     ShowNames();
     ShowTexts();
@@ -542,23 +508,13 @@ void CDlgW7EditIncident::LoadRecord(bool reload) {
     ShowLoot();
     ShowReactions();
     ShowPicture();
-    SelectRecordInSelectors(this, kIdcSelector, kIdcSortedSelector, m_nRecord);
-    SetModified(m_pEdit->IsModified());
-    m_bLoaded = true;
+}
+
+void CDlgW7EditIncident::OnRecordShown() {
     if (m_bOpenPending) {
         m_bOpenPending = false;
         vl::PostAppMessage(this, kWmAppOpenPendingCommand);
     }
-}
-
-bool CDlgW7EditIncident::SaveRecord() {
-    if (!Editable() || !m_pEdit->Apply())
-        return false;
-    const std::wstring name = m_pEdit->DisplayName();
-    UpdateRecordNameInCombos(this, kIdcSelector, kIdcSortedSelector, m_nRecord,
-                             GetEntityName(m_nRecord, EntityKind(kEntityIncident), &name));
-    SetModified(false);
-    return true;
 }
 
 std::intptr_t CDlgW7EditIncident::OnAppMessage(unsigned message, std::uintptr_t wParam,
@@ -791,13 +747,6 @@ bool CDlgW7EditIncident::RecreateRecordFrom(int source) {
     return true;
 }
 
-void CDlgW7EditIncident::OnRecordCreated(int record) {
-    const std::wstring name = m_pEdit->StoredNameOf(record);
-    const std::wstring shown = GetEntityName(record, EntityKind(kEntityIncident), &name);
-    AddComboItem(this, kIdcSelector, shown, record);
-    AddComboItem(this, kIdcSortedSelector, shown, record);
-}
-
 void CDlgW7EditIncident::RenameRecord() {
     Rename();
 }
@@ -831,15 +780,6 @@ void CDlgW7EditIncident::ActivateRow(int listId, int row) {
     default:
         break;
     }
-}
-
-void CDlgW7EditIncident::OnListActivated(wxDataViewEvent& event) {
-    auto* list = dynamic_cast<CExtListCtrl*>(FindWindow(event.GetId()));
-    if (!list) {
-        event.Skip();
-        return;
-    }
-    ActivateRow(event.GetId(), list->GetFirstSelectedItem());
 }
 
 bool CDlgW7EditIncident::OnButton(int id) {

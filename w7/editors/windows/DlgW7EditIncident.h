@@ -6,6 +6,7 @@
 // position kept as "Game7EditIncident") or modal for one incident, optionally opening on one script command.
 
 #include "app/EntityKinds.h"
+#include "ui/windows/DialogSources.h"
 #include "ui/windows/DlgRecordEditor.h"
 #include "w7/editors/IncidentEditController.h"
 
@@ -26,7 +27,7 @@ class wxSpinEvent;
 class wxDataViewEvent;
 class wxActivateEvent;
 
-class CDlgW7EditIncident : public CDlgRecordEditor<CIncidentEditController> {
+class CDlgW7EditIncident : public CDlgRecordEditor<CIncidentEditController>, public CDialogSources {
 public:
     enum {
         kIdd = 200,
@@ -109,15 +110,11 @@ public:
     explicit CDlgW7EditIncident(wxWindow* parent = nullptr);
     ~CDlgW7EditIncident() override;
 
-    // The store and vocabulary; the application's when not set. Set before the window is made.
-    void SetSources(CGameData* data, const CTextHelper* text);
     void SetPickers(Pickers pickers);
     // A ScriptCommandRef (block * 8 + position) to show, with its command dialog, when the editor opens.
     void SetStartCommand(int ref);
 
     int GetEntityKind() const override { return kEntityIncident; }
-    bool SaveRecord() override;
-    void LoadRecord(bool reload) override;
 
     const CIncidentEditController* Controller() const { return m_pEdit.get(); }
     // The script slot row shown, -1 none; selecting a row shows its block as a click does.
@@ -126,7 +123,7 @@ public:
     // One click of a spin button's up (true) or down arrow.
     void Spin(int spinId, bool up);
     // Double clicks on the rows of the lists.
-    void ActivateRow(int listId, int row);
+    void ActivateRow(int listId, int row) override;
     // A right double-click on a command row: follows a jump, or goes back after a return.
     void FollowCommandAt(int row);
     // The slot list's menu commands on the selected row.
@@ -143,16 +140,16 @@ protected:
     void OnDestroy() override;
     bool PickSourceRecord(int& source, bool forNew) override;
     bool RecreateRecordFrom(int source) override;
-    void OnRecordCreated(int record) override;
+    void ShowLoadedRecord() override;
+    void OnRecordShown() override;
+    // The selectors show the incidents' names as the other lists do.
+    std::wstring SelectorText(int record, const std::wstring& name) const override;
     void RenameRecord() override;
 
 private:
     wxSizer* CreateRecordPart();
     wxSizer* CreateTextPart();
     wxSizer* CreateScriptPart();
-    // The selectors show the incidents' names as the other lists do.
-    void FillSelectors();
-
     void ShowNumbers();
     void ShowSpinButtons();
     void ShowNames();
@@ -176,13 +173,10 @@ private:
     void Rename();
     void CatchUpWithStore();
     void OnSpinEvent(wxSpinEvent& event);
-    void OnListActivated(wxDataViewEvent& event);
     void OnSlotSelected(wxDataViewEvent& event);
     void OnSlotMenu(wxDataViewEvent& event);
     void OnActivateWindow(wxActivateEvent& event);
 
-    CGameData* m_pData = nullptr;
-    const CTextHelper* m_pText = nullptr;
     Pickers m_pickers;
     std::unique_ptr<CToolTipCtrlExt> m_pTips;
     CExtListCtrl* m_pSlots = nullptr;

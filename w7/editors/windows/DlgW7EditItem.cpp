@@ -21,6 +21,7 @@
 #include "browsers/windows/EffectListBox.h"
 #include "browsers/windows/GameIcons.h"
 #include "browsers/windows/ItemImageLists.h"
+#include "browsers/windows/RecordEditorPickers.h"
 #include "browsers/windows/VocabularyFillers.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
@@ -33,6 +34,7 @@
 #include "ui/windows/ImageHolder.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/NumberFields.h"
+#include "ui/windows/PickerDefaults.h"
 #include "ui/windows/SpinButtons.h"
 #include "ui/windows/ToolTipCtrlExt.h"
 #include "w7/editors/ItemEditRules.h"
@@ -67,7 +69,7 @@
 #include <wx/vlbox.h>
 
 #include <algorithm>
-#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -156,20 +158,11 @@ bool PickItemPicture(wxWindow* parent, int& picture) {
 
 CDlgW7EditItem::Pickers DefaultPickers() {
     CDlgW7EditItem::Pickers pickers;
-    pickers.entity = [](wxWindow* parent, EntityKind kind, int& index, bool cloneTitle) {
-        return SelectEntity(parent, kind, false, index, cloneTitle, 0);
-    };
+    pickers.entity = PickRecordOfKind;
     pickers.skill = [](wxWindow* parent, int& skill, const std::vector<int>& skills) {
         return SelectSkill(parent, skill, skills);
     };
-    pickers.name = [](wxWindow* parent, std::string& name, int maxLength) {
-        std::vector<char> buffer(std::size_t(maxLength) + 1, '\0');
-        std::memcpy(buffer.data(), name.data(), std::min(name.size(), std::size_t(maxLength)));
-        if (!ModifyName(parent, buffer.data(), maxLength, NameForm::kGameString))
-            return false;
-        name = buffer.data();
-        return true;
-    };
+    pickers.name = PickGameStringName;
     pickers.picture = PickItemPicture;
     pickers.number = [](wxWindow* parent, int& value, int minimum, int maximum, unsigned captionId) {
         CDlgModifyNumber dialog(parent);
@@ -238,25 +231,15 @@ CDlgW7EditItem::CDlgW7EditItem(wxWindow* parent)
                         .pickId = kIdcPickId,
                         .apply = kIdcApply,
                         .discard = kIdcDiscard}),
-      m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
+      m_pickers(DefaultPickers()) {
     SetTitle(LoadResString(kIdsW7EditItemCaption));
 }
 
 CDlgW7EditItem::~CDlgW7EditItem() = default;
 
-void CDlgW7EditItem::SetSources(CGameData* data, const CTextHelper* text) {
-    m_pData = data;
-    m_pText = text;
-}
-
 void CDlgW7EditItem::SetPickers(Pickers pickers) {
-    Pickers defaults = DefaultPickers();
-    m_pickers.entity = pickers.entity ? pickers.entity : defaults.entity;
-    m_pickers.skill = pickers.skill ? pickers.skill : defaults.skill;
-    m_pickers.name = pickers.name ? pickers.name : defaults.name;
-    m_pickers.picture = pickers.picture ? pickers.picture : defaults.picture;
-    m_pickers.number = pickers.number ? pickers.number : defaults.number;
-    m_pickers.weight = pickers.weight ? pickers.weight : defaults.weight;
+    m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::entity, &Pickers::skill,
+                                   &Pickers::name, &Pickers::picture, &Pickers::number, &Pickers::weight);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "app/EntityKinds.h"
 #include "app/GameConstants.h"
+#include "ui/windows/DialogSources.h"
 #include "ui/windows/DlgRecordEditor.h"
 #include "w7/editors/ItemEditController.h"
 
@@ -31,7 +32,7 @@ class wxKeyEvent;
 class wxMouseEvent;
 class wxCommandEvent;
 
-class CDlgW7EditItem : public CDlgRecordEditor<CItemEditController> {
+class CDlgW7EditItem : public CDlgRecordEditor<CItemEditController>, public CDialogSources {
 public:
     enum {
         kIdd = 102,
@@ -144,8 +145,6 @@ public:
     explicit CDlgW7EditItem(wxWindow* parent = nullptr);
     ~CDlgW7EditItem() override;
 
-    // The store and vocabulary; the application's when not set. Set before the window is made.
-    void SetSources(CGameData* data, const CTextHelper* text);
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntityItem; }
@@ -225,8 +224,6 @@ private:
     void OnKeyDown(wxKeyEvent& event);
     void OnIconClick(wxMouseEvent& event);
 
-    CGameData* m_pData = nullptr;
-    const CTextHelper* m_pText = nullptr;
     Pickers m_pickers;
     bool m_bTextPanel = false;
     std::unique_ptr<CToolTipCtrlExt> m_pToolTips;

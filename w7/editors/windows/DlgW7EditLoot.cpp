@@ -10,6 +10,7 @@
 #include "browsers/windows/GameIcons.h"
 #include "browsers/windows/ItemImageLists.h"
 #include "browsers/windows/MonsterPictureList.h"
+#include "browsers/windows/RecordEditorPickers.h"
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
 #include "resources/StringIds.h"
@@ -18,6 +19,7 @@
 #include "ui/windows/ListComboCtrl.h"
 #include "ui/windows/ListHelpers.h"
 #include "ui/windows/NumberFields.h"
+#include "ui/windows/PickerDefaults.h"
 #include "ui/windows/SharedImageLists.h"
 #include "ui/windows/SpinButtons.h"
 #include "w7/editors/windows/LootEntryList.h"
@@ -38,6 +40,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -130,9 +133,7 @@ wxTextCtrl* NumberEdit(wxWindow* dialog, int id, int width) {
 
 CDlgW7EditLoot::Pickers DefaultPickers() {
     CDlgW7EditLoot::Pickers pickers;
-    pickers.entity = [](wxWindow* parent, EntityKind kind, int& index, bool cloneTitle) {
-        return SelectEntity(parent, kind, false, index, cloneTitle, 0);
-    };
+    pickers.entity = PickRecordOfKind;
     pickers.name = [](wxWindow* parent, std::wstring& name, int maxLength) {
         std::vector<wchar_t> buffer(std::size_t(maxLength) + 1, L'\0');
         std::wmemcpy(buffer.data(), name.data(), std::min(name.size(), std::size_t(maxLength)));
@@ -175,9 +176,7 @@ void CDlgW7EditLoot::SetSources(CGameData* data, const CTextHelper* text, CRecor
 }
 
 void CDlgW7EditLoot::SetPickers(Pickers pickers) {
-    Pickers defaults = DefaultPickers();
-    m_pickers.entity = pickers.entity ? pickers.entity : defaults.entity;
-    m_pickers.name = pickers.name ? pickers.name : defaults.name;
+    m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::entity, &Pickers::name);
 }
 
 wxSizer* CDlgW7EditLoot::CreateTopPart() {

@@ -16,6 +16,7 @@
 #include "browsers/windows/EffectListBox.h"
 #include "browsers/windows/GameIcons.h"
 #include "browsers/windows/RealmImageList.h"
+#include "browsers/windows/RecordEditorPickers.h"
 #include "browsers/windows/RecordFillers.h"
 #include "browsers/windows/VocabularyFillers.h"
 #include "platform/AtomicFile.h"
@@ -28,9 +29,9 @@
 #include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListComboCtrl.h"
+#include "ui/windows/PickerDefaults.h"
 #include "ui/windows/SpinButtons.h"
 #include "ui/windows/ToolTipCtrlExt.h"
-#include "ui/windows/ValueEditHelpers.h"
 #include "w7/editors/windows/DlgW7ModifyMonsterDmgReduction.h"
 #include "w7/editors/windows/LootEntryList.h"
 #include "w7/editors/windows/UsageViews.h"
@@ -55,9 +56,9 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -122,24 +123,9 @@ const int kW7Only[] = {E::kIdcRogueHelp,
 
 E::Pickers DefaultPickers() {
     E::Pickers pickers;
-    pickers.entity = [](wxWindow* parent, EntityKind kind, int& index, bool cloneTitle) {
-        return SelectEntity(parent, kind, false, index, cloneTitle, 0);
-    };
-    pickers.name = [](wxWindow* parent, std::string& name, int maxLength) {
-        std::vector<char> buffer(std::size_t(maxLength) + 1, '\0');
-        std::memcpy(buffer.data(), name.data(), std::min(name.size(), std::size_t(maxLength)));
-        if (!ModifyName(parent, buffer.data(), maxLength, NameForm::kGameString))
-            return false;
-        name = buffer.data();
-        return true;
-    };
-    pickers.number = [](wxWindow* parent, int& value, int minimum, int maximum) {
-        std::int32_t typed = value;
-        if (!EditNumberInt(parent, typed, minimum, maximum))
-            return false;
-        value = typed;
-        return true;
-    };
+    pickers.entity = PickRecordOfKind;
+    pickers.name = PickGameStringName;
+    pickers.number = PickNumberInRange;
     pickers.soundFile = [](wxWindow* parent, bool save) {
         return BrowseForFileName(
             parent, LoadResString(save ? kIdsW7EditMonsterExportTitle : kIdsW7EditMonsterImportTitle),
@@ -169,24 +155,16 @@ CDlgW7EditMonster::CDlgW7EditMonster(wxWindow* parent)
                         .recreate = kIdcRecreate,
                         .apply = kIdcApply,
                         .discard = kIdcDiscard}),
-      m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
+      m_pickers(DefaultPickers()) {
     SetTitle(Text(0));
     m_timer.SetOwner(this, kAnimationTimer);
 }
 
 CDlgW7EditMonster::~CDlgW7EditMonster() = default;
 
-void CDlgW7EditMonster::SetSources(CGameData* data, const CTextHelper* text) {
-    m_pData = data;
-    m_pText = text;
-}
-
 void CDlgW7EditMonster::SetPickers(Pickers pickers) {
-    Pickers defaults = DefaultPickers();
-    m_pickers.entity = pickers.entity ? pickers.entity : defaults.entity;
-    m_pickers.name = pickers.name ? pickers.name : defaults.name;
-    m_pickers.number = pickers.number ? pickers.number : defaults.number;
-    m_pickers.soundFile = pickers.soundFile ? pickers.soundFile : defaults.soundFile;
+    m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::entity, &Pickers::name,
+                                   &Pickers::number, &Pickers::soundFile);
 }
 
 bool CDlgW7EditMonster::Patch(int patch) const {
@@ -378,7 +356,7 @@ void CDlgW7EditMonster::CreateControls() {
 
     Bind(wxEVT_SPIN_UP, &CDlgW7EditMonster::OnSpinEvent, this);
     Bind(wxEVT_SPIN_DOWN, &CDlgW7EditMonster::OnSpinEvent, this);
-    Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CDlgW7EditMonster::OnListActivated, this);
+    BindRowActivation();
     Bind(
         wxEVT_TIMER, [this](wxTimerEvent&) { AnimationTick(); }, kAnimationTimer);
 }
@@ -1034,15 +1012,6 @@ void CDlgW7EditMonster::ActivateRow(int listId, int row) {
     default:
         break;
     }
-}
-
-void CDlgW7EditMonster::OnListActivated(wxDataViewEvent& event) {
-    auto* list = dynamic_cast<CExtListCtrl*>(FindWindow(event.GetId()));
-    if (!list) {
-        event.Skip();
-        return;
-    }
-    ActivateRow(event.GetId(), list->GetFirstSelectedItem());
 }
 
 bool CDlgW7EditMonster::OnButton(int id) {

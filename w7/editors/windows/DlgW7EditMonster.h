@@ -6,6 +6,7 @@
 // "Game7EditMonster") or modal for one monster from the other editors.
 
 #include "app/EntityKinds.h"
+#include "ui/windows/DialogSources.h"
 #include "ui/windows/DlgRecordEditor.h"
 #include "w7/editors/MonsterEditController.h"
 #include "w7/editors/PictureAnimation.h"
@@ -24,10 +25,9 @@ class CExtListCtrl;
 class CListComboCtrl;
 class CToolTipCtrlExt;
 class wxSpinEvent;
-class wxDataViewEvent;
 class wxStaticBitmap;
 
-class CDlgW7EditMonster : public CDlgRecordEditor<CMonsterEditController> {
+class CDlgW7EditMonster : public CDlgRecordEditor<CMonsterEditController>, public CDialogSources {
 public:
     enum {
         kIdd = 134,
@@ -162,8 +162,6 @@ public:
     explicit CDlgW7EditMonster(wxWindow* parent = nullptr);
     ~CDlgW7EditMonster() override;
 
-    // The store and vocabulary; the application's when not set. Set before the window is made.
-    void SetSources(CGameData* data, const CTextHelper* text);
     void SetPickers(Pickers pickers);
 
     int GetEntityKind() const override { return kEntityMonster; }
@@ -173,7 +171,7 @@ public:
     // One click of a spin button's up (true) or down arrow, as the mouse gives it.
     void Spin(int spinId, bool up);
     // Double clicks on the rows of the lists.
-    void ActivateRow(int listId, int row);
+    void ActivateRow(int listId, int row) override;
     // The picture preview: its state, the frame shown and one tick of its timer.
     const CPictureAnimation& Animation() const { return m_animation; }
     bool IsAnimationTimerRunning() const { return m_timer.IsRunning(); }
@@ -236,10 +234,7 @@ private:
     void PickLoot();
     void PickNpcIncident();
     void OnSpinEvent(wxSpinEvent& event);
-    void OnListActivated(wxDataViewEvent& event);
 
-    CGameData* m_pData = nullptr;
-    const CTextHelper* m_pText = nullptr;
     Pickers m_pickers;
     CExtListCtrl* m_pResistances = nullptr;
     CExtListCtrl* m_pBodyParts = nullptr;

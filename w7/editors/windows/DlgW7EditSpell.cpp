@@ -9,6 +9,7 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ImageViewer.h"
 #include "ui/windows/NumberFields.h"
+#include "ui/windows/PickerDefaults.h"
 #include "w7/editors/windows/DlgW7ViewSpellUsage.h"
 #include "w7/editors/windows/MissileImages.h"
 #include "w7/media/windows/GameMedia.h"
@@ -23,6 +24,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -63,8 +65,7 @@ E::Pickers DefaultPickers() {
 } // namespace
 
 CDlgW7EditSpell::CDlgW7EditSpell(wxWindow* parent)
-    : CDlgSimpleEditor(kIdd, kDialogName, parent), m_pData(GetGameData()), m_pText(GetTextHelper()),
-      m_pickers(DefaultPickers()) {
+    : CDlgSimpleEditor(kIdd, kDialogName, parent), m_pickers(DefaultPickers()) {
     SetTitle(Text(0));
     m_commands = {.selector = kIdcSelector,
                   .sortedSelector = kIdcSortedSelector,
@@ -77,15 +78,8 @@ CDlgW7EditSpell::CDlgW7EditSpell(wxWindow* parent)
 
 CDlgW7EditSpell::~CDlgW7EditSpell() = default;
 
-void CDlgW7EditSpell::SetSources(CGameData* data, const CTextHelper* text) {
-    m_pData = data;
-    m_pText = text;
-}
-
 void CDlgW7EditSpell::SetPickers(Pickers pickers, CSpellEffectPanel::Pickers effectPickers) {
-    Pickers defaults = DefaultPickers();
-    m_pickers.name = pickers.name ? pickers.name : defaults.name;
-    m_pickers.number = pickers.number ? pickers.number : defaults.number;
+    m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::name, &Pickers::number);
     m_effectPickers = std::move(effectPickers);
 }
 

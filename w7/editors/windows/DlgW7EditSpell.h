@@ -5,6 +5,7 @@
 // main window (its position kept as "Game7EditSpell") or modal for one spell from other windows.
 
 #include "app/EntityKinds.h"
+#include "ui/windows/DialogSources.h"
 #include "ui/windows/DlgRecordEditor.h"
 #include "w7/editors/SpellEditController.h"
 #include "w7/editors/windows/SpellEffectPanel.h"
@@ -18,7 +19,7 @@ class CImageViewer;
 class CTextHelper;
 class wxActivateEvent;
 
-class CDlgW7EditSpell : public CDlgSimpleEditor {
+class CDlgW7EditSpell : public CDlgSimpleEditor, public CDialogSources {
 public:
     enum {
         kIdd = 341,
@@ -59,8 +60,6 @@ public:
     explicit CDlgW7EditSpell(wxWindow* parent = nullptr);
     ~CDlgW7EditSpell() override;
 
-    // The store and vocabulary; the application's when not set. Set before the window is made.
-    void SetSources(CGameData* data, const CTextHelper* text);
     void SetPickers(Pickers pickers, CSpellEffectPanel::Pickers effectPickers = {});
 
     int GetEntityKind() const override { return kEntitySpell; }
@@ -86,8 +85,6 @@ private:
     void OnTyped(int id);
     void OnActivateWindow(wxActivateEvent& event);
 
-    CGameData* m_pData = nullptr;
-    const CTextHelper* m_pText = nullptr;
     Pickers m_pickers;
     CSpellEffectPanel::Pickers m_effectPickers;
     std::unique_ptr<CSpellEditController> m_pEdit;

@@ -22,15 +22,9 @@ namespace {
 const wchar_t kDialogName[] = L"GameMonsterList";
 } // namespace
 
-CDlgW7ListSpells::CDlgW7ListSpells(wxWindow* parent)
-    : CDlgRecordList(kIdd, kDialogName, parent), m_pData(GetGameData()), m_pText(GetTextHelper()) {}
+CDlgW7ListSpells::CDlgW7ListSpells(wxWindow* parent) : CDlgRecordList(kIdd, kDialogName, parent) {}
 
 CDlgW7ListSpells::~CDlgW7ListSpells() = default;
-
-void CDlgW7ListSpells::SetSources(CGameData* data, const CTextHelper* text) {
-    m_pData = data;
-    m_pText = text;
-}
 
 int CDlgW7ListSpells::Kind() const {
     return kEntitySpell;

@@ -5,6 +5,7 @@
 // CSpellListModel, which reads the game programs' tables on every refresh.
 
 #include "browsers/windows/DlgRecordList.h"
+#include "ui/windows/DialogSources.h"
 
 #include <memory>
 
@@ -13,15 +14,13 @@ class CSpellListModel;
 class CGameData;
 class CTextHelper;
 
-class CDlgW7ListSpells : public CDlgRecordList {
+class CDlgW7ListSpells : public CDlgRecordList, public CDialogSources {
 public:
     enum { kIdd = 342, kIdcShowRandomEffects = 2814 };
 
     explicit CDlgW7ListSpells(wxWindow* parent = nullptr);
     ~CDlgW7ListSpells() override;
 
-    // The store and vocabulary; the application's when not set. Set before the window is made.
-    void SetSources(CGameData* data, const CTextHelper* text);
     // Builds every row again from the tables.
     void Refresh();
 
@@ -37,7 +36,5 @@ private:
     // The rows of a spell and of the spells that share its effect, after an edit.
     void RefreshSpellRows(int spell);
 
-    CGameData* m_pData = nullptr;
-    const CTextHelper* m_pText = nullptr;
     std::unique_ptr<CSpellListModel> mModel;
 };

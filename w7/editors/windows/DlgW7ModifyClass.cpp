@@ -7,6 +7,7 @@
 #include "browsers/ItemAccessors.h"
 #include "browsers/windows/EditorOpeners.h"
 #include "browsers/windows/ItemImageLists.h"
+#include "browsers/windows/RecordEditorPickers.h"
 #include "browsers/windows/VocabularyFillers.h"
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
@@ -14,8 +15,8 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/PickerDefaults.h"
 #include "ui/windows/ToolTipCtrlExt.h"
-#include "ui/windows/ValueEditHelpers.h"
 #include "w7/editors/windows/SkillGroupLists.h"
 
 #include <wx/button.h>
@@ -25,6 +26,8 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <utility>
 
 namespace {
 
@@ -92,13 +95,7 @@ const ValueList* FindValueList(int id) {
 
 CDlgW7ModifyClass::Pickers DefaultPickers() {
     CDlgW7ModifyClass::Pickers pickers;
-    pickers.number = [](wxWindow* parent, int& value, int minimum, int maximum) {
-        std::int32_t typed = value;
-        if (!EditNumberInt(parent, typed, minimum, maximum))
-            return false;
-        value = typed;
-        return true;
-    };
+    pickers.number = PickNumberInRange;
     pickers.item = [](wxWindow* parent, int& item, int highest) {
         int chosen = item;
         if (!SelectEntity(parent, kEntityItem, false, chosen) || chosen < 0 || chosen > highest)
@@ -136,21 +133,13 @@ wxSizer* Captioned(wxWindow* parent, int labelId, const std::wstring& label, wxW
 } // namespace
 
 CDlgW7ModifyClass::CDlgW7ModifyClass(int playerClass, wxWindow* parent)
-    : CDialog(kIdd, parent), m_nClass(playerClass), m_pData(GetGameData()), m_pText(GetTextHelper()),
-      m_pickers(DefaultPickers()) {}
+    : CDialog(kIdd, parent), m_nClass(playerClass), m_pickers(DefaultPickers()) {}
 
 CDlgW7ModifyClass::~CDlgW7ModifyClass() = default;
 
-void CDlgW7ModifyClass::SetSources(CGameData* data, const CTextHelper* text) {
-    m_pData = data;
-    m_pText = text;
-}
-
 void CDlgW7ModifyClass::SetPickers(Pickers pickers) {
-    Pickers defaults = DefaultPickers();
-    m_pickers.number = pickers.number ? pickers.number : defaults.number;
-    m_pickers.item = pickers.item ? pickers.item : defaults.item;
-    m_pickers.dice = pickers.dice ? pickers.dice : defaults.dice;
+    m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::number, &Pickers::item,
+                                   &Pickers::dice);
 }
 
 CExtListCtrl* CDlgW7ModifyClass::GetList(int id) const {

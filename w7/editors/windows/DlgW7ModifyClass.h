@@ -6,6 +6,7 @@
 
 #include "app/DiceValue.h"
 #include "platform/windows/Dialog.h"
+#include "ui/windows/DialogSources.h"
 #include "w7/editors/ClassEditController.h"
 
 #include <functional>
@@ -17,7 +18,7 @@ class CTextHelper;
 class CToolTipCtrlExt;
 class wxDataViewEvent;
 
-class CDlgW7ModifyClass : public CDialog {
+class CDlgW7ModifyClass : public CDialog, public CDialogSources {
 public:
     enum {
         kIdd = 324,
@@ -80,8 +81,6 @@ public:
     CDlgW7ModifyClass(int playerClass, wxWindow* parent = nullptr);
     ~CDlgW7ModifyClass() override;
 
-    // The store and vocabulary; the application's when not set. Set before the window is made.
-    void SetSources(CGameData* data, const CTextHelper* text);
     void SetPickers(Pickers pickers);
     CExtListCtrl* GetList(int id) const;
     // A double-click on a row of one of the lists.
@@ -109,8 +108,6 @@ private:
     void OnSkillChecked(int group, int row);
 
     int m_nClass;
-    CGameData* m_pData = nullptr;
-    const CTextHelper* m_pText = nullptr;
     Pickers m_pickers;
     std::unique_ptr<CClassEditController> m_pEdit;
     std::unique_ptr<CToolTipCtrlExt> m_pTips;

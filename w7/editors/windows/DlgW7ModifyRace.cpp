@@ -12,6 +12,7 @@
 #include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/PickerDefaults.h"
 #include "ui/windows/ValueEditHelpers.h"
 
 #include <wx/button.h>
@@ -19,6 +20,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <utility>
 
 namespace {
 
@@ -65,20 +68,12 @@ CExtListCtrl* TwoColumnList(wxWindow* parent, int id, const std::wstring& first,
 } // namespace
 
 CDlgW7ModifyRace::CDlgW7ModifyRace(int race, wxWindow* parent)
-    : CDialog(kIdd, parent), m_nRace(race), m_pData(GetGameData()), m_pText(GetTextHelper()),
-      m_pickers(DefaultPickers()) {}
+    : CDialog(kIdd, parent), m_nRace(race), m_pickers(DefaultPickers()) {}
 
 CDlgW7ModifyRace::~CDlgW7ModifyRace() = default;
 
-void CDlgW7ModifyRace::SetSources(CGameData* data, const CTextHelper* text) {
-    m_pData = data;
-    m_pText = text;
-}
-
 void CDlgW7ModifyRace::SetPickers(Pickers pickers) {
-    Pickers defaults = DefaultPickers();
-    m_pickers.number = pickers.number ? pickers.number : defaults.number;
-    m_pickers.item = pickers.item ? pickers.item : defaults.item;
+    m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::number, &Pickers::item);
 }
 
 CExtListCtrl* CDlgW7ModifyRace::GetList(int id) const {

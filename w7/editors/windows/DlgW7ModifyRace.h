@@ -5,6 +5,7 @@
 
 #include "app/EntityKinds.h"
 #include "platform/windows/Dialog.h"
+#include "ui/windows/DialogSources.h"
 #include "w7/editors/RaceEditController.h"
 
 #include <functional>
@@ -15,7 +16,7 @@ class CGameData;
 class CTextHelper;
 class wxDataViewEvent;
 
-class CDlgW7ModifyRace : public CDialog {
+class CDlgW7ModifyRace : public CDialog, public CDialogSources {
 public:
     enum {
         kIdd = 325,
@@ -40,8 +41,6 @@ public:
     CDlgW7ModifyRace(int race, wxWindow* parent = nullptr);
     ~CDlgW7ModifyRace() override;
 
-    // The store and vocabulary; the application's when not set. Set before the window is made.
-    void SetSources(CGameData* data, const CTextHelper* text);
     void SetPickers(Pickers pickers);
     CExtListCtrl* GetList(int id) const;
     // A double-click on a row of one of the lists.
@@ -58,8 +57,6 @@ private:
     void OnRowActivated(wxDataViewEvent& event);
 
     int m_nRace;
-    CGameData* m_pData = nullptr;
-    const CTextHelper* m_pText = nullptr;
     Pickers m_pickers;
     std::unique_ptr<CRaceEditController> m_pEdit;
     CExtListCtrl* m_pAttributes = nullptr;

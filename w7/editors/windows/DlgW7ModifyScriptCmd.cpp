@@ -11,6 +11,7 @@
 #include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
+#include "ui/windows/PickerDefaults.h"
 #include "ui/windows/SpinButtons.h"
 #include "w7/editors/windows/DlgW7SelectText.h"
 #include "w7/maps/DescriberContext.h"
@@ -30,6 +31,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -147,21 +149,14 @@ void Fill(wxWindow* dialog, int id, unsigned namesId) {
 } // namespace
 
 CDlgW7ModifyScriptCmd::CDlgW7ModifyScriptCmd(wxWindow* parent)
-    : CDialog(kIdd, parent), m_pData(GetGameData()), m_pText(GetTextHelper()), m_pickers(DefaultPickers()) {
+    : CDialog(kIdd, parent), m_pickers(DefaultPickers()) {
     SetTitle(Text(0));
 }
 
 CDlgW7ModifyScriptCmd::~CDlgW7ModifyScriptCmd() = default;
 
-void CDlgW7ModifyScriptCmd::SetSources(CGameData* data, const CTextHelper* text) {
-    m_pData = data;
-    m_pText = text;
-}
-
 void CDlgW7ModifyScriptCmd::SetPickers(Pickers pickers) {
-    Pickers defaults = DefaultPickers();
-    m_pickers.entity = pickers.entity ? pickers.entity : defaults.entity;
-    m_pickers.text = pickers.text ? pickers.text : defaults.text;
+    m_pickers = WithDefaultPickers(std::move(pickers), DefaultPickers(), &Pickers::entity, &Pickers::text);
 }
 
 void CDlgW7ModifyScriptCmd::SetCommand(int block, int position) {

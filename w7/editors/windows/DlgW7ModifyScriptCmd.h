@@ -6,6 +6,7 @@
 
 #include "app/EntityKinds.h"
 #include "platform/windows/Dialog.h"
+#include "ui/windows/DialogSources.h"
 #include "w7/editors/ScriptCommandForm.h"
 
 #include <array>
@@ -18,7 +19,7 @@ class wxSizer;
 class wxStaticBitmap;
 class wxSpinEvent;
 
-class CDlgW7ModifyScriptCmd : public CDialog {
+class CDlgW7ModifyScriptCmd : public CDialog, public CDialogSources {
 public:
     enum {
         kIdd = 201,
@@ -49,8 +50,6 @@ public:
     explicit CDlgW7ModifyScriptCmd(wxWindow* parent = nullptr);
     ~CDlgW7ModifyScriptCmd() override;
 
-    // The store and vocabulary; the application's when not set. Set before the dialog runs.
-    void SetSources(CGameData* data, const CTextHelper* text);
     void SetPickers(Pickers pickers);
     // Copies command `position` of script block `block` from the store.
     void SetCommand(int block, int position);
@@ -86,8 +85,6 @@ private:
     void Open(ScriptControl control);
     void OnSpinEvent(wxSpinEvent& event);
 
-    CGameData* m_pData = nullptr;
-    const CTextHelper* m_pText = nullptr;
     Pickers m_pickers;
     ScriptCommand m_command;
     std::unique_ptr<CScriptCommandForm> m_pForm;

@@ -54,17 +54,11 @@ void Output(wxWindow* dialog, wxFlexGridSizer* grid, const std::wstring& label, 
 
 } // namespace
 
-CDlgW7ViewGameCalculations::CDlgW7ViewGameCalculations(wxWindow* parent)
-    : CDialog(kIdd, parent), m_pData(GetGameData()), m_pText(GetTextHelper()) {
+CDlgW7ViewGameCalculations::CDlgW7ViewGameCalculations(wxWindow* parent) : CDialog(kIdd, parent) {
     SetTitle(Text(0));
 }
 
 CDlgW7ViewGameCalculations::~CDlgW7ViewGameCalculations() = default;
-
-void CDlgW7ViewGameCalculations::SetSources(CGameData* data, const CTextHelper* text) {
-    m_pData = data;
-    m_pText = text;
-}
 
 void CDlgW7ViewGameCalculations::CreateControls() {
     auto* inputs = new wxFlexGridSizer(3, 4, 6);

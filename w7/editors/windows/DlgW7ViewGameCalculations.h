@@ -4,6 +4,7 @@
 // adjustment boxes; the dialog changes no game data and keeps nothing besides its controls.
 
 #include "platform/windows/Dialog.h"
+#include "ui/windows/DialogSources.h"
 #include "w7/editors/GameCalculations.h"
 
 #include <memory>
@@ -12,7 +13,7 @@ class CGameData;
 class CTextHelper;
 class wxSpinEvent;
 
-class CDlgW7ViewGameCalculations : public CDialog {
+class CDlgW7ViewGameCalculations : public CDialog, public CDialogSources {
 public:
     enum {
         kIdd = 205,
@@ -51,8 +52,6 @@ public:
     explicit CDlgW7ViewGameCalculations(wxWindow* parent = nullptr);
     ~CDlgW7ViewGameCalculations() override;
 
-    // The store and vocabulary; the application's when not set. Set before the window is made.
-    void SetSources(CGameData* data, const CTextHelper* text);
     // One click of a spin button's up (true) or down arrow.
     void Spin(int spinId, bool up);
 
@@ -67,8 +66,6 @@ private:
     void Recalculate();
     void OnSpinEvent(wxSpinEvent& event);
 
-    CGameData* m_pData = nullptr;
-    const CTextHelper* m_pText = nullptr;
     std::unique_ptr<CGameCalculations> m_pCalc;
 };
 

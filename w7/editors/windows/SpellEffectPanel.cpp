@@ -10,6 +10,7 @@
 #include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/PickerDefaults.h"
 #include "ui/windows/ToolTipCtrlExt.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w7/editors/windows/DlgW7EditSpellAdv.h"
@@ -25,6 +26,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -133,12 +135,8 @@ CSpellEffectPanel::CSpellEffectPanel(wxWindow* parent, CGameData& data, const CT
 CSpellEffectPanel::~CSpellEffectPanel() = default;
 
 void CSpellEffectPanel::SetPickers(Pickers pickers) {
-    Pickers defaults = DefaultSpellEffectPickers();
-    mPickers.number = pickers.number ? pickers.number : defaults.number;
-    mPickers.range = pickers.range ? pickers.range : defaults.range;
-    mPickers.name = pickers.name ? pickers.name : defaults.name;
-    mPickers.text = pickers.text ? pickers.text : defaults.text;
-    mPickers.randomEffect = pickers.randomEffect ? pickers.randomEffect : defaults.randomEffect;
+    mPickers = WithDefaultPickers(std::move(pickers), DefaultSpellEffectPickers(), &Pickers::number,
+                                  &Pickers::range, &Pickers::name, &Pickers::text, &Pickers::randomEffect);
 }
 
 void CSpellEffectPanel::SetEffect(W7SpellEffect& effect, std::function<void()> onChange) {

@@ -6,6 +6,7 @@
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
 #include "browsers/windows/EditorOpeners.h"
+#include "browsers/windows/RecordEditorPickers.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
@@ -28,7 +29,6 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -61,15 +61,6 @@ std::wstring Label(int n) {
 enum Column : int { kColumnMonster, kColumnChance, kColumnLevel, kColumnUnknown, kColumnScript };
 // The location editor opens at the kind's page, the monster generators, and selects the table's generators.
 
-bool RenameNarrow(wxWindow* parent, std::string& name, int maxLength) {
-    std::vector<char> buffer(std::size_t(maxLength) + 1, '\0');
-    std::memcpy(buffer.data(), name.data(), std::min(name.size(), std::size_t(maxLength)));
-    if (!ModifyName(parent, buffer.data(), maxLength, NameForm::kGameString))
-        return false;
-    name = buffer.data();
-    return true;
-}
-
 bool RunEntryDialog(wxWindow* parent, const CW8EncounterEditController& table, int entry,
                     W8EncounterEntryValues& values) {
     CDlgW8ModifyEncounterTableEntry dialog(table, entry, parent);
@@ -85,7 +76,7 @@ CDlgW8EditEncounterTable::Pickers DefaultPickers() {
         return SelectEntity(parent, kEntityEncounterTable, false, table, forNew);
     };
     pickers.number = EditNumberInt;
-    pickers.name = RenameNarrow;
+    pickers.name = PickGameStringName;
     pickers.entry = RunEntryDialog;
     return pickers;
 }

@@ -223,7 +223,12 @@ TEST(IncidentEditor, CreateNewCopiesAndNamesAnIncidentAndRecreateTakesAnother) {
             EXPECT_EQ(TextOf(&e, Editor::kIdcName), L"Ferry Twin");
             EXPECT_TRUE(IsDlgItemEnabled(&e, Editor::kIdcApply)) << "the new name waits for Apply";
             EXPECT_EQ(StoredIncident(g, count), StoredIncident(g, 1));
+            auto* selector = fixtures::FindControl<wxComboBox>(&e, Editor::kIdcSelector);
+            ASSERT_EQ(int(selector->GetCount()), count + 1) << "the new incident is in the selectors";
             ASSERT_TRUE(Click(&e, Editor::kIdcApply));
+            EXPECT_EQ(selector->GetString(unsigned(count)).ToStdWstring(),
+                      L"Ferry Twin {id " + std::to_wstring(count) + L"}")
+                << "the selectors take the applied name with the incident's number";
             ASSERT_TRUE(Click(&e, Editor::kIdcRecreate));
             EXPECT_EQ(TextOf(&e, Editor::kIdcName), L"Sister Alda");
             EXPECT_EQ(e.GetRecord(), count);
