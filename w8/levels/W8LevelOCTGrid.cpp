@@ -246,7 +246,8 @@ bool CW8LevelOCT::EnsureCellLeaves(const std::set<std::int32_t>& cells) {
         return true;
     std::vector<std::int32_t> numbers, oldToNew;
     if (!mTree.InsertLeaves(centres, numbers, oldToNew)) {
-        // The octree would outgrow its 16-bit indices: go cell by cell as far as it will.
+        // The octree would outgrow its 16-bit indices and took none of them: go cell by cell as far as
+        // it will, each leaf numbered into the grid and the leaves as it comes.
         bool all = true;
         for (std::int32_t c : fresh)
             all = EnsureCellLeaf(c) != 0 && all;
