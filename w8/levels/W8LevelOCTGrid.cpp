@@ -219,8 +219,10 @@ std::int32_t CW8LevelOCT::EnsureCellLeaf(std::int32_t position) {
         return mGrid[std::size_t(position)];
     const std::int32_t leavesBefore = mTree.LeafCount();
     const std::int32_t n = mTree.InsertLeaf(GetCellBoxByIndex(position).GetCenter());
-    if (n == 0)
+    if (n == 0) {
+        ++mCellsRefusedLeaves;
         return 0;
+    }
     if (mTree.LeafCount() != leavesBefore) {
         mLeaves.InsertLeaf(n);
         for (std::int32_t& v : mGrid)

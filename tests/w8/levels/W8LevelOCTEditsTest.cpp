@@ -291,10 +291,7 @@ TEST(W8LevelOCTFaces, AFaceTheFullTreeCannotTakeLeavesGridTreeAndLeavesInStep) {
     bool repacked = false;
     ASSERT_TRUE(small.Write(bytes, why, repacked));
     const std::int32_t nodes = W8OctTree::kMaxNodeIndex + 1 - 8;
-    const std::size_t end = H::kSize + std::size_t(small.Tree().NodeCount()) * W8OctNodeLayout::kSize;
-    bytes.insert(bytes.begin() + std::ptrdiff_t(end),
-                 std::size_t(nodes - small.Tree().NodeCount()) * W8OctNodeLayout::kSize, 0);
-    std::memcpy(bytes.data() + H::kNodeCount.offset, &nodes, 4);
+    fixtures::PadOctTree(bytes, nodes);
     CW8LevelOCT oct;
     ASSERT_TRUE(oct.SetBuffer(bytes));
     ASSERT_EQ(oct.Tree().NodeCount(), nodes);
