@@ -102,6 +102,9 @@ public:
     std::int32_t EnsureCellLeaf(std::int32_t position);
     // Leaves for many cells at once, with the same result as EnsureCellLeaf on each in turn.
     bool EnsureCellLeaves(const std::set<std::int32_t>& cells);
+    // Cells that were to get a leaf but found the octree at its last node index, counted since the object
+    // was made: an edit that raises it left cells without the leaves it needed.
+    std::int64_t CellsRefusedLeaves() const { return mCellsRefusedLeaves; }
     void CollectMeshCells(const W8LevelMesh& mesh, std::set<std::int32_t>& outCells);
     void CellsToLeaves(const std::set<std::int32_t>& cells, std::set<std::int32_t>& outLeaves) const;
     void FindCellsOfLeaf(std::int32_t leaf, std::vector<std::int32_t>& outCells) const;
@@ -373,6 +376,7 @@ private:
     bool mObjectMarksLossAccepted = false;
     // Set while cells are only collected, so that their leaves can be made in one batch afterwards.
     bool mCollectOnly = false;
+    std::int64_t mCellsRefusedLeaves = 0;
     // While face swaps are gathered: the number at BeginFaceSwaps of the face at each place.
     std::vector<std::int32_t> mSwapOrigins;
     // Faces by their directed edges (point a, point b), to find neighbours without a pass over all faces.

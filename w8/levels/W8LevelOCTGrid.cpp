@@ -219,8 +219,10 @@ std::int32_t CW8LevelOCT::EnsureCellLeaf(std::int32_t position) {
         return mGrid[std::size_t(position)];
     const std::int32_t leavesBefore = mTree.LeafCount();
     const std::int32_t n = mTree.InsertLeaf(GetCellBoxByIndex(position).GetCenter());
-    if (n == 0)
+    if (n == 0) {
+        ++mCellsRefusedLeaves;
         return 0;
+    }
     if (mTree.LeafCount() != leavesBefore) {
         mLeaves.InsertLeaf(n);
         for (std::int32_t& v : mGrid)
@@ -246,7 +248,8 @@ bool CW8LevelOCT::EnsureCellLeaves(const std::set<std::int32_t>& cells) {
         return true;
     std::vector<std::int32_t> numbers, oldToNew;
     if (!mTree.InsertLeaves(centres, numbers, oldToNew)) {
-        // The octree would outgrow its 16-bit indices: go cell by cell as far as it will.
+        // The octree would outgrow its 16-bit indices and took none of them: go cell by cell as far as
+        // it will, each leaf numbered into the grid and the leaves as it comes.
         bool all = true;
         for (std::int32_t c : fresh)
             all = EnsureCellLeaf(c) != 0 && all;

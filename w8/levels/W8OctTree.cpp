@@ -283,12 +283,21 @@ bool W8OctTree::InsertLeaves(const std::vector<vl::Vec3>& points, std::vector<st
         return false;
     if (!HasPureNumbering()) {
         // A tree read with stray nodes or gaps in its numbering: the one-by-one path keeps those as they
-        // are, so it is the one to take.
+        // are, so it is the one to take. Running out of nodes partway puts the tree back as it was: the
+        // caller's grid and leaves still follow the old numbering.
+        std::vector<W8OctTreeNode> nodesBefore = mNodes;
+        std::vector<W8OctTreeNodeInfo> infosBefore = mInfos;
+        const std::int32_t leafCountBefore = mLeafCount;
         for (std::size_t i = 0; i < points.size(); ++i) {
             const std::int32_t before = mLeafCount;
             numbers[i] = InsertLeaf(points[i]);
-            if (numbers[i] == 0)
+            if (numbers[i] == 0) {
+                mNodes = std::move(nodesBefore);
+                mInfos = std::move(infosBefore);
+                mLeafCount = leafCountBefore;
+                StartLeafNumbers(points.size(), numbers, oldToNew);
                 return false;
+            }
             if (mLeafCount != before) {
                 for (std::int32_t& v : oldToNew)
                     if (v >= numbers[i])

@@ -64,7 +64,8 @@ public:
     std::int32_t InsertLeaf(vl::Vec3 point);
     // The same for many points at once, with the same result as inserting them one by one in any order.
     // numbers receives each point's leaf number (as InsertLeaf answers it after all insertions); oldToNew
-    // maps every earlier leaf number to its new one.
+    // maps every earlier leaf number to its new one. False, with nothing changed, when the tree would grow
+    // past node index 32767.
     bool InsertLeaves(const std::vector<vl::Vec3>& points, std::vector<std::int32_t>& numbers,
                       std::vector<std::int32_t>& oldToNew);
     // InsertLeaves as one merge of the new leaves into the tree, which renumbers the nodes in depth-first

@@ -279,6 +279,50 @@ TEST(W8LevelOCTFaces, ABatchOfNewFacesTakesTheLeavesFacesOneByOneTake) {
     }
 }
 
+TEST(W8LevelOCTFaces, AFaceTheFullTreeCannotTakeLeavesGridTreeAndLeavesInStep) {
+    // A file whose octree has stray nodes after its own (read as they are, so leaves go in one by one)
+    // and room for only a few more: a wall across many empty cells runs out of nodes partway.
+    CW8LevelOCT small = GridOct();
+    std::vector<W8OctPhysFace> standing;
+    AddStrip(small, 2, true, standing);
+    small.AppendPhysFaces(standing.data(), standing.data() + standing.size(), nullptr);
+    std::vector<std::uint8_t> bytes;
+    std::wstring why;
+    bool repacked = false;
+    ASSERT_TRUE(small.Write(bytes, why, repacked));
+    const std::int32_t nodes = W8OctTree::kMaxNodeIndex + 1 - 8;
+    fixtures::PadOctTree(bytes, nodes);
+    CW8LevelOCT oct;
+    ASSERT_TRUE(oct.SetBuffer(bytes));
+    ASSERT_EQ(oct.Tree().NodeCount(), nodes);
+
+    const std::int32_t p = oct.AddPhysPoint({3000, 0, 3000}, false);
+    oct.AddPhysPoint({3000, 1800, 3000}, false);
+    oct.AddPhysPoint({4200, 0, 4100}, false);
+    const W8OctPhysFace wall = Face(p, p + 1, p + 2, false);
+    oct.AppendPhysFaces(&wall, &wall + 1, nullptr);
+
+    auto expectInStep = [](const CW8LevelOCT& o) {
+        ASSERT_EQ(o.Leaves().LeafCount(), o.Tree().LeafCount());
+        for (std::size_t c = 0; c < o.Grid().size(); ++c) {
+            const std::int32_t leaf = o.Grid()[c];
+            if (leaf == 0)
+                continue;
+            W8Box box;
+            o.Tree().GetNodeBox(W8OctTree::kSingleCell + leaf, box);
+            ASSERT_TRUE(box.ContainsPointStrict(o.GetCellBoxByIndex(std::int32_t(c)).GetCenter()))
+                << "cell " << c << " names leaf " << leaf << " of another cell";
+        }
+    };
+    expectInStep(oct);
+    EXPECT_GT(oct.Tree().NodeCount(), nodes) << "the wall took the nodes there were room for";
+    EXPECT_LE(oct.Tree().NodeCount() - 1, W8OctTree::kMaxNodeIndex);
+    const CW8LevelOCT read = leveltest::Reread(oct);
+    expectInStep(read);
+    EXPECT_EQ(read.Grid(), oct.Grid());
+    EXPECT_EQ(read.Tree().Nodes(), oct.Tree().Nodes());
+}
+
 TEST(W8LevelOCTFaces, SwapsGatheredTillTheEndLeaveLinksAndLeavesAsSwapsOneByOne) {
     // Linked walkable faces and walls in the leaves of a grid; walkable flags turned on and off so that faces
     // swap places again and again, some of them more than once.

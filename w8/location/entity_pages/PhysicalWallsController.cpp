@@ -569,6 +569,9 @@ std::vector<std::int32_t> PhysicalWallsController::AddFaces(std::vector<W8OctPhy
             const auto split = std::find_if(records.begin(), records.end(), [](const W8OctPhysFace& f) {
                 return (Flags(f) & PF::kWalkable) == 0;
             });
+            // Faces whose cells the full octree cannot give leaves would stand in no leaf there: the
+            // whole addition is refused and its step taken back.
+            const std::int64_t refusedBefore = Oct().CellsRefusedLeaves();
             std::vector<std::int32_t> part;
             if (split != records.begin()) {
                 Oct().AppendPhysFaces(&*records.begin(), &*records.begin() + (split - records.begin()),
@@ -578,6 +581,11 @@ std::vector<std::int32_t> PhysicalWallsController::AddFaces(std::vector<W8OctPhy
             if (split != records.end()) {
                 Oct().AppendPhysFaces(&*split, &*records.begin() + records.size(), &part);
                 indices.insert(indices.end(), part.begin(), part.end());
+            }
+            if (Oct().CellsRefusedLeaves() != refusedBefore) {
+                mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsOctreeFull), W8OctTree::kMaxNodeIndex),
+                                    vl::kMbOk | vl::kMbIconWarning);
+                return false;
             }
             mSelection = indices;
             InvalidateCentroid();

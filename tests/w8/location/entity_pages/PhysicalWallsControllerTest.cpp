@@ -1,6 +1,7 @@
 #include "w8/location/entity_pages/PhysicalWallsController.h"
 
 #include "tests/fixtures/LocationEditorHarness.h"
+#include "tests/fixtures/W8OctFixtures.h"
 #include "w8/geometry/UnitScale.h"
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/location/W8EntityClipboard.h"
@@ -285,6 +286,35 @@ TEST(PhysicalWallsController, BuildsFacesFromZeroToThreeVerticesAndRefusesThoseW
         }
         w.ExpectSound(c.corners.size() != 3);
     }
+}
+
+TEST(PhysicalWallsController, AnAdditionTheFullOctreeCannotTakeIsRefusedWhole) {
+    // The courtyard's octree with stray nodes up to a few short of its last node index, and a face across
+    // the whole level: far more of its cells lack a leaf than there are nodes left for.
+    WallsPage w("walls-full-octree");
+    std::vector<std::uint8_t> bytes;
+    std::wstring why;
+    bool repacked = false;
+    ASSERT_TRUE(w.Oct().Write(bytes, why, repacked));
+    fixtures::PadOctTree(bytes, W8OctTree::kMaxNodeIndex + 1 - 8);
+    ASSERT_TRUE(w.Oct().SetBuffer(bytes));
+    const std::vector<std::uint8_t> before = w.Oct().BuildFileBytes();
+    const std::int32_t faces = w.Oct().PhysFaceCount();
+    // Corners at the far ends of the level along x and z.
+    const std::vector<vl::Vec3>& points = w.Oct().PhysPoints();
+    auto extreme = [&](auto less) {
+        return std::int32_t(std::min_element(points.begin(), points.end(), less) - points.begin());
+    };
+    W8OctPhysFace f = MakeNewPhysFace();
+    f.SetI32(PF::kPoints, extreme([](vl::Vec3 a, vl::Vec3 b) { return a.x + a.z < b.x + b.z; }), 0);
+    f.SetI32(PF::kPoints, extreme([](vl::Vec3 a, vl::Vec3 b) { return a.x - a.z > b.x - b.z; }), 1);
+    f.SetI32(PF::kPoints, extreme([](vl::Vec3 a, vl::Vec3 b) { return a.x + a.z > b.x + b.z; }), 2);
+    const std::vector<std::int32_t> added = w.page.AddFaces({f}, false);
+    EXPECT_TRUE(added.empty());
+    ASSERT_EQ(w.editor.messages.size(), 1u);
+    EXPECT_NE(w.editor.messages[0].find(L"32767 nodes"), std::wstring::npos);
+    EXPECT_EQ(w.Oct().PhysFaceCount(), faces);
+    EXPECT_EQ(w.Oct().BuildFileBytes(), before) << "the file is as it was before the addition";
 }
 
 TEST(PhysicalWallsController, TheVertexSetTakesAtMostThreeVertices) {
