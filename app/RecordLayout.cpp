@@ -27,6 +27,10 @@ std::int64_t RecordView::GetInt(const RecordField& field, int element) const {
         return vl::LoadU32(p);
     case RecordFieldKind::I32:
         return std::int32_t(vl::LoadU32(p));
+    case RecordFieldKind::LowNibble:
+        return p[0] & 0x0F;
+    case RecordFieldKind::HighNibble:
+        return p[0] >> 4;
     default:
         return 0;
     }
@@ -49,6 +53,12 @@ bool RecordView::SetInt(const RecordField& field, std::int64_t value, int elemen
     case RecordFieldKind::U32:
     case RecordFieldKind::I32:
         vl::StoreU32(p, std::uint32_t(value));
+        return true;
+    case RecordFieldKind::LowNibble:
+        p[0] = std::uint8_t((p[0] & 0xF0) | (value & 0x0F));
+        return true;
+    case RecordFieldKind::HighNibble:
+        p[0] = std::uint8_t((p[0] & 0x0F) | ((value & 0x0F) << 4));
         return true;
     default:
         return false;
@@ -118,6 +128,10 @@ bool RecordView::SetText(const RecordField& field, const std::wstring& text, con
 
 const std::uint8_t* RecordView::GetBytes(const RecordField& field, int element) const {
     return Holds(field, element) ? mConst + field.At(element) : nullptr;
+}
+
+std::uint8_t* RecordView::GetWritableBytes(const RecordField& field, int element) const {
+    return mData && Holds(field, element) ? mData + field.At(element) : nullptr;
 }
 
 RecordView RecordView::Group(const RecordField& field, int element) const {

@@ -3,7 +3,9 @@
 // records, level-file blocks, model headers and map parts.
 //
 // A field is named as the game's terms name it and says where it lies (offset from the start of its
-// record or group), how wide one element is, how many elements follow one another and how to read them.
+// record or group), how wide one element is, how many elements follow one another, how far apart they lie
+// (stride; 0 when they follow one another) and how to read them. A field with no elements is one the
+// record does not have: every read of it gives 0 and every write is refused.
 // Each layout is a namespace holding kSize, its fields and a kFields list checked by a static_assert of
 // RecordFieldsFit, so a table that overlaps itself or runs past its record does not build.
 //
@@ -35,6 +37,8 @@ enum class RecordFieldKind : std::uint8_t {
     GameText,   // 16-bit units of a W8 text type, zero-terminated within the field
     Raw,        // bytes the editor does not interpret
     Group,      // elements of a layout of their own
+    LowNibble,  // the low four bits of one byte
+    HighNibble, // the high four bits of one byte
 };
 
 struct RecordField {
@@ -44,10 +48,14 @@ struct RecordField {
     std::uint16_t count; // elements
     RecordFieldKind kind;
     std::uint8_t textType = 0; // W8TextType of a GameText field
+    std::uint16_t stride = 0;  // bytes from one element to the next; 0 means size
 
-    constexpr std::size_t End() const { return std::size_t(offset) + std::size_t(size) * count; }
+    constexpr std::size_t Step() const { return stride ? stride : size; }
+    constexpr std::size_t End() const {
+        return count ? std::size_t(offset) + Step() * (count - 1u) + size : std::size_t(offset);
+    }
     constexpr std::size_t At(int element) const {
-        return std::size_t(offset) + std::size_t(size) * std::size_t(element);
+        return std::size_t(offset) + Step() * std::size_t(element);
     }
 };
 
@@ -91,6 +99,8 @@ public:
     bool SetText(const RecordField& field, const std::wstring& text, const W8TextSettings& settings,
                  int element = 0);
     const std::uint8_t* GetBytes(const RecordField& field, int element = 0) const;
+    // The same bytes for editing in place; null when the view is read-only.
+    std::uint8_t* GetWritableBytes(const RecordField& field, int element = 0) const;
     RecordView Group(const RecordField& field, int element) const;
 
 private:

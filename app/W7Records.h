@@ -1,105 +1,107 @@
 #pragma once
 // The records of the W6/W7 scenario file, as tables of named fields. Durereda 6 has one layout; the DOS
-// and Gold releases of Durereda 7 share a second one. Every field gives its offset in both layouts (-1
-// when the game has no such field), the width of one element, the number of elements and the distance
-// between them. All numbers are little-endian. Record sizes and counts come from the game's header files,
-// so a record may be longer than its table: the bytes no field claims are never touched, and an
-// unedited record saves byte-identical.
+// and Gold releases of Durereda 7 share a second one. Every field is a pair of RecordFields, one per
+// layout; the helpers that build them take its offset in both layouts (-1 when the game has no such
+// field), the width of one element, the number of elements and the distance between them. All numbers are
+// little-endian. Record sizes and counts come from the game's header files, so a record may be longer than
+// its table: the bytes no field claims are never touched, and an unedited record saves byte-identical.
 //
-// Fields are read and written through W7RecordRef, the one accessor; no offset appears elsewhere.
+// Fields are read and written through W7RecordRef, a RecordView that picks the loaded game's half of
+// each field; no offset appears elsewhere.
 // Sub-records that repeat inside a record (monster attacks, incident actions, loot entries, script
 // commands) are tables of their own, reached with W7RecordRef::Sub.
 
 #include "app/DiceValue.h"
+#include "app/RecordLayout.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 enum class W7Layout : int { W6 = 0, W7 = 1 };
 
-enum class W7FieldKind : std::uint8_t {
-    Unsigned,
-    Signed,
-    Text,       // a game-encoded text, zero-padded to its width
-    Dice,       // DiceValue: int16 bonus, uint8 count, uint8 sides
-    LowNibble,  // the low four bits of one byte
-    HighNibble, // the high four bits of one byte
-};
+// A field of both layouts, W6 first: field[int(layout)] is the game's own RecordField. A layout without
+// the field holds it with no elements.
+using W7Field = std::array<RecordField, 2>;
+// A repeated sub-record: a Group field whose element size is the distance between copies.
+using W7SubTable = W7Field;
 
-struct W7Field {
-    const char* name;
-    std::int16_t offset[2]; // W6, W7; -1 when the game has no such field
-    std::uint8_t width[2];  // bytes of one element
-    std::uint8_t count[2];  // elements
-    std::uint8_t stride;    // bytes from one element to the next; 0 means the width
-    W7FieldKind kind[2];    // W6, W7
-};
-
-// A repeated sub-record: its first copy, the distance between copies and their number.
-struct W7SubTable {
-    const char* name;
-    std::int16_t offset[2];
-    std::uint8_t stride[2];
-    std::uint8_t count[2];
-};
+namespace W7FieldTables {
+constexpr RecordField Part(const char* name, int offset, int size, int count, RecordFieldKind kind,
+                           int stride = 0) {
+    return offset < 0
+               ? RecordField{name, 0, std::uint16_t(size), 0, kind, 0, std::uint16_t(stride)}
+               : RecordField{name, std::uint16_t(offset), std::uint16_t(size), std::uint16_t(count), kind,
+                             0,    std::uint16_t(stride)};
+}
+constexpr RecordFieldKind IntKind(int width, bool isSigned) {
+    switch (width) {
+    case 1:
+        return isSigned ? RecordFieldKind::I8 : RecordFieldKind::U8;
+    case 2:
+        return isSigned ? RecordFieldKind::I16 : RecordFieldKind::U16;
+    case 4:
+        return isSigned ? RecordFieldKind::I32 : RecordFieldKind::U32;
+    default:
+        throw "a number field is 1, 2 or 4 bytes wide";
+    }
+}
+constexpr int KindSize(RecordFieldKind kind) {
+    switch (kind) {
+    case RecordFieldKind::U16:
+    case RecordFieldKind::I16:
+        return 2;
+    case RecordFieldKind::U32:
+    case RecordFieldKind::I32:
+    case RecordFieldKind::F32:
+    case RecordFieldKind::Dice:
+        return 4;
+    default:
+        return 1;
+    }
+}
+} // namespace W7FieldTables
 
 constexpr W7Field Num(const char* name, int w6, int w7, int width, bool isSigned = false) {
-    return {name,
-            {std::int16_t(w6), std::int16_t(w7)},
-            {std::uint8_t(width), std::uint8_t(width)},
-            {1, 1},
-            0,
-            {isSigned ? W7FieldKind::Signed : W7FieldKind::Unsigned,
-             isSigned ? W7FieldKind::Signed : W7FieldKind::Unsigned}};
+    using namespace W7FieldTables;
+    return {Part(name, w6, width, 1, IntKind(width, isSigned)),
+            Part(name, w7, width, 1, IntKind(width, isSigned))};
 }
 constexpr W7Field Arr(const char* name, int w6, int w7, int width, int count6, int count7,
                       bool isSigned = false, int stride = 0) {
-    return {name,
-            {std::int16_t(w6), std::int16_t(w7)},
-            {std::uint8_t(width), std::uint8_t(width)},
-            {std::uint8_t(count6), std::uint8_t(count7)},
-            std::uint8_t(stride),
-            {isSigned ? W7FieldKind::Signed : W7FieldKind::Unsigned,
-             isSigned ? W7FieldKind::Signed : W7FieldKind::Unsigned}};
+    using namespace W7FieldTables;
+    return {Part(name, w6, width, count6, IntKind(width, isSigned), stride),
+            Part(name, w7, width, count7, IntKind(width, isSigned), stride)};
 }
-
+// A game-encoded text, zero-padded to its width.
 constexpr W7Field TextField(const char* name, int w6, int w7, int width6, int width7, int count = 1) {
-    return {name,
-            {std::int16_t(w6), std::int16_t(w7)},
-            {std::uint8_t(width6), std::uint8_t(width7)},
-            {std::uint8_t(count), std::uint8_t(count)},
-            0,
-            {W7FieldKind::Text, W7FieldKind::Text}};
+    using namespace W7FieldTables;
+    return {Part(name, w6, width6, count, RecordFieldKind::Narrow),
+            Part(name, w7, width7, count, RecordFieldKind::Narrow)};
 }
 constexpr W7Field DiceField(const char* name, int w6, int w7) {
-    return {name, {std::int16_t(w6), std::int16_t(w7)},  {4, 4}, {1, 1},
-            0,    {W7FieldKind::Dice, W7FieldKind::Dice}};
+    using namespace W7FieldTables;
+    return {Part(name, w6, 4, 1, RecordFieldKind::Dice), Part(name, w7, 4, 1, RecordFieldKind::Dice)};
 }
-// A field whose width or kind differs between the games.
-constexpr W7Field Mixed(const char* name, int w6, int w7, int width6, int width7, W7FieldKind kind6,
-                        W7FieldKind kind7) {
-    return {name,
-            {std::int16_t(w6), std::int16_t(w7)},
-            {std::uint8_t(width6), std::uint8_t(width7)},
-            {1, 1},
-            0,
-            {kind6, kind7}};
+// A field whose width or kind differs between the games; the kind gives the width.
+constexpr W7Field Mixed(const char* name, int w6, int w7, RecordFieldKind kind6, RecordFieldKind kind7) {
+    using namespace W7FieldTables;
+    return {Part(name, w6, KindSize(kind6), 1, kind6), Part(name, w7, KindSize(kind7), 1, kind7)};
 }
-
-// The end of a field's last element in one layout (0 when absent).
-constexpr int W7FieldEnd(const W7Field& field, W7Layout layout) {
-    int g = int(layout);
-    if (field.offset[g] < 0)
-        return 0;
-    int stride = field.stride ? field.stride : field.width[g];
-    return field.offset[g] + stride * (field.count[g] - 1) + field.width[g];
+// `count` copies of a sub-record `size` bytes long, one after the other.
+constexpr W7SubTable SubTable(const char* name, int w6, int w7, int size6, int size7, int count6,
+                              int count7) {
+    using namespace W7FieldTables;
+    return {Part(name, w6, size6, count6, RecordFieldKind::Group),
+            Part(name, w7, size7, count7, RecordFieldKind::Group)};
 }
 
+// Both layouts of every field end inside their record.
 template <std::size_t N> constexpr bool W7FieldsFit(const W7Field (&fields)[N], const int (&size)[2]) {
     for (const W7Field& field : fields)
         for (W7Layout layout : {W7Layout::W6, W7Layout::W7})
-            if (W7FieldEnd(field, layout) > size[int(layout)])
+            if (field[int(layout)].End() > std::size_t(size[int(layout)]))
                 return false;
     return true;
 }
@@ -132,9 +134,8 @@ inline constexpr W7Field kInventoryAction = Num("inventoryAction", -1, 58, 1);
 inline constexpr W7Field kCurio = Num("curio", -1, 59, 1, true);
 // Signed regeneration: W6 keeps it in two bytes, W7 in the two nibbles of one byte.
 inline constexpr W7Field kRegeneration =
-    Mixed("regeneration", 66, 60, 1, 1, W7FieldKind::Unsigned, W7FieldKind::LowNibble);
-inline constexpr W7Field kDrain =
-    Mixed("drain", 67, 60, 1, 1, W7FieldKind::Unsigned, W7FieldKind::HighNibble);
+    Mixed("regeneration", 66, 60, RecordFieldKind::U8, RecordFieldKind::LowNibble);
+inline constexpr W7Field kDrain = Mixed("drain", 67, 60, RecordFieldKind::U8, RecordFieldKind::HighNibble);
 inline constexpr W7Field kBt3E = Num("bt3E", 62, -1, 1, true);
 inline constexpr W7Field kCursed = Num("cursed", 63, 61, 1);
 inline constexpr W7Field kSpecialPower = Num("specialPower", 68, 62, 1);
@@ -160,7 +161,7 @@ namespace W7Monster {
 inline constexpr int kSize[2] = {222, 230};
 inline constexpr W7Field kNames = TextField("names", 0, 0, 16, 16, 4);
 inline constexpr W7Field kExperience = Num("experience", 64, 64, 4, true);
-inline constexpr W7SubTable kAttacks = {"attacks", {68, 68}, {16, 18}, {3, 3}};
+inline constexpr W7SubTable kAttacks = SubTable("attacks", 68, 68, 16, 18, 3, 3);
 inline constexpr W7Field kGroupSize = DiceField("groupSize", 116, 122);
 // Its count byte is the monster's level.
 inline constexpr W7Field kHitDice = DiceField("hitDice", 120, 126);
@@ -246,7 +247,7 @@ inline constexpr W7Field kPoisonStrength = Num("poisonStrength", 12, 12, 1);
 inline constexpr W7Field kRange = Num("range", 13, 13, 1);
 inline constexpr W7Field kMissChance = Num("missChance", 14, 14, 1, true);
 inline constexpr W7Field kAttackModes =
-    Mixed("attackModes", 15, 15, 1, 2, W7FieldKind::Unsigned, W7FieldKind::Unsigned);
+    Mixed("attackModes", 15, 15, RecordFieldKind::U8, RecordFieldKind::U16);
 inline constexpr W7Field kSlays = Num("slays", -1, 17, 1);
 inline constexpr W7Field kFields[] = {kDamage,     kEffects,     kPoisonStrength, kRange,
                                       kMissChance, kAttackModes, kSlays};
@@ -257,7 +258,7 @@ static_assert(W7FieldsFit(kFields, kSize));
 namespace W7Incident {
 inline constexpr int kSize[2] = {142, 148};
 inline constexpr W7Field kName = TextField("name", 0, 0, 16, 16);
-inline constexpr W7SubTable kActions = {"actions", {16, 16}, {6, 6}, {8, 8}};
+inline constexpr W7SubTable kActions = SubTable("actions", 16, 16, 6, 6, 8, 8);
 // Block 0 marks an unused slot.
 inline constexpr W7Field kScriptSlots = Arr("scriptSlots", 64, 64, 2, 20, 20, true);
 inline constexpr W7Field kQuestionsText = Num("questionsText", 104, 104, 2);
@@ -312,7 +313,7 @@ inline constexpr int kPartBSize[2] = {1740, 2896};
 // W7ScriptRecord: a block of eight 4-byte commands.
 namespace W7Script {
 inline constexpr int kSize[2] = {32, 32};
-inline constexpr W7SubTable kCommands = {"commands", {0, 0}, {4, 4}, {8, 8}};
+inline constexpr W7SubTable kCommands = SubTable("commands", 0, 0, 4, 4, 8, 8);
 } // namespace W7Script
 
 namespace W7ScriptCommand {
@@ -327,9 +328,8 @@ static_assert(W7FieldsFit(kFields, kSize));
 // W7LootRecord: six (W6) or eight (W7) entries and the traps that guard them.
 namespace W7Loot {
 inline constexpr int kSize[2] = {40, 54};
-inline constexpr W7SubTable kEntries = {"entries", {0, 0}, {6, 6}, {6, 8}};
-inline constexpr W7Field kTrapBits =
-    Mixed("trapBits", 36, 48, 2, 4, W7FieldKind::Unsigned, W7FieldKind::Unsigned);
+inline constexpr W7SubTable kEntries = SubTable("entries", 0, 0, 6, 6, 6, 8);
+inline constexpr W7Field kTrapBits = Mixed("trapBits", 36, 48, RecordFieldKind::U16, RecordFieldKind::U32);
 // W6: always 0; W7: trap level 0 to 50.
 inline constexpr W7Field kTrapLevel = Num("trapLevel", 38, 52, 1);
 // W6: the chest (0 none, 1 red, 2 blue); W7: 2 explode anyway, 1 do not.
@@ -418,35 +418,49 @@ static_assert(W7FieldsFit(kFields, kSize));
 class W7RecordRef {
 public:
     W7RecordRef(const std::uint8_t* data, std::size_t size, W7Layout layout)
-        : mData(data), mSize(data ? size : 0), mLayout(layout) {}
+        : mView(data, data ? size : 0), mLayout(layout) {}
     W7RecordRef(std::uint8_t* data, std::size_t size, W7Layout layout)
-        : mData(data), mWritable(data), mSize(data ? size : 0), mLayout(layout) {}
+        : mView(data, data ? size : 0), mLayout(layout) {}
 
-    bool IsValid() const { return mData != nullptr; }
+    bool IsValid() const { return mView.IsValid(); }
     W7Layout Layout() const { return mLayout; }
 
-    bool Has(const W7Field& field, int element = 0) const;
-    std::int32_t Get(const W7Field& field, int element = 0) const;
-    bool Set(const W7Field& field, std::int32_t value, int element = 0);
+    bool Has(const W7Field& field, int element = 0) const { return mView.Holds(In(field), element); }
+    std::int32_t Get(const W7Field& field, int element = 0) const {
+        return std::int32_t(mView.GetInt(In(field), element));
+    }
+    bool Set(const W7Field& field, std::int32_t value, int element = 0) {
+        return mView.SetInt(In(field), value, element);
+    }
     // The text up to its first zero.
-    std::string GetText(const W7Field& field, int element = 0) const;
+    std::string GetText(const W7Field& field, int element = 0) const {
+        return mView.GetNarrow(In(field), element);
+    }
     // Cut to the field less one byte and zero-padded, so it always ends in a zero.
-    bool SetText(const W7Field& field, const std::string& text, int element = 0);
-    DiceValue GetDice(const W7Field& field, int element = 0) const;
-    bool SetDice(const W7Field& field, const DiceValue& dice, int element = 0);
+    bool SetText(const W7Field& field, const std::string& text, int element = 0) {
+        return mView.SetNarrow(In(field), text, element);
+    }
+    DiceValue GetDice(const W7Field& field, int element = 0) const {
+        return mView.GetDice(In(field), element);
+    }
+    bool SetDice(const W7Field& field, const DiceValue& dice, int element = 0) {
+        return mView.SetDice(In(field), dice, element);
+    }
 
     // Copy `index` of a repeated sub-record; an invalid view when it does not exist or is cut short.
-    W7RecordRef Sub(const W7SubTable& table, int index) const;
+    W7RecordRef Sub(const W7SubTable& table, int index) const {
+        return {mView.Group(In(table), index), mLayout};
+    }
     // The writable bytes of a field from one element on, for code that edits them in place; null when the
     // view is read-only or the element is absent or outside the record.
-    std::uint8_t* Bytes(const W7Field& field, int element = 0) const;
+    std::uint8_t* Bytes(const W7Field& field, int element = 0) const {
+        return mView.GetWritableBytes(In(field), element);
+    }
 
 private:
-    // Offset of one element, or -1 when it is absent or outside the record.
-    int ElementOffset(const W7Field& field, int element) const;
+    W7RecordRef(const RecordView& view, W7Layout layout) : mView(view), mLayout(layout) {}
+    const RecordField& In(const W7Field& field) const { return field[int(mLayout)]; }
 
-    const std::uint8_t* mData = nullptr;
-    std::uint8_t* mWritable = nullptr;
-    std::size_t mSize = 0;
+    RecordView mView;
     W7Layout mLayout;
 };

@@ -264,7 +264,7 @@ std::wstring GetMonsterSpecialAttackText(GameKind game, const std::uint8_t* mons
 
 std::wstring GetMonsterResistanceText(GameKind game, const std::uint8_t* monster, int resistance) {
     int count = IsW8(game) ? int(W8MonsterLayout::kMagicResistances.count)
-                           : int(W7Monster::kResistances.count[int(LayoutOf(game))]);
+                           : int(W7Monster::kResistances[int(LayoutOf(game))].count);
     if (!monster || resistance < 0 || resistance >= count)
         return {};
     int value = Field(game, monster, W8MonsterLayout::kMagicResistances, W7Monster::kResistances, resistance);

@@ -27,7 +27,7 @@ unsigned Touch(const W7RecordRef& ref, const W7Field* fields, std::size_t count)
     unsigned sum = 0;
     int g = int(ref.Layout());
     for (std::size_t f = 0; f < count; ++f)
-        for (int e = -1; e <= fields[f].count[g]; ++e) {
+        for (int e = -1; e <= fields[f][g].count; ++e) {
             sum += unsigned(ref.Get(fields[f], e));
             sum += unsigned(ref.GetText(fields[f], e).size());
             sum += unsigned(ref.GetDice(fields[f], e).count);

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const W7Layout layout = w6 ? W7Layout::W6 : W7Layout::W7;
     for (const auto& row : records.Tables()[W7Table::Loot])
         if (DecodeLootRecord(W7RecordRef(row.data(), row.size(), layout)).entries.size() !=
-            std::size_t(W7Loot::kEntries.count[int(layout)]))
+            std::size_t(W7Loot::kEntries[int(layout)].count))
             __builtin_trap();
 
     W7StartingItemTables tables;

@@ -81,9 +81,9 @@ bool CDlgModifyMonsterBodyPartsAC::HoldsFields() const {
                std::max({W8MonsterLayout::kConstitution.End(), W8MonsterLayout::kBodyPartHitChances.End(),
                          W8MonsterLayout::kBodyPartAC.End()});
     const W7Layout layout = LayoutOf(m_game);
-    return m_nRecordSize >= std::size_t(std::max({W7FieldEnd(W7Monster::kType, layout),
-                                                  W7FieldEnd(W7Monster::kBodyPartChances, layout),
-                                                  W7FieldEnd(W7Monster::kBodyPartAC, layout)}));
+    const int g = int(layout);
+    return m_nRecordSize >= std::max({W7Monster::kType[g].End(), W7Monster::kBodyPartChances[g].End(),
+                                      W7Monster::kBodyPartAC[g].End()});
 }
 
 void CDlgModifyMonsterBodyPartsAC::CreateControls() {

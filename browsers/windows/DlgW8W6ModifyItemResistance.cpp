@@ -16,7 +16,7 @@
 #include <algorithm>
 
 namespace {
-static_assert(CDlgW8W6ModifyItemResistance::kRows == W7Item::kResistances.count[int(W7Layout::W6)]);
+static_assert(CDlgW8W6ModifyItemResistance::kRows == W7Item::kResistances[int(W7Layout::W6)].count);
 } // namespace
 
 CDlgW8W6ModifyItemResistance::CDlgW8W6ModifyItemResistance(wxWindow* parent) : CDlgRecordPart(kIdd, parent) {

@@ -203,9 +203,9 @@ namespace {
 // Where reaction `action` starts in the record; -1 outside the eight.
 int ActionOffset(W7Layout layout, int action) {
     const int g = int(layout);
-    if (action < 0 || action >= W7Incident::kActions.count[g])
+    if (action < 0 || action >= W7Incident::kActions[g].count)
         return -1;
-    return W7Incident::kActions.offset[g] + W7Incident::kActions.stride[g] * action;
+    return W7Incident::kActions[g].offset + W7Incident::kActions[g].size * action;
 }
 
 constexpr std::size_t kActionSize = W7IncidentAction::kSize[0];

@@ -47,7 +47,7 @@ CLootEditController::CLootEditController(CGameData& data, CRecordNameFiles* name
     mGame = data.GetGameKind();
     mLayout = data.GetW7Layout();
     mRecord.assign(std::size_t(std::max(data.GetRecordSize(W7Table::Loot), 0)), 0);
-    mRows.resize(std::size_t(W7Loot::kEntries.count[int(mLayout)]));
+    mRows.resize(std::size_t(W7Loot::kEntries[int(mLayout)].count));
     ReadNames(data.GetLootCount());
 }
 

@@ -26,7 +26,7 @@ int SnapLootDelay(int days) {
 
 DecodedLoot DecodeLootRecord(const W7RecordRef& record) {
     DecodedLoot loot;
-    const int count = W7Loot::kEntries.count[int(record.Layout())];
+    const int count = W7Loot::kEntries[int(record.Layout())].count;
     for (int e = 0; e < count; ++e) {
         const W7RecordRef entry = record.Sub(W7Loot::kEntries, e);
         loot.entries.push_back({entry.Get(W7LootEntry::kKind), entry.Get(W7LootEntry::kChance),
@@ -43,7 +43,7 @@ DecodedLoot GetLootOfIndex(CGameData& data, int loot) {
     const std::uint8_t* record = data.IsW6W7() ? data.GetLootRecord(loot & 0xFF) : nullptr;
     if (!record) {
         DecodedLoot empty;
-        empty.entries.resize(std::size_t(W7Loot::kEntries.count[int(layout)]));
+        empty.entries.resize(std::size_t(W7Loot::kEntries[int(layout)].count));
         return empty;
     }
     return DecodeLootRecord(

@@ -47,7 +47,7 @@ EventIdUsage::EventIdUsage(const IW7DescriberContext& context, const IW7Scenario
                                    std::size_t(std::max(incidentSize, 0)), layout);
         if (!incident.IsValid())
             continue;
-        for (int i = 0; i < slotsField.count[int(layout)]; ++i) {
+        for (int i = 0; i < slotsField[int(layout)].count; ++i) {
             const int block = std::int16_t(incident.Get(slotsField, i));
             if (block < 0 || block >= scripts || scriptSize < kScriptCommands * 4)
                 continue;

@@ -85,7 +85,7 @@ TEST(ItemEditController, NumbersStayWithinTheirLimits) {
         EXPECT_EQ(GetItemNumberLimit(t.number).high, t.limit);
         for (auto [value, kept] : {std::pair{t.limit, t.limit}, {t.limit + 1, t.limit}, {-1, 0}, {7, 7}}) {
             edit->SetNumber(t.number, value);
-            EXPECT_EQ(g.Field(edit->GetWorkingCopy(), t.field), kept) << t.field.name << " " << value;
+            EXPECT_EQ(g.Field(edit->GetWorkingCopy(), t.field), kept) << t.field[0].name << " " << value;
             EXPECT_EQ(edit->GetNumber(t.number), kept);
         }
     }

@@ -33,7 +33,7 @@ struct ItemRecords {
     int Field(const std::vector<std::uint8_t>& record, const W7Field& field, int element = 0) {
         return W7RecordRef(record.data(), record.size(), Layout()).Get(field, element);
     }
-    std::size_t Offset(const W7Field& field) { return std::size_t(field.offset[int(Layout())]); }
+    std::size_t Offset(const W7Field& field) { return std::size_t(field[int(Layout())].offset); }
     // Stores a new name for an item, as another editor would.
     void RenameStored(int item, const char* name) {
         std::vector<std::uint8_t> record = Stored(item);

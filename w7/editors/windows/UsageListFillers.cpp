@@ -35,7 +35,7 @@ std::vector<int> FindIncidentsOfBlock(CGameData& data, int block, bool firstOnly
     const int size = data.GetRecordSize(W7Table::Incidents);
     for (int n = 0; n < data.GetIncidentCount(); ++n) {
         const W7RecordRef incident(data.GetIncident(n), std::size_t(size), layout);
-        for (int s = 0; s < W7Incident::kScriptSlots.count[int(layout)]; ++s)
+        for (int s = 0; s < W7Incident::kScriptSlots[int(layout)].count; ++s)
             if (incident.Get(W7Incident::kScriptSlots, s) == block) {
                 found.push_back(n);
                 if (firstOnly)
