@@ -232,7 +232,7 @@ CDlgW7EditItem::CDlgW7EditItem(wxWindow* parent)
                         .apply = kIdcApply,
                         .discard = kIdcDiscard}),
       m_pickers(DefaultPickers()) {
-    SetTitle(LoadResString(kIdsW7EditItemCaption));
+    SetTitle(LoadResString(kIdsItemEditorCaption));
 }
 
 CDlgW7EditItem::~CDlgW7EditItem() = default;

@@ -245,7 +245,7 @@ CDlgW8EditItem::CDlgW8EditItem(wxWindow* parent)
                           .apply = kIdcApply,
                           .discard = kIdcDiscard}),
       m_pickers(DefaultPickers()) {
-    SetTitle(LoadResString(kIdsW7EditItemCaption));
+    SetTitle(LoadResString(kIdsItemEditorCaption));
 }
 
 CDlgW8EditItem::~CDlgW8EditItem() = default;
