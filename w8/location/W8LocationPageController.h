@@ -421,26 +421,36 @@ protected:
                           [&] { return write(Traits::Of(mEditor), index, record); });
     }
     // Pastes the copied entities of the page's kind: the copies are read first (a paste into the location
-    // they come from must not read its own additions), then each goes to `add`. With `unreadable` set, a
-    // source that cannot be read says so.
-    template <typename Traits, typename Add> void PasteCopies(Add add, const std::wstring& unreadable = {}) {
+    // they come from must not read its own additions), then each goes to `add`, which makes it one step of
+    // its own; a copy that cannot be read or added leaves the others to go on. With `unreadable` set, a
+    // source that cannot be read says so. A kind that has more to say gives `traits` as an object with
+    //   void Missing(const File& source, std::int32_t index);  a copy that cannot be read (else it is
+    //                                                           skipped without a word)
+    // and may read through members of its own (Source and Read need not be static). False when the
+    // clipboard holds none of the kind or the source cannot be read.
+    template <typename Traits, typename Add>
+    bool PasteCopies(Add add, const std::wstring& unreadable = {}, Traits traits = {}) {
         const std::vector<std::int32_t> indices = CopiedIndices();
         if (indices.empty())
-            return;
+            return false;
         SetSelectedRows({});
         typename Traits::File read;
-        const typename Traits::File* source = Traits::Source(mEditor, CopiedLocation(), read);
+        const typename Traits::File* source = traits.Source(mEditor, CopiedLocation(), read);
         if (!source) {
             if (!unreadable.empty())
                 mEditor.ShowMessage(unreadable, vl::kMbIconWarning);
-            return;
+            return false;
         }
         std::vector<typename Traits::Record> records;
-        for (std::int32_t index : indices)
-            if (typename Traits::Record record{}; Traits::Read(*source, index, record))
+        for (std::int32_t index : indices) {
+            if (typename Traits::Record record{}; traits.Read(*source, index, record))
                 records.push_back(std::move(record));
+            else if constexpr (requires { traits.Missing(*source, index); })
+                traits.Missing(*source, index);
+        }
         for (typename Traits::Record& record : records)
             add(record);
+        return true;
     }
     // The clipboard's entities of the page's kind (none when it holds another kind) and their location.
     std::vector<std::int32_t> CopiedIndices() const;

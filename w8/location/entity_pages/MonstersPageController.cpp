@@ -17,14 +17,15 @@
 #include "w8/levels/StsTexts.h"
 #include "w8/levels/W8LevelSTS.h"
 #include "w8/location/LocationSources.h"
-#include "w8/location/W8EntityClipboard.h"
 #include "w8/location/W8LocationUndoStore.h"
+#include "w8/location/entity_pages/ListPageTraits.h"
 #include "w8/location/entity_pages/MazeObjectPlacer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -76,6 +77,22 @@ template <typename F> bool WalkMonsters(const CW8LevelSTS& sts, F f) {
     }
     return true;
 }
+
+// The groups a paste copies, each with its monsters as the source holds them.
+struct GroupTraits : W8StsListTraits {
+    using Record = MonstersPageController::GroupCopy;
+    ILocationEditor* editor = nullptr;
+    bool told = false;
+    static bool Read(const File& sts, std::int32_t group, Record& copy) {
+        return MonstersPageController::ReadGroup(sts, group, copy);
+    }
+    // A group the source lists but does not hold whole is a damaged file: said once for the paste. Indices
+    // past the source's groups are skipped without a word.
+    void Missing(const File& sts, std::int32_t group) {
+        if (group >= 0 && group < sts.GroupCount() && !std::exchange(told, true))
+            editor->ShowMessage(LoadResString(kIdsGroupUnreadable), vl::kMbOk | vl::kMbIconWarning);
+    }
+};
 
 } // namespace
 
@@ -510,33 +527,49 @@ void MonstersPageController::DeleteSelection() {
 
 // ---- whole groups ----
 
-bool MonstersPageController::BuildGroupCopy(const CW8LevelSTS& source, std::int32_t group,
-                                            const CW8LevelSTS& target, Record& groupCopy, Record& monsters) {
-    groupCopy = GroupRecord(source, group);
-    monsters.clear();
-    if (groupCopy.empty())
+bool MonstersPageController::ReadGroup(const CW8LevelSTS& source, std::int32_t group, GroupCopy& copy) {
+    copy.group = GroupRecord(source, group);
+    copy.monsters.clear();
+    if (copy.group.empty())
         return false;
-    RecordView view(groupCopy.data(), groupCopy.size());
-    const std::int64_t id = view.GetInt(G::kId), leader = view.GetInt(G::kLeader);
+    const std::int64_t id = RecordView(copy.group.data(), copy.group.size()).GetInt(G::kId);
+    return WalkMonsters(source, [&](int, std::size_t mo, std::size_t length) {
+        if (source.GetField(mo, M::kGroup) == id)
+            copy.monsters.insert(copy.monsters.end(), source.Image().begin() + std::ptrdiff_t(mo),
+                                 source.Image().begin() + std::ptrdiff_t(mo + length));
+    });
+}
+
+void MonstersPageController::RenumberGroupCopy(GroupCopy& copy, const CW8LevelSTS& target) {
+    RecordView view(copy.group.data(), copy.group.size());
+    const std::int64_t leader = view.GetInt(G::kLeader);
     view.SetInt(G::kChief, 0);
     for (int s = 0; s < G::kSubordinates.count; ++s)
         view.SetInt(G::kSubordinates, 0, s);
     view.SetInt(G::kId, target.GroupCount() + 1);
     std::int32_t newLeader = 0, next = target.MonsterCount() + 1;
-    const bool whole = WalkMonsters(source, [&](int, std::size_t mo, std::size_t length) {
-        if (source.GetField(mo, M::kGroup) != id)
-            return;
-        Record record = Bytes(source.Image(), mo, length);
-        RecordView monster(record.data(), record.size());
+    Record& monsters = copy.monsters;
+    for (std::size_t at = 0, length = 0; at < monsters.size(); at += length) {
+        length = W8StsMonsterLength(monsters.data() + at, monsters.size() - at);
+        if (length == 0)
+            break;
+        RecordView monster(monsters.data() + at, length);
         if (newLeader == 0 && monster.GetInt(M::kId) == leader)
             newLeader = next;
         monster.SetInt(M::kId, next++);
-        monsters.insert(monsters.end(), record.begin(), record.end());
-    });
-    if (!whole)
-        return false;
+    }
     view.SetInt(G::kLeader, newLeader);
-    return true;
+}
+
+bool MonstersPageController::BuildGroupCopy(const CW8LevelSTS& source, std::int32_t group,
+                                            const CW8LevelSTS& target, Record& groupCopy, Record& monsters) {
+    GroupCopy copy;
+    const bool whole = ReadGroup(source, group, copy);
+    if (whole)
+        RenumberGroupCopy(copy, target);
+    groupCopy = std::move(copy.group);
+    monsters = whole ? std::move(copy.monsters) : Record{};
+    return whole;
 }
 
 std::int32_t MonstersPageController::InsertGroupWithMonsters(const Record& group, const Record& monsters) {
@@ -573,7 +606,7 @@ std::int32_t MonstersPageController::CopyGroupFromLocation(int location, std::in
         return -1;
     }
     const std::int32_t index = mEditor.GetSTS().GroupCount();
-    if (AddGroupStep(copy, monsters) != StepResult::Done)
+    if (!AddGroupStep(copy, monsters))
         return -1;
     Fill();
     OnListSelectionChanged({FindRowByData(index)});
@@ -581,14 +614,9 @@ std::int32_t MonstersPageController::CopyGroupFromLocation(int location, std::in
     return index;
 }
 
-MonstersPageController::StepResult MonstersPageController::AddGroupStep(const Record& group,
-                                                                        const Record& monsters) {
+bool MonstersPageController::AddGroupStep(const Record& group, const Record& monsters) {
     Command command(*this, kOpAddition, mEditor.GetSTS().GroupCount(), kW8KindMonsterGroup);
-    if (!command.IsOpen())
-        return StepResult::NotRecorded;
-    if (InsertGroupWithMonsters(group, monsters) < 0)
-        return StepResult::Refused;
-    return command.Done(Change::None) ? StepResult::Done : StepResult::NotRecorded;
+    return command.IsOpen() && InsertGroupWithMonsters(group, monsters) >= 0 && command.Done(Change::None);
 }
 
 std::int32_t MonstersPageController::AddGroupFromPicker() {
@@ -601,30 +629,20 @@ std::int32_t MonstersPageController::AddGroupFromPicker() {
 }
 
 void MonstersPageController::PasteFromClipboard() {
-    const W8EntityClipboard& clipboard = GetW8EntityClipboard();
-    if (clipboard.GetCopiedCount(kKind) == 0)
+    // The monster list follows the group list's selection, which the paste clears.
+    if (!CopiedIndices().empty())
+        OnListSelectionChanged({});
+    GroupTraits traits;
+    traits.editor = &mEditor;
+    // The ids a copy takes follow the groups and monsters already there, the copies pasted before it too.
+    const bool pasted = PasteCopies<GroupTraits>(
+        [this](GroupCopy& copy) {
+            RenumberGroupCopy(copy, mEditor.GetSTS());
+            AddGroupStep(copy.group, copy.monsters);
+        },
+        LoadResString(kIdsGroupUnreadable), traits);
+    if (!pasted)
         return;
-    OnListSelectionChanged({});
-    CW8LevelSTS read;
-    const CW8LevelSTS* source = OtherLocationSts(mEditor, clipboard.GetCopiedLocation(), read);
-    if (!source) {
-        mEditor.ShowMessage(LoadResString(kIdsGroupUnreadable), vl::kMbOk | vl::kMbIconWarning);
-        return;
-    }
-    // Groups are appended, so the source's own groups keep their indices while its copies are added.
-    const int sourceGroups = source->GroupCount();
-    for (std::int32_t group : clipboard.GetCopiedIndices()) {
-        if (group < 0 || group >= sourceGroups)
-            continue;
-        CW8LevelSTS& sts = mEditor.GetSTS();
-        Record copy, monsters;
-        if (!BuildGroupCopy(*source, group, sts, copy, monsters)) {
-            mEditor.ShowMessage(LoadResString(kIdsGroupUnreadable), vl::kMbOk | vl::kMbIconWarning);
-            break;
-        }
-        if (AddGroupStep(copy, monsters) == StepResult::NotRecorded)
-            break;
-    }
     Fill();
     mEditor.Redraw3D();
 }

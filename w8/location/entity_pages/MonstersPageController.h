@@ -86,26 +86,33 @@ public:
     // Inserts a group record and its monster records (in order) at the end; the group's index or -1.
     std::int32_t InsertGroupWithMonsters(const Record& group, const Record& monsters);
 
+    // A group of a location with the records of its monsters in file order, as that location holds them.
+    struct GroupCopy {
+        Record group;
+        Record monsters;
+    };
+    // Group `group` of source with its monsters; false when the source does not hold them whole.
+    static bool ReadGroup(const CW8LevelSTS& source, std::int32_t group, GroupCopy& copy);
+    // A copy renumbered to follow the groups and monsters of target: the group and its monsters get the
+    // next ids, the leader is named by its new id (0 when none of the monsters is the leader), and the
+    // chief and subordinates of the source are dropped.
+    static void RenumberGroupCopy(GroupCopy& copy, const CW8LevelSTS& target);
+
     static W8PageRow MakeGroupRow(const CW8LevelSTS& sts, int index);
     static W8PageRow MakeMonsterRow(const CW8LevelSTS& sts, int index, std::int32_t leader);
-    // The group copy of `group` of sts and the records of its monsters, renumbered as they would follow
-    // the groups and monsters of target; false when the source does not hold them whole.
+    // ReadGroup and RenumberGroupCopy in one: the group copy and the records of its monsters.
     static bool BuildGroupCopy(const CW8LevelSTS& source, std::int32_t group, const CW8LevelSTS& target,
                                Record& groupCopy, Record& monsters);
     // The group record maze population starts from.
     static Record DefaultMazeGroup();
 
 private:
-    // How an addition step ended: recorded, refused by the file (nothing changed), or not recorded (the
-    // history could not open or write the step; it said so).
-    enum class StepResult { Done, Refused, NotRecorded };
-
     void Fill() override;
     void FillMonsters();
     void RefreshMonsterRows();
     void RefreshGroupRows();
-    // A copied group with its monsters appended as one "Addition" step.
-    StepResult AddGroupStep(const Record& group, const Record& monsters);
+    // A copied group with its monsters appended as one "Addition" step; true when it was recorded.
+    bool AddGroupStep(const Record& group, const Record& monsters);
     void AfterReplay(bool undo, const W8LocationUndoStep& step);
     std::int32_t MonsterGroupIndex(std::int32_t monster) const;
     std::int32_t GroupOfRow(int row) const;

@@ -19,7 +19,6 @@
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LevelSTS.h"
-#include "w8/location/W8EntityClipboard.h"
 #include "w8/location/W8LocationUndoStore.h"
 #include "w8/location/entity_pages/CommonTriggerForm.h"
 #include "w8/location/entity_pages/LocationObjectLoad.h"
@@ -46,11 +45,57 @@ std::wstring Yes(bool set) {
     return set ? LoadResString(kIdsYes) : std::wstring();
 }
 
-// Where a location's level files come from when it is not the open one.
-struct OtherLocationFiles {
-    CW8LevelPVL pvl;
-    CW8LevelOCT oct;
-    CW8LevelSTS sts;
+// The level files a location's objects are read from: the open location's own, or another location's read
+// from its files into the members below.
+struct ObjectFiles {
+    int location = -1;
+    const CW8LevelPVL* pvl = nullptr;
+    const CW8LevelOCT* oct = nullptr;
+    const CW8LevelSTS* sts = nullptr;
+    CW8LevelPVL readPvl;
+    CW8LevelOCT readOct;
+    CW8LevelSTS readSts;
+};
+
+// Points files at the level files of location; false when another location's cannot be read.
+bool OpenObjectFiles(ILocationEditor& editor, int location, ObjectFiles& files) {
+    files.location = location;
+    if (location == editor.GetLocation()) {
+        files.pvl = &editor.GetPVL(), files.oct = &editor.GetOCT(), files.sts = &editor.GetSTS();
+        return true;
+    }
+    CW8GameStore* store = editor.GetGameStore();
+    if (!store || !files.readPvl.Load(*store, location, kW8ReadLooseFirst) ||
+        !files.readOct.Load(*store, location, kW8ReadLooseFirst) ||
+        !files.readSts.Load(*store, location, kW8ReadLooseFirst))
+        return false;
+    files.pvl = &files.readPvl, files.oct = &files.readOct, files.sts = &files.readSts;
+    return true;
+}
+
+// "The %s with ID %i does not exist in the source Location '%s'" for an object of kind.
+std::wstring MissingSourceText(int kind, std::int32_t index, int location) {
+    return vl::FormatW(LoadResString(kIdsMissingSource), GetEntityKindName(EntityKind(kind), false).c_str(),
+                       index, LevelName(location).c_str());
+}
+
+// The objects (or halos) a paste copies, as their location holds them, with the lock blocks and loot
+// names of their triggers.
+struct ObjectTraits {
+    using File = ObjectFiles;
+    using Record = W8LocationObject;
+    ILocationEditor* editor = nullptr;
+    int kind = kW8KindDynamicObject;
+    static const File* Source(ILocationEditor& editor, int location, File& read) {
+        return OpenObjectFiles(editor, location, read) ? &read : nullptr;
+    }
+    bool Read(const File& files, std::int32_t index, Record& object) const {
+        return LoadLocationObject(kind, index, *files.pvl, files.oct, files.sts, true, object);
+    }
+    // A copy its location no longer holds is named; the paste goes on with the others.
+    void Missing(const File& files, std::int32_t index) const {
+        editor->ShowMessage(MissingSourceText(kind, index, files.location), vl::kMbOk);
+    }
 };
 
 } // namespace
@@ -410,20 +455,9 @@ void W8LocationObjectsPage::EndTransform(int mode) {
 
 bool W8LocationObjectsPage::LoadObjectFromLocation(int location, std::int32_t index,
                                                    W8LocationObject& object) {
-    if (index < 0)
-        return false;
-    if (location == mEditor.GetLocation())
-        return LoadLocationObject(mKind, index, mEditor.GetPVL(), &mEditor.GetOCT(), &mEditor.GetSTS(), true,
-                                  object);
-    CW8GameStore* store = mEditor.GetGameStore();
-    if (!store)
-        return false;
-    OtherLocationFiles files;
-    if (!files.pvl.Load(*store, location, kW8ReadLooseFirst) ||
-        !files.oct.Load(*store, location, kW8ReadLooseFirst) ||
-        !files.sts.Load(*store, location, kW8ReadLooseFirst))
-        return false;
-    return LoadLocationObject(mKind, index, files.pvl, &files.oct, &files.sts, true, object);
+    ObjectFiles files;
+    return index >= 0 && OpenObjectFiles(mEditor, location, files) &&
+           LoadLocationObject(mKind, index, *files.pvl, files.oct, files.sts, true, object);
 }
 
 void W8LocationObjectsPage::CopyTexturesFrom(const W8LocationObject& object, int location, bool report) {
@@ -536,49 +570,25 @@ std::int32_t W8LocationObjectsPage::AddNewObject(int row) {
 
 void W8LocationObjectsPage::PasteFromClipboard() {
     mEditor.CommitPendingEdit();
-    const W8EntityClipboard& clipboard = GetW8EntityClipboard();
-    if (clipboard.GetCopiedCount(mKind) == 0 || !mEditor.GetOCT().ConfirmObjectMarksLoss())
+    const std::vector<std::int32_t> indices = CopiedIndices();
+    if (indices.empty() || !mEditor.GetOCT().ConfirmObjectMarksLoss())
         return;
-    SetSelectedRows({});
-    const int source = clipboard.GetCopiedLocation();
-    const std::vector<std::int32_t> indices = clipboard.GetCopiedIndices();
-    // Another location's files are read once for the whole paste.
-    OtherLocationFiles files;
-    const CW8LevelPVL* pvl = &mEditor.GetPVL();
-    const CW8LevelOCT* oct = &mEditor.GetOCT();
-    const CW8LevelSTS* sts = &mEditor.GetSTS();
-    if (source != mEditor.GetLocation()) {
-        CW8GameStore* store = mEditor.GetGameStore();
-        if (!store || !files.pvl.Load(*store, source, kW8ReadLooseFirst) ||
-            !files.oct.Load(*store, source, kW8ReadLooseFirst) ||
-            !files.sts.Load(*store, source, kW8ReadLooseFirst)) {
-            mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsMissingSource),
-                                            GetEntityKindName(EntityKind(mKind), false).c_str(),
-                                            indices.empty() ? -1 : indices.front(),
-                                            LevelName(source).c_str()),
-                                vl::kMbOk);
-            return;
-        }
-        pvl = &files.pvl, oct = &files.oct, sts = &files.sts;
-    }
+    const int source = CopiedLocation();
+    ObjectTraits traits;
+    traits.editor = &mEditor;
+    traits.kind = mKind;
     bool nameFailed = false;
-    for (std::int32_t index : indices) {
-        W8LocationObject object;
-        if (!LoadLocationObject(mKind, index, *pvl, oct, sts, true, object)) {
-            mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsMissingSource),
-                                            GetEntityKindName(EntityKind(mKind), false).c_str(), index,
-                                            LevelName(source).c_str()),
-                                vl::kMbOk);
-            continue;
-        }
-        // A name that cannot be raised to a free one is not pasted: two triggers of one name would
-        // confuse the game.
-        if (!mEditor.GetPVL().MakeUniqueObjectNames(object)) {
-            nameFailed = true;
-            continue;
-        }
-        AddObject(object, false, source);
-    }
+    PasteCopies<ObjectTraits>(
+        [&](W8LocationObject& object) {
+            // A name that cannot be raised to a free one is not pasted: two triggers of one name would
+            // confuse the game.
+            if (!mEditor.GetPVL().MakeUniqueObjectNames(object)) {
+                nameFailed = true;
+                return;
+            }
+            AddObject(object, false, source);
+        },
+        MissingSourceText(mKind, indices.front(), source), traits);
     if (nameFailed)
         mEditor.ShowMessage(LoadResString(kIdsNonUniqueName), vl::kMbOk | vl::kMbIconWarning);
 }
