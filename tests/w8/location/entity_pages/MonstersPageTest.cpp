@@ -147,7 +147,14 @@ TEST(MonstersPage, EveryCommandIsUndoneAndRedoneExactly) {
          [](MonstersPage& p) {
              GetW8EntityClipboard().Copy(0, MonstersPageController::kKind, {0, 5, 0});
              p.page.PasteFromClipboard();
-             return p.Sts().GroupCount() == 4 && p.Sts().MonsterCount() == 7;
+             return p.Sts().GroupCount() == 4 && p.Sts().MonsterCount() == 7 &&
+                    p.editor.model->Undo().GetStepCount() == 2 && p.editor.messages.empty();
+         }},
+        {"paste the hall's group",
+         [](MonstersPage& p) {
+             GetW8EntityClipboard().Copy(1, MonstersPageController::kKind, {0});
+             p.page.PasteFromClipboard();
+             return p.Sts().GroupCount() == 3 && p.Sts().MonsterCount() == 4 && p.page.Rows().size() == 3;
          }},
     };
     for (const auto& [name, command] : commands) {

@@ -4,7 +4,9 @@
 
 #include "tests/fixtures/LocationEditorHarness.h"
 #include "w8/levels/W8LevelWPT.h"
+#include "w8/location/W8EntityClipboard.h"
 #include "w8/location/W8LocationUndoStore.h"
+#include "w8/location/entity_pages/MonstersPageController.h"
 #include "w8/location/entity_pages/PhysicalWallsController.h"
 #include "w8/location/entity_pages/SkyPageController.h"
 #include "w8/location/entity_pages/W8LocationCubesPage.h"
@@ -186,6 +188,51 @@ TEST(LocationPages, ACommandWhoseStepCannotOpenChangesNothingAndSaysSo) {
         c.edit(*page, editor);
         EXPECT_NE(editor.Files(), files);
         EXPECT_EQ(editor.GetUndoStore().GetStepCount(), steps + 1);
+    }
+}
+
+// A paste makes each copy a step of its own: a copy whose step cannot be written is taken back and
+// reported, and the paste goes on with the next copy.
+TEST(LocationPages, APasteGoesOnPastACopyWhoseStepCannotBeWritten) {
+    struct PasteCase {
+        const char* name;
+        std::function<std::unique_ptr<W8LocationPageController>(FakeLocationEditor&)> make;
+        int kind;
+        // The files' entity count of the kind.
+        std::function<int(FakeLocationEditor&)> count;
+    };
+    const std::vector<PasteCase> cases = {
+        {"dynamic objects", Make<W8LocationObjectsPage>(int(kW8KindDynamicObject)), kW8KindDynamicObject,
+         [](FakeLocationEditor& e) { return e.GetPVL().GetObjectCount(kW8KindDynamicObject); }},
+        {"monster groups", Make<MonstersPageController>(), MonstersPageController::kKind,
+         [](FakeLocationEditor& e) { return e.GetSTS().GroupCount(); }},
+        {"cubes", Make<W8LocationCubesPage>(), kW8KindCube,
+         [](FakeLocationEditor& e) { return e.GetSTS().CubeCount(); }},
+    };
+    for (const PasteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeLocationEditor editor(std::string("failing-paste-") + std::to_string(&c - cases.data()));
+        std::unique_ptr<W8LocationPageController> page = c.make(editor);
+        page->SetVisible(true);
+        page->UpdateContents();
+        if (c.kind == kW8KindCube) {
+            for (int k = 0; k < 2; ++k)
+                ASSERT_GE(As<W8LocationCubesPage>(*page).AddCube(W8LocationCubesPage::NewCubeRecord({})), 0);
+        }
+        const std::size_t steps = editor.GetUndoStore().GetStepCount();
+        const auto files = editor.Files();
+        const int before = c.count(editor);
+        ASSERT_GE(before, 2);
+        editor.messages.clear();
+        GetW8EntityClipboard().Copy(0, c.kind, {0, 1});
+        static_cast<W8UndoMemoryBackend&>(editor.GetUndoStore().Backend()).failWrites = 1;
+        page->PasteFromClipboard();
+        ASSERT_EQ(editor.messages.size(), 1u);
+        EXPECT_NE(editor.messages[0].find(L"undo data could not be written"), std::wstring::npos);
+        EXPECT_EQ(c.count(editor), before + 1) << "the second copy is pasted";
+        EXPECT_EQ(editor.GetUndoStore().GetStepCount(), steps + 1);
+        ASSERT_TRUE(editor.Replay(*page, true));
+        EXPECT_EQ(editor.Files(), files);
     }
 }
 

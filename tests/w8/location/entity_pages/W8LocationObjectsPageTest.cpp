@@ -132,6 +132,31 @@ TEST(LocationObjectsPage, EveryCommandIsOneStepUndoneAndRedoneExactly) {
              return o.page.Rows().size() == 3 && o.page.Rows()[2].cells[0] == L"door1" &&
                     o.page.Rows()[2].cells[2] == L"door_trigger1";
          }},
+        {"paste both objects, each as a step of its own",
+         [](ObjectsPage& o) {
+             const std::size_t steps = o.editor.model->Undo().GetStepCount();
+             GetW8EntityClipboard().Copy(0, kW8KindDynamicObject, {0, 1});
+             o.page.PasteFromClipboard();
+             return o.page.Rows().size() == 4 && o.page.Rows()[2].cells[0] == L"door1" &&
+                    o.page.Rows()[3].cells[0] == L"crate1" &&
+                    o.editor.model->Undo().GetStepCount() == steps + 2 && o.editor.messages.empty();
+         }},
+        {"paste with a copy the source no longer holds: it is named, the others are pasted",
+         [](ObjectsPage& o) {
+             const std::size_t steps = o.editor.model->Undo().GetStepCount();
+             GetW8EntityClipboard().Copy(0, kW8KindDynamicObject, {0, 7, 1});
+             o.page.PasteFromClipboard();
+             return o.page.Rows().size() == 4 && o.editor.model->Undo().GetStepCount() == steps + 2 &&
+                    o.editor.messages.size() == 1 &&
+                    o.editor.messages[0].find(L"with ID 7 does not exist") != std::wstring::npos;
+         }},
+        {"paste of an index past the list does not read the object pasted before it",
+         [](ObjectsPage& o) {
+             GetW8EntityClipboard().Copy(0, kW8KindDynamicObject, {0, 2});
+             o.page.PasteFromClipboard();
+             return o.page.Rows().size() == 3 && o.editor.messages.size() == 1 &&
+                    o.editor.messages[0].find(L"with ID 2 does not exist") != std::wstring::npos;
+         }},
     };
     for (const auto& [name, command] : commands) {
         SCOPED_TRACE(name);
