@@ -1,8 +1,8 @@
 // Copy and paste of dynamic objects and monster groups as a user gives them: a click on a row, the
 // editor's Edit menu opened with the mouse and its items chosen with the keys, Ctrl+Z and Ctrl+Y.
 
-#include "tests/fixtures/windows/LocationEditorWindowTest.h"
 #include "tests/fixtures/windows/WindowHarness.h"
+#include "tests/w8/location/entity_pages/windows/EntityPagesFixture.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
@@ -10,7 +10,6 @@
 #include "w8/location/W8EntityClipboard.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationMonsters.h"
 #include "w8/location/entity_pages/windows/DlgW8LocationObjects.h"
-#include "w8/location/entity_pages/windows/EntityPages.h"
 
 #include <gtest/gtest.h>
 #include <wx/timer.h>
@@ -25,11 +24,10 @@ namespace {
 
 using fixtures::PumpEvents;
 
-class PasteWindow : public fixtures::LocationEditorWindowTest {
+class PasteWindow : public fixtures::EntityPagesWindowTest {
 protected:
     void SetUp() override {
-        RegisterW8EntityPages();
-        LocationEditorWindowTest::SetUp();
+        EntityPagesWindowTest::SetUp();
         // Nothing copied yet: the Edit menu's Paste is greyed.
         GetW8EntityClipboard().Copy(0, 0, {});
     }
@@ -58,14 +56,9 @@ protected:
     void ClickRow(CExtListCtrl* list, int row) {
         const int rowHeight = list->GetCharHeight() + 8;
         const wxRect area = list->GetScreenRect();
-        fixtures::SimulatedClickAt(wxPoint(area.x + 30, area.y + rowHeight + 4 + row * rowHeight + rowHeight / 2));
+        fixtures::SimulatedClickAt(
+            wxPoint(area.x + 30, area.y + rowHeight + 4 + row * rowHeight + rowHeight / 2));
         PumpEvents(100);
-    }
-    std::vector<std::wstring> Names(CExtListCtrl* list) {
-        std::vector<std::wstring> names;
-        for (int row = 0; row < list->GetItemCount(); ++row)
-            names.push_back(list->GetItemText(row, 0));
-        return names;
     }
 };
 
@@ -74,23 +67,23 @@ TEST_F(PasteWindow, ADynamicObjectIsCopiedPastedAndUndoneFromTheEditMenu) {
     auto* page = Shown<CDlgW8LocationObjects>();
     ASSERT_NE(page, nullptr) << "the dynamic objects tab";
     CExtListCtrl* list = page->GetList();
-    ASSERT_EQ(Names(list), (std::vector<std::wstring>{L"door", L"crate"}));
+    ASSERT_EQ(ListNames(list), (std::vector<std::wstring>{L"door", L"crate"}));
     ClickRow(list, 1);
     ASSERT_EQ(page->Objects().SelectedData(), std::vector<std::int32_t>{1});
     ChooseFromEditMenu(2); // Copy Selected
     ASSERT_EQ(GetW8EntityClipboard().GetCopiedCount(kW8KindDynamicObject), 1);
     const auto before = Files();
     ChooseFromEditMenu(2); // Paste 1 Dynamic Object from the courtyard
-    ASSERT_EQ(Names(list), (std::vector<std::wstring>{L"door", L"crate", L"crate1"}));
+    ASSERT_EQ(ListNames(list), (std::vector<std::wstring>{L"door", L"crate", L"crate1"}));
     EXPECT_EQ(window->GetPVL().GetObjectCount(kW8KindDynamicObject), 3);
     std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "objects-pasted") << "\n";
     const auto after = Files();
 
     fixtures::SimulatedKey(list, 'Z', wxMOD_CONTROL);
-    EXPECT_EQ(Names(list), (std::vector<std::wstring>{L"door", L"crate"}));
+    EXPECT_EQ(ListNames(list), (std::vector<std::wstring>{L"door", L"crate"}));
     EXPECT_EQ(Files(), before) << "undone byte for byte";
     fixtures::SimulatedKey(list, 'Y', wxMOD_CONTROL);
-    EXPECT_EQ(Names(list), (std::vector<std::wstring>{L"door", L"crate", L"crate1"}));
+    EXPECT_EQ(ListNames(list), (std::vector<std::wstring>{L"door", L"crate", L"crate1"}));
     EXPECT_EQ(Files(), after) << "redone byte for byte";
 }
 
