@@ -863,8 +863,9 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
             if (mAffectedShared == 0)
                 continue; // no face holds both: not an edge (any more)
             if (!valid && priced < kUnplaceableCost) {
+                // A collapse with no such place is not made, even the first of a pass.
                 const double cost = PlaceCollapse(e1, e2, freedom, q, x, true);
-                if (collapsed > 0 && cost > threshold)
+                if (!(cost < kUnplaceableCost) || (collapsed > 0 && cost > threshold))
                     continue;
                 ClassifyAffectedFaces(e1, e2, x);
             }

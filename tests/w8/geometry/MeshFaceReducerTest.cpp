@@ -323,3 +323,47 @@ TEST(MeshFaceReducer, AReductionAfterALargerOneGivesTheSameResult) {
     }
     EXPECT_EQ(after.positions, fresh.positions);
 }
+
+// A jittered 4 x 4 height field on which, early in a pass, a collapse with no place that keeps its faces the
+// right way up comes first: it is not made, and no face of the reduced field faces down.
+TEST(MeshFaceReducer, NoCollapseTurnsAFaceOver) {
+    W8ModelGeometry g = Grid(4);
+    g.positions = {{0, -0.261327714f, 0},
+                   {1, -0.216351897f, 0},
+                   {2, -0.0707102418f, 0},
+                   {3, -0.178785861f, 0},
+                   {4, 0.155743629f, 0},
+                   {0, 0.0227954388f, 1},
+                   {0.713680863f, 0.297648251f, 0.565575421f},
+                   {2.20627928f, -0.0710377544f, 0.657010317f},
+                   {2.72671032f, 0.0814553201f, 1.21138728f},
+                   {4, -0.272952974f, 1},
+                   {0, -0.276109993f, 2},
+                   {0.996359587f, 0.269175768f, 2.11989975f},
+                   {1.95061016f, 0.166690201f, 2.43378139f},
+                   {3.4636476f, 0.0641798973f, 1.96041894f},
+                   {4, -0.0672691911f, 2},
+                   {0, 0.140235335f, 3},
+                   {1.13370204f, -0.0577710867f, 2.75732136f},
+                   {2.19372058f, -0.0414870679f, 2.55802107f},
+                   {3.2597096f, 0.119356304f, 3.14802361f},
+                   {4, -0.179457814f, 3},
+                   {0, -0.119012877f, 4},
+                   {1, -0.0344831347f, 4},
+                   {2, 0.059218049f, 4},
+                   {3, 0.274497271f, 4},
+                   {4, 0.215310812f, 4}};
+    const auto up = [&g](const W8MeshFace& f) {
+        const vl::Vec3 a = g.positions[std::size_t(f.v[0])], b = g.positions[std::size_t(f.v[1])],
+                       c = g.positions[std::size_t(f.v[2])];
+        return vl::Vec3Cross(b - a, c - a).y;
+    };
+    for (const auto& f : g.faces)
+        ASSERT_GT(up(f), 0);
+    MeshFaceReducer r;
+    r.SetMesh(&g);
+    ASSERT_EQ(r.Reduce(Params(4, false)), 1);
+    EXPECT_LT(g.faces.size(), 32u);
+    for (const auto& f : g.faces)
+        EXPECT_GE(up(f), 0) << f.v[0] << " " << f.v[1] << " " << f.v[2];
+}
