@@ -154,7 +154,6 @@ const ColorRef kPictureBackground = MakeColorRef(100, 120, 160);
 
 constexpr int kW8AssaySkill = 20;
 constexpr int kRenderFlags = 0xC4;
-constexpr int kDeviceResetCode = 3;
 constexpr int kHolderMonsterImage = 0;
 constexpr int kHolderNpcImage = 1;
 
@@ -1078,7 +1077,7 @@ void CDlgW8EditItem::ShowModelHelp() {
 }
 
 void CDlgW8EditItem::OnRenderWindowEvent(int code) {
-    if (code == kDeviceResetCode && Editable())
+    if (code == kNoticeRebuild && Editable())
         ShowImageAndModel();
 }
 

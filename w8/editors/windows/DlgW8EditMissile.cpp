@@ -66,7 +66,6 @@ std::wstring Label(int n) {
 }
 
 constexpr int kRenderFlags = 0x2C7;
-constexpr int kDeviceResetCode = 3;
 const char kFlyRole[] = "FLY";
 
 bool PickMissile(wxWindow* parent, int& missile, bool forNew) {
@@ -252,7 +251,7 @@ void CDlgW8EditMissile::ShowUsage() {
 }
 
 void CDlgW8EditMissile::OnRenderWindowEvent(int code) {
-    if (code == kDeviceResetCode && Editable())
+    if (code == kNoticeRebuild && Editable())
         ShowPreview();
 }
 

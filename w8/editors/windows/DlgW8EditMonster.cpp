@@ -156,7 +156,6 @@ const wxColour kGoodColour(0, 120, 0);
 const wxColour kBadColour(200, 0, 0);
 
 constexpr int kRenderFlags = 0x2C7;
-constexpr int kDeviceResetCode = 3;
 // The controls of attacks 2 and 3 that all three pages show: their ids are those of attack 1's page
 // moved on by this much per attack, and every copy acts on the current attack.
 constexpr int kSharedAttackStride = 10000;
@@ -1203,7 +1202,7 @@ void CDlgW8EditMonster::ShowModelHelp() {
 }
 
 void CDlgW8EditMonster::OnRenderWindowEvent(int code) {
-    if (code == kDeviceResetCode && Editable())
+    if (code == kNoticeRebuild && Editable())
         ShowModel(false);
 }
 

@@ -95,7 +95,6 @@ std::wstring Label(int n) {
 
 constexpr int kRenderFlags = 0x2C7;
 constexpr int kFocusLayer = 6;
-constexpr int kDeviceResetCode = 3;
 constexpr int kTrapsLocksTarget = 10;
 constexpr int kLastTargetName = 9;
 
@@ -592,7 +591,7 @@ void CDlgW8EditSpell::PlaySound() {
 }
 
 void CDlgW8EditSpell::OnRenderWindowEvent(int code) {
-    if (code == kDeviceResetCode && Editable())
+    if (code == kNoticeRebuild && Editable())
         ShowPreview();
 }
 

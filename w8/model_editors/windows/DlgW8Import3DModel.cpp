@@ -41,8 +41,6 @@ std::wstring Text(int n) {
 
 // The layer the working model is shown in.
 constexpr int kModelLayer = 47;
-// The render window's notifications the importer answers.
-constexpr int kNotifyDelete = 0, kNotifyRebuild = 3, kNotifySelection = 4;
 // Picking faces, keyboard and right-drag camera, camera reset, highlight and only-selected toggles.
 constexpr std::uint32_t kRenderFlags = 0x7213;
 
@@ -468,13 +466,13 @@ void CDlgW8Import3DModel::OnFacesPicked(int layer, const std::vector<std::int32_
 
 void CDlgW8Import3DModel::OnRenderNotify(int code, const void* argument) {
     switch (code) {
-    case kNotifyDelete:
+    case kNoticeDelete:
         OnDeleteSelectedFaces();
         break;
-    case kNotifyRebuild:
+    case kNoticeRebuild:
         RefreshPreview();
         break;
-    case kNotifySelection:
+    case kNoticeSelection:
         if (const auto* record = static_cast<const W83DSelectionRecord*>(argument); record && record->faces)
             OnFacesPicked(record->layer, *record->faces);
         break;

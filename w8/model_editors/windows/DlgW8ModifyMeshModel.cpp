@@ -56,7 +56,6 @@ std::wstring Text(int n) {
 
 // Right-drag look, keyboard camera, turning, fill toggle, picking, animation, reset, highlight, faces.
 constexpr std::uint32_t kRenderFlags = 0x52DF;
-constexpr int kNotifyDelete = 0, kNotifyRebuild = 3, kNotifySelection = 4;
 
 constexpr int kFaceImage = 32, kMaterialImage = 14;
 
@@ -651,13 +650,13 @@ void CDlgW8ModifyMeshModel::RunCommand(int command) {
 
 void CDlgW8ModifyMeshModel::OnRenderNotify(int code, const void* argument) {
     switch (code) {
-    case kNotifyDelete:
+    case kNoticeDelete:
         RunCommand(kCmdDeleteFaces);
         break;
-    case kNotifyRebuild:
+    case kNoticeRebuild:
         RefreshPreview(false);
         break;
-    case kNotifySelection:
+    case kNoticeSelection:
         if (const auto* record = static_cast<const W83DSelectionRecord*>(argument); record && record->faces)
             OnFacesPicked(record->layer, *record->faces);
         break;

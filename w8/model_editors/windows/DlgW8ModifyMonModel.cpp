@@ -63,8 +63,6 @@ using Controller = MonModelEditController;
 
 constexpr int kTabImages[3] = {31, 23, 5};
 constexpr int kParticleImage = 23, kLightImage = 5;
-constexpr int kNotifyDelete = 0, kNotifyParticlePicked = 1, kNotifyLightPicked = 2, kNotifyRebuild = 3,
-              kNotifySelection = 4, kNotifyGizmoMove = 6, kNotifyGizmoRotate = 9, kNotifyGizmoMode = 14;
 constexpr int kHoldPeriodMs = 100;
 constexpr int kResetIcon = 8;
 
@@ -927,25 +925,25 @@ void CDlgW8ModifyMonModel::EndHold() {
 void CDlgW8ModifyMonModel::OnRenderNotify(int code, const void* argument, int value) {
     const bool objectShown = ShownPage() == kPageObject;
     switch (code) {
-    case kNotifyParticlePicked:
+    case kNoticeGroupAPicked:
         SelectParticleSystem(value);
         break;
-    case kNotifyLightPicked:
+    case kNoticeGroupBPicked:
         SelectLight(value);
         break;
-    case kNotifyRebuild:
+    case kNoticeRebuild:
         RefreshPreview();
         break;
-    case kNotifySelection:
+    case kNoticeSelection:
         // Picked faces are the 3D Object page's selection whichever page is shown: the particle page
         // binds to their vertices.
         if (mObject)
             mObject->OnRenderNotify(code, argument);
         break;
-    case kNotifyDelete:
-    case kNotifyGizmoMove:
-    case kNotifyGizmoRotate:
-    case kNotifyGizmoMode:
+    case kNoticeDelete:
+    case kNoticeMove:
+    case kNoticeRotate:
+    case kNoticeGizmoMode:
         if (mObject && objectShown)
             mObject->OnRenderNotify(code, argument);
         break;
