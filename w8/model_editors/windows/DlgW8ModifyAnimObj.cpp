@@ -49,6 +49,7 @@
 #include <cfloat>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -103,9 +104,7 @@ CDlgW8ModifyAnimObj::Prompts CDlgW8ModifyAnimObj::DefaultPrompts() {
 }
 
 CDlgW8ModifyAnimObj::Prompts CDlgW8ModifyAnimObj::SetPrompts(Prompts prompts) {
-    Prompts previous = CurrentPrompts();
-    CurrentPrompts() = std::move(prompts);
-    return previous;
+    return std::exchange(CurrentPrompts(), std::move(prompts));
 }
 
 CDlgW8ModifyAnimObj::CDlgW8ModifyAnimObj(wxWindow* parent)
@@ -276,10 +275,7 @@ wxWindow* CDlgW8ModifyAnimObj::BuildTab(wxNotebook* tabs, int tab) {
         break;
     }
     }
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(sizer, 1, wxEXPAND | wxALL, 6);
-    page->SetSizer(outer);
-    return page;
+    return model_pages::SetTabPageSizer(page, sizer);
 }
 
 void CDlgW8ModifyAnimObj::BindEvents() {

@@ -1,4 +1,5 @@
 #include "w8/model_editors/windows/DlgW8ModifyMonModel.h"
+#include "w8/model_editors/windows/ModelPageHelpers.h"
 
 #include "app/AppObjects.h"
 #include "app/EntityKinds.h"
@@ -51,6 +52,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <utility>
 
 namespace {
 
@@ -149,9 +151,7 @@ CDlgW8ModifyMonModel::Prompts CDlgW8ModifyMonModel::DefaultPrompts() {
 }
 
 CDlgW8ModifyMonModel::Prompts CDlgW8ModifyMonModel::SetPrompts(Prompts prompts) {
-    Prompts previous = CurrentPrompts();
-    CurrentPrompts() = std::move(prompts);
-    return previous;
+    return std::exchange(CurrentPrompts(), std::move(prompts));
 }
 
 CDlgW8ModifyMonModel::PreviewOptions& CDlgW8ModifyMonModel::Options() {
@@ -335,10 +335,7 @@ wxWindow* CDlgW8ModifyMonModel::BuildParticlesPage(wxNotebook* tabs) {
         if (const int chosen = TrackPopupMenuAt(this, menu); chosen > 0)
             RunCommand(chosen);
     });
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(sizer, 1, wxEXPAND | wxALL, 6);
-    page->SetSizer(outer);
-    return page;
+    return model_pages::SetTabPageSizer(page, sizer);
 }
 
 wxWindow* CDlgW8ModifyMonModel::BuildLightsPage(wxNotebook* tabs) {
@@ -372,10 +369,7 @@ wxWindow* CDlgW8ModifyMonModel::BuildLightsPage(wxNotebook* tabs) {
         else
             event.Skip();
     });
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(sizer, 1, wxEXPAND | wxALL, 6);
-    page->SetSizer(outer);
-    return page;
+    return model_pages::SetTabPageSizer(page, sizer);
 }
 
 bool CDlgW8ModifyMonModel::OnInitDialog() {
