@@ -311,12 +311,9 @@ wxSizer* CDlgW8EditSpell::CreateMiddleColumn() {
 
 wxSizer* CDlgW8EditSpell::CreateRightColumn() {
     auto* column = new wxBoxSizer(wxVERTICAL);
-    auto* model = new wxBoxSizer(wxHORIZONTAL);
-    AddTo(model, new wxCheckBox(this, kIdcShowModel, Label(kLabelShowModel)));
-    AddTo(model, new wxChoice(this, kIdcModel, wxDefaultPosition, wxSize(110, -1)), 1);
-    AddTo(model, MakeSmallButton(this, kIdcEditModel));
-    AddTo(model, MakeSmallButton(this, kIdcModelHelp, SmallButtonRole::Help));
-    column->Add(model, 0, wxEXPAND | wxBOTTOM, 3);
+    column->Add(
+        MakeModelRow(this, {kIdcShowModel, kIdcModel, kIdcEditModel, kIdcModelHelp}, Label(kLabelShowModel)),
+        0, wxEXPAND | wxBOTTOM, 3);
     m_pPreviewPlaceholder = new wxWindow(this, kIdcPreview, wxDefaultPosition, wxSize(260, 190));
     column->Add(m_pPreviewPlaceholder, 1, wxEXPAND | wxBOTTOM, 4);
 
