@@ -407,11 +407,7 @@ void CDlgW7EditIncident::ShowFlags() {
 }
 
 void CDlgW7EditIncident::ShowLoot() {
-    const int loot = m_pEdit->Ref().Get(W7Incident::kLoot);
-    SetDlgItemTextStr(this, kIdcLootName,
-                      GetUserHelper() ? GetLootRecordName(*m_pData, GetUserHelper()->Names(), loot)
-                                      : GetEntityName(loot, EntityKind(kEntityLoot)));
-    FillLootEntryList(*m_pData, m_pText, *m_pLoot, loot, true);
+    ShowRecordLoot(this, kIdcLootName, *m_pData, m_pText, *m_pLoot, m_pEdit->Ref().Get(W7Incident::kLoot));
 }
 
 void CDlgW7EditIncident::ShowReactions() {

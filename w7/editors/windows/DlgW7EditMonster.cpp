@@ -774,11 +774,7 @@ void CDlgW7EditMonster::ShowNpc() {
 }
 
 void CDlgW7EditMonster::ShowLoot() {
-    const int loot = m_pEdit->Ref().Get(W7Monster::kLoot);
-    SetDlgItemTextStr(this, kIdcLootName,
-                      GetUserHelper() ? GetLootRecordName(*m_pData, GetUserHelper()->Names(), loot)
-                                      : GetEntityName(loot, EntityKind(kEntityLoot)));
-    FillLootEntryList(*m_pData, m_pText, *m_pLoot, loot, true);
+    ShowRecordLoot(this, kIdcLootName, *m_pData, m_pText, *m_pLoot, m_pEdit->Ref().Get(W7Monster::kLoot));
 }
 
 void CDlgW7EditMonster::ShowLoadedRecord() {
