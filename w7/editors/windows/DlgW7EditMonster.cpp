@@ -1,6 +1,7 @@
 #include "w7/editors/windows/DlgW7EditMonster.h"
 
 #include "app/AppObjects.h"
+#include "app/DiceValue.h"
 #include "app/GameData.h"
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
@@ -26,12 +27,12 @@
 #include "platform/MessageBox.h"
 #include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
-#include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListComboCtrl.h"
 #include "ui/windows/PickerDefaults.h"
 #include "ui/windows/SpinButtons.h"
 #include "ui/windows/ToolTipCtrlExt.h"
+#include "ui/windows/ValueEditHelpers.h"
 #include "w7/editors/windows/DlgW7ModifyMonsterDmgReduction.h"
 #include "w7/editors/windows/LootEntryList.h"
 #include "w7/editors/windows/UsageViews.h"
@@ -864,9 +865,7 @@ void CDlgW7EditMonster::Rename(int element) {
 
 void CDlgW7EditMonster::EditDice(const W7Field& field) {
     DiceValue dice = m_pEdit->GetDice(field);
-    CDlgModifyDieRoll dialog(this);
-    dialog.SetDie(&dice);
-    if (dialog.DoModal() != vl::kIdcOk)
+    if (!EditDieRoll(this, dice))
         return;
     m_pEdit->SetDice(field, dice);
     ShowDice();
@@ -876,9 +875,7 @@ void CDlgW7EditMonster::EditDice(const W7Field& field) {
 void CDlgW7EditMonster::EditAttackDamage(int attack) {
     W7RecordRef slot = m_pEdit->Ref().Sub(W7Monster::kAttacks, attack);
     DiceValue dice = slot.GetDice(W7MonsterAttack::kDamage);
-    CDlgModifyDieRoll dialog(this);
-    dialog.SetDie(&dice);
-    if (dialog.DoModal() != vl::kIdcOk)
+    if (!EditDieRoll(this, dice))
         return;
     slot.SetDice(W7MonsterAttack::kDamage, dice);
     m_pEdit->MarkModified();

@@ -1,6 +1,7 @@
 #include "w8/editors/windows/DlgW8EditItem.h"
 
 #include "app/AppObjects.h"
+#include "app/DiceValue.h"
 #include "app/EntityKinds.h"
 #include "app/FilePaths.h"
 #include "app/GameConstants.h"
@@ -35,7 +36,6 @@
 #include "resources/StringIds.h"
 #include "ui/windows/ChangingLabels.h"
 #include "ui/windows/DialogHelpers.h"
-#include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/DlgModifyNumber.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageHolder.h"
@@ -895,9 +895,7 @@ void CDlgW8EditItem::EditDamage() {
         m_pEdit->SetDamageBonusPercent(percent);
     } else {
         DiceValue dice = m_pEdit->View().GetDice(kDamage);
-        CDlgModifyDieRoll dialog(this);
-        dialog.SetDie(&dice);
-        if (dialog.DoModal() != vl::kIdcOk)
+        if (!EditDieRoll(this, dice))
             return;
         m_pEdit->SetDamage(dice);
     }
@@ -907,9 +905,7 @@ void CDlgW8EditItem::EditDamage() {
 
 void CDlgW8EditItem::EditCharges() {
     DiceValue dice = m_pEdit->View().GetDice(kCharges);
-    CDlgModifyDieRoll dialog(this);
-    dialog.SetDie(&dice);
-    if (dialog.DoModal() != vl::kIdcOk)
+    if (!EditDieRoll(this, dice))
         return;
     m_pEdit->SetCharges(dice);
     Touch();

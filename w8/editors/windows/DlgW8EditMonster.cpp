@@ -1,6 +1,7 @@
 #include "w8/editors/windows/DlgW8EditMonster.h"
 
 #include "app/AppObjects.h"
+#include "app/DiceValue.h"
 #include "app/EntityKinds.h"
 #include "app/GameConstants.h"
 #include "app/GameData.h"
@@ -28,7 +29,6 @@
 #include "render/RenderWindow.h"
 #include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
-#include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/PickerDefaults.h"
 #include "ui/windows/ToolTipCtrlExt.h"
@@ -1034,9 +1034,7 @@ bool CDlgW8EditMonster::OnTyped(int id) {
 
 void CDlgW8EditMonster::EditDice(const RecordField& field, int element) {
     DiceValue dice = m_pEdit->View().GetDice(field, element);
-    CDlgModifyDieRoll dialog(this);
-    dialog.SetDie(&dice);
-    if (dialog.DoModal() != vl::kIdcOk)
+    if (!EditDieRoll(this, dice))
         return;
     EditView().SetDice(field, dice, element);
     m_pEdit->MarkModified();

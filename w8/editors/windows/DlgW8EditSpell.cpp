@@ -1,6 +1,7 @@
 #include "w8/editors/windows/DlgW8EditSpell.h"
 
 #include "app/AppObjects.h"
+#include "app/DiceValue.h"
 #include "app/EntityKinds.h"
 #include "app/GameData.h"
 #include "app/SoundPlayback.h"
@@ -20,7 +21,6 @@
 #include "render/RenderWindow.h"
 #include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
-#include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/PickerDefaults.h"
 #include "ui/windows/SpinButtons.h"
@@ -160,12 +160,6 @@ bool PickSpell(wxWindow* parent, int& spell) {
     return true;
 }
 
-bool PickDice(wxWindow* parent, DiceValue& dice) {
-    CDlgModifyDieRoll dialog(parent);
-    dialog.SetDie(&dice);
-    return dialog.DoModal() == vl::kIdcOk;
-}
-
 CDlgW8EditSpell::Pickers DefaultPickers() {
     CDlgW8EditSpell::Pickers pickers;
     pickers.spell = PickSpell;
@@ -175,7 +169,7 @@ CDlgW8EditSpell::Pickers DefaultPickers() {
     pickers.resource = SelectW8Resource;
     pickers.number = EditNumberInt;
     pickers.real = w8pick::PickReal;
-    pickers.dice = PickDice;
+    pickers.dice = EditDieRoll;
     pickers.name = ModifyWideName;
     return pickers;
 }
