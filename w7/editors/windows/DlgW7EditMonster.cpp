@@ -29,6 +29,7 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListComboCtrl.h"
+#include "ui/windows/ListHelpers.h"
 #include "ui/windows/PickerDefaults.h"
 #include "ui/windows/SpinButtons.h"
 #include "ui/windows/ToolTipCtrlExt.h"
@@ -137,11 +138,6 @@ E::Pickers DefaultPickers() {
 
 void Row(wxSizer* sizer, std::initializer_list<wxWindow*> controls) {
     sizer->Add(MakeControlRow(controls), 0, wxBOTTOM, 2);
-}
-CExtListCtrl* List(wxWindow* dialog, int id, int width, int height) {
-    auto* list = new CExtListCtrl(dialog, id);
-    list->SetMinSize(wxSize(width, height));
-    return list;
 }
 
 } // namespace
@@ -305,21 +301,21 @@ wxSizer* CDlgW7EditMonster::CreatePicturePart() {
 wxSizer* CDlgW7EditMonster::CreateListsPart() {
     auto* part = new wxBoxSizer(wxVERTICAL);
     part->Add(MakeLabel(this, Text(34)), 0);
-    m_pResistances = List(this, kIdcResistances, 230, 120);
+    m_pResistances = MakeList(this, kIdcResistances, 230, 120);
     part->Add(m_pResistances, 1, wxEXPAND | wxBOTTOM, 4);
     Row(part, {MakeLabel(this, Text(35)), MakeSmallButton(this, kIdcBodyPartsButton)});
-    m_pBodyParts = List(this, kIdcBodyParts, 200, 70);
+    m_pBodyParts = MakeList(this, kIdcBodyParts, 200, 70);
     part->Add(m_pBodyParts, 0, wxEXPAND | wxBOTTOM, 4);
     Row(part,
         {MakeLabel(this, Text(36), kIdcArmorModifiersLabel), MakeSmallButton(this, kIdcArmorModifiersButton),
          MakeSmallButton(this, kIdcArmorModifiersHelp, SmallButtonRole::Help)});
-    m_pArmorModifiers = List(this, kIdcArmorModifiers, 200, 70);
+    m_pArmorModifiers = MakeList(this, kIdcArmorModifiers, 200, 70);
     part->Add(m_pArmorModifiers, 0, wxEXPAND | wxBOTTOM, 4);
     Row(part, {MakeLabel(this, Text(37))});
-    m_pTargetParts = List(this, kIdcTargetParts, 200, 80);
+    m_pTargetParts = MakeList(this, kIdcTargetParts, 200, 80);
     part->Add(m_pTargetParts, 0, wxEXPAND | wxBOTTOM, 4);
     Row(part, {new wxButton(this, kIdcSpells, Text(38))});
-    m_pSpells = List(this, kIdcSpellList, 200, 70);
+    m_pSpells = MakeList(this, kIdcSpellList, 200, 70);
     part->Add(m_pSpells, 0, wxEXPAND);
     return part;
 }
