@@ -549,11 +549,7 @@ void CDlgW7EditItem::FillLists() {
 void CDlgW7EditItem::CatchUpWithStore() {
     if (!Editable() || !m_bLoaded)
         return;
-    const bool reloaded = m_pEdit->CatchUpWithStore();
-    ShowChangedNames();
-    if (reloaded)
-        LoadRecord(false);
-    else if (!IsModified())
+    if (!CatchUpRecordAndNames() && !IsModified())
         ShowUsedInLoot();
 }
 

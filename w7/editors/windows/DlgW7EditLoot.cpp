@@ -354,11 +354,7 @@ bool CDlgW7EditLoot::OnInitDialog() {
 void CDlgW7EditLoot::CatchUpWithStore() {
     if (!Editable() || !m_bLoaded)
         return;
-    const bool reloaded = m_pEdit->CatchUpWithStore();
-    ShowChangedNames();
-    if (reloaded)
-        LoadRecord(false);
-    else if (!IsModified())
+    if (!CatchUpRecordAndNames() && !IsModified())
         ShowLists();
 }
 
