@@ -165,7 +165,7 @@ void CRenderWindow::OnSurfaceResized() {
     if (!UpdateSize())
         return;
     SetSelection(items, layer, faces);
-    Notify(3, nullptr, 1);
+    Notify(kNoticeRebuild, nullptr, 1);
 }
 
 std::vector<W83DRenderItem>* CRenderWindow::GetLayerItems(int layer) {
@@ -863,7 +863,7 @@ void CRenderWindow::ShowSettingsMenu() {
 }
 
 void CRenderWindow::NotifyGizmoMode(int mode) {
-    Notify(14, reinterpret_cast<const void*>(std::intptr_t(mode)), 0);
+    Notify(kNoticeGizmoMode, reinterpret_cast<const void*>(std::intptr_t(mode)), 0);
 }
 
 // ---- keys and mouse ----
@@ -872,23 +872,23 @@ void CRenderWindow::OnKeyDown(int key, bool extended, bool ctrl) {
     const void* argument = reinterpret_cast<const void*>(std::intptr_t(key));
     if (ctrl) {
         if (W83DCameraControl::IsNumpadKey(key, extended))
-            Notify(15, argument, 1);
+            Notify(kNoticeNumpadKey, argument, 1);
         else if (W83DCameraControl::IsNavigationKey(key, extended))
-            Notify(16, argument, 1);
+            Notify(kNoticeNavigationKey, argument, 1);
     } else if (Flags() & kFlagKeyboard) {
         if (W83DCameraControl::IsCameraKey(key))
             OnCameraKey();
         else if (key == W83DKeys::kDelete)
-            Notify(0, nullptr, 0);
+            Notify(kNoticeDelete, nullptr, 0);
     }
 }
 
 void CRenderWindow::OnKeyUp(int key, bool extended, bool ctrl) {
     const void* argument = reinterpret_cast<const void*>(std::intptr_t(key));
     if (W83DCameraControl::IsNumpadKey(key, extended))
-        Notify(15, argument, 0);
+        Notify(kNoticeNumpadKey, argument, 0);
     else if (W83DCameraControl::IsNavigationKey(key, extended))
-        Notify(16, argument, 0);
+        Notify(kNoticeNavigationKey, argument, 0);
     if (!ctrl && (Flags() & kFlagKeyboard) && W83DCameraControl::IsCameraKey(key))
         OnCameraKey();
 }

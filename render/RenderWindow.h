@@ -91,8 +91,8 @@ public:
     void SetGameStore(CW8GameStore* store);
     // Re-reads the surface size; 1 when it changed and the device was made again (the owner rebuilds).
     int UpdateSize();
-    // The surface was resized by the user: the device follows its size, and the owner hears code 3 with
-    // value 1 to fill the emptied scene again (a lost device sends value 0). The owner builds the same
+    // The surface was resized by the user: the device follows its size, and the owner hears kNoticeRebuild
+    // with value 1 to fill the emptied scene again (a lost device sends value 0). The owner builds the same
     // items again, so the selection is kept.
     void OnSurfaceResized();
     std::vector<W83DRenderItem>* GetLayerItems(int layer);
@@ -206,7 +206,8 @@ public:
     void OffsetFaceGroup(bool listA, int index, float dx, float dy, float dz);
     // The marks over the one model of a preview (layer 44-46; the window needs kFlagFaceGroups): with
     // showBoxes the birth box of every particle system, and a sphere of the given radius at every light.
-    // A click on a mark reports code 1 (particle system) or 2 (light) with its index as the value.
+    // A click on a mark reports kNoticeGroupAPicked (particle system) or kNoticeGroupBPicked (light) with
+    // its index as the value.
     void SetModelMarks(int layer, std::vector<W83DParticleMark> particles, bool showBoxes,
                        std::vector<W83DLightMark> lights, float radius);
     // The chosen particle system or light (-1 none; choosing one clears the other): outlined through

@@ -61,7 +61,7 @@ bool CRenderWindowDX::CheckDevice() {
         return false;
     if (hr == D3DERR_DEVICENOTRESET) {
         CreateDevice();
-        Notify(3, nullptr, 0);
+        Notify(kNoticeRebuild, nullptr, 0);
     }
     return true;
 }

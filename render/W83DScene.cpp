@@ -404,18 +404,24 @@ void W83DScene::Pick(vl::Vec2 point, bool ctrl, bool shift) {
     ApplyPick(record, ctrl, shift, a, b);
 }
 
-void W83DScene::Notify() {
+void W83DScene::NotifySelection() {
     if (!mCallback)
         return;
     SortUnique(mSelectedItems);
     W83DSelectionRecord selection{&mSelectedItems, mSelectedLayer, &mSelectedFaces};
-    mCallback(4, &selection, 0);
+    Notify(kNoticeSelection, &selection, 0);
+}
+
+void W83DScene::NotifyGroupPick(int groupA, int groupB) {
+    if (groupA != -1)
+        Notify(kNoticeGroupAPicked, nullptr, groupA);
+    else
+        Notify(kNoticeGroupBPicked, nullptr, groupB);
 }
 
 void W83DScene::ApplyPick(W83DPickRecord& record, bool ctrl, bool shift, int groupA, int groupB) {
     if (groupA != -1 || groupB != -1) {
-        if (mCallback)
-            mCallback(groupA != -1 ? 1 : 2, nullptr, groupA != -1 ? groupA : groupB);
+        NotifyGroupPick(groupA, groupB);
         mSelectedGroupA = groupA;
         mSelectedGroupB = groupB;
         record.item = -1;
@@ -450,7 +456,7 @@ void W83DScene::ApplyPick(W83DPickRecord& record, bool ctrl, bool shift, int gro
         }
     }
     if (record.item >= 0)
-        Notify();
+        NotifySelection();
     Render();
 }
 
@@ -539,7 +545,7 @@ void W83DScene::SelectInRectangle(vl::Vec2 start, vl::Vec2 current, bool ctrl, b
         }
     }
     if (changed)
-        Notify();
+        NotifySelection();
     Render();
 }
 

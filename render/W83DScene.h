@@ -30,7 +30,28 @@ struct W83DPickRecord {
     std::int32_t face = -1;
 };
 
-// The argument of owner callback code 4.
+// What a render window tells its owner through the scene's callback (code, argument, value).
+enum W83DNotice : int {
+    kNoticeDelete = 0,       // the Delete key, with the keyboard flag
+    kNoticeGroupAPicked = 1, // a click chose face group A (or a particle-system mark); value: its index
+    kNoticeGroupBPicked = 2, // a click chose face group B (or a light mark); value: its index
+    kNoticeRebuild = 3,      // the device was made again: value 1 after a resize, 0 after a lost device
+    kNoticeSelection = 4,    // the selection changed; argument: a W83DSelectionRecord
+    kNoticeMoveBegun = 5,    // gizmo drags; begun and ended carry the selected layer as the argument
+    kNoticeMove = 6,         // argument: a W83DMoveRecord
+    kNoticeMoveEnded = 7,
+    kNoticeRotateBegun = 8,
+    kNoticeRotate = 9, // argument: a W83DRotateRecord
+    kNoticeRotateEnded = 10,
+    kNoticeScaleBegun = 11,
+    kNoticeScale = 12, // argument: a W83DScaleRecord
+    kNoticeScaleEnded = 13,
+    kNoticeGizmoMode = 14,    // argument: the mode chosen (0 none, 1 to 5)
+    kNoticeNumpadKey = 15,    // argument: the key; value 1 pressed with Ctrl, 0 released
+    kNoticeNavigationKey = 16 // the same for the navigation keys
+};
+
+// The argument of kNoticeSelection.
 struct W83DSelectionRecord {
     const std::vector<std::int32_t>* items = nullptr;
     std::int32_t layer = 0;
@@ -48,7 +69,7 @@ public:
     };
     // Items are layered by their entity kind.
     enum : int { kLayerTerrain = kW8KindTerrainMesh, kLayerModel = kW8KindMonsterModel };
-    // code, pointer-sized argument (a W83DSelectionRecord for code 4), value.
+    // A W83DNotice code, its pointer-sized argument and its value.
     using Callback = std::function<void(int code, const void* argument, int value)>;
 
     W83DScene();
@@ -208,7 +229,9 @@ private:
         const W83DTriangleIndex* index = nullptr;
         const IndexJob* building = nullptr;
     };
-    void Notify();
+    // The selection changed, or a click chose a face group (A when groupA is not -1, else B).
+    void NotifySelection();
+    void NotifyGroupPick(int groupA, int groupB);
     static bool WantsIndex(const W83DRenderItem& item);
     IndexEntry& StartIndex(int layer, std::int32_t itemIndex, const W83DRenderItem& item, bool background);
     void RetireJob(std::shared_ptr<IndexJob> job);

@@ -129,7 +129,9 @@ bool W83DSelectionControl::BeginDrag(Drag kind, vl::Vec2 cursor) {
 }
 
 void W83DSelectionControl::NotifyDragBegun() {
-    NotifyDragStep(mDrag == Drag::kMove ? 5 : mDrag == Drag::kRotate ? 8 : 11);
+    NotifyDragStep(mDrag == Drag::kMove     ? kNoticeMoveBegun
+                   : mDrag == Drag::kRotate ? kNoticeRotateBegun
+                                            : kNoticeScaleBegun);
 }
 
 bool W83DSelectionControl::DragTo(vl::Vec2 cursor) {
@@ -141,7 +143,7 @@ bool W83DSelectionControl::DragTo(vl::Vec2 cursor) {
         const vl::Vec3 p = ProjectOnGizmoAxis(cursor, nullptr);
         W83DMoveRecord record{&mScene.SelectedItems(), mScene.SelectedLayer(), p - mDragReference};
         mDragReference = p;
-        Notify(6, &record);
+        Notify(kNoticeMove, &record);
         return true;
     }
     case Drag::kRotate: {
@@ -153,7 +155,7 @@ bool W83DSelectionControl::DragTo(vl::Vec2 cursor) {
             record.angle = -record.angle;
         }
         mDragReference = v;
-        Notify(9, &record);
+        Notify(kNoticeRotate, &record);
         return true;
     }
     case Drag::kScale:
@@ -185,7 +187,7 @@ bool W83DSelectionControl::DragTo(vl::Vec2 cursor) {
     default:
         break;
     }
-    Notify(12, &record);
+    Notify(kNoticeScale, &record);
     gizmos.UpdateScaleGizmo(mScene.IsOpenGL());
     return true;
 }
@@ -203,13 +205,13 @@ void W83DSelectionControl::NotifyDragEnded(Drag ended) {
     case Drag::kNone:
         return;
     case Drag::kMove:
-        NotifyDragStep(7);
+        NotifyDragStep(kNoticeMoveEnded);
         return;
     case Drag::kRotate:
-        NotifyDragStep(10);
+        NotifyDragStep(kNoticeRotateEnded);
         return;
     case Drag::kScale:
-        NotifyDragStep(13);
+        NotifyDragStep(kNoticeScaleEnded);
         mScene.Gizmos().startScale = mScene.Gizmos().scaleValue;
         mScene.Gizmos().UpdateScaleGizmo(mScene.IsOpenGL());
         return;

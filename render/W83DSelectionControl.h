@@ -14,7 +14,7 @@
 class W83DScene;
 struct W83DPickRecord;
 
-// The records of callback codes 6, 9 and 12.
+// The arguments of kNoticeMove, kNoticeRotate and kNoticeScale.
 struct W83DMoveRecord {
     const std::vector<std::int32_t>* items = nullptr;
     std::int32_t layer = 0;
@@ -74,7 +74,7 @@ public:
     bool BeginDrag(Drag kind, vl::Vec2 cursor);
     void NotifyDragBegun();
     // One step of the drag running, to the cursor at a point: the owner hears the move, turn or scale
-    // since the last step (codes 6, 9, 12). False when no drag runs.
+    // since the last step (kNoticeMove, kNoticeRotate, kNoticeScale). False when no drag runs.
     bool DragTo(vl::Vec2 cursor);
     // Ends a drag of that kind if it runs (Drag::kNone: any); the drag it ended. The owner hears of it by
     // NotifyDragEnded once the window let the mouse go.

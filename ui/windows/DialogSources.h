@@ -13,6 +13,8 @@ public:
         m_pData = data;
         m_pText = text;
     }
+    // The store alone; the vocabulary stays as it was.
+    void SetSources(CGameData* data) { m_pData = data; }
 
 protected:
     CGameData* m_pData = GetGameData();

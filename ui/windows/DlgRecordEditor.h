@@ -87,6 +87,15 @@ protected:
         ShowChangedRecordNames(this, m_commands.selector, m_commands.sortedSelector, SelectorTexts(),
                                m_pEdit->TakeChangedNames());
     }
+    // Takes in what another editor changed in the store: the names it changed come into the selectors, and
+    // the record shown loads again when it changed there and has no edits here (true then).
+    bool CatchUpRecordAndNames() {
+        const bool reloaded = m_pEdit->CatchUpWithStore();
+        ShowChangedNames();
+        if (reloaded)
+            LoadRecord(false);
+        return reloaded;
+    }
     void OnModifiedChanged(bool modified) override {
         CDlgSimpleEditor::OnModifiedChanged(modified);
         if (m_pEdit)

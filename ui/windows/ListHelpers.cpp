@@ -11,6 +11,13 @@
 
 #include <vector>
 
+CExtListCtrl* MakeList(wxWindow* parent, int id, int minWidth, int minHeight, bool singleSelection,
+                       bool withHeader) {
+    auto* list = new CExtListCtrl(parent, id, singleSelection, withHeader);
+    list->SetMinSize(wxSize(minWidth, minHeight));
+    return list;
+}
+
 void InitSingleColumnList(CExtListCtrl& list, bool checkBoxes) {
     if (list.GetListColumnCount() == 0)
         list.InsertColumn(0, L"");

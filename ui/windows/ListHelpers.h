@@ -17,6 +17,9 @@ inline constexpr int kIdModifyEntry = 32827;
 inline constexpr int kIdAddEntry = 32828;
 inline constexpr int kIdDeleteEntry = 32829;
 
+// A report list at least minWidth x minHeight; singleSelection lets one row be selected at a time.
+CExtListCtrl* MakeList(wxWindow* parent, int id, int minWidth, int minHeight, bool singleSelection = false,
+                       bool withHeader = true);
 // One untitled column sized to the list, whole rows selected; with checkBoxes also check boxes.
 void InitSingleColumnList(CExtListCtrl& list, bool checkBoxes);
 // One left-aligned column per '#'-separated title of the string, sized to fit.

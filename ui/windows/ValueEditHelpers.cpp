@@ -3,6 +3,7 @@
 #include "platform/FormatW.h"
 #include "platform/windows/Dialog.h"
 #include "ui/windows/DlgModifyBitMask.h"
+#include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/DlgModifyNumber.h"
 #include "ui/windows/DlgModifyRange.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -62,6 +63,16 @@ bool EditNumberFloat(wxWindow* parent, float& value, float minimum, float maximu
     if (dialog.DoModal() != vl::kIdcOk)
         return false;
     value = dialog.m_fValue;
+    return true;
+}
+
+bool EditDieRoll(wxWindow* parent, DiceValue& dice) {
+    DiceValue edited = dice;
+    CDlgModifyDieRoll dialog(parent);
+    dialog.SetDie(&edited);
+    if (dialog.DoModal() != vl::kIdcOk)
+        return false;
+    dice = edited;
     return true;
 }
 

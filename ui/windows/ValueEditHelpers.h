@@ -7,6 +7,7 @@
 
 class CExtListCtrl;
 class wxWindow;
+struct DiceValue;
 
 bool EditNumberInt(wxWindow* parent, std::int32_t& value, std::int32_t minimum, std::int32_t maximum,
                    unsigned captionId = 0);
@@ -19,6 +20,8 @@ bool EditNumberByte(wxWindow* parent, std::uint8_t& value, std::int32_t minimum,
 bool EditNumberChar(wxWindow* parent, std::int8_t& value, std::int32_t minimum, std::int32_t maximum,
                     unsigned captionId = 0);
 bool EditNumberFloat(wxWindow* parent, float& value, float minimum, float maximum, unsigned captionId = 0);
+// Dice in the die-roll dialog.
+bool EditDieRoll(wxWindow* parent, DiceValue& dice);
 // Two 8-bit values (start and count, or minimum and maximum). With oneBased the first value is shown
 // and entered counting from 1 and stored counting from 0.
 bool EditRange(wxWindow* parent, std::uint8_t& first, std::uint8_t& second, std::int32_t allowedMin,

@@ -3,6 +3,7 @@
 #include "tests/fixtures/windows/WindowHarness.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyBitMask.h"
+#include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/DlgModifyNumber.h"
 #include "ui/windows/DlgModifyRange.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -90,6 +91,20 @@ TEST(ValueEditHelpers, BitMasksComeBackOnOk) {
     });
     ASSERT_TRUE(EditBitMask(nullptr, mask, 8, false));
     EXPECT_EQ(mask, 0x12);
+}
+
+TEST(ValueEditHelpers, DieRollsComeBackOnlyOnOk) {
+    const DiceValue before{1, 2, 6}, typed{-2, 3, 6};
+    for (const bool confirm : {true, false}) {
+        DiceValue dice = before;
+        auto script = WhenModal<CDlgModifyDieRoll>([confirm](CDlgModifyDieRoll& d) {
+            TypeText(&d, CDlgModifyDieRoll::kIdcRolls, L"3");
+            TypeText(&d, CDlgModifyDieRoll::kIdcModifier, L"-2");
+            Click(&d, confirm ? vl::kIdcOk : vl::kIdcCancel);
+        });
+        EXPECT_EQ(EditDieRoll(nullptr, dice), confirm);
+        EXPECT_EQ(dice, confirm ? typed : before) << "confirmed: " << confirm;
+    }
 }
 
 TEST(ValueEditHelpers, ListCellsAndNameCombos) {

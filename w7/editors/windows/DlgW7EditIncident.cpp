@@ -17,6 +17,7 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListComboCtrl.h"
+#include "ui/windows/ListHelpers.h"
 #include "ui/windows/NumberFields.h"
 #include "ui/windows/PickerDefaults.h"
 #include "ui/windows/SpinButtons.h"
@@ -127,11 +128,6 @@ E::Pickers DefaultPickers() {
 void Row(wxSizer* sizer, std::initializer_list<wxWindow*> controls) {
     sizer->Add(MakeControlRow(controls), 0, wxBOTTOM, 2);
 }
-CExtListCtrl* List(wxWindow* dialog, int id, int width, int height) {
-    auto* list = new CExtListCtrl(dialog, id, true);
-    list->SetMinSize(wxSize(width, height));
-    return list;
-}
 
 } // namespace
 
@@ -229,7 +225,7 @@ wxSizer* CDlgW7EditIncident::CreateTextPart() {
         part->Add(text, 0, wxEXPAND);
     }
     part->Add(MakeLabel(this, Text(18)), 0, wxTOP, 6);
-    m_pReactions = List(this, kIdcReactions, 300, 140);
+    m_pReactions = MakeList(this, kIdcReactions, 300, 140, true);
     part->Add(m_pReactions, 1, wxEXPAND);
     return part;
 }
@@ -237,7 +233,7 @@ wxSizer* CDlgW7EditIncident::CreateTextPart() {
 wxSizer* CDlgW7EditIncident::CreateScriptPart() {
     auto* part = new wxBoxSizer(wxVERTICAL);
     part->Add(MakeLabel(this, Text(19)));
-    m_pSlots = List(this, kIdcSlots, 360, 170);
+    m_pSlots = MakeList(this, kIdcSlots, 360, 170, true);
     part->Add(m_pSlots, 1, wxEXPAND | wxBOTTOM, 4);
     part->Add(MakeLabel(this, Text(20)));
     auto* order = new wxGridSizer(2, 4, 2, 4);
@@ -249,7 +245,7 @@ wxSizer* CDlgW7EditIncident::CreateScriptPart() {
     }
     part->Add(order, 0, wxBOTTOM, 4);
     part->Add(MakeLabel(this, Text(21)));
-    m_pCommands = List(this, kIdcCommands, 360, 170);
+    m_pCommands = MakeList(this, kIdcCommands, 360, 170, true);
     part->Add(m_pCommands, 1, wxEXPAND | wxBOTTOM, 4);
     Row(part, {new wxButton(this, kIdcMoveUp, Text(22)), new wxButton(this, kIdcMoveDown, Text(23))});
     part->Add(MakeLabel(this, Text(24)));
@@ -407,11 +403,7 @@ void CDlgW7EditIncident::ShowFlags() {
 }
 
 void CDlgW7EditIncident::ShowLoot() {
-    const int loot = m_pEdit->Ref().Get(W7Incident::kLoot);
-    SetDlgItemTextStr(this, kIdcLootName,
-                      GetUserHelper() ? GetLootRecordName(*m_pData, GetUserHelper()->Names(), loot)
-                                      : GetEntityName(loot, EntityKind(kEntityLoot)));
-    FillLootEntryList(*m_pData, m_pText, *m_pLoot, loot, true);
+    ShowRecordLoot(this, kIdcLootName, *m_pData, m_pText, *m_pLoot, m_pEdit->Ref().Get(W7Incident::kLoot));
 }
 
 void CDlgW7EditIncident::ShowReactions() {

@@ -29,7 +29,6 @@
 #include "resources/StringIds.h"
 #include "ui/windows/ChangingLabels.h"
 #include "ui/windows/DialogHelpers.h"
-#include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/DlgModifyNumber.h"
 #include "ui/windows/ImageHolder.h"
 #include "ui/windows/ImageViewer.h"
@@ -37,6 +36,7 @@
 #include "ui/windows/PickerDefaults.h"
 #include "ui/windows/SpinButtons.h"
 #include "ui/windows/ToolTipCtrlExt.h"
+#include "ui/windows/ValueEditHelpers.h"
 #include "w7/editors/ItemEditRules.h"
 #include "w7/editors/ItemSwap.h"
 #include "w7/editors/StartingItemTables.h"
@@ -549,11 +549,7 @@ void CDlgW7EditItem::FillLists() {
 void CDlgW7EditItem::CatchUpWithStore() {
     if (!Editable() || !m_bLoaded)
         return;
-    const bool reloaded = m_pEdit->CatchUpWithStore();
-    ShowChangedNames();
-    if (reloaded)
-        LoadRecord(false);
-    else if (!IsModified())
+    if (!CatchUpRecordAndNames() && !IsModified())
         ShowUsedInLoot();
 }
 
@@ -933,9 +929,7 @@ void CDlgW7EditItem::EditNumber(ItemNumber number) {
 
 void CDlgW7EditItem::EditDice(const W7Field& field) {
     DiceValue dice = m_pEdit->GetDice(field);
-    CDlgModifyDieRoll dialog(this);
-    dialog.SetDie(&dice);
-    if (dialog.DoModal() != vl::kIdcOk)
+    if (!EditDieRoll(this, dice))
         return;
     m_pEdit->SetDice(field, dice);
     Touch();

@@ -162,7 +162,6 @@ CDlgW7EditLoot::CDlgW7EditLoot(wxWindow* parent)
                         .recreate = kIdcRecreate,
                         .apply = kIdcApply,
                         .discard = kIdcDiscard}),
-      m_pData(GetGameData()), m_pText(GetTextHelper()),
       m_pNames(GetUserHelper() ? &GetUserHelper()->Names() : nullptr), m_pickers(DefaultPickers()) {
     SetTitle(LoadResString(kIdsW7EditLootCaption));
 }
@@ -170,8 +169,7 @@ CDlgW7EditLoot::CDlgW7EditLoot(wxWindow* parent)
 CDlgW7EditLoot::~CDlgW7EditLoot() = default;
 
 void CDlgW7EditLoot::SetSources(CGameData* data, const CTextHelper* text, CRecordNameFiles* names) {
-    m_pData = data;
-    m_pText = text;
+    CDialogSources::SetSources(data, text);
     m_pNames = names;
 }
 
@@ -356,11 +354,7 @@ bool CDlgW7EditLoot::OnInitDialog() {
 void CDlgW7EditLoot::CatchUpWithStore() {
     if (!Editable() || !m_bLoaded)
         return;
-    const bool reloaded = m_pEdit->CatchUpWithStore();
-    ShowChangedNames();
-    if (reloaded)
-        LoadRecord(false);
-    else if (!IsModified())
+    if (!CatchUpRecordAndNames() && !IsModified())
         ShowLists();
 }
 

@@ -7,6 +7,7 @@
 // the main window (its position kept as "Game7EditLoot") or modal for one loot from the other editors.
 
 #include "app/EntityKinds.h"
+#include "ui/windows/DialogSources.h"
 #include "ui/windows/DlgRecordEditor.h"
 #include "w7/editors/LootEditController.h"
 
@@ -28,7 +29,7 @@ class wxCommandEvent;
 class wxActivateEvent;
 class wxDataViewEvent;
 
-class CDlgW7EditLoot : public CDlgRecordEditor<CLootEditController> {
+class CDlgW7EditLoot : public CDlgRecordEditor<CLootEditController>, public CDialogSources {
 public:
     static constexpr int kRows = 8;
     enum {
@@ -80,6 +81,7 @@ public:
     explicit CDlgW7EditLoot(wxWindow* parent = nullptr);
     ~CDlgW7EditLoot() override;
 
+    using CDialogSources::SetSources;
     // The store, vocabulary and user names; the application's when not set. Set before the window is made.
     void SetSources(CGameData* data, const CTextHelper* text, CRecordNameFiles* names);
     void SetPickers(Pickers pickers);
@@ -131,8 +133,6 @@ private:
     void OnListActivated(wxDataViewEvent& event);
     void OnActivateWindow(wxActivateEvent& event);
 
-    CGameData* m_pData = nullptr;
-    const CTextHelper* m_pText = nullptr;
     CRecordNameFiles* m_pNames = nullptr;
     Pickers m_pickers;
     CListComboCtrl* m_pContains = nullptr;

@@ -1,6 +1,7 @@
 #include "w7/editors/windows/DlgW7EditMonster.h"
 
 #include "app/AppObjects.h"
+#include "app/DiceValue.h"
 #include "app/GameData.h"
 #include "app/StringTable.h"
 #include "app/TextHelper.h"
@@ -26,12 +27,13 @@
 #include "platform/MessageBox.h"
 #include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
-#include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListComboCtrl.h"
+#include "ui/windows/ListHelpers.h"
 #include "ui/windows/PickerDefaults.h"
 #include "ui/windows/SpinButtons.h"
 #include "ui/windows/ToolTipCtrlExt.h"
+#include "ui/windows/ValueEditHelpers.h"
 #include "w7/editors/windows/DlgW7ModifyMonsterDmgReduction.h"
 #include "w7/editors/windows/LootEntryList.h"
 #include "w7/editors/windows/UsageViews.h"
@@ -136,11 +138,6 @@ E::Pickers DefaultPickers() {
 
 void Row(wxSizer* sizer, std::initializer_list<wxWindow*> controls) {
     sizer->Add(MakeControlRow(controls), 0, wxBOTTOM, 2);
-}
-CExtListCtrl* List(wxWindow* dialog, int id, int width, int height) {
-    auto* list = new CExtListCtrl(dialog, id);
-    list->SetMinSize(wxSize(width, height));
-    return list;
 }
 
 } // namespace
@@ -304,21 +301,21 @@ wxSizer* CDlgW7EditMonster::CreatePicturePart() {
 wxSizer* CDlgW7EditMonster::CreateListsPart() {
     auto* part = new wxBoxSizer(wxVERTICAL);
     part->Add(MakeLabel(this, Text(34)), 0);
-    m_pResistances = List(this, kIdcResistances, 230, 120);
+    m_pResistances = MakeList(this, kIdcResistances, 230, 120);
     part->Add(m_pResistances, 1, wxEXPAND | wxBOTTOM, 4);
     Row(part, {MakeLabel(this, Text(35)), MakeSmallButton(this, kIdcBodyPartsButton)});
-    m_pBodyParts = List(this, kIdcBodyParts, 200, 70);
+    m_pBodyParts = MakeList(this, kIdcBodyParts, 200, 70);
     part->Add(m_pBodyParts, 0, wxEXPAND | wxBOTTOM, 4);
     Row(part,
         {MakeLabel(this, Text(36), kIdcArmorModifiersLabel), MakeSmallButton(this, kIdcArmorModifiersButton),
          MakeSmallButton(this, kIdcArmorModifiersHelp, SmallButtonRole::Help)});
-    m_pArmorModifiers = List(this, kIdcArmorModifiers, 200, 70);
+    m_pArmorModifiers = MakeList(this, kIdcArmorModifiers, 200, 70);
     part->Add(m_pArmorModifiers, 0, wxEXPAND | wxBOTTOM, 4);
     Row(part, {MakeLabel(this, Text(37))});
-    m_pTargetParts = List(this, kIdcTargetParts, 200, 80);
+    m_pTargetParts = MakeList(this, kIdcTargetParts, 200, 80);
     part->Add(m_pTargetParts, 0, wxEXPAND | wxBOTTOM, 4);
     Row(part, {new wxButton(this, kIdcSpells, Text(38))});
-    m_pSpells = List(this, kIdcSpellList, 200, 70);
+    m_pSpells = MakeList(this, kIdcSpellList, 200, 70);
     part->Add(m_pSpells, 0, wxEXPAND);
     return part;
 }
@@ -774,11 +771,7 @@ void CDlgW7EditMonster::ShowNpc() {
 }
 
 void CDlgW7EditMonster::ShowLoot() {
-    const int loot = m_pEdit->Ref().Get(W7Monster::kLoot);
-    SetDlgItemTextStr(this, kIdcLootName,
-                      GetUserHelper() ? GetLootRecordName(*m_pData, GetUserHelper()->Names(), loot)
-                                      : GetEntityName(loot, EntityKind(kEntityLoot)));
-    FillLootEntryList(*m_pData, m_pText, *m_pLoot, loot, true);
+    ShowRecordLoot(this, kIdcLootName, *m_pData, m_pText, *m_pLoot, m_pEdit->Ref().Get(W7Monster::kLoot));
 }
 
 void CDlgW7EditMonster::ShowLoadedRecord() {
@@ -868,9 +861,7 @@ void CDlgW7EditMonster::Rename(int element) {
 
 void CDlgW7EditMonster::EditDice(const W7Field& field) {
     DiceValue dice = m_pEdit->GetDice(field);
-    CDlgModifyDieRoll dialog(this);
-    dialog.SetDie(&dice);
-    if (dialog.DoModal() != vl::kIdcOk)
+    if (!EditDieRoll(this, dice))
         return;
     m_pEdit->SetDice(field, dice);
     ShowDice();
@@ -880,9 +871,7 @@ void CDlgW7EditMonster::EditDice(const W7Field& field) {
 void CDlgW7EditMonster::EditAttackDamage(int attack) {
     W7RecordRef slot = m_pEdit->Ref().Sub(W7Monster::kAttacks, attack);
     DiceValue dice = slot.GetDice(W7MonsterAttack::kDamage);
-    CDlgModifyDieRoll dialog(this);
-    dialog.SetDie(&dice);
-    if (dialog.DoModal() != vl::kIdcOk)
+    if (!EditDieRoll(this, dice))
         return;
     slot.SetDice(W7MonsterAttack::kDamage, dice);
     m_pEdit->MarkModified();

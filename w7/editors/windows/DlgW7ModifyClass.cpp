@@ -15,6 +15,7 @@
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/ExtListCtrl.h"
+#include "ui/windows/ListHelpers.h"
 #include "ui/windows/PickerDefaults.h"
 #include "ui/windows/ToolTipCtrlExt.h"
 #include "w7/editors/windows/SkillGroupLists.h"
@@ -117,12 +118,6 @@ CDlgW7ModifyClass::Pickers DefaultPickers() {
     return pickers;
 }
 
-CExtListCtrl* MakeList(wxWindow* parent, int id, int width, int height) {
-    auto* list = new CExtListCtrl(parent, id, true);
-    list->SetMinSize(wxSize(width, height));
-    return list;
-}
-
 wxSizer* Captioned(wxWindow* parent, int labelId, const std::wstring& label, wxWindow* control) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(parent, labelId, label), 0, wxBOTTOM, 2);
@@ -150,9 +145,10 @@ CExtListCtrl* CDlgW7ModifyClass::GetList(int id) const {
 
 wxSizer* CDlgW7ModifyClass::CreateListsRow() {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(Captioned(this, wxID_ANY, Label(kLabelAttributes), MakeList(this, kIdcAttributes, 140, 150)), 1,
-             wxEXPAND | wxRIGHT, 6);
-    auto* items = Captioned(this, wxID_ANY, Label(kLabelItems), MakeList(this, kIdcItems, 180, 100));
+    row->Add(
+        Captioned(this, wxID_ANY, Label(kLabelAttributes), MakeList(this, kIdcAttributes, 140, 150, true)), 1,
+        wxEXPAND | wxRIGHT, 6);
+    auto* items = Captioned(this, wxID_ANY, Label(kLabelItems), MakeList(this, kIdcItems, 180, 100, true));
     // The long caption wraps, so the four columns of the row share the width evenly.
     auto* importLabel = new wxStaticText(this, kIdcImportLabel, Label(kLabelImport));
     importLabel->Wrap(260);
@@ -168,17 +164,18 @@ wxSizer* CDlgW7ModifyClass::CreateListsRow() {
     items->Add(new wxButton(this, kIdcHelpItems, kHelpIcon, wxDefaultPosition, wxSize(40, -1)), 0, wxTOP, 2);
     row->Add(items, 1, wxEXPAND | wxRIGHT, 6);
     auto* resistances = new wxBoxSizer(wxVERTICAL);
-    resistances->Add(
-        Captioned(this, wxID_ANY, Label(kLabelBaseResistances), MakeList(this, kIdcBaseResistances, 150, 90)),
-        1, wxEXPAND);
+    resistances->Add(Captioned(this, wxID_ANY, Label(kLabelBaseResistances),
+                               MakeList(this, kIdcBaseResistances, 150, 90, true)),
+                     1, wxEXPAND);
     resistances->Add(Captioned(this, wxID_ANY, Label(kLabelLevelResistances),
-                               MakeList(this, kIdcLevelResistances, 150, 90)),
+                               MakeList(this, kIdcLevelResistances, 150, 90, true)),
                      1, wxEXPAND | wxTOP, 4);
     resistances->Add(new wxButton(this, kIdcHelpResistances, kHelpIcon, wxDefaultPosition, wxSize(40, -1)), 0,
                      wxTOP, 2);
     row->Add(resistances, 1, wxEXPAND | wxRIGHT, 6);
-    row->Add(Captioned(this, wxID_ANY, Label(kLabelExperience), MakeList(this, kIdcExperience, 130, 150)), 1,
-             wxEXPAND);
+    row->Add(
+        Captioned(this, wxID_ANY, Label(kLabelExperience), MakeList(this, kIdcExperience, 130, 150, true)), 1,
+        wxEXPAND);
     return row;
 }
 
@@ -197,13 +194,13 @@ wxSizer* CDlgW7ModifyClass::CreateParameters() {
     diceLine(generation, kIdcStartMissChanceLabel, kIdcStartMissChance, kIdcEditStartMissChance);
     auto* generationLists = new wxBoxSizer(wxHORIZONTAL);
     generationLists->Add(Captioned(this, kIdcStartSkillPointsLabel, Label(kLabelSkillPoints),
-                                   MakeList(this, kIdcStartSkillPoints, 110, 80)),
+                                   MakeList(this, kIdcStartSkillPoints, 110, 80, true)),
                          1, wxEXPAND | wxRIGHT, 4);
     generationLists->Add(
-        Captioned(this, wxID_ANY, Label(kLabelSpellPicks), MakeList(this, kIdcSpellPicks, 110, 80)), 1,
+        Captioned(this, wxID_ANY, Label(kLabelSpellPicks), MakeList(this, kIdcSpellPicks, 110, 80, true)), 1,
         wxEXPAND | wxRIGHT, 4);
     generationLists->Add(Captioned(this, wxID_ANY, Label(kLabelManaRegeneration),
-                                   MakeList(this, kIdcManaRegeneration, 110, 80)),
+                                   MakeList(this, kIdcManaRegeneration, 110, 80, true)),
                          1, wxEXPAND);
     generation->Add(generationLists, 1, wxEXPAND | wxALL, 2);
     // The two boxes take the width they need, not half each: the level-up box with its magic controls is
@@ -216,7 +213,7 @@ wxSizer* CDlgW7ModifyClass::CreateParameters() {
     diceLine(rolls, kIdcLevelHitPointsLabel, kIdcLevelHitPoints, kIdcEditLevelHitPoints);
     diceLine(rolls, wxID_ANY, kIdcLevelMissChance, kIdcEditLevelMissChance);
     rolls->Add(Captioned(this, kIdcLevelSkillPointsLabel, Label(kLabelSkillPoints),
-                         MakeList(this, kIdcLevelSkillPoints, 110, 80)),
+                         MakeList(this, kIdcLevelSkillPoints, 110, 80, true)),
                1, wxEXPAND | wxALL, 2);
     levelUp->Add(rolls, 1, wxEXPAND | wxRIGHT, 4);
     levelUp->Add(CreateMagicPart(), 0, wxALL, 2);
@@ -256,8 +253,9 @@ wxSizer* CDlgW7ModifyClass::CreateMagicPart() {
 void CDlgW7ModifyClass::CreateControls() {
     auto* skills = new wxBoxSizer(wxHORIZONTAL);
     for (int g = 0; g < 4; ++g)
-        skills->Add(Captioned(this, kSkillCaptionIds[g], L"", MakeList(this, kIdcSkillGroup0 + g, 120, 120)),
-                    1, wxEXPAND | wxRIGHT, 4);
+        skills->Add(
+            Captioned(this, kSkillCaptionIds[g], L"", MakeList(this, kIdcSkillGroup0 + g, 120, 120, true)), 1,
+            wxEXPAND | wxRIGHT, 4);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(CreateListsRow(), 0, wxEXPAND | wxALL, 6);
     sizer->Add(skills, 1, wxEXPAND | wxLEFT | wxRIGHT, 6);

@@ -1,7 +1,12 @@
 #include "w7/editors/windows/LootEntryList.h"
 
+#include "app/AppObjects.h"
+#include "app/EntityKinds.h"
 #include "app/GameData.h"
 #include "app/TextHelper.h"
+#include "app/UserHelper.h"
+#include "browsers/windows/RecordFillers.h"
+#include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ListComboCtrl.h"
 #include "w7/editors/LootEntryRows.h"
 #include "w7/editors/LootRecord.h"
@@ -26,4 +31,12 @@ void FillLootEntryList(CGameData& data, const CTextHelper* text, CListComboCtrl&
         list.AddRowButton(row, choices);
     }
     list.AutoSizeColumns();
+}
+
+void ShowRecordLoot(wxWindow* dialog, int nameId, CGameData& data, const CTextHelper* text,
+                    CListComboCtrl& list, int loot) {
+    SetDlgItemTextStr(dialog, nameId,
+                      GetUserHelper() ? GetLootRecordName(data, GetUserHelper()->Names(), loot)
+                                      : GetEntityName(loot, EntityKind(kEntityLoot)));
+    FillLootEntryList(data, text, list, loot, true);
 }

@@ -6,8 +6,14 @@
 class CGameData;
 class CListComboCtrl;
 class CTextHelper;
+class wxWindow;
 
 // The stored loot of the store; the loot index is taken as one byte. With showEmpty a loot that gives
 // nothing shows one "EMPTY" row. The vocabulary names the experience.
 void FillLootEntryList(CGameData& data, const CTextHelper* text, CListComboCtrl& list, int loot,
                        bool showEmpty);
+
+// The loot a record hands out, as the incident and monster editors show it: its name (the user's name for it
+// when the program keeps them) in the dialog's box nameId and its entries in the list, "EMPTY" for none.
+void ShowRecordLoot(wxWindow* dialog, int nameId, CGameData& data, const CTextHelper* text,
+                    CListComboCtrl& list, int loot);

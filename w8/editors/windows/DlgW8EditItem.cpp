@@ -1,6 +1,7 @@
 #include "w8/editors/windows/DlgW8EditItem.h"
 
 #include "app/AppObjects.h"
+#include "app/DiceValue.h"
 #include "app/EntityKinds.h"
 #include "app/FilePaths.h"
 #include "app/GameConstants.h"
@@ -35,7 +36,6 @@
 #include "resources/StringIds.h"
 #include "ui/windows/ChangingLabels.h"
 #include "ui/windows/DialogHelpers.h"
-#include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/DlgModifyNumber.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageHolder.h"
@@ -154,7 +154,6 @@ const ColorRef kPictureBackground = MakeColorRef(100, 120, 160);
 
 constexpr int kW8AssaySkill = 20;
 constexpr int kRenderFlags = 0xC4;
-constexpr int kDeviceResetCode = 3;
 constexpr int kHolderMonsterImage = 0;
 constexpr int kHolderNpcImage = 1;
 
@@ -896,9 +895,7 @@ void CDlgW8EditItem::EditDamage() {
         m_pEdit->SetDamageBonusPercent(percent);
     } else {
         DiceValue dice = m_pEdit->View().GetDice(kDamage);
-        CDlgModifyDieRoll dialog(this);
-        dialog.SetDie(&dice);
-        if (dialog.DoModal() != vl::kIdcOk)
+        if (!EditDieRoll(this, dice))
             return;
         m_pEdit->SetDamage(dice);
     }
@@ -908,9 +905,7 @@ void CDlgW8EditItem::EditDamage() {
 
 void CDlgW8EditItem::EditCharges() {
     DiceValue dice = m_pEdit->View().GetDice(kCharges);
-    CDlgModifyDieRoll dialog(this);
-    dialog.SetDie(&dice);
-    if (dialog.DoModal() != vl::kIdcOk)
+    if (!EditDieRoll(this, dice))
         return;
     m_pEdit->SetCharges(dice);
     Touch();
@@ -1078,7 +1073,7 @@ void CDlgW8EditItem::ShowModelHelp() {
 }
 
 void CDlgW8EditItem::OnRenderWindowEvent(int code) {
-    if (code == kDeviceResetCode && Editable())
+    if (code == kNoticeRebuild && Editable())
         ShowImageAndModel();
 }
 

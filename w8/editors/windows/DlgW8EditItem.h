@@ -188,7 +188,7 @@ public:
     CRenderWindow* GetRenderWindow() const { return m_pRender.get(); }
     // One step of a spin button (delta +1 up, -1 down), as its click does.
     void Spin(int spinId, int delta);
-    // The render window's owner callback: code 3 (the device was reset) shows the model again.
+    // The render window's owner callback: kNoticeRebuild (the device was made again) shows the model again.
     void OnRenderWindowEvent(int code);
     // Double click on a row of the usage (1166) or holders (1167) list.
     void OpenRowOf(int listId, int row);

@@ -1,6 +1,7 @@
 #include "w8/editors/windows/DlgW8EditLoot.h"
 
 #include "app/AppObjects.h"
+#include "app/DiceValue.h"
 #include "app/GameData.h"
 #include "app/StringTable.h"
 #include "browsers/ItemAccessors.h"
@@ -11,7 +12,6 @@
 #include "platform/MessageBox.h"
 #include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
-#include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/DlgModifyNumber.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ListHelpers.h"
@@ -247,9 +247,7 @@ bool CDlgW8EditLoot::PickSourceRecord(int& source, bool forNew) {
 
 void CDlgW8EditLoot::EditDice(const RecordField& field) {
     DiceValue dice = m_pEdit->View().GetDice(field);
-    CDlgModifyDieRoll dialog(this);
-    dialog.SetDie(&dice);
-    if (dialog.DoModal() != vl::kIdcOk)
+    if (!EditDieRoll(this, dice))
         return;
     RecordView(m_pEdit->RecordBytes(), m_pEdit->RecordSize()).SetDice(field, dice);
     m_pEdit->MarkModified();

@@ -66,7 +66,6 @@ std::wstring Label(int n) {
 }
 
 constexpr int kRenderFlags = 0x2C7;
-constexpr int kDeviceResetCode = 3;
 const char kFlyRole[] = "FLY";
 
 bool PickMissile(wxWindow* parent, int& missile, bool forNew) {
@@ -154,12 +153,9 @@ void CDlgW8EditMissile::CreateControls() {
     left->Add(m_pEffects, 1, wxEXPAND);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
-    auto* model = new wxBoxSizer(wxHORIZONTAL);
-    AddTo(model, new wxCheckBox(this, kIdcShowModel, Label(kLabelShowModel)));
-    AddTo(model, new wxChoice(this, kIdcModel, wxDefaultPosition, wxSize(110, -1)), 1);
-    AddTo(model, MakeSmallButton(this, kIdcEditModel));
-    AddTo(model, MakeSmallButton(this, kIdcModelHelp, SmallButtonRole::Help));
-    right->Add(model, 0, wxEXPAND | wxBOTTOM, 3);
+    right->Add(
+        MakeModelRow(this, {kIdcShowModel, kIdcModel, kIdcEditModel, kIdcModelHelp}, Label(kLabelShowModel)),
+        0, wxEXPAND | wxBOTTOM, 3);
     m_pPreviewPlaceholder = new wxWindow(this, kIdcPreview, wxDefaultPosition, wxSize(260, 170));
     right->Add(m_pPreviewPlaceholder, 1, wxEXPAND | wxBOTTOM, 4);
     right->Add(new wxStaticText(this, wxID_ANY, Label(kLabelUsedBy)));
@@ -252,7 +248,7 @@ void CDlgW8EditMissile::ShowUsage() {
 }
 
 void CDlgW8EditMissile::OnRenderWindowEvent(int code) {
-    if (code == kDeviceResetCode && Editable())
+    if (code == kNoticeRebuild && Editable())
         ShowPreview();
 }
 

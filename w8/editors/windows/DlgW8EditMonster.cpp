@@ -1,6 +1,7 @@
 #include "w8/editors/windows/DlgW8EditMonster.h"
 
 #include "app/AppObjects.h"
+#include "app/DiceValue.h"
 #include "app/EntityKinds.h"
 #include "app/GameConstants.h"
 #include "app/GameData.h"
@@ -28,7 +29,6 @@
 #include "render/RenderWindow.h"
 #include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
-#include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/PickerDefaults.h"
 #include "ui/windows/ToolTipCtrlExt.h"
@@ -156,7 +156,6 @@ const wxColour kGoodColour(0, 120, 0);
 const wxColour kBadColour(200, 0, 0);
 
 constexpr int kRenderFlags = 0x2C7;
-constexpr int kDeviceResetCode = 3;
 // The controls of attacks 2 and 3 that all three pages show: their ids are those of attack 1's page
 // moved on by this much per attack, and every copy acts on the current attack.
 constexpr int kSharedAttackStride = 10000;
@@ -1035,9 +1034,7 @@ bool CDlgW8EditMonster::OnTyped(int id) {
 
 void CDlgW8EditMonster::EditDice(const RecordField& field, int element) {
     DiceValue dice = m_pEdit->View().GetDice(field, element);
-    CDlgModifyDieRoll dialog(this);
-    dialog.SetDie(&dice);
-    if (dialog.DoModal() != vl::kIdcOk)
+    if (!EditDieRoll(this, dice))
         return;
     EditView().SetDice(field, dice, element);
     m_pEdit->MarkModified();
@@ -1203,7 +1200,7 @@ void CDlgW8EditMonster::ShowModelHelp() {
 }
 
 void CDlgW8EditMonster::OnRenderWindowEvent(int code) {
-    if (code == kDeviceResetCode && Editable())
+    if (code == kNoticeRebuild && Editable())
         ShowModel(false);
 }
 

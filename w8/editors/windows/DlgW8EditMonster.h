@@ -209,7 +209,7 @@ public:
     void ShowLoadedRecord() override;
 
     CRenderWindow* GetRenderWindow() const { return m_pRender.get(); }
-    // The render window's owner callback: code 3 (the device was reset) shows the model again.
+    // The render window's owner callback: kNoticeRebuild (the device was made again) shows the model again.
     void OnRenderWindowEvent(int code);
     // Shows a page of the main or the general tabs, as a click on its tab does.
     void SelectTab(int tabsId, int page);

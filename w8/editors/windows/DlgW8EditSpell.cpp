@@ -1,6 +1,7 @@
 #include "w8/editors/windows/DlgW8EditSpell.h"
 
 #include "app/AppObjects.h"
+#include "app/DiceValue.h"
 #include "app/EntityKinds.h"
 #include "app/GameData.h"
 #include "app/SoundPlayback.h"
@@ -20,7 +21,6 @@
 #include "render/RenderWindow.h"
 #include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
-#include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/PickerDefaults.h"
 #include "ui/windows/SpinButtons.h"
@@ -95,7 +95,6 @@ std::wstring Label(int n) {
 
 constexpr int kRenderFlags = 0x2C7;
 constexpr int kFocusLayer = 6;
-constexpr int kDeviceResetCode = 3;
 constexpr int kTrapsLocksTarget = 10;
 constexpr int kLastTargetName = 9;
 
@@ -161,12 +160,6 @@ bool PickSpell(wxWindow* parent, int& spell) {
     return true;
 }
 
-bool PickDice(wxWindow* parent, DiceValue& dice) {
-    CDlgModifyDieRoll dialog(parent);
-    dialog.SetDie(&dice);
-    return dialog.DoModal() == vl::kIdcOk;
-}
-
 CDlgW8EditSpell::Pickers DefaultPickers() {
     CDlgW8EditSpell::Pickers pickers;
     pickers.spell = PickSpell;
@@ -176,7 +169,7 @@ CDlgW8EditSpell::Pickers DefaultPickers() {
     pickers.resource = SelectW8Resource;
     pickers.number = EditNumberInt;
     pickers.real = w8pick::PickReal;
-    pickers.dice = PickDice;
+    pickers.dice = EditDieRoll;
     pickers.name = ModifyWideName;
     return pickers;
 }
@@ -312,12 +305,9 @@ wxSizer* CDlgW8EditSpell::CreateMiddleColumn() {
 
 wxSizer* CDlgW8EditSpell::CreateRightColumn() {
     auto* column = new wxBoxSizer(wxVERTICAL);
-    auto* model = new wxBoxSizer(wxHORIZONTAL);
-    AddTo(model, new wxCheckBox(this, kIdcShowModel, Label(kLabelShowModel)));
-    AddTo(model, new wxChoice(this, kIdcModel, wxDefaultPosition, wxSize(110, -1)), 1);
-    AddTo(model, MakeSmallButton(this, kIdcEditModel));
-    AddTo(model, MakeSmallButton(this, kIdcModelHelp, SmallButtonRole::Help));
-    column->Add(model, 0, wxEXPAND | wxBOTTOM, 3);
+    column->Add(
+        MakeModelRow(this, {kIdcShowModel, kIdcModel, kIdcEditModel, kIdcModelHelp}, Label(kLabelShowModel)),
+        0, wxEXPAND | wxBOTTOM, 3);
     m_pPreviewPlaceholder = new wxWindow(this, kIdcPreview, wxDefaultPosition, wxSize(260, 190));
     column->Add(m_pPreviewPlaceholder, 1, wxEXPAND | wxBOTTOM, 4);
 
@@ -592,7 +582,7 @@ void CDlgW8EditSpell::PlaySound() {
 }
 
 void CDlgW8EditSpell::OnRenderWindowEvent(int code) {
-    if (code == kDeviceResetCode && Editable())
+    if (code == kNoticeRebuild && Editable())
         ShowPreview();
 }
 

@@ -1,5 +1,6 @@
 #include "w8/editors/windows/DlgW8ModifyMonsterLootEntry.h"
 
+#include "app/DiceValue.h"
 #include "app/EntityKinds.h"
 #include "app/GameData.h"
 #include "app/StringTable.h"
@@ -8,8 +9,8 @@
 #include "platform/MessageBox.h"
 #include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
-#include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/SpinButtons.h"
+#include "ui/windows/ValueEditHelpers.h"
 
 #include <wx/button.h>
 #include <wx/radiobut.h>
@@ -144,9 +145,7 @@ bool CDlgW8ModifyMonsterLootEntry::OnCommand(int id, int code) {
         return true;
     case kIdcEditAmount: {
         DiceValue amount = m_edit.GetAmount();
-        CDlgModifyDieRoll dialog(this);
-        dialog.SetDie(&amount);
-        if (dialog.DoModal() == vl::kIdcOk) {
+        if (EditDieRoll(this, amount)) {
             m_edit.SetAmount(amount);
             ShowEntry();
         }

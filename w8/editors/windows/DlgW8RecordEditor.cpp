@@ -3,6 +3,7 @@
 #include "browsers/windows/EditorOpeners.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ImageHolder.h"
+#include "ui/windows/ListHelpers.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -108,9 +109,7 @@ wxTextCtrl* Edit(wxWindow* parent, int id, int width) {
 }
 
 CExtListCtrl* List(wxWindow* parent, int id, wxSize minSize, bool singleSelection, bool withHeader) {
-    auto* list = new CExtListCtrl(parent, id, singleSelection, withHeader);
-    list->SetMinSize(minSize);
-    return list;
+    return MakeList(parent, id, minSize.x, minSize.y, singleSelection, withHeader);
 }
 
 void SetColumns(wxWindow* dialog, std::initializer_list<wxSizer*> columns) {

@@ -3,8 +3,8 @@
 // on a W8 store, the entity-kind pictures, renaming through wide names, and the small pieces their forms
 // are built from. Each editor adds its own controls.
 
-#include "app/AppObjects.h"
 #include "ui/windows/DialogHelpers.h"
+#include "ui/windows/DialogSources.h"
 #include "ui/windows/DlgRecordEditor.h"
 #include "ui/windows/SharedImageLists.h"
 #include "ui/windows/W8GameIcons.h"
@@ -54,18 +54,12 @@ wxBoxSizer* AddIconRow(wxWindow* parent, wxFlexGridSizer* grid, wxWindow* icon, 
 void SetWindowIconFrom(wxWindow* window, const CImageList& images, int image);
 } // namespace w8form
 
-template <class Controller> class CDlgW8RecordEditor : public CDlgRecordEditor<Controller> {
+template <class Controller>
+class CDlgW8RecordEditor : public CDlgRecordEditor<Controller>, public CDialogSources {
     using Editor = CDlgRecordEditor<Controller>;
 
 public:
     using Editor::Editor;
-
-    // The store (and vocabulary); the application's when not set. Set before the window is made.
-    void SetSources(CGameData* data) { m_pData = data; }
-    void SetSources(CGameData* data, const CTextHelper* text) {
-        m_pData = data;
-        m_pText = text;
-    }
 
 protected:
     using Editor::m_pEdit;
@@ -129,8 +123,6 @@ protected:
         SetDlgItemTextStr(this, nameId, m_pEdit->GetName());
     }
 
-    CGameData* m_pData = GetGameData();
-    const CTextHelper* m_pText = GetTextHelper();
     CImageList m_entityIcons;
 
 private:

@@ -42,6 +42,15 @@ void AddRecordRows(wxWindow* dialog, wxBoxSizer* column, const RecordRowIds& ids
     column->Add(records, 0, wxEXPAND | wxBOTTOM, 6);
 }
 
+wxBoxSizer* MakeModelRow(wxWindow* dialog, const ModelRowIds& ids, const std::wstring& showModelLabel) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    w8form::AddTo(row, new wxCheckBox(dialog, ids.showModel, showModelLabel));
+    w8form::AddTo(row, new wxChoice(dialog, ids.model, wxDefaultPosition, wxSize(110, -1)), 1);
+    w8form::AddTo(row, MakeSmallButton(dialog, ids.editModel));
+    w8form::AddTo(row, MakeSmallButton(dialog, ids.help, SmallButtonRole::Help));
+    return row;
+}
+
 std::unique_ptr<CRenderWindow> CreateModelPreview(wxWindow* dialog, wxWindow*& placeholder, CGameData& data,
                                                   int flags, std::function<void(int code)> onEvent) {
     if (!placeholder)

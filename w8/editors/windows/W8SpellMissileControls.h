@@ -25,6 +25,13 @@ struct RecordRowLabels {
 void AddRecordRows(wxWindow* dialog, wxBoxSizer* column, const RecordRowIds& ids,
                    const RecordRowLabels& labels);
 
+// The row above the spell and missile previews: the Show model box, the model list, and the buttons of the
+// model editor and of the view's help.
+struct ModelRowIds {
+    int showModel, model, editModel, help;
+};
+wxBoxSizer* MakeModelRow(wxWindow* dialog, const ModelRowIds& ids, const std::wstring& showModelLabel);
+
 // The model preview made in place of its placeholder window, which it takes (the pointer is cleared):
 // it draws from the game's store with the render flags, and onEvent hears the view's events. Null when no
 // view could be made.

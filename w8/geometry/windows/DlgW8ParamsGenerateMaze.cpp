@@ -310,7 +310,7 @@ bool CDlgW8ParamsGenerateMaze::OnInitDialog() {
         m_pRender->SetGameStore(m_location.store);
         m_pRender->ModifyFlags(kPreviewFlags, 0);
         m_pRender->SetCallback([this](int code, const void*, int) {
-            if (code == 3)
+            if (code == kNoticeRebuild)
                 RebuildPreview3D();
         });
         m_pRender->Render();

@@ -67,7 +67,6 @@ namespace {
 
 // Right-drag look, keyboard camera, turning, the animation timer and the camera reset key.
 constexpr std::uint32_t kRenderFlags = 0x2C7;
-constexpr int kNotifyDeviceRecreated = 3;
 constexpr int kParticleLayer = 20;
 // The Entity Viewer opens on its fifth group.
 constexpr int kViewerFirstChoice = 4;
@@ -135,7 +134,7 @@ bool CDlgW83DModelViewer::OnInitDialog() {
         mRender->SetGameStore(mStore);
         mRender->ModifyFlags(kRenderFlags, 0);
         mRender->SetCallback([this](int code, const void*, int) {
-            if (code == kNotifyDeviceRecreated) {
+            if (code == kNoticeRebuild) {
                 mPreviewedRow = -1;
                 ShowPreview();
             }

@@ -10,15 +10,16 @@
 #include "browsers/windows/EditorOpeners.h"
 #include "platform/FormatW.h"
 #include "platform/MessageBox.h"
+#include "render/RenderWindow.h"
 #include "render/TextureLookup.h"
 #include "render/W83DMesh.h"
-#include "render/windows/RenderCanvas.h"
 #include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
 #include "ui/windows/ValueEditHelpers.h"
 #include "w8/geometry/W8EntityKind.h"
 #include "w8/geometry/windows/DlgW8ParamsFaceCountReduction.h"
+#include "w8/model_editors/windows/ModelPageHelpers.h"
 #include "w8/models/W8ItmModel.h"
 
 #include <wx/button.h>
@@ -32,6 +33,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -41,8 +43,6 @@ std::wstring Text(int n) {
 
 // The layer the working model is shown in.
 constexpr int kModelLayer = 47;
-// The render window's notifications the importer answers.
-constexpr int kNotifyDelete = 0, kNotifyRebuild = 3, kNotifySelection = 4;
 // Picking faces, keyboard and right-drag camera, camera reset, highlight and only-selected toggles.
 constexpr std::uint32_t kRenderFlags = 0x7213;
 
@@ -110,9 +110,7 @@ CDlgW8Import3DModel::Prompts CDlgW8Import3DModel::DefaultPrompts() {
 }
 
 CDlgW8Import3DModel::Prompts CDlgW8Import3DModel::SetPrompts(Prompts prompts) {
-    Prompts previous = CurrentPrompts();
-    CurrentPrompts() = std::move(prompts);
-    return previous;
+    return std::exchange(CurrentPrompts(), std::move(prompts));
 }
 
 CDlgW8Import3DModel::CDlgW8Import3DModel(wxWindow* parent, int fileKind)
@@ -250,10 +248,7 @@ wxWindow* CDlgW8Import3DModel::BuildTabPage(wxNotebook* tabs, int tab) {
         break;
     }
     }
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(sizer, 1, wxEXPAND | wxALL, 6);
-    page->SetSizer(outer);
-    return page;
+    return model_pages::SetTabPageSizer(page, sizer);
 }
 
 bool CDlgW8Import3DModel::OnInitDialog() {
@@ -287,16 +282,14 @@ bool CDlgW8Import3DModel::OnInitDialog() {
     EnableDlgItem(this, kIdcModifyMaterial, MaterialEditor() != nullptr);
     GetSizer()->SetSizeHints(this);
 
-    m_pRender.reset(CreateRenderWindow(this, m_pPlaceholder));
-    m_pPlaceholder = nullptr;
-    if (m_pRender) {
-        m_pRender->SetGameStore(GetW8GameStore());
-        m_pRender->ModifyFlags(kRenderFlags, 0);
-        m_pRender->ToggleSelectionHighlight();
-        m_pRender->SetCallback(
-            [this](int code, const void* argument, int) { OnRenderNotify(code, argument); });
+    m_pRender = model_pages::CreateFacePreview(
+        this, m_pPlaceholder, kRenderFlags,
+        {.deleteFaces = [this] { OnDeleteSelectedFaces(); },
+         .rebuild = [this] { RefreshPreview(); },
+         .facesPicked = [this](int layer,
+                               const std::vector<std::int32_t>& faces) { OnFacesPicked(layer, faces); }});
+    if (m_pRender)
         m_pRender->Render();
-    }
     m_pTabs->SetSelection(0);
     return true;
 }
@@ -464,23 +457,6 @@ void CDlgW8Import3DModel::OnFacesPicked(int layer, const std::vector<std::int32_
         m_model.SetSelectedFaces(faces);
     EnableDlgItem(this, kIdcDeleteFaces, !m_model.SelectedFaces().empty());
     UpdateSelectionLabel();
-}
-
-void CDlgW8Import3DModel::OnRenderNotify(int code, const void* argument) {
-    switch (code) {
-    case kNotifyDelete:
-        OnDeleteSelectedFaces();
-        break;
-    case kNotifyRebuild:
-        RefreshPreview();
-        break;
-    case kNotifySelection:
-        if (const auto* record = static_cast<const W83DSelectionRecord*>(argument); record && record->faces)
-            OnFacesPicked(record->layer, *record->faces);
-        break;
-    default:
-        break;
-    }
 }
 
 // ---- progress ----

@@ -124,7 +124,6 @@ private:
     void BeginProgress(unsigned textId, int range);
     void EndProgress();
     static void ProgressCallback(float percent, void* dialog);
-    void OnRenderNotify(int code, const void* argument);
     void OnBrowse();
     void OnDeleteSelectedFaces();
     void OnReduceFaceCount();

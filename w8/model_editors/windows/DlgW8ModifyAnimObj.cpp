@@ -49,6 +49,7 @@
 #include <cfloat>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -62,8 +63,6 @@ constexpr int kFloorLayer = 18;
 // highlight, faces, gizmo.
 constexpr std::uint32_t kRenderFlags = 0xD2DF;
 constexpr std::uint32_t kParticleFlag = 0x100;
-constexpr int kNotifyDelete = 0, kNotifyParticlePicked = 1, kNotifyLightPicked = 2, kNotifyRebuild = 3,
-              kNotifySelection = 4, kNotifyMove = 6, kNotifyRotate = 9, kNotifyGizmoMode = 14;
 const wchar_t* const kLevelArchive = L"\\levels\\levels.slf";
 
 CDlgW8ModifyAnimObj::Prompts& CurrentPrompts() {
@@ -105,9 +104,7 @@ CDlgW8ModifyAnimObj::Prompts CDlgW8ModifyAnimObj::DefaultPrompts() {
 }
 
 CDlgW8ModifyAnimObj::Prompts CDlgW8ModifyAnimObj::SetPrompts(Prompts prompts) {
-    Prompts previous = CurrentPrompts();
-    CurrentPrompts() = std::move(prompts);
-    return previous;
+    return std::exchange(CurrentPrompts(), std::move(prompts));
 }
 
 CDlgW8ModifyAnimObj::CDlgW8ModifyAnimObj(wxWindow* parent)
@@ -278,10 +275,7 @@ wxWindow* CDlgW8ModifyAnimObj::BuildTab(wxNotebook* tabs, int tab) {
         break;
     }
     }
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(sizer, 1, wxEXPAND | wxALL, 6);
-    page->SetSizer(outer);
-    return page;
+    return model_pages::SetTabPageSizer(page, sizer);
 }
 
 void CDlgW8ModifyAnimObj::BindEvents() {
@@ -1006,30 +1000,30 @@ void CDlgW8ModifyAnimObj::RunCommand(int command) {
 
 void CDlgW8ModifyAnimObj::OnRenderNotify(int code, const void* argument) {
     switch (code) {
-    case kNotifyDelete:
+    case kNoticeDelete:
         RunCommand(kCmdDeleteFaces);
         break;
-    case kNotifyParticlePicked:
-    case kNotifyLightPicked:
+    case kNoticeGroupAPicked:
+    case kNoticeGroupBPicked:
         if (mOwner && argument) {
             const std::int32_t index = *static_cast<const std::int32_t*>(argument);
-            code == kNotifyParticlePicked ? mOwner->SelectParticleSystem(index) : mOwner->SelectLight(index);
+            code == kNoticeGroupAPicked ? mOwner->SelectParticleSystem(index) : mOwner->SelectLight(index);
         }
         break;
-    case kNotifyRebuild:
+    case kNoticeRebuild:
         RefreshPreview(false);
         break;
-    case kNotifySelection:
+    case kNoticeSelection:
         if (const auto* record = static_cast<const W83DSelectionRecord*>(argument); record && record->faces)
             OnFacesPicked(record->layer, *record->faces);
         break;
-    case kNotifyMove:
+    case kNoticeMove:
         if (const auto* record = static_cast<const W83DMoveRecord*>(argument)) {
             mTransform->Move(record->delta * (1.0f / ViewScale()), SelectedSubModel(), SelectedFrame());
             RefreshPreview(false);
         }
         break;
-    case kNotifyRotate:
+    case kNoticeRotate:
         if (const auto* record = static_cast<const W83DRotateRecord*>(argument)) {
             auto* check = dynamic_cast<wxCheckBox*>(FindWindow(kIdcAlsoShifts));
             mTransform->Rotate(record->axis, record->angle, SelectedSubModel(), SelectedFrame(),
@@ -1037,7 +1031,7 @@ void CDlgW8ModifyAnimObj::OnRenderNotify(int code, const void* argument) {
             RefreshPreview(false);
         }
         break;
-    case kNotifyGizmoMode:
+    case kNoticeGizmoMode:
         if (auto* combo = dynamic_cast<wxChoice*>(FindWindow(kIdcGizmo))) {
             const int mode = int(reinterpret_cast<std::intptr_t>(argument));
             if (mode >= 0 && mode < int(combo->GetCount()))

@@ -18,7 +18,6 @@
 #include "render/W83DMesh.h"
 #include "render/W83DScene.h"
 #include "render/windows/EditHelpers3D.h"
-#include "render/windows/RenderCanvas.h"
 #include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/ExtListCtrl.h"
@@ -29,10 +28,7 @@
 #include "ui/windows/ValueEditHelpers.h"
 #include "ui/windows/W8GameIcons.h"
 #include "w8/geometry/FreeImageBitmap.h"
-#include "w8/location/terrain_pages/windows/DlgW8TCAutogenParams.h"
-#include "w8/location/windows/DlgW8SelectMaterial.h"
 #include "w8/materials/W8MaterialForm.h"
-#include "w8/materials/windows/DlgW8ModifyMaterial.h"
 #include "w8/models/W8Model.h"
 
 #include <wx/button.h>
@@ -41,12 +37,12 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
-#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -56,7 +52,6 @@ std::wstring Text(int n) {
 
 // Right-drag look, keyboard camera, turning, fill toggle, picking, animation, reset, highlight, faces.
 constexpr std::uint32_t kRenderFlags = 0x52DF;
-constexpr int kNotifyDelete = 0, kNotifyRebuild = 3, kNotifySelection = 4;
 
 constexpr int kFaceImage = 32, kMaterialImage = 14;
 
@@ -90,43 +85,18 @@ CDlgW8ModifyMeshModel::Prompts CDlgW8ModifyMeshModel::DefaultPrompts() {
         return EditNumberFloat(owner, coefficient, MeshEditController::kCoefficientMin,
                                MeshEditController::kCoefficientMax, kIdsScaleCaption);
     };
-    p.material = [](wxWindow* owner, W8Material& material, const std::wstring& folder,
-                    const std::wstring& archive) {
-        CDlgW8ModifyMaterial dialog(owner, GetW8GameStore());
-        dialog.SetMaterial(material, folder, archive);
-        if (dialog.DoModal() != vl::kIdcOk)
-            return false;
-        material = dialog.GetMaterial();
-        return true;
-    };
-    p.chooseMaterial = [](wxWindow* owner, const std::vector<W8Material>& materials, std::int32_t& index) {
-        CDlgW8SelectMaterial dialog(owner);
-        dialog.SetMaterials(materials.data(), std::int32_t(materials.size()), index);
-        if (dialog.DoModal() != vl::kIdcOk)
-            return false;
-        index = dialog.GetIndex();
-        return true;
-    };
+    p.material = model_pages::EditModelMaterial;
+    p.chooseMaterial = model_pages::ChooseModelMaterial;
     p.exportPath = [](wxWindow* owner) {
         return BrowseForFileName(owner, LoadResString(kIdsExportTitle), LoadResString(kIdsObjFilter), L"obj",
                                  L"", true, false);
     };
-    p.generation = [](wxWindow* owner, W8TCAutogenParams& params, std::int32_t vertices, std::int32_t faces) {
-        CDlgW8TCAutogenParams dialog(CDlgW8TCAutogenParams::kIddModel, owner);
-        dialog.Params() = params;
-        dialog.SetLimits(1, vertices, faces);
-        if (dialog.DoModal() != vl::kIdcOk)
-            return false;
-        params = dialog.Params();
-        return true;
-    };
+    p.generation = model_pages::EditTexGenParams;
     return p;
 }
 
 CDlgW8ModifyMeshModel::Prompts CDlgW8ModifyMeshModel::SetPrompts(Prompts prompts) {
-    Prompts previous = CurrentPrompts();
-    CurrentPrompts() = std::move(prompts);
-    return previous;
+    return std::exchange(CurrentPrompts(), std::move(prompts));
 }
 
 CDlgW8ModifyMeshModel::CDlgW8ModifyMeshModel(int dialogId, wxWindow* parent)
@@ -223,19 +193,6 @@ void CDlgW8ModifyMeshModel::CreateControls() {
 wxWindow* CDlgW8ModifyMeshModel::BuildTab(wxNotebook* tabs, int tab) {
     auto* page = new wxPanel(tabs);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto edit = [page](int id) { return new wxTextCtrl(page, id, "", wxDefaultPosition, wxSize(90, -1)); };
-    auto spinRow = [&](wxFlexGridSizer* grid, const std::wstring& label, int id, int icon = -1) {
-        auto* head = new wxBoxSizer(wxHORIZONTAL);
-        if (icon >= 0 && mEditIcons.IsCreated())
-            head->Add(new wxStaticBitmap(page, wxID_ANY, mEditIcons.GetBitmap(icon)), 0,
-                      wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
-        head->Add(new wxStaticText(page, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(head, 0, wxALIGN_CENTER_VERTICAL);
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(edit(id), 0);
-        row->Add(MakeSpinButton(page, id + 1), 0);
-        grid->Add(row);
-    };
     switch (tab) {
     case 0:
         sizer->Add(new wxStaticText(page, wxID_ANY, Text(8)), 0);
@@ -251,9 +208,9 @@ wxWindow* CDlgW8ModifyMeshModel::BuildTab(wxNotebook* tabs, int tab) {
         break;
     default: {
         auto* grid = new wxFlexGridSizer(2, 4, 4);
-        spinRow(grid, L"X:", kIdcDimX);
-        spinRow(grid, L"Y:", kIdcDimY);
-        spinRow(grid, L"Z:", kIdcDimZ);
+        model_pages::AddSpinRow(page, grid, L"X:", kIdcDimX);
+        model_pages::AddSpinRow(page, grid, L"Y:", kIdcDimY);
+        model_pages::AddSpinRow(page, grid, L"Z:", kIdcDimZ);
         sizer->Add(grid, 0);
         sizer->Add(new wxButton(page, kIdcScale, Text(9)), 0, wxTOP, 6);
         // A size is taken when the user presses Enter or leaves the box, never at each keystroke.
@@ -272,10 +229,7 @@ wxWindow* CDlgW8ModifyMeshModel::BuildTab(wxNotebook* tabs, int tab) {
         break;
     }
     }
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(sizer, 1, wxEXPAND | wxALL, 6);
-    page->SetSizer(outer);
-    return page;
+    return model_pages::SetTabPageSizer(page, sizer);
 }
 
 bool CDlgW8ModifyMeshModel::OnInitDialog() {
@@ -303,13 +257,13 @@ bool CDlgW8ModifyMeshModel::OnInitDialog() {
     ShowParameters();
     ShowRaw();
 
-    mRender.reset(CreateRenderWindow(this, mPlaceholder));
-    mPlaceholder = nullptr;
+    mRender = model_pages::CreateFacePreview(
+        this, mPlaceholder, kRenderFlags,
+        {.deleteFaces = [this] { RunCommand(kCmdDeleteFaces); },
+         .rebuild = [this] { RefreshPreview(false); },
+         .facesPicked = [this](int layer,
+                               const std::vector<std::int32_t>& faces) { OnFacesPicked(layer, faces); }});
     if (mRender) {
-        mRender->SetGameStore(GetW8GameStore());
-        mRender->ModifyFlags(kRenderFlags, 0);
-        mRender->ToggleSelectionHighlight();
-        mRender->SetCallback([this](int code, const void* argument, int) { OnRenderNotify(code, argument); });
         PrepareRender(*mRender);
         RefreshPreview(false);
         mRender->FocusOnItem(0, Layer(), true);
@@ -646,22 +600,5 @@ void CDlgW8ModifyMeshModel::RunCommand(int command) {
         return;
     default:
         return;
-    }
-}
-
-void CDlgW8ModifyMeshModel::OnRenderNotify(int code, const void* argument) {
-    switch (code) {
-    case kNotifyDelete:
-        RunCommand(kCmdDeleteFaces);
-        break;
-    case kNotifyRebuild:
-        RefreshPreview(false);
-        break;
-    case kNotifySelection:
-        if (const auto* record = static_cast<const W83DSelectionRecord*>(argument); record && record->faces)
-            OnFacesPicked(record->layer, *record->faces);
-        break;
-    default:
-        break;
     }
 }

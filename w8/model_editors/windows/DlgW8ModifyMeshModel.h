@@ -128,7 +128,6 @@ private:
     void LoadMaterialPreview();
     void OnSpin(wxSpinEvent& event);
     void ApplyDimensionEdits();
-    void OnRenderNotify(int code, const void* argument);
 
     std::unique_ptr<CRenderWindow> mRender;
     std::unique_ptr<FreeImageBitmap> mBitmap;

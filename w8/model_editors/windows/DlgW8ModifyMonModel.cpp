@@ -1,4 +1,5 @@
 #include "w8/model_editors/windows/DlgW8ModifyMonModel.h"
+#include "w8/model_editors/windows/ModelPageHelpers.h"
 
 #include "app/AppObjects.h"
 #include "app/EntityKinds.h"
@@ -51,6 +52,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <utility>
 
 namespace {
 
@@ -63,8 +65,6 @@ using Controller = MonModelEditController;
 
 constexpr int kTabImages[3] = {31, 23, 5};
 constexpr int kParticleImage = 23, kLightImage = 5;
-constexpr int kNotifyDelete = 0, kNotifyParticlePicked = 1, kNotifyLightPicked = 2, kNotifyRebuild = 3,
-              kNotifySelection = 4, kNotifyGizmoMove = 6, kNotifyGizmoRotate = 9, kNotifyGizmoMode = 14;
 constexpr int kHoldPeriodMs = 100;
 constexpr int kResetIcon = 8;
 
@@ -151,9 +151,7 @@ CDlgW8ModifyMonModel::Prompts CDlgW8ModifyMonModel::DefaultPrompts() {
 }
 
 CDlgW8ModifyMonModel::Prompts CDlgW8ModifyMonModel::SetPrompts(Prompts prompts) {
-    Prompts previous = CurrentPrompts();
-    CurrentPrompts() = std::move(prompts);
-    return previous;
+    return std::exchange(CurrentPrompts(), std::move(prompts));
 }
 
 CDlgW8ModifyMonModel::PreviewOptions& CDlgW8ModifyMonModel::Options() {
@@ -337,10 +335,7 @@ wxWindow* CDlgW8ModifyMonModel::BuildParticlesPage(wxNotebook* tabs) {
         if (const int chosen = TrackPopupMenuAt(this, menu); chosen > 0)
             RunCommand(chosen);
     });
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(sizer, 1, wxEXPAND | wxALL, 6);
-    page->SetSizer(outer);
-    return page;
+    return model_pages::SetTabPageSizer(page, sizer);
 }
 
 wxWindow* CDlgW8ModifyMonModel::BuildLightsPage(wxNotebook* tabs) {
@@ -374,10 +369,7 @@ wxWindow* CDlgW8ModifyMonModel::BuildLightsPage(wxNotebook* tabs) {
         else
             event.Skip();
     });
-    auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(sizer, 1, wxEXPAND | wxALL, 6);
-    page->SetSizer(outer);
-    return page;
+    return model_pages::SetTabPageSizer(page, sizer);
 }
 
 bool CDlgW8ModifyMonModel::OnInitDialog() {
@@ -927,25 +919,25 @@ void CDlgW8ModifyMonModel::EndHold() {
 void CDlgW8ModifyMonModel::OnRenderNotify(int code, const void* argument, int value) {
     const bool objectShown = ShownPage() == kPageObject;
     switch (code) {
-    case kNotifyParticlePicked:
+    case kNoticeGroupAPicked:
         SelectParticleSystem(value);
         break;
-    case kNotifyLightPicked:
+    case kNoticeGroupBPicked:
         SelectLight(value);
         break;
-    case kNotifyRebuild:
+    case kNoticeRebuild:
         RefreshPreview();
         break;
-    case kNotifySelection:
+    case kNoticeSelection:
         // Picked faces are the 3D Object page's selection whichever page is shown: the particle page
         // binds to their vertices.
         if (mObject)
             mObject->OnRenderNotify(code, argument);
         break;
-    case kNotifyDelete:
-    case kNotifyGizmoMove:
-    case kNotifyGizmoRotate:
-    case kNotifyGizmoMode:
+    case kNoticeDelete:
+    case kNoticeMove:
+    case kNoticeRotate:
+    case kNoticeGizmoMode:
         if (mObject && objectShown)
             mObject->OnRenderNotify(code, argument);
         break;

@@ -5,7 +5,10 @@
 #include "app/StringTable.h"
 #include "platform/FormatW.h"
 #include "platform/windows/Bitmaps.h"
+#include "render/RenderWindow.h"
+#include "render/W83DScene.h"
 #include "render/windows/EditHelpers3D.h"
+#include "render/windows/RenderCanvas.h"
 #include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
 #include "ui/windows/NumberFields.h"
@@ -43,25 +46,63 @@ wxBitmap CornerIcon(int corner) {
     return LoadW8StiIcon({kJewelIconsPicture, kJewels[corner], std::to_wstring(corner + 1)}, 16, 16);
 }
 
+wxWindow* SetTabPageSizer(wxWindow* page, wxSizer* sizer) {
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(sizer, 1, wxEXPAND | wxALL, 6);
+    page->SetSizer(outer);
+    return page;
+}
+
+void AddSpinRow(wxWindow* page, wxFlexGridSizer* grid, const std::wstring& label, int id,
+                const CImageList* icons, int icon) {
+    auto* head = new wxBoxSizer(wxHORIZONTAL);
+    if (icons && icon >= 0 && icons->IsCreated())
+        head->Add(new wxStaticBitmap(page, wxID_ANY, icons->GetBitmap(icon)), 0,
+                  wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
+    head->Add(new wxStaticText(page, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(head, 0, wxALIGN_CENTER_VERTICAL);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxTextCtrl(page, id, "", wxDefaultPosition, wxSize(90, -1)), 0);
+    row->Add(MakeSpinButton(page, id + 1), 0);
+    grid->Add(row);
+}
+
+std::unique_ptr<CRenderWindow> CreateFacePreview(wxWindow* dialog, wxWindow*& placeholder,
+                                                 std::uint32_t flags, FacePreviewHandlers handlers) {
+    std::unique_ptr<CRenderWindow> render(CreateRenderWindow(dialog, placeholder));
+    placeholder = nullptr;
+    if (!render)
+        return nullptr;
+    render->SetGameStore(GetW8GameStore());
+    render->ModifyFlags(flags, 0);
+    render->ToggleSelectionHighlight();
+    render->SetCallback([handlers = std::move(handlers)](int code, const void* argument, int) {
+        switch (code) {
+        case kNoticeDelete:
+            handlers.deleteFaces();
+            break;
+        case kNoticeRebuild:
+            handlers.rebuild();
+            break;
+        case kNoticeSelection:
+            if (const auto* record = static_cast<const W83DSelectionRecord*>(argument);
+                record && record->faces)
+                handlers.facesPicked(record->layer, *record->faces);
+            break;
+        default:
+            break;
+        }
+    });
+    return render;
+}
+
 void BuildTexturingControls(wxWindow* page, wxSizer* sizer, const CImageList& editIcons, int rawEditWidth) {
     auto* grid = new wxFlexGridSizer(2, 4, 4);
-    auto spinRow = [&](const std::wstring& label, int id, int icon) {
-        auto* head = new wxBoxSizer(wxHORIZONTAL);
-        if (editIcons.IsCreated())
-            head->Add(new wxStaticBitmap(page, wxID_ANY, editIcons.GetBitmap(icon)), 0,
-                      wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
-        head->Add(new wxStaticText(page, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(head, 0, wxALIGN_CENTER_VERTICAL);
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(new wxTextCtrl(page, id, "", wxDefaultPosition, wxSize(90, -1)), 0);
-        row->Add(MakeSpinButton(page, id + 1), 0);
-        grid->Add(row);
-    };
-    spinRow(Text(0), kIdcUShift, 15);
-    spinRow(Text(1), kIdcVShift, 16);
-    spinRow(Text(2), kIdcUTiling, 17);
-    spinRow(Text(3), kIdcVTiling, 18);
-    spinRow(Text(4), kIdcAngle, 19);
+    AddSpinRow(page, grid, Text(0), kIdcUShift, &editIcons, 15);
+    AddSpinRow(page, grid, Text(1), kIdcVShift, &editIcons, 16);
+    AddSpinRow(page, grid, Text(2), kIdcUTiling, &editIcons, 17);
+    AddSpinRow(page, grid, Text(3), kIdcVTiling, &editIcons, 18);
+    AddSpinRow(page, grid, Text(4), kIdcAngle, &editIcons, 19);
     sizer->Add(grid, 0);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(page, kIdcGenerate, Text(5)), 0);

@@ -1,19 +1,24 @@
 #pragma once
 // What the model dialogs share around their lists and tabs: the "Texturing" tab's controls (the same ids
-// in every host), their spins and what they show, the three corner markers of a face's vertices, and the
-// material and texture-generation dialogs they open.
+// in every host), their spins and what they show, the three corner markers of a face's vertices, the
+// frame of a tab page, the preview of a model whose faces are picked, and the material and
+// texture-generation dialogs they open.
 
 #include "w8/model_editors/ModelTexturing.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class CImageList;
+class CRenderWindow;
 class W8Material;
 class wxBitmap;
+class wxFlexGridSizer;
 class wxSizer;
 class wxWindow;
 
@@ -35,6 +40,24 @@ inline constexpr int kParameterEdits[5] = {kIdcUShift, kIdcVShift, kIdcUTiling, 
 
 // The marker of corner 0, 1 or 2 of a face.
 wxBitmap CornerIcon(int corner);
+// Gives a tab page its controls' sizer, 6 from the page's edges; returns the page.
+wxWindow* SetTabPageSizer(wxWindow* page, wxSizer* sizer);
+// A row of a two-column grid: the label (after icon of icons when both are given) and an edit of 90
+// pixels with its spin, the spin's id the edit's plus one.
+void AddSpinRow(wxWindow* page, wxFlexGridSizer* grid, const std::wstring& label, int id,
+                const CImageList* icons = nullptr, int icon = -1);
+
+// What a preview whose faces are picked answers: the view's Delete key, the device made again (the items
+// are to be built again) and the faces picked in a layer.
+struct FacePreviewHandlers {
+    std::function<void()> deleteFaces;
+    std::function<void()> rebuild;
+    std::function<void(int layer, const std::vector<std::int32_t>& faces)> facesPicked;
+};
+// The render window in the placeholder's place (null when none could be made; the placeholder is taken
+// either way), on the game's textures with the flags and the selection highlight, telling the handlers.
+std::unique_ptr<CRenderWindow> CreateFacePreview(wxWindow* dialog, wxWindow*& placeholder,
+                                                 std::uint32_t flags, FacePreviewHandlers handlers);
 // The Texturing tab's controls on page, added to sizer; the parameter rows show icons 15 to 19 of the
 // editor icons when the list is made.
 void BuildTexturingControls(wxWindow* page, wxSizer* sizer, const CImageList& editIcons, int rawEditWidth);

@@ -82,9 +82,8 @@ NpcEditorPickers DefaultPickers() {
 } // namespace
 
 CDlgW8EditNPC::CDlgW8EditNPC(wxWindow* parent, int initialTab, int tabValue)
-    : CDlgSimpleEditor(kIdd, NpcEditController::kDialogName, parent), m_pData(GetGameData()),
-      m_pickers(DefaultPickers()), m_nInitialTab(initialTab >= 0 && initialTab < kTabCount ? initialTab : 0),
-      m_nTabValue(tabValue) {
+    : CDlgSimpleEditor(kIdd, NpcEditController::kDialogName, parent), m_pickers(DefaultPickers()),
+      m_nInitialTab(initialTab >= 0 && initialTab < kTabCount ? initialTab : 0), m_nTabValue(tabValue) {
     SetTitle(Label(kLabelCaption));
     m_nRecord = -1;
 }
@@ -92,8 +91,7 @@ CDlgW8EditNPC::CDlgW8EditNPC(wxWindow* parent, int initialTab, int tabValue)
 CDlgW8EditNPC::~CDlgW8EditNPC() = default;
 
 void CDlgW8EditNPC::SetSources(CGameData* data, const CTextHelper* text, NpcScriptFiles files) {
-    m_pData = data;
-    m_pText = text;
+    CDialogSources::SetSources(data, text);
     m_files = std::move(files);
 }
 

@@ -5,6 +5,7 @@
 // from the main window (kept as "Game8EditNPC") or modal on one NPC at a given tab from other windows.
 
 #include "app/EntityKinds.h"
+#include "ui/windows/DialogSources.h"
 #include "ui/windows/DlgSimpleEditor.h"
 #include "w8/npc/NpcEditController.h"
 
@@ -37,7 +38,7 @@ struct NpcEditorPickers {
     std::function<bool(wxWindow* parent, int& level, std::string& pointName)> namedPoint;
 };
 
-class CDlgW8EditNPC : public CDlgSimpleEditor {
+class CDlgW8EditNPC : public CDlgSimpleEditor, public CDialogSources {
 public:
     enum {
         kIdd = 215,
@@ -67,7 +68,10 @@ public:
     explicit CDlgW8EditNPC(wxWindow* parent = nullptr, int initialTab = 0, int tabValue = -1);
     ~CDlgW8EditNPC() override;
 
-    void SetSources(CGameData* data, const CTextHelper* text = nullptr, NpcScriptFiles files = {});
+    using CDialogSources::SetSources;
+    // The store, its vocabulary and the script files the scripts pages read (the store's own when they
+    // load nothing). Set before the window is made.
+    void SetSources(CGameData* data, const CTextHelper* text, NpcScriptFiles files);
     void SetPickers(NpcEditorPickers pickers);
     const NpcEditorPickers& Pickers() const { return m_pickers; }
 
@@ -107,8 +111,6 @@ private:
     bool AskAboutScripts();
     void OnTabChanged(wxBookCtrlEvent& event);
 
-    CGameData* m_pData = nullptr;
-    const CTextHelper* m_pText = nullptr;
     NpcScriptFiles m_files;
     NpcEditorPickers m_pickers;
     std::unique_ptr<NpcEditController> m_pEdit;

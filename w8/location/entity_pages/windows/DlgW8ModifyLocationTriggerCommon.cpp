@@ -1,6 +1,7 @@
 #include "w8/location/entity_pages/windows/DlgW8ModifyLocationTriggerCommon.h"
 
 #include "app/AppObjects.h"
+#include "app/DiceValue.h"
 #include "app/EntityKinds.h"
 #include "app/FilePaths.h"
 #include "app/GameData.h"
@@ -16,7 +17,6 @@
 #include "platform/MessageBox.h"
 #include "resources/StringIds.h"
 #include "ui/windows/DialogHelpers.h"
-#include "ui/windows/DlgModifyDieRoll.h"
 #include "ui/windows/FileImport.h"
 #include "ui/windows/MenuEx.h"
 #include "ui/windows/NumberFields.h"
@@ -853,10 +853,8 @@ void CDlgW8ModifyLocationTriggerCommon::RunCommand(int id) {
         break;
     }
     case kIdcPickDamage: {
-        CDlgModifyDieRoll dialog(this);
         DiceValue dice = f.dice;
-        dialog.SetDie(&dice);
-        if (dialog.DoModal() == vl::kIdcOk) {
+        if (EditDieRoll(this, dice)) {
             f.dice = dice;
             ShowTexts();
         }
