@@ -314,6 +314,8 @@ void BM_W7TextsLoadSave(benchmark::State& state) {
     };
     bool ok = true;
     const auto load = [&](CW7TextStore& store, const std::string& folder) {
+        // The store asks through its own asker, not the message box handler.
+        store.SetAsk([](const std::wstring&, unsigned) { return vl::kIdYes; });
         Bytes s, h;
         std::wstring error;
         ok = vl::ReadWholeFile(folder + "/msg.dbs", s) && vl::ReadWholeFile(folder + "/msg.hdr", h) &&
