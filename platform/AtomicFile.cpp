@@ -183,6 +183,7 @@ int FinishOwnFile(int fd, int folder, const char* name, int code) {
 // number for a set's record (0: no file; of a link, the link's own, which is what a rename replaces).
 struct TargetInfo {
     mode_t mode = 0644;
+    bool found = false; // a file (or a link to one) is there, whose mode the new contents take
     bool regular = false;
     std::uint64_t inode = 0;
 };
@@ -196,9 +197,14 @@ TargetInfo LookAt(int folder, const char* name) {
     if (S_ISLNK(info.st_mode) && ::fstatat(folder, name, &info, 0) != 0)
         return target; // a link to nothing
     target.mode = info.st_mode & 07777;
+    target.found = true;
     target.regular = S_ISREG(info.st_mode);
     return target;
 }
+
+// OpenKeptFile's mode for a file that takes no mode of another: made new, it gets 0644 less the umask, as
+// any new file; kept, it keeps its own.
+constexpr mode_t kAnyMode = mode_t(-1);
 
 // The user this program runs as, which it never changes: asked of the system once.
 uid_t OurUserId() {
@@ -217,7 +223,8 @@ uid_t OurUserId() {
 // that fails or another save holds it.
 int OpenKeptFile(int folder, const char* name, mode_t mode, off_t& size, std::uint64_t& inode) {
     size = -1;
-    int fd = ::openat(folder, name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+    const mode_t made = mode == kAnyMode ? 0644 : mode;
+    int fd = ::openat(folder, name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, made);
     if (fd >= 0) {
         struct stat info;
         if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
@@ -226,7 +233,7 @@ int OpenKeptFile(int folder, const char* name, mode_t mode, off_t& size, std::ui
                 ::close(fd);
                 return -1;
             }
-            if ((info.st_mode & 07777) == mode || ::fchmod(fd, mode) == 0) {
+            if (mode == kAnyMode || (info.st_mode & 07777) == mode || ::fchmod(fd, mode) == 0) {
                 size = info.st_size;
                 inode = std::uint64_t(info.st_ino);
                 return fd;
@@ -235,7 +242,7 @@ int OpenKeptFile(int folder, const char* name, mode_t mode, off_t& size, std::ui
         ::close(fd);
     }
     size = -1;
-    fd = CreateOwnFile(folder, name, mode);
+    fd = CreateOwnFile(folder, name, made);
     if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return -1;
@@ -268,7 +275,7 @@ int StartTemp(int folder, const char* temp, const fs::path& target, Pieces piece
     const TargetInfo replaced = LookAt(folder, Leaf(target));
     off_t old = -1; // the length of what a reused previous version held
     std::uint64_t inode = 0;
-    fd = kept ? OpenKeptFile(folder, temp, replaced.mode, old, inode)
+    fd = kept ? OpenKeptFile(folder, temp, replaced.found ? replaced.mode : kAnyMode, old, inode)
               : CreateOwnFile(folder, temp, replaced.mode);
     if (fd < 0)
         return kept ? kNotKept : errno;
@@ -702,7 +709,7 @@ bool AtomicFileSet::WriteRecord(const std::string& pid, std::wstring* error) {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
         off_t old = -1;
         std::uint64_t inode = 0;
-        mRecordFd = mKeep ? OpenKeptFile(first.folder, Leaf(mRecord), 0644, old, inode)
+        mRecordFd = mKeep ? OpenKeptFile(first.folder, Leaf(mRecord), kAnyMode, old, inode)
                           : CreateOwnFile(first.folder, Leaf(mRecord), 0644);
         mRecordMade = old <= 0;
         if (mRecordFd < 0)

@@ -580,10 +580,12 @@ TEST(AtomicFile, PreviousVersionsAreKeptReusedAndNeverWrittenThroughALink) {
 }
 
 // A set keeping previous versions gives each file the mode it had, on the first save (which makes the
-// previous versions) as on the next, also under a umask that would take bits away from a new file.
+// previous versions) as on the next, also under a umask that would take bits away from a new file; a file
+// the set makes gets the mode of any new file.
 TEST(AtomicFile, ASetKeepingPreviousVersionsKeepsEachFilesMode) {
     const fs::path folder = fixtures::MakeTempFolder("atomic-mode");
-    const fs::path scenario = folder / "scenario.dbs", header = folder / "master.hdr";
+    const fs::path scenario = folder / "scenario.dbs", header = folder / "master.hdr",
+                   made = folder / "disk.hdr";
     fixtures::WriteText(scenario.string(), "old");
     fixtures::WriteText(header.string(), "old header");
     ASSERT_EQ(::chmod(scenario.c_str(), 0664), 0);
@@ -599,10 +601,12 @@ TEST(AtomicFile, ASetKeepingPreviousVersionsKeepsEachFilesMode) {
         set.KeepPreviousVersions();
         set.Add(scenario, Bytes(save));
         set.Add(header, Bytes(save));
+        set.Add(made, Bytes(save));
         EXPECT_TRUE(set.Commit());
         EXPECT_EQ(fixtures::ReadFile(scenario.string()), Bytes(save));
         EXPECT_EQ(mode(scenario), 0664u);
         EXPECT_EQ(mode(header), 0640u);
+        EXPECT_EQ(mode(made), 0600u);
     }
     ::umask(umask);
 }
