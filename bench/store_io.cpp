@@ -314,6 +314,8 @@ void BM_W7TextsLoadSave(benchmark::State& state) {
     };
     bool ok = true;
     const auto load = [&](CW7TextStore& store, const std::string& folder) {
+        // The store asks through its own asker, not the message box handler.
+        store.SetAsk([](const std::wstring&, unsigned) { return vl::kIdYes; });
         Bytes s, h;
         std::wstring error;
         ok = vl::ReadWholeFile(folder + "/msg.dbs", s) && vl::ReadWholeFile(folder + "/msg.hdr", h) &&
@@ -595,12 +597,17 @@ BENCHMARK(BM_CommitSteps)
 // each temporary with fsync and the folder once (as the stores save), 1 writes every temporary and then
 // flushes the whole file system once with syncfs before the renames and once after. CPU and wall times are
 // both printed: syncfs leaves the writing back to the kernel's flusher threads, so its CPU time alone
-// leaves that work out.
+// leaves that work out. range(3) is the MB of other data waiting on the same file system (written by
+// "another program" before each round and not flushed), as a user's machine often has: syncfs must write
+// all of it before it returns, where an fsync of our own files does not.
 void BM_SetFlushModes(benchmark::State& state) {
     const std::size_t size = std::size_t(state.range(0));
     const int files = int(state.range(1));
     const bool syncfs = state.range(2) != 0;
+    const std::size_t others = std::size_t(state.range(3)) << 20;
     const fs::path folder = fixtures::MakeTempFolder("bench-flush-modes-" + std::to_string(size));
+    const std::string otherFile = fixtures::MakeTempFolder("bench-flush-modes-others") + "/waiting";
+    const Bytes otherBytes(others > 0 ? 1u << 20 : 0, 0x33);
     const Bytes bytes(size, 0x5A);
     std::vector<std::string> targets, temps, plains;
     for (int i = 0; i < files; ++i) {
@@ -613,6 +620,12 @@ void BM_SetFlushModes(benchmark::State& state) {
     double cpu = 0, wall = 0, plainCpu = 0, plainWall = 0;
     const auto now = bench::WallSeconds;
     for (auto _ : state) {
+        if (others > 0) {
+            const int out = ::open(otherFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            for (std::size_t written = 0; written < others; written += otherBytes.size())
+                benchmark::DoNotOptimize(::write(out, otherBytes.data(), otherBytes.size()));
+            ::close(out);
+        }
         double start = now(), cpuStart = bench::CpuSeconds();
         std::vector<int> fds;
         for (int i = 0; i < files; ++i) {
@@ -649,6 +662,7 @@ void BM_SetFlushModes(benchmark::State& state) {
         plainCpu += bench::CpuSeconds() - cpuStart;
         plainWall += now() - start;
     }
+    fs::remove(otherFile);
     const double n = double(state.iterations() > 0 ? state.iterations() : 1);
     state.counters["cpu_ms"] = cpu * 1e3 / n;
     state.counters["wall_ms"] = wall * 1e3 / n;
@@ -658,8 +672,9 @@ void BM_SetFlushModes(benchmark::State& state) {
     state.counters["wall_ratio"] = plainWall > 0 ? wall / plainWall : 0;
 }
 BENCHMARK(BM_SetFlushModes)
-    ->ArgsProduct({{4 << 10, 64 << 10, 1 << 20}, {3, 11}, {0, 1}})
-    ->ArgNames({"bytes", "files", "syncfs"})
+    ->ArgsProduct({{4 << 10, 64 << 10, 1 << 20}, {3, 11}, {0, 1}, {0}})
+    ->ArgsProduct({{64 << 10}, {3}, {0, 1}, {64}})
+    ->ArgNames({"bytes", "files", "syncfs", "others_mb"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

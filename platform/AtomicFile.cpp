@@ -147,6 +147,12 @@ int WritePieces(int fd, Pieces pieces) {
     return 0;
 }
 
+// The inode number of an open file (0 when the system cannot tell).
+std::uint64_t InodeOfOpen(int fd) {
+    struct stat info;
+    return ::fstat(fd, &info) == 0 ? std::uint64_t(info.st_ino) : 0;
+}
+
 // Makes a file of our own beside a target (in its open folder): any earlier file of that name (ours from
 // a crashed run, or a link someone planted) is removed, and the new one is created exclusively, so a
 // write never goes through a link. Returns the descriptor, or -1 with errno set.
@@ -172,14 +178,33 @@ int FinishOwnFile(int fd, int folder, const char* name, int code) {
     return code;
 }
 
-// The mode a new file in place of name gets; regular (when given) tells whether name is a regular file.
-mode_t ModeOf(int folder, const char* name, bool* regular = nullptr) {
+// What a save learns of the file it replaces, in one look where it is not a link: the mode its new
+// contents get and whether it is a regular file (both of what a link points to, as ever), and its inode
+// number for a set's record (0: no file; of a link, the link's own, which is what a rename replaces).
+struct TargetInfo {
+    mode_t mode = 0644;
+    bool found = false; // a file (or a link to one) is there, whose mode the new contents take
+    bool regular = false;
+    std::uint64_t inode = 0;
+};
+
+TargetInfo LookAt(int folder, const char* name) {
+    TargetInfo target;
     struct stat info;
-    const bool found = ::fstatat(folder, name, &info, 0) == 0;
-    if (regular)
-        *regular = found && S_ISREG(info.st_mode);
-    return found ? info.st_mode & 07777 : 0644;
+    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return target;
+    target.inode = std::uint64_t(info.st_ino);
+    if (S_ISLNK(info.st_mode) && ::fstatat(folder, name, &info, 0) != 0)
+        return target; // a link to nothing
+    target.mode = info.st_mode & 07777;
+    target.found = true;
+    target.regular = S_ISREG(info.st_mode);
+    return target;
 }
+
+// OpenKeptFile's mode for a file that takes no mode of another: made new, it gets 0644 less the umask, as
+// any new file; kept, it keeps its own.
+constexpr mode_t kAnyMode = mode_t(-1);
 
 // The user this program runs as, which it never changes: asked of the system once.
 uid_t OurUserId() {
@@ -191,12 +216,15 @@ uid_t OurUserId() {
 // and locked against another program saving the same file at the same time. Its old contents stay until
 // they are written over (size gets their length, which the caller cuts the file to its new length from):
 // writing over blocks the file already has neither frees nor allocates any, which costs a save more than
-// the writing itself. Only a plain file of ours with no other name is reused (never through a link, so no
-// other file is changed); anything else of that name is replaced by a new file, made exclusively (size is
-// then -1). -1 when that fails or another save holds it.
-int OpenKeptFile(int folder, const char* name, mode_t mode, off_t& size) {
+// the writing itself. The first time it is made by the same call that opens it later on (size is then 0,
+// as it is for an empty one kept: either way the caller takes its name for new). Only a plain file of ours
+// with no other name is reused (never through a link, so no other file is changed); anything else of that
+// name is replaced by a new file, made exclusively (size is then -1). inode gets the file's number. -1 when
+// that fails or another save holds it.
+int OpenKeptFile(int folder, const char* name, mode_t mode, off_t& size, std::uint64_t& inode) {
     size = -1;
-    int fd = ::openat(folder, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const mode_t made = mode == kAnyMode ? 0644 : mode;
+    int fd = ::openat(folder, name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, made);
     if (fd >= 0) {
         struct stat info;
         if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
@@ -205,42 +233,58 @@ int OpenKeptFile(int folder, const char* name, mode_t mode, off_t& size) {
                 ::close(fd);
                 return -1;
             }
-            if ((info.st_mode & 07777) == mode || ::fchmod(fd, mode) == 0) {
+            if (mode == kAnyMode || (info.st_mode & 07777) == mode || ::fchmod(fd, mode) == 0) {
                 size = info.st_size;
+                inode = std::uint64_t(info.st_ino);
                 return fd;
             }
         }
         ::close(fd);
     }
     size = -1;
-    fd = CreateOwnFile(folder, name, mode);
+    fd = CreateOwnFile(folder, name, made);
     if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return -1;
     }
+    inode = fd >= 0 ? InodeOfOpen(fd) : 0;
     return fd;
 }
 
 // StartTemp's answer when a previous version cannot be reused: the file goes through a temporary instead.
 constexpr int kNotKept = -1;
 
+// What StartTemp found and made, for the set's record and its flushes.
+struct StagedFile {
+    bool regular = false; // the target is a regular file
+    bool made = false;    // a new name was made in the folder, which only a flush of the folder makes durable
+    std::uint64_t before = 0; // the target's inode number (0: none)
+    std::uint64_t after = 0;  // that of the file the new contents wait in (only when others)
+};
+
 // Writes a temporary (or, with kept, into the target's previous version); with others (more files are
 // written before the first is flushed) it starts its writing to disk without waiting for it, so that the
-// disk takes them together. fd stays open for FinishOwnFile (-1 when the file could not be made). made
-// tells whether a new name was made in the folder (always for a temporary; for a previous version, the
-// first time), which only a flush of the folder makes durable.
+// disk takes them together. fd stays open for FinishOwnFile (-1 when the file could not be made). staged
+// (when given) gets what the set's record needs: a temporary's name is always new, a previous version's
+// the first time.
 int StartTemp(int folder, const char* temp, const fs::path& target, Pieces pieces, int& fd, bool others,
-              bool* regular = nullptr, bool kept = false, bool* made = nullptr) {
+              bool kept = false, StagedFile* staged = nullptr) {
     fd = -1;
     if (int code = InjectedFault(AtomicFileStep::WriteTemp, target))
         return code;
-    const mode_t mode = ModeOf(folder, Leaf(target), regular);
+    const TargetInfo replaced = LookAt(folder, Leaf(target));
     off_t old = -1; // the length of what a reused previous version held
-    fd = kept ? OpenKeptFile(folder, temp, mode, old) : CreateOwnFile(folder, temp, mode);
+    std::uint64_t inode = 0;
+    fd = kept ? OpenKeptFile(folder, temp, replaced.found ? replaced.mode : kAnyMode, old, inode)
+              : CreateOwnFile(folder, temp, replaced.mode);
     if (fd < 0)
         return kept ? kNotKept : errno;
-    if (made)
-        *made = old < 0;
+    if (staged) {
+        staged->regular = replaced.regular;
+        staged->made = old <= 0;
+        staged->before = replaced.inode;
+        staged->after = kept || !others ? inode : InodeOfOpen(fd);
+    }
     int code =
         pieces.size() == 1 ? WriteAll(fd, pieces[0].data(), pieces[0].size()) : WritePieces(fd, pieces);
     off_t size = 0;
@@ -262,7 +306,7 @@ int CopyBackup(int folder, const fs::path& target, const char* backup) {
     int in = ::openat(folder, Leaf(target), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return errno;
-    int out = CreateOwnFile(folder, backup, ModeOf(folder, Leaf(target)));
+    int out = CreateOwnFile(folder, backup, LookAt(folder, Leaf(target)).mode);
     if (out < 0) {
         int code = errno;
         ::close(in);
@@ -451,18 +495,22 @@ bool AtomicFileSet::StartTemporaries(CommitFolders& folders, const std::string& 
         }
         const std::span<const std::uint8_t> whole(file.data, file.size);
         const Pieces pieces = file.pieces.empty() ? Pieces(&whole, 1) : Pieces(file.pieces);
+        StagedFile staged;
         if (mKeep) {
             file.temp = SiblingName(file.target, ".vlprev", std::string());
             code = StartTemp(file.folder, Leaf(file.temp), file.target, pieces, file.fd, mFiles.size() > 1,
-                             &file.regular, true, &file.made);
+                             true, &staged);
             file.kept = code != kNotKept;
         }
         if (!file.kept) {
             file.temp = SiblingName(file.target, ".vltmp", pid);
             code = StartTemp(file.folder, Leaf(file.temp), file.target, pieces, file.fd, mFiles.size() > 1,
-                             &file.regular);
-            file.made = true;
+                             false, &staged);
         }
+        file.regular = staged.regular;
+        file.made = staged.made;
+        file.before = staged.before;
+        file.after = staged.after;
         if (code)
             failed = i;
     }
@@ -651,10 +699,8 @@ bool AtomicFileSet::WriteRecord(const std::string& pid, std::wstring* error) {
         if (relative.empty() || relative.find('\n') != std::string::npos)
             code = code ? code : EINVAL; // a name the record cannot hold
         const std::uint64_t backup = file.backup.empty() ? 0 : InodeAt(file.folder, Leaf(file.backup));
-        text += std::string(file.kept ? "p " : "t ") +
-                std::to_string(InodeAt(file.folder, Leaf(file.target))) + " " +
-                std::to_string(InodeAt(file.folder, Leaf(file.temp))) + " " + std::to_string(backup) + " " +
-                relative + "\n";
+        text += std::string(file.kept ? "p " : "t ") + std::to_string(file.before) + " " +
+                std::to_string(file.after) + " " + std::to_string(backup) + " " + relative + "\n";
     }
     mRecord = SiblingName(first.target, ".vlset", std::string());
     mRecordFolder = first.folder;
@@ -662,9 +708,10 @@ bool AtomicFileSet::WriteRecord(const std::string& pid, std::wstring* error) {
         // A set that keeps previous versions writes over the record its last save settled, as over them.
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
         off_t old = -1;
-        mRecordFd = mKeep ? OpenKeptFile(first.folder, Leaf(mRecord), 0644, old)
+        std::uint64_t inode = 0;
+        mRecordFd = mKeep ? OpenKeptFile(first.folder, Leaf(mRecord), kAnyMode, old, inode)
                           : CreateOwnFile(first.folder, Leaf(mRecord), 0644);
-        mRecordMade = old < 0;
+        mRecordMade = old <= 0;
         if (mRecordFd < 0)
             code = errno ? errno : EAGAIN;
         else

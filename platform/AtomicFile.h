@@ -100,9 +100,11 @@ private:
         std::size_t size = 0;
         std::vector<std::span<const std::uint8_t>> pieces; // or these, when there are any
         int folder = -1;                                   // the target's folder, open for the commit
-        bool regular = false; // the target was a regular file when its temporary was written
-        bool kept = false;    // the temporary is the target's previous version, reused
-        bool made = false;    // the temporary's name is new in the folder
+        bool regular = false;                // the target was a regular file when its temporary was written
+        bool kept = false;                   // the temporary is the target's previous version, reused
+        bool made = false;                   // the temporary's name is new in the folder
+        std::uint64_t before = 0, after = 0; // the inode numbers of the target and of the temporary, once
+                                             // written (for the record of a set of several)
         int fd = -1; // the temporary until it is flushed; a reused previous version, open and locked until
                      // the commit ends
     };

@@ -579,6 +579,38 @@ TEST(AtomicFile, PreviousVersionsAreKeptReusedAndNeverWrittenThroughALink) {
     EXPECT_EQ(fixtures::ReadFile(kept.string()), Bytes("fifth"));
 }
 
+// A set keeping previous versions gives each file the mode it had, on the first save (which makes the
+// previous versions) as on the next, also under a umask that would take bits away from a new file; a file
+// the set makes gets the mode of any new file.
+TEST(AtomicFile, ASetKeepingPreviousVersionsKeepsEachFilesMode) {
+    const fs::path folder = fixtures::MakeTempFolder("atomic-mode");
+    const fs::path scenario = folder / "scenario.dbs", header = folder / "master.hdr",
+                   made = folder / "disk.hdr";
+    fixtures::WriteText(scenario.string(), "old");
+    fixtures::WriteText(header.string(), "old header");
+    ASSERT_EQ(::chmod(scenario.c_str(), 0664), 0);
+    ASSERT_EQ(::chmod(header.c_str(), 0640), 0);
+    const mode_t umask = ::umask(077);
+    const auto mode = [](const fs::path& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+    };
+    for (const char* save : {"first save", "next save"}) {
+        SCOPED_TRACE(save);
+        vl::AtomicFileSet set;
+        set.KeepPreviousVersions();
+        set.Add(scenario, Bytes(save));
+        set.Add(header, Bytes(save));
+        set.Add(made, Bytes(save));
+        EXPECT_TRUE(set.Commit());
+        EXPECT_EQ(fixtures::ReadFile(scenario.string()), Bytes(save));
+        EXPECT_EQ(mode(scenario), 0664u);
+        EXPECT_EQ(mode(header), 0640u);
+        EXPECT_EQ(mode(made), 0600u);
+    }
+    ::umask(umask);
+}
+
 // Leftovers of a crashed save under the names a commit uses (a temporary, and a backup or a link
 // planted there) are replaced; the save goes through and leaves none of them behind.
 TEST(AtomicFile, LeftoversAtTheBackupAreReplaced) {
