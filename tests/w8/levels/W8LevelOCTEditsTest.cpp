@@ -526,10 +526,11 @@ fixtures::PvlFileSpec OneRootShape(std::vector<fixtures::MeshBlockSpec> meshes) 
     return shape;
 }
 
-CW8LevelPVL TerrainPvl() {
-    fixtures::MeshBlockSpec floor = fixtures::GridSpec(4, 4, 500.0f);
+// A root floor of floorCells x floorCells and a linked mesh of secondCells x secondCells, cells of 500.
+CW8LevelPVL TerrainPvl(int floorCells = 4, int secondCells = 2) {
+    fixtures::MeshBlockSpec floor = fixtures::GridSpec(floorCells, floorCells, 500.0f);
     floor.child = 1;
-    fixtures::MeshBlockSpec second = fixtures::GridSpec(2, 2, 500.0f);
+    fixtures::MeshBlockSpec second = fixtures::GridSpec(secondCells, secondCells, 500.0f);
     second.parent = 0;
     second.flags = 1;
     CW8LevelPVL pvl;
@@ -986,6 +987,112 @@ TEST_F(W8LevelOCTGameBitsSave, TheWarningAboutTheGamesPackingShowsAtTheSaveThatR
     EXPECT_TRUE(read.IsObjectHidden(1));
     EXPECT_TRUE(read.IsObjectHidden(2));
     EXPECT_FALSE(read.ObjectBits().HadForeignPacking());
+}
+
+// ---- edits the full octree cannot take ----
+
+// The file as written with its octree padded by stray nodes up to a few short of the last node index: a
+// face or mesh across cells without a leaf needs more nodes than are left, and the tree cannot be merged.
+CW8LevelOCT PaddedCopy(const CW8LevelOCT& oct) {
+    std::vector<std::uint8_t> bytes;
+    std::wstring why;
+    bool repacked = false;
+    EXPECT_TRUE(oct.Write(bytes, why, repacked)) << why;
+    fixtures::PadOctTree(bytes, W8OctTree::kMaxNodeIndex + 1 - 8);
+    CW8LevelOCT padded;
+    EXPECT_TRUE(padded.SetBuffer(bytes));
+    return padded;
+}
+
+// Compared as a whole each: the sections are far too long to print.
+void ExpectSameOct(const CW8LevelOCT& after, const CW8LevelOCT& before) {
+    EXPECT_TRUE(after.Grid() == before.Grid()) << "grid";
+    EXPECT_TRUE(after.Tree().Nodes() == before.Tree().Nodes()) << "octree";
+    EXPECT_TRUE(after.Leaves().Leaves() == before.Leaves().Leaves()) << "leaves";
+    EXPECT_TRUE(after.GetPhysFaces() == before.GetPhysFaces()) << "faces";
+    EXPECT_TRUE(after.BuildFileBytes() == before.BuildFileBytes()) << "file";
+}
+
+TEST(W8LevelOCTFullTree, EditsThatNeedMoreLeavesThanTheTreeTakesChangeNothing) {
+    // A strip of faces standing in their leaves; its far corner then moved across cells without one.
+    CW8LevelOCT strip = GridOct();
+    std::vector<W8OctPhysFace> faces;
+    AddStrip(strip, 2, true, faces);
+    strip.AppendPhysFaces(faces.data(), faces.data() + faces.size(), nullptr);
+    const vl::Vec3 far = strip.PhysPoints()[5] + vl::Vec3{9000, 1500, 9000};
+    const W8LevelMesh mesh = TerrainPvl().Meshes()[0];
+    const struct {
+        const char* name;
+        std::function<bool(CW8LevelOCT&)> edit;
+    } edits[] = {
+        {"the faces of a moved point refreshed",
+         [&](CW8LevelOCT& oct) {
+             oct.SetPhysPoint(5, far);
+             std::vector<std::int32_t> refreshed;
+             return oct.RefreshFacesOfPoints({5}, refreshed);
+         }},
+        {"the physical faces checked after a point moved",
+         [&](CW8LevelOCT& oct) {
+             oct.SetPhysPoint(5, far);
+             std::int32_t outside = 0, leaves = 0, entered = 0, facing = 0;
+             return oct.CheckPhysFaces(outside, leaves, entered, facing, nullptr);
+         }},
+        {"a terrain mesh's faces registered",
+         [&](CW8LevelOCT& oct) { return oct.RegisterMeshFaces(0, mesh); }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        CW8LevelOCT roomy = strip;
+        const std::int32_t leavesBefore = roomy.Tree().LeafCount();
+        EXPECT_TRUE(e.edit(roomy)) << "with room the edit is made";
+        EXPECT_GT(roomy.Tree().LeafCount(), leavesBefore) << "the edit needs new leaves";
+        EXPECT_EQ(roomy.CountMisregisteredPhysFaces(), 0);
+
+        CW8LevelOCT full = PaddedCopy(strip);
+        CW8LevelOCT before = full;
+        // The point move is the caller's own change: the refused part is all that follows it.
+        if (std::string(e.name).find("point") != std::string::npos)
+            before.SetPhysPoint(5, far);
+        const std::int64_t refused = full.CellsRefusedLeaves();
+        EXPECT_FALSE(e.edit(full));
+        EXPECT_GT(full.CellsRefusedLeaves(), refused);
+        ExpectSameOct(full, before);
+    }
+}
+
+TEST(W8LevelOCTFullTree, TerrainTheTreeCannotTakeLeavesThePvlAndTheOctAsTheyWere) {
+    // The octree of a small terrain of the same two meshes, padded: the full-size terrain reaches cells
+    // without a leaf.
+    CW8LevelPVL small = TerrainPvl(1, 1);
+    CW8LevelOCT smallOct;
+    ASSERT_TRUE(smallOct.RebuildFromTerrain(small));
+    const struct {
+        const char* name;
+        std::function<bool(CW8LevelPVL&, CW8LevelOCT&)> edit;
+    } edits[] = {
+        {"terrain octree rebuilt",
+         [](CW8LevelPVL& pvl, CW8LevelOCT& oct) { return pvl.RebuildTerrainOctree(oct, nullptr); }},
+        {"meshes recombined by material",
+         [](CW8LevelPVL& pvl, CW8LevelOCT& oct) { return pvl.RecombineTerrainMeshes(oct, false, nullptr); }},
+        {"meshes recombined by octree",
+         [](CW8LevelPVL& pvl, CW8LevelOCT& oct) { return pvl.RecombineTerrainMeshes(oct, true, nullptr); }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        CW8LevelPVL pvl = TerrainPvl();
+        CW8LevelOCT roomy = smallOct;
+        EXPECT_TRUE(e.edit(pvl, roomy)) << "with room the edit is made";
+        EXPECT_GT(roomy.Tree().LeafCount(), smallOct.Tree().LeafCount());
+
+        pvl = TerrainPvl();
+        const std::vector<std::uint8_t> pvlBefore = pvl.BuildFileBytes();
+        CW8LevelOCT full = PaddedCopy(smallOct);
+        const CW8LevelOCT before = full;
+        EXPECT_FALSE(e.edit(pvl, full));
+        ExpectSameOct(full, before);
+        EXPECT_TRUE(full.Submeshes() == before.Submeshes()) << "submeshes";
+        EXPECT_TRUE(pvl.BuildFileBytes() == pvlBefore) << "PVL";
+    }
 }
 
 } // namespace
