@@ -244,6 +244,9 @@ public:
 
     // ---- trigger-plane faces and the display ----
     void AddPlanarTriggerFaces(const W8LocationTrigger& trigger, std::int32_t owner);
+    // Moves the two faces of a planar trigger to its plane. False when the trigger has no plane or no
+    // faces, and when the octree cannot take the leaves the moved faces need (CellsRefusedLeaves then
+    // rises, and the points, the faces and the octree stay as they were).
     bool UpdatePlanarTriggerFaces(const W8LocationTrigger& trigger, std::int32_t owner);
     void RemoveEntityFaces(std::int32_t owner, std::vector<W8OctPhysFace>* outFaces);
     void InsertPhysFace(const W8OctPhysFace* pair);

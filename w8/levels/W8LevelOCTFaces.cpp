@@ -1070,15 +1070,30 @@ bool CW8LevelOCT::UpdatePlanarTriggerFaces(const W8LocationTrigger& trigger, std
     if (first < 0 || second < 0)
         return false;
     const int order[2][3] = {{0, 1, 2}, {2, 3, 0}};
-    const std::int32_t faces[2] = {first, second};
+    const std::vector<std::int32_t> faces = {first, second};
+    // What the move changes, put back when the octree cannot take the faces where they go.
+    const W8OctPhysFace facesBefore[2] = {mFaces[std::size_t(first)], mFaces[std::size_t(second)]};
+    std::vector<std::pair<std::int32_t, vl::Vec3>> pointsBefore;
+    const bool physChanged = mPhysChanged;
     for (int f = 0; f < 2; ++f)
-        for (int k = 0; k < 3; ++k)
-            SetPhysPoint(Point(mFaces[std::size_t(faces[f])], k), corners[std::size_t(order[f][k])]);
+        for (int k = 0; k < 3; ++k) {
+            const std::int32_t p = Point(mFaces[std::size_t(faces[std::size_t(f)])], k);
+            if (p >= 0 && std::size_t(p) < mPoints.size())
+                pointsBefore.emplace_back(p, mPoints[std::size_t(p)]);
+            SetPhysPoint(p, corners[std::size_t(order[f][k])]);
+        }
     for (std::int32_t f : faces) {
         ComputeFacePlane(f);
         ComputeFaceSlope(f);
         ClassifyFaceFacing(f);
-        RegisterPhysFace(f);
+    }
+    if (!RegisterPhysFaces(faces)) {
+        for (auto it = pointsBefore.rbegin(); it != pointsBefore.rend(); ++it)
+            mPoints[std::size_t(it->first)] = it->second;
+        mFaces[std::size_t(first)] = facesBefore[0];
+        mFaces[std::size_t(second)] = facesBefore[1];
+        mPhysChanged = physChanged;
+        return false;
     }
     LinkNeighbours(first);
     LinkNeighbours(second);

@@ -1019,8 +1019,16 @@ TEST(W8LevelOCTFullTree, EditsThatNeedMoreLeavesThanTheTreeTakesChangeNothing) {
     std::vector<W8OctPhysFace> faces;
     AddStrip(strip, 2, true, faces);
     strip.AppendPhysFaces(faces.data(), faces.data() + faces.size(), nullptr);
+    strip.AddPlanarTriggerFaces(PlaneTrigger(1), 0);
     const vl::Vec3 far = strip.PhysPoints()[5] + vl::Vec3{9000, 1500, 9000};
     const W8LevelMesh mesh = TerrainPvl().Meshes()[0];
+    // The trigger's plane moved far along x and made wide.
+    W8LocationTrigger wide = PlaneTrigger(4);
+    RecordView plane(wide.PlanePart(), W8TriggerLayout::Plane::kSize);
+    for (int k = 0; k < 4; ++k) {
+        plane.SetFloat(W8TriggerLayout::Plane::kCorners, 4.0f + 14.0f * float(k & 1), 3 * k);
+        plane.SetFloat(W8TriggerLayout::Plane::kCorners, 0.2f + 3.0f * float(k >> 1), 3 * k + 1);
+    }
     const struct {
         const char* name;
         std::function<bool(CW8LevelOCT&)> edit;
@@ -1039,6 +1047,8 @@ TEST(W8LevelOCTFullTree, EditsThatNeedMoreLeavesThanTheTreeTakesChangeNothing) {
          }},
         {"a terrain mesh's faces registered",
          [&](CW8LevelOCT& oct) { return oct.RegisterMeshFaces(0, mesh); }},
+        {"a planar trigger's faces moved",
+         [&](CW8LevelOCT& oct) { return oct.UpdatePlanarTriggerFaces(wide, 0); }},
     };
     for (const auto& e : edits) {
         SCOPED_TRACE(e.name);

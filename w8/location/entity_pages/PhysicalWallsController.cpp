@@ -189,11 +189,6 @@ void PhysicalWallsController::RedoStep(const W8LocationUndoStep& step) {
     AfterReplay(step.stateAfter);
 }
 
-void PhysicalWallsController::ShowOctreeFull() {
-    mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsOctreeFull), W8OctTree::kMaxNodeIndex),
-                        vl::kMbOk | vl::kMbIconWarning);
-}
-
 void PhysicalWallsController::AfterReplay(const std::vector<std::uint8_t>& state) {
     mWorking.clear();
     mTransformMode = 0;

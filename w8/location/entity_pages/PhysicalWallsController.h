@@ -154,8 +154,6 @@ private:
     // Ends the step with the selection after it; false when the step was taken back (EndUndoStep).
     [[nodiscard]] bool EndStep(int operation);
     void AfterReplay(const std::vector<std::uint8_t>& state);
-    // Tells the user that an edit was refused because the octree cannot take the leaves it needs.
-    void ShowOctreeFull();
     // The selected faces' flags as an editor of them would change them, each face followed by identity.
     std::vector<std::int32_t> WriteFaces(const std::vector<std::int32_t>& faces,
                                          const std::vector<W8OctPhysFace>& records);
