@@ -419,6 +419,16 @@ bool W8LocationPageController::MovePlanarFaces(const W8LocationTrigger& trigger,
     return oct.UpdatePlanarTriggerFaces(trigger, owner) || oct.CellsRefusedLeaves() == refused;
 }
 
+bool W8LocationPageController::AddPlanarFaces(const W8LocationTrigger& trigger, std::int32_t owner) {
+    CW8LevelOCT& oct = mEditor.GetOCT();
+    const std::int64_t refused = oct.CellsRefusedLeaves();
+    oct.AddPlanarTriggerFaces(trigger, owner);
+    if (oct.CellsRefusedLeaves() == refused)
+        return true;
+    ShowOctreeFull();
+    return false;
+}
+
 void W8LocationPageController::ShowOctreeFull() {
     mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsOctreeFull), W8OctTree::kMaxNodeIndex),
                         vl::kMbOk | vl::kMbIconWarning);
@@ -490,8 +500,8 @@ bool W8LocationPageController::StorePlanarEntity(std::int32_t index, bool wasPla
         oct.RemoveEntityFaces(owner(), nullptr);
     if (!store())
         return false;
-    if (planar && !wasPlanar)
-        oct.AddPlanarTriggerFaces(*planar, owner());
+    if (planar && !wasPlanar && !AddPlanarFaces(*planar, owner()))
+        return false;
     if (!command.Done(Change::None))
         return false;
     if (wasPlanar != (planar != nullptr))

@@ -362,6 +362,9 @@ protected:
     // Moves the faces of a planar trigger to its plane; false when the octree cannot take the leaves they
     // need there (the faces then stay where they were).
     bool MovePlanarFaces(const W8LocationTrigger& trigger, std::int32_t owner);
+    // Gives a planar trigger that has none its two faces; false, with the user told, when the octree
+    // cannot take all the leaves they need (the caller refuses its step, which takes them back).
+    bool AddPlanarFaces(const W8LocationTrigger& trigger, std::int32_t owner);
     // Tells the user that an edit was refused because the octree cannot take the leaves it needs.
     void ShowOctreeFull();
 

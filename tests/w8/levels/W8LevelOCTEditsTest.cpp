@@ -1070,6 +1070,38 @@ TEST(W8LevelOCTFullTree, EditsThatNeedMoreLeavesThanTheTreeTakesChangeNothing) {
     }
 }
 
+TEST(W8LevelOCTFullTree, FacesOfMovedPointsInATreeWithStrayNodesTakeTheLeavesTheyTakeOneByOne) {
+    // A tree read with stray nodes but room left takes new leaves one by one rather than in a merge: the
+    // faces of moved points still end up as registering them one after the other leaves them.
+    CW8LevelOCT strip = GridOct();
+    std::vector<W8OctPhysFace> faces;
+    AddStrip(strip, 6, true, faces);
+    strip.AppendPhysFaces(faces.data(), faces.data() + faces.size(), nullptr);
+    std::vector<std::uint8_t> bytes;
+    std::wstring why;
+    bool repacked = false;
+    ASSERT_TRUE(strip.Write(bytes, why, repacked));
+    fixtures::PadOctTree(bytes, strip.Tree().NodeCount() + 40);
+    CW8LevelOCT moved;
+    ASSERT_TRUE(moved.SetBuffer(bytes));
+    moved.SetPhysPoint(5, moved.PhysPoints()[5] + vl::Vec3{4000, 900, 2500});
+    moved.SetPhysPoint(8, moved.PhysPoints()[8] - vl::Vec3{700, 0, 0});
+    CW8LevelOCT oneByOne = moved;
+    std::vector<std::int32_t> refreshed, expected;
+    ASSERT_TRUE(moved.RefreshFacesOfPoints({5, 8}, refreshed));
+    oneByOne.CollectFacesOfPoints({5, 8}, expected);
+    for (std::int32_t f : expected) {
+        oneByOne.ComputeFacePlane(f);
+        oneByOne.ComputeFaceSlope(f);
+        oneByOne.ClassifyFaceFacing(f);
+        oneByOne.RegisterPhysFace(f);
+    }
+    EXPECT_EQ(refreshed, expected);
+    EXPECT_GT(moved.Tree().LeafCount(), strip.Tree().LeafCount());
+    EXPECT_EQ(moved.CountMisregisteredPhysFaces(), 0);
+    ExpectSameOct(moved, oneByOne);
+}
+
 TEST(W8LevelOCTFullTree, TerrainTheTreeCannotTakeLeavesThePvlAndTheOctAsTheyWere) {
     // The octree of a small terrain of the same two meshes, padded: the full-size terrain reaches cells
     // without a leaf.

@@ -138,8 +138,9 @@ std::function<bool(W8LocationTrigger&, std::int32_t)> PlaneCorners(std::array<vl
 }
 
 TEST(LocationTriggersPage, APlaneWhoseFacesTheFullOctreeCannotTakeStaysWhereItWas) {
-    // The plane "alarm" first laid aslant across the whole courtyard, then raised: it crosses cells
-    // without a leaf all over the level, which an octree without a node left cannot give it.
+    // The plane "alarm" first laid aslant across the whole courtyard, then raised (or a clone of it made
+    // there): it crosses cells without a leaf all over the level, which an octree without a node left
+    // cannot give it.
     const std::array<vl::Vec3, 4> across = {{{0, -1, 0}, {16, -1, 0}, {16, 0, 16}, {0, 0, 16}}};
     std::array<vl::Vec3, 4> raised = across;
     for (vl::Vec3& c : raised)
@@ -160,6 +161,14 @@ TEST(LocationTriggersPage, APlaneWhoseFacesTheFullOctreeCannotTakeStaysWhereItWa
          [&raised](TriggersPage& t) {
              t.page.SetEditTrigger(PlaneCorners(raised));
              return t.page.ModifyTrigger(1);
+         }},
+        {"cloned to a new plane",
+         [&raised](TriggersPage& t) {
+             t.Pick(1);
+             t.page.SetEditTrigger([&raised](W8LocationTrigger& trigger, std::int32_t index) {
+                 return Rename(trigger, "alarm2") && PlaneCorners(raised)(trigger, index);
+             });
+             return t.page.AddNewTrigger(-1, 3, false) == 3;
          }},
     };
     for (const auto& m : moves)
