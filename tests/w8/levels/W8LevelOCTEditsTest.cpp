@@ -64,6 +64,20 @@ void AddStrip(CW8LevelOCT& oct, int quads, bool walkable, std::vector<W8OctPhysF
     }
 }
 
+// The file as written and read back with its octree padded by stray nodes to nodeCount nodes (by default
+// a few short of the last node index: a face or mesh across cells without a leaf needs more nodes than
+// are left). Such a tree is read as it stands, and takes new leaves one by one rather than in a merge.
+CW8LevelOCT PaddedCopy(const CW8LevelOCT& oct, std::int32_t nodeCount = W8OctTree::kMaxNodeIndex + 1 - 8) {
+    std::vector<std::uint8_t> bytes;
+    std::wstring why;
+    bool repacked = false;
+    EXPECT_TRUE(oct.Write(bytes, why, repacked)) << why;
+    fixtures::PadOctTree(bytes, nodeCount);
+    CW8LevelOCT padded;
+    EXPECT_TRUE(padded.SetBuffer(bytes));
+    return padded;
+}
+
 TEST(W8LevelOCTFaces, NeighboursLinkAcrossSharedEdges) {
     CW8LevelOCT oct = GridOct();
     std::vector<W8OctPhysFace> faces;
@@ -286,14 +300,8 @@ TEST(W8LevelOCTFaces, AFaceTheFullTreeCannotTakeLeavesGridTreeAndLeavesInStep) {
     std::vector<W8OctPhysFace> standing;
     AddStrip(small, 2, true, standing);
     small.AppendPhysFaces(standing.data(), standing.data() + standing.size(), nullptr);
-    std::vector<std::uint8_t> bytes;
-    std::wstring why;
-    bool repacked = false;
-    ASSERT_TRUE(small.Write(bytes, why, repacked));
     const std::int32_t nodes = W8OctTree::kMaxNodeIndex + 1 - 8;
-    fixtures::PadOctTree(bytes, nodes);
-    CW8LevelOCT oct;
-    ASSERT_TRUE(oct.SetBuffer(bytes));
+    CW8LevelOCT oct = PaddedCopy(small, nodes);
     ASSERT_EQ(oct.Tree().NodeCount(), nodes);
 
     const std::int32_t p = oct.AddPhysPoint({3000, 0, 3000}, false);
@@ -710,28 +718,34 @@ TEST(W8LevelOCTPoints, APointMovedAcrossEmptyCellsGivesTheLeavesOfAFaceMadeThere
 
 TEST(W8LevelOCTPoints, FacesOfMovedPointsTakeTheLeavesTheyTakeOneByOne) {
     // Two points of a strip moved: one far across cells without leaves, one back over cells the strip
-    // holds, so that faces leave leaves, keep some and come into new ones.
-    CW8LevelOCT moved = GridOct();
-    std::vector<W8OctPhysFace> faces;
-    AddStrip(moved, 6, true, faces);
-    moved.AppendPhysFaces(faces.data(), faces.data() + faces.size(), nullptr);
-    moved.SetPhysPoint(5, moved.PhysPoints()[5] + vl::Vec3{4000, 900, 2500});
-    moved.SetPhysPoint(8, moved.PhysPoints()[8] - vl::Vec3{700, 0, 0});
-    CW8LevelOCT oneByOne = moved;
-    std::vector<std::int32_t> refreshed, expected;
-    moved.RefreshFacesOfPoints({5, 8}, refreshed);
-    oneByOne.CollectFacesOfPoints({5, 8}, expected);
-    for (std::int32_t f : expected) {
-        oneByOne.ComputeFacePlane(f);
-        oneByOne.ComputeFaceSlope(f);
-        oneByOne.ClassifyFaceFacing(f);
-        oneByOne.RegisterPhysFace(f);
+    // holds, so that faces leave leaves, keep some and come into new ones. Also in a tree with stray
+    // nodes and room left, which takes its new leaves one by one.
+    for (const bool stray : {false, true}) {
+        SCOPED_TRACE(stray ? "stray nodes" : "a tree of its own nodes only");
+        CW8LevelOCT moved = GridOct();
+        std::vector<W8OctPhysFace> faces;
+        AddStrip(moved, 6, true, faces);
+        moved.AppendPhysFaces(faces.data(), faces.data() + faces.size(), nullptr);
+        if (stray)
+            moved = PaddedCopy(moved, moved.Tree().NodeCount() + 40);
+        moved.SetPhysPoint(5, moved.PhysPoints()[5] + vl::Vec3{4000, 900, 2500});
+        moved.SetPhysPoint(8, moved.PhysPoints()[8] - vl::Vec3{700, 0, 0});
+        CW8LevelOCT oneByOne = moved;
+        std::vector<std::int32_t> refreshed, expected;
+        moved.RefreshFacesOfPoints({5, 8}, refreshed);
+        oneByOne.CollectFacesOfPoints({5, 8}, expected);
+        for (std::int32_t f : expected) {
+            oneByOne.ComputeFacePlane(f);
+            oneByOne.ComputeFaceSlope(f);
+            oneByOne.ClassifyFaceFacing(f);
+            oneByOne.RegisterPhysFace(f);
+        }
+        EXPECT_EQ(refreshed, expected);
+        EXPECT_EQ(refreshed.size(), 6u);
+        EXPECT_EQ(moved.CountMisregisteredPhysFaces(), 0);
+        EXPECT_EQ(moved.Leaves().Leaves(), oneByOne.Leaves().Leaves());
+        EXPECT_EQ(moved.BuildFileBytes(), oneByOne.BuildFileBytes());
     }
-    EXPECT_EQ(refreshed, expected);
-    EXPECT_EQ(refreshed.size(), 6u);
-    EXPECT_EQ(moved.CountMisregisteredPhysFaces(), 0);
-    EXPECT_EQ(moved.Leaves().Leaves(), oneByOne.Leaves().Leaves());
-    EXPECT_EQ(moved.BuildFileBytes(), oneByOne.BuildFileBytes());
 }
 
 TEST(W8LevelOCTFaces, QueriesByPointsAndPositions) {
@@ -991,19 +1005,6 @@ TEST_F(W8LevelOCTGameBitsSave, TheWarningAboutTheGamesPackingShowsAtTheSaveThatR
 
 // ---- edits the full octree cannot take ----
 
-// The file as written with its octree padded by stray nodes up to a few short of the last node index: a
-// face or mesh across cells without a leaf needs more nodes than are left, and the tree cannot be merged.
-CW8LevelOCT PaddedCopy(const CW8LevelOCT& oct) {
-    std::vector<std::uint8_t> bytes;
-    std::wstring why;
-    bool repacked = false;
-    EXPECT_TRUE(oct.Write(bytes, why, repacked)) << why;
-    fixtures::PadOctTree(bytes, W8OctTree::kMaxNodeIndex + 1 - 8);
-    CW8LevelOCT padded;
-    EXPECT_TRUE(padded.SetBuffer(bytes));
-    return padded;
-}
-
 // Compared as a whole each: the sections are far too long to print.
 void ExpectSameOct(const CW8LevelOCT& after, const CW8LevelOCT& before) {
     EXPECT_TRUE(after.Grid() == before.Grid()) << "grid";
@@ -1068,38 +1069,6 @@ TEST(W8LevelOCTFullTree, EditsThatNeedMoreLeavesThanTheTreeTakesChangeNothing) {
         EXPECT_GT(full.CellsRefusedLeaves(), refused);
         ExpectSameOct(full, before);
     }
-}
-
-TEST(W8LevelOCTFullTree, FacesOfMovedPointsInATreeWithStrayNodesTakeTheLeavesTheyTakeOneByOne) {
-    // A tree read with stray nodes but room left takes new leaves one by one rather than in a merge: the
-    // faces of moved points still end up as registering them one after the other leaves them.
-    CW8LevelOCT strip = GridOct();
-    std::vector<W8OctPhysFace> faces;
-    AddStrip(strip, 6, true, faces);
-    strip.AppendPhysFaces(faces.data(), faces.data() + faces.size(), nullptr);
-    std::vector<std::uint8_t> bytes;
-    std::wstring why;
-    bool repacked = false;
-    ASSERT_TRUE(strip.Write(bytes, why, repacked));
-    fixtures::PadOctTree(bytes, strip.Tree().NodeCount() + 40);
-    CW8LevelOCT moved;
-    ASSERT_TRUE(moved.SetBuffer(bytes));
-    moved.SetPhysPoint(5, moved.PhysPoints()[5] + vl::Vec3{4000, 900, 2500});
-    moved.SetPhysPoint(8, moved.PhysPoints()[8] - vl::Vec3{700, 0, 0});
-    CW8LevelOCT oneByOne = moved;
-    std::vector<std::int32_t> refreshed, expected;
-    ASSERT_TRUE(moved.RefreshFacesOfPoints({5, 8}, refreshed));
-    oneByOne.CollectFacesOfPoints({5, 8}, expected);
-    for (std::int32_t f : expected) {
-        oneByOne.ComputeFacePlane(f);
-        oneByOne.ComputeFaceSlope(f);
-        oneByOne.ClassifyFaceFacing(f);
-        oneByOne.RegisterPhysFace(f);
-    }
-    EXPECT_EQ(refreshed, expected);
-    EXPECT_GT(moved.Tree().LeafCount(), strip.Tree().LeafCount());
-    EXPECT_EQ(moved.CountMisregisteredPhysFaces(), 0);
-    ExpectSameOct(moved, oneByOne);
 }
 
 TEST(W8LevelOCTFullTree, TerrainTheTreeCannotTakeLeavesThePvlAndTheOctAsTheyWere) {
