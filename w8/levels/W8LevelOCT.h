@@ -105,11 +105,15 @@ public:
     // Cells that were to get a leaf but found the octree at its last node index, counted since the object
     // was made: an edit that raises it left cells without the leaves it needed.
     std::int64_t CellsRefusedLeaves() const { return mCellsRefusedLeaves; }
+    // Puts back a copy of this file taken before an edit that was refused; the count of refused cells
+    // stays as the edit left it.
+    void RestoreFrom(const CW8LevelOCT& copy);
     void CollectMeshCells(const W8LevelMesh& mesh, std::set<std::int32_t>& outCells);
     void CellsToLeaves(const std::set<std::int32_t>& cells, std::set<std::int32_t>& outLeaves) const;
     void FindCellsOfLeaf(std::int32_t leaf, std::vector<std::int32_t>& outCells) const;
     // Registers every face of terrain mesh m in the leaves of the cells it touches (leaves for new cells
-    // are made in one batch first). False when a face or the octree outgrows the file's 16-bit fields.
+    // are made in one batch first). False, with nothing changed, when a face or the octree outgrows the
+    // file's 16-bit fields.
     bool RegisterMeshFaces(std::int32_t m, const W8LevelMesh& mesh);
     const std::vector<W8OctMeshPart>& GetMeshParts() const { return mMeshParts; }
     const W8OctMeshPart* GetMeshPart(std::int32_t i) const;
@@ -123,7 +127,8 @@ public:
     void ClearTerrainLinks();
     // Registers a PVL's whole terrain as a fresh grid does it: grid rebuilt around the terrain, every mesh's
     // faces registered, each root mesh given the depth-6 nodes of its chain's leaves as mesh parts, and the
-    // mesh bit set taken from the root meshes' material kinds.
+    // mesh bit set taken from the root meshes' material kinds. False, with the file as it was, when the
+    // terrain does not fit the grid or the octree.
     bool RebuildFromTerrain(CW8LevelPVL& pvl);
     // Bit set 1 from the material kinds of the PVL's root meshes (a bit is set for kinds other than 0).
     void RebuildMeshBits(const CW8LevelPVL& pvl);
@@ -195,7 +200,9 @@ public:
     bool ClassifyFaceFacing(std::int32_t i);
     bool RegisterPhysFace(std::int32_t i);
     bool IsFaceOutsideWorld(std::int32_t i) const;
-    void CheckPhysFaces(std::int32_t& outside, std::int32_t& newLeaves, std::int32_t& inconsistencies,
+    // Enters every face in the leaves of the cells it touches and refreshes its facing flags. False, with
+    // nothing changed and the counts 0, when the octree cannot take the leaves of all those cells.
+    bool CheckPhysFaces(std::int32_t& outside, std::int32_t& newLeaves, std::int32_t& inconsistencies,
                         std::int32_t& facingFixes, const W8ProgressCallbacks* progress);
     // The faces whose leaves in the grid as it stands are not the leaves of the cells their triangles
     // touch (missing from one, listed in one they do not reach, or touching a cell without a leaf).
@@ -214,7 +221,10 @@ public:
                            std::vector<std::int32_t>& outPoints) const;
     void CollectFacesOfPoints(const std::vector<std::int32_t>& points,
                               std::vector<std::int32_t>& outFaces) const;
-    void RefreshFacesOfPoints(const std::vector<std::int32_t>& points, std::vector<std::int32_t>& outFaces);
+    // The planes, slopes, facing flags and leaves of the faces on the points, after the points moved. False,
+    // with the faces and the octree as they were (the points stay where they were put), when the octree
+    // cannot take the leaves the faces now need.
+    bool RefreshFacesOfPoints(const std::vector<std::int32_t>& points, std::vector<std::int32_t>& outFaces);
 
     // ---- physical points ----
     std::int32_t FindPhysPoint(vl::Vec3 position) const;
@@ -234,6 +244,9 @@ public:
 
     // ---- trigger-plane faces and the display ----
     void AddPlanarTriggerFaces(const W8LocationTrigger& trigger, std::int32_t owner);
+    // Moves the two faces of a planar trigger to its plane. False when the trigger has no plane or no
+    // faces, and when the octree cannot take the leaves the moved faces need (CellsRefusedLeaves then
+    // rises, and the points, the faces and the octree stay as they were).
     bool UpdatePlanarTriggerFaces(const W8LocationTrigger& trigger, std::int32_t owner);
     void RemoveEntityFaces(std::int32_t owner, std::vector<W8OctPhysFace>* outFaces);
     void InsertPhysFace(const W8OctPhysFace* pair);
@@ -312,6 +325,11 @@ private:
     void PolygonCells(const vl::Vec3* points, std::size_t pointCount, const vl::Plane* planes,
                       std::size_t planeCount, const std::uint16_t (*edges)[2], std::size_t edgeCount,
                       std::vector<std::int32_t>& outCells) const;
+    // Leaves for the cells of the set that have none (fresh receives them, ascending) in one insertion;
+    // false, with nothing changed, when the octree cannot take all of them.
+    bool InsertCellLeaves(const std::set<std::int32_t>& cells, std::vector<std::int32_t>& fresh);
+    // InsertCellLeaves for an edit that is made whole or not at all: the refused cells are counted.
+    bool EnsureAllCellLeaves(const std::set<std::int32_t>& cells);
     // Leaves for cells that have none (ascending, distinct) in one merge of the octree; false, with nothing
     // changed, where W8OctTree::MergeLeaves refuses.
     bool MergeCellLeaves(const std::vector<std::int32_t>& fresh);
@@ -327,8 +345,9 @@ private:
     // on each in turn does: the cells of all of them first, the leaves of their new cells in one merge,
     // then the faces in order.
     void RegisterNewPhysFaces(std::int32_t first, std::int32_t count);
-    // RegisterPhysFace on each of the faces (distinct) in turn, the same way at once.
-    void RegisterPhysFaces(const std::vector<std::int32_t>& faces);
+    // RegisterPhysFace on each of the faces (distinct) in turn, the same way at once; false, with nothing
+    // changed, when the octree cannot take the leaves of all their cells.
+    bool RegisterPhysFaces(const std::vector<std::int32_t>& faces);
     bool RegisterPhysFaceLeaves(std::int32_t i, bool fresh);
     void FaceCorners(const W8OctPhysFace& f, vl::Vec3 (&corners)[3]) const;
     void SetHeadCount(const RecordField& field, std::int32_t delta);

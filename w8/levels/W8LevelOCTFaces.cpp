@@ -593,14 +593,28 @@ void CW8LevelOCT::RegisterNewPhysFaces(std::int32_t first, std::int32_t count) {
     SetModified();
 }
 
-void CW8LevelOCT::RegisterPhysFaces(const std::vector<std::int32_t>& faces) {
+bool CW8LevelOCT::RegisterPhysFaces(const std::vector<std::int32_t>& faces) {
     if (faces.empty() || mGrid.empty())
-        return;
+        return true;
     std::vector<std::vector<std::int32_t>> leaves;
     if (!CollectFaceLeaves(faces, leaves)) {
+        // A tree the merge does not take, or one too full for all of them: the leaves of every cell the
+        // faces touch go in together or not at all, then the faces one by one find them.
+        std::set<std::int32_t> cells;
+        std::vector<std::int32_t> touched;
+        for (std::int32_t i : faces) {
+            const W8OctPhysFace& f = mFaces[std::size_t(i)];
+            vl::Vec3 c[3];
+            FaceCorners(f, c);
+            touched.clear();
+            TriangleCells(c[0], c[1], c[2], GetPlane(f), touched);
+            cells.insert(touched.begin(), touched.end());
+        }
+        if (!EnsureAllCellLeaves(cells))
+            return false;
         for (std::int32_t f : faces)
             RegisterPhysFace(f);
-        return;
+        return true;
     }
     // Where each face stands now, in one pass over the leaves rather than one a face.
     std::vector<std::set<std::int32_t>> now, wanted;
@@ -609,6 +623,7 @@ void CW8LevelOCT::RegisterPhysFaces(const std::vector<std::int32_t>& faces) {
         wanted.emplace_back(list.begin(), list.end());
     if (mLeaves.SetPhysFacesLeaves(faces, wanted, now))
         SetModified();
+    return true;
 }
 
 W8Box CW8LevelOCT::GetFaceBox(std::int32_t i) const {
@@ -627,7 +642,7 @@ bool CW8LevelOCT::IsFaceOutsideWorld(std::int32_t i) const {
     return !ExpandedBox().Contains(GetFaceBox(i));
 }
 
-void CW8LevelOCT::CheckPhysFaces(std::int32_t& outside, std::int32_t& newLeaves,
+bool CW8LevelOCT::CheckPhysFaces(std::int32_t& outside, std::int32_t& newLeaves,
                                  std::int32_t& inconsistencies, std::int32_t& facingFixes,
                                  const W8ProgressCallbacks* progress) {
     outside = newLeaves = inconsistencies = facingFixes = 0;
@@ -642,7 +657,10 @@ void CW8LevelOCT::CheckPhysFaces(std::int32_t& outside, std::int32_t& newLeaves,
         TriangleCells(c[0], c[1], c[2], GetPlane(mFaces[std::size_t(i)]), cells);
     }
     mCollectOnly = false;
-    EnsureCellLeaves(cells);
+    // Faces the octree cannot give all their leaves would be left out of some of their cells: the check
+    // changes nothing then.
+    if (!EnsureAllCellLeaves(cells))
+        return false;
     int reported = -1;
     for (std::int32_t i = 0; i < count; ++i) {
         outside += IsFaceOutsideWorld(i) ? 1 : 0;
@@ -659,6 +677,7 @@ void CW8LevelOCT::CheckPhysFaces(std::int32_t& outside, std::int32_t& newLeaves,
     newLeaves = mTree.LeafCount() - leavesBefore;
     if (newLeaves != 0 || inconsistencies != 0)
         SetModified();
+    return true;
 }
 
 std::int32_t CW8LevelOCT::CountMisregisteredPhysFaces() {
@@ -821,16 +840,23 @@ void CW8LevelOCT::CollectFacesOfPoints(const std::vector<std::int32_t>& points,
             }
 }
 
-void CW8LevelOCT::RefreshFacesOfPoints(const std::vector<std::int32_t>& points,
+bool CW8LevelOCT::RefreshFacesOfPoints(const std::vector<std::int32_t>& points,
                                        std::vector<std::int32_t>& outFaces) {
     outFaces.clear();
     CollectFacesOfPoints(points, outFaces);
+    std::vector<W8OctPhysFace> before;
+    before.reserve(outFaces.size());
     for (std::int32_t f : outFaces) {
+        before.push_back(mFaces[std::size_t(f)]);
         ComputeFacePlane(f);
         ComputeFaceSlope(f);
         ClassifyFaceFacing(f);
     }
-    RegisterPhysFaces(outFaces);
+    if (RegisterPhysFaces(outFaces))
+        return true;
+    for (std::size_t k = 0; k < outFaces.size(); ++k)
+        mFaces[std::size_t(outFaces[k])] = before[k];
+    return false;
 }
 
 // ---- points ----
@@ -1044,15 +1070,30 @@ bool CW8LevelOCT::UpdatePlanarTriggerFaces(const W8LocationTrigger& trigger, std
     if (first < 0 || second < 0)
         return false;
     const int order[2][3] = {{0, 1, 2}, {2, 3, 0}};
-    const std::int32_t faces[2] = {first, second};
+    const std::vector<std::int32_t> faces = {first, second};
+    // What the move changes, put back when the octree cannot take the faces where they go.
+    const W8OctPhysFace facesBefore[2] = {mFaces[std::size_t(first)], mFaces[std::size_t(second)]};
+    std::vector<std::pair<std::int32_t, vl::Vec3>> pointsBefore;
+    const bool physChanged = mPhysChanged;
     for (int f = 0; f < 2; ++f)
-        for (int k = 0; k < 3; ++k)
-            SetPhysPoint(Point(mFaces[std::size_t(faces[f])], k), corners[std::size_t(order[f][k])]);
+        for (int k = 0; k < 3; ++k) {
+            const std::int32_t p = Point(mFaces[std::size_t(faces[std::size_t(f)])], k);
+            if (p >= 0 && std::size_t(p) < mPoints.size())
+                pointsBefore.emplace_back(p, mPoints[std::size_t(p)]);
+            SetPhysPoint(p, corners[std::size_t(order[f][k])]);
+        }
     for (std::int32_t f : faces) {
         ComputeFacePlane(f);
         ComputeFaceSlope(f);
         ClassifyFaceFacing(f);
-        RegisterPhysFace(f);
+    }
+    if (!RegisterPhysFaces(faces)) {
+        for (auto it = pointsBefore.rbegin(); it != pointsBefore.rend(); ++it)
+            mPoints[std::size_t(it->first)] = it->second;
+        mFaces[std::size_t(first)] = facesBefore[0];
+        mFaces[std::size_t(second)] = facesBefore[1];
+        mPhysChanged = physChanged;
+        return false;
     }
     LinkNeighbours(first);
     LinkNeighbours(second);

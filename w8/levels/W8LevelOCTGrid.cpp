@@ -236,8 +236,8 @@ std::int32_t CW8LevelOCT::EnsureCellLeaf(std::int32_t position) {
     return n;
 }
 
-bool CW8LevelOCT::EnsureCellLeaves(const std::set<std::int32_t>& cells) {
-    std::vector<std::int32_t> fresh;
+bool CW8LevelOCT::InsertCellLeaves(const std::set<std::int32_t>& cells, std::vector<std::int32_t>& fresh) {
+    fresh.clear();
     std::vector<vl::Vec3> centres;
     for (std::int32_t c : cells)
         if (c >= 0 && c < std::int32_t(mGrid.size()) && mGrid[std::size_t(c)] == 0) {
@@ -247,16 +247,36 @@ bool CW8LevelOCT::EnsureCellLeaves(const std::set<std::int32_t>& cells) {
     if (fresh.empty())
         return true;
     std::vector<std::int32_t> numbers, oldToNew;
-    if (!mTree.InsertLeaves(centres, numbers, oldToNew)) {
-        // The octree would outgrow its 16-bit indices and took none of them: go cell by cell as far as
-        // it will, each leaf numbered into the grid and the leaves as it comes.
-        bool all = true;
-        for (std::int32_t c : fresh)
-            all = EnsureCellLeaf(c) != 0 && all;
-        return all;
-    }
+    if (!mTree.InsertLeaves(centres, numbers, oldToNew))
+        return false;
     PlaceNewLeaves(fresh, numbers, oldToNew);
     return true;
+}
+
+bool CW8LevelOCT::EnsureCellLeaves(const std::set<std::int32_t>& cells) {
+    std::vector<std::int32_t> fresh;
+    if (InsertCellLeaves(cells, fresh))
+        return true;
+    // The octree would outgrow its 16-bit indices and took none of them: go cell by cell as far as it
+    // will, each leaf numbered into the grid and the leaves as it comes.
+    bool all = true;
+    for (std::int32_t c : fresh)
+        all = EnsureCellLeaf(c) != 0 && all;
+    return all;
+}
+
+void CW8LevelOCT::RestoreFrom(const CW8LevelOCT& copy) {
+    const std::int64_t refused = mCellsRefusedLeaves;
+    *this = copy;
+    mCellsRefusedLeaves = refused;
+}
+
+bool CW8LevelOCT::EnsureAllCellLeaves(const std::set<std::int32_t>& cells) {
+    std::vector<std::int32_t> fresh;
+    if (InsertCellLeaves(cells, fresh))
+        return true;
+    mCellsRefusedLeaves += std::int64_t(fresh.size());
+    return false;
 }
 
 bool CW8LevelOCT::MergeCellLeaves(const std::vector<std::int32_t>& fresh) {
@@ -324,7 +344,10 @@ bool CW8LevelOCT::RegisterMeshFaces(std::int32_t m, const W8LevelMesh& mesh) {
         all.insert(faceCells[std::size_t(f)].begin(), faceCells[std::size_t(f)].end());
     }
     mCollectOnly = false;
-    const bool grown = EnsureCellLeaves(all);
+    // A mesh the octree cannot give all its leaves is not entered at all, rather than missing from some
+    // of its cells.
+    if (!EnsureAllCellLeaves(all))
+        return false;
     for (std::int32_t f = 0; f < mesh.FaceCount(); ++f) {
         std::set<std::int32_t> leaves;
         CellsToLeaves(faceCells[std::size_t(f)], leaves);
@@ -333,7 +356,7 @@ bool CW8LevelOCT::RegisterMeshFaces(std::int32_t m, const W8LevelMesh& mesh) {
     }
     if (mesh.FaceCount() > 0)
         SetModified();
-    return grown;
+    return true;
 }
 
 const W8OctMeshPart* CW8LevelOCT::GetMeshPart(std::int32_t i) const {
@@ -456,11 +479,13 @@ void CW8LevelOCT::PrepareMeshBitsChange(const CW8LevelPVL& pvl) {
 }
 
 bool CW8LevelOCT::RebuildFromTerrain(CW8LevelPVL& pvl) {
-    if (!RebuildGrid(pvl.GetTerrainBounds()))
-        return false;
     const auto& meshes = pvl.Meshes();
     const std::int32_t count = std::int32_t(meshes.size()), roots = std::min(pvl.GetRootMeshCount(), count);
     if (count >= kMax16 || roots < 0)
+        return false;
+    // A terrain the octree cannot hold whole puts the file back as it was.
+    const CW8LevelOCT before = *this;
+    if (!RebuildGrid(pvl.GetTerrainBounds()))
         return false;
     mHeader.SetI32(H::kMeshCount, count);
     mHeader.SetI32(H::kRootMeshCount, roots);
@@ -475,8 +500,10 @@ bool CW8LevelOCT::RebuildFromTerrain(CW8LevelPVL& pvl) {
         s.SetI32(SM::kFaceCount, mesh.FaceCount());
         plain += (mesh.header.nFlags & 3) == 0 ? 1 : 0;
         flag0 += (mesh.header.nFlags & 1) != 0 ? 1 : 0;
-        if (!RegisterMeshFaces(m, mesh))
+        if (!RegisterMeshFaces(m, mesh)) {
+            RestoreFrom(before);
             return false;
+        }
     }
     mHeader.SetI32(H::kPlainMeshCount, plain);
     mHeader.SetI32(H::kFlag0MeshCount, flag0);

@@ -454,7 +454,7 @@ void CW8LevelPVL::TrimMeshOctreeNodes(const W8LevelMesh& mesh, const W8Box& edit
     nodes = out.empty() ? kept : out;
 }
 
-void CW8LevelPVL::InsertTerrainMeshes(std::vector<W8TerrainMeshEntry>& entries, CW8LevelOCT& oct,
+bool CW8LevelPVL::InsertTerrainMeshes(std::vector<W8TerrainMeshEntry>& entries, CW8LevelOCT& oct,
                                       const W8ProgressCallbacks* progress) {
     // The kinds are set before sorting, so that opaque meshes do come first.
     for (W8TerrainMeshEntry& e : entries) {
@@ -465,7 +465,7 @@ void CW8LevelPVL::InsertTerrainMeshes(std::vector<W8TerrainMeshEntry>& entries, 
     AddLine(progress, kIdSorting);
     SortTerrainMeshes(entries);
     if (entries.empty() || InsertTerrainMesh(1, entries[0].mesh, true, oct) != 1)
-        return;
+        return true;
     DeleteTerrainMesh(0, nullptr, oct);
     GetMeshBounds();
     UpdateMeshBounds(0);
@@ -499,7 +499,8 @@ void CW8LevelPVL::InsertTerrainMeshes(std::vector<W8TerrainMeshEntry>& entries, 
         oct.AttachMeshNodes(idx, nodes);
         footprints.push_back(std::move(nodes));
     };
-    oct.RegisterMeshFaces(0, mMeshes[0]);
+    if (!oct.RegisterMeshFaces(0, mMeshes[0]))
+        return false;
     attachRoot(0, nodesOf(0));
     for (std::size_t k = 1; k < entries.size(); ++k) {
         std::vector<std::int32_t> nodes = nodesOf(k);
@@ -512,7 +513,8 @@ void CW8LevelPVL::InsertTerrainMeshes(std::vector<W8TerrainMeshEntry>& entries, 
             continue; // the OCT's 16-bit counts are full
         UpdateMeshBounds(idx);
         UpdateMaterialKind(idx, oct);
-        oct.RegisterMeshFaces(idx, mMeshes[std::size_t(idx)]);
+        if (!oct.RegisterMeshFaces(idx, mMeshes[std::size_t(idx)]))
+            return false;
         if (isRoot)
             attachRoot(idx, std::move(nodes));
         step.Report(std::int64_t(GetMeshCount()) * 100 / n);
@@ -525,6 +527,7 @@ void CW8LevelPVL::InsertTerrainMeshes(std::vector<W8TerrainMeshEntry>& entries, 
     }
     oct.RebuildMeshBits(*this);
     RecalculateVertexNormals(progress);
+    return true;
 }
 
 // ---- the commands ----
@@ -533,6 +536,9 @@ bool CW8LevelPVL::RecombineTerrainMeshes(CW8LevelOCT& oct, bool octreeWise,
                                          const W8ProgressCallbacks* progress) {
     if (mMeshes.empty() || mRootMeshCount < 1 || oct.TerrainMeshCount() != GetMeshCount())
         return false;
+    // Meshes the octree cannot take whole would stand in some of their cells only: then nothing changes.
+    const CW8LevelPVL pvlBefore = *this;
+    const CW8LevelOCT octBefore = oct;
     std::vector<W8TerrainMeshEntry> work, result;
     const std::int64_t total = TakeOutTerrainMeshes(work, oct, progress);
     if (octreeWise) {
@@ -542,17 +548,27 @@ bool CW8LevelPVL::RecombineTerrainMeshes(CW8LevelOCT& oct, bool octreeWise,
         JoinOverlappingTerrainMeshes(result, progress);
         SplitOversizedTerrainMeshes(result, progress);
     }
-    InsertTerrainMeshes(result, oct, progress);
+    if (!InsertTerrainMeshes(result, oct, progress)) {
+        *this = pvlBefore;
+        oct.RestoreFrom(octBefore);
+        return false;
+    }
     SetModified();
     return true;
 }
 
-void CW8LevelPVL::RebuildTerrainOctree(CW8LevelOCT& oct, const W8ProgressCallbacks* progress) {
+bool CW8LevelPVL::RebuildTerrainOctree(CW8LevelOCT& oct, const W8ProgressCallbacks* progress) {
     if (mMeshes.empty() || mRootMeshCount < 1 || oct.TerrainMeshCount() != GetMeshCount())
-        return;
+        return true;
+    const CW8LevelPVL pvlBefore = *this;
+    const CW8LevelOCT octBefore = oct;
     std::vector<W8TerrainMeshEntry> work;
     TakeOutTerrainMeshes(work, oct, progress);
-    InsertTerrainMeshes(work, oct, progress);
+    if (InsertTerrainMeshes(work, oct, progress))
+        return true;
+    *this = pvlBefore;
+    oct.RestoreFrom(octBefore);
+    return false;
 }
 
 std::int32_t CW8LevelPVL::DeleteRedundantVertices() {

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -719,12 +720,27 @@ void W8LocationEditorModel::RebuildLayer(int kind) {
 
 // ---- Build and Tools ----
 
-void W8LocationEditorModel::RebuildOctree() {
+void W8LocationEditorModel::TellOctreeFull() {
+    const std::wstring text = vl::FormatW(LoadResString(kIdsOctreeFull), W8OctTree::kMaxNodeIndex);
+    AddLine(text, 2);
+    vl::Ask(mAsk, text, vl::kMbOk | vl::kMbIconWarning);
+}
+
+void W8LocationEditorModel::RefuseForFullOctree(const CW8LevelPVL& pvl, const CW8LevelOCT& oct) {
+    mPvl = pvl;
+    mOct.RestoreFrom(oct);
+    TellOctreeFull();
+}
+
+bool W8LocationEditorModel::RebuildOctree() {
     mUndo.Reset();
     const std::uint32_t start = mClock();
     StartProgress(1185, true);
     CW8LevelPVL& pvl = GetPVL();
     CW8LevelOCT& oct = GetOCT();
+    // A rebuild the octree cannot hold whole leaves both files as they were.
+    const CW8LevelPVL pvlBefore = pvl;
+    const CW8LevelOCT octBefore = oct;
     // The faces the octree lists in the wrong leaves are counted before the grid is laid anew: after that
     // every face stands in no leaf, and the check enters each of them afresh.
     const std::int32_t fixes = oct.CountMisregisteredPhysFaces();
@@ -733,7 +749,10 @@ void W8LocationEditorModel::RebuildOctree() {
     AddLine(vl::FormatW(LoadResString(kIdsCheckingFixingPhysical), 0));
     std::int32_t outside = 0, leaves = 0, entered = 0, facing = 0;
     const W8ProgressCallbacks progress = Progress();
-    oct.CheckPhysFaces(outside, leaves, entered, facing, &progress);
+    if (!oct.CheckPhysFaces(outside, leaves, entered, facing, &progress)) {
+        RefuseForFullOctree(pvlBefore, octBefore);
+        return false;
+    }
     const std::pair<std::int32_t, std::pair<unsigned, int>> counts[] = {
         {outside, {1167, 2}}, {leaves, {1168, 0}}, {fixes, {1169, 0}}, {facing, {1170, 0}}};
     for (const auto& [count, line] : counts)
@@ -743,7 +762,8 @@ void W8LocationEditorModel::RebuildOctree() {
     const std::int32_t removed = oct.RemoveUnusedPoints();
     ReplaceLastLine(LoadResString(kIdsDeletingRedundantPhysical) +
                     vl::FormatW(LoadResString(kIdsRedundantPhysicalDeleted), removed));
-    RebuildOctreeTerrainOnly(false);
+    if (!RebuildOctreeTerrainOnly(false, &pvlBefore, &octBefore))
+        return false;
     AddLine(vl::FormatW(LoadResString(kIdsFinishedRebuildingOCTree), int(ElapsedSeconds(start, mClock()))));
     if (mOct.IsModified() || mPvl.IsModified())
         mMarked = true;
@@ -751,9 +771,11 @@ void W8LocationEditorModel::RebuildOctree() {
     RebuildLayer(15);
     RebuildLayer(29);
     mUndo.Reset();
+    return true;
 }
 
-void W8LocationEditorModel::RebuildOctreeTerrainOnly(bool interactive) {
+bool W8LocationEditorModel::RebuildOctreeTerrainOnly(bool interactive, const CW8LevelPVL* pvlBefore,
+                                                     const CW8LevelOCT* octBefore) {
     const std::uint32_t start = mClock();
     if (interactive) {
         mUndo.Reset();
@@ -761,12 +783,24 @@ void W8LocationEditorModel::RebuildOctreeTerrainOnly(bool interactive) {
     }
     CW8LevelPVL& pvl = GetPVL();
     CW8LevelOCT& oct = GetOCT();
+    // Without the files of a command this part of, the copies to put back are taken here.
+    std::optional<CW8LevelPVL> pvlCopy;
+    std::optional<CW8LevelOCT> octCopy;
+    if (!pvlBefore || !octBefore) {
+        pvlBefore = &pvlCopy.emplace(pvl);
+        octBefore = &octCopy.emplace(oct);
+    }
     AddLineRes(1353);
     const std::int32_t welded = pvl.DeleteRedundantVertices();
     ReplaceLastLine(LoadResString(kIdsDeletingRedundantTerrain) +
                     vl::FormatW(LoadResString(kIdsHaveBeenDeleted), welded));
     const W8ProgressCallbacks progress = Progress();
-    pvl.RebuildTerrainOctree(oct, &progress);
+    if (!pvl.RebuildTerrainOctree(oct, &progress)) {
+        RefuseForFullOctree(*pvlBefore, *octBefore);
+        if (interactive)
+            mUndo.Reset();
+        return false;
+    }
     AddLineRes(1348);
     std::vector<std::int32_t> large;
     for (std::int32_t i = 0; i < pvl.GetMeshCount(); ++i)
@@ -791,6 +825,7 @@ void W8LocationEditorModel::RebuildOctreeTerrainOnly(bool interactive) {
     CheckPathConditions();
     if (interactive)
         mUndo.Reset();
+    return true;
 }
 
 void W8LocationEditorModel::CheckObjectLinks() {
@@ -899,7 +934,9 @@ void W8LocationEditorModel::RecalculateAllLighting() {
 }
 
 void W8LocationEditorModel::RebuildAll() {
-    RebuildOctree();
+    // The steps after the octree's build on it: an octree that could not be rebuilt ends the command.
+    if (!RebuildOctree())
+        return;
     AddLine(L"", 3);
     GeneratePathfindingDatabase(false);
     AddLine(L"", 3);
@@ -917,7 +954,13 @@ void W8LocationEditorModel::RecombineMeshes(bool octreeWise) {
     mPercentString = 1399;
     const W8ProgressCallbacks progress = Progress();
     CW8LevelPVL& pvl = GetPVL();
-    pvl.RecombineTerrainMeshes(GetOCT(), octreeWise, &progress);
+    CW8LevelOCT& oct = GetOCT();
+    const std::int64_t refused = oct.CellsRefusedLeaves();
+    if (!pvl.RecombineTerrainMeshes(oct, octreeWise, &progress) && oct.CellsRefusedLeaves() != refused) {
+        TellOctreeFull(); // both files are as they were already
+        mUndo.Reset();
+        return;
+    }
     AddLine(vl::FormatW(LoadResString(kIdsFinishedRecombiningTerrain), pvl.GetMeshCount(),
                         int(ElapsedSeconds(start, mClock()))));
     if (mOct.IsModified() || pvl.IsModified())

@@ -255,8 +255,12 @@ public:
     void SetRefresh(W8LocationRefresh refresh) { mRefresh = std::move(refresh); }
     W8ProgressCallbacks Progress();
 
-    void RebuildOctree();
-    void RebuildOctreeTerrainOnly(bool interactive);
+    // The commands that lay the octree anew: false, with the files as they were and the user told, when
+    // the octree cannot take all the leaves they need (the terrain-only rebuild, when part of another
+    // command, puts back that command's copies of the files).
+    bool RebuildOctree();
+    bool RebuildOctreeTerrainOnly(bool interactive, const CW8LevelPVL* pvlBefore = nullptr,
+                                  const CW8LevelOCT* octBefore = nullptr);
     bool GeneratePathfindingDatabase(bool interactive);
     bool GenerateAutomapNodes(bool interactive);
     void RelightTerrain(bool interactive);
@@ -276,6 +280,10 @@ private:
     void Nudge();
     void ReloadPage(int kind);
     void RebuildLayer(int kind);
+    // Tells the user that a command was not made because the octree cannot take its leaves.
+    void TellOctreeFull();
+    // Puts back the files as they were before such a command and tells the user.
+    void RefuseForFullOctree(const CW8LevelPVL& pvl, const CW8LevelOCT& oct);
 
     CW8GameStore* mStore;
     Clock mClock;

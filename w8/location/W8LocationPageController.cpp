@@ -413,14 +413,47 @@ void W8LocationPageController::MoveSelectedEntities(const std::function<bool(std
     mEditor.Redraw3D();
 }
 
+bool W8LocationPageController::MovePlanarFaces(const W8LocationTrigger& trigger, std::int32_t owner) {
+    CW8LevelOCT& oct = mEditor.GetOCT();
+    const std::int64_t refused = oct.CellsRefusedLeaves();
+    return oct.UpdatePlanarTriggerFaces(trigger, owner) || oct.CellsRefusedLeaves() == refused;
+}
+
+bool W8LocationPageController::AddPlanarFaces(const W8LocationTrigger& trigger, std::int32_t owner) {
+    CW8LevelOCT& oct = mEditor.GetOCT();
+    const std::int64_t refused = oct.CellsRefusedLeaves();
+    oct.AddPlanarTriggerFaces(trigger, owner);
+    if (oct.CellsRefusedLeaves() == refused)
+        return true;
+    ShowOctreeFull();
+    return false;
+}
+
+void W8LocationPageController::ShowOctreeFull() {
+    mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsOctreeFull), W8OctTree::kMaxNodeIndex),
+                        vl::kMbOk | vl::kMbIconWarning);
+}
+
 void W8LocationPageController::EndPlanarTransform(const PlanarOf& planar) {
     if (TransformedEntity() < 0)
         return;
     for (std::int32_t index : SelectedData()) {
         W8LocationTrigger trigger;
         std::int32_t owner = -1;
-        if (planar(index, trigger, owner))
-            mEditor.GetOCT().UpdatePlanarTriggerFaces(trigger, owner);
+        if (planar(index, trigger, owner) && !MovePlanarFaces(trigger, owner)) {
+            // The drag's step is cancelled, which puts the files back; the page shows them as they are.
+            const std::int32_t entity = TransformedEntity();
+            ForgetTransform();
+            mEditor.GetUndoStore().CancelStep();
+            W8LocationUndoStep step;
+            step.operation = mTransformOperation;
+            step.entityIndex = entity;
+            step.entityKind = GetEntityKind();
+            step.before = step.after = mTransformKept ? GetEntityTransform(entity) : W8Transform{};
+            UndoStep(step);
+            ShowOctreeFull();
+            return;
+        }
     }
     EndEntityTransform();
 }
@@ -458,14 +491,17 @@ bool W8LocationPageController::StorePlanarEntity(std::int32_t index, bool wasPla
     Command command(*this, kOpModification, index, GetEntityKind());
     if (!command.IsOpen())
         return false;
-    if (wasPlanar && planar)
-        oct.UpdatePlanarTriggerFaces(*planar, owner());
-    else if (wasPlanar)
+    if (wasPlanar && planar) {
+        if (!MovePlanarFaces(*planar, owner())) {
+            ShowOctreeFull();
+            return false;
+        }
+    } else if (wasPlanar)
         oct.RemoveEntityFaces(owner(), nullptr);
     if (!store())
         return false;
-    if (planar && !wasPlanar)
-        oct.AddPlanarTriggerFaces(*planar, owner());
+    if (planar && !wasPlanar && !AddPlanarFaces(*planar, owner()))
+        return false;
     if (!command.Done(Change::None))
         return false;
     if (wasPlanar != (planar != nullptr))

@@ -346,6 +346,7 @@ protected:
     // Stores a change of entity index through store (true when the PVL took it) as one Modification step,
     // then shows the entity: the faces move to the plane of `planar` (null: the trigger is not planar now),
     // go when it stopped being planar and come when it became planar.
+    // A change whose faces the full octree cannot take is refused whole: the user is told, false.
     bool StorePlanarEntity(std::int32_t index, bool wasPlanar, const W8LocationTrigger* planar,
                            const std::function<std::int32_t()>& owner, const std::function<bool()>& store);
 
@@ -356,7 +357,16 @@ protected:
     // undo puts them back with it. planar(index, trigger, owner) gives the trigger and its faces' owner,
     // false when the entity holds no planar trigger.
     using PlanarOf = std::function<bool(std::int32_t index, W8LocationTrigger& trigger, std::int32_t& owner)>;
+    // A drag whose faces the full octree cannot take is taken back whole, and the user told.
     void EndPlanarTransform(const PlanarOf& planar);
+    // Moves the faces of a planar trigger to its plane; false when the octree cannot take the leaves they
+    // need there (the faces then stay where they were).
+    bool MovePlanarFaces(const W8LocationTrigger& trigger, std::int32_t owner);
+    // Gives a planar trigger that has none its two faces; false, with the user told, when the octree
+    // cannot take all the leaves they need (the caller refuses its step, which takes them back).
+    bool AddPlanarFaces(const W8LocationTrigger& trigger, std::int32_t owner);
+    // Tells the user that an edit was refused because the octree cannot take the leaves it needs.
+    void ShowOctreeFull();
 
     // A frame selector's step: frame (-1: all frames) moved by delta within [-1, frameCount); true when it
     // moved.

@@ -64,6 +64,20 @@ void AddStrip(CW8LevelOCT& oct, int quads, bool walkable, std::vector<W8OctPhysF
     }
 }
 
+// The file as written and read back with its octree padded by stray nodes to nodeCount nodes (by default
+// a few short of the last node index: a face or mesh across cells without a leaf needs more nodes than
+// are left). Such a tree is read as it stands, and takes new leaves one by one rather than in a merge.
+CW8LevelOCT PaddedCopy(const CW8LevelOCT& oct, std::int32_t nodeCount = W8OctTree::kMaxNodeIndex + 1 - 8) {
+    std::vector<std::uint8_t> bytes;
+    std::wstring why;
+    bool repacked = false;
+    EXPECT_TRUE(oct.Write(bytes, why, repacked)) << why;
+    fixtures::PadOctTree(bytes, nodeCount);
+    CW8LevelOCT padded;
+    EXPECT_TRUE(padded.SetBuffer(bytes));
+    return padded;
+}
+
 TEST(W8LevelOCTFaces, NeighboursLinkAcrossSharedEdges) {
     CW8LevelOCT oct = GridOct();
     std::vector<W8OctPhysFace> faces;
@@ -286,14 +300,8 @@ TEST(W8LevelOCTFaces, AFaceTheFullTreeCannotTakeLeavesGridTreeAndLeavesInStep) {
     std::vector<W8OctPhysFace> standing;
     AddStrip(small, 2, true, standing);
     small.AppendPhysFaces(standing.data(), standing.data() + standing.size(), nullptr);
-    std::vector<std::uint8_t> bytes;
-    std::wstring why;
-    bool repacked = false;
-    ASSERT_TRUE(small.Write(bytes, why, repacked));
     const std::int32_t nodes = W8OctTree::kMaxNodeIndex + 1 - 8;
-    fixtures::PadOctTree(bytes, nodes);
-    CW8LevelOCT oct;
-    ASSERT_TRUE(oct.SetBuffer(bytes));
+    CW8LevelOCT oct = PaddedCopy(small, nodes);
     ASSERT_EQ(oct.Tree().NodeCount(), nodes);
 
     const std::int32_t p = oct.AddPhysPoint({3000, 0, 3000}, false);
@@ -526,10 +534,11 @@ fixtures::PvlFileSpec OneRootShape(std::vector<fixtures::MeshBlockSpec> meshes) 
     return shape;
 }
 
-CW8LevelPVL TerrainPvl() {
-    fixtures::MeshBlockSpec floor = fixtures::GridSpec(4, 4, 500.0f);
+// A root floor of floorCells x floorCells and a linked mesh of secondCells x secondCells, cells of 500.
+CW8LevelPVL TerrainPvl(int floorCells = 4, int secondCells = 2) {
+    fixtures::MeshBlockSpec floor = fixtures::GridSpec(floorCells, floorCells, 500.0f);
     floor.child = 1;
-    fixtures::MeshBlockSpec second = fixtures::GridSpec(2, 2, 500.0f);
+    fixtures::MeshBlockSpec second = fixtures::GridSpec(secondCells, secondCells, 500.0f);
     second.parent = 0;
     second.flags = 1;
     CW8LevelPVL pvl;
@@ -709,28 +718,34 @@ TEST(W8LevelOCTPoints, APointMovedAcrossEmptyCellsGivesTheLeavesOfAFaceMadeThere
 
 TEST(W8LevelOCTPoints, FacesOfMovedPointsTakeTheLeavesTheyTakeOneByOne) {
     // Two points of a strip moved: one far across cells without leaves, one back over cells the strip
-    // holds, so that faces leave leaves, keep some and come into new ones.
-    CW8LevelOCT moved = GridOct();
-    std::vector<W8OctPhysFace> faces;
-    AddStrip(moved, 6, true, faces);
-    moved.AppendPhysFaces(faces.data(), faces.data() + faces.size(), nullptr);
-    moved.SetPhysPoint(5, moved.PhysPoints()[5] + vl::Vec3{4000, 900, 2500});
-    moved.SetPhysPoint(8, moved.PhysPoints()[8] - vl::Vec3{700, 0, 0});
-    CW8LevelOCT oneByOne = moved;
-    std::vector<std::int32_t> refreshed, expected;
-    moved.RefreshFacesOfPoints({5, 8}, refreshed);
-    oneByOne.CollectFacesOfPoints({5, 8}, expected);
-    for (std::int32_t f : expected) {
-        oneByOne.ComputeFacePlane(f);
-        oneByOne.ComputeFaceSlope(f);
-        oneByOne.ClassifyFaceFacing(f);
-        oneByOne.RegisterPhysFace(f);
+    // holds, so that faces leave leaves, keep some and come into new ones. Also in a tree with stray
+    // nodes and room left, which takes its new leaves one by one.
+    for (const bool stray : {false, true}) {
+        SCOPED_TRACE(stray ? "stray nodes" : "a tree of its own nodes only");
+        CW8LevelOCT moved = GridOct();
+        std::vector<W8OctPhysFace> faces;
+        AddStrip(moved, 6, true, faces);
+        moved.AppendPhysFaces(faces.data(), faces.data() + faces.size(), nullptr);
+        if (stray)
+            moved = PaddedCopy(moved, moved.Tree().NodeCount() + 40);
+        moved.SetPhysPoint(5, moved.PhysPoints()[5] + vl::Vec3{4000, 900, 2500});
+        moved.SetPhysPoint(8, moved.PhysPoints()[8] - vl::Vec3{700, 0, 0});
+        CW8LevelOCT oneByOne = moved;
+        std::vector<std::int32_t> refreshed, expected;
+        moved.RefreshFacesOfPoints({5, 8}, refreshed);
+        oneByOne.CollectFacesOfPoints({5, 8}, expected);
+        for (std::int32_t f : expected) {
+            oneByOne.ComputeFacePlane(f);
+            oneByOne.ComputeFaceSlope(f);
+            oneByOne.ClassifyFaceFacing(f);
+            oneByOne.RegisterPhysFace(f);
+        }
+        EXPECT_EQ(refreshed, expected);
+        EXPECT_EQ(refreshed.size(), 6u);
+        EXPECT_EQ(moved.CountMisregisteredPhysFaces(), 0);
+        EXPECT_EQ(moved.Leaves().Leaves(), oneByOne.Leaves().Leaves());
+        EXPECT_EQ(moved.BuildFileBytes(), oneByOne.BuildFileBytes());
     }
-    EXPECT_EQ(refreshed, expected);
-    EXPECT_EQ(refreshed.size(), 6u);
-    EXPECT_EQ(moved.CountMisregisteredPhysFaces(), 0);
-    EXPECT_EQ(moved.Leaves().Leaves(), oneByOne.Leaves().Leaves());
-    EXPECT_EQ(moved.BuildFileBytes(), oneByOne.BuildFileBytes());
 }
 
 TEST(W8LevelOCTFaces, QueriesByPointsAndPositions) {
@@ -986,6 +1001,109 @@ TEST_F(W8LevelOCTGameBitsSave, TheWarningAboutTheGamesPackingShowsAtTheSaveThatR
     EXPECT_TRUE(read.IsObjectHidden(1));
     EXPECT_TRUE(read.IsObjectHidden(2));
     EXPECT_FALSE(read.ObjectBits().HadForeignPacking());
+}
+
+// ---- edits the full octree cannot take ----
+
+// Compared as a whole each: the sections are far too long to print.
+void ExpectSameOct(const CW8LevelOCT& after, const CW8LevelOCT& before) {
+    EXPECT_TRUE(after.Grid() == before.Grid()) << "grid";
+    EXPECT_TRUE(after.Tree().Nodes() == before.Tree().Nodes()) << "octree";
+    EXPECT_TRUE(after.Leaves().Leaves() == before.Leaves().Leaves()) << "leaves";
+    EXPECT_TRUE(after.GetPhysFaces() == before.GetPhysFaces()) << "faces";
+    EXPECT_TRUE(after.BuildFileBytes() == before.BuildFileBytes()) << "file";
+}
+
+TEST(W8LevelOCTFullTree, EditsThatNeedMoreLeavesThanTheTreeTakesChangeNothing) {
+    // A strip of faces standing in their leaves; its far corner then moved across cells without one.
+    CW8LevelOCT strip = GridOct();
+    std::vector<W8OctPhysFace> faces;
+    AddStrip(strip, 2, true, faces);
+    strip.AppendPhysFaces(faces.data(), faces.data() + faces.size(), nullptr);
+    strip.AddPlanarTriggerFaces(PlaneTrigger(1), 0);
+    const vl::Vec3 far = strip.PhysPoints()[5] + vl::Vec3{9000, 1500, 9000};
+    const W8LevelMesh mesh = TerrainPvl().Meshes()[0];
+    // The trigger's plane moved far along x and made wide.
+    W8LocationTrigger wide = PlaneTrigger(4);
+    RecordView plane(wide.PlanePart(), W8TriggerLayout::Plane::kSize);
+    for (int k = 0; k < 4; ++k) {
+        plane.SetFloat(W8TriggerLayout::Plane::kCorners, 4.0f + 14.0f * float(k & 1), 3 * k);
+        plane.SetFloat(W8TriggerLayout::Plane::kCorners, 0.2f + 3.0f * float(k >> 1), 3 * k + 1);
+    }
+    const struct {
+        const char* name;
+        std::function<bool(CW8LevelOCT&)> edit;
+    } edits[] = {
+        {"the faces of a moved point refreshed",
+         [&](CW8LevelOCT& oct) {
+             oct.SetPhysPoint(5, far);
+             std::vector<std::int32_t> refreshed;
+             return oct.RefreshFacesOfPoints({5}, refreshed);
+         }},
+        {"the physical faces checked after a point moved",
+         [&](CW8LevelOCT& oct) {
+             oct.SetPhysPoint(5, far);
+             std::int32_t outside = 0, leaves = 0, entered = 0, facing = 0;
+             return oct.CheckPhysFaces(outside, leaves, entered, facing, nullptr);
+         }},
+        {"a terrain mesh's faces registered",
+         [&](CW8LevelOCT& oct) { return oct.RegisterMeshFaces(0, mesh); }},
+        {"a planar trigger's faces moved",
+         [&](CW8LevelOCT& oct) { return oct.UpdatePlanarTriggerFaces(wide, 0); }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        CW8LevelOCT roomy = strip;
+        const std::int32_t leavesBefore = roomy.Tree().LeafCount();
+        EXPECT_TRUE(e.edit(roomy)) << "with room the edit is made";
+        EXPECT_GT(roomy.Tree().LeafCount(), leavesBefore) << "the edit needs new leaves";
+        EXPECT_EQ(roomy.CountMisregisteredPhysFaces(), 0);
+
+        CW8LevelOCT full = PaddedCopy(strip);
+        CW8LevelOCT before = full;
+        // The point move is the caller's own change: the refused part is all that follows it.
+        if (std::string(e.name).find("point") != std::string::npos)
+            before.SetPhysPoint(5, far);
+        const std::int64_t refused = full.CellsRefusedLeaves();
+        EXPECT_FALSE(e.edit(full));
+        EXPECT_GT(full.CellsRefusedLeaves(), refused);
+        ExpectSameOct(full, before);
+    }
+}
+
+TEST(W8LevelOCTFullTree, TerrainTheTreeCannotTakeLeavesThePvlAndTheOctAsTheyWere) {
+    // The octree of a small terrain of the same two meshes, padded: the full-size terrain reaches cells
+    // without a leaf.
+    CW8LevelPVL small = TerrainPvl(1, 1);
+    CW8LevelOCT smallOct;
+    ASSERT_TRUE(smallOct.RebuildFromTerrain(small));
+    const struct {
+        const char* name;
+        std::function<bool(CW8LevelPVL&, CW8LevelOCT&)> edit;
+    } edits[] = {
+        {"terrain octree rebuilt",
+         [](CW8LevelPVL& pvl, CW8LevelOCT& oct) { return pvl.RebuildTerrainOctree(oct, nullptr); }},
+        {"meshes recombined by material",
+         [](CW8LevelPVL& pvl, CW8LevelOCT& oct) { return pvl.RecombineTerrainMeshes(oct, false, nullptr); }},
+        {"meshes recombined by octree",
+         [](CW8LevelPVL& pvl, CW8LevelOCT& oct) { return pvl.RecombineTerrainMeshes(oct, true, nullptr); }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        CW8LevelPVL pvl = TerrainPvl();
+        CW8LevelOCT roomy = smallOct;
+        EXPECT_TRUE(e.edit(pvl, roomy)) << "with room the edit is made";
+        EXPECT_GT(roomy.Tree().LeafCount(), smallOct.Tree().LeafCount());
+
+        pvl = TerrainPvl();
+        const std::vector<std::uint8_t> pvlBefore = pvl.BuildFileBytes();
+        CW8LevelOCT full = PaddedCopy(smallOct);
+        const CW8LevelOCT before = full;
+        EXPECT_FALSE(e.edit(pvl, full));
+        ExpectSameOct(full, before);
+        EXPECT_TRUE(full.Submeshes() == before.Submeshes()) << "submeshes";
+        EXPECT_TRUE(pvl.BuildFileBytes() == pvlBefore) << "PVL";
+    }
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "platform/GamePath.h"
 #include "tests/fixtures/KilledSave.h"
 #include "tests/fixtures/LocationEditorHarness.h"
+#include "tests/fixtures/W8OctFixtures.h"
 #include "tests/fixtures/W8PvlFixtures.h"
+#include "w8/geometry/W8LevelMesh.h"
 #include "w8/levels/W8LevelLVL.h"
 #include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -398,6 +401,55 @@ TEST(W8LocationEditorFiles, RebuildOctreeDropsUnusedVerticesAndNamesObjectsNoMes
     EXPECT_TRUE(has(L"        The Dynamic Object 'stray' is Unseen (orphaned)."));
     EXPECT_FALSE(has(L"        The Dynamic Object 'door' is Unseen (orphaned)."))
         << "the door stands on the terrain";
+}
+
+TEST(W8LocationEditorFiles, TerrainCommandsTheFullOctreeCannotTakeLeaveTheFilesAsTheyWere) {
+    // The courtyard's first terrain mesh moved across the level behind the octree's back, so that its
+    // faces reach cells without a leaf; then, for the refusal, stray nodes up to the octree's last node
+    // index.
+    const struct {
+        const char* name;
+        std::function<void(W8LocationEditorModel&)> run;
+    } commands[] = {
+        {"recombine by material", [](W8LocationEditorModel& m) { m.RecombineMeshes(false); }},
+        {"rebuild the terrain octree", [](W8LocationEditorModel& m) { m.RebuildOctreeTerrainOnly(true); }},
+    };
+    for (const auto& c : commands)
+        for (const bool full : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (full ? ", octree full" : ", octree with room"));
+            fixtures::FakeLocationEditor editor(std::string("TerrainFullOctree") + (full ? "Full" : "Room"));
+            W8LocationEditorModel& model = *editor.model;
+            CW8LevelPVL& pvl = model.GetPVL();
+            CW8LevelOCT& oct = model.GetOCT();
+            W8LevelMesh mesh = *pvl.GetTerrainMesh(0);
+            for (vl::Vec3& p : mesh.positions)
+                p.y += 600.0f;
+            CW8LevelOCT told = oct;
+            ASSERT_TRUE(pvl.SetTerrainMesh(0, mesh, told));
+            if (full) {
+                std::vector<std::uint8_t> bytes;
+                std::wstring why;
+                bool repacked = false;
+                ASSERT_TRUE(oct.Write(bytes, why, repacked));
+                fixtures::PadOctTree(bytes, W8OctTree::kMaxNodeIndex + 1 - 8);
+                ASSERT_TRUE(oct.SetBuffer(bytes));
+            }
+            const auto before = editor.Files();
+            const std::int32_t leaves = oct.Tree().LeafCount();
+            c.run(model);
+            const bool refused =
+                std::any_of(editor.messages.begin(), editor.messages.end(), [](const std::wstring& text) {
+                    return text.find(L"32767 nodes") != std::wstring::npos;
+                });
+            if (!full) {
+                EXPECT_FALSE(refused);
+                EXPECT_GT(oct.Tree().LeafCount(), leaves) << "the command needs new leaves";
+                continue;
+            }
+            EXPECT_TRUE(refused);
+            EXPECT_TRUE(editor.Files() == before) << "the files are as they were";
+            EXPECT_EQ(model.Log().back().text.find(L"The change was not made"), 0u);
+        }
 }
 
 // The physical faces of a location as the demo maker writes it stand in their leaves: nothing to fix. An

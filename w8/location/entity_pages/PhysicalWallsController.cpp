@@ -249,9 +249,16 @@ void PhysicalWallsController::EndTransform(int mode) {
     if (mWorking.empty())
         return;
     std::vector<std::int32_t> faces;
-    Oct().RefreshFacesOfPoints(mWorking, faces);
+    const bool registered = Oct().RefreshFacesOfPoints(mWorking, faces);
     mWorking.clear();
     mTransformMode = 0;
+    if (!registered) {
+        // The moved faces would be missing from some of their cells: the drag is taken back whole.
+        mEditor.GetUndoStore().CancelStep();
+        ShowOctreeFull();
+        AfterReplay(PackUndoIndices(mSelection));
+        return;
+    }
     if (!EndStep(UndoOpForTransformModeWithData(mode)))
         return;
     InvalidateCentroid();
@@ -583,8 +590,7 @@ std::vector<std::int32_t> PhysicalWallsController::AddFaces(std::vector<W8OctPhy
                 indices.insert(indices.end(), part.begin(), part.end());
             }
             if (Oct().CellsRefusedLeaves() != refusedBefore) {
-                mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsOctreeFull), W8OctTree::kMaxNodeIndex),
-                                    vl::kMbOk | vl::kMbIconWarning);
+                ShowOctreeFull();
                 return false;
             }
             mSelection = indices;
@@ -817,6 +823,7 @@ bool PhysicalWallsController::FollowMovedMeshVertices(const std::vector<vl::Vec3
     }
     if (moves.empty())
         return false;
+    bool full = false;
     const bool moved = RunFaceCommand(kOpShiftWithData, [&] {
         std::vector<std::int32_t> points;
         for (const auto& [p, to] : moves) {
@@ -824,9 +831,12 @@ bool PhysicalWallsController::FollowMovedMeshVertices(const std::vector<vl::Vec3
             points.push_back(p);
         }
         std::vector<std::int32_t> faces;
-        oct.RefreshFacesOfPoints(points, faces);
-        return true;
+        full = !oct.RefreshFacesOfPoints(points, faces);
+        return !full;
     });
+    // A refused move's step is cancelled, which put the points back.
+    if (full)
+        ShowOctreeFull();
     if (!moved)
         return false;
     RebuildWalls();

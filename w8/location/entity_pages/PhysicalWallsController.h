@@ -123,7 +123,9 @@ public:
     // ---- what the terrain meshes page reports ----
     // Deletes the faces lying on removed terrain triangles (corners in the same turning order); the number.
     int DeleteFacesOfMeshFaces(const std::vector<std::array<vl::Vec3, 3>>& triangles);
-    // Moves the points found at old positions to the new ones, as one Shift step; false when none matched.
+    // Moves the points found at old positions to the new ones, as one Shift step; false when none matched,
+    // and when the octree cannot take the leaves the moved faces need (the points then stay, and no step
+    // is left).
     bool FollowMovedMeshVertices(const std::vector<vl::Vec3>& before, const std::vector<vl::Vec3>& after);
     // New faces under terrain faces (shared points reused); their indices.
     std::vector<std::int32_t> AddFacesForMeshFaces(const W8TerrainFacesNotice& notice);

@@ -500,8 +500,8 @@ W8LocationObjectsPage::InsertNewObject(W8LocationObject object, bool dialog,
     if (index < 0)
         return -1;
     const bool planar = IsPlanar(object);
-    if (planar)
-        oct.AddPlanarTriggerFaces(object.Trigger(), pvl.GetObjectPlanarTriggerOrdinal(index));
+    if (planar && !AddPlanarFaces(object.Trigger(), pvl.GetObjectPlanarTriggerOrdinal(index)))
+        return -1;
     command.SetIndex(index);
     if (!command.Done(Change::None))
         return -1;
@@ -630,8 +630,10 @@ std::int32_t W8LocationObjectsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
         }
         PrepareObjectForStore(object);
         const std::int32_t index = pvl.InsertObject(-1, mKind, object, &oct, &mEditor.GetSTS(), store);
-        if (index >= 0 && IsPlanar(object))
-            oct.AddPlanarTriggerFaces(object.Trigger(), pvl.GetObjectPlanarTriggerOrdinal(index));
+        // Objects whose planes the full octree cannot take: the whole paste is refused.
+        if (index >= 0 && IsPlanar(object) &&
+            !AddPlanarFaces(object.Trigger(), pvl.GetObjectPlanarTriggerOrdinal(index)))
+            return -1;
     }
     if (!command.Done(Change::None))
         return -1;

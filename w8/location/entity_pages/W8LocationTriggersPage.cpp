@@ -178,8 +178,8 @@ std::int32_t W8LocationTriggersPage::AddTrigger(const W8LocationTrigger& trigger
     if (index < 0)
         return -1;
     const bool planar = IsPlanar(trigger);
-    if (planar)
-        mEditor.GetOCT().AddPlanarTriggerFaces(trigger, pvl.GetTriggerPlanarOrdinal(index));
+    if (planar && !AddPlanarFaces(trigger, pvl.GetTriggerPlanarOrdinal(index)))
+        return -1;
     command.SetIndex(index);
     if (!command.Done(Change::None))
         return -1;

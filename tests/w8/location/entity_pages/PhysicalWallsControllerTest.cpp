@@ -70,6 +70,15 @@ struct WallsPage {
         }
     }
     bool Replay(bool undo) { return editor.Replay(page, undo); }
+    // The courtyard's octree with stray nodes up to a few short of its last node index.
+    void PadOctree() {
+        std::vector<std::uint8_t> bytes;
+        std::wstring why;
+        bool repacked = false;
+        ASSERT_TRUE(Oct().Write(bytes, why, repacked));
+        fixtures::PadOctTree(bytes, W8OctTree::kMaxNodeIndex + 1 - 8);
+        ASSERT_TRUE(Oct().SetBuffer(bytes));
+    }
 
     fixtures::FakeLocationEditor editor;
     PhysicalWallsController page;
@@ -292,12 +301,7 @@ TEST(PhysicalWallsController, AnAdditionTheFullOctreeCannotTakeIsRefusedWhole) {
     // The courtyard's octree with stray nodes up to a few short of its last node index, and a face across
     // the whole level: far more of its cells lack a leaf than there are nodes left for.
     WallsPage w("walls-full-octree");
-    std::vector<std::uint8_t> bytes;
-    std::wstring why;
-    bool repacked = false;
-    ASSERT_TRUE(w.Oct().Write(bytes, why, repacked));
-    fixtures::PadOctTree(bytes, W8OctTree::kMaxNodeIndex + 1 - 8);
-    ASSERT_TRUE(w.Oct().SetBuffer(bytes));
+    ASSERT_NO_FATAL_FAILURE(w.PadOctree());
     const std::vector<std::uint8_t> before = w.Oct().BuildFileBytes();
     const std::int32_t faces = w.Oct().PhysFaceCount();
     // Corners at the far ends of the level along x and z.
@@ -315,6 +319,65 @@ TEST(PhysicalWallsController, AnAdditionTheFullOctreeCannotTakeIsRefusedWhole) {
     EXPECT_NE(w.editor.messages[0].find(L"32767 nodes"), std::wstring::npos);
     EXPECT_EQ(w.Oct().PhysFaceCount(), faces);
     EXPECT_EQ(w.Oct().BuildFileBytes(), before) << "the file is as it was before the addition";
+}
+
+TEST(PhysicalWallsController, MovesOfPointsTheFullOctreeCannotTakeAreRefusedWhole) {
+    // A corner of a face moved to the point farthest from it: the face then crosses the whole level, far
+    // more cells without a leaf than the padded octree has nodes left for.
+    const struct {
+        const char* name;
+        std::function<bool(WallsPage&, std::int32_t, vl::Vec3)> move;
+    } moves[] = {
+        {"dragged in 3D",
+         [](WallsPage& w, std::int32_t corner, vl::Vec3 to) {
+             w.page.SelectEntities({0}, 18, -1, -1);
+             w.page.SetHighlightedCorners({0});
+             w.page.SetApplyToVertices(true);
+             w.page.BeginTransform(kTransformMove);
+             w.page.MoveSelection(to - w.Point(corner));
+             w.page.EndTransform(kTransformMove);
+             return w.Point(corner) == to;
+         }},
+        {"following a terrain vertex",
+         [](WallsPage& w, std::int32_t corner, vl::Vec3 to) {
+             return w.page.FollowMovedMeshVertices({w.Point(corner)}, {to});
+         }},
+    };
+    for (const auto& m : moves) {
+        for (const bool full : {false, true}) {
+            SCOPED_TRACE(std::string(m.name) + (full ? ", octree full" : ", octree with room"));
+            WallsPage w(std::string("walls-full-move-") + (full ? "full" : "room"));
+            if (full) {
+                ASSERT_NO_FATAL_FAILURE(w.PadOctree());
+                w.editor.GetUndoStore().Reset(); // the padded file is where the history starts
+            }
+            const std::int32_t corner = w.CornersOf(0)[0];
+            const std::vector<vl::Vec3>& points = w.Oct().PhysPoints();
+            const vl::Vec3 from = w.Point(corner);
+            const vl::Vec3 to = *std::max_element(points.begin(), points.end(), [&](vl::Vec3 a, vl::Vec3 b) {
+                return vl::Vec3Length(a - from) < vl::Vec3Length(b - from);
+            });
+            const auto before = w.editor.Files();
+            const std::size_t steps = w.editor.GetUndoStore().GetStepCount();
+            const std::int32_t leaves = w.Oct().Tree().LeafCount();
+            const bool moved = m.move(w, corner, to);
+            if (!full) {
+                EXPECT_TRUE(moved);
+                EXPECT_GT(w.Oct().Tree().LeafCount(), leaves) << "the move needs new leaves";
+                EXPECT_EQ(w.Oct().CountMisregisteredPhysFaces(), 0);
+                EXPECT_EQ(w.editor.GetUndoStore().GetStepCount(), steps + 1);
+                EXPECT_TRUE(w.editor.messages.empty());
+                continue;
+            }
+            EXPECT_FALSE(moved);
+            ASSERT_EQ(w.editor.messages.size(), 1u);
+            EXPECT_NE(w.editor.messages[0].find(L"32767 nodes"), std::wstring::npos);
+            EXPECT_TRUE(w.editor.Files() == before) << "the files are as they were before the move";
+            EXPECT_EQ(w.Point(corner), from);
+            EXPECT_EQ(w.editor.GetUndoStore().GetStepCount(), steps) << "no step is left";
+            EXPECT_FALSE(w.editor.GetUndoStore().HasUnrecordedChanges());
+        }
+    }
 }
 
 TEST(PhysicalWallsController, TheVertexSetTakesAtMostThreeVertices) {

@@ -1,6 +1,7 @@
 #include "w8/location/entity_pages/W8LocationTriggersPage.h"
 
 #include "tests/fixtures/LocationEditorHarness.h"
+#include "tests/fixtures/W8OctFixtures.h"
 #include "tests/w8/location/entity_pages/PlanarFaceBoxes.h"
 #include "w8/geometry/W8LevelMesh.h"
 #include "w8/levels/W8LevelOCT.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 namespace {
@@ -120,6 +122,89 @@ TEST(LocationTriggersPage, EveryCommandIsOneStepUndoneAndRedoneExactly) {
             ASSERT_TRUE(triggers.Replay(false));
         EXPECT_EQ(triggers.editor.Files(), after);
     }
+}
+
+// A plane trigger's corners set through the trigger dialog.
+std::function<bool(W8LocationTrigger&, std::int32_t)> PlaneCorners(std::array<vl::Vec3, 4> corners) {
+    return [corners](W8LocationTrigger& trigger, std::int32_t) {
+        RecordView plane(trigger.PlanePart(), W8TriggerLayout::Plane::kSize);
+        for (int k = 0; k < 4; ++k) {
+            const vl::Vec3 c = corners[std::size_t(k)];
+            for (const auto& [axis, value] : {std::pair{0, c.x}, {1, c.y}, {2, c.z}})
+                plane.SetFloat(W8TriggerLayout::Plane::kCorners, value, 3 * k + axis);
+        }
+        return true;
+    };
+}
+
+TEST(LocationTriggersPage, APlaneWhoseFacesTheFullOctreeCannotTakeStaysWhereItWas) {
+    // The plane "alarm" first laid aslant across the whole courtyard, then raised (or a clone of it made
+    // there): it crosses cells without a leaf all over the level, which an octree without a node left
+    // cannot give it.
+    const std::array<vl::Vec3, 4> across = {{{0, -1, 0}, {16, -1, 0}, {16, 0, 16}, {0, 0, 16}}};
+    std::array<vl::Vec3, 4> raised = across;
+    for (vl::Vec3& c : raised)
+        c.y += 0.7f;
+    const struct {
+        const char* name;
+        std::function<bool(TriggersPage&)> move;
+    } moves[] = {
+        {"dragged in 3D",
+         [](TriggersPage& t) {
+             t.page.OnListSelectionChanged({1});
+             t.page.BeginTransform(kTransformMove);
+             t.page.MoveSelection({0, 0.7f, 0});
+             t.page.EndTransform(kTransformMove);
+             return true;
+         }},
+        {"changed in its dialog",
+         [&raised](TriggersPage& t) {
+             t.page.SetEditTrigger(PlaneCorners(raised));
+             return t.page.ModifyTrigger(1);
+         }},
+        {"cloned to a new plane",
+         [&raised](TriggersPage& t) {
+             t.Pick(1);
+             t.page.SetEditTrigger([&raised](W8LocationTrigger& trigger, std::int32_t index) {
+                 return Rename(trigger, "alarm2") && PlaneCorners(raised)(trigger, index);
+             });
+             return t.page.AddNewTrigger(-1, 3, false) == 3;
+         }},
+    };
+    for (const auto& m : moves)
+        for (const bool full : {false, true}) {
+            SCOPED_TRACE(std::string(m.name) + (full ? ", octree full" : ", octree with room"));
+            TriggersPage t(std::string("triggers-full-octree-") + (full ? "full" : "room"));
+            t.page.SetEditTrigger(PlaneCorners(across));
+            ASSERT_TRUE(t.page.ModifyTrigger(1));
+            CW8LevelOCT& oct = t.editor.GetOCT();
+            if (full) {
+                std::vector<std::uint8_t> bytes;
+                std::wstring why;
+                bool repacked = false;
+                ASSERT_TRUE(oct.Write(bytes, why, repacked));
+                fixtures::PadOctTree(bytes, W8OctTree::kMaxNodeIndex + 1);
+                ASSERT_TRUE(oct.SetBuffer(bytes));
+            }
+            t.editor.GetUndoStore().Reset();
+            const auto before = t.editor.Files();
+            const std::int32_t leaves = oct.Tree().LeafCount();
+            const bool done = m.move(t);
+            if (!full) {
+                EXPECT_TRUE(done);
+                EXPECT_GT(oct.Tree().LeafCount(), leaves) << "the plane needs new leaves";
+                EXPECT_EQ(t.editor.GetUndoStore().GetStepCount(), 1u);
+                EXPECT_TRUE(t.editor.messages.empty());
+                t.ExpectFacesOnPlane(1);
+                continue;
+            }
+            ASSERT_EQ(t.editor.messages.size(), 1u);
+            EXPECT_NE(t.editor.messages[0].find(L"32767 nodes"), std::wstring::npos);
+            EXPECT_TRUE(t.editor.Files() == before) << "the files are as they were";
+            EXPECT_EQ(t.editor.GetUndoStore().GetStepCount(), 0u) << "no step is left";
+            EXPECT_FALSE(t.editor.GetUndoStore().HasUnrecordedChanges());
+            t.ExpectFacesOnPlane(1);
+        }
 }
 
 TEST(LocationTriggersPage, CapsFollowTheShape) {
