@@ -100,11 +100,13 @@ void MeshFaceReducer::CompactFaces() {
         mFaceStates[kept] = mFaceStates[f];
         mTexCoords[kept] = mTexCoords[f];
         mFaceOrigin[kept] = mFaceOrigin[f];
+        mStartNormals[kept] = mStartNormals[f];
         ++kept;
     }
     mFaceStates.resize(kept);
     mTexCoords.resize(kept);
     mFaceOrigin.resize(kept);
+    mStartNormals.resize(kept);
     mFaceAlive.Resize(std::int32_t(kept), true);
 }
 
@@ -331,6 +333,10 @@ MeshFaceReducer::Freedom MeshFaceReducer::CollapseFreedom(std::int32_t e1, std::
     return IsConstrainedEdge(e1, e2, mCommon) ? Freedom::OnEnds : Freedom::Never;
 }
 
+bool MeshFaceReducer::TurnsOver(std::int32_t f, vl::Vec3 n, vl::Vec3 now) const {
+    return Dot(n, now) < 0 || Dot(n, mStartNormals[std::size_t(f)]) < 0;
+}
+
 bool MeshFaceReducer::IsPlacementValid(std::int32_t e1, std::int32_t e2, vl::Vec3 x) const {
     auto isEnd = [e1, e2](std::int32_t v) { return v == e1 || v == e2; };
     for (std::int32_t vk : {e1, e2}) {
@@ -343,12 +349,14 @@ bool MeshFaceReducer::IsPlacementValid(std::int32_t e1, std::int32_t e2, vl::Vec
             const auto& c = mFaceStates[std::size_t(f)].corners;
             if (int(isEnd(c[0])) + int(isEnd(c[1])) + int(isEnd(c[2])) != 1)
                 continue; // a face that vanishes, or one holding an end twice
-            // The face turns over when its normal turns against the one it had.
+            // The face turns over when its normal turns against the one it had, or in frame 0 (where the
+            // cached normals are current) against the one it had at the start.
             vl::Vec3 p[3];
             for (int k = 0; k < 3; ++k)
                 p[k] = c[std::size_t(k)] == vk ? x : P(c[std::size_t(k)]);
             const vl::Vec3 n = Cross(Sub(p[1], p[0]), Sub(p[2], p[0]));
-            if (Dot(n, mNormalsCurrent ? mFaceStates[std::size_t(f)].normal : FaceNormal(f)) < 0)
+            if (mNormalsCurrent ? TurnsOver(f, n, mFaceStates[std::size_t(f)].normal)
+                                : Dot(n, FaceNormal(f)) < 0)
                 return false;
         }
     }
@@ -690,6 +698,7 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
     mFaceStates.resize(std::size_t(mFaceCount));
     mTexCoords.resize(std::size_t(mFaceCount));
     mFaceOrigin.resize(std::size_t(mFaceCount));
+    mStartNormals.resize(std::size_t(mFaceCount));
     mWorkPositions.assign(g.positions.begin(), g.positions.end());
     mPositions = mWorkPositions.data();
     // Each face's state, and room in each vertex's list for the faces at it. Two faces turned against each
@@ -708,6 +717,7 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
             ++mDegree[std::size_t(c)];
         state.normal = FaceNormal(i);
         state.normalSquare = Dot(state.normal, state.normal);
+        mStartNormals[std::size_t(i)] = state.normal;
         mayHaveOpposed = mayHaveOpposed || HasUnjudgedNormal(state);
     }
     mNormalsCurrent = true;
@@ -972,9 +982,10 @@ bool MeshFaceReducer::ClassifyFacesOfEnd(std::span<const std::int32_t> faces, st
         const bool on0 = v[0] == end, on1 = v[1] == end, on2 = v[2] == end;
         const vl::Vec3 p0 = on0 ? x : P(v[0]), p1 = on1 ? x : P(v[1]), p2 = on2 ? x : P(v[2]);
         const vl::Vec3 n = Cross(Sub(p1, p0), Sub(p2, p0));
-        // A face whose normal turns against the one it had is turned over (only its one moving corner moves:
-        // a face holding the end twice, or one whose end stays, cannot turn).
-        if (valid && moves && int(on0) + int(on1) + int(on2) == 1 && Dot(n, state.normal) < 0)
+        // A face whose normal turns against the one it had, or the one it had at the start, is turned over
+        // (only its one moving corner moves: a face holding the end twice, or one whose end stays, cannot
+        // turn).
+        if (valid && moves && int(on0) + int(on1) + int(on2) == 1 && TurnsOver(f, n, state.normal))
             valid = false;
         // A face of (almost) no area vanishes: half the normal's length, its area, below 1e-9.
         const float square = Dot(n, n);

@@ -1,9 +1,10 @@
 #pragma once
 // Lowers the face count of a model geometry by edge collapses chosen by quadric error. Boundaries,
 // material seams and sharp folds are protected by constraint quadrics; a collapse that would turn a face
-// over is not placed; texture coordinates follow every collapse; with "keep geometry" a collapse that
-// changes any material's surface area by more than the allowed error is refused. Collapses are applied to
-// every animation frame, and dead faces and vertices are removed at the end.
+// over (against its normal before the collapse, or against the one it had before the reduction) is not
+// placed; texture coordinates follow every collapse; with "keep geometry" a collapse that changes any
+// material's surface area by more than the allowed error is refused. Collapses are applied to every
+// animation frame, and dead faces and vertices are removed at the end.
 //
 // The cost of a collapse is the error quadric of both ends: the planes of the faces around them as they
 // are now, plus the planes of the boundary, seam and fold edges they had (summed into the kept vertex on
@@ -176,7 +177,7 @@ private:
                         mEdgeQuadrics, mQuadricPass, mConstrained, mEdges, mMergedInto, mGoneThirds,
                         mCostKeys, mOrder, mOrderScratch, mPicks, mSpares, mPartner, mKeyScratch,
                         mUniformTexCoords, mAreas, mAffected, mNeighbours, mCommon, mDegree, mAbove, mLocked,
-                        mTexCoords, mFaceOrigin, mWorkPositions);
+                        mTexCoords, mFaceOrigin, mStartNormals, mWorkPositions);
     }
     void SwapWorkingLists();
     bool MayHaveOpposedFaces(std::span<const std::int32_t> faces) const; // of one vertex
@@ -261,6 +262,13 @@ private:
     LargeVector<std::array<vl::Vec2, 3>> mTexCoords;
     // The geometry's face each face here stands for: the live faces move to the front between passes.
     LargeVector<std::int32_t> mFaceOrigin;
+    // Each face's normal in frame 0 before the reduction (not normalised). A face turned by less than 90
+    // degrees at each collapse may still end up turned over after several: a collapse may turn none of its
+    // faces past 90 degrees from this one either.
+    LargeVector<vl::Vec3> mStartNormals;
+    // Whether the new normal n of face f (in frame 0) turns it over: against its normal now, or against the
+    // one at the start.
+    bool TurnsOver(std::int32_t f, vl::Vec3 n, vl::Vec3 now) const;
     void CompactFaces();
     LargeVector<vl::Vec3> mWorkPositions;
     // The faces of each vertex, all in one pool, made anew (ascending, live faces only) before each pass; a

@@ -1,5 +1,6 @@
 #include "GeomTestUtil.h"
 
+#include "platform/MsvcRand.h"
 #include "tests/fixtures/W8MeshFixtures.h"
 #include "w8/geometry/MeshFaceReducer.h"
 #include "w8/geometry/VectorHelpers.h"
@@ -366,4 +367,63 @@ TEST(MeshFaceReducer, NoCollapseTurnsAFaceOver) {
     EXPECT_LT(g.faces.size(), 32u);
     for (const auto& f : g.faces)
         EXPECT_GE(up(f), 0) << f.v[0] << " " << f.v[1] << " " << f.v[2];
+}
+
+namespace {
+
+// An n x n cell height field with every height jittered by up to 0.3 and every inner vertex moved by up to
+// 0.45 across, from the C run-time generator with the given seed. Each face keeps its index in its spare
+// byte.
+W8ModelGeometry JitteredField(std::uint32_t seed, int n) {
+    W8ModelGeometry g = Grid(n);
+    vl::MsvcRand random(seed);
+    const auto jitter = [&random](float amount) {
+        return amount * (float(random.Next()) / float(vl::MsvcRand::kMax) * 2 - 1);
+    };
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j) {
+            vl::Vec3& p = g.positions[std::size_t(i * (n + 1) + j)];
+            p.y = jitter(0.3f);
+            if (i > 0 && i < n && j > 0 && j < n) {
+                p.x += jitter(0.45f);
+                p.z += jitter(0.45f);
+            }
+        }
+    for (std::size_t f = 0; f < g.faces.size(); ++f)
+        g.faces[f].extra = std::uint8_t(f);
+    return g;
+}
+
+vl::Vec3 Normal(const W8ModelGeometry& g, const W8MeshFace& f) {
+    const vl::Vec3 a = g.positions[std::size_t(f.v[0])], b = g.positions[std::size_t(f.v[1])],
+                   c = g.positions[std::size_t(f.v[2])];
+    return vl::Vec3Cross(b - a, c - a);
+}
+
+} // namespace
+
+// Jittered height fields on which each collapse turns some face by less than 90 degrees, but one after
+// another they turn it over: no kept face ends up facing down, nor turned past 90 degrees from the face it
+// came from.
+TEST(MeshFaceReducer, NoFaceTurnsOverAcrossCollapses) {
+    const struct {
+        std::uint32_t seed;
+        int cells;
+        std::int32_t desired;
+    } cases[] = {{332, 3, 8}, {5481, 4, 7}, {3314, 5, 4}, {12434, 5, 2}, {6115, 6, 4}, {14059, 6, 2}};
+    for (const auto& c : cases) {
+        W8ModelGeometry g = JitteredField(c.seed, c.cells);
+        const W8ModelGeometry original = g;
+        for (const auto& f : g.faces)
+            ASSERT_GT(Normal(g, f).y, 0) << c.seed;
+        MeshFaceReducer r;
+        r.SetMesh(&g);
+        ASSERT_EQ(r.Reduce(Params(c.desired, false)), 1) << c.seed;
+        for (const auto& f : g.faces) {
+            const vl::Vec3 n = Normal(g, f);
+            EXPECT_GE(n.y, 0) << c.seed << ": face " << int(f.extra);
+            EXPECT_GE(vl::Vec3Dot(n, Normal(original, original.faces[f.extra])), 0)
+                << c.seed << ": face " << int(f.extra);
+        }
+    }
 }
