@@ -103,6 +103,7 @@ CDlgMainW8::CDlgMainW8()
     // first painted (so it never delays its showing).
     CGameData* data = GetGameData();
     mWarmUp = std::make_unique<CRenderWarmUp>(data ? data->GetW8Store().get() : nullptr);
+    mPagesMeasure = std::make_unique<CDlgW8EditLocation::PagesMeasure>();
     mPicture->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
         mPainted = true;
         event.Skip();
@@ -114,17 +115,22 @@ CDlgMainW8::~CDlgMainW8() = default;
 
 void CDlgMainW8::OnIdle(wxIdleEvent& event) {
     event.Skip();
-    if (!mWarmUp || !mPainted)
+    if (!mPainted)
         return;
-    // The controls first (a short step), then the 3D a part at a time.
+    // The controls first (a short step), then the 3D a part at a time, then the location editor's pages.
     if (!mControlsWarmedUp) {
         mControlsWarmedUp = true;
         WarmUpControls();
         event.RequestMore();
-    } else if (mWarmUp->Step()) {
+    } else if (mWarmUp) {
+        if (!mWarmUp->Step())
+            mWarmUp.reset();
         event.RequestMore();
-    } else {
-        mWarmUp.reset();
+    } else if (mPagesMeasure) {
+        if (mPagesMeasure->Step())
+            event.RequestMore();
+        else
+            mPagesMeasure.reset();
     }
 }
 

@@ -3,6 +3,7 @@
 // picture buttons lie over it, and the menu opens the W8 editors, lists, viewers, importers and tools.
 
 #include "main_windows/windows/MainWindowBase.h"
+#include "w8/location/windows/DlgW8EditLocation.h"
 
 #include <functional>
 #include <memory>
@@ -52,6 +53,7 @@ private:
     void OnIdle(wxIdleEvent& event);
     CImageViewer* mPicture = nullptr;
     std::unique_ptr<CRenderWarmUp> mWarmUp;
+    std::unique_ptr<CDlgW8EditLocation::PagesMeasure> mPagesMeasure;
     bool mPainted = false;
     bool mControlsWarmedUp = false;
 };

@@ -341,29 +341,68 @@ wxWindow* CDlgW8EditLocation::GetPageView(int tab) {
     return parts.view;
 }
 
-wxSize CDlgW8EditLocation::MeasurePages() {
-    // The measure holds while what it depends on stays: the texts, the font and the pages registered.
-    struct Measure {
-        std::uint64_t texts = 0;
-        wxString font;
-        double scale = 0;
-        std::uint32_t tabs = 0;
-        wxSize size;
-    };
-    static std::optional<Measure> kept;
-    Measure now;
-    now.texts = CStringTable::Current().Generation();
-    now.font = GetFont().GetNativeFontInfoDesc();
-    now.scale = GetContentScaleFactor();
+namespace {
+
+// What the measure of the pages depends on: the texts, the font, the scale and the pages registered.
+struct PagesMeasureKey {
+    std::uint64_t texts = 0;
+    wxString font;
+    double scale = 0;
+    std::uint32_t tabs = 0;
+    bool operator==(const PagesMeasureKey& other) const {
+        return texts == other.texts && font == other.font && scale == other.scale && tabs == other.tabs;
+    }
+};
+
+PagesMeasureKey PagesMeasureKeyOf(const wxWindow& window) {
+    PagesMeasureKey key;
+    key.texts = CStringTable::Current().Generation();
+    key.font = window.GetFont().GetNativeFontInfoDesc();
+    key.scale = window.GetContentScaleFactor();
     for (const TabInfo& info : kTabs)
         if (PageMakers()[std::size_t(info.tab)])
-            now.tabs |= 1u << info.tab;
-    if (kept && kept->texts == now.texts && kept->font == now.font && kept->scale == now.scale &&
-        kept->tabs == now.tabs)
-        return kept->size;
-    now.size = MeasurePagesNow();
-    kept = now;
-    return now.size;
+            key.tabs |= 1u << info.tab;
+    return key;
+}
+
+// The last measure, for the windows that come while its key holds.
+struct KeptPagesMeasure {
+    PagesMeasureKey key;
+    wxSize size;
+};
+std::optional<KeptPagesMeasure> gKeptPagesMeasure;
+int gPagesMeasureCount = 0;
+
+void KeepPagesMeasure(const PagesMeasureKey& key, wxSize size) {
+    gKeptPagesMeasure = KeptPagesMeasure{key, size};
+    ++gPagesMeasureCount;
+}
+
+// The page of a tab made on the bench for measuring; its best size widens widest. Its rules join rules:
+// they go after the windows that show them.
+void MeasurePage(CDlgW8EditLocation& editor, const TabInfo& info, wxWindow* bench, wxSize& widest,
+                 std::vector<std::unique_ptr<W8LocationPageController>>& rules) {
+    const W8LocationPageMaker& maker = PageMakers()[std::size_t(info.tab)];
+    if (!maker)
+        return;
+    const CExtListCtrl::MeasureOnlyScope measureOnly;
+    W8LocationPageParts parts = maker(editor, -1);
+    if (!parts.controller || !parts.makeView)
+        return;
+    if (const wxWindow* view = parts.makeView(bench))
+        widest.IncTo(view->GetBestSize());
+    rules.push_back(std::move(parts.controller));
+}
+
+} // namespace
+
+wxSize CDlgW8EditLocation::MeasurePages() {
+    const PagesMeasureKey key = PagesMeasureKeyOf(*this);
+    if (gKeptPagesMeasure && gKeptPagesMeasure->key == key)
+        return gKeptPagesMeasure->size;
+    const wxSize size = MeasurePagesNow();
+    KeepPagesMeasure(key, size);
+    return size;
 }
 
 wxSize CDlgW8EditLocation::MeasurePagesNow() {
@@ -371,19 +410,77 @@ wxSize CDlgW8EditLocation::MeasurePagesNow() {
     auto* bench = new wxPanel(this, wxID_ANY);
     bench->Hide();
     std::vector<std::unique_ptr<W8LocationPageController>> rules;
-    const CExtListCtrl::MeasureOnlyScope measureOnly;
     for (const TabInfo& info : kTabs)
-        if (const W8LocationPageMaker& maker = PageMakers()[std::size_t(info.tab)]) {
-            W8LocationPageParts parts = maker(*this, -1);
-            if (!parts.controller || !parts.makeView)
-                continue;
-            if (const wxWindow* view = parts.makeView(bench))
-                widest.IncTo(view->GetBestSize());
-            rules.push_back(std::move(parts.controller));
-        }
+        MeasurePage(*this, info, bench, widest, rules);
     // The windows go before the rules they show.
     bench->Destroy();
     return widest;
+}
+
+int CDlgW8EditLocation::GetPagesMeasureCount() {
+    return gPagesMeasureCount;
+}
+
+struct CDlgW8EditLocation::PagesMeasure::State {
+    wxWeakRef<CDlgW8EditLocation> editor; // never shown, nor opened at a location
+    wxWeakRef<wxWindow> bench;
+    PagesMeasureKey key;
+    std::size_t next = 0; // in kTabs
+    wxSize widest{0, 0};
+    std::vector<std::unique_ptr<W8LocationPageController>> rules;
+};
+
+CDlgW8EditLocation::PagesMeasure::PagesMeasure() : mState(std::make_unique<State>()) {}
+
+CDlgW8EditLocation::PagesMeasure::~PagesMeasure() {
+    Finish(false);
+}
+
+bool CDlgW8EditLocation::PagesMeasure::Step() {
+    if (!mState)
+        return false;
+    State& state = *mState;
+    if (!state.editor) {
+        // The editor's own window, without its controls: the pages measure as they do on a window that
+        // opens, which has no location either while it measures.
+        auto* editor = new CDlgW8EditLocation(nullptr, 0, 0);
+        if (!editor->wxDialog::Create(nullptr, wxID_ANY, wxString())) {
+            delete editor;
+            Finish(false);
+            return false;
+        }
+        state.editor = editor;
+        state.key = PagesMeasureKeyOf(*editor);
+        state.bench = new wxPanel(editor, wxID_ANY);
+        state.bench->Hide();
+    }
+    // Nothing left to do when a window measured meanwhile.
+    if (!state.bench || (gKeptPagesMeasure && gKeptPagesMeasure->key == state.key)) {
+        Finish(false);
+        return false;
+    }
+    if (state.next < std::size(kTabs)) {
+        MeasurePage(*state.editor, kTabs[state.next++], state.bench, state.widest, state.rules);
+        return true;
+    }
+    Finish(true);
+    return false;
+}
+
+void CDlgW8EditLocation::PagesMeasure::Finish(bool keep) {
+    if (!mState)
+        return;
+    State& state = *mState;
+    // The windows go before the rules they show, and the rules before the editor they belong to.
+    if (state.bench)
+        state.bench->Destroy();
+    state.rules.clear();
+    // A measure holds only while nothing it depends on changed between its steps.
+    if (keep && state.editor && PagesMeasureKeyOf(*state.editor) == state.key)
+        KeepPagesMeasure(state.key, state.widest);
+    if (state.editor)
+        state.editor->Destroy();
+    mState.reset();
 }
 
 int CDlgW8EditLocation::GetLayerBuildCount(int kind) const {

@@ -132,6 +132,25 @@ public:
     CRenderWindow* GetRenderWindow() const { return mRender.get(); }
     // The number of times the 3D items of a kind were built.
     int GetLayerBuildCount(int kind) const;
+    // Measures the pages for the tabs' width ahead of the first window, a page a step, on a window of the
+    // editor's kind that is never shown: run while the main window is idle, it spares the first window
+    // the measure. A window opened before the measure ends measures for itself.
+    class PagesMeasure {
+    public:
+        PagesMeasure();
+        ~PagesMeasure();
+        PagesMeasure(const PagesMeasure&) = delete;
+        PagesMeasure& operator=(const PagesMeasure&) = delete;
+        // Measures the next page; false once nothing remains.
+        bool Step();
+
+    private:
+        struct State;
+        void Finish(bool keep);
+        std::unique_ptr<State> mState;
+    };
+    // The number of times the pages were measured in this process.
+    static int GetPagesMeasureCount();
     // The sky's three kinds (firmament, sky objects, celestial bodies) are shown and built together, as
     // kind 28.
     bool IsLayerBuilt(int kind) const {

@@ -31,6 +31,8 @@ namespace {
 const wxSize kPictureSize(112, 70);
 // Below this height the settings scroll.
 constexpr int kLeastHeight = 200;
+// The music list's least height (its header and four rows).
+constexpr int kLeastMusicHeight = 120;
 
 std::wstring Label(int part) {
     return LoadResStringPart(kIdsW8LocationGeneralLabels, part);
@@ -67,7 +69,11 @@ CDlgW8LocationGeneral::CDlgW8LocationGeneral(wxWindow* parent, CDlgW8EditLocatio
     screen->Add(MakeReadOnlyEdit(this, kIdcLoadingScreen, 120), 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     screen->Add(MakeSmallButton(this, kIdcBrowseScreen), 0, wxALIGN_CENTER_VERTICAL);
     outer->Add(screen, 0, wxEXPAND | wxALL, 4);
-    // The loading screen's picture with the two switches beside it, then the environment values.
+    // Below it two columns: the loading screen's picture with the two switches beside it, then the
+    // environment values; beside them the music. Stacked, the music would have only what the values leave
+    // of a short page (with the transform panel on two rows at 1366 x 768, part of one row).
+    auto* columns = new wxBoxSizer(wxHORIZONTAL);
+    auto* left = new wxBoxSizer(wxVERTICAL);
     auto* switches = new wxBoxSizer(wxHORIZONTAL);
     mPicture = new CImageViewer(this, kIdcScreenPicture, wxDefaultPosition, kPictureSize);
     mPicture->m_uFlags = IVF_STRETCH | IVF_NOHITTEST;
@@ -77,15 +83,16 @@ CDlgW8LocationGeneral::CDlgW8LocationGeneral(wxWindow* parent, CDlgW8EditLocatio
     boxes->Add(new wxCheckBox(this, kIdcUnderwater, Label(1)), 0, wxBOTTOM, 6);
     boxes->Add(new wxCheckBox(this, kIdcRlk, Label(2)), 0);
     switches->Add(boxes, 0, wxALIGN_CENTER_VERTICAL);
-    outer->Add(switches, 0, wxLEFT | wxRIGHT, 4);
+    left->Add(switches, 0, wxLEFT | wxRIGHT, 4);
     auto* values = new wxFlexGridSizer(2, 3, 4);
     for (int i = 0; i < 5; ++i) {
         values->Add(MakeLabel(this, Label(3 + i)), 0, wxALIGN_CENTER_VERTICAL);
         values->Add(edit(kEnvironmentIds[i], 112), 0);
     }
-    outer->Add(values, 0, wxALL, 4);
+    left->Add(values, 0, wxALL, 4);
+    columns->Add(left, 0, wxRIGHT, 4);
     // The music list with Play and Stop beside it, then the pauses.
-    // The music's title is longer than the tab is wide: it stands wrapped above its controls.
+    // The music's title is longer than its column is wide: it stands wrapped above its controls.
     auto* music = new wxBoxSizer(wxVERTICAL);
     wxStaticText* title = MakeLabel(this, Label(8), kIdcMusicTitle);
     title->Wrap(FromDIP(300));
@@ -94,7 +101,8 @@ CDlgW8LocationGeneral::CDlgW8LocationGeneral(wxWindow* parent, CDlgW8EditLocatio
     mMusic = new CExtListCtrl(this, kIdcMusic, true);
     mMusic->InsertColumn(0, L"");
     mMusic->InsertColumn(1, L"");
-    mMusic->SetMinSize(wxSize(-1, 64));
+    // A few rows at least: a shorter page scrolls rather than squeezing the list.
+    mMusic->SetMinSize(wxSize(-1, FromDIP(kLeastMusicHeight)));
     entries->Add(mMusic, 1, wxEXPAND | wxRIGHT, 4);
     auto* play = new wxBoxSizer(wxVERTICAL);
     play->Add(new wxButton(this, kIdcPlay, Label(11)), 0, wxEXPAND | wxBOTTOM, 4);
@@ -109,7 +117,8 @@ CDlgW8LocationGeneral::CDlgW8LocationGeneral(wxWindow* parent, CDlgW8EditLocatio
     pauses->Add(edit(kIdcPauseMin, 48), 0);
     pauses->Add(edit(kIdcPauseMax, 48), 0);
     music->Add(pauses, 0, wxALL, 2);
-    outer->Add(music, 1, wxEXPAND | wxALL, 4);
+    columns->Add(music, 1, wxEXPAND);
+    outer->Add(columns, 1, wxEXPAND | wxALL, 4);
     SetSizer(outer);
     SetScrollRate(0, 10);
     SetMinSize(wxSize(-1, kLeastHeight));

@@ -47,6 +47,14 @@ protected:
         RegisterW8EntityPages();
         LocationEditorWindowTest::SetUp();
     }
+    // The least width of the tabs of a window opened at the General tab, then closed.
+    int OpenedTabsWidth() {
+        Open(0, 0);
+        auto* tabs = fixtures::FindControl<wxNotebook>(window, CDlgW8EditLocation::kIdcTabs);
+        const int width = tabs ? tabs->GetMinSize().x : 0;
+        Close();
+        return width;
+    }
     std::vector<std::wstring> ListNames(CExtListCtrl* list) {
         std::vector<std::wstring> names;
         for (int row = 0; row < list->GetItemCount(); ++row)
@@ -137,23 +145,46 @@ TEST_F(EntityPagesWindow, APageFirstShownByUndoOrRedoShowsTheReplayedRows) {
 // again is as wide as the first, and one opened after the texts changed follows them (a far longer label
 // of the camera routes page's check box widens the tabs).
 TEST_F(EntityPagesWindow, TheTabsFollowTheWidestPageAtEveryOpening) {
-    using D = CDlgW8EditLocation;
-    const auto tabsWidth = [&] {
-        Open(0, 0);
-        auto* tabs = fixtures::FindControl<wxNotebook>(window, D::kIdcTabs);
-        const int width = tabs ? tabs->GetMinSize().x : 0;
-        Close();
-        return width;
-    };
-    const int first = tabsWidth();
+    const int first = OpenedTabsWidth();
     EXPECT_GT(first, 330) << "the camera routes page needs more than the least width";
-    EXPECT_EQ(tabsWidth(), first);
+    EXPECT_EQ(OpenedTabsWidth(), first);
     const std::wstring label = LoadResString(13632);
     CStringTable::Current().Parse("13632\t" + std::string(160, 'W') + "\n");
-    const int longer = tabsWidth();
+    const int longer = OpenedTabsWidth();
     CStringTable::Current().Parse("13632\t" + std::string(label.begin(), label.end()) + "\n");
     EXPECT_GT(longer, first);
-    EXPECT_EQ(tabsWidth(), first);
+    EXPECT_EQ(OpenedTabsWidth(), first);
+}
+
+// The measure taken ahead while the main window is idle is the one the next window uses: it measures
+// nothing itself and its tabs are as wide as those of a window that measured for itself. Texts changed
+// between the steps make the measure worthless: the window then measures again.
+TEST_F(EntityPagesWindow, TheMeasureTakenAheadSparesTheNextWindowItsOwn) {
+    using D = CDlgW8EditLocation;
+    const std::wstring label = LoadResString(13632);
+    const auto setLabel = [](const std::wstring& text) {
+        CStringTable::Current().Parse("13632\t" + std::string(text.begin(), text.end()) + "\n");
+    };
+    setLabel(label);
+    const int measuredByTheWindow = OpenedTabsWidth();
+    for (const bool textsChangeMeanwhile : {false, true}) {
+        setLabel(label);
+        {
+            D::PagesMeasure ahead;
+            int steps = 0;
+            while (ahead.Step() && ++steps < 100)
+                if (textsChangeMeanwhile && steps == 3)
+                    setLabel(label);
+            EXPECT_LT(steps, 100) << "the measure ends";
+        }
+        PumpEvents(20);
+        const int measures = D::GetPagesMeasureCount();
+        EXPECT_EQ(OpenedTabsWidth(), measuredByTheWindow);
+        EXPECT_EQ(D::GetPagesMeasureCount(), measures + (textsChangeMeanwhile ? 1 : 0))
+            << (textsChangeMeanwhile ? "the window measures again" : "the window takes the measure ahead");
+    }
+    for (wxWindow* top : wxTopLevelWindows)
+        EXPECT_EQ(dynamic_cast<D*>(top), nullptr) << "the measuring window is gone";
 }
 
 // The pages measured before they are built give the tabs the width the widest page, built and shown,

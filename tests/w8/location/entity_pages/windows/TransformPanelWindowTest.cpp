@@ -2,8 +2,11 @@
 // selected entity allows (moving, turning, scaling, a radius) and hides the others; the rows it hides go
 // to the pages, while the view keeps its place and size whatever page or entity is chosen.
 #include "render/RenderWindow.h"
+#include "tests/fixtures/windows/LayoutCheck.h"
+#include "tests/fixtures/windows/ListRows.h"
 #include "tests/w8/location/entity_pages/windows/EntityPagesFixture.h"
 #include "w8/geometry/W8EntityKind.h"
+#include "w8/location/entity_pages/windows/DlgW8LocationGeneral.h"
 
 #include <gtest/gtest.h>
 #include <wx/display.h>
@@ -88,6 +91,44 @@ TEST_F(TransformPanelWindowOn1366, TheThreeDViewKeepsItsSizeWhateverPageOrEntity
     window->SetSelectionFromPage({}, kW8KindLight, -1, -1);
     std::cout << "screenshot: " << fixtures::SaveScreenshot(window, "location-editor-nothing-selected-1366")
               << "\n";
+}
+
+// With a dynamic object selected the transform panel takes two rows (moving and turning, then scaling),
+// and the General page the least height it gets at 1366 x 768: its music list still shows a few rows,
+// and every control of the page lies inside the part of it that is shown, unscrolled.
+TEST_F(TransformPanelWindowOn1366, TheGeneralPageKeepsRowsOfMusicWithADynamicObjectSelected) {
+    ASSERT_EQ(wxDisplay(0u).GetClientArea().GetSize(), wxSize(1366, 768));
+    // The first window of the run, then one opened again.
+    for (const std::string opening : {"first", "again"}) {
+        Open(0, 0);
+        window->SetSelectionFromPage({0}, kW8KindDynamicObject, -1, -1);
+        PumpEvents(200);
+        fixtures::WaitUntilLaidOut(window);
+        auto* music = fixtures::FindControl<CExtListCtrl>(window, CDlgW8LocationGeneral::kIdcMusic);
+        ASSERT_NE(music, nullptr);
+        auto* page = dynamic_cast<CDlgW8LocationGeneral*>(music->GetParent());
+        ASSERT_NE(page, nullptr);
+        ASSERT_GE(music->GetItemCount(), 1);
+        std::cout << "screenshot: "
+                  << fixtures::SaveScreenshot(window, "general-page-object-selected-1366-" + opening) << "\n";
+
+        const wxRect shown = page->GetScreenRect();
+        const wxRect list = music->GetScreenRect().Intersect(shown);
+        const wxRect firstRow = fixtures::ListRowScreenRect(music, 0);
+        ASSERT_GT(firstRow.height, 0);
+        const int rows = (list.GetBottom() + 1 - firstRow.y) / firstRow.height;
+        constexpr int kLeastRows = 3;
+        EXPECT_GE(rows, kLeastRows) << opening << ": the list shows " << list.height << " px, rows of "
+                                    << firstRow.height << " px from " << firstRow.y - list.y << " px";
+        for (wxWindow* control : page->GetChildren()) {
+            if (!control->IsShown())
+                continue;
+            EXPECT_TRUE(shown.Contains(control->GetScreenRect()))
+                << opening << ": " << fixtures::DescribeControl(control) << " lies outside the page shown";
+        }
+        EXPECT_EQ(fixtures::LayoutProblems(window), std::vector<std::string>{}) << opening;
+        Close();
+    }
 }
 
 } // namespace
