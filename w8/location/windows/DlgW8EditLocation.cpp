@@ -1193,10 +1193,10 @@ void CDlgW8EditLocation::ShowAllLayers(bool show) {
 void CDlgW8EditLocation::OnRenderNotify(int code, const void* data, int value) {
     W8LocationPageController* page = CurrentPage();
     switch (code) {
-    case 0:
+    case kNoticeDelete:
         page->DeleteSelection();
         break;
-    case 3:
+    case kNoticeRebuild:
         // The view's scene was emptied. A resize (value 1) keeps the view's selection, and the same
         // items are built again (the view paints the frame of its new size itself); a lost device loses
         // everything, which the user is told about.
@@ -1208,7 +1208,7 @@ void CDlgW8EditLocation::OnRenderNotify(int code, const void* data, int value) {
             vl::ShowMessageBox(LoadResString(kIdsDeviceLost), vl::kMbIconInformation);
         Reload3D();
         break;
-    case 4:
+    case kNoticeSelection:
         if (const auto* pick = static_cast<const W83DSelectionRecord*>(data)) {
             // Every picked entity (a Ctrl+click adds to them) goes to the page, whose report of its
             // selection then holds them all.
@@ -1233,17 +1233,17 @@ void CDlgW8EditLocation::OnRenderNotify(int code, const void* data, int value) {
             }
         }
         break;
-    case 5:
-    case 8:
-    case 11:
+    case kNoticeMoveBegun:
+    case kNoticeRotateBegun:
+    case kNoticeScaleBegun:
         if (W8LocationPageController* dragged = PageOfDrag(int(reinterpret_cast<std::intptr_t>(data)))) {
             Model().CommitPendingEdit();
-            dragged->BeginTransform(code == 5   ? kTransformMove
-                                    : code == 8 ? kTransformRotate
-                                                : kTransformScale);
+            dragged->BeginTransform(code == kNoticeMoveBegun     ? kTransformMove
+                                    : code == kNoticeRotateBegun ? kTransformRotate
+                                                                 : kTransformScale);
         }
         break;
-    case 6:
+    case kNoticeMove:
         if (const auto* move = static_cast<const W83DMoveRecord*>(data))
             if (W8LocationPageController* dragged = PageOfDrag(move->layer)) {
                 vl::Vec3 delta = move->delta;
@@ -1251,33 +1251,33 @@ void CDlgW8EditLocation::OnRenderNotify(int code, const void* data, int value) {
                 dragged->MoveSelection(delta);
             }
         break;
-    case 9:
+    case kNoticeRotate:
         if (const auto* turn = static_cast<const W83DRotateRecord*>(data))
             if (W8LocationPageController* dragged = PageOfDrag(turn->layer))
                 dragged->RotateSelection(turn->axis, turn->angle);
         break;
-    case 12:
+    case kNoticeScale:
         if (const auto* scaled = static_cast<const W83DScaleRecord*>(data))
             if (W8LocationPageController* dragged = PageOfDrag(scaled->layer))
                 ScaleByGizmo(*dragged, scaled->scale);
         break;
-    case 7:
-    case 10:
-    case 13:
+    case kNoticeMoveEnded:
+    case kNoticeRotateEnded:
+    case kNoticeScaleEnded:
         if (W8LocationPageController* dragged = PageOfDrag(int(reinterpret_cast<std::intptr_t>(data)))) {
-            dragged->EndTransform(code == 7    ? kTransformMove
-                                  : code == 10 ? kTransformRotate
-                                               : kTransformScale);
+            dragged->EndTransform(code == kNoticeMoveEnded     ? kTransformMove
+                                  : code == kNoticeRotateEnded ? kTransformRotate
+                                                               : kTransformScale);
             UpdateGizmo(Model().SelectedKind());
         }
         break;
-    case 14:
+    case kNoticeGizmoMode:
         Model().Settings().gizmoMode = std::clamp(value, 0, 5);
         UpdateGizmo(Model().SelectedKind());
         Redraw3D();
         break;
-    case 15:
-    case 16: {
+    case kNoticeNumpadKey:
+    case kNoticeNavigationKey: {
         static const std::pair<int, int> kKeys[] = {{0x25, 2212}, {0x64, 2212}, {0x26, 2213}, {0x68, 2213},
                                                     {0x27, 2214}, {0x66, 2214}, {0x28, 2215}, {0x62, 2215},
                                                     {0x24, 2228}, {0x67, 2228}, {0x21, 2230}, {0x69, 2230},
@@ -1287,7 +1287,7 @@ void CDlgW8EditLocation::OnRenderNotify(int code, const void* data, int value) {
             Model().StopNudge();
             break;
         }
-        if (code == 16) {
+        if (code == kNoticeNavigationKey) {
             OnArrowDown(key == 0x21 || key == 0x24 ? 2216 : 2217);
             break;
         }
