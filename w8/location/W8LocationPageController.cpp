@@ -96,10 +96,9 @@ void W8LocationPageController::SelectEntity(std::int32_t index, int kind, int fi
 }
 
 std::wstring W8LocationPageController::GetEntityName(std::int32_t index, int kind) const {
-    (void)kind;
-    const int row = FindRowByData(index);
-    return row >= 0 && !mRows[std::size_t(row)].cells.empty() ? mRows[std::size_t(row)].cells.front()
-                                                              : std::wstring();
+    // A page without entities of its own names none.
+    (void)index, (void)kind;
+    return {};
 }
 
 std::wstring W8LocationPageController::GetEntityKindText() const {

@@ -165,6 +165,9 @@ public:
     virtual void RotateSelection(vl::Vec3 axis, float angle) { (void)axis, (void)angle; }
     virtual void ScaleSelection(vl::Vec3 scale) { (void)scale; }
     virtual void DeleteSelection() {}
+    // The name of entity index of the kind as the page's list names it (its first column), read from the
+    // level files: the rows are filled only while the page is shown, and an entity is selected on a page
+    // that is hidden or was never shown too. Empty when the index names no entity.
     virtual std::wstring GetEntityName(std::int32_t index, int kind) const;
     virtual int GetEntityKind() const { return 0; }
     virtual int GetDisplayEntityKind() const { return GetEntityKind(); }
@@ -390,6 +393,10 @@ protected:
     void ReplayListStep(bool undo, const W8LocationUndoStep& step);
     // The entity of the first selected row; -1 without a selection.
     std::int32_t FirstSelectedData() const;
+    // The first column of a row made for GetEntityName (empty when the row has no cells).
+    static std::wstring FirstCell(const W8PageRow& row) {
+        return row.cells.empty() ? std::wstring() : row.cells.front();
+    }
 
     // The transform trio of one selected entity (the first selected row): the drag is one step.
     // BeginEntityTransform opens it, named by operation; false when a drag is running, nothing is selected

@@ -291,6 +291,12 @@ bool MongensPageController::SavePageData() {
 
 // ---- moves ----
 
+std::wstring MongensPageController::GetEntityName(std::int32_t index, int kind) const {
+    (void)kind;
+    const CW8LevelSTS& sts = mEditor.GetSTS();
+    return index >= 0 && index < sts.MongenCount() ? FirstCell(MakeRow(sts, index)) : std::wstring();
+}
+
 int MongensPageController::GetTransformCaps(std::int32_t index) const {
     (void)index;
     return kCapMoveVertical | kCapMoveHorizontal | kCapFloor;

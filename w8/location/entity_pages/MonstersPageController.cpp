@@ -242,10 +242,10 @@ void MonstersPageController::SyncSelection() {
 
 std::wstring MonstersPageController::GetEntityName(std::int32_t index, int kind) const {
     (void)kind;
-    for (const W8PageRow& row : mMonsterRows)
-        if (row.data == index && !row.cells.empty())
-            return row.cells.front();
-    return {};
+    // The first column of the monster's row: the name of its kind.
+    const CW8LevelSTS& sts = mEditor.GetSTS();
+    const std::size_t at = index < 0 ? 0 : sts.MonsterOffset(index);
+    return at == 0 ? std::wstring() : ::GetEntityName(int(sts.GetField(at, M::kType)), kEntityMonster);
 }
 
 void MonstersPageController::SelectEntities(const std::vector<std::int32_t>& indices, int kind, int, int) {

@@ -114,6 +114,11 @@ void NamedPointsPageController::RefreshRow(std::int32_t index) {
 
 // ---- transforms ----
 
+std::wstring NamedPointsPageController::GetEntityName(std::int32_t index, int kind) const {
+    (void)kind;
+    return FirstCell(MakeRow(mEditor.GetPVL(), index));
+}
+
 int NamedPointsPageController::GetTransformCaps(std::int32_t index) const {
     (void)index;
     return kCapMoveVertical | kCapMoveHorizontal | kCapResetRotation | kCapFloor | kCapRotateX | kCapRotateY |

@@ -246,6 +246,13 @@ void ParticlesPageController::RefreshRow(std::int32_t index) {
 
 // ---- transforms ----
 
+std::wstring ParticlesPageController::GetEntityName(std::int32_t index, int kind) const {
+    (void)kind;
+    // Without the octree: the name is all that is asked.
+    return index >= 0 && index < Count() ? FirstCell(MakeRow(mEditor.GetPVL(), nullptr, index))
+                                         : std::wstring();
+}
+
 int ParticlesPageController::GetTransformCaps(std::int32_t index) const {
     (void)index;
     return kCapMoveVertical | kCapMoveHorizontal | kCapResetRotation | kCapDimensions | kCapFloor |

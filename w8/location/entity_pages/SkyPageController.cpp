@@ -211,9 +211,11 @@ void SkyPageController::SelectFirmament() {
 std::wstring SkyPageController::GetEntityName(std::int32_t index, int kind) const {
     if (kind == kFirmament)
         return GetEntityKindName(EntityKind(kFirmament), false);
-    const int row = RowOf(kind, index);
-    const std::vector<W8PageRow>& rows = kind == kSkyObject ? Rows() : mBodyRows;
-    return row >= 0 && !rows[std::size_t(row)].cells.empty() ? rows[std::size_t(row)].cells.front() : L"";
+    CW8LevelLVL& lvl = Lvl(mEditor);
+    W8LocationObject entry;
+    return IsSkyList(kind) && lvl.FirmamentSize() > 0 && lvl.GetObject(kind, index, entry)
+               ? FirstCell(MakeRow(entry, kind, index))
+               : std::wstring();
 }
 
 // ---- transforms ----

@@ -61,6 +61,12 @@ void W8LocationAutomapLayersPage::FillExclusions() {
 
 // ---- moves ----
 
+std::wstring W8LocationAutomapLayersPage::GetEntityName(std::int32_t index, int kind) const {
+    (void)kind;
+    return index >= 0 && index < mEditor.GetAutomapFilters().GetLayerCount() ? FirstCell(MakeRow(index))
+                                                                             : std::wstring();
+}
+
 int W8LocationAutomapLayersPage::GetTransformCaps(std::int32_t index) const {
     (void)index;
     return kCapMoveVertical;

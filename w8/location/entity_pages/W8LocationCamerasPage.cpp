@@ -157,6 +157,12 @@ void W8LocationCamerasPage::SyncSelection() {
 
 // ---- transforms ----
 
+std::wstring W8LocationCamerasPage::GetEntityName(std::int32_t index, int kind) const {
+    (void)kind;
+    const std::optional<W8PvlCameraRoute> route = Route(index);
+    return route ? FirstCell(MakeRow(*route, index)) : std::wstring();
+}
+
 int W8LocationCamerasPage::GetTransformCaps(std::int32_t index) const {
     (void)index;
     const int caps =

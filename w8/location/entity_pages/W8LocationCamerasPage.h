@@ -47,6 +47,7 @@ public:
     void BeginTransform(int mode) override;
     void EndTransform(int mode) override { (void)mode, EndEntityTransform(SelectedPointBytes()); }
     void PasteFromClipboard() override;
+    std::wstring GetEntityName(std::int32_t index, int kind) const override;
     int GetTransformCaps(std::int32_t index) const override;
     vl::Vec3 GetSelectionPosition() const override;
     W8Transform GetEntityTransform(std::int32_t index) const override;

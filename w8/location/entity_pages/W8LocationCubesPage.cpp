@@ -111,6 +111,12 @@ void W8LocationCubesPage::RefreshRow(std::int32_t index) {
 
 // ---- transforms ----
 
+std::wstring W8LocationCubesPage::GetEntityName(std::int32_t index, int kind) const {
+    (void)kind;
+    const CW8LevelSTS& sts = mEditor.GetSTS();
+    return index >= 0 && index < sts.CubeCount() ? FirstCell(MakeRow(sts, index)) : std::wstring();
+}
+
 int W8LocationCubesPage::GetTransformCaps(std::int32_t index) const {
     (void)index;
     return kCapMoveVertical | kCapMoveHorizontal | kCapDimensions | kCapFloor;

@@ -32,6 +32,7 @@ public:
     void DeleteSelection() override;
     void BeginTransform(int mode) override;
     void PasteFromClipboard() override;
+    std::wstring GetEntityName(std::int32_t index, int kind) const override;
     int GetTransformCaps(std::int32_t index) const override;
     vl::Vec3 GetSelectionPosition() const override { return GetEntityPosition(FirstSelectedData()); }
     vl::Vec3 GetEntityPosition(std::int32_t index) const override;

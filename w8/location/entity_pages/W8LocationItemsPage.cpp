@@ -102,6 +102,13 @@ void W8LocationItemsPage::RefreshRow(std::int32_t index) {
         SetRow(FindRowByData(index), MakeRow(mEditor.GetSTS(), index, mEditor.GetGameStore()));
 }
 
+std::wstring W8LocationItemsPage::GetEntityName(std::int32_t index, int kind) const {
+    (void)kind;
+    const CW8LevelSTS& sts = mEditor.GetSTS();
+    return index >= 0 && index < sts.ItemCount() ? FirstCell(MakeRow(sts, index, mEditor.GetGameStore()))
+                                                 : std::wstring();
+}
+
 // ---- moves ----
 
 int W8LocationItemsPage::GetTransformCaps(std::int32_t index) const {

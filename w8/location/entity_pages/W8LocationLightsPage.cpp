@@ -118,6 +118,12 @@ std::wstring W8LocationLightsPage::FrameText() const {
 
 // ---- transforms ----
 
+std::wstring W8LocationLightsPage::GetEntityName(std::int32_t index, int kind) const {
+    (void)kind;
+    const W8LocationLight* light = mEditor.GetPVL().GetLight(index);
+    return light ? FirstCell(MakeRow(*light, index)) : std::wstring();
+}
+
 int W8LocationLightsPage::GetTransformCaps(std::int32_t index) const {
     const W8LocationLight* light = mEditor.GetPVL().GetLight(index);
     if (!light)

@@ -42,6 +42,7 @@ public:
     void BeginTransform(int mode) override;
     void EndTransform(int mode) override;
     void PasteFromClipboard() override;
+    std::wstring GetEntityName(std::int32_t index, int kind) const override;
     int GetTransformCaps(std::int32_t index) const override;
     vl::Vec3 GetSelectionPosition() const override { return GetEntityPosition(FirstSelectedData()); }
     vl::Vec3 GetEntityPosition(std::int32_t index) const override;

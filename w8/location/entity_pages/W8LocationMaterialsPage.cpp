@@ -72,6 +72,13 @@ W8PageRow W8LocationMaterialsPage::MakeRow(std::int32_t index) {
     return row;
 }
 
+std::wstring W8LocationMaterialsPage::GetEntityName(std::int32_t index, int kind) const {
+    (void)kind;
+    // The name alone: the row's other cells load the material's textures.
+    const W8Material* material = mEditor.GetPVL().GetMaterial(index);
+    return material ? vl::AnsiToWide(material->GetText(W8MaterialLayout::kName)) : std::wstring();
+}
+
 bool W8LocationMaterialsPage::LoadRowTexture(int row, FreeImageBitmap& bitmap) {
     const W8Material* material = row >= 0 && std::size_t(row) < Rows().size()
                                      ? mEditor.GetPVL().GetMaterial(Rows()[std::size_t(row)].data)

@@ -27,6 +27,7 @@ public:
 
     // ---- the page contract ----
     void DeleteSelection() override {}
+    std::wstring GetEntityName(std::int32_t index, int kind) const override;
     void PasteFromClipboard() override;
     void OnRelatedEntitiesChanged(int sourceKind, const std::set<std::int32_t>* changed, int extra,
                                   int changeCode) override;

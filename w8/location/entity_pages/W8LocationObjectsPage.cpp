@@ -250,6 +250,13 @@ W8PageRow W8LocationObjectsPage::MakeRow(std::int32_t index) const {
     return row;
 }
 
+std::wstring W8LocationObjectsPage::GetEntityName(std::int32_t index, int kind) const {
+    (void)kind;
+    // The name alone: the row's other cells search the octree.
+    W8LocationObject object;
+    return ReadObject(index, object) ? vl::AnsiToWide(object.GetName()) : std::wstring();
+}
+
 void W8LocationObjectsPage::UpdateContents() {
     if (!IsVisible() || !NeedsReload())
         return;

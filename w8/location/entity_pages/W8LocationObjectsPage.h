@@ -54,6 +54,7 @@ public:
     void RotateSelection(vl::Vec3 axis, float angle) override;
     void ScaleSelection(vl::Vec3 scale) override;
     void DeleteSelection() override { DeleteSelectedObjects(true); }
+    std::wstring GetEntityName(std::int32_t index, int kind) const override;
     int GetEntityKind() const override { return mKind; }
     bool HasEntityList() const override { return true; }
     void BeginTransform(int mode) override;

@@ -97,6 +97,12 @@ void W8LocationTriggersPage::RefreshRow(std::int32_t index) {
 
 // ---- transforms ----
 
+std::wstring W8LocationTriggersPage::GetEntityName(std::int32_t index, int kind) const {
+    (void)kind;
+    W8LocationTrigger trigger;
+    return ReadTrigger(index, trigger) ? vl::AnsiToWide(trigger.GetName()) : std::wstring();
+}
+
 int W8LocationTriggersPage::GetTransformCaps(std::int32_t index) const {
     if (SelectedRows().size() > 1)
         return kCapMoveVertical | kCapMoveHorizontal | kCapFloor;

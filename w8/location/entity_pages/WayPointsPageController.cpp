@@ -227,6 +227,13 @@ void WayPointsPageController::OnLinkSelectionChanged(std::vector<int> rows) {
 
 // ---- moves ----
 
+std::wstring WayPointsPageController::GetEntityName(std::int32_t index, int kind) const {
+    (void)kind;
+    // Point 0 stands for no point and has no row.
+    const CW8LevelWPT& wpt = mEditor.GetWPT();
+    return index >= 1 && index < wpt.WayPointCount() ? FirstCell(MakeRow(wpt, index)) : std::wstring();
+}
+
 int WayPointsPageController::GetTransformCaps(std::int32_t index) const {
     (void)index;
     return kCapMoveVertical | kCapMoveHorizontal | kCapFloor;

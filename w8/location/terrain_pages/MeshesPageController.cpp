@@ -121,7 +121,8 @@ void MeshesPageController::UpdateContents() {
 
 std::wstring MeshesPageController::GetEntityName(std::int32_t index, int kind) const {
     (void)kind;
-    if (FindRowByData(index) < 0)
+    // The meshes the list shows: those whose block is there.
+    if (const W8LevelMesh* mesh = Mesh(index); !mesh || !mesh->HasBlock())
         return {};
     return vl::FormatW(L"%s %i", LoadResString(kIdsTerrainMesh).c_str(), index);
 }

@@ -74,7 +74,17 @@ TEST(MeshesPage, RowsShowIndexFacesBaseAndLinks) {
               (std::vector<std::wstring>{L"1", std::to_wstring(meshes.Mesh(1).FaceCount()), L"", L"0", L""}));
     EXPECT_EQ(ground.image, 4);
     EXPECT_EQ(meshes.page.GetEntityName(1, 15), L"Terrain Mesh 1");
-    EXPECT_EQ(meshes.page.GetEntityName(7, 15), L"") << "no row holds mesh 7";
+    EXPECT_EQ(meshes.page.GetEntityName(7, 15), L"") << "the location has no mesh 7";
+}
+
+// A mesh selected while the page was never shown (its rows not filled) is named all the same.
+TEST(MeshesPage, APageNeverShownNamesAMeshOfTheLocation) {
+    fixtures::FakeLocationEditor editor("meshes-unshown");
+    MeshesPageController page(editor);
+    ASSERT_TRUE(page.Rows().empty());
+    ASSERT_GE(editor.GetPVL().Meshes().size(), 2u);
+    EXPECT_EQ(page.GetEntityName(1, 15), L"Terrain Mesh 1");
+    EXPECT_EQ(page.GetEntityName(std::int32_t(editor.GetPVL().Meshes().size()), 15), L"");
 }
 
 TEST(MeshesPage, MeshRowsSetTheFaceSelectionAndTheCommandsItEnables) {

@@ -1,11 +1,13 @@
 // The location editor's one selection, as the pointer and the keys change it through the X server: picks
 // in the 3D view (a Ctrl+click adds to them) and clicks on the tabs of the pages.
 #include "app/EntityKinds.h"
+#include "platform/CodePage.h"
 #include "render/RenderWindow.h"
 #include "render/W83DRenderItem.h"
 #include "tests/app/windows/ModalScript.h"
 #include "tests/w8/location/entity_pages/windows/EntityPagesFixture.h"
 #include "w8/geometry/UnitScale.h"
+#include "w8/levels/W8LevelPVL.h"
 
 #include <gtest/gtest.h>
 #include <wx/display.h>
@@ -19,7 +21,7 @@ using fixtures::PumpEvents;
 
 constexpr int kHaloTab = 6, kObjectTab = 5;
 
-class LocationSelectionWindowOn1366 : public fixtures::EntityPagesWindowTest {
+class LocationSelectionWindow : public fixtures::EntityPagesWindowTest {
 protected:
     wxWindow* View() const { return dynamic_cast<wxWindow*>(window->GetRenderWindow()->Surface()); }
     // Turns the camera onto an entity's item and clicks it in the middle of the view.
@@ -57,7 +59,58 @@ protected:
                 }
         FAIL() << "the tab of kind " << kind << " is not on the strip";
     }
+    // The terrain and the dynamic objects alone, so that a click meets nothing else.
+    void ShowOnlyTerrainAndObjects() {
+        window->RunCommand(D::kCmdHideAll);
+        for (int command : {32944, 32949})
+            window->RunCommand(command);
+    }
+    // The Active Entity line names a dynamic object of the location by its name in the files.
+    void ExpectActiveObject(std::int32_t index, const std::string& shot) {
+        const std::wstring name = vl::AnsiToWide(window->GetPVL().GetObjectName(index));
+        ASSERT_FALSE(name.empty());
+        EXPECT_EQ(fixtures::TextOf(window, D::kIdcActiveEntity), L"Dynamic Object '" + name + L"'");
+        std::cout << "screenshot: " << fixtures::SaveScreenshot(window, shot) << "\n";
+    }
+
+    // The General page alone ever shown: an object the editor selects (as a page's report of its
+    // selection does) is named though its page never filled its list; a click on an object in the 3D view
+    // shows the object's page and names it too.
+    void ExpectTheActiveEntityNamesTheSelectedObject(const std::string& screen) {
+        Open(0, 0);
+        ASSERT_EQ(window->GetCurrentTab(), 0);
+        ASSERT_TRUE(window->GetPage(kObjectTab)->Rows().empty()) << "the objects' page was never shown";
+        window->SetSelectionFromPage({1}, kW8KindDynamicObject, -1, -1);
+        PumpEvents(100);
+        EXPECT_EQ(window->GetCurrentTab(), 0);
+        ExpectActiveObject(1, "general-page-object-selected-" + screen);
+
+        ShowOnlyTerrainAndObjects();
+        ClickItem(kW8KindDynamicObject, 0, false);
+        ASSERT_EQ(window->GetCurrentTab(), kObjectTab);
+        ASSERT_EQ(window->Model().Selection(), std::vector<std::int32_t>{0});
+        ExpectActiveObject(0, "object-clicked-from-general-page-" + screen);
+        Close();
+
+        // The first click of a window opened at the General page.
+        Open(0, 0);
+        ShowOnlyTerrainAndObjects();
+        ClickItem(kW8KindDynamicObject, 1, false);
+        ASSERT_EQ(window->Model().Selection(), std::vector<std::int32_t>{1});
+        ExpectActiveObject(1, "first-click-on-object-" + screen);
+    }
 };
+
+using LocationSelectionWindowOn1366 = LocationSelectionWindow;
+
+TEST_F(LocationSelectionWindow, TheActiveEntityNamesAnObjectSelectedWhileItsPageWasNeverShown) {
+    ExpectTheActiveEntityNamesTheSelectedObject("1280");
+}
+
+TEST_F(LocationSelectionWindowOn1366, TheActiveEntityNamesAnObjectSelectedWhileItsPageWasNeverShown) {
+    ASSERT_EQ(wxDisplay(0u).GetClientArea().GetSize(), wxSize(1366, 768));
+    ExpectTheActiveEntityNamesTheSelectedObject("1366");
+}
 
 TEST_F(LocationSelectionWindowOn1366, ACtrlClickInThreeDKeepsEveryPickAndATabClickTakesThatPagesSelection) {
     ASSERT_EQ(wxDisplay(0u).GetClientArea().GetSize(), wxSize(1366, 768));
