@@ -46,6 +46,8 @@ enum class W8PathFaceSearch { Leaves, AllFaces };
 class CW8LevelOCT : public CW8LevelBase {
 public:
     static constexpr std::int32_t kMax16 = 32767;
+    // The most terrain meshes the file holds: their records are counted and numbered in 16 bits.
+    static constexpr std::int32_t kMaxTerrainMeshes = kMax16 - 1;
     static constexpr unsigned kIdFileCorrupted = 1121;
     static constexpr unsigned kIdCheckingPhysFaces = 1261;
 
@@ -105,8 +107,13 @@ public:
     // Cells that were to get a leaf but found the octree at its last node index, counted since the object
     // was made: an edit that raises it left cells without the leaves it needed.
     std::int64_t CellsRefusedLeaves() const { return mCellsRefusedLeaves; }
-    // Puts back a copy of this file taken before an edit that was refused; the count of refused cells
-    // stays as the edit left it.
+    // Terrain meshes refused because the file holds kMaxTerrainMeshes already (or its 16-bit root numbers
+    // are used up), counted since the object was made: an edit that raises it could not add a mesh.
+    std::int64_t MeshesRefused() const { return mMeshesRefused; }
+    // False, counted in MeshesRefused, when the file cannot hold count terrain meshes.
+    bool CheckTerrainMeshCount(std::int64_t count);
+    // Puts back a copy of this file taken before an edit that was refused; the counts of refused cells
+    // and meshes stay as the edit left them.
     void RestoreFrom(const CW8LevelOCT& copy);
     void CollectMeshCells(const W8LevelMesh& mesh, std::set<std::int32_t>& outCells);
     void CellsToLeaves(const std::set<std::int32_t>& cells, std::set<std::int32_t>& outLeaves) const;
@@ -138,6 +145,7 @@ public:
     void PrepareMeshBitsChange(const CW8LevelPVL& pvl);
 
     // ---- terrain mesh records ----
+    // False, with nothing changed, when the records cannot take one more mesh.
     bool OnMeshInserted(std::int32_t m, const W8LevelMesh& mesh, bool isRoot);
     void OnMeshDeleted(std::int32_t m, const W8LevelMesh& mesh, std::int32_t root);
     void OnMeshFacesRemoved(std::int32_t m, const std::vector<std::int32_t>& faces, const CW8LevelPVL& pvl);
@@ -396,6 +404,7 @@ private:
     // Set while cells are only collected, so that their leaves can be made in one batch afterwards.
     bool mCollectOnly = false;
     std::int64_t mCellsRefusedLeaves = 0;
+    std::int64_t mMeshesRefused = 0;
     // While face swaps are gathered: the number at BeginFaceSwaps of the face at each place.
     std::vector<std::int32_t> mSwapOrigins;
     // Faces by their directed edges (point a, point b), to find neighbours without a pass over all faces.

@@ -266,9 +266,10 @@ bool CW8LevelOCT::EnsureCellLeaves(const std::set<std::int32_t>& cells) {
 }
 
 void CW8LevelOCT::RestoreFrom(const CW8LevelOCT& copy) {
-    const std::int64_t refused = mCellsRefusedLeaves;
+    const std::int64_t cells = mCellsRefusedLeaves, meshes = mMeshesRefused;
     *this = copy;
-    mCellsRefusedLeaves = refused;
+    mCellsRefusedLeaves = cells;
+    mMeshesRefused = meshes;
 }
 
 bool CW8LevelOCT::EnsureAllCellLeaves(const std::set<std::int32_t>& cells) {

@@ -42,13 +42,23 @@ void CW8LevelOCT::AddToChainFaceCount(std::int32_t root, std::int32_t delta) {
     part.SetI32(MP::kChainFaceCount, part.I32(MP::kChainFaceCount) + delta);
 }
 
+bool CW8LevelOCT::CheckTerrainMeshCount(std::int64_t count) {
+    if (count <= kMaxTerrainMeshes)
+        return true;
+    ++mMeshesRefused;
+    return false;
+}
+
 bool CW8LevelOCT::OnMeshInserted(std::int32_t m, const W8LevelMesh& mesh, bool isRoot) {
     const std::int32_t count = TerrainMeshCount();
-    if (m < 0 || m > count || count + 1 >= kMax16 || (isRoot && RootMeshCount() + 1 > kMax16) ||
-        std::int32_t(mSubmeshes.size()) != count + 1)
+    if (m < 0 || m > count || std::int32_t(mSubmeshes.size()) != count + 1)
         return false;
-    if (isRoot && !mTree.OnRootInserted(m))
+    if (!CheckTerrainMeshCount(std::int64_t(count) + 1))
         return false;
+    if (isRoot && (RootMeshCount() + 1 > kMax16 || !mTree.OnRootInserted(m))) {
+        ++mMeshesRefused;
+        return false;
+    }
     mLeaves.OnMeshInserted(m);
     for (std::size_t r = 1; r < mSubmeshes.size(); ++r) {
         W8OctSubmesh& s = mSubmeshes[r];

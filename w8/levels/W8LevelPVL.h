@@ -348,11 +348,13 @@ public:
     // ---- terrain recombination ----
     // Regroups every terrain face into new meshes: by connected texture and material (octreeWise false) or
     // by octree node and material kind. Roots come first, opaque meshes before the others. False when
-    // there is nothing to regroup, and when the octree cannot take the leaves of the new meshes: the PVL
-    // and the OCT are then as they were.
+    // there is nothing to regroup, when the octree cannot take the leaves of the new meshes, and when the
+    // OCT cannot hold as many meshes (its MeshesRefused then rises): the PVL and the OCT are then as they
+    // were.
     bool RecombineTerrainMeshes(CW8LevelOCT& oct, bool octreeWise, const W8ProgressCallbacks* progress);
     // The meshes stay; their order, links and the OCT's terrain records are made again. False, with the
-    // PVL and the OCT as they were, when the octree cannot take the leaves of the meshes.
+    // PVL and the OCT as they were, when the octree cannot take the leaves of the meshes or the OCT
+    // refuses one of them.
     bool RebuildTerrainOctree(CW8LevelOCT& oct, const W8ProgressCallbacks* progress);
     std::int32_t DeleteRedundantVertices();
     void RecalculateVertexNormals(const W8ProgressCallbacks* progress);
@@ -371,8 +373,9 @@ public:
     static void SplitOversizedTerrainMeshes(std::vector<W8TerrainMeshEntry>& entries,
                                             const W8ProgressCallbacks* progress);
     static void SortTerrainMeshes(std::vector<W8TerrainMeshEntry>& entries);
-    // False as soon as the octree cannot take a mesh's faces; the PVL and the OCT are then half done and
-    // the caller puts back its copies.
+    // Entries without a block are dropped: they hold nothing to insert. False as soon as the OCT refuses
+    // a mesh or the octree cannot take a mesh's faces; the PVL and the OCT are then half done and the
+    // caller puts back its copies.
     bool InsertTerrainMeshes(std::vector<W8TerrainMeshEntry>& entries, CW8LevelOCT& oct,
                              const W8ProgressCallbacks* progress);
     std::int32_t FindCoveringRootMesh(const W8Box& box, const std::vector<std::int32_t>& nodes,

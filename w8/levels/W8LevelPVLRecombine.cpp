@@ -456,6 +456,12 @@ void CW8LevelPVL::TrimMeshOctreeNodes(const W8LevelMesh& mesh, const W8Box& edit
 
 bool CW8LevelPVL::InsertTerrainMeshes(std::vector<W8TerrainMeshEntry>& entries, CW8LevelOCT& oct,
                                       const W8ProgressCallbacks* progress) {
+    // An entry without a block has nothing to insert; every other one goes in, or the whole list is
+    // refused (a mesh left out would be lost).
+    std::erase_if(entries, [](const W8TerrainMeshEntry& e) { return !e.mesh.HasBlock(); });
+    // A list longer than the OCT's 16-bit records hold is refused before the first mesh goes in.
+    if (!oct.CheckTerrainMeshCount(std::int64_t(entries.size())))
+        return false;
     // The kinds are set before sorting, so that opaque meshes do come first.
     for (W8TerrainMeshEntry& e : entries) {
         e.mesh.header.nFlags = (e.mesh.header.nFlags & ~3) | GetMeshMaterialKind(e.mesh);
@@ -464,8 +470,10 @@ bool CW8LevelPVL::InsertTerrainMeshes(std::vector<W8TerrainMeshEntry>& entries, 
     }
     AddLine(progress, kIdSorting);
     SortTerrainMeshes(entries);
-    if (entries.empty() || InsertTerrainMesh(1, entries[0].mesh, true, oct) != 1)
+    if (entries.empty())
         return true;
+    if (InsertTerrainMesh(1, entries[0].mesh, true, oct) != 1)
+        return false;
     DeleteTerrainMesh(0, nullptr, oct);
     GetMeshBounds();
     UpdateMeshBounds(0);
@@ -510,7 +518,7 @@ bool CW8LevelPVL::InsertTerrainMeshes(std::vector<W8TerrainMeshEntry>& entries, 
         const std::int32_t idx =
             InsertTerrainMesh(isRoot ? mRootMeshCount : GetMeshCount(), entries[k].mesh, isRoot, oct);
         if (idx < 0)
-            continue; // the OCT's 16-bit counts are full
+            return false; // the OCT's 16-bit counts are full
         UpdateMeshBounds(idx);
         UpdateMaterialKind(idx, oct);
         if (!oct.RegisterMeshFaces(idx, mMeshes[std::size_t(idx)]))

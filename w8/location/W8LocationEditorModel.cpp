@@ -720,16 +720,18 @@ void W8LocationEditorModel::RebuildLayer(int kind) {
 
 // ---- Build and Tools ----
 
-void W8LocationEditorModel::TellOctreeFull() {
-    const std::wstring text = vl::FormatW(LoadResString(kIdsOctreeFull), W8OctTree::kMaxNodeIndex);
+void W8LocationEditorModel::TellOctreeFull(bool meshes) {
+    const std::wstring text =
+        meshes ? vl::FormatW(LoadResString(kIdsTerrainMeshesFull), CW8LevelOCT::kMaxTerrainMeshes)
+               : vl::FormatW(LoadResString(kIdsOctreeFull), W8OctTree::kMaxNodeIndex);
     AddLine(text, 2);
     vl::Ask(mAsk, text, vl::kMbOk | vl::kMbIconWarning);
 }
 
-void W8LocationEditorModel::RefuseForFullOctree(const CW8LevelPVL& pvl, const CW8LevelOCT& oct) {
+void W8LocationEditorModel::RefuseForFullOctree(const CW8LevelPVL& pvl, const CW8LevelOCT& oct, bool meshes) {
     mPvl = pvl;
     mOct.RestoreFrom(oct);
-    TellOctreeFull();
+    TellOctreeFull(meshes);
 }
 
 bool W8LocationEditorModel::RebuildOctree() {
@@ -795,8 +797,9 @@ bool W8LocationEditorModel::RebuildOctreeTerrainOnly(bool interactive, const CW8
     ReplaceLastLine(LoadResString(kIdsDeletingRedundantTerrain) +
                     vl::FormatW(LoadResString(kIdsHaveBeenDeleted), welded));
     const W8ProgressCallbacks progress = Progress();
+    const std::int64_t meshesRefused = oct.MeshesRefused();
     if (!pvl.RebuildTerrainOctree(oct, &progress)) {
-        RefuseForFullOctree(*pvlBefore, *octBefore);
+        RefuseForFullOctree(*pvlBefore, *octBefore, oct.MeshesRefused() != meshesRefused);
         if (interactive)
             mUndo.Reset();
         return false;
@@ -955,9 +958,10 @@ void W8LocationEditorModel::RecombineMeshes(bool octreeWise) {
     const W8ProgressCallbacks progress = Progress();
     CW8LevelPVL& pvl = GetPVL();
     CW8LevelOCT& oct = GetOCT();
-    const std::int64_t refused = oct.CellsRefusedLeaves();
-    if (!pvl.RecombineTerrainMeshes(oct, octreeWise, &progress) && oct.CellsRefusedLeaves() != refused) {
-        TellOctreeFull(); // both files are as they were already
+    const std::int64_t refused = oct.CellsRefusedLeaves(), meshesRefused = oct.MeshesRefused();
+    if (!pvl.RecombineTerrainMeshes(oct, octreeWise, &progress) &&
+        (oct.CellsRefusedLeaves() != refused || oct.MeshesRefused() != meshesRefused)) {
+        TellOctreeFull(oct.MeshesRefused() != meshesRefused); // both files are as they were already
         mUndo.Reset();
         return;
     }

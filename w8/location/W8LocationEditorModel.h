@@ -280,10 +280,11 @@ private:
     void Nudge();
     void ReloadPage(int kind);
     void RebuildLayer(int kind);
-    // Tells the user that a command was not made because the octree cannot take its leaves.
-    void TellOctreeFull();
+    // Tells the user that a command was not made because the octree cannot take its leaves, or (meshes)
+    // because the OCT cannot hold as many terrain meshes.
+    void TellOctreeFull(bool meshes = false);
     // Puts back the files as they were before such a command and tells the user.
-    void RefuseForFullOctree(const CW8LevelPVL& pvl, const CW8LevelOCT& oct);
+    void RefuseForFullOctree(const CW8LevelPVL& pvl, const CW8LevelOCT& oct, bool meshes = false);
 
     CW8GameStore* mStore;
     Clock mClock;

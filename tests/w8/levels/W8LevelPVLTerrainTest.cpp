@@ -703,6 +703,46 @@ TEST(W8LevelPVLRecombine, OversizedMeshesAreCutAndSortedByKindAndSize) {
         EXPECT_GE(entries[i - 1].box.GetVolume(), entries[i].box.GetVolume());
 }
 
+// Regrouped by material, separate triangles make one mesh each: one more than the OCT's 16-bit records
+// hold. The command is refused whole rather than leaving a triangle out.
+TEST(W8LevelPVLRecombine, MoreMeshesThanTheOctHoldsAreRefusedWithBothFilesAsTheyWere) {
+    // Of many materials, so that few pairs of them are tried for joining.
+    std::vector<std::string> materials = {"base"};
+    for (int m = 1; m <= 16; ++m)
+        materials.push_back("m" + std::to_string(m));
+    auto level =
+        MakeLevel({fixtures::LooseTrianglesSpec(CW8LevelOCT::kMaxTerrainMeshes + 1, 16)}, 1, materials);
+    const Snapshot before(*level);
+    const std::int64_t refused = level->oct.MeshesRefused();
+    EXPECT_FALSE(level->pvl.RecombineTerrainMeshes(level->oct, false, nullptr));
+    before.ExpectSame(*level);
+    EXPECT_EQ(level->oct.MeshesRefused(), refused + 1);
+}
+
+// Entries without a block hold nothing to put back: wherever they stand in the list, the meshes and the
+// OCT come out as from the list without them.
+TEST(W8LevelPVLRecombine, EntriesWithoutABlockAreLeftOutAndChangeNothing) {
+    std::vector<std::vector<std::uint8_t>> files[2];
+    for (const bool empties : {false, true}) {
+        SCOPED_TRACE(empties ? "with empty entries" : "without");
+        auto level = FixtureLocation();
+        std::vector<W8TerrainMeshEntry> work;
+        level->pvl.TakeOutTerrainMeshes(work, level->oct, nullptr);
+        if (empties) {
+            work.insert(work.begin(), W8TerrainMeshEntry{});
+            work.insert(work.begin() + 3, W8TerrainMeshEntry{});
+            work.emplace_back();
+        }
+        const std::int64_t refused = level->oct.MeshesRefused();
+        EXPECT_TRUE(level->pvl.InsertTerrainMeshes(work, level->oct, nullptr));
+        EXPECT_EQ(level->pvl.GetMeshCount(), 5);
+        EXPECT_EQ(level->oct.MeshesRefused(), refused);
+        ExpectSoundTerrain(*level);
+        files[empties] = {level->pvl.BuildFileBytes(), level->oct.BuildFileBytes()};
+    }
+    EXPECT_TRUE(files[0] == files[1]);
+}
+
 TEST(W8LevelPVLRecombine, RedundantVerticesAreWeldedAndDropped) {
     MeshBlockSpec m = Tile(0, 0);
     // A copy of vertex 0 that face 1 uses instead, and a vertex no face uses.

@@ -1,11 +1,13 @@
 #include "w8/location/W8LocationEditorModel.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/ByteCursor.h"
 #include "platform/CodePage.h"
 #include "platform/FormatW.h"
 #include "platform/GamePath.h"
 #include "tests/fixtures/KilledSave.h"
 #include "tests/fixtures/LocationEditorHarness.h"
+#include "tests/fixtures/W8MeshFixtures.h"
 #include "tests/fixtures/W8OctFixtures.h"
 #include "tests/fixtures/W8PvlFixtures.h"
 #include "w8/geometry/W8LevelMesh.h"
@@ -450,6 +452,32 @@ TEST(W8LocationEditorFiles, TerrainCommandsTheFullOctreeCannotTakeLeaveTheFilesA
             EXPECT_TRUE(editor.Files() == before) << "the files are as they were";
             EXPECT_EQ(model.Log().back().text.find(L"The change was not made"), 0u);
         }
+}
+
+// The courtyard's first terrain mesh swapped, behind the octree's back, for a mesh of separate triangles
+// that regroup into one mesh each: one more than the OCT's 16-bit records hold. The recombination is
+// refused whole and says so.
+TEST(W8LocationEditorFiles, RecombiningIntoMoreMeshesThanTheOctHoldsIsRefusedAndSaysSo) {
+    fixtures::FakeLocationEditor editor("RecombineMeshLimit");
+    W8LocationEditorModel& model = *editor.model;
+    CW8LevelPVL& pvl = model.GetPVL();
+    const std::vector<std::uint8_t> block =
+        fixtures::MeshBlockBytes(fixtures::LooseTrianglesSpec(CW8LevelOCT::kMaxTerrainMeshes + 1, 16));
+    vl::ByteCursor cursor(block.data(), block.size());
+    W8LevelMesh loose;
+    ASSERT_TRUE(loose.SetFromBlock(cursor));
+    CW8LevelOCT told = model.GetOCT();
+    ASSERT_TRUE(pvl.SetTerrainMesh(0, loose, told));
+    const auto before = editor.Files();
+    const std::int32_t meshes = pvl.GetMeshCount();
+    model.RecombineMeshes(false);
+    EXPECT_TRUE(editor.Files() == before) << "the files are as they were";
+    EXPECT_EQ(pvl.GetMeshCount(), meshes);
+    EXPECT_EQ(pvl.GetTerrainMesh(0)->FaceCount(), CW8LevelOCT::kMaxTerrainMeshes + 1);
+    const std::wstring text = L"The change was not made: the OCTree of this Location cannot hold more than "
+                              L"32766 Terrain Meshes, and the change needs more.";
+    EXPECT_EQ(editor.messages, std::vector<std::wstring>{text});
+    EXPECT_EQ(model.Log().back().text, text);
 }
 
 // The physical faces of a location as the demo maker writes it stand in their leaves: nothing to fix. An
