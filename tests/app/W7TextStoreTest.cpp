@@ -384,13 +384,8 @@ TEST(W7TextStore, SizeLimitPinnedInPairs) {
 
 class W7TextStoreWrite : public ::testing::Test {
 protected:
-    std::filesystem::path folder =
-        std::filesystem::path(std::getenv("VORLANE_TEST_TMP") ? std::getenv("VORLANE_TEST_TMP") : "/tmp") /
-        "w7textstore";
-    void SetUp() override {
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
+    std::filesystem::path folder;
+    void SetUp() override { folder = fixtures::MakeTempFolder("w7textstore"); }
 };
 
 // After an insertion the texts lie in three places (before it, the new one, after it); the files written

@@ -1,4 +1,5 @@
 #include "platform/Registry.h"
+#include "tests/fixtures/ByteBuilder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -30,11 +31,8 @@ const std::wstring kDialogKey = L"SOFTWARE\\Vorlane (default)\\DialogsData\\MyDl
 class RegistryTest : public testing::Test {
 protected:
     void SetUp() override {
-        const char* root = std::getenv("VORLANE_TEST_TMP");
         const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-        mFolder = fs::path(root && *root ? root : testing::TempDir()) / "registry" / test->name();
-        fs::remove_all(mFolder);
-        fs::create_directories(mFolder);
+        mFolder = fixtures::MakeTempFolder(std::string("registry/") + test->name());
         mFile = mFolder / "registry.txt";
     }
 

@@ -1,6 +1,7 @@
 #include "w8/geometry/MazeFiles.h"
 
 #include "tests/fixtures/ByteBuilder.h"
+#include "tests/fixtures/W8DemoImportSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -159,4 +160,25 @@ TEST(MazeFiles, SavesOverAnExistingFileAndLoadsIt) {
     EXPECT_EQ(WriteMazeBytes(loaded), WriteMazeBytes(maze));
     EXPECT_FALSE(LoadMazeFile(loaded, folder / "missing.vlmaze", error));
     EXPECT_NE(error.find(L"missing.vlmaze"), std::wstring::npos);
+}
+
+// The demo games' maze is made by the generator, which starts from the settings the Maze Creation dialog
+// (or a test before) left in the store: the same maze whatever they are.
+TEST(MazeFiles, TheDemoMazeIsTheSameWhateverTheDialogLeft) {
+    const auto demoMaze = [](const char* name) {
+        const std::string game = fixtures::MakeTempFolder(name);
+        fixtures::WriteW8DemoImportSamples(game);
+        return fixtures::ReadFile((std::filesystem::path(game) / fixtures::kW8DemoMazePath).string());
+    };
+    const std::vector<std::uint8_t> first = demoMaze("demo-maze-first");
+    ASSERT_FALSE(first.empty());
+    {
+        CW8LocationMazeGen left; // stores its settings when it goes, as the dialog's does
+        left.m_info.nMaxExits = 4;
+        left.m_info.nMaxDoorways = 0;
+        left.m_locInfo.nLights = 44;
+        left.m_locInfo.fWallHeight = 9.5f;
+        left.m_strChestBody = L"/elsewhere/body.vlobj";
+    }
+    EXPECT_EQ(demoMaze("demo-maze-second"), first);
 }
