@@ -41,7 +41,8 @@ std::wstring FormatSystemErrorText(int errorCode, bool withDetails) {
     return withDetails ? L"\n\n" + LoadResString(kIdsDetails) + L"\n" + text : text;
 }
 
-CFileEx::CFileEx(const std::wstring& path, vl::MessageAsk report) : mReport(std::move(report)), mPath(path) {}
+CFileEx::CFileEx(const std::wstring& path, vl::MessageAsk report)
+    : m_report(std::move(report)), m_path(path) {}
 
 CFileEx::~CFileEx() {
     Close();
@@ -49,31 +50,31 @@ CFileEx::~CFileEx() {
 
 void CFileEx::SetPath(const std::wstring& path, vl::MessageAsk report) {
     Close();
-    mPath = path;
-    mReport = std::move(report);
+    m_path = path;
+    m_report = std::move(report);
 }
 
 void CFileEx::ReportError(const wchar_t* operation) {
     int code = errno;
     if (code == 0)
         return;
-    if (code == EACCES && IsReadOnlyFile(mPath))
+    if (code == EACCES && IsReadOnlyFile(m_path))
         g_strLastFileError = LoadResString(kIdsReadOnly);
     else
         g_strLastFileError = FormatSystemErrorText(code, false);
-    if (!mReport)
+    if (!m_report)
         return;
-    std::wstring text = vl::FormatW(LoadResString(kIdsFailedFile), operation, mPath.c_str()) + L"\n\n" +
+    std::wstring text = vl::FormatW(LoadResString(kIdsFailedFile), operation, m_path.c_str()) + L"\n\n" +
                         LoadResString(kIdsDetails) + L"\n" + g_strLastFileError;
     LogErr(text);
-    mReport(text, vl::kMbIconError);
+    m_report(text, vl::kMbIconError);
 }
 
 bool CFileEx::Open(const std::wstring& mode) {
     Close();
-    if (mPath.empty()) {
-        if (mReport)
-            mReport(LoadResString(kIdsEmptyPath), vl::kMbIconError);
+    if (m_path.empty()) {
+        if (m_report)
+            m_report(LoadResString(kIdsEmptyPath), vl::kMbIconError);
         return false;
     }
     std::string narrowMode;
@@ -82,39 +83,39 @@ bool CFileEx::Open(const std::wstring& mode) {
     std::erase(narrowMode, 't');
     // A file marked read-only stays unwritten even for the superuser, as the flag means on the games'
     // own platform.
-    if (narrowMode.find_first_of("wa+") != std::string::npos && IsReadOnlyFile(mPath)) {
+    if (narrowMode.find_first_of("wa+") != std::string::npos && IsReadOnlyFile(m_path)) {
         errno = EACCES;
         ReportError(FileOperation::kOpen);
         return false;
     }
     errno = 0;
-    mStream = std::fopen(NarrowPath(mPath).c_str(), narrowMode.c_str());
-    if (!mStream) {
+    m_stream = std::fopen(NarrowPath(m_path).c_str(), narrowMode.c_str());
+    if (!m_stream) {
         ReportError(FileOperation::kOpen);
         return false;
     }
-    mOwned = true;
+    m_owned = true;
     return true;
 }
 
 bool CFileEx::Close() {
     bool ok = true;
-    if (mStream && mOwned) {
+    if (m_stream && m_owned) {
         errno = 0;
-        if (std::fclose(mStream) != 0) {
+        if (std::fclose(m_stream) != 0) {
             ReportError(FileOperation::kClose);
             ok = false;
         }
     }
-    mStream = nullptr;
-    mOwned = false;
+    m_stream = nullptr;
+    m_owned = false;
     return ok;
 }
 
 bool CFileEx::Seek(SeekOrigin origin, std::int32_t offset) {
     errno = 0;
-    if (!mStream || std::fseek(mStream, offset, origin) != 0) {
-        if (!mStream)
+    if (!m_stream || std::fseek(m_stream, offset, origin) != 0) {
+        if (!m_stream)
             errno = EBADF;
         ReportError(FileOperation::kSeek);
         return false;
@@ -124,12 +125,12 @@ bool CFileEx::Seek(SeekOrigin origin, std::int32_t offset) {
 
 bool CFileEx::Read(void* buffer, std::size_t itemSize, std::size_t itemCount) {
     errno = 0;
-    if (!mStream) {
+    if (!m_stream) {
         errno = EBADF;
         ReportError(FileOperation::kRead);
         return false;
     }
-    if (std::fread(buffer, itemSize, itemCount, mStream) != itemCount) {
+    if (std::fread(buffer, itemSize, itemCount, m_stream) != itemCount) {
         ReportError(FileOperation::kRead);
         return false;
     }
@@ -138,12 +139,12 @@ bool CFileEx::Read(void* buffer, std::size_t itemSize, std::size_t itemCount) {
 
 bool CFileEx::Write(const void* buffer, std::size_t byteCount) {
     errno = 0;
-    if (!mStream) {
+    if (!m_stream) {
         errno = EBADF;
         ReportError(FileOperation::kWrite);
         return false;
     }
-    if (std::fwrite(buffer, 1, byteCount, mStream) != byteCount) {
+    if (std::fwrite(buffer, 1, byteCount, m_stream) != byteCount) {
         ReportError(FileOperation::kWrite);
         return false;
     }
@@ -155,10 +156,10 @@ bool CFileEx::WriteString(const std::string& text, bool withTerminator) {
 }
 
 int CFileEx::GetChar() {
-    if (!mStream)
+    if (!m_stream)
         return kEndOfFile;
     errno = 0;
-    int c = std::fgetc(mStream);
+    int c = std::fgetc(m_stream);
     if (c == EOF && errno != 0)
         ReportError(FileOperation::kGetChar);
     return c;
@@ -169,7 +170,7 @@ std::unique_ptr<std::uint8_t[]> CFileEx::ReadAll(const std::wstring& mode, std::
     Close();
     if (length == -1) {
         std::error_code ec;
-        auto size = std::filesystem::file_size(vl::WidePath(mPath), ec);
+        auto size = std::filesystem::file_size(vl::WidePath(m_path), ec);
         if (ec) {
             errno = ec.value();
             ReportError(FileOperation::kLength);

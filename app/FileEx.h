@@ -29,8 +29,8 @@ public:
     CFileEx& operator=(const CFileEx&) = delete;
 
     void SetPath(const std::wstring& path, vl::MessageAsk report);
-    const std::wstring& GetPath() const { return mPath; }
-    bool IsOpen() const { return mStream != nullptr; }
+    const std::wstring& GetPath() const { return m_path; }
+    bool IsOpen() const { return m_stream != nullptr; }
 
     bool Open(const std::wstring& mode);
     bool Close();
@@ -51,10 +51,10 @@ public:
     void ReportError(const wchar_t* operation);
 
 private:
-    FILE* mStream = nullptr;
-    bool mOwned = false;
-    vl::MessageAsk mReport;
-    std::wstring mPath;
+    FILE* m_stream = nullptr;
+    bool m_owned = false;
+    vl::MessageAsk m_report;
+    std::wstring m_path;
 };
 
 // Operation words of the error text.

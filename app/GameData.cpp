@@ -54,15 +54,15 @@ CGameData::CGameData() {
 CGameData::~CGameData() {
     if (g_pConnectedStore == this)
         g_pConnectedStore = nullptr;
-    if (mInitialized)
+    if (m_initialized)
         SaveSettings();
 }
 
 void CGameData::InstallOwnServices() {
     // The text store is the store's own; a test or a window may still put its own action in place.
-    mServices.deleteUserTexts = [](CGameData& data) { data.mTexts.DeleteUserTexts(); };
-    mServices.writeTexts = [](CGameData& data) {
-        return data.mTexts.WriteTexts(
+    m_services.deleteUserTexts = [](CGameData& data) { data.m_texts.DeleteUserTexts(); };
+    m_services.writeTexts = [](CGameData& data) {
+        return data.m_texts.WriteTexts(
             vl::WidePath(MakeGamePath(data.IsW7Gold() ? L"\\msg.gld" : L"\\msg.dbs")),
             vl::WidePath(MakeGamePath(L"\\msg.hdr")));
     };
@@ -70,60 +70,60 @@ void CGameData::InstallOwnServices() {
 
 void CGameData::ConnectServices() {
     g_pConnectedStore = this;
-    std::vector<DataFileReportEntry>& reports = mServices.dataFileReports;
+    std::vector<DataFileReportEntry>& reports = m_services.dataFileReports;
     reports.insert(reports.end(), std::make_move_iterator(g_pendingReports.begin()),
                    std::make_move_iterator(g_pendingReports.end()));
     g_pendingReports.clear();
 }
 
 void CGameData::DisconnectServices() {
-    mServices = GameDataServices{};
+    m_services = GameDataServices{};
     InstallOwnServices();
     if (g_pConnectedStore == this)
         g_pConnectedStore = nullptr;
 }
 
 void CGameData::SetAsk(vl::MessageAsk ask) {
-    mAsk = std::move(ask);
-    mTexts.SetAsk(mAsk);
-    if (mW8Store)
-        mW8Store->SetAsk(mAsk);
+    m_ask = std::move(ask);
+    m_texts.SetAsk(m_ask);
+    if (m_w8Store)
+        m_w8Store->SetAsk(m_ask);
 }
 
 bool CGameData::SetProfileName(const std::wstring& profile) {
     // The name becomes one key of the profile store: it may not reach into other keys.
     if (!vl::IsSafeName(profile))
         return false;
-    mRegistryKey = vl::FormatW(L"SOFTWARE\\Vorlane (custom)\\%s\\", profile.c_str());
+    m_registryKey = vl::FormatW(L"SOFTWARE\\Vorlane (custom)\\%s\\", profile.c_str());
     return true;
 }
 
 void CGameData::LoadSettings() {
     vl::Registry& registry = vl::GetRegistry();
-    if (!registry.CreateKey(mRegistryKey))
+    if (!registry.CreateKey(m_registryKey))
         return;
     std::uint32_t number = 0;
-    if (registry.ReadDword(mRegistryKey, L"ifacelang", number))
-        mInterfaceLanguage = std::int32_t(number);
+    if (registry.ReadDword(m_registryKey, L"ifacelang", number))
+        m_interfaceLanguage = std::int32_t(number);
     // Paths are read whatever their length: a cut-off folder would never be a game and would bring the
     // first-start dialog back at every start.
-    registry.ReadString(mRegistryKey, L"gamepath", mGamePath);
-    registry.ReadString(mRegistryKey, L"bmpsavepath", mBitmapFolder);
-    registry.ReadString(mRegistryKey, L"gamesavepath", mSaveGameFolder);
-    registry.ReadString(mRegistryKey, L"gamesavelast", mLastSaveGame);
-    registry.ReadString(mRegistryKey, L"gamesaveext", mLastSaveGameExtension);
-    if (registry.ReadDword(mRegistryKey, L"gamelang", number))
-        mGameLanguage = std::int32_t(number);
+    registry.ReadString(m_registryKey, L"gamepath", m_gamePath);
+    registry.ReadString(m_registryKey, L"bmpsavepath", m_bitmapFolder);
+    registry.ReadString(m_registryKey, L"gamesavepath", m_saveGameFolder);
+    registry.ReadString(m_registryKey, L"gamesavelast", m_lastSaveGame);
+    registry.ReadString(m_registryKey, L"gamesaveext", m_lastSaveGameExtension);
+    if (registry.ReadDword(m_registryKey, L"gamelang", number))
+        m_gameLanguage = std::int32_t(number);
     else
         Ask(LoadResString(kIdsLanguageNotDefined), vl::kMbIconInformation);
-    if (registry.ReadDword(mRegistryKey, L"ctrlsflag", number))
-        mCtrlSSaves = number != 0;
-    if (registry.ReadDword(mRegistryKey, L"confirmSaveFlag", number))
-        mConfirmSave = number != 0;
-    if (mGameLanguage < kLanguageOther || mGameLanguage >= kLanguageCount)
-        mGameLanguage = 0;
-    if (mInterfaceLanguage < 0 || mInterfaceLanguage >= kLanguageCount)
-        mInterfaceLanguage = 0;
+    if (registry.ReadDword(m_registryKey, L"ctrlsflag", number))
+        m_ctrlSSaves = number != 0;
+    if (registry.ReadDword(m_registryKey, L"confirmSaveFlag", number))
+        m_confirmSave = number != 0;
+    if (m_gameLanguage < kLanguageOther || m_gameLanguage >= kLanguageCount)
+        m_gameLanguage = 0;
+    if (m_interfaceLanguage < 0 || m_interfaceLanguage >= kLanguageCount)
+        m_interfaceLanguage = 0;
     // Game text converts through the code page of the game language; numbers always use a decimal point
     // (the formatting layer never follows the locale).
     vl::SetAnsiCodePage(GetGameCodePage());
@@ -131,21 +131,21 @@ void CGameData::LoadSettings() {
 
 void CGameData::SaveSettings() const {
     vl::Registry& registry = vl::GetRegistry();
-    registry.WriteString(mRegistryKey, L"gamepath", mGamePath);
-    registry.WriteString(mRegistryKey, L"bmpsavepath", mBitmapFolder);
-    registry.WriteString(mRegistryKey, L"gamesavepath", mSaveGameFolder);
-    registry.WriteString(mRegistryKey, L"gamesavelast", mLastSaveGame);
-    registry.WriteString(mRegistryKey, L"gamesaveext", mLastSaveGameExtension);
-    registry.WriteDword(mRegistryKey, L"gamelang", std::uint32_t(mGameLanguage));
-    registry.WriteDword(mRegistryKey, L"ifacelang", std::uint32_t(mInterfaceLanguage));
-    registry.WriteDword(mRegistryKey, L"ctrlsflag", mCtrlSSaves ? 1 : 0);
-    registry.WriteDword(mRegistryKey, L"confirmSaveFlag", mConfirmSave ? 1 : 0);
+    registry.WriteString(m_registryKey, L"gamepath", m_gamePath);
+    registry.WriteString(m_registryKey, L"bmpsavepath", m_bitmapFolder);
+    registry.WriteString(m_registryKey, L"gamesavepath", m_saveGameFolder);
+    registry.WriteString(m_registryKey, L"gamesavelast", m_lastSaveGame);
+    registry.WriteString(m_registryKey, L"gamesaveext", m_lastSaveGameExtension);
+    registry.WriteDword(m_registryKey, L"gamelang", std::uint32_t(m_gameLanguage));
+    registry.WriteDword(m_registryKey, L"ifacelang", std::uint32_t(m_interfaceLanguage));
+    registry.WriteDword(m_registryKey, L"ctrlsflag", m_ctrlSSaves ? 1 : 0);
+    registry.WriteDword(m_registryKey, L"confirmSaveFlag", m_confirmSave ? 1 : 0);
 }
 
 bool CGameData::RunSettingsDialog() {
-    if (!mServices.settingsDialog)
+    if (!m_services.settingsDialog)
         return false;
-    const bool ok = mServices.settingsDialog(*this);
+    const bool ok = m_services.settingsDialog(*this);
     // The user may have changed the game folder meanwhile: listings taken before are not trusted after.
     vl::ForgetFolderListings();
     return ok;
@@ -154,7 +154,7 @@ bool CGameData::RunSettingsDialog() {
 bool CGameData::Initialize() {
     const vl::FolderListingScope listings; // each folder read once for the whole load
     LoadSettings();
-    if (mGamePath.empty()) {
+    if (m_gamePath.empty()) {
         Ask(LoadResString(kIdsGamePathNotDefined), vl::kMbIconInformation);
         if (!RunSettingsDialog())
             return false;
@@ -163,38 +163,38 @@ bool CGameData::Initialize() {
         if (!RunSettingsDialog() || !DetectGame()) {
             // Without a recognised game there is nothing to edit; say so rather than ending in silence.
             // A game whose files are damaged is not "no game": the messages before said what is wrong.
-            Ask(vl::FormatW(LoadResString(mGameDamaged ? kIdsGameDamaged : kIdsNoGameFound),
-                            mGamePath.c_str()),
+            Ask(vl::FormatW(LoadResString(m_gameDamaged ? kIdsGameDamaged : kIdsNoGameFound),
+                            m_gamePath.c_str()),
                 vl::kMbIconError);
             return false;
         }
     }
 
     std::wstring program = GetModuleFolder();
-    bool trailing = !mGamePath.empty() && (mGamePath.back() == L'/' || mGamePath.back() == L'\\');
+    bool trailing = !m_gamePath.empty() && (m_gamePath.back() == L'/' || m_gamePath.back() == L'\\');
     if (!trailing && !program.empty())
         program.pop_back();
-    if (!program.empty() && FoldCase(program) == FoldCase(mGamePath))
+    if (!program.empty() && FoldCase(program) == FoldCase(m_gamePath))
         Ask(LoadResString(kIdsNotInGameFolder), vl::kMbIconWarning);
 
-    mConstants = GameConstantsFor(mGameKind);
+    m_constants = GameConstantsFor(m_gameKind);
     // W8 counts the records of its spell database, opened with the archives while the game was recognised.
-    mSpellCount = IsW8() ? GetW8SpellCount() : GameConstantsFor(mGameKind).spellCount;
+    m_spellCount = IsW8() ? GetW8SpellCount() : GameConstantsFor(m_gameKind).spellCount;
     if (!IsW8())
         InitW6W7();
-    mInitialized = true;
+    m_initialized = true;
     return true;
 }
 
 void CGameData::ResetGame() {
-    mGameDetected = false;
-    mGameDamaged = false;
-    mGameKind = GameKind::W7Dos;
-    mScenario.Clear();
-    mPaletteCount = 0;
-    mPalette.fill(0);
-    mDirty.fill(false);
-    mW8Store.reset();
+    m_gameDetected = false;
+    m_gameDamaged = false;
+    m_gameKind = GameKind::W7Dos;
+    m_scenario.Clear();
+    m_paletteCount = 0;
+    m_pal.fill(0);
+    m_dirty.fill(false);
+    m_w8Store.reset();
 }
 
 bool CGameData::ReadGameFile(const std::wstring& name, std::vector<std::uint8_t>& bytes, bool report) {
@@ -221,12 +221,12 @@ std::wstring CGameData::NewGameFileName() const {
 bool CGameData::DetectGame() {
     const vl::FolderListingScope listings; // each folder read once while the game is recognised
     ResetGame();
-    SetGameFolder(mGamePath);
-    if (mGamePath.empty())
+    SetGameFolder(m_gamePath);
+    if (m_gamePath.empty())
         return false;
     // A save of files that belong together that was broken off is finished or undone before any of
     // them is read, so the files read are one whole set.
-    RecoverBrokenSavesIn({vl::WidePath(mGamePath)}, mAsk);
+    RecoverBrokenSavesIn({vl::WidePath(m_gamePath)}, m_ask);
     std::wstring scenarioName;
     if (IsRegularGameFile(L"\\scenario.dbs")) {
         scenarioName = L"\\scenario.dbs";
@@ -234,60 +234,60 @@ bool CGameData::DetectGame() {
         fs::path program;
         bool w6 = ResolveGameFile(L"\\wroot.exe", program) && vl::IsRegularFileListed(program) &&
                   fs::file_size(program, ec) > 0 && !ec;
-        mGameKind = w6 ? GameKind::W6 : GameKind::W7Dos;
+        m_gameKind = w6 ? GameKind::W6 : GameKind::W7Dos;
     } else if (IsRegularGameFile(L"\\scenario.gld")) {
         scenarioName = L"\\scenario.gld";
-        mGameKind = GameKind::W7Gold;
+        m_gameKind = GameKind::W7Gold;
     } else {
         // Neither scenario file: the game is W8, recognised when its main archive can be indexed.
-        mGameKind = GameKind::W8;
+        m_gameKind = GameKind::W8;
         if (!OpenW8Files()) {
-            mGameKind = GameKind::W7Dos;
+            m_gameKind = GameKind::W7Dos;
             // An archive that is there but cannot be indexed is a damaged game, not a missing one.
-            mGameDamaged = IsRegularGameFile(L"\\data\\data.slf");
-            if (mGameDamaged)
-                Ask(vl::FormatW(LoadResString(kIdsGameFilesUnusable), mGamePath.c_str(),
+            m_gameDamaged = IsRegularGameFile(L"\\data\\data.slf");
+            if (m_gameDamaged)
+                Ask(vl::FormatW(LoadResString(kIdsGameFilesUnusable), m_gamePath.c_str(),
                                 L"data\\data.slf cannot be read as an archive."),
                     vl::kMbIconError);
             return false;
         }
-        mGameDetected = true;
+        m_gameDetected = true;
         return true;
     }
     // A scenario that cannot be read or whose headers do not fit it is not a game to edit.
     if (!LoadW6W7Scenario(scenarioName)) {
-        mGameKind = GameKind::W7Dos;
-        mGameDamaged = true;
+        m_gameKind = GameKind::W7Dos;
+        m_gameDamaged = true;
         return false;
     }
-    mGameDetected = true;
+    m_gameDetected = true;
     return true;
 }
 
 int CGameData::GetGameCodePage() const {
-    return GetLanguageInfo(mGameLanguage).codePage;
+    return GetLanguageInfo(m_gameLanguage).codePage;
 }
 const char* CGameData::GetGameLocaleName() const {
-    return GetLanguageInfo(mGameLanguage).localeName;
+    return GetLanguageInfo(m_gameLanguage).localeName;
 }
 
 std::wstring CGameData::GetGameExeName() {
-    switch (mGameKind) {
+    switch (m_gameKind) {
     case GameKind::W6:
         return L"\\wroot.exe";
     case GameKind::W7Dos:
-        return mGameLanguage == kLanguageRussian ? L"\\ds.ovr" : L"\\ds.exe";
+        return m_gameLanguage == kLanguageRussian ? L"\\ds.ovr" : L"\\ds.exe";
     case GameKind::W7Gold:
         break;
     case GameKind::W8:
         return {};
     }
-    if (IsRegularGameFile(mGoldExeName))
-        return mGoldExeName;
+    if (IsRegularGameFile(m_goldExeName))
+        return m_goldExeName;
     // Releases name their program differently; take the first "wizard*.exe" of the folder.
     std::vector<std::wstring> found;
     std::error_code ec;
-    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(mGamePath), ec)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(m_gamePath), ec)) {
         std::wstring name = vl::PathText(entry.path().filename());
         std::wstring folded = FoldCase(name);
         if (folded.size() >= 10 && folded.compare(0, 6, L"wizard") == 0 &&
@@ -296,9 +296,9 @@ std::wstring CGameData::GetGameExeName() {
     }
     if (!found.empty()) {
         std::sort(found.begin(), found.end());
-        mGoldExeName = L"\\" + found.front();
+        m_goldExeName = L"\\" + found.front();
     }
-    return mGoldExeName;
+    return m_goldExeName;
 }
 
 std::wstring CGameData::GetWindowTitle() const {
@@ -306,30 +306,30 @@ std::wstring CGameData::GetWindowTitle() const {
     if (format.empty())
         format = L"Vorlane v %s [%s - %s (%s)]";
     std::wstring version = g_szProgramVersion.empty() ? L"?.??" : g_szProgramVersion;
-    std::wstring interfaceName = LoadResString(GetLanguageInfo(mInterfaceLanguage).nameStringId);
+    std::wstring interfaceName = LoadResString(GetLanguageInfo(m_interfaceLanguage).nameStringId);
     if (interfaceName.empty())
         interfaceName = L" ";
     interfaceName[0] = wchar_t(std::towupper(wint_t(interfaceName[0])));
     std::wstring title = vl::FormatW(format, version.c_str(), GetGameName().c_str(),
-                                     LoadResString(GetLanguageInfo(mGameLanguage).nameStringId).c_str(),
+                                     LoadResString(GetLanguageInfo(m_gameLanguage).nameStringId).c_str(),
                                      interfaceName.c_str());
-    return title + vl::FormatW(L"   { %s }", mGamePath.c_str());
+    return title + vl::FormatW(L"   { %s }", m_gamePath.c_str());
 }
 
 bool CGameData::HasUnsavedChanges() const {
-    if (mServices.gameTablesDirty && mServices.gameTablesDirty())
+    if (m_services.gameTablesDirty && m_services.gameTablesDirty())
         return true;
-    if (mW8Store && mW8Store->HasUnsavedChanges())
+    if (m_w8Store && m_w8Store->HasUnsavedChanges())
         return true;
-    if (mTexts.IsDirty())
+    if (m_texts.IsDirty())
         return true;
-    if (mServices.userFilesDirty && mServices.userFilesDirty())
+    if (m_services.userFilesDirty && m_services.userFilesDirty())
         return true;
-    return std::any_of(mDirty.begin(), mDirty.end(), [](bool dirty) { return dirty; });
+    return std::any_of(m_dirty.begin(), m_dirty.end(), [](bool dirty) { return dirty; });
 }
 
 int CGameData::AskSaveChanges(bool atExit) {
-    if (!atExit && !mConfirmSave)
+    if (!atExit && !m_confirmSave)
         return vl::kIdYes;
     if (IsW8())
         ReportW8Pending();
@@ -338,8 +338,8 @@ int CGameData::AskSaveChanges(bool atExit) {
     std::vector<DataFileReportEntry> entries = TakeDataFileReports();
     if (entries.empty())
         return vl::kIdYes;
-    if (mServices.askUnsavedChanges)
-        return mServices.askUnsavedChanges(entries, atExit);
+    if (m_services.askUnsavedChanges)
+        return m_services.askUnsavedChanges(entries, atExit);
     std::wstring files;
     for (const DataFileReportEntry& entry : entries)
         files += entry.file + L" (" + entry.subject + L")\n";
@@ -354,9 +354,9 @@ bool CGameData::SaveAll() {
         return true;
     }
     bool ok = IsW8() ? SaveW8() : SaveW6W7();
-    if (mServices.userFilesDirty && mServices.userFilesDirty() && mServices.saveUserFiles)
-        ok = mServices.saveUserFiles() && ok;
-    if (mServices.showDataFileReports)
-        mServices.showDataFileReports(TakeDataFileReports());
+    if (m_services.userFilesDirty && m_services.userFilesDirty() && m_services.saveUserFiles)
+        ok = m_services.saveUserFiles() && ok;
+    if (m_services.showDataFileReports)
+        m_services.showDataFileReports(TakeDataFileReports());
     return ok;
 }

@@ -74,8 +74,8 @@ public:
     CGameData(const CGameData&) = delete;
     CGameData& operator=(const CGameData&) = delete;
 
-    GameDataServices& Services() { return mServices; }
-    const GameDataServices& Services() const { return mServices; }
+    GameDataServices& Services() { return m_services; }
+    const GameDataServices& Services() const { return m_services; }
     // Makes this store's services the ones ConnectedServices() reads (until another store connects or
     // this one disconnects or goes).
     void ConnectServices();
@@ -86,27 +86,27 @@ public:
     // the text store and the W8 store ask the same one. None: nothing is shown and a question gets the
     // answer that changes nothing. The window that runs the store gives it the message box.
     void SetAsk(vl::MessageAsk ask);
-    const vl::MessageAsk& GetAsk() const { return mAsk; }
+    const vl::MessageAsk& GetAsk() const { return m_ask; }
     // The W6/W7 message texts.
-    CW7TextStore& GetTextStore() { return mTexts; }
-    const CW7TextStore& GetTextStore() const { return mTexts; }
+    CW7TextStore& GetTextStore() { return m_texts; }
+    const CW7TextStore& GetTextStore() const { return m_texts; }
     // Rebuilds the message font (at start-up and after a font file was edited); true at once for W8, false
     // while no font builder is connected.
     bool ReloadTextFonts() {
-        return IsW8() || (mServices.reloadTextFonts && mServices.reloadTextFonts(*this));
+        return IsW8() || (m_services.reloadTextFonts && m_services.reloadTextFonts(*this));
     }
 
     // ----- Settings and start-up -----
 
     // The whole command line, when not empty, names a settings profile; false when it cannot be one.
     bool SetProfileName(const std::wstring& profile);
-    const std::wstring& GetRegistryKey() const { return mRegistryKey; }
-    std::wstring GetProfileKey() const { return mRegistryKey; }
+    const std::wstring& GetRegistryKey() const { return m_registryKey; }
+    std::wstring GetProfileKey() const { return m_registryKey; }
 
     // Loads the settings, asks for a game folder when needed, recognises the game and loads its files.
     // False ends the start-up.
     bool Initialize();
-    bool IsInitialized() const { return mInitialized; }
+    bool IsInitialized() const { return m_initialized; }
     void LoadSettings();
     void SaveSettings() const;
 
@@ -116,75 +116,75 @@ public:
     // The W6/W7 files besides the scenario: new-game file and palette.
     bool InitW6W7();
 
-    const std::wstring& GetGamePath() const { return mGamePath; }
-    void SetGamePath(const std::wstring& path) { mGamePath = path; }
-    int GetGameLanguage() const { return mGameLanguage; }
-    void SetGameLanguage(int index) { mGameLanguage = index; }
-    int GetInterfaceLanguage() const { return mInterfaceLanguage; }
-    void SetInterfaceLanguage(int index) { mInterfaceLanguage = index; }
-    bool GetCtrlSSaves() const { return mCtrlSSaves; }
-    void SetCtrlSSaves(bool on) { mCtrlSSaves = on; }
-    bool GetConfirmSave() const { return mConfirmSave; }
-    void SetConfirmSave(bool on) { mConfirmSave = on; }
-    const std::wstring& GetBitmapFolder() const { return mBitmapFolder; }
-    void SetBitmapFolder(const std::wstring& folder) { mBitmapFolder = folder; }
-    const std::wstring& GetSaveGameFolder() const { return mSaveGameFolder; }
-    void SetSaveGameFolder(const std::wstring& folder) { mSaveGameFolder = folder; }
-    const std::wstring& GetLastSaveGame() const { return mLastSaveGame; }
-    void SetLastSaveGame(const std::wstring& path) { mLastSaveGame = path; }
-    const std::wstring& GetLastSaveGameExtension() const { return mLastSaveGameExtension; }
-    void SetLastSaveGameExtension(const std::wstring& extension) { mLastSaveGameExtension = extension; }
+    const std::wstring& GetGamePath() const { return m_gamePath; }
+    void SetGamePath(const std::wstring& path) { m_gamePath = path; }
+    int GetGameLanguage() const { return m_gameLanguage; }
+    void SetGameLanguage(int index) { m_gameLanguage = index; }
+    int GetInterfaceLanguage() const { return m_interfaceLanguage; }
+    void SetInterfaceLanguage(int index) { m_interfaceLanguage = index; }
+    bool GetCtrlSSaves() const { return m_ctrlSSaves; }
+    void SetCtrlSSaves(bool on) { m_ctrlSSaves = on; }
+    bool GetConfirmSave() const { return m_confirmSave; }
+    void SetConfirmSave(bool on) { m_confirmSave = on; }
+    const std::wstring& GetBitmapFolder() const { return m_bitmapFolder; }
+    void SetBitmapFolder(const std::wstring& folder) { m_bitmapFolder = folder; }
+    const std::wstring& GetSaveGameFolder() const { return m_saveGameFolder; }
+    void SetSaveGameFolder(const std::wstring& folder) { m_saveGameFolder = folder; }
+    const std::wstring& GetLastSaveGame() const { return m_lastSaveGame; }
+    void SetLastSaveGame(const std::wstring& path) { m_lastSaveGame = path; }
+    const std::wstring& GetLastSaveGameExtension() const { return m_lastSaveGameExtension; }
+    void SetLastSaveGameExtension(const std::wstring& extension) { m_lastSaveGameExtension = extension; }
 
     std::wstring GetWindowTitle() const;
-    void RequestRestart() { mRestartRequested = true; }
-    bool IsRestartRequested() const { return mRestartRequested; }
+    void RequestRestart() { m_restartRequested = true; }
+    bool IsRestartRequested() const { return m_restartRequested; }
 
     // ----- The recognised game -----
 
-    GameKind GetGameKind() const { return mGameKind; }
+    GameKind GetGameKind() const { return m_gameKind; }
     // The constants of the loaded game; all zero until a game was recognised.
-    const GameConstantSet& GetGameConstants() const { return mConstants; }
-    bool IsGameDetected() const { return mGameDetected; }
+    const GameConstantSet& GetGameConstants() const { return m_constants; }
+    bool IsGameDetected() const { return m_gameDetected; }
     // True after a DetectGame that found a game's files but could not read them.
-    bool IsGameDamaged() const { return mGameDamaged; }
-    bool IsW6() const { return mGameKind == GameKind::W6; }
-    bool IsW7Gold() const { return mGameKind == GameKind::W7Gold; }
-    bool IsW8() const { return mGameKind == GameKind::W8; }
-    bool IsW6W7() const { return mGameDetected && !IsW8(); }
-    std::wstring GetGameName() const { return GetGameNameByKind(mGameKind); }
-    std::wstring GetGameShortName() const { return GetGameShortNameByKind(mGameKind); }
+    bool IsGameDamaged() const { return m_gameDamaged; }
+    bool IsW6() const { return m_gameKind == GameKind::W6; }
+    bool IsW7Gold() const { return m_gameKind == GameKind::W7Gold; }
+    bool IsW8() const { return m_gameKind == GameKind::W8; }
+    bool IsW6W7() const { return m_gameDetected && !IsW8(); }
+    std::wstring GetGameName() const { return GetGameNameByKind(m_gameKind); }
+    std::wstring GetGameShortName() const { return GetGameShortNameByKind(m_gameKind); }
     int GetGameCodePage() const;
     // Null for "<Other>".
     const char* GetGameLocaleName() const;
     // The game's program, relative to the game folder with a leading backslash.
     std::wstring GetGameExeName();
-    int GetSpellCount() const { return mSpellCount; }
+    int GetSpellCount() const { return m_spellCount; }
 
     // The W8 side, once a W8 game is loaded; null otherwise.
-    const std::shared_ptr<CW8GameStore>& GetW8Store() const { return mW8Store; }
-    void SetW8Store(std::shared_ptr<CW8GameStore> store) { mW8Store = std::move(store); }
+    const std::shared_ptr<CW8GameStore>& GetW8Store() const { return m_w8Store; }
+    void SetW8Store(std::shared_ptr<CW8GameStore> store) { m_w8Store = std::move(store); }
 
     // The W6/W7 rule tables of the game programs, once the program service has loaded them; null otherwise.
-    W7GameTables* GetGameTables() const { return mGameTables.get(); }
-    void SetGameTables(std::shared_ptr<W7GameTables> tables) { mGameTables = std::move(tables); }
+    W7GameTables* GetGameTables() const { return m_gameTables.get(); }
+    void SetGameTables(std::shared_ptr<W7GameTables> tables) { m_gameTables = std::move(tables); }
     // False while no patch service is connected.
     bool IsPatchApplied(int patch) const {
-        return mServices.isPatchApplied && mServices.isPatchApplied(patch);
+        return m_services.isPatchApplied && m_services.isPatchApplied(patch);
     }
 
     // ----- W6/W7 records (GameDataW7.cpp) -----
 
-    CW7ScenarioContainer& GetScenario() { return mScenario; }
+    CW7ScenarioContainer& GetScenario() { return m_scenario; }
     W7Layout GetW7Layout() const { return IsW6() ? W7Layout::W6 : W7Layout::W7; }
     // Items, monsters and loot count the W8 databases when a W8 game is loaded.
     int GetItemCount() const;
     int GetMonsterCount() const;
-    int GetIncidentCount() const { return mScenario.GetCount(W7Table::Incidents); }
-    int GetScriptCount() const { return mScenario.GetCount(W7Table::Scripts); }
+    int GetIncidentCount() const { return m_scenario.GetCount(W7Table::Incidents); }
+    int GetScriptCount() const { return m_scenario.GetCount(W7Table::Scripts); }
     int GetLootCount() const;
-    int GetPictureCount() const { return mScenario.GetCount(W7Table::Pictures); }
-    int GetMapCount() const { return mScenario.GetCount(W7Table::MapsA); }
-    int GetRecordSize(W7Table table) const { return mScenario.GetRecordSize(table); }
+    int GetPictureCount() const { return m_scenario.GetCount(W7Table::Pictures); }
+    int GetMapCount() const { return m_scenario.GetCount(W7Table::MapsA); }
+    int GetRecordSize(W7Table table) const { return m_scenario.GetRecordSize(table); }
 
     std::uint8_t* GetItem(int index);
     std::uint8_t* GetMonster(int index);
@@ -227,8 +227,8 @@ public:
     void ClearGameData(const std::vector<int>& codes);
 
     // Palette entries as 0x00BBGGRR.
-    const std::array<std::uint32_t, 256>& GetPalette() const { return mPalette; }
-    int GetPaletteCount() const { return mPaletteCount; }
+    const std::array<std::uint32_t, 256>& GetPalette() const { return m_pal; }
+    int GetPaletteCount() const { return m_paletteCount; }
 
     // ----- W8 records (GameDataW8.cpp); null, -1 or false while no W8 game is loaded -----
 
@@ -323,41 +323,41 @@ private:
     // The text actions the store brings itself.
     void InstallOwnServices();
 
-    int Ask(const std::wstring& text, unsigned style) const { return vl::Ask(mAsk, text, style); }
+    int Ask(const std::wstring& text, unsigned style) const { return vl::Ask(m_ask, text, style); }
 
-    GameDataServices mServices;
-    vl::MessageAsk mAsk;
-    CW7TextStore mTexts;
-    std::wstring mRegistryKey = L"SOFTWARE\\Vorlane (default)\\";
+    GameDataServices m_services;
+    vl::MessageAsk m_ask;
+    CW7TextStore m_texts;
+    std::wstring m_registryKey = L"SOFTWARE\\Vorlane (default)\\";
 
-    std::wstring mGamePath;
-    int mGameLanguage = 0;
-    int mInterfaceLanguage = 0;
-    bool mCtrlSSaves = true;
-    bool mConfirmSave = true;
-    std::wstring mBitmapFolder;
-    std::wstring mSaveGameFolder;
-    std::wstring mLastSaveGame;
-    std::wstring mLastSaveGameExtension;
+    std::wstring m_gamePath;
+    int m_gameLanguage = 0;
+    int m_interfaceLanguage = 0;
+    bool m_ctrlSSaves = true;
+    bool m_confirmSave = true;
+    std::wstring m_bitmapFolder;
+    std::wstring m_saveGameFolder;
+    std::wstring m_lastSaveGame;
+    std::wstring m_lastSaveGameExtension;
 
-    bool mInitialized = false;
-    bool mRestartRequested = false;
-    bool mGameDetected = false;
-    bool mGameDamaged = false;
-    GameKind mGameKind = GameKind::W7Dos;
-    GameConstantSet mConstants;
-    std::wstring mGoldExeName = L"\\wizard.exe";
-    int mSpellCount = 0;
+    bool m_initialized = false;
+    bool m_restartRequested = false;
+    bool m_gameDetected = false;
+    bool m_gameDamaged = false;
+    GameKind m_gameKind = GameKind::W7Dos;
+    GameConstantSet m_constants;
+    std::wstring m_goldExeName = L"\\wizard.exe";
+    int m_spellCount = 0;
 
-    std::array<bool, kDirtyFlagCount> mDirty{};
-    CW7ScenarioContainer mScenario;
-    std::array<std::uint32_t, 256> mPalette{};
-    int mPaletteCount = 0;
+    std::array<bool, kDirtyFlagCount> m_dirty{};
+    CW7ScenarioContainer m_scenario;
+    std::array<std::uint32_t, 256> m_pal{};
+    int m_paletteCount = 0;
 
     // Held by shared ownership so this class can be destroyed without knowing the W8 store's definition.
-    std::shared_ptr<CW8GameStore> mW8Store;
+    std::shared_ptr<CW8GameStore> m_w8Store;
     // Shared for the same reason: the rule tables are defined above this class.
-    std::shared_ptr<W7GameTables> mGameTables;
+    std::shared_ptr<W7GameTables> m_gameTables;
     // What the W8 text getters hand out while no W8 game is loaded.
-    W8TextList mNoW8Texts;
+    W8TextList m_noW8Texts;
 };

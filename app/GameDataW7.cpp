@@ -92,11 +92,11 @@ bool CGameData::LoadW6W7Scenario(const std::wstring& scenarioName) {
     if (!ReadGameFile(scenarioName, scenario, true) || !ReadGameFile(kMasterHeader, master, true) ||
         !ReadGameFile(kDiskHeader, disk, true))
         return false;
-    mScenario.SetFileNames(FileNameOnly(scenarioName), FileNameOnly(NewGameFileName()));
+    m_scenario.SetFileNames(FileNameOnly(scenarioName), FileNameOnly(NewGameFileName()));
     std::wstring error;
     if (!CheckFilesOfOneSave(
             LoadedGameFiles({scenarioName, kMasterHeader, kDiskHeader}, {scenario, master, disk}), error) ||
-        !mScenario.Load(GetW7Layout(), std::move(scenario), std::move(master), std::move(disk), error)) {
+        !m_scenario.Load(GetW7Layout(), std::move(scenario), std::move(master), std::move(disk), error)) {
         // Files that disagree may be what a save broken off or not undone left; the previous versions and
         // backups older than their files hold the earlier contents.
         std::wstring kept;
@@ -116,12 +116,12 @@ bool CGameData::LoadW6W7Scenario(const std::wstring& scenarioName) {
         // The game is told from its program: an empty one makes a W6 folder read with W7's layout.
         std::filesystem::path program;
         std::error_code ec;
-        if (mGameKind == GameKind::W7Dos && ResolveGameFile(L"\\wroot.exe", program) &&
+        if (m_gameKind == GameKind::W7Dos && ResolveGameFile(L"\\wroot.exe", program) &&
             std::filesystem::is_regular_file(program, ec) && std::filesystem::file_size(program, ec) == 0 &&
             !ec)
             error += L"\nThe game was taken for Durereda 7 because its 'wroot.exe' is empty; a Durereda 6 "
                      L"folder needs its program to be recognised.";
-        Ask(vl::FormatW(LoadResString(kIdsGameFilesUnusable), mGamePath.c_str(), error.c_str()),
+        Ask(vl::FormatW(LoadResString(kIdsGameFilesUnusable), m_gamePath.c_str(), error.c_str()),
             vl::kMbIconError);
         return false;
     }
@@ -140,8 +140,8 @@ bool CGameData::InitW6W7() {
 // installation without them has no texts to edit; damaged ones stop the load, so they are never written
 // back over.
 bool CGameData::LoadTexts() {
-    mTexts.Clear();
-    mTexts.SetGame(mGameKind);
+    m_texts.Clear();
+    m_texts.SetGame(m_gameKind);
     const wchar_t* stringFile = IsW7Gold() ? L"\\msg.gld" : L"\\msg.dbs";
     if (!IsRegularGameFile(L"\\msg.hdr") || !IsRegularGameFile(stringFile))
         return true;
@@ -150,14 +150,14 @@ bool CGameData::LoadTexts() {
         return false;
     std::wstring error;
     bool ok = CheckFilesOfOneSave(LoadedGameFiles({stringFile, L"\\msg.hdr"}, {strings, header}), error) &&
-              mTexts.Load(mGameKind, header, std::move(strings), error);
+              m_texts.Load(m_gameKind, header, std::move(strings), error);
     if (ok && IsRegularGameFile(L"\\misc.hdr"))
-        ok = ReadGameFile(L"\\misc.hdr", misc, true) && mTexts.LoadCodeTable(misc, error);
+        ok = ReadGameFile(L"\\misc.hdr", misc, true) && m_texts.LoadCodeTable(misc, error);
     if (!ok) {
         if (!error.empty())
-            Ask(vl::FormatW(LoadResString(kIdsGameFilesUnusable), mGamePath.c_str(), error.c_str()),
+            Ask(vl::FormatW(LoadResString(kIdsGameFilesUnusable), m_gamePath.c_str(), error.c_str()),
                 vl::kMbIconError);
-        mTexts.Clear();
+        m_texts.Clear();
         return false;
     }
     return true;
@@ -168,8 +168,8 @@ bool CGameData::LoadNewGame() {
     if (!ReadGameFile(NewGameFileName(), bytes, true))
         return false;
     std::wstring error;
-    if (!mScenario.LoadNewGame(std::move(bytes), GameConstantsFor(mGameKind).mapEventIdCount, error)) {
-        Ask(vl::FormatW(LoadResString(kIdsGameFilesUnusable), mGamePath.c_str(), error.c_str()),
+    if (!m_scenario.LoadNewGame(std::move(bytes), GameConstantsFor(m_gameKind).mapEventIdCount, error)) {
+        Ask(vl::FormatW(LoadResString(kIdsGameFilesUnusable), m_gamePath.c_str(), error.c_str()),
             vl::kMbIconError);
         return false;
     }
@@ -177,60 +177,60 @@ bool CGameData::LoadNewGame() {
 }
 
 bool CGameData::LoadPalette() {
-    mPalette.fill(0);
+    m_pal.fill(0);
     if (IsW6()) {
-        std::copy(std::begin(kW6Palette), std::end(kW6Palette), mPalette.begin());
-        mPalette[255] = Rgb(96, 96, 128);
-        mPaletteCount = 16;
+        std::copy(std::begin(kW6Palette), std::end(kW6Palette), m_pal.begin());
+        m_pal[255] = Rgb(96, 96, 128);
+        m_paletteCount = 16;
         return true;
     }
-    mPaletteCount = 0;
+    m_paletteCount = 0;
     std::vector<std::uint8_t> bytes;
     if (!ReadGameFile(L"\\palette.def", bytes, true))
         return false;
     // Whole red-green-blue triples of 6-bit values; an incomplete last one is ignored.
-    std::size_t count = std::min<std::size_t>(bytes.size() / 3, mPalette.size());
+    std::size_t count = std::min<std::size_t>(bytes.size() / 3, m_pal.size());
     for (std::size_t i = 0; i < count; ++i)
-        mPalette[i] = Rgb(bytes[3 * i] % 64 * 4, bytes[3 * i + 1] % 64 * 4, bytes[3 * i + 2] % 64 * 4);
-    mPaletteCount = int(count);
+        m_pal[i] = Rgb(bytes[3 * i] % 64 * 4, bytes[3 * i + 1] % 64 * 4, bytes[3 * i + 2] % 64 * 4);
+    m_paletteCount = int(count);
     return true;
 }
 
 std::uint8_t* CGameData::GetItem(int index) {
     if (IsW8())
         return W8Record(kW8Items, index);
-    return mScenario.GetRecord(W7Table::Items, index);
+    return m_scenario.GetRecord(W7Table::Items, index);
 }
 std::uint8_t* CGameData::GetMonster(int index) {
     if (IsW8())
         return W8Record(kW8Monsters, index);
-    return mScenario.GetRecord(W7Table::Monsters, index);
+    return m_scenario.GetRecord(W7Table::Monsters, index);
 }
 std::uint8_t* CGameData::GetIncident(int index) {
-    return mScenario.GetRecord(W7Table::Incidents, index);
+    return m_scenario.GetRecord(W7Table::Incidents, index);
 }
 std::uint8_t* CGameData::GetPictureRecord(int index) {
-    return mScenario.GetRecord(W7Table::Pictures, index);
+    return m_scenario.GetRecord(W7Table::Pictures, index);
 }
 std::uint8_t* CGameData::GetScriptRecord(int block) {
-    return mScenario.GetRecord(W7Table::Scripts, block);
+    return m_scenario.GetRecord(W7Table::Scripts, block);
 }
 std::uint8_t* CGameData::GetLootRecord(int index) {
     if (IsW8())
         return W8Record(kW8Loot, index);
-    return mScenario.GetRecord(W7Table::Loot, index);
+    return m_scenario.GetRecord(W7Table::Loot, index);
 }
 std::uint8_t* CGameData::GetMapRecordA(int map) {
-    return mScenario.GetMapPart(false, map);
+    return m_scenario.GetMapPart(false, map);
 }
 std::uint8_t* CGameData::GetMapRecordB(int map) {
-    return mScenario.GetMapPart(true, map);
+    return m_scenario.GetMapPart(true, map);
 }
 std::uint8_t* CGameData::GetMapEventIdBits(int map) {
-    return mScenario.GetMapEventIdBits(map);
+    return m_scenario.GetMapEventIdBits(map);
 }
 std::uint8_t* CGameData::GetNewGameTableEntry(int index) {
-    return mScenario.GetAppearPlace(index);
+    return m_scenario.GetAppearPlace(index);
 }
 
 std::uint8_t* CGameData::GetMapRecordARow(int map, int row) {
@@ -242,11 +242,12 @@ std::uint8_t* CGameData::GetMapRecordARow(int map, int row) {
 }
 
 std::int32_t CGameData::GetClassExperience(int playerClass, int level) const {
-    return mScenario.GetClassExperience(playerClass, level, GameConstantsFor(mGameKind).professionCount);
+    return m_scenario.GetClassExperience(playerClass, level, GameConstantsFor(m_gameKind).professionCount);
 }
 
 void CGameData::SetClassExperience(int playerClass, int level, std::int32_t value) {
-    if (mScenario.SetClassExperience(playerClass, level, GameConstantsFor(mGameKind).professionCount, value))
+    if (m_scenario.SetClassExperience(playerClass, level, GameConstantsFor(m_gameKind).professionCount,
+                                      value))
         SetDirty(kDirtyClassesExperience);
 }
 
@@ -254,7 +255,7 @@ bool CGameData::SetRecord(W7Table table, int index, const std::uint8_t* data, st
                           GameDataFlag flag) {
     std::uint8_t* record = table == W7Table::MapsA   ? GetMapRecordA(index)
                            : table == W7Table::MapsB ? GetMapRecordB(index)
-                                                     : mScenario.GetRecord(table, index);
+                                                     : m_scenario.GetRecord(table, index);
     if (!record || !data)
         return false;
     std::memmove(record, data, std::min<std::size_t>(size, std::size_t(GetRecordSize(table))));
@@ -297,16 +298,16 @@ bool CGameData::SetMapEventIdBits(int map, const std::uint8_t* data, std::size_t
     std::uint8_t* bits = GetMapEventIdBits(map);
     if (!bits || !data)
         return false;
-    std::memmove(bits, data, std::min<std::size_t>(size, std::size_t(mScenario.GetMapEventIdBytes())));
+    std::memmove(bits, data, std::min<std::size_t>(size, std::size_t(m_scenario.GetMapEventIdBytes())));
     SetDirty(kDirtyMapEventStates);
     return true;
 }
 
 int CGameData::AppendRecord(W7Table table, GameDataFlag flag, int limit) {
-    if (IsW8() || !mScenario.IsLoaded())
+    if (IsW8() || !m_scenario.IsLoaded())
         return -1;
     CW7ScenarioContainer::AppendFailure failure;
-    int index = mScenario.Append(table, &failure);
+    int index = m_scenario.Append(table, &failure);
     if (index < 0) {
         if (failure == CW7ScenarioContainer::AppendFailure::Full) {
             int at = KindNamePosition(table);
@@ -323,13 +324,13 @@ int CGameData::AppendRecord(W7Table table, GameDataFlag flag, int limit) {
 }
 
 int CGameData::GetItemCount() const {
-    return IsW8() ? W8Count(kW8Items) : mScenario.GetCount(W7Table::Items);
+    return IsW8() ? W8Count(kW8Items) : m_scenario.GetCount(W7Table::Items);
 }
 int CGameData::GetMonsterCount() const {
-    return IsW8() ? W8Count(kW8Monsters) : mScenario.GetCount(W7Table::Monsters);
+    return IsW8() ? W8Count(kW8Monsters) : m_scenario.GetCount(W7Table::Monsters);
 }
 int CGameData::GetLootCount() const {
-    return IsW8() ? W8Count(kW8Loot) : mScenario.GetCount(W7Table::Loot);
+    return IsW8() ? W8Count(kW8Loot) : m_scenario.GetCount(W7Table::Loot);
 }
 
 int CGameData::AppendItemRecord() {
@@ -360,7 +361,7 @@ void CGameData::ClearGameData(const std::vector<int>& codes) {
         std::vector<std::uint8_t> record(std::size_t(GetRecordSize(table)), 0);
         W7RecordRef ref(record.data(), record.size(), layout);
         adjust(ref);
-        for (int i = first; i < mScenario.GetCount(table); ++i)
+        for (int i = first; i < m_scenario.GetCount(table); ++i)
             SetRecord(table, i, record.data(), record.size(), flag);
     };
     auto nothing = [](W7RecordRef&) {};
@@ -378,38 +379,38 @@ void CGameData::ClearGameData(const std::vector<int>& codes) {
     }
     if (selected(kClearLoot)) {
         clear(W7Table::Loot, 0, kDirtyLoot, nothing);
-        if (mServices.setLootName)
+        if (m_services.setLootName)
             for (int i = 0; i < GetLootCount(); ++i)
-                mServices.setLootName(i, vl::FormatW(L"Loot %.3i", i));
+                m_services.setLootName(i, vl::FormatW(L"Loot %.3i", i));
     }
     if (selected(kClearMaps)) {
         // Every event starts active, except those of event ID 0.
-        std::vector<std::uint8_t> bits(std::size_t(mScenario.GetMapEventIdBytes()), 0xFF);
+        std::vector<std::uint8_t> bits(std::size_t(m_scenario.GetMapEventIdBytes()), 0xFF);
         if (!bits.empty())
             bits[0] = 0xFE;
         for (int map = 0; map < GetMapCount(); ++map) {
-            if (mServices.clearMap)
-                mServices.clearMap(*this, map);
+            if (m_services.clearMap)
+                m_services.clearMap(*this, map);
             SetMapEventIdBits(map, bits.data(), bits.size());
-            if (mServices.setMapName)
-                mServices.setMapName(map, vl::FormatW(L"Map %.2i", map));
+            if (m_services.setMapName)
+                m_services.setMapName(map, vl::FormatW(L"Map %.2i", map));
         }
     }
-    if (selected(kClearTexts) && mServices.deleteUserTexts)
-        mServices.deleteUserTexts(*this);
+    if (selected(kClearTexts) && m_services.deleteUserTexts)
+        m_services.deleteUserTexts(*this);
 }
 
 bool CGameData::IsScenarioDirty() const {
     for (GameDataFlag flag : {kDirtyIncidents, kDirtyPictures, kDirtyScripts, kDirtyClassesExperience,
                               kDirtyItems, kDirtyMonsters, kDirtyLoot})
-        if (mDirty[flag])
+        if (m_dirty[flag])
             return true;
-    return !IsW6() && (mDirty[kDirtyMapsA] || mDirty[kDirtyMapsB]);
+    return !IsW6() && (m_dirty[kDirtyMapsA] || m_dirty[kDirtyMapsB]);
 }
 
 bool CGameData::IsNewGameDirty() const {
-    return mDirty[kDirtyMapBattleMask] || mDirty[kDirtyMapEventStates] ||
-           (IsW6() && (mDirty[kDirtyMapsA] || mDirty[kDirtyMapsB]));
+    return m_dirty[kDirtyMapBattleMask] || m_dirty[kDirtyMapEventStates] ||
+           (IsW6() && (m_dirty[kDirtyMapsA] || m_dirty[kDirtyMapsB]));
 }
 
 std::wstring CGameData::ScenarioChangeNames() const {
@@ -422,20 +423,20 @@ std::wstring CGameData::ScenarioChangeNames() const {
                                                        {kDirtyMonsters, kIdsGameDataW7Monsters},
                                                        {kDirtyLoot, kIdsLoots}};
     for (const auto& [flag, id] : kinds)
-        if (mDirty[flag])
+        if (m_dirty[flag])
             JoinName(names, id);
-    if (!IsW6() && (mDirty[kDirtyMapsA] || mDirty[kDirtyMapsB]))
+    if (!IsW6() && (m_dirty[kDirtyMapsA] || m_dirty[kDirtyMapsB]))
         JoinName(names, kIdsMaps);
     return names;
 }
 
 std::wstring CGameData::NewGameChangeNames() const {
     std::wstring names;
-    if (mDirty[kDirtyMapBattleMask])
+    if (m_dirty[kDirtyMapBattleMask])
         JoinName(names, kIdsMapBattleMask);
-    if (mDirty[kDirtyMapEventStates])
+    if (m_dirty[kDirtyMapEventStates])
         JoinName(names, kIdsMapEventStates);
-    if (IsW6() && (mDirty[kDirtyMapsA] || mDirty[kDirtyMapsB]))
+    if (IsW6() && (m_dirty[kDirtyMapsA] || m_dirty[kDirtyMapsB]))
         JoinName(names, kIdsMaps);
     return names;
 }
@@ -453,14 +454,14 @@ void CGameData::ReportNewGameChanges(bool success, int action, const std::wstrin
 }
 
 void CGameData::ReportW6W7Pending() {
-    if (mServices.reportGameTablesPending)
-        mServices.reportGameTablesPending();
-    if (mDirty[kDirtyHeaders])
+    if (m_services.reportGameTablesPending)
+        m_services.reportGameTablesPending();
+    if (m_dirty[kDirtyHeaders])
         AddDataFileReport(true, kReportActionPending, MakeGamePath(kDiskHeader),
                           LoadResString(kIdsHeadersSubject));
     ReportScenarioChanges(true, kReportActionPending);
     ReportNewGameChanges(true, kReportActionPending);
-    if (mDirty[kDirtyTexts] || mTexts.IsDirty())
+    if (m_dirty[kDirtyTexts] || m_texts.IsDirty())
         ReportTextFiles(IsW7Gold(), true, kReportActionPending);
 }
 
@@ -470,7 +471,7 @@ void CGameData::CarryBattleMasks() {
         return;
     for (int map = 0; map < GetMapCount(); ++map) {
         const std::uint8_t* part = GetMapRecordA(map);
-        std::uint8_t* copy = mScenario.GetNewGameBattleMask(map);
+        std::uint8_t* copy = m_scenario.GetNewGameBattleMask(map);
         if (!part || !copy)
             continue;
         const std::uint8_t* mask = part + CW7ScenarioContainer::kBattleMaskOffset;
@@ -483,7 +484,7 @@ void CGameData::CarryBattleMasks() {
 
 bool CGameData::WriteScenarioAndHeaders() {
     bool scenario = IsScenarioDirty();
-    bool headers = mDirty[kDirtyHeaders];
+    bool headers = m_dirty[kDirtyHeaders];
     if (!scenario && !headers)
         return true;
     std::wstring scenarioPath = MakeGamePath(ScenarioFileName());
@@ -492,7 +493,7 @@ bool CGameData::WriteScenarioAndHeaders() {
 
     // The scenario and the headers that index it are committed as one set: either all are new or all old.
     std::wstring error;
-    bool ok = mScenario.IsLoaded();
+    bool ok = m_scenario.IsLoaded();
     if (!ok) {
         error = L"The scenario was not loaded; it is not written.";
     } else {
@@ -503,10 +504,10 @@ bool CGameData::WriteScenarioAndHeaders() {
             set.AddBorrowed(vl::WidePath(path), bytes.data(), bytes.size());
         };
         if (scenario)
-            add(scenarioPath, mScenario.ScenarioBytes());
+            add(scenarioPath, m_scenario.ScenarioBytes());
         if (headers) {
-            add(masterPath, mScenario.MasterHeaderBytes());
-            add(diskPath, mScenario.DiskHeaderBytes());
+            add(masterPath, m_scenario.MasterHeaderBytes());
+            add(diskPath, m_scenario.DiskHeaderBytes());
         }
         ok = set.Commit(&error);
         if (ok && !set.Notice().empty())
@@ -516,7 +517,7 @@ bool CGameData::WriteScenarioAndHeaders() {
         g_strLastFileError = error;
         Ask(error, vl::kMbIconError);
     }
-    bool itemsWritten = ok && mDirty[kDirtyItems];
+    bool itemsWritten = ok && m_dirty[kDirtyItems];
     if (scenario)
         ReportScenarioChanges(ok, kReportActionWrite, error);
     if (headers) {
@@ -528,15 +529,15 @@ bool CGameData::WriteScenarioAndHeaders() {
         return false;
     for (GameDataFlag flag : {kDirtyIncidents, kDirtyPictures, kDirtyScripts, kDirtyClassesExperience,
                               kDirtyItems, kDirtyMonsters, kDirtyLoot, kDirtyHeaders})
-        mDirty[flag] = false;
+        m_dirty[flag] = false;
     if (!IsW6())
-        mDirty[kDirtyMapsA] = mDirty[kDirtyMapsB] = false;
+        m_dirty[kDirtyMapsA] = m_dirty[kDirtyMapsB] = false;
     // The game programs follow what was written, never what merely sits in memory.
-    if (mServices.applyPatch) {
+    if (m_services.applyPatch) {
         if (itemsWritten)
-            mServices.applyPatch(kPatchItemsSpecialPower);
+            m_services.applyPatch(kPatchItemsSpecialPower);
         if (headers)
-            mServices.applyPatch(kPatchEntityRemapping);
+            m_services.applyPatch(kPatchEntityRemapping);
     }
     return true;
 }
@@ -546,12 +547,12 @@ bool CGameData::WriteNewGame() {
         return true;
     std::wstring path = MakeGamePath(NewGameFileName());
     std::wstring error;
-    bool ok = mScenario.IsNewGameLoaded();
+    bool ok = m_scenario.IsNewGameLoaded();
     if (!ok)
         error = L"The new-game file was not loaded; it is not written.";
     else
-        ok = vl::WriteFileAtomic(vl::WidePath(path), mScenario.NewGameBytes().data(),
-                                 mScenario.NewGameBytes().size(), &error);
+        ok = vl::WriteFileAtomic(vl::WidePath(path), m_scenario.NewGameBytes().data(),
+                                 m_scenario.NewGameBytes().size(), &error);
     if (!ok) {
         g_strLastFileError = error;
         Ask(error, vl::kMbIconError);
@@ -559,9 +560,9 @@ bool CGameData::WriteNewGame() {
     ReportNewGameChanges(ok, kReportActionWrite, error);
     if (!ok)
         return false;
-    mDirty[kDirtyMapBattleMask] = mDirty[kDirtyMapEventStates] = false;
+    m_dirty[kDirtyMapBattleMask] = m_dirty[kDirtyMapEventStates] = false;
     if (IsW6())
-        mDirty[kDirtyMapsA] = mDirty[kDirtyMapsB] = false;
+        m_dirty[kDirtyMapsA] = m_dirty[kDirtyMapsB] = false;
     return true;
 }
 
@@ -574,19 +575,19 @@ bool CGameData::SaveW6W7() {
         const std::wstring notWritten =
             L"Not written, because the scenario files it belongs with could not be saved.";
         ReportNewGameChanges(false, kReportActionWrite, notWritten);
-        if (mDirty[kDirtyTexts] || mTexts.IsDirty())
+        if (m_dirty[kDirtyTexts] || m_texts.IsDirty())
             ReportTextFiles(IsW7Gold(), false, kReportActionWrite, notWritten);
     } else {
         CarryBattleMasks();
         ok = WriteNewGame();
     }
-    if (scenarioWritten && (mDirty[kDirtyTexts] || mTexts.IsDirty())) {
-        bool written = mServices.writeTexts && mServices.writeTexts(*this);
+    if (scenarioWritten && (m_dirty[kDirtyTexts] || m_texts.IsDirty())) {
+        bool written = m_services.writeTexts && m_services.writeTexts(*this);
         if (written)
-            mDirty[kDirtyTexts] = false;
+            m_dirty[kDirtyTexts] = false;
         ok = written && ok;
     }
-    if (mServices.gameTablesDirty && mServices.gameTablesDirty())
-        ok = mServices.saveGameTables && mServices.saveGameTables() && ok;
+    if (m_services.gameTablesDirty && m_services.gameTablesDirty())
+        ok = m_services.saveGameTables && m_services.saveGameTables() && ok;
     return ok;
 }

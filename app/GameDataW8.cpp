@@ -15,30 +15,30 @@ bool IsW8Flag(GameDataFlag flag) {
 } // namespace
 
 bool CGameData::OpenW8Files() {
-    std::wstring folder = mGamePath;
+    std::wstring folder = m_gamePath;
     while (folder.size() > 1 && (folder.back() == L'/' || folder.back() == L'\\'))
         folder.pop_back();
     auto store = std::make_shared<CW8GameStore>(
-        LoadW8StoreSettings(folder, mRegistryKey, mGameLanguage, GetGameCodePage()));
-    store->SetAsk(mAsk);
+        LoadW8StoreSettings(folder, m_registryKey, m_gameLanguage, GetGameCodePage()));
+    store->SetAsk(m_ask);
     if (!store->OpenW8Files())
         return false;
-    mW8Store = std::move(store);
+    m_w8Store = std::move(store);
     return true;
 }
 
 // ----- Records -----
 
 int CGameData::W8Count(int database) const {
-    return mW8Store ? mW8Store->GetCount(W8Database(database)) : 0;
+    return m_w8Store ? m_w8Store->GetCount(W8Database(database)) : 0;
 }
 
 std::uint8_t* CGameData::W8Record(int database, int index) {
-    return mW8Store ? mW8Store->GetRecord(W8Database(database), index) : nullptr;
+    return m_w8Store ? m_w8Store->GetRecord(W8Database(database), index) : nullptr;
 }
 
 bool CGameData::SetW8Record(int database, int index, const std::uint8_t* data, std::size_t size) {
-    return mW8Store && data && mW8Store->SetRecord(W8Database(database), index, data, size);
+    return m_w8Store && data && m_w8Store->SetRecord(W8Database(database), index, data, size);
 }
 
 int CGameData::GetW8SpellCount() const {
@@ -92,102 +92,102 @@ bool CGameData::SetW8Fact(int index, const std::uint8_t* data, std::size_t size)
     return SetW8Record(int(W8Database::Facts), index, data, size);
 }
 bool CGameData::SetW8EncounterTable(int index, const std::uint8_t* data, std::size_t size) {
-    return mW8Store && data && mW8Store->SetW8EncounterTable(index, data, size);
+    return m_w8Store && data && m_w8Store->SetW8EncounterTable(index, data, size);
 }
 bool CGameData::SetW8Npc(int index, const std::uint8_t* data, std::size_t size) {
-    return mW8Store && data && mW8Store->SetW8Npc(index, data, size);
+    return m_w8Store && data && m_w8Store->SetW8Npc(index, data, size);
 }
 
 int CGameData::AppendW8Item() {
-    return mW8Store ? mW8Store->AppendW8Item() : -1;
+    return m_w8Store ? m_w8Store->AppendW8Item() : -1;
 }
 int CGameData::AppendW8Monster() {
-    return mW8Store ? mW8Store->AppendW8Monster() : -1;
+    return m_w8Store ? m_w8Store->AppendW8Monster() : -1;
 }
 int CGameData::AppendW8Spell() {
-    return mW8Store ? mW8Store->AppendW8Spell() : -1;
+    return m_w8Store ? m_w8Store->AppendW8Spell() : -1;
 }
 int CGameData::AppendW8LootTable() {
-    return mW8Store ? mW8Store->AppendW8LootTable() : -1;
+    return m_w8Store ? m_w8Store->AppendW8LootTable() : -1;
 }
 int CGameData::AppendW8Missile() {
-    return mW8Store ? mW8Store->AppendW8Missile() : -1;
+    return m_w8Store ? m_w8Store->AppendW8Missile() : -1;
 }
 int CGameData::AppendW8Fact() {
-    return mW8Store ? mW8Store->AppendW8Fact() : -1;
+    return m_w8Store ? m_w8Store->AppendW8Fact() : -1;
 }
 int CGameData::AppendW8EncounterTable(std::size_t size) {
-    return mW8Store ? mW8Store->AppendW8EncounterTable(size) : -1;
+    return m_w8Store ? m_w8Store->AppendW8EncounterTable(size) : -1;
 }
 std::uint8_t* CGameData::AppendW8NpcCopy(int index, const std::string& newName) {
-    return mW8Store ? mW8Store->AppendW8NpcCopy(index, newName) : nullptr;
+    return m_w8Store ? m_w8Store->AppendW8NpcCopy(index, newName) : nullptr;
 }
 int CGameData::FindLootTableByName(const char* name) const {
-    return mW8Store && name ? mW8Store->FindLootTableByName(name) : -1;
+    return m_w8Store && name ? m_w8Store->FindLootTableByName(name) : -1;
 }
 
 // ----- Text lists -----
 
 W8TextList& CGameData::GetW8ItemDescriptions() {
-    if (!mW8Store) {
-        mNoW8Texts = W8TextList();
-        return mNoW8Texts;
+    if (!m_w8Store) {
+        m_noW8Texts = W8TextList();
+        return m_noW8Texts;
     }
-    return mW8Store->GetW8ItemDescriptions();
+    return m_w8Store->GetW8ItemDescriptions();
 }
 W8TextList& CGameData::GetW8SpellDescriptions() {
-    if (!mW8Store) {
-        mNoW8Texts = W8TextList();
-        return mNoW8Texts;
+    if (!m_w8Store) {
+        m_noW8Texts = W8TextList();
+        return m_noW8Texts;
     }
-    return mW8Store->GetW8SpellDescriptions();
+    return m_w8Store->GetW8SpellDescriptions();
 }
 W8TextList& CGameData::GetW8Strings() {
-    if (!mW8Store) {
-        mNoW8Texts = W8TextList();
-        return mNoW8Texts;
+    if (!m_w8Store) {
+        m_noW8Texts = W8TextList();
+        return m_noW8Texts;
     }
-    return mW8Store->GetW8Strings();
+    return m_w8Store->GetW8Strings();
 }
 bool CGameData::SetW8ItemDescription(int index, const std::wstring& text) {
-    return mW8Store && mW8Store->SetW8ItemDescription(index, text);
+    return m_w8Store && m_w8Store->SetW8ItemDescription(index, text);
 }
 bool CGameData::SetW8SpellDescription(int index, const std::wstring& text) {
-    return mW8Store && mW8Store->SetW8SpellDescription(index, text);
+    return m_w8Store && m_w8Store->SetW8SpellDescription(index, text);
 }
 bool CGameData::SetW8String(int index, const std::wstring& text) {
-    return mW8Store && mW8Store->SetW8String(index, text);
+    return m_w8Store && m_w8Store->SetW8String(index, text);
 }
 
 // ----- Writing -----
 
 void CGameData::TakeW8Reports() {
-    if (!mW8Store)
+    if (!m_w8Store)
         return;
-    for (const W8FileReport& report : mW8Store->Reports())
+    for (const W8FileReport& report : m_w8Store->Reports())
         AddDataFileReport(report.ok, kReportActionWrite, report.path, LoadResString(report.subjectId),
                           report.error);
-    mW8Store->ClearReports();
+    m_w8Store->ClearReports();
 }
 
 bool CGameData::WriteGameFile(const std::wstring& name, const std::wstring& defaultArchive, const void* data,
                               std::size_t size, unsigned subjectId) {
-    if (!mW8Store)
+    if (!m_w8Store)
         return false;
-    bool ok = mW8Store->WriteGameFile(name, defaultArchive, data, size, subjectId);
+    bool ok = m_w8Store->WriteGameFile(name, defaultArchive, data, size, subjectId);
     TakeW8Reports();
     return ok;
 }
 
 bool CGameData::WriteGameTextFile(const std::wstring& name, const std::wstring& defaultArchive,
                                   const std::wstring& text, bool askBeforeOverwrite) {
-    return mW8Store && mW8Store->WriteGameTextFile(name, defaultArchive, text, askBeforeOverwrite);
+    return m_w8Store && m_w8Store->WriteGameTextFile(name, defaultArchive, text, askBeforeOverwrite);
 }
 
 bool CGameData::WriteW8LevelInfo() {
-    if (!mW8Store)
+    if (!m_w8Store)
         return false;
-    bool ok = mW8Store->WriteW8LevelInfo();
+    bool ok = m_w8Store->WriteW8LevelInfo();
     TakeW8Reports();
     return ok;
 }
@@ -197,35 +197,35 @@ bool CGameData::WriteW8LevelInfo() {
 bool CGameData::IsDirty(GameDataFlag flag) const {
     if (flag < 0 || flag >= kDirtyFlagCount)
         return false;
-    if (mW8Store && IsW8Flag(flag))
-        return mW8Store->IsDirty(W8DirtyFlag(flag));
-    if (flag == kDirtyTexts && mTexts.IsDirty())
+    if (m_w8Store && IsW8Flag(flag))
+        return m_w8Store->IsDirty(W8DirtyFlag(flag));
+    if (flag == kDirtyTexts && m_texts.IsDirty())
         return true;
-    return mDirty[std::size_t(flag)];
+    return m_dirty[std::size_t(flag)];
 }
 
 void CGameData::SetDirty(GameDataFlag flag) {
     if (flag < 0 || flag >= kDirtyFlagCount)
         return;
     // The store refuses the flag of a file it found damaged, so that file is never written over.
-    if (mW8Store && IsW8Flag(flag))
-        mW8Store->SetDirty(W8DirtyFlag(flag));
+    if (m_w8Store && IsW8Flag(flag))
+        m_w8Store->SetDirty(W8DirtyFlag(flag));
     else
-        mDirty[std::size_t(flag)] = true;
+        m_dirty[std::size_t(flag)] = true;
 }
 
 bool CGameData::SaveW8() {
-    if (!mW8Store)
+    if (!m_w8Store)
         return !HasUnsavedChanges();
     // Each file clears its own flag only once written; a failed one stays pending for the next save.
-    bool ok = mW8Store->SaveAll();
+    bool ok = m_w8Store->SaveAll();
     TakeW8Reports();
     return ok;
 }
 
 void CGameData::ReportW8Pending() {
-    if (!mW8Store)
+    if (!m_w8Store)
         return;
-    for (const W8FileReport& pending : mW8Store->PendingWrites())
+    for (const W8FileReport& pending : m_w8Store->PendingWrites())
         AddDataFileReport(true, kReportActionPending, pending.path, LoadResString(pending.subjectId));
 }

@@ -119,7 +119,7 @@ std::string SystemDefaultLocale() {
 } // namespace
 
 CLanguageManager::CLanguageManager(std::wstring programPath)
-    : mProgramPath(programPath.empty() ? GetModuleFilePath() : std::move(programPath)) {}
+    : m_programPath(programPath.empty() ? GetModuleFilePath() : std::move(programPath)) {}
 
 CLanguageManager::~CLanguageManager() {
     Unload();
@@ -127,17 +127,17 @@ CLanguageManager::~CLanguageManager() {
 
 std::wstring CLanguageManager::FileNameFor(unsigned languageId) const {
     std::wstring abbreviation = GetLanguageAbbreviation(languageId);
-    if (abbreviation.empty() || mProgramPath.empty())
+    if (abbreviation.empty() || m_programPath.empty())
         return {};
-    return mProgramPath + abbreviation + L".txt";
+    return m_programPath + abbreviation + L".txt";
 }
 
 std::wstring CLanguageManager::GetLibraryName() const {
-    return FileNameFor(mCurrent);
+    return FileNameFor(m_current);
 }
 
 bool CLanguageManager::SetLanguage(unsigned languageId, const vl::MessageAsk& ask) {
-    mCurrent = languageId;
+    m_current = languageId;
     std::wstring wanted = GetLibraryName();
     if (TryLoad())
         return true;
@@ -152,7 +152,7 @@ bool CLanguageManager::SetLanguage(unsigned languageId, const vl::MessageAsk& as
     for (unsigned fallback : {GetUserUiLanguage(), GetSystemUiLanguage(), kOwnLanguage}) {
         if (fallback == 0)
             continue;
-        mCurrent = fallback;
+        m_current = fallback;
         if (TryLoad())
             return true;
     }
@@ -160,17 +160,17 @@ bool CLanguageManager::SetLanguage(unsigned languageId, const vl::MessageAsk& as
 }
 
 bool CLanguageManager::TryLoad() {
-    if (mCurrent == 0)
+    if (m_current == 0)
         return false;
-    unsigned first = mCurrent;
+    unsigned first = m_current;
     if (TryLoadExact())
         return true;
     if (first > kPrimaryMask) {
-        mCurrent = first & kPrimaryMask;
+        m_current = first & kPrimaryMask;
         if (TryLoadExact())
             return true;
         if ((first >> 10) != 1) {
-            mCurrent = (first & kPrimaryMask) | kDefaultSublanguage;
+            m_current = (first & kPrimaryMask) | kDefaultSublanguage;
             if (TryLoadExact())
                 return true;
         }
@@ -179,7 +179,7 @@ bool CLanguageManager::TryLoad() {
 }
 
 bool CLanguageManager::TryLoadExact() {
-    if (mCurrent == kOwnLanguage) {
+    if (m_current == kOwnLanguage) {
         Unload();
         return true;
     }
@@ -190,21 +190,21 @@ bool CLanguageManager::TryLoadExact() {
     CStringTable& table = CStringTable::Current();
     LoadEnglishTable(table);
     table.Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    mLoaded = true;
+    m_loaded = true;
     return true;
 }
 
 void CLanguageManager::Unload() {
-    if (!mLoaded)
+    if (!m_loaded)
         return;
     LoadEnglishTable(CStringTable::Current());
-    mLoaded = false;
+    m_loaded = false;
 }
 
 void CLanguageManager::EnumerateLanguages() {
-    mLanguages.clear();
-    mLanguages.push_back(kOwnLanguage);
-    fs::path program = vl::WidePath(mProgramPath);
+    m_languages.clear();
+    m_languages.push_back(kOwnLanguage);
+    fs::path program = vl::WidePath(m_programPath);
     std::wstring stem = vl::PathText(program.filename());
     std::vector<unsigned> found;
     std::error_code ec;
@@ -221,8 +221,8 @@ void CLanguageManager::EnumerateLanguages() {
     // Directory order differs between file systems; the list is shown to the user.
     std::sort(found.begin(), found.end());
     for (unsigned language : found)
-        if (std::find(mLanguages.begin(), mLanguages.end(), language) == mLanguages.end())
-            mLanguages.push_back(language);
+        if (std::find(m_languages.begin(), m_languages.end(), language) == m_languages.end())
+            m_languages.push_back(language);
 }
 
 CLanguageManager& CLanguageManager::GetLanguages() {

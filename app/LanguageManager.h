@@ -34,13 +34,13 @@ public:
     void EnumerateLanguages();
     // EnumerateLanguages, then the manager itself.
     CLanguageManager& GetLanguages();
-    const std::vector<unsigned>& Languages() const { return mLanguages; }
+    const std::vector<unsigned>& Languages() const { return m_languages; }
 
-    unsigned GetCurrentLanguage() const { return mCurrent; }
+    unsigned GetCurrentLanguage() const { return m_current; }
     unsigned GetOwnLanguage() const { return kOwnLanguage; }
     // The file of the current language; empty when no abbreviation is known for it.
     std::wstring GetLibraryName() const;
-    bool IsLibraryLoaded() const { return mLoaded; }
+    bool IsLibraryLoaded() const { return m_loaded; }
 
     // The current language, then its primary language alone, then that with the default sublanguage.
     bool TryLoad();
@@ -51,10 +51,10 @@ public:
 private:
     std::wstring FileNameFor(unsigned languageId) const;
 
-    std::wstring mProgramPath;
-    std::vector<unsigned> mLanguages;
-    unsigned mCurrent = 0;
-    bool mLoaded = false;
+    std::wstring m_programPath;
+    std::vector<unsigned> m_languages;
+    unsigned m_current = 0;
+    bool m_loaded = false;
 };
 
 // The three-letter abbreviation of a language ("DEU"); empty when unknown. An identifier without a

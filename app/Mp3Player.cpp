@@ -10,25 +10,25 @@
 
 #include <cstring>
 
-CMP3Player::CMP3Player() : mSelf(std::make_shared<CMP3Player*>(this)) {}
+CMP3Player::CMP3Player() : m_self(std::make_shared<CMP3Player*>(this)) {}
 
 CMP3Player::~CMP3Player() {
     CloseSoundStream(this);
 }
 
 void CMP3Player::SetUiPoster(UiPoster poster) {
-    std::lock_guard<std::mutex> guard(mLock);
-    mPoster = std::move(poster);
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_poster = std::move(poster);
 }
 
 bool CMP3Player::HasUiPoster() const {
-    std::lock_guard<std::mutex> guard(mLock);
-    return bool(mPoster);
+    std::lock_guard<std::mutex> guard(m_lock);
+    return bool(m_poster);
 }
 
 bool CMP3Player::Fail(unsigned stringId, const std::wstring& reason) {
-    mLastError = reason;
-    vl::Ask(mAsk, LoadResString(stringId) + L"\n\n" + reason, vl::kMbIconError);
+    m_lastError = reason;
+    vl::Ask(m_ask, LoadResString(stringId) + L"\n\n" + reason, vl::kMbIconError);
     return false;
 }
 
@@ -58,21 +58,21 @@ bool CMP3Player::Start(const std::uint8_t* bytes, std::size_t count, std::weak_p
     if (!decoder->Open(bytes, count, error))
         return Fail(failureId, error);
     {
-        std::lock_guard<std::mutex> guard(mLock);
-        mEndSeen = mEndPosted = mEndFailed = false;
-        mEndCode = 0;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_endSeen = m_endPosted = m_endFailed = false;
+        m_endCode = 0;
     }
-    mDecoder = std::move(decoder);
-    const int rate = mDecoder->SampleRate();
-    const int channels = mDecoder->Channels();
+    m_decoder = std::move(decoder);
+    const int rate = m_decoder->SampleRate();
+    const int channels = m_decoder->Channels();
     if (!OpenSoundStream(
             rate, channels, &CMP3Player::Fill, this, [this] { OnOutputReleased(); }, &error)) {
-        mDecoder.reset();
+        m_decoder.reset();
         return Fail(kIdsOutputFailed, error);
     }
-    mListener = std::move(listener);
-    mPlaying = true;
-    mLastError.clear();
+    m_listener = std::move(listener);
+    m_playing = true;
+    m_lastError.clear();
     return true;
 }
 
@@ -81,9 +81,9 @@ void CMP3Player::Fill(void* self, std::uint8_t* out, int bytes) {
     std::size_t produced = 0;
     Mp3Decoder::ReadResult result = Mp3Decoder::ReadResult::End;
     {
-        std::lock_guard<std::mutex> guard(player->mLock);
-        if (!player->mEndSeen && player->mDecoder)
-            result = player->mDecoder->Read(out, std::size_t(bytes), produced);
+        std::lock_guard<std::mutex> guard(player->m_lock);
+        if (!player->m_endSeen && player->m_decoder)
+            result = player->m_decoder->Read(out, std::size_t(bytes), produced);
     }
     if (produced < std::size_t(bytes))
         std::memset(out + produced, 0, std::size_t(bytes) - produced); // silence after the end
@@ -93,18 +93,18 @@ void CMP3Player::Fill(void* self, std::uint8_t* out, int bytes) {
     std::function<void()> post;
     UiPoster poster;
     {
-        std::lock_guard<std::mutex> guard(player->mLock);
-        if (player->mEndPosted)
+        std::lock_guard<std::mutex> guard(player->m_lock);
+        if (player->m_endPosted)
             return;
-        player->mEndSeen = true;
-        player->mEndFailed = result == Mp3Decoder::ReadResult::Failed;
-        player->mEndCode = player->mEndFailed ? player->mDecoder->ErrorCode() : 0;
-        if (!player->mPoster)
+        player->m_endSeen = true;
+        player->m_endFailed = result == Mp3Decoder::ReadResult::Failed;
+        player->m_endCode = player->m_endFailed ? player->m_decoder->ErrorCode() : 0;
+        if (!player->m_poster)
             return; // picked up by the next DeliverPending
-        player->mEndPosted = true;
-        poster = player->mPoster;
+        player->m_endPosted = true;
+        poster = player->m_poster;
     }
-    std::weak_ptr<CMP3Player*> alive = player->mSelf;
+    std::weak_ptr<CMP3Player*> alive = player->m_self;
     poster([alive] {
         if (auto self = alive.lock())
             (*self)->DeliverPending();
@@ -115,43 +115,43 @@ void CMP3Player::DeliverPending() {
     bool failed = false;
     long code = 0;
     {
-        std::lock_guard<std::mutex> guard(mLock);
-        if (!mEndSeen || !mPlaying)
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_endSeen || !m_playing)
             return;
-        failed = mEndFailed;
-        code = mEndCode;
+        failed = m_endFailed;
+        code = m_endCode;
     }
     Finish(failed ? kMp3NoticeFailed : kMp3NoticeFinished, code);
 }
 
 void CMP3Player::Stop() {
-    if (mPlaying)
+    if (m_playing)
         Finish(kMp3NoticeFinished, 0);
 }
 
 void CMP3Player::OnOutputReleased() {
     // Another sound took the output: this playback ends as if stopped. The output is closed already.
-    if (!mPlaying)
+    if (!m_playing)
         return;
-    mPlaying = false;
-    mDecoder.reset();
-    if (auto listener = mListener.lock())
+    m_playing = false;
+    m_decoder.reset();
+    if (auto listener = m_listener.lock())
         listener->OnPlaybackNotice(kMp3NoticeFinished, 0);
-    mListener.reset();
+    m_listener.reset();
 }
 
 void CMP3Player::Finish(int wParam, long lParam) {
     // Exactly one notice per playback: the flag goes first, so a listener that starts another sound from
     // its notice is not told twice.
-    mPlaying = false;
+    m_playing = false;
     CloseSoundStream(this);
     {
-        std::lock_guard<std::mutex> guard(mLock);
-        mDecoder.reset();
-        mEndSeen = mEndPosted = true;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_decoder.reset();
+        m_endSeen = m_endPosted = true;
     }
-    std::weak_ptr<IMp3Listener> listener = std::move(mListener);
-    mListener.reset();
+    std::weak_ptr<IMp3Listener> listener = std::move(m_listener);
+    m_listener.reset();
     if (auto target = listener.lock())
         target->OnPlaybackNotice(wParam, lParam);
 }

@@ -52,7 +52,7 @@ public:
     bool PlayFile(const std::filesystem::path& path, std::weak_ptr<IMp3Listener> listener);
     // Ends a running playback; its listener hears 1. Nothing when nothing plays.
     void Stop();
-    bool IsPlaying() const { return mPlaying; }
+    bool IsPlaying() const { return m_playing; }
 
     // Runs the notices the sound thread left, on the calling (user-interface) thread. The poster calls it;
     // tests without a message loop call it themselves.
@@ -60,8 +60,8 @@ public:
 
     // Who is told why a sound cannot play. Without one (tests, fuzzing) Play only reports through its
     // result and LastError.
-    void SetAsk(vl::MessageAsk ask) { mAsk = std::move(ask); }
-    const std::wstring& LastError() const { return mLastError; }
+    void SetAsk(vl::MessageAsk ask) { m_ask = std::move(ask); }
+    const std::wstring& LastError() const { return m_lastError; }
 
 private:
     static void Fill(void* self, std::uint8_t* out, int bytes);
@@ -71,19 +71,19 @@ private:
     void Finish(int wParam, long lParam);
     void OnOutputReleased();
 
-    std::unique_ptr<Mp3Decoder> mDecoder;
-    std::weak_ptr<IMp3Listener> mListener;
-    bool mPlaying = false;
-    vl::MessageAsk mAsk;
-    std::wstring mLastError;
+    std::unique_ptr<Mp3Decoder> m_decoder;
+    std::weak_ptr<IMp3Listener> m_listener;
+    bool m_playing = false;
+    vl::MessageAsk m_ask;
+    std::wstring m_lastError;
 
     // Shared with the sound thread: the end it saw, and whether it was handed to the poster already.
-    mutable std::mutex mLock;
-    UiPoster mPoster;
-    bool mEndSeen = false;
-    bool mEndPosted = false;
-    int mEndCode = 0;
-    bool mEndFailed = false;
+    mutable std::mutex m_lock;
+    UiPoster m_poster;
+    bool m_endSeen = false;
+    bool m_endPosted = false;
+    int m_endCode = 0;
+    bool m_endFailed = false;
     // Posted functions hold a weak reference, so a notice that arrives after the player went does nothing.
-    std::shared_ptr<CMP3Player*> mSelf;
+    std::shared_ptr<CMP3Player*> m_self;
 };

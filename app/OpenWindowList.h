@@ -31,7 +31,7 @@ public:
         vl::MessageAsk tell;
     };
 
-    void SetWindowOps(WindowOps ops) { mOps = std::move(ops); }
+    void SetWindowOps(WindowOps ops) { m_ops = std::move(ops); }
 
     void Add(Window window);
     // Removes the window's first entry; the main window then becomes current and comes forward.
@@ -43,20 +43,20 @@ public:
     // Ctrl+M: the main window becomes current and comes forward.
     void ActivateMain();
     void Cycle(int step);
-    Window GetMainWindow() const { return mWindows.empty() ? nullptr : mWindows.front(); }
+    Window GetMainWindow() const { return m_windows.empty() ? nullptr : m_windows.front(); }
     void PostToAll(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) const;
     // 1 when every window after the first was destroyed; 0 when one refused (it then comes forward).
     int CloseAll();
 
     bool Contains(Window window) const;
-    const std::vector<Window>& GetWindows() const { return mWindows; }
-    int GetCurrentIndex() const { return mCurrent; }
+    const std::vector<Window>& GetWindows() const { return m_windows; }
+    int GetCurrentIndex() const { return m_current; }
     Window GetCurrentWindow() const;
 
 private:
     int IndexOf(Window window) const;
 
-    std::vector<Window> mWindows;
-    int mCurrent = -1;
-    WindowOps mOps;
+    std::vector<Window> m_windows;
+    int m_current = -1;
+    WindowOps m_ops;
 };

@@ -6,13 +6,13 @@
 #include <cstring>
 
 bool RecordView::Holds(const RecordField& field, int element) const {
-    return mConst && element >= 0 && element < field.count && field.At(element) + field.size <= mSize;
+    return m_const && element >= 0 && element < field.count && field.At(element) + field.size <= m_size;
 }
 
 std::int64_t RecordView::GetInt(const RecordField& field, int element) const {
     if (!Holds(field, element))
         return 0;
-    const std::uint8_t* p = mConst + field.At(element);
+    const std::uint8_t* p = m_const + field.At(element);
     switch (field.kind) {
     case RecordFieldKind::U8:
     case RecordFieldKind::Raw:
@@ -37,9 +37,9 @@ std::int64_t RecordView::GetInt(const RecordField& field, int element) const {
 }
 
 bool RecordView::SetInt(const RecordField& field, std::int64_t value, int element) {
-    if (!mData || !Holds(field, element))
+    if (!m_data || !Holds(field, element))
         return false;
-    std::uint8_t* p = mData + field.At(element);
+    std::uint8_t* p = m_data + field.At(element);
     switch (field.kind) {
     case RecordFieldKind::U8:
     case RecordFieldKind::I8:
@@ -67,27 +67,27 @@ bool RecordView::SetInt(const RecordField& field, std::int64_t value, int elemen
 
 float RecordView::GetFloat(const RecordField& field, int element) const {
     return field.kind == RecordFieldKind::F32 && Holds(field, element)
-               ? vl::LoadF32(mConst + field.At(element))
+               ? vl::LoadF32(m_const + field.At(element))
                : 0.0f;
 }
 
 bool RecordView::SetFloat(const RecordField& field, float value, int element) {
-    if (!mData || field.kind != RecordFieldKind::F32 || !Holds(field, element))
+    if (!m_data || field.kind != RecordFieldKind::F32 || !Holds(field, element))
         return false;
-    vl::StoreF32(mData + field.At(element), value);
+    vl::StoreF32(m_data + field.At(element), value);
     return true;
 }
 
 DiceValue RecordView::GetDice(const RecordField& field, int element) const {
     return field.kind == RecordFieldKind::Dice && Holds(field, element)
-               ? DiceValue::FromBytes(mConst + field.At(element))
+               ? DiceValue::FromBytes(m_const + field.At(element))
                : DiceValue{};
 }
 
 bool RecordView::SetDice(const RecordField& field, const DiceValue& value, int element) {
-    if (!mData || field.kind != RecordFieldKind::Dice || !Holds(field, element))
+    if (!m_data || field.kind != RecordFieldKind::Dice || !Holds(field, element))
         return false;
-    value.ToBytes(mData + field.At(element));
+    value.ToBytes(m_data + field.At(element));
     return true;
 }
 
@@ -95,17 +95,17 @@ std::string RecordView::GetNarrow(const RecordField& field, int element) const {
     if ((field.kind != RecordFieldKind::Narrow && field.kind != RecordFieldKind::NarrowFull) ||
         !Holds(field, element))
         return {};
-    const char* p = reinterpret_cast<const char*>(mConst + field.At(element));
+    const char* p = reinterpret_cast<const char*>(m_const + field.At(element));
     return std::string(p, strnlen(p, field.size));
 }
 
 bool RecordView::SetNarrow(const RecordField& field, const std::string& text, int element) {
-    if (!mData || (field.kind != RecordFieldKind::Narrow && field.kind != RecordFieldKind::NarrowFull) ||
+    if (!m_data || (field.kind != RecordFieldKind::Narrow && field.kind != RecordFieldKind::NarrowFull) ||
         !Holds(field, element))
         return false;
     std::size_t room = field.kind == RecordFieldKind::NarrowFull ? field.size : std::size_t(field.size) - 1;
     std::size_t length = std::min({text.size(), room, text.find('\0')});
-    std::uint8_t* p = mData + field.At(element);
+    std::uint8_t* p = m_data + field.At(element);
     std::memcpy(p, text.data(), length);
     std::memset(p + length, 0, field.size - length);
     return true;
@@ -115,29 +115,29 @@ std::wstring RecordView::GetText(const RecordField& field, const W8TextSettings&
                                  int element) const {
     if (field.kind != RecordFieldKind::GameText || !Holds(field, element))
         return {};
-    return ReadW8TextField(mConst + field.At(element), field.size / 2, field.textType, settings);
+    return ReadW8TextField(m_const + field.At(element), field.size / 2, field.textType, settings);
 }
 
 bool RecordView::SetText(const RecordField& field, const std::wstring& text, const W8TextSettings& settings,
                          int element) {
-    if (!mData || field.kind != RecordFieldKind::GameText || !Holds(field, element))
+    if (!m_data || field.kind != RecordFieldKind::GameText || !Holds(field, element))
         return false;
-    WriteW8TextField(mData + field.At(element), field.size / 2, text, field.textType, settings);
+    WriteW8TextField(m_data + field.At(element), field.size / 2, text, field.textType, settings);
     return true;
 }
 
 const std::uint8_t* RecordView::GetBytes(const RecordField& field, int element) const {
-    return Holds(field, element) ? mConst + field.At(element) : nullptr;
+    return Holds(field, element) ? m_const + field.At(element) : nullptr;
 }
 
 std::uint8_t* RecordView::GetWritableBytes(const RecordField& field, int element) const {
-    return mData && Holds(field, element) ? mData + field.At(element) : nullptr;
+    return m_data && Holds(field, element) ? m_data + field.At(element) : nullptr;
 }
 
 RecordView RecordView::Group(const RecordField& field, int element) const {
     if (!Holds(field, element))
         return {};
-    if (mData)
-        return RecordView(mData + field.At(element), field.size);
-    return RecordView(mConst + field.At(element), std::size_t(field.size));
+    if (m_data)
+        return RecordView(m_data + field.At(element), field.size);
+    return RecordView(m_const + field.At(element), std::size_t(field.size));
 }

@@ -74,12 +74,12 @@ constexpr bool RecordFieldsFit(const RecordField (&fields)[N], std::size_t recor
 class RecordView {
 public:
     RecordView() = default;
-    RecordView(std::uint8_t* data, std::size_t size) : mData(data), mConst(data), mSize(size) {}
-    RecordView(const std::uint8_t* data, std::size_t size) : mConst(data), mSize(size) {}
+    RecordView(std::uint8_t* data, std::size_t size) : m_data(data), m_const(data), m_size(size) {}
+    RecordView(const std::uint8_t* data, std::size_t size) : m_const(data), m_size(size) {}
 
-    bool IsValid() const { return mConst != nullptr; }
-    bool IsWritable() const { return mData != nullptr; }
-    std::size_t Size() const { return mSize; }
+    bool IsValid() const { return m_const != nullptr; }
+    bool IsWritable() const { return m_data != nullptr; }
+    std::size_t Size() const { return m_size; }
     // True when element lies inside the record (and for writes, when the view may write).
     bool Holds(const RecordField& field, int element = 0) const;
 
@@ -104,7 +104,7 @@ public:
     RecordView Group(const RecordField& field, int element) const;
 
 private:
-    std::uint8_t* mData = nullptr;
-    const std::uint8_t* mConst = nullptr;
-    std::size_t mSize = 0;
+    std::uint8_t* m_data = nullptr;
+    const std::uint8_t* m_const = nullptr;
+    std::size_t m_size = 0;
 };

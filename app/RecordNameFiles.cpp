@@ -118,21 +118,21 @@ std::vector<std::uint8_t> CRecordNameFiles::BuildNameFile(const std::vector<std:
 }
 
 void CRecordNameFiles::Load(CGameData& data) {
-    mW8 = data.IsW8();
-    mW6 = data.IsW6();
-    mLootDirty = mMapsDirty = false;
-    mLootNames.clear();
-    mMapNames.clear();
-    if (mW8) {
+    m_w8 = data.IsW8();
+    m_w6 = data.IsW6();
+    m_lootDirty = m_mapsDirty = false;
+    m_lootNames.clear();
+    m_mapNames.clear();
+    if (m_w8) {
         std::vector<std::uint8_t> bytes;
         if (vl::ReadWholeFile(Folder() / kRolesFile, bytes))
             ParseW8StringRoles(bytes, data.Services().w8StringRoles);
-        mSavedRoles = CurrentRoles(data);
+        m_savedRoles = CurrentRoles(data);
         return;
     }
-    LoadNames(data, LootFile(mW6), std::size_t(std::max(data.GetLootCount(), 0)), kIdsLootPattern,
-              mLootNames);
-    LoadNames(data, MapFile(mW6), std::size_t(std::max(data.GetMapCount(), 0)), kIdsMapPattern, mMapNames);
+    LoadNames(data, LootFile(m_w6), std::size_t(std::max(data.GetLootCount(), 0)), kIdsLootPattern,
+              m_lootNames);
+    LoadNames(data, MapFile(m_w6), std::size_t(std::max(data.GetMapCount(), 0)), kIdsMapPattern, m_mapNames);
 }
 
 void CRecordNameFiles::Connect(CGameData& data) {
@@ -144,34 +144,34 @@ void CRecordNameFiles::Connect(CGameData& data) {
 }
 
 bool CRecordNameFiles::IsDirty(const CGameData& data) const {
-    return mW8 ? CurrentRoles(data) != mSavedRoles : (mLootDirty || mMapsDirty);
+    return m_w8 ? CurrentRoles(data) != m_savedRoles : (m_lootDirty || m_mapsDirty);
 }
 
 bool CRecordNameFiles::Save(const CGameData& data) {
     bool ok = true;
-    if (mW8) {
-        if (CurrentRoles(data) != mSavedRoles) {
+    if (m_w8) {
+        if (CurrentRoles(data) != m_savedRoles) {
             if (WriteToFolder(kRolesFile, BuildW8StringRolesFile(data.Services().w8StringRoles)))
-                mSavedRoles = CurrentRoles(data);
+                m_savedRoles = CurrentRoles(data);
             else
                 ok = false;
         }
         return ok;
     }
     // A file holds as many names as the game has records; the lists are padded to that at load.
-    if (mLootDirty) {
+    if (m_lootDirty) {
         std::size_t count = std::size_t(std::max(data.GetLootCount(), 0));
-        while (mLootNames.size() < count)
-            mLootNames.push_back(vl::FormatW(LoadResString(kIdsLootPattern), int(mLootNames.size())));
-        mLootDirty = !WriteToFolder(LootFile(mW6), BuildNameFile(mLootNames, count));
-        ok = !mLootDirty && ok;
+        while (m_lootNames.size() < count)
+            m_lootNames.push_back(vl::FormatW(LoadResString(kIdsLootPattern), int(m_lootNames.size())));
+        m_lootDirty = !WriteToFolder(LootFile(m_w6), BuildNameFile(m_lootNames, count));
+        ok = !m_lootDirty && ok;
     }
-    if (mMapsDirty) {
+    if (m_mapsDirty) {
         std::size_t count = std::size_t(std::max(data.GetMapCount(), 0));
-        while (mMapNames.size() < count)
-            mMapNames.push_back(vl::FormatW(LoadResString(kIdsMapPattern), int(mMapNames.size())));
-        mMapsDirty = !WriteToFolder(MapFile(mW6), BuildNameFile(mMapNames, count));
-        ok = !mMapsDirty && ok;
+        while (m_mapNames.size() < count)
+            m_mapNames.push_back(vl::FormatW(LoadResString(kIdsMapPattern), int(m_mapNames.size())));
+        m_mapsDirty = !WriteToFolder(MapFile(m_w6), BuildNameFile(m_mapNames, count));
+        ok = !m_mapsDirty && ok;
     }
     return ok;
 }
@@ -197,22 +197,22 @@ void SetListName(std::vector<std::wstring>& names, int index, const std::wstring
 } // namespace
 
 std::wstring CRecordNameFiles::GetLootName(int index) const {
-    return ListName(mLootNames, index);
+    return ListName(m_lootNames, index);
 }
 
 void CRecordNameFiles::SetLootName(int index, const std::wstring& name) {
-    SetListName(mLootNames, index, name, mLootDirty);
+    SetListName(m_lootNames, index, name, m_lootDirty);
 }
 
 void CRecordNameFiles::AddLootName(const std::wstring& name) {
-    mLootNames.push_back(name);
-    mLootDirty = true;
+    m_lootNames.push_back(name);
+    m_lootDirty = true;
 }
 
 std::wstring CRecordNameFiles::GetMapName(int index) const {
-    return ListName(mMapNames, index);
+    return ListName(m_mapNames, index);
 }
 
 void CRecordNameFiles::SetMapName(int index, const std::wstring& name) {
-    SetListName(mMapNames, index, name, mMapsDirty);
+    SetListName(m_mapNames, index, name, m_mapsDirty);
 }

@@ -39,11 +39,11 @@ public:
     static std::vector<std::wstring> ParseNameFile(const std::vector<std::uint8_t>& bytes);
 
 private:
-    std::vector<std::wstring> mLootNames;
-    std::vector<std::wstring> mMapNames;
-    bool mLootDirty = false;
-    bool mMapsDirty = false;
-    bool mW8 = false;
-    bool mW6 = false;
-    std::vector<std::int32_t> mSavedRoles;
+    std::vector<std::wstring> m_lootNames;
+    std::vector<std::wstring> m_mapNames;
+    bool m_lootDirty = false;
+    bool m_mapsDirty = false;
+    bool m_w8 = false;
+    bool m_w6 = false;
+    std::vector<std::int32_t> m_savedRoles;
 };

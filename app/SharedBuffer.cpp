@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-SharedBuffer::SharedBuffer(const SharedBuffer& other) : mData(other.mData), mShared(other.mShared) {
-    if (mShared)
-        ++mShared->refs;
+SharedBuffer::SharedBuffer(const SharedBuffer& other) : m_data(other.m_data), m_shared(other.m_shared) {
+    if (m_shared)
+        ++m_shared->refs;
 }
 
 SharedBuffer& SharedBuffer::operator=(const SharedBuffer& other) {
@@ -17,13 +17,13 @@ SharedBuffer& SharedBuffer::operator=(const SharedBuffer& other) {
 
 void SharedBuffer::Attach(std::uint8_t* block) {
     if (!block) {
-        mData = nullptr;
-        mShared = nullptr;
+        m_data = nullptr;
+        m_shared = nullptr;
         return;
     }
-    mShared = new Shared;
-    mShared->block = block;
-    mData = block;
+    m_shared = new Shared;
+    m_shared->block = block;
+    m_data = block;
 }
 
 void SharedBuffer::Reset(std::uint8_t* block) {
@@ -41,18 +41,18 @@ void SharedBuffer::Adopt(std::vector<std::uint8_t>&& bytes) {
     shared->block = shared->adopted.data();
     shared->fromVector = true;
     Release();
-    mShared = shared;
-    mData = shared->block;
+    m_shared = shared;
+    m_data = shared->block;
 }
 
 void SharedBuffer::Free() {
-    if (!mShared->fromVector)
-        std::free(mShared->block);
-    delete mShared;
+    if (!m_shared->fromVector)
+        std::free(m_shared->block);
+    delete m_shared;
 }
 
 bool SharedBuffer::Reserve(std::size_t newSize, std::size_t keep) {
-    if (!mData) {
+    if (!m_data) {
         auto* block = static_cast<std::uint8_t*>(std::malloc(newSize ? newSize : 1));
         if (!block)
             return false;
@@ -61,20 +61,20 @@ bool SharedBuffer::Reserve(std::size_t newSize, std::size_t keep) {
     }
     // A shared block, or a slice of one, is copied: others may still see it, and realloc moves whole blocks
     // (from malloc: an adopted vector's bytes are copied too).
-    if (mShared->refs > 1 || mData != mShared->block || mShared->fromVector) {
+    if (m_shared->refs > 1 || m_data != m_shared->block || m_shared->fromVector) {
         auto* block = static_cast<std::uint8_t*>(std::malloc(newSize ? newSize : 1));
         if (!block)
             return false;
-        std::memcpy(block, mData, std::min(keep, newSize));
+        std::memcpy(block, m_data, std::min(keep, newSize));
         Release();
         Attach(block);
         return true;
     }
     if (keep < newSize) {
-        auto* block = static_cast<std::uint8_t*>(std::realloc(mShared->block, newSize));
+        auto* block = static_cast<std::uint8_t*>(std::realloc(m_shared->block, newSize));
         if (!block)
             return false;
-        mData = mShared->block = block;
+        m_data = m_shared->block = block;
     }
     return true;
 }

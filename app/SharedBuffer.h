@@ -16,18 +16,18 @@ public:
     SharedBuffer& operator=(const SharedBuffer& other);
     ~SharedBuffer() { Release(); }
 
-    std::uint8_t* Data() const { return mData; }
-    int RefCount() const { return mShared ? mShared->refs : 0; }
+    std::uint8_t* Data() const { return m_data; }
+    int RefCount() const { return m_shared ? m_shared->refs : 0; }
 
     void Assign(const SharedBuffer& other) {
         if (this == &other)
             return;
         // Taking the other's reference first keeps the block alive when both already share it.
-        if (other.mShared)
-            ++other.mShared->refs;
+        if (other.m_shared)
+            ++other.m_shared->refs;
         Release();
-        mData = other.mData;
-        mShared = other.mShared;
+        m_data = other.m_data;
+        m_shared = other.m_shared;
     }
     // Takes a block from malloc with a count of 1, without releasing what was held.
     void Attach(std::uint8_t* block);
@@ -35,16 +35,16 @@ public:
     // Takes over the bytes of a vector without copying them, with a count of 1, releasing what was held.
     void Adopt(std::vector<std::uint8_t>&& bytes);
     void Release() {
-        if (mShared && --mShared->refs == 0)
+        if (m_shared && --m_shared->refs == 0)
             Free();
-        mData = nullptr;
-        mShared = nullptr;
+        m_data = nullptr;
+        m_shared = nullptr;
     }
     // Shares the block held by whole, seeing it from offset on (whole must hold a block).
     void ShareSlice(const SharedBuffer& whole, std::size_t offset) {
         Assign(whole);
-        if (mData)
-            mData += offset;
+        if (m_data)
+            m_data += offset;
     }
     // Makes the block writable and at least newSize bytes long, keeping its first keep bytes.
     // False when memory ran out; the held bytes are then unchanged.
@@ -60,6 +60,6 @@ private:
         int refs = 1;
         bool fromVector = false;
     };
-    std::uint8_t* mData = nullptr; // the first byte this holder sees
-    Shared* mShared = nullptr;
+    std::uint8_t* m_data = nullptr; // the first byte this holder sees
+    Shared* m_shared = nullptr;
 };

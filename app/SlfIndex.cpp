@@ -90,27 +90,27 @@ std::int64_t SlfIndex::MaxEntryCount(std::int64_t fileLength) {
 }
 
 void SlfIndex::Clear() {
-    mEntries.clear();
-    mArchives.clear();
-    mWarnings.clear();
+    m_entries.clear();
+    m_archives.clear();
+    m_warnings.clear();
 }
 
 void SlfIndex::Warn(std::wstring message) {
-    if (mWarnings.size() < kMaxWarnings)
-        mWarnings.push_back(std::move(message));
+    if (m_warnings.size() < kMaxWarnings)
+        m_warnings.push_back(std::move(message));
 }
 
 std::shared_ptr<const std::wstring> SlfIndex::Intern(const std::wstring& archiveName) {
-    for (const auto& archive : mArchives)
+    for (const auto& archive : m_archives)
         if (*archive == archiveName)
             return archive;
-    mArchives.push_back(std::make_shared<const std::wstring>(archiveName));
-    return mArchives.back();
+    m_archives.push_back(std::make_shared<const std::wstring>(archiveName));
+    return m_archives.back();
 }
 
 const SlfEntry* SlfIndex::Find(const std::wstring& name) const {
-    auto it = mEntries.find(NormalizeName(name));
-    return it == mEntries.end() ? nullptr : &it->second;
+    auto it = m_entries.find(NormalizeName(name));
+    return it == m_entries.end() ? nullptr : &it->second;
 }
 
 void SlfIndex::AddDirectory(const std::uint8_t* directory, std::size_t count, std::int64_t fileLength,
@@ -137,7 +137,7 @@ void SlfIndex::AddDirectory(const std::uint8_t* directory, std::size_t count, st
                              int(count)));
             continue;
         }
-        auto [it, inserted] = mEntries.try_emplace(std::move(name));
+        auto [it, inserted] = m_entries.try_emplace(std::move(name));
         SlfEntry& slot = it->second;
         if (inserted) {
             slot.offset = offset;

@@ -58,17 +58,17 @@ public:
                       const std::wstring& archiveName, bool override);
 
     const SlfEntry* Find(const std::wstring& name) const;
-    const Map& Entries() const { return mEntries; }
-    std::size_t Size() const { return mEntries.size(); }
+    const Map& Entries() const { return m_entries; }
+    std::size_t Size() const { return m_entries.size(); }
     void Clear();
     // Messages about skipped entries of the loads so far (the first 100).
-    const std::vector<std::wstring>& Warnings() const { return mWarnings; }
+    const std::vector<std::wstring>& Warnings() const { return m_warnings; }
 
 private:
     std::shared_ptr<const std::wstring> Intern(const std::wstring& archiveName);
     void Warn(std::wstring message);
 
-    Map mEntries;
-    std::vector<std::shared_ptr<const std::wstring>> mArchives;
-    std::vector<std::wstring> mWarnings;
+    Map m_entries;
+    std::vector<std::shared_ptr<const std::wstring>> m_archives;
+    std::vector<std::wstring> m_warnings;
 };

@@ -39,7 +39,7 @@ std::wstring Unescape(std::string_view text) {
 } // namespace
 
 std::size_t CStringTable::Parse(std::string_view utf8) {
-    ++mGeneration;
+    ++m_generation;
     std::size_t count = 0;
     while (!utf8.empty()) {
         std::size_t end = utf8.find('\n');
@@ -60,15 +60,15 @@ std::size_t CStringTable::Parse(std::string_view utf8) {
             continue;
         for (char c : line.substr(0, tab))
             id = id * 10 + unsigned(c - '0');
-        mEntries[id] = Unescape(line.substr(tab + 1));
+        m_entries[id] = Unescape(line.substr(tab + 1));
         ++count;
     }
     return count;
 }
 
 const std::wstring* CStringTable::Find(unsigned id) const {
-    auto it = mEntries.find(id);
-    return it == mEntries.end() ? nullptr : &it->second;
+    auto it = m_entries.find(id);
+    return it == m_entries.end() ? nullptr : &it->second;
 }
 
 CStringTable& CStringTable::Current() {

@@ -20,19 +20,19 @@ public:
     // The entry, or null when it does not exist.
     const std::wstring* Find(unsigned id) const;
     void Clear() {
-        mEntries.clear();
-        ++mGeneration;
+        m_entries.clear();
+        ++m_generation;
     }
     // Changes whenever the entries may have changed (a language loaded), so what was measured on the
     // texts can tell it is out of date.
-    std::uint64_t Generation() const { return mGeneration; }
+    std::uint64_t Generation() const { return m_generation; }
 
     // The compiled-in English table, loaded on first use.
     static CStringTable& Current();
 
 private:
-    std::unordered_map<unsigned, std::wstring> mEntries;
-    std::uint64_t mGeneration = 0;
+    std::unordered_map<unsigned, std::wstring> m_entries;
+    std::uint64_t m_generation = 0;
 };
 
 std::wstring LoadResString(unsigned id);

@@ -187,12 +187,12 @@ void CTextHelper::LoadStringArrays() {
 }
 
 void CTextHelper::LoadStringArrays(CGameData& data) {
-    mData = &data;
-    mGame = data.GetGameKind();
-    mLanguage = data.GetGameLanguage();
+    m_data = &data;
+    m_game = data.GetGameKind();
+    m_language = data.GetGameLanguage();
     ClearAll();
     for (std::size_t i = 0; i < std::size(kFixedWordIds); ++i)
-        mWords[kWordInfinite + i] = LoadResString(kFixedWordIds[i]);
+        m_words[kWordInfinite + i] = LoadResString(kFixedWordIds[i]);
     if (IsW8())
         LoadW8();
     else
@@ -200,37 +200,37 @@ void CTextHelper::LoadStringArrays(CGameData& data) {
 }
 
 void CTextHelper::ClearAll() {
-    for (std::wstring& word : mWords)
+    for (std::wstring& word : m_words)
         word.clear();
-    for (auto& list : mLists)
+    for (auto& list : m_lists)
         list.clear();
 }
 
 void CTextHelper::LoadW8() {
-    LoadResStringList(kIdMaterials, mLists[std::size_t(VocabList::Materials)]);
-    LoadResStringList(kIdWeaponMatters, mLists[std::size_t(VocabList::WeaponMatters)]);
-    LoadResStringList(kIdW8CommonWords, mLists[std::size_t(VocabList::CommonWords)]);
+    LoadResStringList(kIdMaterials, m_lists[std::size_t(VocabList::Materials)]);
+    LoadResStringList(kIdWeaponMatters, m_lists[std::size_t(VocabList::WeaponMatters)]);
+    LoadResStringList(kIdW8CommonWords, m_lists[std::size_t(VocabList::CommonWords)]);
     // The data store reads the string file on first use; the pool names are copied once.
     for (int word = kWordHitPoints; word <= kWordManaShort; ++word)
-        mWords[std::size_t(word)] = RoleString(kRolePoolNames, word);
+        m_words[std::size_t(word)] = RoleString(kRolePoolNames, word);
 }
 
 void CTextHelper::LoadW6W7() {
-    if (mGame == GameKind::W6) {
-        LoadResStringList(kIdW6Resistances, mLists[std::size_t(VocabList::Resistances)]);
-    } else if (IW7GameTexts* texts = mData->Services().gameTexts.get()) {
+    if (m_game == GameKind::W6) {
+        LoadResStringList(kIdW6Resistances, m_lists[std::size_t(VocabList::Resistances)]);
+    } else if (IW7GameTexts* texts = m_data->Services().gameTexts.get()) {
         // An empty resistance text is filled from the string that follows the item types.
         std::wstring first;
         if (texts->ReadTextString(kTextW7Resistances, first) && first.empty()) {
             std::wstring replacement;
-            if (texts->ReadTextString(std::uint16_t(ItemTypesCode(mGame) + 34), replacement))
+            if (texts->ReadTextString(std::uint16_t(ItemTypesCode(m_game) + 34), replacement))
                 texts->WriteTextString(kTextW7Resistances, replacement);
         }
     }
-    ReloadTextList(FirstIncidentCode(mGame));
+    ReloadTextList(FirstIncidentCode(m_game));
     for (int code : {kTextPoolWords, kTextPoolWords2, kTextCommonWords, kTextMonsterWeapons})
         ReloadTextList(code);
-    int column = GameColumn(mGame);
+    int column = GameColumn(m_game);
     for (const W7ListSource& source : kW7Lists) {
         int code = source.code[column];
         if (code != kNoW7Text && code != kTextCommonWords && code != kTextMonsterWeapons &&
@@ -238,20 +238,20 @@ void CTextHelper::LoadW6W7() {
             ReloadTextList(code);
     }
     // The list read at start keeps its entries in the record-name form.
-    std::vector<std::wstring>& list5300 = mLists[std::size_t(VocabList::List5300)];
+    std::vector<std::wstring>& list5300 = m_lists[std::size_t(VocabList::List5300)];
     list5300.clear();
-    if (IW7GameTexts* texts = mData->Services().gameTexts.get())
+    if (IW7GameTexts* texts = m_data->Services().gameTexts.get())
         texts->ReadTextList(kTextList5300, GameTextForm::RecordName, list5300);
 }
 
 bool CTextHelper::ReadList(VocabList list, int code) {
-    int column = GameColumn(mGame);
+    int column = GameColumn(m_game);
     for (const W7ListSource& source : kW7Lists) {
         if (source.list != list || source.code[column] != code)
             continue;
-        std::vector<std::wstring>& entries = mLists[std::size_t(list)];
+        std::vector<std::wstring>& entries = m_lists[std::size_t(list)];
         entries.clear();
-        IW7GameTexts* texts = mData ? mData->Services().gameTexts.get() : nullptr;
+        IW7GameTexts* texts = m_data ? m_data->Services().gameTexts.get() : nullptr;
         if (!texts)
             return false;
         if (list == VocabList::MonsterWeapons)
@@ -263,13 +263,13 @@ bool CTextHelper::ReadList(VocabList list, int code) {
 }
 
 void CTextHelper::ReloadTextList(int textCode) {
-    if (!mData || IsW8() || textCode <= 0 || textCode > 0xFFFF)
+    if (!m_data || IsW8() || textCode <= 0 || textCode > 0xFFFF)
         return;
-    int column = GameColumn(mGame);
+    int column = GameColumn(m_game);
     for (const W7ListSource& source : kW7Lists)
         if (source.code[column] == textCode)
             ReadList(source.list, textCode);
-    if (textCode == FirstIncidentCode(mGame) || textCode == SecondIncidentCode(mGame))
+    if (textCode == FirstIncidentCode(m_game) || textCode == SecondIncidentCode(m_game))
         RebuildIncidentActions();
     if (textCode == kTextPoolWords)
         ApplyText200();
@@ -277,22 +277,22 @@ void CTextHelper::ReloadTextList(int textCode) {
         ApplyText3750();
     if (textCode == kTextCommonWords)
         AdjustCommonWords();
-    if (textCode == kTextW7Resistances && mGame != GameKind::W6) {
-        std::vector<std::wstring>& resistances = mLists[std::size_t(VocabList::Resistances)];
+    if (textCode == kTextW7Resistances && m_game != GameKind::W6) {
+        std::vector<std::wstring>& resistances = m_lists[std::size_t(VocabList::Resistances)];
         if (!resistances.empty() && resistances[0].empty())
-            resistances[0] = mWords[kWordNone];
+            resistances[0] = m_words[kWordNone];
     }
 }
 
 void CTextHelper::RebuildIncidentActions() {
-    IW7GameTexts* texts = mData->Services().gameTexts.get();
+    IW7GameTexts* texts = m_data->Services().gameTexts.get();
     std::vector<std::wstring> first, second;
     if (texts) {
-        texts->ReadTextList(std::uint16_t(FirstIncidentCode(mGame)), GameTextForm::AsStored, first);
-        texts->ReadTextList(std::uint16_t(SecondIncidentCode(mGame)), GameTextForm::AsStored, second);
+        texts->ReadTextList(std::uint16_t(FirstIncidentCode(m_game)), GameTextForm::AsStored, first);
+        texts->ReadTextList(std::uint16_t(SecondIncidentCode(m_game)), GameTextForm::AsStored, second);
     }
-    bool w6 = mGame == GameKind::W6;
-    std::vector<std::wstring>& actions = mLists[std::size_t(VocabList::IncidentActions)];
+    bool w6 = m_game == GameKind::W6;
+    std::vector<std::wstring>& actions = m_lists[std::size_t(VocabList::IncidentActions)];
     actions.assign(1, std::wstring());
     auto take = [&](const std::vector<std::wstring>& from, std::initializer_list<int> order) {
         for (int i : order)
@@ -311,30 +311,30 @@ void CTextHelper::RebuildIncidentActions() {
 
 void CTextHelper::ApplyText200() {
     std::vector<std::wstring> strings;
-    if (IW7GameTexts* texts = mData->Services().gameTexts.get())
+    if (IW7GameTexts* texts = m_data->Services().gameTexts.get())
         texts->ReadTextList(kTextPoolWords, GameTextForm::AsStored, strings);
-    mWords[kWordGame6] = TrimLeadingBlanks(GetListEntry(strings, 2, false));
-    mWords[kWordHitPointsShort] = TrimLeadingBlanks(GetListEntry(strings, 12, false));
-    mWords[kWordStaminaShort] = TrimLeadingBlanks(GetListEntry(strings, 13, false));
-    mWords[kWordManaShort] = LoadResString(kIdManaShort);
-    mWords[kWordMana] = LoadResString(kIdMana);
+    m_words[kWordGame6] = TrimLeadingBlanks(GetListEntry(strings, 2, false));
+    m_words[kWordHitPointsShort] = TrimLeadingBlanks(GetListEntry(strings, 12, false));
+    m_words[kWordStaminaShort] = TrimLeadingBlanks(GetListEntry(strings, 13, false));
+    m_words[kWordManaShort] = LoadResString(kIdManaShort);
+    m_words[kWordMana] = LoadResString(kIdMana);
 }
 
 void CTextHelper::ApplyText3750() {
     std::vector<std::wstring> strings;
-    if (IW7GameTexts* texts = mData->Services().gameTexts.get())
+    if (IW7GameTexts* texts = m_data->Services().gameTexts.get())
         texts->ReadTextList(kTextPoolWords2, GameTextForm::Folded, strings);
     auto cut = [](const std::wstring& text) { return text.size() > 2 ? text.substr(2) : std::wstring(); };
-    mWords[kWordStamina] = cut(GetListEntry(strings, 1, false));
-    mWords[kWordHitPoints] = cut(GetListEntry(strings, 2, false));
+    m_words[kWordStamina] = cut(GetListEntry(strings, 1, false));
+    m_words[kWordHitPoints] = cut(GetListEntry(strings, 2, false));
 }
 
 void CTextHelper::AdjustCommonWords() {
-    std::vector<std::wstring>& words = mLists[std::size_t(VocabList::CommonWords)];
+    std::vector<std::wstring>& words = m_lists[std::size_t(VocabList::CommonWords)];
     for (std::size_t position : {7u, 8u, 1u})
         if (position < words.size())
             words[position] = Upper(words[position]);
-    std::size_t trimmed = mGame == GameKind::W6 ? 19 : 20;
+    std::size_t trimmed = m_game == GameKind::W6 ? 19 : 20;
     if (trimmed < words.size() && !words[trimmed].empty() &&
         (words[trimmed].back() == L':' || words[trimmed].back() == L' '))
         words[trimmed].pop_back();
@@ -343,22 +343,22 @@ void CTextHelper::AdjustCommonWords() {
 // ----- Access -----
 
 const std::wstring& CTextHelper::GetWord(int word) const {
-    return word >= 0 && word < kWordCount ? mWords[std::size_t(word)] : kEmpty;
+    return word >= 0 && word < kWordCount ? m_words[std::size_t(word)] : kEmpty;
 }
 
 const std::wstring& CTextHelper::Entry(VocabList list, int index) const {
-    const std::vector<std::wstring>& entries = mLists[std::size_t(list)];
+    const std::vector<std::wstring>& entries = m_lists[std::size_t(list)];
     return index >= 0 && std::size_t(index) < entries.size() ? entries[std::size_t(index)] : kEmpty;
 }
 
 const W8StringRoleTable& CTextHelper::RoleStarts() const {
-    return mData ? mData->Services().w8StringRoles : DefaultW8StringRoleStarts();
+    return m_data ? m_data->Services().w8StringRoles : DefaultW8StringRoleStarts();
 }
 
 std::wstring CTextHelper::RoleString(int role, int n) const {
-    if (!mData || n < 0 || role < 0 || role >= kW8StringRoleCount)
+    if (!m_data || n < 0 || role < 0 || role >= kW8StringRoleCount)
         return {};
-    const W8TextList& strings = mData->GetW8Strings();
+    const W8TextList& strings = m_data->GetW8Strings();
     // A number past the role's own strings has no word: the strings behind it belong to the next role.
     if (n >= W8StringRoleLength(RoleStarts(), role, std::int64_t(strings.size())))
         return {};
@@ -367,26 +367,26 @@ std::wstring CTextHelper::RoleString(int role, int n) const {
 }
 
 std::wstring CTextHelper::StoredNameToText(const std::string& stored) const {
-    if (mData)
-        if (IW7GameTexts* texts = mData->Services().gameTexts.get())
+    if (m_data)
+        if (IW7GameTexts* texts = m_data->Services().gameTexts.get())
             return texts->StoredNameToText(stored);
-    return vl::NarrowToWide(stored, mData ? mData->GetGameCodePage() : 1252);
+    return vl::NarrowToWide(stored, m_data ? m_data->GetGameCodePage() : 1252);
 }
 
 std::string CTextHelper::TextToStoredName(const std::wstring& text) const {
-    if (mData)
-        if (IW7GameTexts* texts = mData->Services().gameTexts.get())
+    if (m_data)
+        if (IW7GameTexts* texts = m_data->Services().gameTexts.get())
             return texts->TextToStoredName(text);
     std::string stored;
-    vl::WideToNarrowCp(text, mData ? mData->GetGameCodePage() : 1252, stored);
+    vl::WideToNarrowCp(text, m_data ? m_data->GetGameCodePage() : 1252, stored);
     return stored;
 }
 
 // ----- Getters -----
 
 std::wstring CTextHelper::GetSpellName(int n) const {
-    if (IsW8() && mData && n >= 0) {
-        if (CW8GameStore* store = mData->GetW8Store().get())
+    if (IsW8() && m_data && n >= 0) {
+        if (CW8GameStore* store = m_data->GetW8Store().get())
             if (const std::uint8_t* spell = store->GetRecord(W8Database::Spells, n))
                 return RecordView(spell, store->GetRecordLength(W8Database::Spells, n))
                     .GetText(W8SpellLayout::kName, store->Settings().text);
@@ -401,7 +401,7 @@ std::wstring CTextHelper::GetResistanceName(int n) const {
 std::wstring CTextHelper::GetWeaponEffectName(int n) const {
     if (IsW8())
         return RoleString(kRoleWeaponEffects, n);
-    return n < 0 ? std::wstring() : Entry(VocabList::CommonWords, n + (mGame == GameKind::W6 ? 20 : 25));
+    return n < 0 ? std::wstring() : Entry(VocabList::CommonWords, n + (m_game == GameKind::W6 ? 20 : 25));
 }
 
 std::wstring CTextHelper::GetRaceName(int n) const {
@@ -478,7 +478,7 @@ std::wstring CTextHelper::GetItemTypeName(int n) const {
         return RoleString(kRoleItemTypes, n);
     if (n < 0)
         return {};
-    std::wstring name = Entry(VocabList::ItemTypes, n + (mGame == GameKind::W6 ? 10 : 20));
+    std::wstring name = Entry(VocabList::ItemTypes, n + (m_game == GameKind::W6 ? 10 : 20));
     // The stackable kinds name what they hold; type 14 has no such word.
     static constexpr struct {
         int type;
@@ -518,11 +518,11 @@ std::wstring CTextHelper::GetMonsterBodyPartName(int kind, int part) const {
     }
     if (kind == 17)
         return Entry(VocabList::BodyPartsB, part + 1);
-    if (kind == 26 && mGame != GameKind::W6)
+    if (kind == 26 && m_game != GameKind::W6)
         return Entry(VocabList::BodyPartsC, part + 1);
     if (kind == 23 && part == 5)
         return Entry(VocabList::BodyPartsB, 6);
-    return Entry(VocabList::BodyPartsA, mGame == GameKind::W7Gold ? part : part + 21);
+    return Entry(VocabList::BodyPartsA, m_game == GameKind::W7Gold ? part : part + 21);
 }
 
 std::wstring CTextHelper::GetConditionName(int n) const {
@@ -613,20 +613,20 @@ std::wstring CTextHelper::GetSkillGroupName(int n) const {
 std::wstring CTextHelper::GetCursedWord() const {
     if (IsW8())
         return LoadResString(kIdCursed);
-    return mGame == GameKind::W6 ? Entry(VocabList::Conditions, 9) : Entry(VocabList::CommonWords, 19);
+    return m_game == GameKind::W6 ? Entry(VocabList::Conditions, 9) : Entry(VocabList::CommonWords, 19);
 }
 
 std::wstring CTextHelper::GetSkillWord() const {
-    return mGame == GameKind::W6 ? Entry(VocabList::InventoryActions, 9) : Entry(VocabList::CommonWords, 0);
+    return m_game == GameKind::W6 ? Entry(VocabList::InventoryActions, 9) : Entry(VocabList::CommonWords, 0);
 }
 
 std::wstring CTextHelper::GetSpellDescription(int n) const {
-    if (!mData || n < 0)
+    if (!m_data || n < 0)
         return {};
     if (IsW8())
-        return GetListEntry(mData->GetW8SpellDescriptions(), n, false);
+        return GetListEntry(m_data->GetW8SpellDescriptions(), n, false);
     std::wstring path =
-        GetModuleFolder() + (mGame == GameKind::W6 ? L"Data/w6spelldesc.vldat" : L"Data/w7spelldesc.vldat");
+        GetModuleFolder() + (m_game == GameKind::W6 ? L"Data/w6spelldesc.vldat" : L"Data/w7spelldesc.vldat");
     CFileEx file(path, {});
     std::int64_t length = -1;
     std::unique_ptr<std::uint8_t[]> bytes = file.ReadAll(L"rb", length, 0);
@@ -651,8 +651,8 @@ std::wstring CTextHelper::GetSpellDescription(int n) const {
     }
     while (!note.empty() && note.back() == L'"')
         note.pop_back();
-    if (note.empty() && mSpellCategory)
-        return mSpellCategory(n);
+    if (note.empty() && m_spellCategory)
+        return m_spellCategory(n);
     return note;
 }
 
@@ -673,7 +673,7 @@ std::wstring CTextHelper::GetWeaponMatterName(int n) const {
 }
 
 std::wstring CTextHelper::GetItemDescription(int n) const {
-    return IsW8() && mData ? GetListEntry(mData->GetW8ItemDescriptions(), n, false) : std::wstring();
+    return IsW8() && m_data ? GetListEntry(m_data->GetW8ItemDescriptions(), n, false) : std::wstring();
 }
 
 std::wstring CTextHelper::GetAbilityName(int n) const {
@@ -693,9 +693,9 @@ std::wstring CTextHelper::GetCombatMoraleName(int n) const {
 }
 
 int CTextHelper::GetLevelNameStringIndex(int level) const {
-    if (level < 0 || level > 55 || !mLevelNumber)
+    if (level < 0 || level > 55 || !m_levelNumber)
         return -1;
-    int number = mLevelNumber(level);
+    int number = m_levelNumber(level);
     if (number < 0)
         return -1;
     return RoleStarts()[kRoleLocationNames] + number;
@@ -703,9 +703,9 @@ int CTextHelper::GetLevelNameStringIndex(int level) const {
 
 std::wstring CTextHelper::GetLevelName(int level) const {
     int index = GetLevelNameStringIndex(level);
-    if (index < 0 || !mData)
+    if (index < 0 || !m_data)
         return {};
-    std::wstring name = GetListEntry(mData->GetW8Strings(), index, true);
+    std::wstring name = GetListEntry(m_data->GetW8Strings(), index, true);
     if (level == 16)
         name += LoadResString(kIdRapaxCamp);
     return name;
@@ -722,7 +722,7 @@ std::wstring CTextHelper::GetMonsterTypeName(int n) const {
         return GetClassName(n);
     if (n > 27)
         return LoadResString(kIdMonsterTypeUnknown);
-    bool w6 = mGame == GameKind::W6;
+    bool w6 = m_game == GameKind::W6;
     static constexpr unsigned kShared[] = {460, 461, 462, 463, 0, 0, 468, 469, 0, 472, 473, 474, 0, 477};
     unsigned id = kShared[n - 14];
     if (id == 0) {
@@ -749,7 +749,7 @@ std::wstring CTextHelper::GetSpecialAttackName(int n, bool lowerCase) const {
         return {};
     if (IsW8())
         return RoleString(kRoleMonsterSpecialAttacks, n - 1);
-    bool w6 = mGame == GameKind::W6;
+    bool w6 = m_game == GameKind::W6;
     int count = w6 ? int(std::size(kW6SpecialA)) : int(std::size(kW7SpecialA));
     if (n >= count)
         return {};

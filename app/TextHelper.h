@@ -103,16 +103,16 @@ public:
     int GetSpellNamesTextCode() const { return kSpellNamesTextCode; }
     // The W8 level number among the location names; the level catalogue installs it (without it every
     // level is unknown and has no name).
-    void SetLevelNumberLookup(std::function<int(int level)> lookup) { mLevelNumber = std::move(lookup); }
+    void SetLevelNumberLookup(std::function<int(int level)> lookup) { m_levelNumber = std::move(lookup); }
     // The category of a W6/W7 spell's effect, which stands in for a spell without notes (the effect
     // records live in the game programs).
     void SetSpellCategoryLookup(std::function<std::wstring(int spell)> lookup) {
-        mSpellCategory = std::move(lookup);
+        m_spellCategory = std::move(lookup);
     }
 
-    GameKind Game() const { return mGame; }
+    GameKind Game() const { return m_game; }
     const std::wstring& GetWord(int word) const;
-    const std::vector<std::wstring>& GetList(VocabList list) const { return mLists[std::size_t(list)]; }
+    const std::vector<std::wstring>& GetList(VocabList list) const { return m_lists[std::size_t(list)]; }
 
     // W6/W7 stored record names: to display text and back (German glyphs kept in their stored bytes).
     std::wstring StoredNameToText(const std::string& stored) const;
@@ -177,7 +177,7 @@ public:
     std::wstring GetSpecialAttackName(int n, bool lowerCase = false) const;
 
 private:
-    bool IsW8() const { return mGame == GameKind::W8; }
+    bool IsW8() const { return m_game == GameKind::W8; }
     const std::wstring& Entry(VocabList list, int index) const;
     // The W8 string at the start of a role plus n; empty outside the string list.
     std::wstring RoleString(int role, int n) const;
@@ -192,13 +192,13 @@ private:
     void ApplyText3750();
     void AdjustCommonWords();
 
-    CGameData* mData = nullptr;
-    GameKind mGame = GameKind::W7Dos;
-    int mLanguage = 0;
-    std::array<std::wstring, kWordCount> mWords;
-    std::array<std::vector<std::wstring>, std::size_t(VocabList::Count)> mLists;
-    std::function<int(int)> mLevelNumber;
-    std::function<std::wstring(int)> mSpellCategory;
+    CGameData* m_data = nullptr;
+    GameKind m_game = GameKind::W7Dos;
+    int m_language = 0;
+    std::array<std::wstring, kWordCount> m_words;
+    std::array<std::vector<std::wstring>, std::size_t(VocabList::Count)> m_lists;
+    std::function<int(int)> m_levelNumber;
+    std::function<std::wstring(int)> m_spellCategory;
 };
 
 // Entry index of the list when it has one; else string 87 "<String %i is Missing>" with the index when

@@ -6,9 +6,9 @@
 
 class CUserHelper {
 public:
-    CRecordNameFiles& Names() { return mNames; }
-    const CRecordNameFiles& Names() const { return mNames; }
+    CRecordNameFiles& Names() { return m_names; }
+    const CRecordNameFiles& Names() const { return m_names; }
 
 private:
-    CRecordNameFiles mNames;
+    CRecordNameFiles m_names;
 };

@@ -418,49 +418,49 @@ static_assert(W7FieldsFit(kFields, kSize));
 class W7RecordRef {
 public:
     W7RecordRef(const std::uint8_t* data, std::size_t size, W7Layout layout)
-        : mView(data, data ? size : 0), mLayout(layout) {}
+        : m_view(data, data ? size : 0), m_layout(layout) {}
     W7RecordRef(std::uint8_t* data, std::size_t size, W7Layout layout)
-        : mView(data, data ? size : 0), mLayout(layout) {}
+        : m_view(data, data ? size : 0), m_layout(layout) {}
 
-    bool IsValid() const { return mView.IsValid(); }
-    W7Layout Layout() const { return mLayout; }
+    bool IsValid() const { return m_view.IsValid(); }
+    W7Layout Layout() const { return m_layout; }
 
-    bool Has(const W7Field& field, int element = 0) const { return mView.Holds(In(field), element); }
+    bool Has(const W7Field& field, int element = 0) const { return m_view.Holds(In(field), element); }
     std::int32_t Get(const W7Field& field, int element = 0) const {
-        return std::int32_t(mView.GetInt(In(field), element));
+        return std::int32_t(m_view.GetInt(In(field), element));
     }
     bool Set(const W7Field& field, std::int32_t value, int element = 0) {
-        return mView.SetInt(In(field), value, element);
+        return m_view.SetInt(In(field), value, element);
     }
     // The text up to its first zero.
     std::string GetText(const W7Field& field, int element = 0) const {
-        return mView.GetNarrow(In(field), element);
+        return m_view.GetNarrow(In(field), element);
     }
     // Cut to the field less one byte and zero-padded, so it always ends in a zero.
     bool SetText(const W7Field& field, const std::string& text, int element = 0) {
-        return mView.SetNarrow(In(field), text, element);
+        return m_view.SetNarrow(In(field), text, element);
     }
     DiceValue GetDice(const W7Field& field, int element = 0) const {
-        return mView.GetDice(In(field), element);
+        return m_view.GetDice(In(field), element);
     }
     bool SetDice(const W7Field& field, const DiceValue& dice, int element = 0) {
-        return mView.SetDice(In(field), dice, element);
+        return m_view.SetDice(In(field), dice, element);
     }
 
     // Copy `index` of a repeated sub-record; an invalid view when it does not exist or is cut short.
     W7RecordRef Sub(const W7SubTable& table, int index) const {
-        return {mView.Group(In(table), index), mLayout};
+        return {m_view.Group(In(table), index), m_layout};
     }
     // The writable bytes of a field from one element on, for code that edits them in place; null when the
     // view is read-only or the element is absent or outside the record.
     std::uint8_t* Bytes(const W7Field& field, int element = 0) const {
-        return mView.GetWritableBytes(In(field), element);
+        return m_view.GetWritableBytes(In(field), element);
     }
 
 private:
-    W7RecordRef(const RecordView& view, W7Layout layout) : mView(view), mLayout(layout) {}
-    const RecordField& In(const W7Field& field) const { return field[int(mLayout)]; }
+    W7RecordRef(const RecordView& view, W7Layout layout) : m_view(view), m_layout(layout) {}
+    const RecordField& In(const W7Field& field) const { return field[int(m_layout)]; }
 
-    RecordView mView;
-    W7Layout mLayout;
+    RecordView m_view;
+    W7Layout m_layout;
 };

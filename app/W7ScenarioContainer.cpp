@@ -44,8 +44,8 @@ int MasterIndex(W7Table table) {
 } // namespace
 
 void CW7ScenarioContainer::SetFileNames(const std::wstring& scenario, const std::wstring& newGame) {
-    mScenarioName = scenario;
-    mNewGameName = newGame;
+    m_scenarioName = scenario;
+    m_newGameName = newGame;
 }
 
 const char* CW7ScenarioContainer::TableName(W7Table table) {
@@ -96,11 +96,11 @@ int CW7ScenarioContainer::MinimumRecordSize(W7Table table, W7Layout layout) {
 }
 
 bool CW7ScenarioContainer::IsTableInScenario(W7Table table) const {
-    return mLayout == W7Layout::W7 || (table != W7Table::MapsA && table != W7Table::MapsB);
+    return m_layout == W7Layout::W7 || (table != W7Table::MapsA && table != W7Table::MapsB);
 }
 
 int CW7ScenarioContainer::SizeWord(W7Table table) const {
-    return int(RecordView(mMaster.data(), mMaster.size())
+    return int(RecordView(m_master.data(), m_master.size())
                    .GetInt(MasterHeaderLayout::kRecordSizes, MasterIndex(table)));
 }
 
@@ -108,13 +108,13 @@ int CW7ScenarioContainer::CountWord(W7Table table) const {
     if (table == W7Table::MapsB)
         table = W7Table::MapsA;
     return int(
-        RecordView(mMaster.data(), mMaster.size()).GetInt(MasterHeaderLayout::kCounts, MasterIndex(table)));
+        RecordView(m_master.data(), m_master.size()).GetInt(MasterHeaderLayout::kCounts, MasterIndex(table)));
 }
 
 std::uint32_t CW7ScenarioContainer::GetTableOffset(int entry) const {
-    if (!mLoaded || entry < 0 || entry >= kDiskEntryCount)
+    if (!m_loaded || entry < 0 || entry >= kDiskEntryCount)
         return 0;
-    return std::uint32_t(RecordView(mDisk.data(), mDisk.size()).GetInt(DiskHeaderLayout::kOffsets, entry));
+    return std::uint32_t(RecordView(m_disk.data(), m_disk.size()).GetInt(DiskHeaderLayout::kOffsets, entry));
 }
 
 bool CW7ScenarioContainer::CheckTables(std::wstring& error) const {
@@ -123,7 +123,7 @@ bool CW7ScenarioContainer::CheckTables(std::wstring& error) const {
     for (W7Table table : kTables) {
         int size = SizeWord(table);
         int count = CountWord(table);
-        int minimum = MinimumRecordSize(table, mLayout);
+        int minimum = MinimumRecordSize(table, m_layout);
         if (size < minimum) {
             error = vl::FormatW(
                 L"master.hdr: the %S records are %i bytes long; this game's layout needs at least %i.",
@@ -137,13 +137,13 @@ bool CW7ScenarioContainer::CheckTables(std::wstring& error) const {
         if (!IsTableInScenario(table))
             continue;
         std::uint64_t offset = std::uint64_t(
-            RecordView(mDisk.data(), mDisk.size()).GetInt(DiskHeaderLayout::kOffsets, int(table)));
+            RecordView(m_disk.data(), m_disk.size()).GetInt(DiskHeaderLayout::kOffsets, int(table)));
         std::uint64_t end = offset + std::uint64_t(size) * std::uint64_t(count);
-        if (end > mScenario.size()) {
+        if (end > m_scenario.size()) {
             error =
                 vl::FormatW(L"disk.hdr: the %S table (%i records of %i bytes from 0x%llX) ends at 0x%llX, "
                             L"past the end of %s at 0x%zX.",
-                            TableName(table), count, size, offset, end, mScenarioName, mScenario.size());
+                            TableName(table), count, size, offset, end, m_scenarioName, m_scenario.size());
             return false;
         }
         if (offset < previousEnd) {
@@ -172,24 +172,24 @@ bool CW7ScenarioContainer::Load(W7Layout layout, std::vector<std::uint8_t> scena
                             kDiskHeaderSize);
         return false;
     }
-    mLayout = layout;
-    mScenario = std::move(scenario);
-    mMaster = std::move(masterHeader);
-    mDisk = std::move(diskHeader);
+    m_layout = layout;
+    m_scenario = std::move(scenario);
+    m_master = std::move(masterHeader);
+    m_disk = std::move(diskHeader);
     if (!CheckTables(error)) {
         Clear();
         return false;
     }
-    mLoaded = true;
+    m_loaded = true;
     return true;
 }
 
 bool CW7ScenarioContainer::LoadNewGame(std::vector<std::uint8_t> newGame, int mapEventIdCount,
                                        std::wstring& error) {
-    mNewGameLoaded = false;
-    mNewGame.clear();
-    mMapEventIdBytes = 0;
-    if (!mLoaded) {
+    m_newGameLoaded = false;
+    m_newGame.clear();
+    m_mapEventIdBytes = 0;
+    if (!m_loaded) {
         error = L"The new-game file needs the scenario headers.";
         return false;
     }
@@ -197,12 +197,12 @@ bool CW7ScenarioContainer::LoadNewGame(std::vector<std::uint8_t> newGame, int ma
     std::uint64_t bitBytes = std::uint64_t(mapEventIdCount / 8);
     auto fail = [&](const wchar_t* what, std::uint64_t end) {
         error = vl::FormatW(L"%s: %s of %llu maps end at 0x%llX, past the end of the file at 0x%zX.",
-                            mNewGameName, what, maps, end, newGame.size());
+                            m_newGameName, what, maps, end, newGame.size());
         return false;
     };
     if (maps * bitBytes > newGame.size())
         return fail(L"the event-ID bits", maps * bitBytes);
-    if (mLayout == W7Layout::W6) {
+    if (m_layout == W7Layout::W6) {
         std::uint64_t pair = std::uint64_t(GetRecordSize(W7Table::MapsA)) + GetRecordSize(W7Table::MapsB);
         if (maps * bitBytes > kW6MapsOffset)
             return fail(L"the event-ID bits", maps * bitBytes);
@@ -216,38 +216,38 @@ bool CW7ScenarioContainer::LoadNewGame(std::vector<std::uint8_t> newGame, int ma
         std::uint64_t placesEnd = kW7AppearPlacesOffset + kAppearPlaceCount * kAppearPlaceSize;
         if (placesEnd > newGame.size()) {
             error = vl::FormatW(L"%s: the appear places end at 0x%llX, past the end of the file at 0x%zX.",
-                                mNewGameName, placesEnd, newGame.size());
+                                m_newGameName, placesEnd, newGame.size());
             return false;
         }
     }
-    mNewGame = std::move(newGame);
-    mMapEventIdBytes = int(bitBytes);
-    mNewGameLoaded = true;
+    m_newGame = std::move(newGame);
+    m_mapEventIdBytes = int(bitBytes);
+    m_newGameLoaded = true;
     return true;
 }
 
 void CW7ScenarioContainer::Clear() {
-    mLoaded = false;
-    mNewGameLoaded = false;
-    mMapEventIdBytes = 0;
-    mScenario.clear();
-    mMaster.clear();
-    mDisk.clear();
-    mNewGame.clear();
+    m_loaded = false;
+    m_newGameLoaded = false;
+    m_mapEventIdBytes = 0;
+    m_scenario.clear();
+    m_master.clear();
+    m_disk.clear();
+    m_newGame.clear();
 }
 
 int CW7ScenarioContainer::GetCount(W7Table table) const {
-    return mLoaded ? CountWord(table) : 0;
+    return m_loaded ? CountWord(table) : 0;
 }
 
 int CW7ScenarioContainer::GetRecordSize(W7Table table) const {
-    return mLoaded ? SizeWord(table) : 0;
+    return m_loaded ? SizeWord(table) : 0;
 }
 
 const std::uint8_t* CW7ScenarioContainer::GetRecord(W7Table table, int index) const {
-    if (!mLoaded || !IsTableInScenario(table) || index < 0 || index >= GetCount(table))
+    if (!m_loaded || !IsTableInScenario(table) || index < 0 || index >= GetCount(table))
         return nullptr;
-    return mScenario.data() + GetTableOffset(int(table)) + std::size_t(index) * std::size_t(SizeWord(table));
+    return m_scenario.data() + GetTableOffset(int(table)) + std::size_t(index) * std::size_t(SizeWord(table));
 }
 
 std::uint8_t* CW7ScenarioContainer::GetRecord(W7Table table, int index) {
@@ -256,54 +256,54 @@ std::uint8_t* CW7ScenarioContainer::GetRecord(W7Table table, int index) {
 
 W7RecordRef CW7ScenarioContainer::GetRecordRef(W7Table table, int index) {
     std::uint8_t* record = GetRecord(table, index);
-    return W7RecordRef(record, record ? std::size_t(SizeWord(table)) : 0, mLayout);
+    return W7RecordRef(record, record ? std::size_t(SizeWord(table)) : 0, m_layout);
 }
 
 std::uint8_t* CW7ScenarioContainer::GetMapPart(bool partB, int map) {
-    if (mLayout == W7Layout::W7)
+    if (m_layout == W7Layout::W7)
         return GetRecord(partB ? W7Table::MapsB : W7Table::MapsA, map);
-    if (!mNewGameLoaded || map < 0 || map >= GetCount(W7Table::MapsA))
+    if (!m_newGameLoaded || map < 0 || map >= GetCount(W7Table::MapsA))
         return nullptr;
     std::size_t sizeA = std::size_t(SizeWord(W7Table::MapsA));
     std::size_t pair = sizeA + std::size_t(SizeWord(W7Table::MapsB));
-    return mNewGame.data() + kW6MapsOffset + std::size_t(map) * pair + (partB ? sizeA : 0);
+    return m_newGame.data() + kW6MapsOffset + std::size_t(map) * pair + (partB ? sizeA : 0);
 }
 
 std::uint8_t* CW7ScenarioContainer::GetMapEventIdBits(int map) {
-    if (!mNewGameLoaded || map < 0 || map >= GetCount(W7Table::MapsA))
+    if (!m_newGameLoaded || map < 0 || map >= GetCount(W7Table::MapsA))
         return nullptr;
-    return mNewGame.data() + std::size_t(map) * std::size_t(mMapEventIdBytes);
+    return m_newGame.data() + std::size_t(map) * std::size_t(m_mapEventIdBytes);
 }
 
 std::uint8_t* CW7ScenarioContainer::GetNewGameBattleMask(int map) {
-    if (!mNewGameLoaded || mLayout != W7Layout::W7 || map < 0 || map >= GetCount(W7Table::MapsA))
+    if (!m_newGameLoaded || m_layout != W7Layout::W7 || map < 0 || map >= GetCount(W7Table::MapsA))
         return nullptr;
-    return mNewGame.data() + kW7BattleMasksOffset + std::size_t(map) * kW7BattleMaskStride;
+    return m_newGame.data() + kW7BattleMasksOffset + std::size_t(map) * kW7BattleMaskStride;
 }
 
 std::uint8_t* CW7ScenarioContainer::GetAppearPlace(int index) {
-    if (!mNewGameLoaded || mLayout != W7Layout::W7 || index < 0 || index >= kAppearPlaceCount)
+    if (!m_newGameLoaded || m_layout != W7Layout::W7 || index < 0 || index >= kAppearPlaceCount)
         return nullptr;
-    return mNewGame.data() + kW7AppearPlacesOffset + std::size_t(index) * kAppearPlaceSize;
+    return m_newGame.data() + kW7AppearPlacesOffset + std::size_t(index) * kAppearPlaceSize;
 }
 
 std::int32_t CW7ScenarioContainer::GetClassExperience(int playerClass, int level, int classCount) const {
-    if (!mLoaded || playerClass < 0 || playerClass >= classCount || level < 2 || level > 17)
+    if (!m_loaded || playerClass < 0 || playerClass >= classCount || level < 2 || level > 17)
         return 0;
     std::size_t at = 4 * (std::size_t(playerClass) * kClassExperienceLevels + std::size_t(level - 2));
-    if (at + 4 > mScenario.size())
+    if (at + 4 > m_scenario.size())
         return 0;
-    return std::int32_t(vl::LoadU32(mScenario.data() + at));
+    return std::int32_t(vl::LoadU32(m_scenario.data() + at));
 }
 
 bool CW7ScenarioContainer::SetClassExperience(int playerClass, int level, int classCount,
                                               std::int32_t value) {
-    if (!mLoaded || playerClass < 0 || playerClass >= classCount || level < 2 || level > 17)
+    if (!m_loaded || playerClass < 0 || playerClass >= classCount || level < 2 || level > 17)
         return false;
     std::size_t at = 4 * (std::size_t(playerClass) * kClassExperienceLevels + std::size_t(level - 2));
-    if (at + 4 > mScenario.size())
+    if (at + 4 > m_scenario.size())
         return false;
-    vl::StoreU32(mScenario.data() + at, std::uint32_t(value));
+    vl::StoreU32(m_scenario.data() + at, std::uint32_t(value));
     return true;
 }
 
@@ -313,7 +313,7 @@ int CW7ScenarioContainer::Append(W7Table table, AppendFailure* failure) {
             *failure = why;
         return -1;
     };
-    if (!mLoaded)
+    if (!m_loaded)
         return refuse(AppendFailure::NotLoaded);
     if (table == W7Table::MapsA || table == W7Table::MapsB)
         return refuse(AppendFailure::NotGrowable);
@@ -323,14 +323,14 @@ int CW7ScenarioContainer::Append(W7Table table, AppendFailure* failure) {
     if (count >= (byteIndexed ? kByteIndexLimit : kCountLimit))
         return refuse(AppendFailure::Full);
     std::size_t size = std::size_t(SizeWord(table));
-    if (mScenario.size() + size > std::numeric_limits<std::uint32_t>::max())
+    if (m_scenario.size() + size > std::numeric_limits<std::uint32_t>::max())
         return refuse(AppendFailure::TooLarge);
 
     std::size_t at = GetTableOffset(int(table)) + size * std::size_t(count);
-    mScenario.insert(mScenario.begin() + std::ptrdiff_t(at), size, 0);
-    RecordView(mMaster.data(), mMaster.size())
+    m_scenario.insert(m_scenario.begin() + std::ptrdiff_t(at), size, 0);
+    RecordView(m_master.data(), m_master.size())
         .SetInt(MasterHeaderLayout::kCounts, count + 1, MasterIndex(table));
-    RecordView disk(mDisk.data(), mDisk.size());
+    RecordView disk(m_disk.data(), m_disk.size());
     for (int entry = int(table) + 1; entry < kDiskEntryCount; ++entry)
         disk.SetInt(DiskHeaderLayout::kOffsets, std::int64_t(GetTableOffset(entry) + size), entry);
     if (failure)

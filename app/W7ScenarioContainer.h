@@ -63,9 +63,9 @@ public:
     bool LoadNewGame(std::vector<std::uint8_t> newGame, int mapEventIdCount, std::wstring& error);
     void Clear();
 
-    bool IsLoaded() const { return mLoaded; }
-    bool IsNewGameLoaded() const { return mNewGameLoaded; }
-    W7Layout Layout() const { return mLayout; }
+    bool IsLoaded() const { return m_loaded; }
+    bool IsNewGameLoaded() const { return m_newGameLoaded; }
+    W7Layout Layout() const { return m_layout; }
 
     // 0 while nothing is loaded. The map tables give the map count.
     int GetCount(W7Table table) const;
@@ -80,7 +80,7 @@ public:
     // Map parts: W7 in the scenario file, W6 in the new-game file; null outside the map count.
     std::uint8_t* GetMapPart(bool partB, int map);
     std::uint8_t* GetMapEventIdBits(int map);
-    int GetMapEventIdBytes() const { return mMapEventIdBytes; }
+    int GetMapEventIdBytes() const { return m_mapEventIdBytes; }
     // W7 only: the new-game copy of a map's battle mask, and one appear place.
     std::uint8_t* GetNewGameBattleMask(int map);
     std::uint8_t* GetAppearPlace(int index);
@@ -95,10 +95,10 @@ public:
     enum class AppendFailure { None, Full, NotLoaded, NotGrowable, TooLarge };
     int Append(W7Table table, AppendFailure* failure = nullptr);
 
-    const std::vector<std::uint8_t>& ScenarioBytes() const { return mScenario; }
-    const std::vector<std::uint8_t>& MasterHeaderBytes() const { return mMaster; }
-    const std::vector<std::uint8_t>& DiskHeaderBytes() const { return mDisk; }
-    const std::vector<std::uint8_t>& NewGameBytes() const { return mNewGame; }
+    const std::vector<std::uint8_t>& ScenarioBytes() const { return m_scenario; }
+    const std::vector<std::uint8_t>& MasterHeaderBytes() const { return m_master; }
+    const std::vector<std::uint8_t>& DiskHeaderBytes() const { return m_disk; }
+    const std::vector<std::uint8_t>& NewGameBytes() const { return m_newGame; }
 
     static const char* TableName(W7Table table);
     // The smallest record the layout reads, for the size check.
@@ -110,14 +110,14 @@ private:
     int CountWord(W7Table table) const;
     bool CheckTables(std::wstring& error) const;
 
-    W7Layout mLayout = W7Layout::W7;
-    bool mLoaded = false;
-    bool mNewGameLoaded = false;
-    int mMapEventIdBytes = 0;
-    std::wstring mScenarioName = L"scenario.dbs";
-    std::wstring mNewGameName = L"newgame.dbs";
-    std::vector<std::uint8_t> mScenario;
-    std::vector<std::uint8_t> mMaster;
-    std::vector<std::uint8_t> mDisk;
-    std::vector<std::uint8_t> mNewGame;
+    W7Layout m_layout = W7Layout::W7;
+    bool m_loaded = false;
+    bool m_newGameLoaded = false;
+    int m_mapEventIdBytes = 0;
+    std::wstring m_scenarioName = L"scenario.dbs";
+    std::wstring m_newGameName = L"newgame.dbs";
+    std::vector<std::uint8_t> m_scenario;
+    std::vector<std::uint8_t> m_master;
+    std::vector<std::uint8_t> m_disk;
+    std::vector<std::uint8_t> m_newGame;
 };

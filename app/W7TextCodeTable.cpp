@@ -33,25 +33,25 @@ bool CW7TextCodeTable::LoadEntries(std::vector<std::int16_t> entries, std::wstri
             return false;
         }
     }
-    mTree = std::move(entries);
+    m_tree = std::move(entries);
     BuildCodes();
     return true;
 }
 
 void CW7TextCodeTable::Clear() {
-    mTree.clear();
-    mCodes.fill({});
+    m_tree.clear();
+    m_codes.fill({});
 }
 
 void CW7TextCodeTable::BuildCodes() {
     auto findLowest = [this](int value) -> std::ptrdiff_t {
-        for (std::size_t j = 0; j < mTree.size(); ++j)
-            if (mTree[j] == value)
+        for (std::size_t j = 0; j < m_tree.size(); ++j)
+            if (m_tree[j] == value)
                 return std::ptrdiff_t(j);
         return -1;
     };
     for (int c = 1; c < 256; ++c) {
-        mCodes[c] = {};
+        m_codes[c] = {};
         std::ptrdiff_t j = findLowest(c);
         if (j < 0)
             continue;
@@ -76,6 +76,6 @@ void CW7TextCodeTable::BuildCodes() {
             }
         }
         if (ok)
-            mCodes[c] = {std::uint32_t(code), length};
+            m_codes[c] = {std::uint32_t(code), length};
     }
 }

@@ -30,17 +30,17 @@ public:
     bool LoadEntries(std::vector<std::int16_t> entries, std::wstring& error);
     void Clear();
 
-    bool IsLoaded() const { return !mTree.empty(); }
-    std::size_t GetTreeSize() const { return mTree.size(); }
+    bool IsLoaded() const { return !m_tree.empty(); }
+    std::size_t GetTreeSize() const { return m_tree.size(); }
     // 0 beyond the tree.
-    std::int16_t GetTreeEntry(std::size_t index) const { return index < mTree.size() ? mTree[index] : 0; }
-    const std::vector<std::int16_t>& GetTree() const { return mTree; }
+    std::int16_t GetTreeEntry(std::size_t index) const { return index < m_tree.size() ? m_tree[index] : 0; }
+    const std::vector<std::int16_t>& GetTree() const { return m_tree; }
     // The code of a byte; length 0 when it has none (byte 0 never has one).
-    W7CharCode GetCharCode(std::uint8_t character) const { return mCodes[character]; }
+    W7CharCode GetCharCode(std::uint8_t character) const { return m_codes[character]; }
 
 private:
     void BuildCodes();
 
-    std::vector<std::int16_t> mTree;
-    std::array<W7CharCode, 256> mCodes{};
+    std::vector<std::int16_t> m_tree;
+    std::array<W7CharCode, 256> m_codes{};
 };

@@ -146,10 +146,10 @@ bool CW7TextStore::Load(GameKind game, const std::vector<std::uint8_t>& header,
 
 bool CW7TextStore::Load(GameKind game, const std::vector<std::uint8_t>& header,
                         std::vector<std::uint8_t>&& strings, std::wstring& error) {
-    mGroups.clear();
-    mTotal = 0;
-    mDirty = false;
-    mGame = game;
+    m_groups.clear();
+    m_total = 0;
+    m_dirty = false;
+    m_game = game;
     const bool gold = game == GameKind::W7Gold;
     std::uint16_t entryCount = 0;
     if (!ReadMessageHeaderCount(header, gold, entryCount, error))
@@ -222,24 +222,24 @@ bool CW7TextStore::Load(GameKind game, const std::vector<std::uint8_t>& header,
         error = std::move(stringsError);
         return false;
     }
-    mGroups = std::move(groups);
-    mTotal = total;
+    m_groups = std::move(groups);
+    m_total = total;
     return true;
 }
 
 bool CW7TextStore::LoadCodeTable(const std::vector<std::uint8_t>& miscHeader, std::wstring& error) {
-    return mCodes.Load(miscHeader.data(), miscHeader.size(), error);
+    return m_codes.Load(miscHeader.data(), miscHeader.size(), error);
 }
 
 void CW7TextStore::Clear() {
-    mGroups.clear();
-    mTotal = 0;
-    mDirty = false;
-    mCodes.Clear();
+    m_groups.clear();
+    m_total = 0;
+    m_dirty = false;
+    m_codes.Clear();
 }
 
 std::uint32_t CW7TextStore::GetCharacterCode(std::uint8_t character, std::uint32_t& bitLength) const {
-    W7CharCode code = mCodes.GetCharCode(character);
+    W7CharCode code = m_codes.GetCharCode(character);
     bitLength = code.length;
     return code.code;
 }
@@ -247,8 +247,8 @@ std::uint32_t CW7TextStore::GetCharacterCode(std::uint8_t character, std::uint32
 // ----- Finding -----
 
 const W7TextGroup* CW7TextStore::GetTextBlocks(int& count) const {
-    count = int(mGroups.size());
-    return mGroups.empty() ? nullptr : mGroups.data();
+    count = int(m_groups.size());
+    return m_groups.empty() ? nullptr : m_groups.data();
 }
 
 const TextCodeShift* FindTextCodeShift(const std::vector<TextCodeShift>& sorted, std::uint32_t code) {
@@ -263,7 +263,7 @@ const TextCodeShift* FindTextCodeShift(const std::vector<TextCodeShift>& sorted,
 const W7TextGroup* CW7TextStore::FindTextBlock(std::uint16_t code) const {
     if (code == 0)
         return nullptr;
-    for (const W7TextGroup& group : mGroups)
+    for (const W7TextGroup& group : m_groups)
         if (group.first <= code && code < std::uint32_t(group.first) + std::uint32_t(group.count))
             return &group;
     return nullptr;
@@ -272,28 +272,28 @@ const W7TextGroup* CW7TextStore::FindTextBlock(std::uint16_t code) const {
 const W7TextGroup* CW7TextStore::FindLastTextBlock(std::uint16_t code) const {
     if (code == 0)
         return nullptr;
-    for (auto it = mGroups.rbegin(); it != mGroups.rend(); ++it)
+    for (auto it = m_groups.rbegin(); it != m_groups.rend(); ++it)
         if (it->first <= code && code < std::uint32_t(it->first) + std::uint32_t(it->count))
             return &*it;
     return nullptr;
 }
 
 std::size_t CW7TextStore::GetTextSizeLimit() const {
-    return ::GetTextSizeLimit(mGame);
+    return ::GetTextSizeLimit(m_game);
 }
 int CW7TextStore::GetTextHeaderEntrySize() const {
-    return ::GetTextHeaderEntrySize(mGame);
+    return ::GetTextHeaderEntrySize(m_game);
 }
 
 int CW7TextStore::IndexOf(const W7TextGroup* group) const {
-    if (!group || mGroups.empty() || group < mGroups.data() || group >= mGroups.data() + mGroups.size())
+    if (!group || m_groups.empty() || group < m_groups.data() || group >= m_groups.data() + m_groups.size())
         return -1;
-    return int(group - mGroups.data());
+    return int(group - m_groups.data());
 }
 
 int CW7TextStore::FindStarting(std::uint16_t first) const {
-    for (std::size_t i = 0; i < mGroups.size(); ++i)
-        if (mGroups[i].first == first)
+    for (std::size_t i = 0; i < m_groups.size(); ++i)
+        if (m_groups[i].first == first)
             return int(i);
     return -1;
 }
@@ -303,7 +303,7 @@ int CW7TextStore::Say(unsigned id, unsigned style) const {
 }
 
 bool CW7TextStore::CheckSize(std::int64_t delta, unsigned messageId, bool report) const {
-    std::int64_t excess = std::int64_t(mTotal) + delta - std::int64_t(GetTextSizeLimit());
+    std::int64_t excess = std::int64_t(m_total) + delta - std::int64_t(GetTextSizeLimit());
     if (excess <= 0)
         return true;
     if (report)
@@ -312,12 +312,12 @@ bool CW7TextStore::CheckSize(std::int64_t delta, unsigned messageId, bool report
 }
 
 int CW7TextStore::Refs(std::uint16_t from, std::uint32_t to, TextRefRuleKind kind, int amount) {
-    return mReferences ? mReferences->ApplyTextRule(from, to, kind, amount) : 0;
+    return m_references ? m_references->ApplyTextRule(from, to, kind, amount) : 0;
 }
 
 void CW7TextStore::RecomputeBlockOffsets() {
     std::size_t position = 0;
-    for (W7TextGroup& group : mGroups) {
+    for (W7TextGroup& group : m_groups) {
         group.blockOffset = std::int32_t(position % 1024);
         position += std::size_t(group.byteSize);
     }
@@ -325,11 +325,11 @@ void CW7TextStore::RecomputeBlockOffsets() {
 
 void CW7TextStore::Changed() {
     std::size_t total = 0;
-    for (const W7TextGroup& group : mGroups)
+    for (const W7TextGroup& group : m_groups)
         total += std::size_t(group.byteSize);
-    mTotal = total;
+    m_total = total;
     RecomputeBlockOffsets();
-    mDirty = true;
+    m_dirty = true;
 }
 
 // ----- Planning and applying moves -----
@@ -347,12 +347,12 @@ bool CW7TextStore::PlanTextCodeMoves(const W7TextGroup& group, int newCount, std
             Say(kIdsCodesOverflow, vl::kMbOk | vl::kMbIconWarning);
         return false;
     }
-    for (std::size_t i = std::size_t(at) + 1; i < mGroups.size(); ++i) {
-        const W7TextGroup& f = mGroups[i];
+    for (std::size_t i = std::size_t(at) + 1; i < m_groups.size(); ++i) {
+        const W7TextGroup& f = m_groups[i];
         shift += std::int64_t(prev->first) + prev->count - f.first + 1;
         if (shift <= 0)
             break;
-        if (IsGameInternalText(f.first, mGame)) {
+        if (IsGameInternalText(f.first, m_game)) {
             if (report)
                 Say(kIdsInternalWouldMove, vl::kMbOk | vl::kMbIconWarning);
             return false;
@@ -377,13 +377,13 @@ std::vector<TextCodeShift> CW7TextStore::RenumberGroups(const std::vector<TextCo
         const W7TextGroup* found = FindLastTextBlock(move.oldFirst);
         if (!found)
             continue;
-        W7TextGroup& group = mGroups[std::size_t(IndexOf(found))];
+        W7TextGroup& group = m_groups[std::size_t(IndexOf(found))];
         std::int32_t count = group.count;
         if (group.first == move.oldFirst)
             group.first = move.newFirst;
         shifts.push_back({move.oldFirst, std::uint32_t(move.oldFirst) + std::uint32_t(count),
                           int(move.newFirst) - int(move.oldFirst)});
-        mDirty = true;
+        m_dirty = true;
     }
     return shifts;
 }
@@ -430,11 +430,11 @@ void CW7TextStore::ShiftReferencesInOrder(const std::vector<TextCodeShift>& shif
 }
 
 void CW7TextStore::ShiftReferencesAtOnce(std::vector<TextCodeShift> shifts) {
-    if (!mReferences || shifts.empty())
+    if (!m_references || shifts.empty())
         return;
     std::sort(shifts.begin(), shifts.end(),
               [](const TextCodeShift& a, const TextCodeShift& b) { return a.from < b.from; });
-    mReferences->ApplyTextShifts(shifts);
+    m_references->ApplyTextShifts(shifts);
 }
 
 bool CW7TextStore::ApplyTextCodeMoves(const std::vector<TextCodeMove>& moves) {
@@ -450,11 +450,11 @@ std::uint16_t CW7TextStore::InsertTextGroup(const W7TextGroup& group, std::uint1
         WalkStrings(group.Data(), std::size_t(group.byteSize), group.count) != group.byteSize)
         return 0;
     int taken = -1;
-    for (std::size_t i = 0; i < mGroups.size(); ++i)
-        if (mGroups[i].first <= code)
+    for (std::size_t i = 0; i < m_groups.size(); ++i)
+        if (m_groups[i].first <= code)
             taken = int(i);
     if (taken >= 0 &&
-        code <= std::uint32_t(mGroups[std::size_t(taken)].first) + mGroups[std::size_t(taken)].count)
+        code <= std::uint32_t(m_groups[std::size_t(taken)].first) + m_groups[std::size_t(taken)].count)
         --taken;
     if (taken < 0) {
         if (report)
@@ -471,10 +471,10 @@ std::uint16_t CW7TextStore::InsertTextGroup(const W7TextGroup& group, std::uint1
     W7TextGroup added = group;
     added.first = code;
     std::size_t at = std::size_t(taken) + 1;
-    mGroups.insert(mGroups.begin() + std::ptrdiff_t(at), added);
+    m_groups.insert(m_groups.begin() + std::ptrdiff_t(at), added);
     std::vector<TextCodeMove> planned;
-    if (!PlanTextCodeMoves(mGroups[at], mGroups[at].count, planned, report)) {
-        mGroups.erase(mGroups.begin() + std::ptrdiff_t(at));
+    if (!PlanTextCodeMoves(m_groups[at], m_groups[at].count, planned, report)) {
+        m_groups.erase(m_groups.begin() + std::ptrdiff_t(at));
         return 0;
     }
     moves.insert(moves.begin(), planned.begin(), planned.end());
@@ -490,7 +490,7 @@ bool CW7TextStore::ReplaceTextGroup(const W7TextGroup& group, std::vector<TextCo
             Say(kIdsSyncError, vl::kMbOk | vl::kMbIconError);
         return false;
     }
-    W7TextGroup& old = mGroups[std::size_t(at)];
+    W7TextGroup& old = m_groups[std::size_t(at)];
     if (!CheckSize(std::int64_t(group.byteSize) - old.byteSize, kIdsModifyTooLarge, report))
         return false;
     std::vector<TextCodeMove> planned;
@@ -519,7 +519,7 @@ bool CW7TextStore::DeleteTextGroup(std::uint16_t first, bool force, bool report)
             Say(kIdsSyncError, vl::kMbOk | vl::kMbIconError);
         return false;
     }
-    const W7TextGroup& group = mGroups[std::size_t(at)];
+    const W7TextGroup& group = m_groups[std::size_t(at)];
     std::uint32_t end = std::uint32_t(group.first) + std::uint32_t(group.count);
     if (!force) {
         bool used = Refs(first, end, kTextRefCollect, 0) > 0;
@@ -532,7 +532,7 @@ bool CW7TextStore::DeleteTextGroup(std::uint16_t first, bool force, bool report)
                 Say(kIdsReferencesInvalid, vl::kMbOk | vl::kMbIconInformation);
         }
     }
-    mGroups.erase(mGroups.begin() + at);
+    m_groups.erase(m_groups.begin() + at);
     Changed();
     return true;
 }
@@ -544,23 +544,24 @@ std::uint16_t CW7TextStore::MoveTextGroup(std::uint16_t first, std::uint16_t new
             Say(kIdsSyncError, vl::kMbOk | vl::kMbIconError);
         return 0;
     }
-    W7TextGroup original = mGroups[std::size_t(at)];
-    if (IsGameInternalText(original.first, mGame) || (mReferences && !mReferences->CanMoveText(original))) {
+    W7TextGroup original = m_groups[std::size_t(at)];
+    if (IsGameInternalText(original.first, m_game) ||
+        (m_references && !m_references->CanMoveText(original))) {
         if (report)
             Say(kIdsInternalWouldMove, vl::kMbOk | vl::kMbIconWarning);
         return 0;
     }
-    const std::size_t savedTotal = mTotal;
-    const bool savedDirty = mDirty;
-    std::vector<W7TextGroup> savedGroups = mGroups; // shares the bytes; cheap
+    const std::size_t savedTotal = m_total;
+    const bool savedDirty = m_dirty;
+    std::vector<W7TextGroup> savedGroups = m_groups; // shares the bytes; cheap
     auto restore = [&] {
-        mGroups = std::move(savedGroups);
-        mTotal = savedTotal;
-        mDirty = savedDirty;
+        m_groups = std::move(savedGroups);
+        m_total = savedTotal;
+        m_dirty = savedDirty;
     };
 
-    mGroups.erase(mGroups.begin() + at);
-    mTotal -= std::size_t(original.byteSize);
+    m_groups.erase(m_groups.begin() + at);
+    m_total -= std::size_t(original.byteSize);
     std::vector<TextCodeMove> moves;
     std::uint16_t placed = InsertTextGroup(original, newCode, moves, report);
     if (placed == 0) {
@@ -577,9 +578,9 @@ std::uint16_t CW7TextStore::MoveTextGroup(std::uint16_t first, std::uint16_t new
 }
 
 void CW7TextStore::DeleteUserTexts() {
-    for (std::size_t i = mGroups.size(); i-- > 0;)
-        if (!IsGameInternalText(mGroups[i].first, mGame))
-            DeleteTextGroup(mGroups[i].first, true, false);
+    for (std::size_t i = m_groups.size(); i-- > 0;)
+        if (!IsGameInternalText(m_groups[i].first, m_game))
+            DeleteTextGroup(m_groups[i].first, true, false);
 }
 
 // ----- Strings -----
@@ -587,7 +588,7 @@ void CW7TextStore::DeleteUserTexts() {
 bool CW7TextStore::InsertTextString(std::uint16_t first, int position, const std::uint8_t* stored,
                                     std::size_t size, std::vector<TextCodeMove>& moves, bool report) {
     int at = FindStarting(first);
-    if (at < 0 || position < 0 || position > mGroups[std::size_t(at)].count || !stored || size == 0 ||
+    if (at < 0 || position < 0 || position > m_groups[std::size_t(at)].count || !stored || size == 0 ||
         size != std::size_t(stored[0]) + 1) {
         if (report)
             Say(kIdsSyncError, vl::kMbOk | vl::kMbIconError);
@@ -595,7 +596,7 @@ bool CW7TextStore::InsertTextString(std::uint16_t first, int position, const std
     }
     if (!CheckSize(std::int64_t(size), kIdsAddTooLarge, report))
         return false;
-    W7TextGroup& group = mGroups[std::size_t(at)];
+    W7TextGroup& group = m_groups[std::size_t(at)];
     std::vector<TextCodeMove> planned;
     if (!PlanTextCodeMoves(group, group.count + 1, planned, report))
         return false;
@@ -620,13 +621,13 @@ bool CW7TextStore::InsertTextString(std::uint16_t first, int position, const std
 bool CW7TextStore::ReplaceTextString(std::uint16_t first, int position, const std::uint8_t* stored,
                                      std::size_t size, bool report) {
     int at = FindStarting(first);
-    if (at < 0 || position < 0 || position >= mGroups[std::size_t(at)].count || !stored || size == 0 ||
+    if (at < 0 || position < 0 || position >= m_groups[std::size_t(at)].count || !stored || size == 0 ||
         size != std::size_t(stored[0]) + 1) {
         if (report)
             Say(kIdsSyncError, vl::kMbOk | vl::kMbIconError);
         return false;
     }
-    W7TextGroup& group = mGroups[std::size_t(at)];
+    W7TextGroup& group = m_groups[std::size_t(at)];
     std::ptrdiff_t offset = group.StringOffset(position);
     if (offset < 0)
         return false;
@@ -650,18 +651,18 @@ bool CW7TextStore::ReplaceTextString(std::uint16_t first, int position, const st
 
 bool CW7TextStore::DeleteTextString(std::uint16_t first, int position, bool report) {
     int at = FindStarting(first);
-    if (at < 0 || position < 0 || position >= mGroups[std::size_t(at)].count) {
+    if (at < 0 || position < 0 || position >= m_groups[std::size_t(at)].count) {
         if (report)
             Say(kIdsSyncError, vl::kMbOk | vl::kMbIconError);
         return false;
     }
-    if (mGroups[std::size_t(at)].count == 1) {
+    if (m_groups[std::size_t(at)].count == 1) {
         if (report)
             Say(kIdsLastString, vl::kMbOk | vl::kMbIconWarning);
         return false;
     }
     std::uint16_t code = std::uint16_t(first + position);
-    std::uint32_t end = std::uint32_t(first) + std::uint32_t(mGroups[std::size_t(at)].count);
+    std::uint32_t end = std::uint32_t(first) + std::uint32_t(m_groups[std::size_t(at)].count);
     if (Refs(code, std::uint32_t(code) + 1, kTextRefCollect, 0) > 0) {
         if (!report ||
             Ask(LoadResString(kIdsDeleteUsedString), vl::kMbYesNo | vl::kMbIconQuestion) != vl::kIdYes)
@@ -669,7 +670,7 @@ bool CW7TextStore::DeleteTextString(std::uint16_t first, int position, bool repo
     }
     Refs(code, std::uint32_t(code) + 1, kTextRefSetEqual, kInvalidTextCode);
     Refs(std::uint16_t(code + 1), end, kTextRefShift, -1);
-    W7TextGroup& group = mGroups[std::size_t(at)];
+    W7TextGroup& group = m_groups[std::size_t(at)];
     std::ptrdiff_t offset = group.StringOffset(position);
     std::size_t length = std::size_t(group.Data()[offset]) + 1;
     std::vector<std::uint8_t> bytes(group.Data(), group.Data() + offset);
@@ -694,7 +695,7 @@ void CW7TextStore::RepackTexts(std::vector<W7MessageHeaderEntry>& entries) const
 template <typename Sink> void CW7TextStore::ForEachIndexEntry(Sink&& sink) const {
     std::size_t position = 0;
     std::size_t limit = 1024;
-    for (const W7TextGroup& group : mGroups) {
+    for (const W7TextGroup& group : m_groups) {
         // A text that ends before the next block and counts at most 256 strings is one entry, whatever
         // its strings: only the others are walked string by string.
         if (group.count >= 1 && group.count <= 256 && position + std::size_t(group.byteSize) < limit) {
@@ -740,7 +741,7 @@ bool CW7TextStore::BuildMessageFiles(std::vector<std::uint8_t>& strings, std::ve
     strings.clear();
     if (!BuildMessageHeader(header, entryCount, error))
         return false;
-    strings.reserve(mTotal);
+    strings.reserve(m_total);
     for (const std::span<const std::uint8_t> piece : StringPieces())
         strings.insert(strings.end(), piece.begin(), piece.end());
     return true;
@@ -749,7 +750,7 @@ bool CW7TextStore::BuildMessageFiles(std::vector<std::uint8_t>& strings, std::ve
 std::vector<std::span<const std::uint8_t>> CW7TextStore::StringPieces() const {
     // Texts still where the load put them lie side by side in the loaded file's bytes: one piece each run.
     std::vector<std::span<const std::uint8_t>> pieces;
-    for (const W7TextGroup& group : mGroups) {
+    for (const W7TextGroup& group : m_groups) {
         if (group.byteSize <= 0)
             continue;
         if (!pieces.empty() && pieces.back().data() + pieces.back().size() == group.Data())
@@ -764,8 +765,8 @@ bool CW7TextStore::BuildMessageHeader(std::vector<std::uint8_t>& header, int& en
                                       std::wstring& error) const {
     entryCount = 0;
     bool gold = IsGold();
-    if (mTotal > GetTextSizeLimit()) {
-        error = vl::FormatW(L"The texts hold %i bytes; the game reads at most %i", int(mTotal),
+    if (m_total > GetTextSizeLimit()) {
+        error = vl::FormatW(L"The texts hold %i bytes; the game reads at most %i", int(m_total),
                             int(GetTextSizeLimit()));
         return false;
     }
@@ -778,7 +779,7 @@ bool CW7TextStore::BuildMessageHeader(std::vector<std::uint8_t>& header, int& en
             pastLastBlock = entry.block;
         ++count;
     });
-    if (count == 0 || mTotal == 0) {
+    if (count == 0 || m_total == 0) {
         error = LoadResString(kIdsSaveUnexpected);
         return false;
     }
@@ -811,7 +812,7 @@ bool CW7TextStore::BuildMessageHeader(std::vector<std::uint8_t>& header, int& en
 
 bool CW7TextStore::WriteTexts(const std::filesystem::path& stringFile,
                               const std::filesystem::path& headerFile) {
-    if (!mDirty)
+    if (!m_dirty)
         return true;
     std::vector<std::uint8_t> header;
     int entryCount = 0;
@@ -820,7 +821,7 @@ bool CW7TextStore::WriteTexts(const std::filesystem::path& stringFile,
         Ask(LoadResString(kIdsSaveUnexpected) + L"\n\n" + error, vl::kMbOk | vl::kMbIconError);
         return false;
     }
-    int maximum = GetMaxTextIndexEntries(mGame);
+    int maximum = GetMaxTextIndexEntries(m_game);
     if (entryCount > maximum) {
         // The game would lose the last texts: the user decides, and the default keeps the files as they are.
         std::wstring text =
@@ -842,6 +843,6 @@ bool CW7TextStore::WriteTexts(const std::filesystem::path& stringFile,
     AddDataFileReport(ok, kReportActionWrite, vl::PathText(stringFile), subject, error);
     AddDataFileReport(ok, kReportActionWrite, vl::PathText(headerFile), subject, error);
     if (ok)
-        mDirty = false;
+        m_dirty = false;
     return ok;
 }

@@ -128,38 +128,38 @@ public:
     // Loads "misc.hdr"; false with a message (the old table is dropped).
     bool LoadCodeTable(const std::vector<std::uint8_t>& miscHeader, std::wstring& error);
     void Clear();
-    void SetGame(GameKind game) { mGame = game; }
-    GameKind Game() const { return mGame; }
-    bool IsGold() const { return mGame == GameKind::W7Gold; }
+    void SetGame(GameKind game) { m_game = game; }
+    GameKind Game() const { return m_game; }
+    bool IsGold() const { return m_game == GameKind::W7Gold; }
 
-    void SetReferences(IW7TextReferences* references) { mReferences = references; }
-    IW7TextReferences* References() const { return mReferences; }
+    void SetReferences(IW7TextReferences* references) { m_references = references; }
+    IW7TextReferences* References() const { return m_references; }
     // Who is told of refusals and asked before a used text goes (none: nobody, and nothing used goes).
-    void SetAsk(vl::MessageAsk ask) { mAsk = std::move(ask); }
+    void SetAsk(vl::MessageAsk ask) { m_ask = std::move(ask); }
     // Puts a message or a question about the texts to the asker; the text conversions tell theirs here.
-    int Ask(const std::wstring& text, unsigned style) const { return vl::Ask(mAsk, text, style); }
+    int Ask(const std::wstring& text, unsigned style) const { return vl::Ask(m_ask, text, style); }
 
-    const CW7TextCodeTable& CodeTable() const { return mCodes; }
-    CW7TextCodeTable& CodeTable() { return mCodes; }
-    std::int16_t GetHuffmanTreeEntry(std::size_t index) const { return mCodes.GetTreeEntry(index); }
+    const CW7TextCodeTable& CodeTable() const { return m_codes; }
+    CW7TextCodeTable& CodeTable() { return m_codes; }
+    std::int16_t GetHuffmanTreeEntry(std::size_t index) const { return m_codes.GetTreeEntry(index); }
     std::uint32_t GetCharacterCode(std::uint8_t character, std::uint32_t& bitLength) const;
 
-    const std::vector<W7TextGroup>& Groups() const { return mGroups; }
+    const std::vector<W7TextGroup>& Groups() const { return m_groups; }
     // The first group and the number of groups; null when there are none.
     const W7TextGroup* GetTextBlocks(int& count) const;
     // The group whose codes include the code; null for code 0 or when none does.
     const W7TextGroup* FindTextBlock(std::uint16_t code) const;
     const W7TextGroup* FindLastTextBlock(std::uint16_t code) const;
-    std::size_t GetTotalBytes() const { return mTotal; }
+    std::size_t GetTotalBytes() const { return m_total; }
     std::size_t GetTextSizeLimit() const;
     int GetTextHeaderEntrySize() const;
 
-    bool IsDirty() const { return mDirty; }
-    void SetDirty(bool dirty) { mDirty = dirty; }
+    bool IsDirty() const { return m_dirty; }
+    void SetDirty(bool dirty) { m_dirty = dirty; }
 
     // The message font; replacing it never touches the texts or their dirty flag.
-    const W7TextFont& Font() const { return mFont; }
-    void SetFont(W7TextFont font) { mFont = std::move(font); }
+    const W7TextFont& Font() const { return m_font; }
+    void SetFont(W7TextFont font) { m_font = std::move(font); }
 
     // ----- Changes (results and messages as the text editors expect them) -----
 
@@ -226,14 +226,14 @@ private:
     void ShiftReferencesAtOnce(std::vector<TextCodeShift> shifts);
     void Changed();
 
-    GameKind mGame = GameKind::W7Dos;
-    CW7TextCodeTable mCodes;
-    std::vector<W7TextGroup> mGroups;
-    std::size_t mTotal = 0;
-    bool mDirty = false;
-    IW7TextReferences* mReferences = nullptr;
-    vl::MessageAsk mAsk;
-    W7TextFont mFont;
+    GameKind m_game = GameKind::W7Dos;
+    CW7TextCodeTable m_codes;
+    std::vector<W7TextGroup> m_groups;
+    std::size_t m_total = 0;
+    bool m_dirty = false;
+    IW7TextReferences* m_references = nullptr;
+    vl::MessageAsk m_ask;
+    W7TextFont m_font;
 };
 
 // Reads "msg.hdr": its entries in the layout of the game; false with a message when it is cut short.

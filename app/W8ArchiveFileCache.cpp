@@ -6,17 +6,17 @@ W8ArchiveFileCache::W8ArchiveFileCache() = default;
 W8ArchiveFileCache::~W8ArchiveFileCache() = default;
 
 void W8ArchiveFileCache::Clear() {
-    mFiles.clear();
+    m_files.clear();
 }
 
 CFileEx* W8ArchiveFileCache::GetArchiveFile(const std::wstring& path) {
-    auto it = mFiles.find(path);
-    if (it != mFiles.end())
+    auto it = m_files.find(path);
+    if (it != m_files.end())
         return it->second.get();
-    auto file = std::make_unique<CFileEx>(path, mAsk);
+    auto file = std::make_unique<CFileEx>(path, m_ask);
     if (!file->Open(L"rb"))
         return nullptr;
-    return mFiles.emplace(path, std::move(file)).first->second.get();
+    return m_files.emplace(path, std::move(file)).first->second.get();
 }
 
 bool W8ArchiveFileCache::ReadEntry(const std::wstring& path, std::int32_t offset, std::int32_t size,

@@ -23,17 +23,17 @@ public:
 
     // Who hears why an archive cannot be opened or read (none: nobody); files opened before keep the
     // asker they were opened with.
-    void SetAsk(vl::MessageAsk ask) { mAsk = std::move(ask); }
+    void SetAsk(vl::MessageAsk ask) { m_ask = std::move(ask); }
     // The open file of an archive given by its full path, opened for reading on first use with errors
     // reported; null when it cannot be opened.
     CFileEx* GetArchiveFile(const std::wstring& path);
     // Reads size bytes at offset of the archive into out; false (with the file wrapper's report) on failure.
     bool ReadEntry(const std::wstring& path, std::int32_t offset, std::int32_t size,
                    std::vector<std::uint8_t>& out);
-    std::size_t OpenCount() const { return mFiles.size(); }
+    std::size_t OpenCount() const { return m_files.size(); }
     void Clear();
 
 private:
-    std::map<std::wstring, std::unique_ptr<CFileEx>> mFiles;
-    vl::MessageAsk mAsk;
+    std::map<std::wstring, std::unique_ptr<CFileEx>> m_files;
+    vl::MessageAsk m_ask;
 };

@@ -68,30 +68,30 @@ std::size_t GetW8EncounterTableSize(const std::uint8_t* record, std::size_t avai
     return kW8EncounterFixedSize + kW8EncounterEntrySize * std::size_t(record[kW8EncounterEntryCountOffset]);
 }
 
-W8DatabaseFile::W8DatabaseFile(W8Database id) : mInfo(&GetW8DatabaseInfo(id)) {}
+W8DatabaseFile::W8DatabaseFile(W8Database id) : m_info(&GetW8DatabaseInfo(id)) {}
 
 bool W8DatabaseFile::IsVariable() const {
-    return mInfo->sizing == W8RecordSizing::Npc || mInfo->sizing == W8RecordSizing::EncounterTable;
+    return m_info->sizing == W8RecordSizing::Npc || m_info->sizing == W8RecordSizing::EncounterTable;
 }
 
 std::size_t W8DatabaseFile::OwnLength(const std::uint8_t* record, std::size_t available) const {
-    return mInfo->sizing == W8RecordSizing::Npc ? GetW8NpcRecordSize(record, available)
-                                                : GetW8EncounterTableSize(record, available);
+    return m_info->sizing == W8RecordSizing::Npc ? GetW8NpcRecordSize(record, available)
+                                                 : GetW8EncounterTableSize(record, available);
 }
 
 void W8DatabaseFile::Reset() {
-    mBytes.clear();
-    mStarts.clear();
-    mDamaged = false;
-    mCount = 0;
-    mStride = 0;
-    mRecordsStart = 0;
+    m_bytes.clear();
+    m_starts.clear();
+    m_damaged = false;
+    m_count = 0;
+    m_stride = 0;
+    m_recordsStart = 0;
 }
 
 bool W8DatabaseFile::Fail(std::wstring& error, std::wstring message) {
     Reset();
-    mDamaged = true;
-    error = std::wstring(mInfo->name) + L": " + message;
+    m_damaged = true;
+    error = std::wstring(m_info->name) + L": " + message;
     return false;
 }
 
@@ -99,7 +99,7 @@ bool W8DatabaseFile::Load(std::vector<std::uint8_t> bytes, std::wstring& error) 
     Reset();
     const std::size_t length = bytes.size();
     vl::ByteCursor in(bytes.data(), length);
-    if (mInfo->hasBlocks) {
+    if (m_info->hasBlocks) {
         std::int32_t blocks = 0;
         if (!in.ReadI32(blocks))
             return Fail(error, vl::FormatW(L"the file is %i bytes long, too short for its block count.",
@@ -111,7 +111,7 @@ bool W8DatabaseFile::Load(std::vector<std::uint8_t> bytes, std::wstring& error) 
     }
     const std::size_t countOffset = in.Offset();
     std::int16_t count = 0;
-    if (!in.ReadI16(count) || !in.Skip(2 + mInfo->extraHeader))
+    if (!in.ReadI16(count) || !in.Skip(2 + m_info->extraHeader))
         return Fail(error, vl::FormatW(L"the record count at 0x%X lies past the end of the file at 0x%X.",
                                        unsigned(countOffset), unsigned(length)));
     if (count < 0)
@@ -121,8 +121,8 @@ bool W8DatabaseFile::Load(std::vector<std::uint8_t> bytes, std::wstring& error) 
     const std::size_t room = in.Remaining();
 
     std::vector<std::size_t> starts;
-    std::size_t stride = mInfo->recordSize;
-    switch (mInfo->sizing) {
+    std::size_t stride = m_info->recordSize;
+    switch (m_info->sizing) {
     case W8RecordSizing::Fixed:
         if (std::uint64_t(count) * stride > room)
             return Fail(error,
@@ -133,11 +133,11 @@ bool W8DatabaseFile::Load(std::vector<std::uint8_t> bytes, std::wstring& error) 
         if (count > 0) {
             // The size the game's files imply: what follows the count, shared by the records.
             stride = (length - countOffset - 4) / std::size_t(count);
-            if (stride < mInfo->minRecordSize)
+            if (stride < m_info->minRecordSize)
                 return Fail(error,
                             vl::FormatW(L"%i records in %i bytes are %i bytes each, fewer than the %i bytes "
                                         L"of a record.",
-                                        int(count), int(room), int(stride), int(mInfo->minRecordSize)));
+                                        int(count), int(room), int(stride), int(m_info->minRecordSize)));
         }
         break;
     case W8RecordSizing::Npc:
@@ -158,11 +158,11 @@ bool W8DatabaseFile::Load(std::vector<std::uint8_t> bytes, std::wstring& error) 
         break;
     }
     }
-    mBytes = std::move(bytes);
-    mCount = count;
-    mStride = stride;
-    mRecordsStart = start;
-    mStarts = std::move(starts);
+    m_bytes = std::move(bytes);
+    m_count = count;
+    m_stride = stride;
+    m_recordsStart = start;
+    m_starts = std::move(starts);
     return true;
 }
 
@@ -171,64 +171,64 @@ std::uint8_t* W8DatabaseFile::Record(int index) {
 }
 
 const std::uint8_t* W8DatabaseFile::Record(int index) const {
-    if (index < 0 || index >= mCount)
+    if (index < 0 || index >= m_count)
         return nullptr;
     if (IsVariable())
-        return mBytes.data() + mStarts[std::size_t(index)];
-    return mBytes.data() + mRecordsStart + std::size_t(index) * mStride;
+        return m_bytes.data() + m_starts[std::size_t(index)];
+    return m_bytes.data() + m_recordsStart + std::size_t(index) * m_stride;
 }
 
 std::size_t W8DatabaseFile::RecordLength(int index) const {
-    if (index < 0 || index >= mCount)
+    if (index < 0 || index >= m_count)
         return 0;
     if (IsVariable())
-        return mStarts[std::size_t(index) + 1] - mStarts[std::size_t(index)];
-    return mStride;
+        return m_starts[std::size_t(index) + 1] - m_starts[std::size_t(index)];
+    return m_stride;
 }
 
 int W8DatabaseFile::Append(const std::uint8_t* record, std::size_t size) {
-    if (mBytes.empty() || mDamaged || !record || mCount >= 0x7FFF)
+    if (m_bytes.empty() || m_damaged || !record || m_count >= 0x7FFF)
         return -1;
     std::size_t end = 0;
     if (IsVariable()) {
         if (OwnLength(record, size) != size)
             return -1;
-        end = mStarts.back();
+        end = m_starts.back();
     } else {
-        if (mStride == 0 || size != mStride)
+        if (m_stride == 0 || size != m_stride)
             return -1;
-        end = mRecordsStart + std::size_t(mCount) * mStride;
+        end = m_recordsStart + std::size_t(m_count) * m_stride;
     }
     std::vector<std::uint8_t> copy(record, record + size); // the record may point into this image
-    mBytes.insert(mBytes.begin() + std::ptrdiff_t(end), copy.begin(), copy.end());
-    std::uint8_t* countField = mBytes.data() + CountOffset();
+    m_bytes.insert(m_bytes.begin() + std::ptrdiff_t(end), copy.begin(), copy.end());
+    std::uint8_t* countField = m_bytes.data() + CountOffset();
     vl::StoreU32(countField, vl::LoadU32(countField) + 1);
     if (IsVariable())
-        mStarts.push_back(end + size);
-    return mCount++;
+        m_starts.push_back(end + size);
+    return m_count++;
 }
 
 bool W8DatabaseFile::Replace(int index, const std::uint8_t* record, std::size_t size) {
-    if (index < 0 || index >= mCount || !record || mDamaged)
+    if (index < 0 || index >= m_count || !record || m_damaged)
         return false;
     if (!IsVariable()) {
-        if (size != mStride)
+        if (size != m_stride)
             return false;
         std::memmove(Record(index), record, size);
         return true;
     }
     if (OwnLength(record, size) != size)
         return false;
-    const std::size_t at = mStarts[std::size_t(index)];
-    const std::size_t oldSize = mStarts[std::size_t(index) + 1] - at;
+    const std::size_t at = m_starts[std::size_t(index)];
+    const std::size_t oldSize = m_starts[std::size_t(index) + 1] - at;
     std::vector<std::uint8_t> copy(record, record + size); // the record may point into this image
     if (size > oldSize)
-        mBytes.insert(mBytes.begin() + std::ptrdiff_t(at + oldSize), size - oldSize, 0);
+        m_bytes.insert(m_bytes.begin() + std::ptrdiff_t(at + oldSize), size - oldSize, 0);
     else if (size < oldSize)
-        mBytes.erase(mBytes.begin() + std::ptrdiff_t(at + size),
-                     mBytes.begin() + std::ptrdiff_t(at + oldSize));
-    std::memcpy(mBytes.data() + at, copy.data(), size);
-    for (std::size_t i = std::size_t(index) + 1; i < mStarts.size(); ++i)
-        mStarts[i] = mStarts[i] + size - oldSize;
+        m_bytes.erase(m_bytes.begin() + std::ptrdiff_t(at + size),
+                      m_bytes.begin() + std::ptrdiff_t(at + oldSize));
+    std::memcpy(m_bytes.data() + at, copy.data(), size);
+    for (std::size_t i = std::size_t(index) + 1; i < m_starts.size(); ++i)
+        m_starts[i] = m_starts[i] + size - oldSize;
     return true;
 }

@@ -65,19 +65,19 @@ class W8DatabaseFile {
 public:
     explicit W8DatabaseFile(W8Database id);
 
-    const W8DatabaseInfo& Info() const { return *mInfo; }
+    const W8DatabaseInfo& Info() const { return *m_info; }
     // Takes a whole file. False, with a message naming the file, the place and the numbers, for a damaged
     // file, which leaves the table empty and marked damaged.
     bool Load(std::vector<std::uint8_t> bytes, std::wstring& error);
     // Empty and not damaged (a file that is missing).
     void Reset();
 
-    bool IsLoaded() const { return !mBytes.empty(); }
-    bool IsDamaged() const { return mDamaged; }
-    int Count() const { return mCount; }
+    bool IsLoaded() const { return !m_bytes.empty(); }
+    bool IsDamaged() const { return m_damaged; }
+    int Count() const { return m_count; }
     // The size of every record (fixed and computed sizes); 0 for variable records.
-    std::size_t RecordSize() const { return mStride; }
-    const std::vector<std::uint8_t>& Bytes() const { return mBytes; }
+    std::size_t RecordSize() const { return m_stride; }
+    const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
 
     std::uint8_t* Record(int index);
     const std::uint8_t* Record(int index) const;
@@ -93,16 +93,16 @@ public:
 
 private:
     bool Fail(std::wstring& error, std::wstring message);
-    std::size_t CountOffset() const { return mRecordsStart - 4 - mInfo->extraHeader; }
+    std::size_t CountOffset() const { return m_recordsStart - 4 - m_info->extraHeader; }
     std::size_t OwnLength(const std::uint8_t* record, std::size_t available) const;
     bool IsVariable() const;
 
-    const W8DatabaseInfo* mInfo;
-    std::vector<std::uint8_t> mBytes;
-    bool mDamaged = false;
-    int mCount = 0;
-    std::size_t mStride = 0;
-    std::size_t mRecordsStart = 0;
+    const W8DatabaseInfo* m_info;
+    std::vector<std::uint8_t> m_bytes;
+    bool m_damaged = false;
+    int m_count = 0;
+    std::size_t m_stride = 0;
+    std::size_t m_recordsStart = 0;
     // Variable records: the start of each record and, last, the end of the records.
-    std::vector<std::size_t> mStarts;
+    std::vector<std::size_t> m_starts;
 };

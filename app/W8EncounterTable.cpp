@@ -22,15 +22,15 @@ bool W8EncounterTable::Attach(const std::uint8_t* record, std::size_t available,
     if (size == 0 || size > available)
         return false;
     if (copy)
-        mOwned.assign(record, record + size);
+        m_owned.assign(record, record + size);
     else
-        mBorrowed = record;
+        m_borrowed = record;
     return true;
 }
 
 void W8EncounterTable::Reset() {
-    mOwned.clear();
-    mBorrowed = nullptr;
+    m_owned.clear();
+    m_borrowed = nullptr;
 }
 
 std::size_t W8EncounterTable::RecordSize() const {
@@ -72,35 +72,35 @@ std::string W8EncounterTable::GetScriptName(int i) const {
 bool W8EncounterTable::SetMonster(int i, std::uint16_t monster) {
     if (!IsOwned() || !Valid(i))
         return false;
-    vl::StoreU16(mOwned.data() + ArrayStart(0, GetEntryCount()) + 2 * std::size_t(i), monster);
+    vl::StoreU16(m_owned.data() + ArrayStart(0, GetEntryCount()) + 2 * std::size_t(i), monster);
     return true;
 }
 
 bool W8EncounterTable::SetChance(int i, std::uint8_t chance) {
     if (!IsOwned() || !Valid(i))
         return false;
-    mOwned[ArrayStart(1, GetEntryCount()) + std::size_t(i)] = chance;
+    m_owned[ArrayStart(1, GetEntryCount()) + std::size_t(i)] = chance;
     return true;
 }
 
 bool W8EncounterTable::SetExtraValue(int i, std::uint8_t value) {
     if (!IsOwned() || !Valid(i))
         return false;
-    mOwned[ArrayStart(2, GetEntryCount()) + std::size_t(i)] = value;
+    m_owned[ArrayStart(2, GetEntryCount()) + std::size_t(i)] = value;
     return true;
 }
 
 bool W8EncounterTable::SetLevel(int i, std::uint8_t level) {
     if (!IsOwned() || !Valid(i))
         return false;
-    mOwned[ArrayStart(3, GetEntryCount()) + std::size_t(i)] = level;
+    m_owned[ArrayStart(3, GetEntryCount()) + std::size_t(i)] = level;
     return true;
 }
 
 bool W8EncounterTable::SetScriptName(int i, const std::string& name) {
     if (!IsOwned() || !Valid(i))
         return false;
-    std::uint8_t* slot = mOwned.data() + ArrayStart(4, GetEntryCount()) + kSlot * std::size_t(i);
+    std::uint8_t* slot = m_owned.data() + ArrayStart(4, GetEntryCount()) + kSlot * std::size_t(i);
     std::size_t length = std::min({name.size(), kSlot - 1, name.find('\0')});
     std::memcpy(slot, name.data(), length);
     std::memset(slot + length, 0, kSlot - length);
@@ -112,21 +112,21 @@ int W8EncounterTable::DuplicateEntry(int i) {
     if (!IsOwned() || !Valid(i) || n >= kMaxEntries)
         return -1;
     // Open one element at the end of every array, from the last array to the first, so each moves once.
-    std::vector<std::uint8_t> grown(mOwned.size() + W8EncounterTableLayout::RecordSize(n + 1) -
+    std::vector<std::uint8_t> grown(m_owned.size() + W8EncounterTableLayout::RecordSize(n + 1) -
                                     W8EncounterTableLayout::RecordSize(n));
-    std::memcpy(grown.data(), mOwned.data(), kHead);
+    std::memcpy(grown.data(), m_owned.data(), kHead);
     for (int a = 0; a < 5; ++a) {
         const std::size_t element = kElementSizes[a];
-        const std::uint8_t* from = mOwned.data() + ArrayStart(a, n);
+        const std::uint8_t* from = m_owned.data() + ArrayStart(a, n);
         std::uint8_t* to = grown.data() + ArrayStart(a, n + 1);
         std::memcpy(to, from, element * std::size_t(n));
         std::memcpy(to + element * std::size_t(n), from + element * std::size_t(i), element);
     }
     // The trailer stays the last byte; anything after the record (none for the store's records) follows.
     const std::size_t oldEnd = ArrayStart(5, n);
-    std::memcpy(grown.data() + ArrayStart(5, n + 1), mOwned.data() + oldEnd, mOwned.size() - oldEnd);
+    std::memcpy(grown.data() + ArrayStart(5, n + 1), m_owned.data() + oldEnd, m_owned.size() - oldEnd);
     grown[W8EncounterTableLayout::kEntryCount.offset] = std::uint8_t(n + 1);
-    mOwned = std::move(grown);
+    m_owned = std::move(grown);
     return n;
 }
 
@@ -135,19 +135,19 @@ bool W8EncounterTable::RemoveEntry(int i) {
     if (!IsOwned() || !Valid(i) || n <= 1)
         return false;
     std::vector<std::uint8_t> shrunk(
-        mOwned.size() - (W8EncounterTableLayout::RecordSize(n) - W8EncounterTableLayout::RecordSize(n - 1)));
-    std::memcpy(shrunk.data(), mOwned.data(), kHead);
+        m_owned.size() - (W8EncounterTableLayout::RecordSize(n) - W8EncounterTableLayout::RecordSize(n - 1)));
+    std::memcpy(shrunk.data(), m_owned.data(), kHead);
     for (int a = 0; a < 5; ++a) {
         const std::size_t element = kElementSizes[a];
-        const std::uint8_t* from = mOwned.data() + ArrayStart(a, n);
+        const std::uint8_t* from = m_owned.data() + ArrayStart(a, n);
         std::uint8_t* to = shrunk.data() + ArrayStart(a, n - 1);
         std::memcpy(to, from, element * std::size_t(i));
         std::memcpy(to + element * std::size_t(i), from + element * std::size_t(i + 1),
                     element * std::size_t(n - 1 - i));
     }
     const std::size_t oldEnd = ArrayStart(5, n);
-    std::memcpy(shrunk.data() + ArrayStart(5, n - 1), mOwned.data() + oldEnd, mOwned.size() - oldEnd);
+    std::memcpy(shrunk.data() + ArrayStart(5, n - 1), m_owned.data() + oldEnd, m_owned.size() - oldEnd);
     shrunk[W8EncounterTableLayout::kEntryCount.offset] = std::uint8_t(n - 1);
-    mOwned = std::move(shrunk);
+    m_owned = std::move(shrunk);
     return true;
 }

@@ -26,8 +26,8 @@ public:
     bool Attach(const std::uint8_t* record, std::size_t available, bool copy);
     void Reset();
 
-    bool IsOwned() const { return !mOwned.empty(); }
-    const std::uint8_t* Record() const { return mOwned.empty() ? mBorrowed : mOwned.data(); }
+    bool IsOwned() const { return !m_owned.empty(); }
+    const std::uint8_t* Record() const { return m_owned.empty() ? m_borrowed : m_owned.data(); }
     std::size_t RecordSize() const;
     int GetEntryCount() const;
 
@@ -52,6 +52,6 @@ private:
     bool Valid(int i) const { return Record() && i >= 0 && i < GetEntryCount(); }
     std::size_t ArrayStart(int array, int n) const; // 0 monsters .. 4 script names
 
-    std::vector<std::uint8_t> mOwned;
-    const std::uint8_t* mBorrowed = nullptr;
+    std::vector<std::uint8_t> m_owned;
+    const std::uint8_t* m_borrowed = nullptr;
 };

@@ -61,23 +61,23 @@ W8StoreSettings LoadW8StoreSettings(const std::wstring& gamePath, const std::wst
     return settings;
 }
 
-CW8GameStore::CW8GameStore(W8StoreSettings settings) : mSettings(std::move(settings)) {
-    mDatabases.reserve(kW8DatabaseCount);
+CW8GameStore::CW8GameStore(W8StoreSettings settings) : m_settings(std::move(settings)) {
+    m_databases.reserve(kW8DatabaseCount);
     for (int i = 0; i < kW8DatabaseCount; ++i)
-        mDatabases.emplace_back(W8Database(i));
+        m_databases.emplace_back(W8Database(i));
 }
 
 CW8GameStore::~CW8GameStore() = default;
 
 void CW8GameStore::SetAsk(vl::MessageAsk ask) {
-    mAsk = std::move(ask);
-    mArchiveFiles.SetAsk(mAsk);
+    m_ask = std::move(ask);
+    m_archiveFiles.SetAsk(m_ask);
 }
 
 void CW8GameStore::AddLoadError(const std::wstring& message) {
-    mLoadErrors.push_back(message);
+    m_loadErrors.push_back(message);
     LogErr(message);
-    vl::Ask(mAsk, vl::FormatW(LoadResString(kIdsDamagedFile), message.c_str()),
+    vl::Ask(m_ask, vl::FormatW(LoadResString(kIdsDamagedFile), message.c_str()),
             vl::kMbOk | vl::kMbIconWarning);
 }
 
@@ -95,7 +95,7 @@ std::wstring CW8GameStore::ArchivePath(const std::wstring& archive, bool absolut
     if (absolute || IsAbsoluteArchive(archive))
         return archive;
     fs::path resolved;
-    if (!vl::ResolveGamePath(fs::path(mSettings.gamePath), archive, resolved))
+    if (!vl::ResolveGamePath(fs::path(m_settings.gamePath), archive, resolved))
         return {};
     return vl::PathText(resolved);
 }
@@ -113,12 +113,12 @@ bool CW8GameStore::LoadSlfIndex(const std::wstring& archive, SlfIndex& index, bo
     for (std::size_t i = warningsBefore; i < index.Warnings().size(); ++i)
         LogErr(index.Warnings()[i]);
     // Entries are read through the same open file from now on.
-    mArchiveFiles.GetArchiveFile(path);
+    m_archiveFiles.GetArchiveFile(path);
     return true;
 }
 
 std::vector<fs::path> CW8GameStore::SaveFolders() const {
-    const fs::path game(mSettings.gamePath);
+    const fs::path game(m_settings.gamePath);
     std::vector<fs::path> folders;
     auto add = [&](const fs::path& folder) {
         std::error_code ec;
@@ -141,13 +141,13 @@ std::vector<fs::path> CW8GameStore::SaveFolders() const {
 bool CW8GameStore::OpenW8Files() {
     const vl::FolderListingScope listings; // each folder read once for the load
     // Saves broken off are finished or undone before any of their files is read.
-    RecoverBrokenSavesIn(SaveFolders(), mAsk);
+    RecoverBrokenSavesIn(SaveFolders(), m_ask);
     // Opening again reads the archives as they are now: no entry of an earlier index and no file handle
     // of an archive that was replaced since stays.
-    for (SlfIndex* index : {&mDataIndex, &mMonstersIndex, &mLevelsIndex, &mSoundIndex})
+    for (SlfIndex* index : {&m_dataIndex, &m_monstersIndex, &m_levelsIndex, &m_soundIndex})
         index->Clear();
-    mArchiveFiles.Clear();
-    if (!LoadSlfIndex(kDataArchive, mDataIndex, false, false))
+    m_archiveFiles.Clear();
+    if (!LoadSlfIndex(kDataArchive, m_dataIndex, false, false))
         return false;
     // Only the newest patch archive counts. Without a patch folder there is none to look for (finding
     // each name case-insensitively would list the game folder ten times).
@@ -155,21 +155,21 @@ bool CW8GameStore::OpenW8Files() {
     std::error_code ec;
     if (!patches.empty() && fs::is_directory(fs::path(vl::WidePath(patches)), ec))
         for (int patch = kMaxPatch; patch >= 1; --patch)
-            if (LoadSlfIndex(vl::FormatW(L"\\patches\\patch.%.3i", patch), mDataIndex, true, false))
+            if (LoadSlfIndex(vl::FormatW(L"\\patches\\patch.%.3i", patch), m_dataIndex, true, false))
                 break;
-    LoadSlfIndex(kMonstersArchive, mMonstersIndex, false, false);
-    LoadSlfIndex(kLevelsArchive, mLevelsIndex, false, false);
-    LoadSlfIndex(kSoundArchive, mSoundIndex, false, false);
+    LoadSlfIndex(kMonstersArchive, m_monstersIndex, false, false);
+    LoadSlfIndex(kLevelsArchive, m_levelsIndex, false, false);
+    LoadSlfIndex(kSoundArchive, m_soundIndex, false, false);
     LoadDatabases();
     // The descriptions belong to the items and spells: a damaged list is told now, with the databases,
     // not when an editor first shows one.
-    LoadTextList(mItemDescriptions);
-    LoadTextList(mSpellDescriptions);
+    LoadTextList(m_itemDescriptions);
+    LoadTextList(m_spellDescriptions);
     return true;
 }
 
 const SlfEntry* CW8GameStore::FindSlfEntry(const std::wstring& name) const {
-    for (const SlfIndex* index : {&mDataIndex, &mLevelsIndex, &mMonstersIndex, &mSoundIndex})
+    for (const SlfIndex* index : {&m_dataIndex, &m_levelsIndex, &m_monstersIndex, &m_soundIndex})
         if (const SlfEntry* entry = index->Find(name))
             return entry;
     return nullptr;
@@ -178,39 +178,40 @@ const SlfEntry* CW8GameStore::FindSlfEntry(const std::wstring& name) const {
 const SlfIndex* CW8GameStore::IndexOfArchive(const std::wstring& archive) const {
     std::wstring key = Lower(archive);
     if (key == kDataArchive)
-        return &mDataIndex;
+        return &m_dataIndex;
     if (key == kMonstersArchive)
-        return &mMonstersIndex;
+        return &m_monstersIndex;
     if (key == kLevelsArchive)
-        return &mLevelsIndex;
+        return &m_levelsIndex;
     if (key == kSoundArchive)
-        return &mSoundIndex;
+        return &m_soundIndex;
     return nullptr;
 }
 
 std::wstring CW8GameStore::MakeLoosePath(const std::wstring& name, const std::wstring& archive,
                                          bool withGamePath) const {
     std::wstring path = archive.empty() ? name : FolderOfArchive(archive) + L"\\" + name;
-    return withGamePath ? mSettings.gamePath + path : path;
+    return withGamePath ? m_settings.gamePath + path : path;
 }
 
 bool CW8GameStore::ResolveLoosePath(const std::wstring& name, const std::wstring& archive, fs::path& path,
-                                    std::wstring* why) const {
+                                    std::wstring* error) const {
     // The name comes from an archive directory or a record: it must stay inside the mirror folder.
-    if (!vl::IsConfinedRelativePath(name, why))
+    if (!vl::IsConfinedRelativePath(name, error))
         return false;
     if (IsAbsoluteArchive(archive)) {
-        if (why)
-            *why = L"The archive '" + archive + L"' lies outside the game folder.";
+        if (error)
+            *error = L"The archive '" + archive + L"' lies outside the game folder.";
         return false;
     }
-    return vl::ResolveGamePath(fs::path(mSettings.gamePath), MakeLoosePath(name, archive, false), path, why);
+    return vl::ResolveGamePath(fs::path(m_settings.gamePath), MakeLoosePath(name, archive, false), path,
+                               error);
 }
 
 bool CW8GameStore::ResolveLooseWritePath(const std::wstring& name, const std::wstring& archive,
-                                         fs::path& path, std::wstring* why) const {
-    return ResolveLoosePath(name, archive, path, why) &&
-           vl::FolderStaysBelowRoot(fs::path(mSettings.gamePath), path.parent_path(), why);
+                                         fs::path& path, std::wstring* error) const {
+    return ResolveLoosePath(name, archive, path, error) &&
+           vl::FolderStaysBelowRoot(fs::path(m_settings.gamePath), path.parent_path(), error);
 }
 
 bool CW8GameStore::ReadGameFile(const std::wstring& name, std::vector<std::uint8_t>& out,
@@ -237,7 +238,7 @@ bool CW8GameStore::ReadGameFile(const std::wstring& name, std::vector<std::uint8
     }
     if (entry.offset < 0 || entry.size < 0) // an empty entry reads as an empty file
         return false;
-    if (!mArchiveFiles.ReadEntry(ArchivePath(entry.Archive(), false), entry.offset, entry.size, out))
+    if (!m_archiveFiles.ReadEntry(ArchivePath(entry.Archive(), false), entry.offset, entry.size, out))
         return false;
     if (used)
         *used = entry;
@@ -260,18 +261,18 @@ bool CW8GameStore::WriteGameFile(const std::wstring& name, const std::wstring& d
     } else {
         report.path = vl::PathText(path);
         CreateDirectoriesForPath(report.path);
-        if (mSaveBatch) {
+        if (m_saveBatch) {
             // Written with the rest of the save; the report is completed then.
-            mSaveBatch->AddBorrowed(path, data, size); // the callers keep the bytes until SaveAll commits
-            mQueuedReports.push_back(mReports.size());
-            mReports.push_back(report);
+            m_saveBatch->AddBorrowed(path, data, size); // the callers keep the bytes until SaveAll commits
+            m_queuedReports.push_back(m_reports.size());
+            m_reports.push_back(report);
             return true;
         }
         report.ok = vl::WriteFileAtomic(path, data, size, &report.error);
     }
     if (!report.ok)
         LogErr(report.error);
-    mReports.push_back(report);
+    m_reports.push_back(report);
     return report.ok;
 }
 
@@ -286,7 +287,7 @@ bool CW8GameStore::WriteGameTextFile(const std::wstring& name, const std::wstrin
     CreateDirectoriesForPath(vl::PathText(path));
     std::error_code ec;
     if (askBeforeOverwrite && fs::exists(path, ec) &&
-        vl::Ask(mAsk, LoadResString(kIdsOverwriteQuestion),
+        vl::Ask(m_ask, LoadResString(kIdsOverwriteQuestion),
                 vl::kMbYesNo | vl::kMbIconQuestion | vl::kMbDefButton2) != vl::kIdYes)
         return false;
     const std::string bytes = vl::WideToAnsi(text);
@@ -324,7 +325,7 @@ void CW8GameStore::ListArchiveFiles(const std::wstring& archive, const std::wstr
         return;
     fs::path folder;
     std::error_code ec;
-    if (!vl::ResolveGamePath(fs::path(mSettings.gamePath), mirror + prefix, folder) ||
+    if (!vl::ResolveGamePath(fs::path(m_settings.gamePath), mirror + prefix, folder) ||
         !fs::is_directory(folder, ec))
         return;
     // The scan's names start with the folder text; cutting it leaves the part below the prefix.
@@ -339,7 +340,7 @@ void CW8GameStore::ListArchiveFiles(const std::wstring& archive, const std::wstr
 // ---- Databases ----
 
 void CW8GameStore::LoadDatabases() {
-    for (W8DatabaseFile& database : mDatabases) {
+    for (W8DatabaseFile& database : m_databases) {
         std::vector<std::uint8_t> bytes;
         if (!ReadGameFile(database.Info().name, bytes, {}, kW8ReadLooseFirst)) {
             database.Reset();
@@ -395,25 +396,25 @@ bool CW8GameStore::SetDirty(W8DirtyFlag flag) {
     W8Database id{};
     if (IsDatabaseDirtyFlag(flag, id) && !Database(id).IsLoaded())
         return false;
-    for (TextList* list : {&mItemDescriptions, &mSpellDescriptions, &mStrings}) {
+    for (TextList* list : {&m_itemDescriptions, &m_spellDescriptions, &m_strings}) {
         if (list->flag != flag)
             continue;
         LoadTextList(*list);
         if (list->damaged)
             return false;
     }
-    mDirty[std::size_t(flag)] = true;
+    m_dirty[std::size_t(flag)] = true;
     return true;
 }
 
 bool CW8GameStore::HasUnsavedChanges() const {
-    if (mLootRenameApplier && !mPendingLootRenames.empty())
+    if (m_lootRenameApplier && !m_pendingLootRenames.empty())
         return true;
-    return std::any_of(mDirty.begin(), mDirty.end(), [](bool dirty) { return dirty; });
+    return std::any_of(m_dirty.begin(), m_dirty.end(), [](bool dirty) { return dirty; });
 }
 
 void CW8GameStore::AddPendingLootRename(const std::string& from, const std::string& to) {
-    mPendingLootRenames.push_back({from, to});
+    m_pendingLootRenames.push_back({from, to});
 }
 
 bool CW8GameStore::SetRecord(W8Database id, int index, const std::uint8_t* record, std::size_t size) {
@@ -431,11 +432,11 @@ int CW8GameStore::AppendRecord(W8Database id) {
         !FindSlfEntry(database.Info().name))
         return -1;
     if (id == W8Database::Monsters && database.Count() == kMonsterLimit &&
-        vl::Ask(mAsk, LoadResString(kIdsMonsterLimitQuestion), vl::kMbYesNoCancel | vl::kMbIconQuestion) !=
+        vl::Ask(m_ask, LoadResString(kIdsMonsterLimitQuestion), vl::kMbYesNoCancel | vl::kMbIconQuestion) !=
             vl::kIdYes)
         return -1;
     if (id == W8Database::Facts && database.Count() >= kFactLimit) {
-        vl::Ask(mAsk, LoadResString(kIdsFactLimit), vl::kMbOk | vl::kMbIconInformation);
+        vl::Ask(m_ask, LoadResString(kIdsFactLimit), vl::kMbOk | vl::kMbIconInformation);
         return -1;
     }
     // Exactly one record of the table's own size, so the size read back from the grown file is the same.
@@ -479,7 +480,7 @@ std::uint8_t* CW8GameStore::AppendW8NpcCopy(int index, const std::string& newNam
         return nullptr;
     std::uint8_t* record = database.Record(added);
     RecordView view(record, database.RecordLength(added));
-    const W8TextSettings& text = mSettings.text;
+    const W8TextSettings& text = m_settings.text;
     const std::wstring wideName = vl::NarrowToWide(newName, text.codePage);
     view.SetInt(W8NpcLayout::kId, added);
     view.SetNarrow(W8NpcLayout::kScript, newName);
@@ -502,10 +503,10 @@ int CW8GameStore::FindLootTableByName(const char* name) const {
     if (!name)
         return -1;
     const W8DatabaseFile& tables = Database(W8Database::ItemTables);
-    const std::wstring wanted = Lower(vl::NarrowToWide(name, mSettings.text.codePage));
+    const std::wstring wanted = Lower(vl::NarrowToWide(name, m_settings.text.codePage));
     for (int i = 0; i < tables.Count(); ++i) {
         RecordView view(tables.Record(i), tables.RecordLength(i));
-        if (Lower(vl::NarrowToWide(view.GetNarrow(W8LootTableLayout::kName), mSettings.text.codePage)) ==
+        if (Lower(vl::NarrowToWide(view.GetNarrow(W8LootTableLayout::kName), m_settings.text.codePage)) ==
             wanted)
             return i;
     }
@@ -542,13 +543,13 @@ W8TextList& CW8GameStore::LoadTextList(TextList& list) {
 }
 
 W8TextList& CW8GameStore::GetW8ItemDescriptions() {
-    return LoadTextList(mItemDescriptions);
+    return LoadTextList(m_itemDescriptions);
 }
 W8TextList& CW8GameStore::GetW8SpellDescriptions() {
-    return LoadTextList(mSpellDescriptions);
+    return LoadTextList(m_spellDescriptions);
 }
 W8TextList& CW8GameStore::GetW8Strings() {
-    return LoadTextList(mStrings);
+    return LoadTextList(m_strings);
 }
 
 bool CW8GameStore::SetTextItem(TextList& list, int index, const std::wstring& text) {
@@ -556,18 +557,18 @@ bool CW8GameStore::SetTextItem(TextList& list, int index, const std::wstring& te
     if (list.damaged || index < 0 || std::size_t(index) >= items.size())
         return false;
     if (items.SetText(std::size_t(index), text))
-        mDirty[std::size_t(list.flag)] = true;
+        m_dirty[std::size_t(list.flag)] = true;
     return true;
 }
 
 bool CW8GameStore::SetW8ItemDescription(int index, const std::wstring& text) {
-    return SetTextItem(mItemDescriptions, index, text);
+    return SetTextItem(m_itemDescriptions, index, text);
 }
 bool CW8GameStore::SetW8SpellDescription(int index, const std::wstring& text) {
-    return SetTextItem(mSpellDescriptions, index, text);
+    return SetTextItem(m_spellDescriptions, index, text);
 }
 bool CW8GameStore::SetW8String(int index, const std::wstring& text) {
-    return SetTextItem(mStrings, index, text);
+    return SetTextItem(m_strings, index, text);
 }
 
 bool CW8GameStore::SaveTextList(TextList& list, unsigned subjectId) {
@@ -575,10 +576,10 @@ bool CW8GameStore::SaveTextList(TextList& list, unsigned subjectId) {
         return false;
     std::vector<std::uint8_t> scratch;
     const std::vector<std::uint8_t>* bytes = &list.items.FileBytes(scratch);
-    if (mSaveBatch && bytes == &scratch) {
+    if (m_saveBatch && bytes == &scratch) {
         // Queued with the rest of the save: the bytes live until it commits (a moved vector keeps them).
-        mSaveBuffers.push_back(std::move(scratch));
-        bytes = &mSaveBuffers.back();
+        m_saveBuffers.push_back(std::move(scratch));
+        bytes = &m_saveBuffers.back();
     }
     return WriteGameFile(list.name, {}, bytes->data(), bytes->size(), subjectId);
 }
@@ -588,7 +589,7 @@ bool CW8GameStore::ReadW8MessageFile(const std::wstring& name, std::vector<std::
     if (!ReadGameFile(name, bytes, kDataArchive, kW8ReadLooseFirst))
         return false;
     std::wstring error;
-    if (!ParseW8MessageFile(bytes.data(), bytes.size(), list, mSettings.text, error)) {
+    if (!ParseW8MessageFile(bytes.data(), bytes.size(), list, m_settings.text, error)) {
         AddLoadError(name + L": " + error);
         return false;
     }
@@ -597,7 +598,7 @@ bool CW8GameStore::ReadW8MessageFile(const std::wstring& name, std::vector<std::
 
 bool CW8GameStore::WriteW8MessageFile(const std::wstring& name, const std::vector<std::wstring>& list,
                                       unsigned subjectId) {
-    std::vector<std::uint8_t> bytes = BuildW8MessageFile(list, mSettings.text);
+    std::vector<std::uint8_t> bytes = BuildW8MessageFile(list, m_settings.text);
     return WriteGameFile(name, kDataArchive, bytes.data(), bytes.size(), subjectId);
 }
 
@@ -652,8 +653,8 @@ bool CW8GameStore::SaveAll() {
     const vl::FolderSyncBatch batch;
     vl::AtomicFileBatch files;
     files.SetsByFolder();
-    mSaveBatch = &files;
-    mQueuedReports.clear();
+    m_saveBatch = &files;
+    m_queuedReports.clear();
     std::vector<W8DirtyFlag> queued; // the flag of each queued file
     bool ok = true;
     for (const SaveStep& step : kSaveOrder) {
@@ -663,11 +664,11 @@ bool CW8GameStore::SaveAll() {
         bool written = false;
         W8Database id{};
         if (step.flag == W8DirtyFlag::ItemDescriptions)
-            written = SaveTextList(mItemDescriptions, step.subjectId);
+            written = SaveTextList(m_itemDescriptions, step.subjectId);
         else if (step.flag == W8DirtyFlag::SpellDescriptions)
-            written = SaveTextList(mSpellDescriptions, step.subjectId);
+            written = SaveTextList(m_spellDescriptions, step.subjectId);
         else if (step.flag == W8DirtyFlag::Strings)
-            written = SaveTextList(mStrings, step.subjectId);
+            written = SaveTextList(m_strings, step.subjectId);
         else if (IsDatabaseDirtyFlag(step.flag, id))
             written = SaveDatabase(id);
         if (files.Size() > before)
@@ -675,43 +676,43 @@ bool CW8GameStore::SaveAll() {
         else if (!written)
             ok = false;
     }
-    mSaveBatch = nullptr;
+    m_saveBatch = nullptr;
     files.Commit();
     if (!files.Notice().empty())
-        vl::Ask(mAsk, files.Notice(), vl::kMbIconWarning);
+        vl::Ask(m_ask, files.Notice(), vl::kMbIconWarning);
     // A file is saved only once its folder is on disk too; until then a crash could take it back.
     std::vector<fs::path> unflushed;
     std::wstring flushError;
     vl::FolderSyncBatch::Flush(&unflushed, &flushError);
     for (std::size_t i = 0; i < queued.size(); ++i) {
-        W8FileReport& report = mReports[mQueuedReports[i]];
+        W8FileReport& report = m_reports[m_queuedReports[i]];
         report.ok = files.Written(i);
         report.error = files.Error(i);
         if (report.ok)
             FailUnflushed(report, unflushed, flushError);
         // A file that was not written keeps its flag, so the next save tries it again.
         if (report.ok) {
-            mDirty[std::size_t(queued[i])] = false;
+            m_dirty[std::size_t(queued[i])] = false;
         } else {
             LogErr(report.error);
             ok = false;
         }
     }
-    mQueuedReports.clear();
-    mSaveBuffers.clear();
+    m_queuedReports.clear();
+    m_saveBuffers.clear();
     // The levels are told the new names only once the loot tables holding them are on disk.
-    if (!mPendingLootRenames.empty() && mLootRenameApplier && !IsDirty(W8DirtyFlag::Loot)) {
-        const std::size_t reported = mReports.size();
-        bool applied = mLootRenameApplier(*this, mPendingLootRenames, mReports);
+    if (!m_pendingLootRenames.empty() && m_lootRenameApplier && !IsDirty(W8DirtyFlag::Loot)) {
+        const std::size_t reported = m_reports.size();
+        bool applied = m_lootRenameApplier(*this, m_pendingLootRenames, m_reports);
         unflushed.clear();
         vl::FolderSyncBatch::Flush(&unflushed, &flushError);
-        for (std::size_t i = reported; i < mReports.size(); ++i)
-            if (mReports[i].ok && FailUnflushed(mReports[i], unflushed, flushError)) {
+        for (std::size_t i = reported; i < m_reports.size(); ++i)
+            if (m_reports[i].ok && FailUnflushed(m_reports[i], unflushed, flushError)) {
                 LogErr(flushError);
                 applied = false;
             }
         if (applied)
-            mPendingLootRenames.clear();
+            m_pendingLootRenames.clear();
         else
             ok = false;
     }

@@ -89,7 +89,7 @@ public:
     CW8GameStore(const CW8GameStore&) = delete;
     CW8GameStore& operator=(const CW8GameStore&) = delete;
 
-    const W8StoreSettings& Settings() const { return mSettings; }
+    const W8StoreSettings& Settings() const { return m_settings; }
     // Who is told of damaged files and asked before an overwrite or a record past a limit (none: nobody,
     // and nothing is overwritten or added past a limit). Given before OpenW8Files, it hears of the damage
     // found while loading.
@@ -102,7 +102,7 @@ public:
     // One archive into an index; the path is relative to the game folder unless absolute is set.
     bool LoadSlfIndex(const std::wstring& archive, SlfIndex& index, bool override, bool absolute);
     const SlfEntry* FindSlfEntry(const std::wstring& name) const;
-    const SlfIndex& DataIndex() const { return mDataIndex; }
+    const SlfIndex& DataIndex() const { return m_dataIndex; }
 
     static std::wstring GetArchiveFolder(const std::wstring& archive);
     // Game path (when asked) + the folder of the archive + "\" + name; the name alone without an archive.
@@ -110,11 +110,11 @@ public:
                                bool withGamePath) const;
     // The real loose path below the game folder; false, with the reason, when the name leads out of it.
     bool ResolveLoosePath(const std::wstring& name, const std::wstring& archive, std::filesystem::path& path,
-                          std::wstring* why = nullptr) const;
+                          std::wstring* error = nullptr) const;
     // The same for a file about to be written: false also when its folder is reached through a link that
     // leads out of the game folder (a link planted at "data\databases" must not carry a save elsewhere).
     bool ResolveLooseWritePath(const std::wstring& name, const std::wstring& archive,
-                               std::filesystem::path& path, std::wstring* why = nullptr) const;
+                               std::filesystem::path& path, std::wstring* error = nullptr) const;
 
     // Reads a game file whole (kW8ReadArchive, kW8ReadLoose or kW8ReadLooseFirst). A name no index holds is
     // looked for only as a loose file of the default archive, when one is given.
@@ -135,9 +135,9 @@ public:
                           bool keepExtension) const;
 
     // Databases.
-    const W8DatabaseFile& Database(W8Database id) const { return mDatabases[std::size_t(id)]; }
+    const W8DatabaseFile& Database(W8Database id) const { return m_databases[std::size_t(id)]; }
     int GetCount(W8Database id) const { return Database(id).Count(); }
-    std::uint8_t* GetRecord(W8Database id, int index) { return mDatabases[std::size_t(id)].Record(index); }
+    std::uint8_t* GetRecord(W8Database id, int index) { return m_databases[std::size_t(id)].Record(index); }
     std::size_t GetRecordLength(W8Database id, int index) const { return Database(id).RecordLength(index); }
     std::uint8_t* GetItem(int index) { return GetRecord(W8Database::Items, index); }
     std::uint8_t* GetMonster(int index) { return GetRecord(W8Database::Monsters, index); }
@@ -176,8 +176,8 @@ public:
     // Loot tables renamed since the last save. The level files follow at the next SaveAll, after the loot
     // tables were written, through the applier the level code installs; without one they stay pending.
     void AddPendingLootRename(const std::string& from, const std::string& to);
-    const std::vector<W8LootRename>& PendingLootRenames() const { return mPendingLootRenames; }
-    void SetLootRenameApplier(W8LootRenameApplier applier) { mLootRenameApplier = std::move(applier); }
+    const std::vector<W8LootRename>& PendingLootRenames() const { return m_pendingLootRenames; }
+    void SetLootRenameApplier(W8LootRenameApplier applier) { m_lootRenameApplier = std::move(applier); }
 
     // Text lists: the item and spell descriptions are read when the game is opened, the interface strings
     // on first use. A list that could not be read whole stays damaged and is not saved. Texts added to a
@@ -193,7 +193,7 @@ public:
     bool WriteW8MessageFile(const std::wstring& name, const std::vector<std::wstring>& list,
                             unsigned subjectId);
 
-    bool IsDirty(W8DirtyFlag flag) const { return mDirty[std::size_t(flag)]; }
+    bool IsDirty(W8DirtyFlag flag) const { return m_dirty[std::size_t(flag)]; }
     // Refused (false) for the file of a damaged table or list.
     bool SetDirty(W8DirtyFlag flag);
     bool HasUnsavedChanges() const;
@@ -203,10 +203,10 @@ public:
     // written. False when any write failed.
     bool SaveAll();
 
-    const std::vector<W8FileReport>& Reports() const { return mReports; }
-    void ClearReports() { mReports.clear(); }
+    const std::vector<W8FileReport>& Reports() const { return m_reports; }
+    void ClearReports() { m_reports.clear(); }
     // Messages about damaged archives, databases and text files met so far.
-    const std::vector<std::wstring>& LoadErrors() const { return mLoadErrors; }
+    const std::vector<std::wstring>& LoadErrors() const { return m_loadErrors; }
 
 private:
     struct TextList {
@@ -220,7 +220,7 @@ private:
     // The folders the game's saves write to: the databases, the interface strings and each location's
     // folder (whose files are saved as a set).
     std::vector<std::filesystem::path> SaveFolders() const;
-    W8DatabaseFile& MutableDatabase(W8Database id) { return mDatabases[std::size_t(id)]; }
+    W8DatabaseFile& MutableDatabase(W8Database id) { return m_databases[std::size_t(id)]; }
     void LoadDatabases();
     W8TextList& LoadTextList(TextList& list);
     bool SetTextItem(TextList& list, int index, const std::wstring& text);
@@ -231,28 +231,28 @@ private:
     std::wstring ArchivePath(const std::wstring& archive, bool absolute) const;
     const SlfIndex* IndexOfArchive(const std::wstring& archive) const;
 
-    W8StoreSettings mSettings;
-    W8ArchiveFileCache mArchiveFiles;
-    SlfIndex mDataIndex;
-    SlfIndex mMonstersIndex;
-    SlfIndex mLevelsIndex;
-    SlfIndex mSoundIndex;
-    std::vector<W8DatabaseFile> mDatabases;
-    TextList mItemDescriptions{L"databases\\itemdesc.dbs", W8DirtyFlag::ItemDescriptions,
-                               W8TextList(W8TextList::Kind::Descriptions, mSettings.text)};
-    TextList mSpellDescriptions{L"databases\\spelldesc.dbs", W8DirtyFlag::SpellDescriptions,
-                                W8TextList(W8TextList::Kind::Descriptions, mSettings.text)};
-    TextList mStrings{L"strings\\stringdata.dat", W8DirtyFlag::Strings,
-                      W8TextList(W8TextList::Kind::InterfaceStrings, mSettings.text)};
-    std::array<bool, 21> mDirty{};
-    std::vector<W8FileReport> mReports;
-    std::vector<std::wstring> mLoadErrors;
-    vl::MessageAsk mAsk;
-    std::vector<W8LootRename> mPendingLootRenames;
-    W8LootRenameApplier mLootRenameApplier;
+    W8StoreSettings m_settings;
+    W8ArchiveFileCache m_archiveFiles;
+    SlfIndex m_dataIndex;
+    SlfIndex m_monstersIndex;
+    SlfIndex m_levelsIndex;
+    SlfIndex m_soundIndex;
+    std::vector<W8DatabaseFile> m_databases;
+    TextList m_itemDescriptions{L"databases\\itemdesc.dbs", W8DirtyFlag::ItemDescriptions,
+                                W8TextList(W8TextList::Kind::Descriptions, m_settings.text)};
+    TextList m_spellDescriptions{L"databases\\spelldesc.dbs", W8DirtyFlag::SpellDescriptions,
+                                 W8TextList(W8TextList::Kind::Descriptions, m_settings.text)};
+    TextList m_strings{L"strings\\stringdata.dat", W8DirtyFlag::Strings,
+                       W8TextList(W8TextList::Kind::InterfaceStrings, m_settings.text)};
+    std::array<bool, 21> m_dirty{};
+    std::vector<W8FileReport> m_reports;
+    std::vector<std::wstring> m_loadErrors;
+    vl::MessageAsk m_ask;
+    std::vector<W8LootRename> m_pendingLootRenames;
+    W8LootRenameApplier m_lootRenameApplier;
     // While SaveAll runs, the files it writes are queued here and committed together; each queued file's
     // report is completed then.
-    vl::AtomicFileBatch* mSaveBatch = nullptr;
-    std::vector<std::size_t> mQueuedReports;
-    std::vector<std::vector<std::uint8_t>> mSaveBuffers;
+    vl::AtomicFileBatch* m_saveBatch = nullptr;
+    std::vector<std::size_t> m_queuedReports;
+    std::vector<std::vector<std::uint8_t>> m_saveBuffers;
 };

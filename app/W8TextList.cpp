@@ -3,62 +3,63 @@
 #include <utility>
 
 bool W8TextList::Load(std::vector<std::uint8_t> bytes, std::wstring& error) {
-    mBytes = std::move(bytes);
-    mHasFile = true;
-    mChanged = false;
-    mEditedAt.clear();
-    mEdited.clear();
-    return mKind == Kind::Descriptions ? IndexW8DescriptionFile(mBytes.data(), mBytes.size(), mSpans, error)
-                                       : IndexW8StringDataFile(mBytes.data(), mBytes.size(), mSpans, error);
+    m_bytes = std::move(bytes);
+    m_hasFile = true;
+    m_changed = false;
+    m_editedAt.clear();
+    m_edited.clear();
+    return m_kind == Kind::Descriptions
+               ? IndexW8DescriptionFile(m_bytes.data(), m_bytes.size(), m_spans, error)
+               : IndexW8StringDataFile(m_bytes.data(), m_bytes.size(), m_spans, error);
 }
 
 std::wstring W8TextList::GetText(std::size_t index) const {
-    if (index >= mSpans.size())
+    if (index >= m_spans.size())
         return {};
-    if (index < mEditedAt.size() && mEditedAt[index] >= 0)
-        return mEdited[std::size_t(mEditedAt[index])];
-    return mKind == Kind::Descriptions ? W8DescriptionText(mBytes.data(), mSpans[index], mSettings)
-                                       : W8InterfaceText(mBytes.data(), mSpans[index], mSettings);
+    if (index < m_editedAt.size() && m_editedAt[index] >= 0)
+        return m_edited[std::size_t(m_editedAt[index])];
+    return m_kind == Kind::Descriptions ? W8DescriptionText(m_bytes.data(), m_spans[index], m_settings)
+                                        : W8InterfaceText(m_bytes.data(), m_spans[index], m_settings);
 }
 
 bool W8TextList::SetText(std::size_t index, const std::wstring& text) {
-    if (index >= mSpans.size())
+    if (index >= m_spans.size())
         return false;
     if (GetText(index) == text)
         return false;
-    mEditedAt.resize(mSpans.size(), -1);
-    if (mEditedAt[index] >= 0) {
-        mEdited[std::size_t(mEditedAt[index])] = text;
+    m_editedAt.resize(m_spans.size(), -1);
+    if (m_editedAt[index] >= 0) {
+        m_edited[std::size_t(m_editedAt[index])] = text;
     } else {
-        mEditedAt[index] = std::int32_t(mEdited.size());
-        mEdited.push_back(text);
+        m_editedAt[index] = std::int32_t(m_edited.size());
+        m_edited.push_back(text);
     }
-    mChanged = true;
+    m_changed = true;
     return true;
 }
 
 void W8TextList::Add(const std::wstring& text) {
-    mSpans.push_back(W8TextSpan{});
-    mEditedAt.resize(mSpans.size(), -1);
-    mEditedAt.back() = std::int32_t(mEdited.size());
-    mEdited.push_back(text);
-    mChanged = true;
+    m_spans.push_back(W8TextSpan{});
+    m_editedAt.resize(m_spans.size(), -1);
+    m_editedAt.back() = std::int32_t(m_edited.size());
+    m_edited.push_back(text);
+    m_changed = true;
 }
 
 void W8TextList::Resize(std::size_t count) {
-    if (count == mSpans.size())
+    if (count == m_spans.size())
         return;
-    mSpans.resize(count);
-    if (mEditedAt.size() > count)
-        mEditedAt.resize(count);
-    mChanged = true;
+    m_spans.resize(count);
+    if (m_editedAt.size() > count)
+        m_editedAt.resize(count);
+    m_changed = true;
 }
 
 const std::vector<std::uint8_t>& W8TextList::FileBytes(std::vector<std::uint8_t>& scratch) const {
-    if (mHasFile && !mChanged)
-        return mBytes;
+    if (m_hasFile && !m_changed)
+        return m_bytes;
     const W8TextAt textAt = [this](std::size_t i) { return GetText(i); };
-    scratch = mKind == Kind::Descriptions ? BuildW8DescriptionFile(mSpans.size(), textAt, mSettings)
-                                          : BuildW8StringDataFile(mSpans.size(), textAt, mSettings);
+    scratch = m_kind == Kind::Descriptions ? BuildW8DescriptionFile(m_spans.size(), textAt, m_settings)
+                                           : BuildW8StringDataFile(m_spans.size(), textAt, m_settings);
     return scratch;
 }

@@ -18,14 +18,14 @@ public:
     enum class Kind { Descriptions, InterfaceStrings };
 
     W8TextList() = default;
-    W8TextList(Kind kind, const W8TextSettings& settings) : mKind(kind), mSettings(settings) {}
+    W8TextList(Kind kind, const W8TextSettings& settings) : m_kind(kind), m_settings(settings) {}
 
     // Takes the file's bytes and finds its texts. False, with a message naming the place, when part of the
     // file could not be read: the texts that could be read are kept and the others read as empty.
     bool Load(std::vector<std::uint8_t> bytes, std::wstring& error);
 
-    std::size_t size() const { return mSpans.size(); }
-    bool empty() const { return mSpans.empty(); }
+    std::size_t size() const { return m_spans.size(); }
+    bool empty() const { return m_spans.empty(); }
     // Text index; empty past the end.
     std::wstring GetText(std::size_t index) const;
     // Replaces text index; true when it differed from the new text (the list is changed then). False past
@@ -35,19 +35,19 @@ public:
     void Add(const std::wstring& text);
     // Drops the texts from count on, or appends empty ones up to count.
     void Resize(std::size_t count);
-    bool IsChanged() const { return mChanged; }
+    bool IsChanged() const { return m_changed; }
 
     // The file: the bytes read when no text changed, otherwise built anew into scratch.
     const std::vector<std::uint8_t>& FileBytes(std::vector<std::uint8_t>& scratch) const;
 
 private:
-    Kind mKind = Kind::Descriptions;
-    W8TextSettings mSettings;
-    std::vector<std::uint8_t> mBytes;
-    bool mHasFile = false;
-    bool mChanged = false;
-    std::vector<W8TextSpan> mSpans;
-    // For each text, the index of its new value in mEdited, or -1; empty until the first change.
-    std::vector<std::int32_t> mEditedAt;
-    std::vector<std::wstring> mEdited;
+    Kind m_kind = Kind::Descriptions;
+    W8TextSettings m_settings;
+    std::vector<std::uint8_t> m_bytes;
+    bool m_hasFile = false;
+    bool m_changed = false;
+    std::vector<W8TextSpan> m_spans;
+    // For each text, the index of its new value in m_edited, or -1; empty until the first change.
+    std::vector<std::int32_t> m_editedAt;
+    std::vector<std::wstring> m_edited;
 };

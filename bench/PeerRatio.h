@@ -154,19 +154,19 @@ struct PeerTimes {
 class FirstAndSteady {
 public:
     void Add(const Seconds& ours, const Seconds& peer) {
-        if (mCalls++ == 0) {
-            mFirstOurs = ours;
-            mFirstPeer = peer;
+        if (m_calls++ == 0) {
+            m_firstOurs = ours;
+            m_firstPeer = peer;
         } else {
-            mOurs += ours;
-            mPeer += peer;
+            m_ours += ours;
+            m_peer += peer;
         }
     }
     // Times a call of ours and one of the peer, the two taking turns at going first from call to call (so
     // neither always meets the disk or the caches as the other has just left them), and adds them.
     template <typename Ours, typename Peer> void Run(Ours&& ours, Peer&& peer) {
         Seconds oursTime, peerTime;
-        if (mCalls % 2 == 0) {
+        if (m_calls % 2 == 0) {
             oursTime = Time(ours);
             peerTime = Time(peer);
         } else {
@@ -175,18 +175,18 @@ public:
         }
         Add(oursTime, peerTime);
     }
-    std::size_t Calls() const { return mCalls; }
+    std::size_t Calls() const { return m_calls; }
     void Report(benchmark::State& state, const std::string& prefix = {}) const {
-        Put(state, prefix + "first_", mFirstOurs, mFirstPeer, 1);
+        Put(state, prefix + "first_", m_firstOurs, m_firstPeer, 1);
         ReportSteady(state, prefix);
     }
     // The steady state alone, for a benchmark that times its first calls with FirstCalls.
     void ReportSteady(benchmark::State& state, const std::string& prefix = {}) const {
         // With a single call, its figures stand for the steady state too.
-        if (mCalls > 1)
-            Put(state, prefix, mOurs, mPeer, double(mCalls - 1));
+        if (m_calls > 1)
+            Put(state, prefix, m_ours, m_peer, double(m_calls - 1));
         else
-            Put(state, prefix, mFirstOurs, mFirstPeer, 1);
+            Put(state, prefix, m_firstOurs, m_firstPeer, 1);
     }
 
 private:
@@ -199,8 +199,8 @@ private:
         state.counters[prefix + "peer_wall_ms"] = peer.wall * 1e3 / calls;
         state.counters[prefix + "wall_ratio"] = peer.wall > 0 ? ours.wall / peer.wall : 0;
     }
-    std::size_t mCalls = 0;
-    Seconds mFirstOurs, mFirstPeer, mOurs, mPeer;
+    std::size_t m_calls = 0;
+    Seconds m_firstOurs, m_firstPeer, m_ours, m_peer;
 };
 
 // First calls of ours and of the peer, several of them, each pair on a set-up made afresh for it (so each
@@ -213,28 +213,28 @@ class FirstCalls {
 public:
     template <typename Ours, typename Peer> void Run(Ours&& ours, Peer&& peer) {
         Seconds oursTime, peerTime;
-        if (mOurs.size() % 2 == 0) {
+        if (m_ours.size() % 2 == 0) {
             oursTime = Time(ours);
             peerTime = Time(peer);
         } else {
             peerTime = Time(peer);
             oursTime = Time(ours);
         }
-        mOurs.push_back(oursTime);
-        mPeer.push_back(peerTime);
+        m_ours.push_back(oursTime);
+        m_peer.push_back(peerTime);
     }
-    std::size_t Calls() const { return mOurs.size(); }
+    std::size_t Calls() const { return m_ours.size(); }
     void Report(benchmark::State& state, const std::string& prefix) const {
-        if (mOurs.empty())
+        if (m_ours.empty())
             return;
         std::vector<double> oursCpu, peerCpu, cpuRatio, oursWall, peerWall, wallRatio;
-        for (std::size_t i = 0; i < mOurs.size(); ++i) {
-            oursCpu.push_back(mOurs[i].cpu * 1e3);
-            peerCpu.push_back(mPeer[i].cpu * 1e3);
-            cpuRatio.push_back(mPeer[i].cpu > 0 ? mOurs[i].cpu / mPeer[i].cpu : 0);
-            oursWall.push_back(mOurs[i].wall * 1e3);
-            peerWall.push_back(mPeer[i].wall * 1e3);
-            wallRatio.push_back(mPeer[i].wall > 0 ? mOurs[i].wall / mPeer[i].wall : 0);
+        for (std::size_t i = 0; i < m_ours.size(); ++i) {
+            oursCpu.push_back(m_ours[i].cpu * 1e3);
+            peerCpu.push_back(m_peer[i].cpu * 1e3);
+            cpuRatio.push_back(m_peer[i].cpu > 0 ? m_ours[i].cpu / m_peer[i].cpu : 0);
+            oursWall.push_back(m_ours[i].wall * 1e3);
+            peerWall.push_back(m_peer[i].wall * 1e3);
+            wallRatio.push_back(m_peer[i].wall > 0 ? m_ours[i].wall / m_peer[i].wall : 0);
         }
         Put(state, prefix + "ours_cpu_ms", oursCpu);
         Put(state, prefix + "peer_cpu_ms", peerCpu);
@@ -242,7 +242,7 @@ public:
         Put(state, prefix + "ours_wall_ms", oursWall);
         Put(state, prefix + "peer_wall_ms", peerWall);
         Put(state, prefix + "wall_ratio", wallRatio);
-        state.counters[prefix + "calls"] = double(mOurs.size());
+        state.counters[prefix + "calls"] = double(m_ours.size());
     }
 
 private:
@@ -254,7 +254,7 @@ private:
         state.counters[name + "_min"] = values.front();
         state.counters[name + "_max"] = values.back();
     }
-    std::vector<Seconds> mOurs, mPeer;
+    std::vector<Seconds> m_ours, m_peer;
 };
 
 } // namespace bench

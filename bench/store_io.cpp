@@ -89,18 +89,18 @@ std::vector<Bytes> PlainRead(const std::vector<std::string>& paths) {
 // under its path in the game folder, its name behind tag + "-".
 class ScratchFolder {
 public:
-    explicit ScratchFolder(const fs::path& game) : mGame(game), mRoot(game.native() + "-io") {
-        fs::remove_all(mRoot); // anything an earlier run left
+    explicit ScratchFolder(const fs::path& game) : m_game(game), m_root(game.native() + "-io") {
+        fs::remove_all(m_root); // anything an earlier run left
     }
     fs::path Path(const fs::path& file, const char* tag) const {
-        const fs::path relative = file.lexically_relative(mGame);
-        const fs::path folder = mRoot / relative.parent_path();
+        const fs::path relative = file.lexically_relative(m_game);
+        const fs::path folder = m_root / relative.parent_path();
         fs::create_directories(folder);
         return folder / (std::string(tag) + "-" + relative.filename().string());
     }
 
 private:
-    fs::path mGame, mRoot;
+    fs::path m_game, m_root;
 };
 
 // Each file written to its target and flushed to disk.
@@ -140,15 +140,15 @@ class StorePeers {
 public:
     StorePeers(const fs::path& game, std::vector<std::string> loaded, const std::vector<std::string>& saved,
                Commits commits)
-        : mLoaded(std::move(loaded)), mCommits(commits), mBytes(PlainRead(saved)) {
+        : m_loaded(std::move(loaded)), m_commits(commits), m_bytes(PlainRead(saved)) {
         const ScratchFolder scratch(game);
         for (const std::string& path : saved) {
-            mPlain.push_back(scratch.Path(path, "plain"));
-            mCommitted.push_back(scratch.Path(path, "commit"));
+            m_plain.push_back(scratch.Path(path, "plain"));
+            m_committed.push_back(scratch.Path(path, "commit"));
         }
-        PlainWriteSynced(mPlain, mBytes);         // a file to replace at each name
-        CommitOnly(mCommitted, mBytes, mCommits); // and the previous versions a commit reuses
-        bench::FlushToDisk(game.string());        // the game as a user's has long been, and the peer's files
+        PlainWriteSynced(m_plain, m_bytes);          // a file to replace at each name
+        CommitOnly(m_committed, m_bytes, m_commits); // and the previous versions a commit reuses
+        bench::FlushToDisk(game.string()); // the game as a user's has long been, and the peer's files
     }
     // One round: the store's load against the plain read, then its save against the plain write. load and
     // save run the store's steps.
@@ -156,46 +156,47 @@ public:
         FreshHeap();
         const bench::Seconds ours = bench::Time(load);
         FreshHeap();
-        const bench::Seconds peer = bench::Time([&] { benchmark::DoNotOptimize(PlainRead(mLoaded)); });
-        mLoad.Add(ours, peer);
+        const bench::Seconds peer = bench::Time([&] { benchmark::DoNotOptimize(PlainRead(m_loaded)); });
+        m_load.Add(ours, peer);
         SaveRound(save);
     }
     // A save of ours against the plain write, the two taking turns at going first; then the bare commit.
     template <typename Save> void SaveRound(Save&& save) {
-        const auto plain = [&] { PlainWriteSynced(mPlain, mBytes); };
-        mSave.Run(save, plain);
-        if (mSave.Calls() > 1) { // the steady state only
-            mCommit += bench::Time([&] { CommitOnly(mCommitted, mBytes, mCommits); });
-            mCommitPeer += bench::Time(plain);
+        const auto plain = [&] { PlainWriteSynced(m_plain, m_bytes); };
+        m_save.Run(save, plain);
+        if (m_save.Calls() > 1) { // the steady state only
+            m_commit += bench::Time([&] { CommitOnly(m_committed, m_bytes, m_commits); });
+            m_commitPeer += bench::Time(plain);
         }
     }
     // The first save of a store over the game folder these peers were made for, against the plain write:
     // one of the first saves `calls` gathers, each on a game made afresh.
     template <typename Save> void FirstSave(bench::FirstCalls& calls, Save&& save) {
-        calls.Run(save, [&] { PlainWriteSynced(mPlain, mBytes); });
+        calls.Run(save, [&] { PlainWriteSynced(m_plain, m_bytes); });
     }
     // The save's first calls are those of firstSaves, its steady state the rounds of these peers.
     void Report(benchmark::State& state, const bench::FirstCalls& firstSaves) const {
-        if (mLoad.Calls() > 0)
-            mLoad.Report(state, "load_");
-        mSave.ReportSteady(state, "save_");
+        if (m_load.Calls() > 0)
+            m_load.Report(state, "load_");
+        m_save.ReportSteady(state, "save_");
         firstSaves.Report(state, "save_first_");
-        if (mSave.Calls() > 1) {
-            const double n = double(mSave.Calls() - 1);
-            state.counters["commit_cpu_ms"] = mCommit.cpu * 1e3 / n;
-            state.counters["commit_wall_ms"] = mCommit.wall * 1e3 / n;
-            state.counters["commit_cpu_ratio"] = mCommitPeer.cpu > 0 ? mCommit.cpu / mCommitPeer.cpu : 0;
-            state.counters["commit_wall_ratio"] = mCommitPeer.wall > 0 ? mCommit.wall / mCommitPeer.wall : 0;
+        if (m_save.Calls() > 1) {
+            const double n = double(m_save.Calls() - 1);
+            state.counters["commit_cpu_ms"] = m_commit.cpu * 1e3 / n;
+            state.counters["commit_wall_ms"] = m_commit.wall * 1e3 / n;
+            state.counters["commit_cpu_ratio"] = m_commitPeer.cpu > 0 ? m_commit.cpu / m_commitPeer.cpu : 0;
+            state.counters["commit_wall_ratio"] =
+                m_commitPeer.wall > 0 ? m_commit.wall / m_commitPeer.wall : 0;
         }
     }
 
 private:
-    std::vector<std::string> mLoaded;
-    Commits mCommits;
-    std::vector<Bytes> mBytes;
-    std::vector<fs::path> mPlain, mCommitted;
-    bench::FirstAndSteady mLoad, mSave;
-    bench::Seconds mCommit, mCommitPeer;
+    std::vector<std::string> m_loaded;
+    Commits m_commits;
+    std::vector<Bytes> m_bytes;
+    std::vector<fs::path> m_plain, m_committed;
+    bench::FirstAndSteady m_load, m_save;
+    bench::Seconds m_commit, m_commitPeer;
 };
 
 // How many first saves each benchmark times, each on a game folder made afresh.

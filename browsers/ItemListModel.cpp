@@ -95,7 +95,7 @@ std::wstring BuildEffectsText(const CTextHelper& text, const std::vector<int>& c
     return comma == std::wstring::npos ? joined : joined.substr(0, comma);
 }
 
-CItemListModel::CItemListModel(CGameData& data, const CTextHelper& text) : mData(data), mText(text) {
+CItemListModel::CItemListModel(CGameData& data, const CTextHelper& text) : m_data(data), m_text(text) {
     GameKind game = data.GetGameKind();
     std::vector<std::wstring> headers;
     LoadResStringList(kIdHeaders, headers, L'@');
@@ -131,32 +131,32 @@ CItemListModel::CItemListModel(CGameData& data, const CTextHelper& text) : mData
             column.order = kRules[id].order;
             column.presence = kRules[id].presence;
         }
-        mColumns.push_back(std::move(column));
+        m_columns.push_back(std::move(column));
     }
-    mPositions = MapColumnPositions(mColumns, kItemListColumnIds);
+    m_positions = MapColumnPositions(m_columns, kItemListColumnIds);
 }
 
 int CItemListModel::PositionOf(int id) const {
-    return id >= 0 && id < kItemListColumnIds ? mPositions[std::size_t(id)] : -1;
+    return id >= 0 && id < kItemListColumnIds ? m_positions[std::size_t(id)] : -1;
 }
 
 std::wstring CItemListModel::ItemName(const std::uint8_t* item) const {
-    GameKind game = mData.GetGameKind();
+    GameKind game = m_data.GetGameKind();
     if (IsW8(game)) {
-        const CW8GameStore* store = mData.GetW8Store().get();
+        const CW8GameStore* store = m_data.GetW8Store().get();
         return store ? RecordView(item, W8ItemLayout::kSize)
                            .GetText(W8ItemLayout::kName, store->Settings().text)
                      : std::wstring();
     }
-    return mText.StoredNameToText(W7View(game, item).GetText(W7Item::kName));
+    return m_text.StoredNameToText(W7View(game, item).GetText(W7Item::kName));
 }
 
 std::wstring CItemListModel::LettersText(int bits, int count, int which) const {
     std::wstring letters;
     for (int i = 0; i < count; ++i) {
-        std::wstring name = which == 0   ? mText.GetRaceName(i)
-                            : which == 1 ? mText.GetClassName(i)
-                                         : mText.GetSexName(i);
+        std::wstring name = which == 0   ? m_text.GetRaceName(i)
+                            : which == 1 ? m_text.GetClassName(i)
+                                         : m_text.GetSexName(i);
         if (name.empty())
             continue;
         wchar_t first = name[0];
@@ -166,18 +166,18 @@ std::wstring CItemListModel::LettersText(int bits, int count, int which) const {
 }
 
 bool CItemListModel::BuildRow(int index, RecordListRow& row) const {
-    const std::uint8_t* item = mData.GetItem(index);
+    const std::uint8_t* item = m_data.GetItem(index);
     if (!item)
         return false;
     std::wstring name = ItemName(item);
     if (name.empty())
         return false;
-    GameKind game = mData.GetGameKind();
+    GameKind game = m_data.GetGameKind();
     row.index = index;
     row.image = GetItemIconIndex(game, item);
-    row.texts.assign(mColumns.size(), std::wstring());
-    row.keys.assign(mColumns.size(), RecordCellKey{});
-    CRecordRowWriter cells(mPositions, row);
+    row.texts.assign(m_columns.size(), std::wstring());
+    row.keys.assign(m_columns.size(), RecordCellKey{});
+    CRecordRowWriter cells(m_positions, row);
     const GameConstantSet& constants = GameConstantsFor(game);
 
     cells.Set(0, name);
@@ -185,11 +185,11 @@ bool CItemListModel::BuildRow(int index, RecordListRow& row) const {
     int type = GetItemType(game, item);
     cells.Set(3, GetItemTypeName(game, item));
     cells.Set(4, GetItemWeaponSkillName(game, item));
-    cells.Set(5, mText.GetAttackRangeName(GetItemRange(game, item)));
+    cells.Set(5, m_text.GetAttackRangeName(GetItemRange(game, item)));
     int flags = GetItemFlags(game, item);
     cells.Set(13, GetItemHandsText(game, item, 0));
     if (IsItemWieldType(game, type))
-        cells.Set(14, mText.GetCommonWord((flags & 0x04) ? 8 : 7));
+        cells.Set(14, m_text.GetCommonWord((flags & 0x04) ? 8 : 7));
     cells.Set(15, GetItemCursedText(game, item));
     cells.Set(22, GetItemSpellText(game, item, true));
     cells.Set(23, GetItemResistancesText(game, item));
@@ -199,22 +199,22 @@ bool CItemListModel::BuildRow(int index, RecordListRow& row) const {
     std::wstring unusedLabel;
     std::wstring amount = GetItemChargesText(game, item, unusedLabel);
     cells.Set(34, GetItemAttackModesText(game, item));
-    cells.Set(45, Yes(mText, flags, 1));
-    cells.Set(46, Yes(mText, flags, 6));
-    cells.Set(47, Yes(mText, flags, 0));
+    cells.Set(45, Yes(m_text, flags, 1));
+    cells.Set(46, Yes(m_text, flags, 6));
+    cells.Set(47, Yes(m_text, flags, 0));
     if (IsW8(game)) {
-        SetAmount(cells, mText, amount,
+        SetAmount(cells, m_text, amount,
                   RecordView(item, W8ItemLayout::kSize).GetDice(W8ItemLayout::kCharges));
         WriteW8Cells(item, cells);
     } else {
-        SetAmount(cells, mText, amount, W7View(game, item).GetDice(W7Item::kQuantityDice));
+        SetAmount(cells, m_text, amount, W7View(game, item).GetDice(W7Item::kQuantityDice));
         WriteW7Cells(item, cells);
     }
     return true;
 }
 
 void CItemListModel::WriteW7Cells(const std::uint8_t* item, CRecordRowWriter& cells) const {
-    GameKind game = mData.GetGameKind();
+    GameKind game = m_data.GetGameKind();
     W7RecordRef ref = W7View(game, item);
     int picture = GetItemIconIndex(game, item);
     cells.Set(2, vl::FormatW(L"%i", picture), picture);
@@ -239,10 +239,10 @@ void CItemListModel::WriteW7Cells(const std::uint8_t* item, CRecordRowWriter& ce
     std::vector<int> chances;
     for (int i = 0; i < GameConstantsFor(game).attackEffectCount; ++i)
         chances.push_back(ref.Get(W7Item::kAttackEffects, i));
-    cells.Set(25, BuildEffectsText(mText, chances, ref.Get(W7Item::kEffectStrength)));
+    cells.Set(25, BuildEffectsText(m_text, chances, ref.Get(W7Item::kEffectStrength)));
     int curio = ref.Get(W7Item::kCurio);
     cells.Set(29, vl::FormatW(L"%i", curio), curio);
-    cells.Set(30, mText.GetMonsterTypeName(ref.Get(W7Item::kSlays)));
+    cells.Set(30, m_text.GetMonsterTypeName(ref.Get(W7Item::kSlays)));
     cells.Set(50, GetItemSpecialUsageName(game, ref.Get(W7Item::kSpecialUsage), true));
     if (game == GameKind::W6) {
         int raw = ref.Get(W7Item::kBt3E);
@@ -278,7 +278,7 @@ void CItemListModel::WriteW8Cells(const std::uint8_t* item, CRecordRowWriter& ce
         int value = int(p.GetInt(W8IndexValueLayout::kValue));
         if (which < 0 || value == 0)
             return std::wstring();
-        return Piece(skill ? mText.GetSkillName(which) : mText.GetAttributeName(which), value, format);
+        return Piece(skill ? m_text.GetSkillName(which) : m_text.GetAttributeName(which), value, format);
     };
     auto join = [](std::initializer_list<std::wstring> parts) {
         std::wstring text;
@@ -300,14 +300,14 @@ void CItemListModel::WriteW8Cells(const std::uint8_t* item, CRecordRowWriter& ce
     std::vector<int> chances;
     for (int i = 0; i < GameConstantsFor(game).attackEffectCount; ++i)
         chances.push_back(get(W8ItemLayout::kEffectChances, i));
-    cells.Set(25, BuildEffectsText(mText, chances, get(W8ItemLayout::kEffectStrength)));
+    cells.Set(25, BuildEffectsText(m_text, chances, get(W8ItemLayout::kEffectStrength)));
     int curio = get(W8ItemLayout::kCurio);
     cells.Set(29, vl::FormatW(L"%i", curio), curio);
-    cells.Set(30, mText.GetMonsterTypeName(get(W8ItemLayout::kSlays)));
+    cells.Set(30, m_text.GetMonsterTypeName(get(W8ItemLayout::kSlays)));
     cells.Set(32, GetChargesTypeName(get(W8ItemLayout::kChargesType)));
     int perSlot = get(W8ItemLayout::kMaxPerSlot);
     cells.Set(33, FormatByteValue(perSlot, 0), perSlot);
-    cells.Set(35, mText.GetArmorWeightClassName(get(W8ItemLayout::kArmorWeightClass)));
+    cells.Set(35, m_text.GetArmorWeightClassName(get(W8ItemLayout::kArmorWeightClass)));
     int source = get(W8ItemLayout::kSourceItemId);
     cells.Set(36, source > 0 ? vl::FormatW(L"%i", source) : std::wstring(), source);
     if (IsW8ItemCreatable(item)) {
@@ -323,15 +323,15 @@ void CItemListModel::WriteW8Cells(const std::uint8_t* item, CRecordRowWriter& ce
     cells.Set(38, vl::FormatW(L"%i", appearance), appearance);
     cells.Set(39, GetW8ItemModelName(item));
     cells.Set(40, GetW8ItemModelFile(item));
-    cells.Set(41, mText.GetMaterialName(get(W8ItemLayout::kArmorMatter)));
-    cells.Set(42, mText.GetWeaponMatterName(get(W8ItemLayout::kWeaponMatter)));
+    cells.Set(41, m_text.GetMaterialName(get(W8ItemLayout::kArmorMatter)));
+    cells.Set(42, m_text.GetWeaponMatterName(get(W8ItemLayout::kWeaponMatter)));
     int missile = get(W8ItemLayout::kMissile);
     if (missile >= 0)
         cells.Set(43, GetEntityName(missile, kEntityMissile));
     cells.Set(44, vl::AnsiToWide(view.GetNarrow(W8ItemLayout::kUsageSound)));
     int flags = GetItemFlags(game, item);
-    cells.Set(48, Yes(mText, flags, 4));
-    cells.Set(49, Yes(mText, flags, 7));
+    cells.Set(48, Yes(m_text, flags, 4));
+    cells.Set(49, Yes(m_text, flags, 7));
     for (int k = 0; k < 3; ++k) {
         int raw = get(W8ItemLayout::kParam67, k);
         cells.Set(51 + k, vl::FormatW(L"%i", raw), raw);
@@ -341,6 +341,6 @@ void CItemListModel::WriteW8Cells(const std::uint8_t* item, CRecordRowWriter& ce
 }
 
 std::vector<RecordListRow> CItemListModel::BuildRows() const {
-    return CollectRecordRows(mData.GetItemCount(),
+    return CollectRecordRows(m_data.GetItemCount(),
                              [this](int i, RecordListRow& row) { return BuildRow(i, row); });
 }

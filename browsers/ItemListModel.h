@@ -19,14 +19,14 @@ class CItemListModel {
 public:
     CItemListModel(CGameData& data, const CTextHelper& text);
 
-    const std::vector<RecordListColumn>& Columns() const { return mColumns; }
+    const std::vector<RecordListColumn>& Columns() const { return m_columns; }
     int PositionOf(int id) const;
     // The row of an item; false for an item that does not exist or has no display name (not listed).
     bool BuildRow(int index, RecordListRow& row) const;
     // The rows of every listed item, in index order.
     std::vector<RecordListRow> BuildRows() const;
     int Compare(const RecordListRow& a, const RecordListRow& b, int position, int direction) const {
-        return CompareRecordRows(mColumns, a, b, position, direction);
+        return CompareRecordRows(m_columns, a, b, position, direction);
     }
 
 private:
@@ -35,10 +35,10 @@ private:
     void WriteW8Cells(const std::uint8_t* item, CRecordRowWriter& cells) const;
     std::wstring LettersText(int bits, int count, int which) const;
 
-    CGameData& mData;
-    const CTextHelper& mText;
-    std::vector<RecordListColumn> mColumns;
-    std::vector<int> mPositions;
+    CGameData& m_data;
+    const CTextHelper& m_text;
+    std::vector<RecordListColumn> m_columns;
+    std::vector<int> m_positions;
 };
 
 // The effect pieces "name chance%" of an attack's or item's effect chances (effect 2 with its strength),

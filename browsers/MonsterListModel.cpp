@@ -114,9 +114,9 @@ std::wstring Num(int value) {
 } // namespace
 
 CMonsterListModel::CMonsterListModel(CGameData& data, const CTextHelper& text, MonsterListSources sources)
-    : mData(data), mText(text), mSources(std::move(sources)) {
-    if (!mSources.internalUsage)
-        mSources.internalUsage = data.Services().monsterInternalUsage;
+    : m_data(data), m_text(text), m_sources(std::move(sources)) {
+    if (!m_sources.internalUsage)
+        m_sources.internalUsage = data.Services().monsterInternalUsage;
     GameKind game = data.GetGameKind();
     bool w8 = game == GameKind::W8;
     const GameConstantSet& constants = GameConstantsFor(game);
@@ -158,7 +158,7 @@ CMonsterListModel::CMonsterListModel(CGameData& data, const CTextHelper& text, M
         MonsterSortRule rule = RuleOf(id);
         column.order = rule.order;
         column.presence = rule.presence;
-        mColumns.push_back(std::move(column));
+        m_columns.push_back(std::move(column));
     }
     std::vector<std::wstring> raw;
     if (w8) {
@@ -179,41 +179,41 @@ CMonsterListModel::CMonsterListModel(CGameData& data, const CTextHelper& text, M
         column.header = raw[i];
         column.integerSort = true;
         column.order = RowOrder::Number;
-        mColumns.push_back(std::move(column));
+        m_columns.push_back(std::move(column));
     }
-    mPositions = MapColumnPositions(mColumns, kMonsterListColumnIds);
+    m_positions = MapColumnPositions(m_columns, kMonsterListColumnIds);
 }
 
 int CMonsterListModel::PositionOf(int id) const {
-    return id >= 0 && id < kMonsterListColumnIds ? mPositions[std::size_t(id)] : -1;
+    return id >= 0 && id < kMonsterListColumnIds ? m_positions[std::size_t(id)] : -1;
 }
 
 bool CMonsterListModel::BuildRow(int index, RecordListRow& row) const {
-    const std::uint8_t* monster = mData.GetMonster(index);
+    const std::uint8_t* monster = m_data.GetMonster(index);
     if (!monster)
         return false;
-    GameKind game = mData.GetGameKind();
+    GameKind game = m_data.GetGameKind();
     bool w8 = game == GameKind::W8;
     row.index = index;
     row.image = w8 ? 0 : GetMonsterPictureIndex(game, monster);
-    row.texts.assign(mColumns.size(), std::wstring());
-    row.keys.assign(mColumns.size(), RecordCellKey{});
-    CRecordRowWriter cells(mPositions, row);
+    row.texts.assign(m_columns.size(), std::wstring());
+    row.keys.assign(m_columns.size(), RecordCellKey{});
+    CRecordRowWriter cells(m_positions, row);
     std::wstring name;
     if (w8) {
-        const CW8GameStore* store = mData.GetW8Store().get();
+        const CW8GameStore* store = m_data.GetW8Store().get();
         if (store)
             name = RecordView(monster, W8MonsterLayout::kSize)
                        .GetText(W8MonsterLayout::kNames, store->Settings().text);
     } else {
-        name = mText.StoredNameToText(W7View(game, monster).GetText(W7Monster::kNames));
+        name = m_text.StoredNameToText(W7View(game, monster).GetText(W7Monster::kNames));
     }
     cells.Set(0, name);
     cells.Set(1, Num(index), index);
-    cells.Set(3, mText.GetMonsterTypeName(GetMonsterType(game, monster)));
-    cells.Set(4, mText.GetSexName(GetMonsterSex(game, monster)));
+    cells.Set(3, m_text.GetMonsterTypeName(GetMonsterType(game, monster)));
+    cells.Set(4, m_text.GetSexName(GetMonsterSex(game, monster)));
     if (game != GameKind::W6)
-        cells.Set(5, mText.GetFactionName(GetMonsterFaction(game, monster)));
+        cells.Set(5, m_text.GetFactionName(GetMonsterFaction(game, monster)));
     for (int i = 0; i < GameConstantsFor(game).resistanceCount && i < 14; ++i) {
         int value = w8 ? int(RecordView(monster, W8MonsterLayout::kSize)
                                  .GetInt(W8MonsterLayout::kMagicResistances, i))
@@ -225,7 +225,7 @@ bool CMonsterListModel::BuildRow(int index, RecordListRow& row) const {
     if (!chance.empty())
         cells.Set(
             50,
-            mText.GetSpecialAttackName(
+            m_text.GetSpecialAttackName(
                 w8 ? int(RecordView(monster, W8MonsterLayout::kSize).GetInt(W8MonsterLayout::kSpecialAttack))
                    : W7View(game, monster).Get(W7Monster::kSpecialAttack)),
             0, special);
@@ -240,7 +240,7 @@ bool CMonsterListModel::BuildRow(int index, RecordListRow& row) const {
 }
 
 void CMonsterListModel::WriteAttackCells(const std::uint8_t* monster, CRecordRowWriter& cells) const {
-    GameKind game = mData.GetGameKind();
+    GameKind game = m_data.GetGameKind();
     bool w8 = game == GameKind::W8;
     int effectCount = GameConstantsFor(game).attackEffectCount;
     for (int k = 1; k <= 3; ++k) {
@@ -253,7 +253,7 @@ void CMonsterListModel::WriteAttackCells(const std::uint8_t* monster, CRecordRow
             continue;
         }
         cells.Set(base, GetMonsterAttackText(game, monster, k, false, -1));
-        cells.Set(base + 1, mText.GetAttackRangeName(attack.range));
+        cells.Set(base + 1, m_text.GetAttackRangeName(attack.range));
         cells.Set(base + 2, GetMonsterAttackDamageText(game, monster, k), 0, true, attack.damage.Average());
         cells.Set(base + 3, GetMonsterAttackMultiplierText(game, monster, k));
         cells.Set(base + 4, GetMonsterAttackMissChanceText(game, monster, k), attack.missChance);
@@ -266,7 +266,7 @@ void CMonsterListModel::WriteAttackCells(const std::uint8_t* monster, CRecordRow
                 chances.push_back(int(entry.GetInt(W8MonsterAttackLayout::kEffects, i)));
             strength = int(entry.GetInt(W8MonsterAttackLayout::kEffectStrength));
             cells.Set(base + 5,
-                      mText.GetWeaponMatterName(int(entry.GetInt(W8MonsterAttackLayout::kWeaponMatter))));
+                      m_text.GetWeaponMatterName(int(entry.GetInt(W8MonsterAttackLayout::kWeaponMatter))));
             int missile = int(entry.GetInt(W8MonsterAttackLayout::kMissile));
             cells.Set(base + 6, missile >= 0 ? GetEntityName(missile, kEntityMissile) : std::wstring());
         } else {
@@ -275,12 +275,12 @@ void CMonsterListModel::WriteAttackCells(const std::uint8_t* monster, CRecordRow
                 chances.push_back(entry.Get(W7MonsterAttack::kEffects, i));
             strength = entry.Get(W7MonsterAttack::kPoisonStrength);
         }
-        cells.Set(base + 7, BuildEffectsText(mText, chances, strength));
+        cells.Set(base + 7, BuildEffectsText(m_text, chances, strength));
     }
 }
 
 void CMonsterListModel::WriteW7Cells(int index, const std::uint8_t* monster, CRecordRowWriter& cells) const {
-    GameKind game = mData.GetGameKind();
+    GameKind game = m_data.GetGameKind();
     W7RecordRef ref = W7View(game, monster);
     DiceValue hits = ref.GetDice(W7Monster::kHitDice);
     cells.Set(2, Num(hits.count), hits.count);
@@ -325,8 +325,8 @@ void CMonsterListModel::WriteW7Cells(int index, const std::uint8_t* monster, CRe
     cells.Set(53, spellChance != 0 ? GetMonsterSpellsText(game, monster) : std::wstring(), 0,
               spellChance != 0);
     int loot = ref.Get(W7Monster::kLoot);
-    if (mSources.lootName && (game == GameKind::W6 || loot != 0))
-        cells.Set(54, mSources.lootName(loot));
+    if (m_sources.lootName && (game == GameKind::W6 || loot != 0))
+        cells.Set(54, m_sources.lootName(loot));
     int abilities = ref.Get(W7Monster::kFlags);
     if (abilities & 1)
         cells.Set(56, GetEntityName(ref.Get(W7Monster::kNpcIncident), kEntityIncident, nullptr, true));
@@ -340,8 +340,8 @@ void CMonsterListModel::WriteW7Cells(int index, const std::uint8_t* monster, CRe
         cells.Set(83 + k, vl::FormatW(L"%i%%", percent), percent);
     }
     cells.Set(102, GetMonsterAbilitiesText(game, monster));
-    if (mSources.internalUsage)
-        cells.Set(103, mSources.internalUsage(index));
+    if (m_sources.internalUsage)
+        cells.Set(103, m_sources.internalUsage(index));
     for (int bit = 4; bit <= 7; ++bit) {
         int value = (abilities >> bit) & 1;
         cells.Set(kNamedIds + bit - 4, Num(value), value);
@@ -353,7 +353,7 @@ std::wstring CMonsterListModel::W8LootText(const std::uint8_t* monster) const {
     int flags = int(view.GetInt(W8MonsterLayout::kNpcFlags));
     int npc = std::int8_t(view.GetInt(W8MonsterLayout::kNpc));
     if ((flags & 1) && npc != -6) {
-        const std::uint8_t* record = mData.GetW8Npc(npc);
+        const std::uint8_t* record = m_data.GetW8Npc(npc);
         if (!record)
             return {};
         int loot = int(RecordView(record, W8NpcLayout::kFixedSize).GetInt(W8NpcLayout::kLoot));
@@ -370,8 +370,8 @@ std::wstring CMonsterListModel::W8LootText(const std::uint8_t* monster) const {
         int id = int(entry.GetInt(W8MonsterLootLayout::kId));
         std::wstring name;
         if (kind == 0) {
-            const std::uint8_t* item = mData.GetItem(id);
-            const CW8GameStore* store = mData.GetW8Store().get();
+            const std::uint8_t* item = m_data.GetItem(id);
+            const CW8GameStore* store = m_data.GetW8Store().get();
             if (item && store)
                 name = RecordView(item, W8ItemLayout::kSize)
                            .GetText(W8ItemLayout::kName, store->Settings().text);
@@ -430,13 +430,13 @@ void CMonsterListModel::WriteW8Cells(const std::uint8_t* monster, CRecordRowWrit
             continue;
         if (!modifiers.empty())
             modifiers += L", ";
-        modifiers += vl::FormatW(L"%s %i", mText.GetAttackModeName(k), value);
+        modifiers += vl::FormatW(L"%s %i", m_text.GetAttackModeName(k), value);
     }
     cells.Set(26, modifiers);
     int resist = get(W8MonsterLayout::kDamageResistance);
     zeroLast(28, resist, vl::FormatW(L"%i%%", resist));
     if (get(W8MonsterLayout::kInstantDeathImmunity) != 0)
-        cells.Set(29, mText.GetWord(kWordYes));
+        cells.Set(29, m_text.GetWord(kWordYes));
     int initiative = get(W8MonsterLayout::kInitiative);
     cells.Set(44, Num(initiative), initiative);
     int flee = get(W8MonsterLayout::kFleeChance);
@@ -463,8 +463,8 @@ void CMonsterListModel::WriteW8Cells(const std::uint8_t* monster, CRecordRowWrit
     int flags = get(W8MonsterLayout::kNpcFlags);
     int npc = std::int8_t(get(W8MonsterLayout::kNpc));
     if ((flags & 1) && npc != -6) {
-        if (const std::uint8_t* record = mData.GetW8Npc(npc)) {
-            const CW8GameStore* store = mData.GetW8Store().get();
+        if (const std::uint8_t* record = m_data.GetW8Npc(npc)) {
+            const CW8GameStore* store = m_data.GetW8Store().get();
             W8TextSettings plain = store ? store->Settings().text : W8TextSettings{};
             cells.Set(56, RecordView(record, W8NpcLayout::kFixedSize).GetText(W8NpcLayout::kName, plain));
         }
@@ -475,12 +475,12 @@ void CMonsterListModel::WriteW8Cells(const std::uint8_t* monster, CRecordRowWrit
     }
     cells.Set(88, vl::AnsiToWide(view.GetNarrow(W8MonsterLayout::kModelScript)));
     cells.Set(89, vl::AnsiToWide(view.GetNarrow(W8MonsterLayout::kRemains)));
-    cells.Set(90, mText.GetMaterialName(get(W8MonsterLayout::kMaterial)));
-    cells.Set(91, mText.GetMonsterKindName(get(W8MonsterLayout::kConstitution)));
+    cells.Set(90, m_text.GetMaterialName(get(W8MonsterLayout::kMaterial)));
+    cells.Set(91, m_text.GetMonsterKindName(get(W8MonsterLayout::kConstitution)));
     float range = view.GetFloat(W8MonsterLayout::kCombatMoveRange);
     cells.Set(92, vl::FormatW(L"%.4f", double(range)), 0, true, double(range));
-    cells.Set(93, mText.GetCombatBehaviourName(get(W8MonsterLayout::kCombatBehaviour)));
-    cells.Set(94, mText.GetCombatMoraleName(get(W8MonsterLayout::kCombatMorale)));
+    cells.Set(93, m_text.GetCombatBehaviourName(get(W8MonsterLayout::kCombatBehaviour)));
+    cells.Set(94, m_text.GetCombatMoraleName(get(W8MonsterLayout::kCombatMorale)));
     const RecordField* yes[] = {&W8MonsterLayout::kPreferRangedActions,
                                 &W8MonsterLayout::kAttackMultipleTargets,
                                 &W8MonsterLayout::kUnborn,
@@ -489,7 +489,7 @@ void CMonsterListModel::WriteW8Cells(const std::uint8_t* monster, CRecordRowWrit
                                 &W8MonsterLayout::kCanOpenDoors};
     for (int i = 0; i < 6; ++i)
         if (get(*yes[i]) != 0)
-            cells.Set(95 + i, mText.GetWord(kWordYes));
+            cells.Set(95 + i, m_text.GetWord(kWordYes));
     int radius = get(W8MonsterLayout::kHostilityRadius);
     cells.Set(101, Num(radius), radius);
     std::vector<int> raw = {get(W8MonsterLayout::kShDE),  get(W8MonsterLayout::kSh17D),
@@ -509,6 +509,6 @@ void CMonsterListModel::WriteW8Cells(const std::uint8_t* monster, CRecordRowWrit
 }
 
 std::vector<RecordListRow> CMonsterListModel::BuildRows() const {
-    return CollectRecordRows(mData.GetMonsterCount(),
+    return CollectRecordRows(m_data.GetMonsterCount(),
                              [this](int i, RecordListRow& row) { return BuildRow(i, row); });
 }

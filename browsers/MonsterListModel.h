@@ -28,13 +28,13 @@ class CMonsterListModel {
 public:
     CMonsterListModel(CGameData& data, const CTextHelper& text, MonsterListSources sources = {});
 
-    const std::vector<RecordListColumn>& Columns() const { return mColumns; }
+    const std::vector<RecordListColumn>& Columns() const { return m_columns; }
     int PositionOf(int id) const;
     // Every monster gets a row, named or not; false only for a monster that does not exist.
     bool BuildRow(int index, RecordListRow& row) const;
     std::vector<RecordListRow> BuildRows() const;
     int Compare(const RecordListRow& a, const RecordListRow& b, int position, int direction) const {
-        return CompareRecordRows(mColumns, a, b, position, direction);
+        return CompareRecordRows(m_columns, a, b, position, direction);
     }
 
 private:
@@ -43,9 +43,9 @@ private:
     void WriteAttackCells(const std::uint8_t* monster, CRecordRowWriter& cells) const;
     std::wstring W8LootText(const std::uint8_t* monster) const;
 
-    CGameData& mData;
-    const CTextHelper& mText;
-    MonsterListSources mSources;
-    std::vector<RecordListColumn> mColumns;
-    std::vector<int> mPositions;
+    CGameData& m_data;
+    const CTextHelper& m_text;
+    MonsterListSources m_sources;
+    std::vector<RecordListColumn> m_columns;
+    std::vector<int> m_positions;
 };

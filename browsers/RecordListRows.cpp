@@ -47,13 +47,13 @@ int CompareRecordRows(const std::vector<RecordListColumn>& columns, const Record
 }
 
 void CRecordRowWriter::Set(int id, std::wstring text, std::int64_t number, bool present, double real) {
-    if (id < 0 || std::size_t(id) >= mPosition.size())
+    if (id < 0 || std::size_t(id) >= m_position.size())
         return;
-    int position = mPosition[std::size_t(id)];
+    int position = m_position[std::size_t(id)];
     if (position < 0)
         return;
-    mRow.texts[std::size_t(position)] = std::move(text);
-    mRow.keys[std::size_t(position)] = RecordCellKey{number, real, present};
+    m_row.texts[std::size_t(position)] = std::move(text);
+    m_row.keys[std::size_t(position)] = RecordCellKey{number, real, present};
 }
 
 std::vector<int> MapColumnPositions(const std::vector<RecordListColumn>& columns, int idCount) {

@@ -60,12 +60,12 @@ int CompareRecordRows(const std::vector<RecordListColumn>& columns, const Record
 class CRecordRowWriter {
 public:
     CRecordRowWriter(const std::vector<int>& positionOfId, RecordListRow& row)
-        : mPosition(positionOfId), mRow(row) {}
+        : m_position(positionOfId), m_row(row) {}
     void Set(int id, std::wstring text, std::int64_t number = 0, bool present = true, double real = 0);
 
 private:
-    const std::vector<int>& mPosition;
-    RecordListRow& mRow;
+    const std::vector<int>& m_position;
+    RecordListRow& m_row;
 };
 
 // The position of each column id in the columns (-1 for an id the game leaves out).

@@ -40,22 +40,22 @@ const Triple& Start() {
 
 class Input {
 public:
-    Input(const std::uint8_t* data, std::size_t size) : mData(data), mSize(size) {}
-    bool More() const { return mAt < mSize; }
-    std::uint8_t Byte() { return mAt < mSize ? mData[mAt++] : 0; }
+    Input(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+    bool More() const { return m_at < m_size; }
+    std::uint8_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
     // A small index around the list: -2 up to count + 1.
     std::int32_t Index(std::int32_t count) { return std::int32_t(Byte() % std::uint32_t(count + 4)) - 2; }
     Bytes Take(std::size_t n) {
-        n = std::min(n, mSize - mAt);
-        Bytes out(mData + mAt, mData + mAt + n);
-        mAt += n;
+        n = std::min(n, m_size - m_at);
+        Bytes out(m_data + m_at, m_data + m_at + n);
+        m_at += n;
         return out;
     }
 
 private:
-    const std::uint8_t* mData;
-    std::size_t mSize;
-    std::size_t mAt = 0;
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+    std::size_t m_at = 0;
 };
 
 struct Counts {

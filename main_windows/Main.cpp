@@ -11,7 +11,7 @@ namespace {
 
 class CVorlaneApp : public ZEzuzUdoVod {
 protected:
-    void ConnectStoreServices() override { mConnections.Connect(*GetGameData()); }
+    void ConnectStoreServices() override { m_connections.Connect(*GetGameData()); }
 
     // The hidden owner makes the main window of the loaded game and ends the program with it.
     wxWindow* CreateMainWindow() override {
@@ -20,12 +20,12 @@ protected:
     }
 
     int OnExit() override {
-        mConnections.Disconnect(GetGameData());
+        m_connections.Disconnect(GetGameData());
         return ZEzuzUdoVod::OnExit();
     }
 
 private:
-    CStoreConnections mConnections;
+    CStoreConnections m_connections;
 };
 
 } // namespace

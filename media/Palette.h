@@ -30,15 +30,15 @@ public:
     Palette() = default;
     explicit Palette(std::vector<Colour> colours);
 
-    int Count() const { return int(mColours.size()); }
+    int Count() const { return int(m_colours.size()); }
     // An index past the colours the palette holds draws black.
     Colour At(int index) const;
-    const std::vector<Colour>& Colours() const { return mColours; }
+    const std::vector<Colour>& Colours() const { return m_colours; }
 
     // The index whose colour is nearest (sum of the channel differences); the lowest index wins ties and
     // an exact match ends the search. 0 for an empty palette.
     int FindNearestIndex(Colour colour) const;
 
 private:
-    std::vector<Colour> mColours;
+    std::vector<Colour> m_colours;
 };

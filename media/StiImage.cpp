@@ -67,16 +67,16 @@ bool StiImage::Parse(const MediaBytes& bytes, std::wstring* error) {
         return MediaFail(error, vl::FormatW(L"the image of %i bytes is shorter than its header of %i bytes",
                                             int(bytes.size()), int(kSize)));
     const RecordView header = ViewOf(headerBytes);
-    mTrueColour = header.GetInt(kFormat) == kTrueColourFormat;
-    if (mTrueColour) {
-        mHeight = int(header.GetInt(kHeight));
-        mWidth = int(header.GetInt(kWidth));
-        const std::size_t end = kSize + 2 * std::size_t(mWidth) * std::size_t(mHeight);
+    m_trueColour = header.GetInt(kFormat) == kTrueColourFormat;
+    if (m_trueColour) {
+        m_height = int(header.GetInt(kHeight));
+        m_width = int(header.GetInt(kWidth));
+        const std::size_t end = kSize + 2 * std::size_t(m_width) * std::size_t(m_height);
         if (end > bytes.size())
             return MediaFail(error,
                              vl::FormatW(L"the %ix%i pixels end at 0x%X, past the end of the image at 0x%X",
-                                         mWidth, mHeight, unsigned(end), unsigned(bytes.size())));
-        mBytes = bytes;
+                                         m_width, m_height, unsigned(end), unsigned(bytes.size())));
+        m_bytes = bytes;
         return true;
     }
     const auto paletteCount = std::uint32_t(header.GetInt(kPaletteCount));
@@ -90,7 +90,7 @@ bool StiImage::Parse(const MediaBytes& bytes, std::wstring* error) {
         const std::uint8_t* p = in.Take(kPaletteEntrySize);
         colours.push_back(MakeColour(p[0], p[1], p[2]));
     }
-    mPalette = Palette(std::move(colours));
+    m_pal = Palette(std::move(colours));
     const std::size_t headers = in.Offset();
     const std::size_t data = headers + StiFrameLayout::kSize * std::size_t(frameCount);
     if (!in.CheckCount(std::uint64_t(frameCount), StiFrameLayout::kSize, L"frame headers"))
@@ -120,27 +120,27 @@ bool StiImage::Parse(const MediaBytes& bytes, std::wstring* error) {
                                          unsigned(bytes.size())));
         frame.dataOffset = data + offset;
         frame.dataLength = length;
-        mFrames.push_back(frame);
+        m_frames.push_back(frame);
     }
-    mBytes = bytes;
+    m_bytes = bytes;
     return true;
 }
 
 int StiImage::Width(int frame) const {
-    if (mTrueColour)
-        return mWidth;
-    return frame >= 0 && frame < FrameCount() ? mFrames[std::size_t(frame)].width : 0;
+    if (m_trueColour)
+        return m_width;
+    return frame >= 0 && frame < FrameCount() ? m_frames[std::size_t(frame)].width : 0;
 }
 
 int StiImage::Height(int frame) const {
-    if (mTrueColour)
-        return mHeight;
-    return frame >= 0 && frame < FrameCount() ? mFrames[std::size_t(frame)].height : 0;
+    if (m_trueColour)
+        return m_height;
+    return frame >= 0 && frame < FrameCount() ? m_frames[std::size_t(frame)].height : 0;
 }
 
 void StiImage::DrawFramePixels(RgbImage& target, int left, int top, const StiFrame& frame, int clipX,
                                int clipY) const {
-    const std::uint8_t* data = mBytes.data() + frame.dataOffset;
+    const std::uint8_t* data = m_bytes.data() + frame.dataOffset;
     std::size_t pos = 0;
     int column = 0, row = 0;
     auto step = [&]() {
@@ -153,7 +153,7 @@ void StiImage::DrawFramePixels(RgbImage& target, int left, int top, const StiFra
         for (int i = 0; i < count && pos < frame.dataLength; ++i) {
             const int x = left + column, y = top + row;
             if (x >= clipX && y >= clipY)
-                target.SetClipped(x, y, mPalette.At(data[pos]));
+                target.SetClipped(x, y, m_pal.At(data[pos]));
             ++pos;
             step();
         }
@@ -177,16 +177,16 @@ void StiImage::Draw(RgbImage& target, int x, int y, int frame, bool withOffsets,
                     int boxHeight) const {
     if (frame < 0 || frame >= FrameCount())
         return;
-    if (mTrueColour) {
-        for (int row = 0; row < mHeight; ++row)
-            for (int column = 0; column < mWidth; ++column)
+    if (m_trueColour) {
+        for (int row = 0; row < m_height; ++row)
+            for (int column = 0; column < m_width; ++column)
                 target.SetClipped(x + column, y + row,
                                   TrueColourPixel(vl::LoadU16(
-                                      mBytes.data() + StiHeaderLayout::kSize +
-                                      2 * (std::size_t(row) * std::size_t(mWidth) + std::size_t(column)))));
+                                      m_bytes.data() + StiHeaderLayout::kSize +
+                                      2 * (std::size_t(row) * std::size_t(m_width) + std::size_t(column)))));
         return;
     }
-    const StiFrame& f = mFrames[std::size_t(frame)];
+    const StiFrame& f = m_frames[std::size_t(frame)];
     if (withOffsets) {
         x += f.x;
         y += f.y;

@@ -36,8 +36,8 @@ class StiImage {
 public:
     bool Parse(const MediaBytes& bytes, std::wstring* error = nullptr);
 
-    bool IsTrueColour() const { return mTrueColour; }
-    int FrameCount() const { return mTrueColour ? 1 : int(mFrames.size()); }
+    bool IsTrueColour() const { return m_trueColour; }
+    int FrameCount() const { return m_trueColour ? 1 : int(m_frames.size()); }
     // The 16-bit image or the frame's own size.
     int Width(int frame) const;
     int Height(int frame) const;
@@ -53,12 +53,12 @@ private:
     void DrawFramePixels(RgbImage& target, int left, int top, const StiFrame& frame, int clipX,
                          int clipY) const;
 
-    MediaBytes mBytes;
-    bool mTrueColour = false;
-    int mWidth = 0;
-    int mHeight = 0;
-    Palette mPalette;
-    std::vector<StiFrame> mFrames;
+    MediaBytes m_bytes;
+    bool m_trueColour = false;
+    int m_width = 0;
+    int m_height = 0;
+    Palette m_pal;
+    std::vector<StiFrame> m_frames;
 };
 
 // Reads a W8 game file by name (the data store's archive reader, loose files first).

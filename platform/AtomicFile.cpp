@@ -388,7 +388,7 @@ public:
     CommitFolders(const CommitFolders&) = delete;
     CommitFolders& operator=(const CommitFolders&) = delete;
     ~CommitFolders() {
-        for (const Folder& folder : mFolders)
+        for (const Folder& folder : m_folders)
             ::close(folder.fd);
     }
 
@@ -399,7 +399,7 @@ public:
         const std::string_view path = leaf == 0   ? "."
                                       : leaf == 1 ? "/"
                                                   : std::string_view(text).substr(0, leaf - 1);
-        for (const Folder& folder : mFolders)
+        for (const Folder& folder : m_folders)
             if (folder.path == path)
                 return folder.fd;
         std::string name(path);
@@ -411,12 +411,12 @@ public:
             fd = ::open(name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         }
         if (fd >= 0)
-            mFolders.push_back({std::move(name), fd, readable, false});
+            m_folders.push_back({std::move(name), fd, readable, false});
         return fd;
     }
     // A rename happened in the folder of fd.
     void Changed(int fd) {
-        for (Folder& folder : mFolders)
+        for (Folder& folder : m_folders)
             if (folder.fd == fd)
                 folder.changed = true;
     }
@@ -425,7 +425,7 @@ public:
     // first error of a flush; failed (when given) gets the descriptor of each folder that failed.
     int SyncChanged(bool now = false, std::vector<int>* failed = nullptr) {
         int code = 0;
-        for (Folder& folder : mFolders) {
+        for (Folder& folder : m_folders) {
             if (!folder.changed)
                 continue;
             folder.changed = false;
@@ -452,7 +452,7 @@ private:
         bool readable = false; // opened for reading, which a flush needs
         bool changed = false;
     };
-    std::vector<Folder> mFolders;
+    std::vector<Folder> m_folders;
 };
 
 void SetAtomicFileFaultForTesting(AtomicFileFault fault) {
@@ -460,21 +460,21 @@ void SetAtomicFileFaultForTesting(AtomicFileFault fault) {
 }
 
 void AtomicFileSet::Add(const fs::path& target, std::vector<std::uint8_t> bytes) {
-    mFiles.push_back(File{target, std::move(bytes), {}, {}, false, nullptr, 0, {}});
-    mFiles.back().data = mFiles.back().bytes.data(); // moving the vector later keeps its buffer
-    mFiles.back().size = mFiles.back().bytes.size();
+    m_files.push_back(File{target, std::move(bytes), {}, {}, false, nullptr, 0, {}});
+    m_files.back().data = m_files.back().bytes.data(); // moving the vector later keeps its buffer
+    m_files.back().size = m_files.back().bytes.size();
 }
 
 void AtomicFileSet::AddBorrowed(const fs::path& target, const void* data, std::size_t size) {
-    mFiles.push_back(File{target, {}, {}, {}, false, nullptr, 0, {}});
-    mFiles.back().data = static_cast<const std::uint8_t*>(data);
-    mFiles.back().size = size;
+    m_files.push_back(File{target, {}, {}, {}, false, nullptr, 0, {}});
+    m_files.back().data = static_cast<const std::uint8_t*>(data);
+    m_files.back().size = size;
 }
 
 void AtomicFileSet::AddPiecesBorrowed(const fs::path& target,
                                       std::vector<std::span<const std::uint8_t>> pieces) {
-    mFiles.push_back(File{target, {}, {}, {}, false, nullptr, 0, {}});
-    mFiles.back().pieces = std::move(pieces);
+    m_files.push_back(File{target, {}, {}, {}, false, nullptr, 0, {}});
+    m_files.back().pieces = std::move(pieces);
 }
 
 void AtomicFileSet::Add(const fs::path& target, const void* data, std::size_t size) {
@@ -484,9 +484,9 @@ void AtomicFileSet::Add(const fs::path& target, const void* data, std::size_t si
 
 bool AtomicFileSet::StartTemporaries(CommitFolders& folders, const std::string& pid, std::wstring* error) {
     int code = 0;
-    std::size_t failed = mFiles.size();
-    for (std::size_t i = 0; i < mFiles.size() && !code; ++i) {
-        File& file = mFiles[i];
+    std::size_t failed = m_files.size();
+    for (std::size_t i = 0; i < m_files.size() && !code; ++i) {
+        File& file = m_files[i];
         file.folder = folders.Of(file.target);
         if (file.folder < 0) {
             code = errno;
@@ -496,15 +496,15 @@ bool AtomicFileSet::StartTemporaries(CommitFolders& folders, const std::string& 
         const std::span<const std::uint8_t> whole(file.data, file.size);
         const Pieces pieces = file.pieces.empty() ? Pieces(&whole, 1) : Pieces(file.pieces);
         StagedFile staged;
-        if (mKeep) {
+        if (m_keep) {
             file.temp = SiblingName(file.target, ".vlprev", std::string());
-            code = StartTemp(file.folder, Leaf(file.temp), file.target, pieces, file.fd, mFiles.size() > 1,
+            code = StartTemp(file.folder, Leaf(file.temp), file.target, pieces, file.fd, m_files.size() > 1,
                              true, &staged);
             file.kept = code != kNotKept;
         }
         if (!file.kept) {
             file.temp = SiblingName(file.target, ".vltmp", pid);
-            code = StartTemp(file.folder, Leaf(file.temp), file.target, pieces, file.fd, mFiles.size() > 1,
+            code = StartTemp(file.folder, Leaf(file.temp), file.target, pieces, file.fd, m_files.size() > 1,
                              false, &staged);
         }
         file.regular = staged.regular;
@@ -522,9 +522,9 @@ bool AtomicFileSet::StartTemporaries(CommitFolders& folders, const std::string& 
 
 bool AtomicFileSet::FlushTemporaries(std::wstring* error) {
     int code = 0;
-    std::size_t failed = mFiles.size();
-    for (std::size_t i = 0; i < mFiles.size(); ++i) {
-        File& file = mFiles[i];
+    std::size_t failed = m_files.size();
+    for (std::size_t i = 0; i < m_files.size(); ++i) {
+        File& file = m_files[i];
         if (file.fd < 0)
             continue;
         int finished = 0;
@@ -548,34 +548,34 @@ bool AtomicFileSet::FlushTemporaries(std::wstring* error) {
 
 void AtomicFileSet::DropTemporaries(std::size_t failed, int code, std::wstring* error) {
     if (error)
-        *error = FailureText(L"write to", mFiles[failed].target, code);
-    mFailed = mFiles[failed].target;
-    for (File& file : mFiles)
+        *error = FailureText(L"write to", m_files[failed].target, code);
+    m_failed = m_files[failed].target;
+    for (File& file : m_files)
         if (!file.temp.empty() && file.folder >= 0)
             ::unlinkat(file.folder, Leaf(file.temp), 0);
     CloseKeptFiles();
 }
 
 void AtomicFileSet::CloseKeptFiles() {
-    for (File& file : mFiles)
+    for (File& file : m_files)
         if (file.fd >= 0) {
             ::close(file.fd);
             file.fd = -1;
         }
-    if (mRecordFd >= 0) {
-        ::close(mRecordFd);
-        mRecordFd = -1;
+    if (m_recordFd >= 0) {
+        ::close(m_recordFd);
+        m_recordFd = -1;
     }
 }
 
 bool AtomicFileSet::KeepBackups(const std::string& pid, std::wstring* error) {
     // The last file needs no way back: its rename is the last step, which replaces it whole or not at
     // all, so a set of one file keeps no backup. Only a backup of its name left by a crashed run goes.
-    if (mFiles.empty() || mKeep)
+    if (m_files.empty() || m_keep)
         return true; // a set keeping previous versions keeps its old files as it exchanges them
-    ::unlinkat(mFiles.back().folder, Leaf(SiblingName(mFiles.back().target, ".vlbak", pid)), 0);
-    for (std::size_t i = 0; i + 1 < mFiles.size(); ++i) {
-        File& file = mFiles[i];
+    ::unlinkat(m_files.back().folder, Leaf(SiblingName(m_files.back().target, ".vlbak", pid)), 0);
+    for (std::size_t i = 0; i + 1 < m_files.size(); ++i) {
+        File& file = m_files[i];
         file.backup = SiblingName(file.target, ".vlbak", pid);
         const int code = KeepBackup(file.folder, file.target, Leaf(file.backup));
         file.existed = code != ENOENT; // no file yet: nothing to keep, and a failure removes the new one
@@ -587,7 +587,7 @@ bool AtomicFileSet::KeepBackups(const std::string& pid, std::wstring* error) {
                 *error = FailureText(L"keep a copy of", file.target, code) +
                          L"\nNo file was changed, because a failure later on could not be undone.";
             file.backup.clear();
-            mFailed = file.target;
+            m_failed = file.target;
             RemoveLeftovers(0);
             return false;
         }
@@ -634,28 +634,28 @@ public:
     void Add(std::span<const std::uint8_t> bytes) {
         if (bytes.empty())
             return; // an empty file's bytes may have no address, which no copy may be handed
-        mSize += bytes.size();
-        if (mPending > 0) { // a block begun by the last piece
-            const std::size_t take = std::min(bytes.size(), kBlock - mPending);
-            std::memcpy(mBlock + mPending, bytes.data(), take);
-            mPending += take;
+        m_size += bytes.size();
+        if (m_pending > 0) { // a block begun by the last piece
+            const std::size_t take = std::min(bytes.size(), kBlock - m_pending);
+            std::memcpy(m_block + m_pending, bytes.data(), take);
+            m_pending += take;
             bytes = bytes.subspan(take);
-            if (mPending < kBlock)
+            if (m_pending < kBlock)
                 return;
-            Step(mBlock);
-            mPending = 0;
+            Step(m_block);
+            m_pending = 0;
         }
         for (; bytes.size() >= kBlock; bytes = bytes.subspan(kBlock))
             Step(bytes.data());
-        std::memcpy(mBlock, bytes.data(), bytes.size());
-        mPending = bytes.size();
+        std::memcpy(m_block, bytes.data(), bytes.size());
+        m_pending = bytes.size();
     }
     std::uint64_t Value() const {
-        std::uint64_t value = (kFnvOffset ^ mSize) * kFnvPrime;
-        for (const std::uint64_t lane : mLanes)
+        std::uint64_t value = (kFnvOffset ^ m_size) * kFnvPrime;
+        for (const std::uint64_t lane : m_lanes)
             value = (value ^ lane) * kFnvPrime;
-        for (std::size_t i = 0; i < mPending; ++i)
-            value = (value ^ mBlock[i]) * kFnvPrime;
+        for (std::size_t i = 0; i < m_pending; ++i)
+            value = (value ^ m_block[i]) * kFnvPrime;
         return value;
     }
 
@@ -665,13 +665,13 @@ private:
         for (std::size_t lane = 0; lane < 4; ++lane) {
             std::uint64_t word;
             std::memcpy(&word, block + 8 * lane, 8);
-            mLanes[lane] = (mLanes[lane] ^ word) * kFnvPrime;
+            m_lanes[lane] = (m_lanes[lane] ^ word) * kFnvPrime;
         }
     }
-    std::uint64_t mLanes[4] = {kFnvOffset, kFnvOffset + 1, kFnvOffset + 2, kFnvOffset + 3};
-    std::uint8_t mBlock[kBlock] = {};
-    std::size_t mPending = 0;
-    std::uint64_t mSize = 0;
+    std::uint64_t m_lanes[4] = {kFnvOffset, kFnvOffset + 1, kFnvOffset + 2, kFnvOffset + 3};
+    std::uint8_t m_block[kBlock] = {};
+    std::size_t m_pending = 0;
+    std::uint64_t m_size = 0;
 };
 
 std::uint64_t InodeAt(int folder, const char* name) {
@@ -687,14 +687,14 @@ std::string FolderOf(const std::string& target) {
 } // namespace
 
 std::string AtomicFileSet::RelativeName(const File& file) const {
-    return file.target.lexically_relative(fs::path(FolderOf(mFiles.front().target.native()))).native();
+    return file.target.lexically_relative(fs::path(FolderOf(m_files.front().target.native()))).native();
 }
 
 bool AtomicFileSet::WriteRecord(const std::string& pid, std::wstring* error) {
-    const File& first = mFiles.front();
+    const File& first = m_files.front();
     std::string text = kRecordHeader + pid + "\n";
     int code = InjectedFault(AtomicFileStep::Intent, first.target);
-    for (const File& file : mFiles) {
+    for (const File& file : m_files) {
         const std::string relative = RelativeName(file);
         if (relative.empty() || relative.find('\n') != std::string::npos)
             code = code ? code : EINVAL; // a name the record cannot hold
@@ -702,46 +702,46 @@ bool AtomicFileSet::WriteRecord(const std::string& pid, std::wstring* error) {
         text += std::string(file.kept ? "p " : "t ") + std::to_string(file.before) + " " +
                 std::to_string(file.after) + " " + std::to_string(backup) + " " + relative + "\n";
     }
-    mRecord = SiblingName(first.target, ".vlset", std::string());
-    mRecordFolder = first.folder;
+    m_record = SiblingName(first.target, ".vlset", std::string());
+    m_recordFolder = first.folder;
     if (!code) {
         // A set that keeps previous versions writes over the record its last save settled, as over them.
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
         off_t old = -1;
         std::uint64_t inode = 0;
-        mRecordFd = mKeep ? OpenKeptFile(first.folder, Leaf(mRecord), kAnyMode, old, inode)
-                          : CreateOwnFile(first.folder, Leaf(mRecord), 0644);
-        mRecordMade = old <= 0;
-        if (mRecordFd < 0)
+        m_recordFd = m_keep ? OpenKeptFile(first.folder, Leaf(m_record), kAnyMode, old, inode)
+                            : CreateOwnFile(first.folder, Leaf(m_record), 0644);
+        m_recordMade = old <= 0;
+        if (m_recordFd < 0)
             code = errno ? errno : EAGAIN;
         else
-            code = WriteAll(mRecordFd, bytes, text.size());
-        if (!code && old > off_t(text.size()) && ::ftruncate(mRecordFd, off_t(text.size())) != 0)
+            code = WriteAll(m_recordFd, bytes, text.size());
+        if (!code && old > off_t(text.size()) && ::ftruncate(m_recordFd, off_t(text.size())) != 0)
             code = errno;
-        mRecordSize = text.size();
+        m_recordSize = text.size();
 #ifdef __linux__
         if (!code) // a hint, as for the files: it goes to disk with them, and FlushRecord waits for it
-            ::sync_file_range(mRecordFd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            ::sync_file_range(m_recordFd, 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
     }
-    return code == 0 || RecordFailed(code, mRecordFd >= 0, error);
+    return code == 0 || RecordFailed(code, m_recordFd >= 0, error);
 }
 
 bool AtomicFileSet::FlushRecord(CommitFolders& folders, std::wstring* error) {
     // The record must be on disk before the first file is replaced, and with it every name the set made
     // (the folder of a set whose record and previous versions were there already is left as it is).
-    int code = ::fsync(mRecordFd) != 0 ? errno : 0;
-    if (!mKeep) { // a set that keeps previous versions holds its record (with its lock) until it is done
-        if (::close(mRecordFd) != 0 && !code)
+    int code = ::fsync(m_recordFd) != 0 ? errno : 0;
+    if (!m_keep) { // a set that keeps previous versions holds its record (with its lock) until it is done
+        if (::close(m_recordFd) != 0 && !code)
             code = errno;
-        mRecordFd = -1;
+        m_recordFd = -1;
     }
     if (!code) {
-        for (const File& file : mFiles)
+        for (const File& file : m_files)
             if (file.made)
                 folders.Changed(file.folder);
-        if (mRecordMade)
-            folders.Changed(mRecordFolder);
+        if (m_recordMade)
+            folders.Changed(m_recordFolder);
         code = folders.SyncChanged(true);
     }
     return code == 0 || RecordFailed(code, true, error);
@@ -750,25 +750,25 @@ bool AtomicFileSet::FlushRecord(CommitFolders& folders, std::wstring* error) {
 // remove: the record was made or opened by this save (not one another save holds, nor none at all).
 bool AtomicFileSet::RecordFailed(int code, bool remove, std::wstring* error) {
     if (remove)
-        ::unlinkat(mRecordFolder, Leaf(mRecord), 0);
-    mFailed = mFiles.front().target;
+        ::unlinkat(m_recordFolder, Leaf(m_record), 0);
+    m_failed = m_files.front().target;
     if (error)
-        *error = FailureText(L"write to", fs::path(mRecord), code) + L"\nNo file was changed.";
-    mRecord.clear();
+        *error = FailureText(L"write to", fs::path(m_record), code) + L"\nNo file was changed.";
+    m_record.clear();
     return false;
 }
 
 void AtomicFileSet::RemoveRecord(bool done) {
-    if (mRecord.empty())
+    if (m_record.empty())
         return;
-    InjectedFault(AtomicFileStep::Settle, mFiles.front().target);
+    InjectedFault(AtomicFileStep::Settle, m_files.front().target);
     // After a set done, marked settled in place, without a flush: should a crash take the mark back, the
     // record it leaves names files that are all replaced, which the next load finds whole and removes the
     // record. A set taken back leaves nothing.
     std::string settled;
-    if (done && mRecordFd >= 0) {
+    if (done && m_recordFd >= 0) {
         settled = kSettledRecord;
-        for (const File& file : mFiles) {
+        for (const File& file : m_files) {
             const std::span<const std::uint8_t> whole(file.data, file.size);
             const Pieces pieces = file.pieces.empty() ? Pieces(&whole, 1) : Pieces(file.pieces);
             WordsHash hash;
@@ -786,20 +786,20 @@ void AtomicFileSet::RemoveRecord(bool done) {
     // Cut to its length only when the record of the set under way was longer: cutting a file to the
     // length it has is no free call (the file system walks its blocks as for any cut).
     if (settled.empty() ||
-        ::pwrite(mRecordFd, settled.data(), settled.size(), 0) != ssize_t(settled.size()) ||
-        (settled.size() < mRecordSize && ::ftruncate(mRecordFd, off_t(settled.size())) != 0))
-        ::unlinkat(mRecordFolder, Leaf(mRecord), 0);
-    if (mRecordFd >= 0) {
-        ::close(mRecordFd);
-        mRecordFd = -1;
+        ::pwrite(m_recordFd, settled.data(), settled.size(), 0) != ssize_t(settled.size()) ||
+        (settled.size() < m_recordSize && ::ftruncate(m_recordFd, off_t(settled.size())) != 0))
+        ::unlinkat(m_recordFolder, Leaf(m_record), 0);
+    if (m_recordFd >= 0) {
+        ::close(m_recordFd);
+        m_recordFd = -1;
     }
-    mRecord.clear();
+    m_record.clear();
 }
 
 std::wstring AtomicFileSet::RollBack(std::size_t renamed) {
     std::wstring left;
     for (std::size_t j = 0; j < renamed; ++j) {
-        File& file = mFiles[j];
+        File& file = m_files[j];
         if (file.existed) {
             if (RenameStep(AtomicFileStep::Restore, file.folder, file.target, Leaf(file.backup),
                            Leaf(file.target)) == 0) {
@@ -817,9 +817,9 @@ std::wstring AtomicFileSet::RollBack(std::size_t renamed) {
 }
 
 void AtomicFileSet::RemoveLeftovers(std::size_t from, bool done) {
-    for (std::size_t j = from; j < mFiles.size(); ++j)
-        ::unlinkat(mFiles[j].folder, Leaf(mFiles[j].temp), 0);
-    for (File& file : mFiles)
+    for (std::size_t j = from; j < m_files.size(); ++j)
+        ::unlinkat(m_files[j].folder, Leaf(m_files[j].temp), 0);
+    for (File& file : m_files)
         if (!file.backup.empty()) {
             int code = InjectedFault(AtomicFileStep::RemoveBackup, file.target);
             if (!code && ::unlinkat(file.folder, Leaf(file.backup), 0) != 0 && errno != ENOENT)
@@ -827,10 +827,10 @@ void AtomicFileSet::RemoveLeftovers(std::size_t from, bool done) {
             // The set is saved all the same; the copy is of no use any more and goes with a later save of
             // the file or the next load of its folder, but it should not sit there unmentioned.
             if (code && done)
-                mNotice += (mNotice.empty() ? L"" : L"\n") + Quoted(file.target.native()) +
-                           L" was saved, but the copy of its earlier contents " + Quoted(file.backup) +
-                           L" could not be removed: " + SystemText(code) +
-                           L". It goes with a later save of the file, or when its folder is next opened.";
+                m_notice += (m_notice.empty() ? L"" : L"\n") + Quoted(file.target.native()) +
+                            L" was saved, but the copy of its earlier contents " + Quoted(file.backup) +
+                            L" could not be removed: " + SystemText(code) +
+                            L". It goes with a later save of the file, or when its folder is next opened.";
             file.backup.clear();
         }
 }
@@ -840,7 +840,7 @@ int AtomicFileSet::SwapOrRename(File& file, bool last, const std::string& pid) {
     const char* target = Leaf(file.target);
     // The last file needs no way back, and the others were kept before; a previous version is always
     // exchanged, to stay beside its file.
-    if (!mKeep || (last && !file.kept))
+    if (!m_keep || (last && !file.kept))
         return RenameStep(AtomicFileStep::Rename, file.folder, file.target, temp, target);
     // Only a regular file is swapped: anything else in its place is kept aside as in any set.
     int code = file.regular ? InjectedFault(AtomicFileStep::Rename, file.target) : EINVAL;
@@ -868,9 +868,9 @@ int AtomicFileSet::SwapOrRename(File& file, bool last, const std::string& pid) {
 
 bool AtomicFileSet::Commit(std::wstring* error) {
     ForgetFolderListings(); // the folders are about to change
-    mFailed.clear();
-    mLeftMixed = false;
-    mNotice.clear();
+    m_failed.clear();
+    m_leftMixed = false;
+    m_notice.clear();
     CommitFolders folders;
     const std::string pid = OurProcessIdText();
     // First every temporary, every backup and the set's record: nothing has changed until all of them
@@ -879,12 +879,12 @@ bool AtomicFileSet::Commit(std::wstring* error) {
     // it once, with the first flush, rather than again with each.
     if (!StartTemporaries(folders, pid, error))
         return false;
-    const bool several = mFiles.size() > 1;
+    const bool several = m_files.size() > 1;
     if (!KeepBackups(pid, error) || (several && !WriteRecord(pid, error)) || !FlushTemporaries(error) ||
         (several && !FlushRecord(folders, error))) {
-        if (!mRecord.empty()) { // written, but a file of the set could not be flushed
-            ::unlinkat(mRecordFolder, Leaf(mRecord), 0);
-            mRecord.clear();
+        if (!m_record.empty()) { // written, but a file of the set could not be flushed
+            ::unlinkat(m_recordFolder, Leaf(m_record), 0);
+            m_record.clear();
         }
         RemoveLeftovers(0);
         CloseKeptFiles();
@@ -892,17 +892,17 @@ bool AtomicFileSet::Commit(std::wstring* error) {
     }
     std::size_t renamed = 0;
     int code = 0;
-    for (; renamed < mFiles.size() && !code; ++renamed) {
-        File& file = mFiles[renamed];
-        if (!(code = SwapOrRename(file, renamed + 1 == mFiles.size(), pid)))
+    for (; renamed < m_files.size() && !code; ++renamed) {
+        File& file = m_files[renamed];
+        if (!(code = SwapOrRename(file, renamed + 1 == m_files.size(), pid)))
             folders.Changed(file.folder);
     }
     if (code) {
         --renamed;
-        std::wstring message = FailureText(L"write to", mFiles[renamed].target, code);
+        std::wstring message = FailureText(L"write to", m_files[renamed].target, code);
         std::wstring left = RollBack(renamed);
-        mFailed = mFiles[renamed].target;
-        mLeftMixed = !left.empty();
+        m_failed = m_files[renamed].target;
+        m_leftMixed = !left.empty();
         if (!left.empty())
             message += L"\nThe files saved with it could not all be put back, so these files no longer "
                        L"match each other:" +
@@ -913,35 +913,35 @@ bool AtomicFileSet::Commit(std::wstring* error) {
             *error = message;
         RemoveLeftovers(renamed);
         CloseKeptFiles();
-        mRecord.clear();
+        m_record.clear();
         return false;
     }
     // The record goes only once every file of the set is on disk (each folder of the set flushed once).
     int synced = 0;
-    if (!mRecord.empty()) {
+    if (!m_record.empty()) {
         if ((synced = folders.SyncChanged(true)) == 0)
             RemoveRecord(true);
-        mRecord.clear(); // else kept: the next load sees the set whole, or finishes it
+        m_record.clear(); // else kept: the next load sees the set whole, or finishes it
     } else {
         synced = folders.SyncChanged();
     }
-    for (File& file : mFiles)
+    for (File& file : m_files)
         if (file.kept && file.backup == file.temp)
             file.backup.clear(); // the previous version stays beside its file
-    RemoveLeftovers(mFiles.size(), true);
+    RemoveLeftovers(m_files.size(), true);
     CloseKeptFiles();
     if (synced) {
         // The new files are in place, but a crash could still take them back: the save is not reported
         // as done, so its changes stay to be saved again.
-        mFailed = mFiles.front().target;
-        mLeftMixed = true; // new files, not known to be durable
+        m_failed = m_files.front().target;
+        m_leftMixed = true; // new files, not known to be durable
         if (error)
-            *error = FailureText(L"flush the folder of", mFailed, synced) +
+            *error = FailureText(L"flush the folder of", m_failed, synced) +
                      L"\nThe files were written, but a crash now could still lose them.";
-        mFiles.clear();
+        m_files.clear();
         return false;
     }
-    mFiles.clear();
+    m_files.clear();
     return true;
 }
 
@@ -952,8 +952,8 @@ std::size_t AtomicFileBatch::Add(const fs::path& target, const void* data, std::
     file.bytes.assign(p, p + size);
     file.data = file.bytes.data(); // moving the vector later keeps its buffer
     file.size = size;
-    mFiles.push_back(std::move(file));
-    return mFiles.size() - 1;
+    m_files.push_back(std::move(file));
+    return m_files.size() - 1;
 }
 
 std::size_t AtomicFileBatch::AddBorrowed(const fs::path& target, const void* data, std::size_t size) {
@@ -961,28 +961,28 @@ std::size_t AtomicFileBatch::AddBorrowed(const fs::path& target, const void* dat
     file.target = target;
     file.data = static_cast<const std::uint8_t*>(data);
     file.size = size;
-    mFiles.push_back(std::move(file));
-    return mFiles.size() - 1;
+    m_files.push_back(std::move(file));
+    return m_files.size() - 1;
 }
 
 const std::wstring& AtomicFileBatch::Error(std::size_t file) const {
     static const std::wstring kNone;
-    return file < mFiles.size() ? mFiles[file].error : kNone;
+    return file < m_files.size() ? m_files[file].error : kNone;
 }
 
 bool AtomicFileBatch::CommitSets() {
-    mNotice.clear();
-    std::vector<bool> taken(mFiles.size());
+    m_notice.clear();
+    std::vector<bool> taken(m_files.size());
     bool all = true;
-    for (std::size_t i = 0; i < mFiles.size(); ++i) {
+    for (std::size_t i = 0; i < m_files.size(); ++i) {
         if (taken[i])
             continue;
-        const std::string folder = FolderOf(mFiles[i].target.native());
+        const std::string folder = FolderOf(m_files[i].target.native());
         AtomicFileSet set;
         std::vector<std::size_t> members;
-        for (std::size_t j = i; j < mFiles.size(); ++j)
-            if (!taken[j] && FolderOf(mFiles[j].target.native()) == folder) {
-                set.AddBorrowed(mFiles[j].target, mFiles[j].data, mFiles[j].size);
+        for (std::size_t j = i; j < m_files.size(); ++j)
+            if (!taken[j] && FolderOf(m_files[j].target.native()) == folder) {
+                set.AddBorrowed(m_files[j].target, m_files[j].data, m_files[j].size);
                 members.push_back(j);
                 taken[j] = true;
             }
@@ -990,9 +990,9 @@ bool AtomicFileBatch::CommitSets() {
         const bool ok = set.Commit(&error);
         all = all && ok;
         if (!set.Notice().empty())
-            mNotice += (mNotice.empty() ? L"" : L"\n") + set.Notice();
+            m_notice += (m_notice.empty() ? L"" : L"\n") + set.Notice();
         for (const std::size_t j : members) {
-            File& file = mFiles[j];
+            File& file = m_files[j];
             file.written = ok;
             if (!ok)
                 file.error = file.target == set.FailedTarget()
@@ -1008,15 +1008,15 @@ bool AtomicFileBatch::CommitSets() {
 }
 
 bool AtomicFileBatch::Commit() {
-    if (mBySets)
+    if (m_bySets)
         return CommitSets();
     ForgetFolderListings(); // the folders are about to change
     CommitFolders folders;
     const std::string pid = OurProcessIdText();
-    std::vector<std::string> temps(mFiles.size());
-    std::vector<int> open(mFiles.size(), -1), codes(mFiles.size(), 0), folder(mFiles.size(), -1);
-    for (std::size_t i = 0; i < mFiles.size(); ++i) {
-        File& file = mFiles[i];
+    std::vector<std::string> temps(m_files.size());
+    std::vector<int> open(m_files.size(), -1), codes(m_files.size(), 0), folder(m_files.size(), -1);
+    for (std::size_t i = 0; i < m_files.size(); ++i) {
+        File& file = m_files[i];
         if ((folder[i] = folders.Of(file.target)) < 0) {
             codes[i] = errno;
             continue;
@@ -1026,14 +1026,14 @@ bool AtomicFileBatch::Commit() {
         temps[i] = SiblingName(file.target, ".vltmp", pid);
         const std::span<const std::uint8_t> whole(file.data, file.size);
         codes[i] =
-            StartTemp(folder[i], Leaf(temps[i]), file.target, Pieces(&whole, 1), open[i], mFiles.size() > 1);
+            StartTemp(folder[i], Leaf(temps[i]), file.target, Pieces(&whole, 1), open[i], m_files.size() > 1);
     }
-    for (std::size_t i = 0; i < mFiles.size(); ++i)
+    for (std::size_t i = 0; i < m_files.size(); ++i)
         if (open[i] >= 0)
             codes[i] = FinishOwnFile(open[i], folder[i], Leaf(temps[i]), codes[i]);
     bool all = true;
-    for (std::size_t i = 0; i < mFiles.size(); ++i) {
-        File& file = mFiles[i];
+    for (std::size_t i = 0; i < m_files.size(); ++i) {
+        File& file = m_files[i];
         if (!codes[i] && (codes[i] = RenameStep(AtomicFileStep::Rename, folder[i], file.target,
                                                 Leaf(temps[i]), Leaf(file.target))))
             ::unlinkat(folder[i], Leaf(temps[i]), 0);
@@ -1047,14 +1047,14 @@ bool AtomicFileBatch::Commit() {
     // is in place, but a crash could still take it back: it is not reported written.
     std::vector<int> unflushed;
     if (const int code = folders.SyncChanged(false, &unflushed))
-        for (std::size_t i = 0; i < mFiles.size(); ++i)
-            if (mFiles[i].written &&
+        for (std::size_t i = 0; i < m_files.size(); ++i)
+            if (m_files[i].written &&
                 std::find(unflushed.begin(), unflushed.end(), folder[i]) != unflushed.end()) {
-                mFiles[i].written = false;
-                mFiles[i].error = FailureText(L"flush the folder of", mFiles[i].target, code) +
-                                  L"\nThe file was written, but a crash now could still lose it.";
+                m_files[i].written = false;
+                m_files[i].error = FailureText(L"flush the folder of", m_files[i].target, code) +
+                                   L"\nThe file was written, but a crash now could still lose it.";
             }
-    for (const File& file : mFiles)
+    for (const File& file : m_files)
         all = all && file.written;
     return all;
 }

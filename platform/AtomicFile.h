@@ -60,7 +60,7 @@ public:
     // as they are until Commit returns).
     void AddPiecesBorrowed(const std::filesystem::path& target,
                            std::vector<std::span<const std::uint8_t>> pieces);
-    bool Empty() const { return mFiles.empty(); }
+    bool Empty() const { return m_files.empty(); }
     // Until a set has renamed all its files, it keeps the old ones: by default under a backup name (a
     // hard link, or a copy), which a load that finds the files disagreeing after a crash can point to
     // (FindKeptBackups), and which goes once the set is done. A set that keeps previous versions leaves
@@ -72,7 +72,7 @@ public:
     // is reused only when it is a plain file of ours with no other name, and never by two saves at once
     // (it is locked while written); otherwise, or where the file system cannot exchange files, the file
     // is saved through a temporary as usual.
-    void KeepPreviousVersions() { mKeep = true; }
+    void KeepPreviousVersions() { m_keep = true; }
 
     // Writes every file of the set. On failure no target has changed, no temporary is left behind, and
     // error names the file and the system's reason; in the one case where the old files could not be put
@@ -82,12 +82,12 @@ public:
     bool Commit(std::wstring* error = nullptr);
     // After a failed Commit: the file that failed, and whether some files on disk are new (error says
     // which: files that could not be put back, or a set written whose folder could not be flushed).
-    const std::filesystem::path& FailedTarget() const { return mFailed; }
-    bool LeftMixed() const { return mLeftMixed; }
+    const std::filesystem::path& FailedTarget() const { return m_failed; }
+    bool LeftMixed() const { return m_leftMixed; }
     // After a Commit that succeeded: empty, or what the set could not tidy away (a copy of an old file it
     // kept aside and could not remove, named with the system's reason), for the caller to tell the user.
     // The files themselves are saved; a next load of the folder removes such a copy.
-    const std::wstring& Notice() const { return mNotice; }
+    const std::wstring& Notice() const { return m_notice; }
 
 private:
     struct File {
@@ -125,17 +125,17 @@ private:
     void RemoveLeftovers(std::size_t from, bool done = false);
     void CloseKeptFiles();
 
-    std::vector<File> mFiles;
-    bool mKeep = false;
-    std::string mRecord;         // the path of the set's record while it is on disk
-    int mRecordFolder = -1;      // its folder, open for the commit
-    int mRecordFd = -1;          // the record until it is flushed; of a set that keeps previous versions,
-                                 // open until it is settled
-    bool mRecordMade = false;    // its name is new in the folder
-    std::size_t mRecordSize = 0; // its length once written
-    std::filesystem::path mFailed;
-    bool mLeftMixed = false;
-    std::wstring mNotice;
+    std::vector<File> m_files;
+    bool m_keep = false;
+    std::string m_record;         // the path of the set's record while it is on disk
+    int m_recordFolder = -1;      // its folder, open for the commit
+    int m_recordFd = -1;          // the record until it is flushed; of a set that keeps previous versions,
+                                  // open until it is settled
+    bool m_recordMade = false;    // its name is new in the folder
+    std::size_t m_recordSize = 0; // its length once written
+    std::filesystem::path m_failed;
+    bool m_leftMixed = false;
+    std::wstring m_notice;
 };
 
 // Files that are each committed on their own, written together: every temporary is written and its
@@ -148,19 +148,19 @@ private:
 // folder); the sets of different folders stay independent of each other.
 class AtomicFileBatch {
 public:
-    void SetsByFolder() { mBySets = true; }
+    void SetsByFolder() { m_bySets = true; }
     // The bytes are copied; returns the file's number in the batch.
     std::size_t Add(const std::filesystem::path& target, const void* data, std::size_t size);
     // Without a copy: the bytes must stay as they are until Commit returns.
     std::size_t AddBorrowed(const std::filesystem::path& target, const void* data, std::size_t size);
-    std::size_t Size() const { return mFiles.size(); }
+    std::size_t Size() const { return m_files.size(); }
     // Commits every file added (once); true when all of them were written.
     bool Commit();
-    bool Written(std::size_t file) const { return file < mFiles.size() && mFiles[file].written; }
+    bool Written(std::size_t file) const { return file < m_files.size() && m_files[file].written; }
     // Why the file was not written, naming it and the system's reason; empty when it was.
     const std::wstring& Error(std::size_t file) const;
     // After Commit: what the sets could not tidy away (see AtomicFileSet::Notice).
-    const std::wstring& Notice() const { return mNotice; }
+    const std::wstring& Notice() const { return m_notice; }
 
 private:
     bool CommitSets();
@@ -172,9 +172,9 @@ private:
         bool written = false;
         std::wstring error;
     };
-    std::vector<File> mFiles;
-    bool mBySets = false;
-    std::wstring mNotice;
+    std::vector<File> m_files;
+    bool m_bySets = false;
+    std::wstring m_notice;
 };
 
 // While one lives on a thread, commits on that thread leave flushing their folders (which makes their

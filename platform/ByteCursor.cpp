@@ -18,46 +18,46 @@ std::wstring Hex(std::size_t value) {
 } // namespace
 
 ByteCursor::ByteCursor(const std::uint8_t* data, std::size_t size, std::wstring name)
-    : mData(data), mSize(data ? size : 0), mName(std::move(name)) {}
+    : m_data(data), m_size(data ? size : 0), m_name(std::move(name)) {}
 
 bool ByteCursor::Fail(const std::wstring& what) {
-    if (mError.empty())
-        mError = (mName.empty() ? std::wstring() : mName + L": ") + what;
+    if (m_error.empty())
+        m_error = (m_name.empty() ? std::wstring() : m_name + L": ") + what;
     return false;
 }
 
 bool ByteCursor::Need(std::size_t count, const wchar_t* what) {
-    if (!mError.empty())
+    if (!m_error.empty())
         return false;
     if (count <= Remaining())
         return true;
     std::wstring text = std::wstring(what) + L" of " + std::to_wstring(count) + L" bytes at " +
-                        Hex(mBase + mOffset) + L" ends past the end of the data at " + Hex(mBase + mSize);
+                        Hex(m_base + m_offset) + L" ends past the end of the data at " + Hex(m_base + m_size);
     return Fail(text);
 }
 
 bool ByteCursor::Seek(std::size_t offset) {
-    if (!mError.empty())
+    if (!m_error.empty())
         return false;
-    if (offset > mSize)
-        return Fail(L"offset " + Hex(mBase + offset) + L" lies past the end of the data at " +
-                    Hex(mBase + mSize));
-    mOffset = offset;
+    if (offset > m_size)
+        return Fail(L"offset " + Hex(m_base + offset) + L" lies past the end of the data at " +
+                    Hex(m_base + m_size));
+    m_offset = offset;
     return true;
 }
 
 bool ByteCursor::Skip(std::size_t count) {
     if (!Need(count, L"a skip"))
         return false;
-    mOffset += count;
+    m_offset += count;
     return true;
 }
 
 const std::uint8_t* ByteCursor::Take(std::size_t count) {
     if (!Need(count, L"a block"))
         return nullptr;
-    const std::uint8_t* p = mData + mOffset;
-    mOffset += count;
+    const std::uint8_t* p = m_data + m_offset;
+    m_offset += count;
     return p;
 }
 
@@ -73,8 +73,8 @@ bool ByteCursor::ReadBytes(void* out, std::size_t count) {
 template <typename T, typename Load> bool ByteCursor::ReadWith(T& value, Load load, const wchar_t* what) {
     if (!Need(sizeof(T), what))
         return false;
-    value = T(load(mData + mOffset));
-    mOffset += sizeof(T);
+    value = T(load(m_data + m_offset));
+    m_offset += sizeof(T);
     return true;
 }
 
@@ -115,21 +115,21 @@ bool ByteCursor::ReadF32(float& value) {
 bool ByteCursor::Sub(std::size_t count, ByteCursor& out, const std::wstring& what) {
     if (!Need(count, what.empty() ? L"a block" : what.c_str()))
         return false;
-    out = ByteCursor(mData + mOffset, count, mName);
-    out.mBase = mBase + mOffset;
-    mOffset += count;
+    out = ByteCursor(m_data + m_offset, count, m_name);
+    out.m_base = m_base + m_offset;
+    m_offset += count;
     return true;
 }
 
 bool ByteCursor::CheckCount(std::uint64_t count, std::size_t minEntrySize, const std::wstring& what) {
-    if (!mError.empty())
+    if (!m_error.empty())
         return false;
     std::uint64_t need = count * std::uint64_t(minEntrySize ? minEntrySize : 1);
     if (minEntrySize && count > UINT64_MAX / minEntrySize)
         need = UINT64_MAX;
     if (need <= Remaining())
         return true;
-    return Fail(std::to_wstring(count) + L" " + what + L" at " + Hex(mBase + mOffset) + L" need at least " +
+    return Fail(std::to_wstring(count) + L" " + what + L" at " + Hex(m_base + m_offset) + L" need at least " +
                 std::to_wstring(need) + L" bytes, but only " + std::to_wstring(Remaining()) + L" remain");
 }
 

@@ -15,16 +15,16 @@ public:
     ByteCursor() = default;
     ByteCursor(const std::uint8_t* data, std::size_t size, std::wstring name = {});
 
-    const std::uint8_t* Data() const { return mData; }
-    std::size_t Size() const { return mSize; }
-    std::size_t Offset() const { return mOffset; }
-    std::size_t Remaining() const { return mSize - mOffset; }
-    const std::wstring& Name() const { return mName; }
+    const std::uint8_t* Data() const { return m_data; }
+    std::size_t Size() const { return m_size; }
+    std::size_t Offset() const { return m_offset; }
+    std::size_t Remaining() const { return m_size - m_offset; }
+    const std::wstring& Name() const { return m_name; }
     // Offset of this cursor's first byte inside the outermost data, for messages.
-    std::size_t Base() const { return mBase; }
+    std::size_t Base() const { return m_base; }
 
-    bool Ok() const { return mError.empty(); }
-    const std::wstring& Error() const { return mError; }
+    bool Ok() const { return m_error.empty(); }
+    const std::wstring& Error() const { return m_error; }
     // Records a failure of the reader's own (a bad value rather than missing bytes); the first one stays.
     bool Fail(const std::wstring& what);
 
@@ -56,12 +56,12 @@ private:
     bool Need(std::size_t count, const wchar_t* what);
     template <typename T, typename Load> bool ReadWith(T& value, Load load, const wchar_t* what);
 
-    const std::uint8_t* mData = nullptr;
-    std::size_t mSize = 0;
-    std::size_t mOffset = 0;
-    std::size_t mBase = 0;
-    std::wstring mName;
-    std::wstring mError;
+    const std::uint8_t* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_offset = 0;
+    std::size_t m_base = 0;
+    std::wstring m_name;
+    std::wstring m_error;
 };
 
 } // namespace vl

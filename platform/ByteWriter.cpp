@@ -35,11 +35,11 @@ void ByteWriter::F32(float value) {
 void ByteWriter::Bytes(const void* data, std::size_t count) {
     const auto* p = static_cast<const std::uint8_t*>(data);
     if (count == 1) {
-        mBytes.push_back(*p); // amortised growth without a range insert
+        m_bytes.push_back(*p); // amortised growth without a range insert
     } else if (count) {
-        const std::size_t at = mBytes.size();
-        mBytes.resize(at + count); // grows the buffer geometrically, unlike a range insert at the end
-        std::memcpy(mBytes.data() + at, p, count);
+        const std::size_t at = m_bytes.size();
+        m_bytes.resize(at + count); // grows the buffer geometrically, unlike a range insert at the end
+        std::memcpy(m_bytes.data() + at, p, count);
     }
 }
 
@@ -50,9 +50,9 @@ void ByteWriter::U16Array(const std::uint16_t* values, std::size_t count) {
 }
 
 std::uint8_t* ByteWriter::Append(std::size_t count) {
-    const std::size_t at = mBytes.size();
-    mBytes.resize(at + count);
-    return mBytes.data() + at;
+    const std::size_t at = m_bytes.size();
+    m_bytes.resize(at + count);
+    return m_bytes.data() + at;
 }
 
 void ByteWriter::FixedText(const std::string& text, std::size_t fieldSize) {
@@ -63,23 +63,23 @@ void ByteWriter::FixedText(const std::string& text, std::size_t fieldSize) {
 
 void ByteWriter::AlignTo(std::size_t alignment) {
     if (alignment > 1)
-        Zeros((alignment - mBytes.size() % alignment) % alignment);
+        Zeros((alignment - m_bytes.size() % alignment) % alignment);
 }
 
 std::size_t ByteWriter::ReserveU32() {
-    std::size_t at = mBytes.size();
+    std::size_t at = m_bytes.size();
     Zeros(4);
     return at;
 }
 
 void ByteWriter::PatchU32(std::size_t offset, std::uint32_t value) {
-    if (offset + 4 <= mBytes.size())
-        StoreU32(mBytes.data() + offset, value);
+    if (offset + 4 <= m_bytes.size())
+        StoreU32(m_bytes.data() + offset, value);
 }
 
 void ByteWriter::PatchU16(std::size_t offset, std::uint16_t value) {
-    if (offset + 2 <= mBytes.size())
-        StoreU16(mBytes.data() + offset, value);
+    if (offset + 2 <= m_bytes.size())
+        StoreU16(m_bytes.data() + offset, value);
 }
 
 } // namespace vl

@@ -12,11 +12,11 @@ namespace vl {
 
 class ByteWriter {
 public:
-    std::size_t Size() const { return mBytes.size(); }
-    const std::vector<std::uint8_t>& Bytes() const { return mBytes; }
-    std::vector<std::uint8_t> Take() { return std::move(mBytes); }
+    std::size_t Size() const { return m_bytes.size(); }
+    const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
+    std::vector<std::uint8_t> Take() { return std::move(m_bytes); }
 
-    void U8(std::uint8_t value) { mBytes.push_back(value); }
+    void U8(std::uint8_t value) { m_bytes.push_back(value); }
     void U16(std::uint16_t value);
     void U16Array(const std::uint16_t* values, std::size_t count); // little-endian, one after another
     // count bytes more at the end (zero), to be filled in place through the pointer, valid until the next
@@ -28,7 +28,7 @@ public:
     void F32(float value);
     void Bytes(const void* data, std::size_t count);
     void Bytes(const std::vector<std::uint8_t>& data) { Bytes(data.data(), data.size()); }
-    void Zeros(std::size_t count) { mBytes.insert(mBytes.end(), count, 0); }
+    void Zeros(std::size_t count) { m_bytes.insert(m_bytes.end(), count, 0); }
     // Text in a fixed field: cut to the field and padded with zeros.
     void FixedText(const std::string& text, std::size_t fieldSize);
     void AlignTo(std::size_t alignment);
@@ -39,7 +39,7 @@ public:
     void PatchU16(std::size_t offset, std::uint16_t value);
 
 private:
-    std::vector<std::uint8_t> mBytes;
+    std::vector<std::uint8_t> m_bytes;
 };
 
 } // namespace vl

@@ -57,7 +57,7 @@ bool IsCp1252Hole(std::uint32_t value) {
 class IconvCache {
 public:
     ~IconvCache() {
-        for (auto& [key, cd] : mOpen) {
+        for (auto& [key, cd] : m_open) {
             if (cd != kInvalid)
                 iconv_close(cd);
         }
@@ -66,13 +66,13 @@ public:
     // Null-like kInvalid when iconv cannot open the pair.
     iconv_t Get(int codePage, bool toWide) {
         const auto key = std::make_pair(codePage, toWide);
-        auto found = mOpen.find(key);
-        if (found == mOpen.end()) {
+        auto found = m_open.find(key);
+        if (found == m_open.end()) {
             const char* name = IconvName(codePage);
             iconv_t cd = kInvalid;
             if (name != nullptr)
                 cd = toWide ? iconv_open("WCHAR_T", name) : iconv_open(name, "WCHAR_T");
-            found = mOpen.emplace(key, cd).first;
+            found = m_open.emplace(key, cd).first;
         }
         if (found->second != kInvalid)
             iconv(found->second, nullptr, nullptr, nullptr, nullptr);
@@ -82,7 +82,7 @@ public:
     static inline const iconv_t kInvalid = reinterpret_cast<iconv_t>(-1);
 
 private:
-    std::map<std::pair<int, bool>, iconv_t> mOpen;
+    std::map<std::pair<int, bool>, iconv_t> m_open;
 };
 
 IconvCache& Cache() {

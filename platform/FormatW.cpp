@@ -25,17 +25,17 @@ class ScopedCLocale {
 public:
     ScopedCLocale() {
         if (locale_t c = CLocale(); c != locale_t(0))
-            mPrevious = uselocale(c);
+            m_previous = uselocale(c);
     }
     ~ScopedCLocale() {
-        if (mPrevious != locale_t(0))
-            uselocale(mPrevious);
+        if (m_previous != locale_t(0))
+            uselocale(m_previous);
     }
     ScopedCLocale(const ScopedCLocale&) = delete;
     ScopedCLocale& operator=(const ScopedCLocale&) = delete;
 
 private:
-    locale_t mPrevious = locale_t(0);
+    locale_t m_previous = locale_t(0);
 };
 
 // What one conversion said, numbers already taken from * arguments.
@@ -181,7 +181,7 @@ public:
     using String = std::basic_string<CharT>;
     using View = std::basic_string_view<CharT>;
 
-    Formatter(const FormatArg* args, std::size_t count) : mArgs(args), mCount(count) {}
+    Formatter(const FormatArg* args, std::size_t count) : m_args(args), m_count(count) {}
 
     String Run(View format) {
         std::size_t i = 0;
@@ -189,13 +189,13 @@ public:
         while (i < n) {
             const CharT c = format[i];
             if (c != CharT('%')) {
-                mOut.push_back(c);
+                m_out.push_back(c);
                 ++i;
                 continue;
             }
             const std::size_t start = i++;
             if (i < n && format[i] == CharT('%')) {
-                mOut.push_back(CharT('%'));
+                m_out.push_back(CharT('%'));
                 ++i;
                 continue;
             }
@@ -205,18 +205,18 @@ public:
             ParsePrecision(format, i, conv);
             ParseLength(format, i, conv);
             if (i >= n) {
-                mOut.append(format.substr(start));
+                m_out.append(format.substr(start));
                 break;
             }
             const CharT conversion = format[i++];
             if (!Convert(conversion, conv))
-                mOut.append(format.substr(start, i - start));
+                m_out.append(format.substr(start, i - start));
         }
-        return std::move(mOut);
+        return std::move(m_out);
     }
 
 private:
-    const FormatArg* Take() { return mNext < mCount ? &mArgs[mNext++] : nullptr; }
+    const FormatArg* Take() { return m_next < m_count ? &m_args[m_next++] : nullptr; }
 
     static bool IsDigit(CharT c) { return c >= CharT('0') && c <= CharT('9'); }
 
@@ -338,7 +338,7 @@ private:
     bool Convert(CharT conversion, const Conversion& conv) {
         switch (conversion) {
         case CharT('%'):
-            mOut.push_back(CharT('%'));
+            m_out.push_back(CharT('%'));
             return true;
         case CharT('d'):
         case CharT('i'):
@@ -390,18 +390,18 @@ private:
         return lowerCase == wideFormat;
     }
 
-    void AppendAscii(const std::string& text) { mOut.append(text.begin(), text.end()); }
+    void AppendAscii(const std::string& text) { m_out.append(text.begin(), text.end()); }
 
     void AppendPadded(const Conversion& conv, const String& text) {
         const std::size_t width = std::size_t(conv.width);
         const std::size_t padding = text.size() < width ? width - text.size() : 0;
         if (conv.left) {
-            mOut += text;
-            mOut.append(padding, CharT(' '));
+            m_out += text;
+            m_out.append(padding, CharT(' '));
         } else {
             // The run-time pads text with zeros too when the 0 flag is given.
-            mOut.append(padding, conv.zero ? CharT('0') : CharT(' '));
-            mOut += text;
+            m_out.append(padding, conv.zero ? CharT('0') : CharT(' '));
+            m_out += text;
         }
     }
 
@@ -451,10 +451,10 @@ private:
         AppendPadded(conv, text);
     }
 
-    const FormatArg* mArgs;
-    std::size_t mCount;
-    std::size_t mNext = 0;
-    String mOut;
+    const FormatArg* m_args;
+    std::size_t m_count;
+    std::size_t m_next = 0;
+    String m_out;
 };
 
 } // namespace

@@ -236,10 +236,10 @@ std::wstring PathText(const fs::path& path) {
     return Utf8ToWide(path.string());
 }
 
-bool IsConfinedRelativePath(const std::wstring& relative, std::wstring* why) {
+bool IsConfinedRelativePath(const std::wstring& relative, std::wstring* error) {
     auto refuse = [&](const std::wstring& reason) {
-        if (why)
-            *why = L"The path '" + relative + L"' " + reason;
+        if (error)
+            *error = L"The path '" + relative + L"' " + reason;
         return false;
     };
     if (relative.size() >= 2 && IsSeparator(relative[0]) && IsSeparator(relative[1]))
@@ -265,8 +265,8 @@ bool IsSafeName(const std::wstring& name) {
 }
 
 bool ResolveGamePath(const fs::path& root, const std::wstring& relative, fs::path& resolved,
-                     std::wstring* why) {
-    if (!IsConfinedRelativePath(relative, why))
+                     std::wstring* error) {
+    if (!IsConfinedRelativePath(relative, error))
         return false;
     const std::vector<std::wstring_view> parts = SplitComponents(relative);
     if (KeepingListings()) {
@@ -319,7 +319,7 @@ bool ResolveGamePath(const fs::path& root, const std::wstring& relative, fs::pat
     return true;
 }
 
-bool FolderStaysBelowRoot(const fs::path& root, const fs::path& folder, std::wstring* why) {
+bool FolderStaysBelowRoot(const fs::path& root, const fs::path& folder, std::wstring* error) {
     std::error_code ec;
     const fs::path base = fs::weakly_canonical(root, ec);
     fs::path real;
@@ -331,9 +331,9 @@ bool FolderStaysBelowRoot(const fs::path& root, const fs::path& folder, std::wst
         if (inBase == base.end() || (std::next(inBase) == base.end() && inBase->empty()))
             return true;
     }
-    if (why)
-        *why = L"The folder '" + PathText(folder) + L"' leads out of '" + PathText(root) +
-               L"' through a link; nothing is written there.";
+    if (error)
+        *error = L"The folder '" + PathText(folder) + L"' leads out of '" + PathText(root) +
+                 L"' through a link; nothing is written there.";
     return false;
 }
 

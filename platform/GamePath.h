@@ -12,19 +12,19 @@ namespace vl {
 
 // Checks a relative path from data. Backslashes and slashes both separate; one leading separator is
 // allowed (the games write "\name" for a file of the game folder). On refusal returns false and says why.
-bool IsConfinedRelativePath(const std::wstring& relative, std::wstring* why = nullptr);
+bool IsConfinedRelativePath(const std::wstring& relative, std::wstring* error = nullptr);
 
 // Resolves a game path below root. Existing components are matched without regard to case (an exact
 // match wins); missing components keep the spelling given, so the result also names files to create.
 // Returns false, with a message, for a path that is not confined.
 bool ResolveGamePath(const std::filesystem::path& root, const std::wstring& relative,
-                     std::filesystem::path& resolved, std::wstring* why = nullptr);
+                     std::filesystem::path& resolved, std::wstring* error = nullptr);
 
 // Whether folder (which need not exist yet) lies at or below root once every link in the part of it that
 // exists is followed: a write into a folder reached through a link planted below root would land outside
 // it. False, with a message, when it would (or when root cannot be looked at).
 bool FolderStaysBelowRoot(const std::filesystem::path& root, const std::filesystem::path& folder,
-                          std::wstring* why = nullptr);
+                          std::wstring* error = nullptr);
 
 // While one of these lives on a thread, ResolveGamePath on that thread reads each folder it searches once
 // and answers from that listing afterwards, instead of looking at the disk for every path: for the length

@@ -33,11 +33,11 @@ Mp3Decoder::Mp3Decoder() = default;
 Mp3Decoder::~Mp3Decoder() = default;
 
 bool Mp3Decoder::Open(const std::uint8_t* bytes, std::size_t size, std::wstring& error) {
-    mHandle.reset();
-    mPending.reset();
-    mPendingSize = mPendingUsed = 0;
-    mRate = mChannels = mErrorCode = 0;
-    mEnded = false;
+    m_handle.reset();
+    m_pending.reset();
+    m_pendingSize = m_pendingUsed = 0;
+    m_rate = m_channels = m_errorCode = 0;
+    m_ended = false;
     if (!bytes || size == 0 || size > kMaxFileSize || size > std::size_t(LONG_MAX)) {
         error = L"The sound file is empty or too large.";
         return false;
@@ -70,10 +70,10 @@ bool Mp3Decoder::Open(const std::uint8_t* bytes, std::size_t size, std::wstring&
     }
 
     // Decode until the format is known; the samples of that step are kept for the first Read.
-    mPending = std::make_unique<std::uint8_t[]>(kFrameBytes);
+    m_pending = std::make_unique<std::uint8_t[]>(kFrameBytes);
     for (;;) {
         std::size_t done = 0;
-        int result = mpg123_read(h, mPending.get(), kFrameBytes, &done);
+        int result = mpg123_read(h, m_pending.get(), kFrameBytes, &done);
         if (result == MPG123_NEW_FORMAT) {
             long rate = 0;
             int channels = 0, encoding = 0;
@@ -83,15 +83,15 @@ bool Mp3Decoder::Open(const std::uint8_t* bytes, std::size_t size, std::wstring&
                 error = L"The sound file has a format that cannot be played.";
                 return false;
             }
-            mRate = int(rate);
-            mChannels = channels;
+            m_rate = int(rate);
+            m_channels = channels;
             continue;
         }
-        if (result == MPG123_OK && mRate == 0)
+        if (result == MPG123_OK && m_rate == 0)
             continue;
-        if (result == MPG123_OK || (result == MPG123_NEED_MORE && mRate != 0)) {
-            mPendingSize = done;
-            mEnded = result == MPG123_NEED_MORE;
+        if (result == MPG123_OK || (result == MPG123_NEED_MORE && m_rate != 0)) {
+            m_pendingSize = done;
+            m_ended = result == MPG123_NEED_MORE;
             break;
         }
         error = result == MPG123_NEED_MORE
@@ -99,27 +99,27 @@ bool Mp3Decoder::Open(const std::uint8_t* bytes, std::size_t size, std::wstring&
                     : L"The sound file cannot be decoded: " + vl::Utf8ToWide(mpg123_strerror(h));
         return false;
     }
-    mHandle = std::move(handle);
+    m_handle = std::move(handle);
     return true;
 }
 
 Mp3Decoder::ReadResult Mp3Decoder::Read(std::uint8_t* out, std::size_t capacity, std::size_t& produced) {
     produced = 0;
-    if (!mHandle)
+    if (!m_handle)
         return ReadResult::Failed;
-    if (mPendingUsed < mPendingSize) {
-        const std::size_t n = std::min(capacity, mPendingSize - mPendingUsed);
-        std::memcpy(out, mPending.get() + mPendingUsed, n);
-        mPendingUsed += n;
+    if (m_pendingUsed < m_pendingSize) {
+        const std::size_t n = std::min(capacity, m_pendingSize - m_pendingUsed);
+        std::memcpy(out, m_pending.get() + m_pendingUsed, n);
+        m_pendingUsed += n;
         produced = n;
         if (produced == capacity)
             return ReadResult::Data;
     }
-    if (mEnded)
-        return mPendingUsed < mPendingSize ? ReadResult::Data : ReadResult::End;
+    if (m_ended)
+        return m_pendingUsed < m_pendingSize ? ReadResult::Data : ReadResult::End;
     while (produced < capacity) {
         std::size_t done = 0;
-        int result = mpg123_read(mHandle->h, out + produced, capacity - produced, &done);
+        int result = mpg123_read(m_handle->h, out + produced, capacity - produced, &done);
         produced += done;
         if (result == MPG123_OK)
             continue;
@@ -127,17 +127,17 @@ Mp3Decoder::ReadResult Mp3Decoder::Read(std::uint8_t* out, std::size_t capacity,
             // Samples of another rate or layout would play as noise: the sound ends where they begin.
             long rate = 0;
             int channels = 0, encoding = 0;
-            mpg123_getformat(mHandle->h, &rate, &channels, &encoding);
-            if (rate == mRate && channels == mChannels)
+            mpg123_getformat(m_handle->h, &rate, &channels, &encoding);
+            if (rate == m_rate && channels == m_channels)
                 continue;
-            mEnded = true;
+            m_ended = true;
             return ReadResult::End;
         }
         if (result == MPG123_NEED_MORE || result == MPG123_DONE) {
-            mEnded = true;
+            m_ended = true;
             return ReadResult::End;
         }
-        mErrorCode = result;
+        m_errorCode = result;
         return ReadResult::Failed;
     }
     return ReadResult::Data;

@@ -25,24 +25,24 @@ public:
     // the reason in error, when the bytes hold no MPEG audio frame.
     bool Open(const std::uint8_t* bytes, std::size_t size, std::wstring& error);
 
-    int SampleRate() const { return mRate; }
-    int Channels() const { return mChannels; }
+    int SampleRate() const { return m_rate; }
+    int Channels() const { return m_channels; }
 
     enum class ReadResult { Data, End, Failed };
     // Fills out with up to capacity bytes of interleaved samples; produced gets the count. Data while
     // there is more, End once the whole file has been given out (produced may still be above 0), Failed
     // when the decoder gave up (ErrorCode tells why).
     ReadResult Read(std::uint8_t* out, std::size_t capacity, std::size_t& produced);
-    int ErrorCode() const { return mErrorCode; }
+    int ErrorCode() const { return m_errorCode; }
 
 private:
     struct Handle;
-    std::unique_ptr<Handle> mHandle;
-    std::unique_ptr<std::uint8_t[]> mPending; // decoded bytes of the first frame, given out first
-    std::size_t mPendingSize = 0;
-    std::size_t mPendingUsed = 0;
-    int mRate = 0;
-    int mChannels = 0;
-    int mErrorCode = 0;
-    bool mEnded = false;
+    std::unique_ptr<Handle> m_handle;
+    std::unique_ptr<std::uint8_t[]> m_pending; // decoded bytes of the first frame, given out first
+    std::size_t m_pendingSize = 0;
+    std::size_t m_pendingUsed = 0;
+    int m_rate = 0;
+    int m_channels = 0;
+    int m_errorCode = 0;
+    bool m_ended = false;
 };

@@ -10,16 +10,16 @@ class MsvcRand {
 public:
     static constexpr int kMax = 0x7FFF;
 
-    explicit MsvcRand(std::uint32_t seed = 1) : mState(seed) {}
-    void Seed(std::uint32_t seed) { mState = seed; }
+    explicit MsvcRand(std::uint32_t seed = 1) : m_state(seed) {}
+    void Seed(std::uint32_t seed) { m_state = seed; }
     // 0..32767
     int Next() {
-        mState = mState * 214013u + 2531011u;
-        return int((mState >> 16) & 0x7FFF);
+        m_state = m_state * 214013u + 2531011u;
+        return int((m_state >> 16) & 0x7FFF);
     }
 
 private:
-    std::uint32_t mState;
+    std::uint32_t m_state;
 };
 
 // The process-wide generator that stands in for srand/rand.

@@ -393,19 +393,19 @@ std::optional<std::vector<std::wstring>> SplitKey(std::wstring_view path) {
 
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd = -1) : mFd(fd) {}
+    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     ~FileDescriptor() { Close(); }
-    int Get() const { return mFd; }
+    int Get() const { return m_fd; }
     bool Close() {
-        const bool ok = mFd < 0 || ::close(mFd) == 0;
-        mFd = -1;
+        const bool ok = m_fd < 0 || ::close(m_fd) == 0;
+        m_fd = -1;
         return ok;
     }
 
 private:
-    int mFd;
+    int m_fd;
 };
 
 // Holds an exclusive flock on the lock file beside the settings file while it lives.
@@ -414,12 +414,12 @@ class FileLock {
 public:
     bool Acquire(const std::filesystem::path& path, std::wstring& error) {
         // A link planted in place of the lock file is not followed.
-        mFile.emplace(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600));
-        if (mFile->Get() < 0) {
+        m_file.emplace(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600));
+        if (m_file->Get() < 0) {
             error = L"cannot open the lock file " + PathText(path) + L": " + ErrnoText(errno);
             return false;
         }
-        while (::flock(mFile->Get(), LOCK_EX) != 0) {
+        while (::flock(m_file->Get(), LOCK_EX) != 0) {
             if (errno != EINTR) {
                 error = L"cannot lock " + PathText(path) + L": " + ErrnoText(errno);
                 return false;
@@ -429,7 +429,7 @@ public:
     }
 
 private:
-    std::optional<FileDescriptor> mFile;
+    std::optional<FileDescriptor> m_file;
 };
 
 enum class ReadResult { Missing, Read, Failed };
@@ -483,7 +483,7 @@ std::filesystem::path WithSuffix(const std::filesystem::path& path, const char* 
 
 // ---- the store
 
-Registry::Registry(std::filesystem::path file) : mFile(std::move(file)) {}
+Registry::Registry(std::filesystem::path file) : m_file(std::move(file)) {}
 
 std::filesystem::path Registry::DefaultFile() {
     const auto folder = [](const char* name) -> const char* {
@@ -541,7 +541,7 @@ void Registry::SetValue(Key& key, std::wstring_view name, Value value) {
 const Registry::Value* Registry::FindValue(std::wstring_view key, std::wstring_view name) const {
     Refresh();
     const auto parts = SplitKey(key);
-    const Key* found = parts ? FindKey(mRoot, *parts) : nullptr;
+    const Key* found = parts ? FindKey(m_root, *parts) : nullptr;
     if (!found)
         return nullptr;
     const auto it = found->values.find(Fold(name));
@@ -549,7 +549,7 @@ const Registry::Value* Registry::FindValue(std::wstring_view key, std::wstring_v
 }
 
 bool Registry::ReadString(std::wstring_view key, std::wstring_view name, std::wstring& value) const {
-    std::lock_guard guard(mMutex);
+    std::lock_guard guard(m_mutex);
     const Value* found = FindValue(key, name);
     if (!found || found->kind != Kind::String)
         return false;
@@ -558,7 +558,7 @@ bool Registry::ReadString(std::wstring_view key, std::wstring_view name, std::ws
 }
 
 bool Registry::ReadDword(std::wstring_view key, std::wstring_view name, std::uint32_t& value) const {
-    std::lock_guard guard(mMutex);
+    std::lock_guard guard(m_mutex);
     const Value* found = FindValue(key, name);
     if (!found || found->kind != Kind::Dword)
         return false;
@@ -567,7 +567,7 @@ bool Registry::ReadDword(std::wstring_view key, std::wstring_view name, std::uin
 }
 
 bool Registry::ReadBinary(std::wstring_view key, std::wstring_view name, void* data, std::size_t size) const {
-    std::lock_guard guard(mMutex);
+    std::lock_guard guard(m_mutex);
     const Value* found = FindValue(key, name);
     if (!found || found->kind != Kind::Binary || found->bytes.size() != size || (size && !data))
         return false;
@@ -577,7 +577,7 @@ bool Registry::ReadBinary(std::wstring_view key, std::wstring_view name, void* d
 }
 
 std::uint32_t Registry::GetBinarySize(std::wstring_view key, std::wstring_view name) const {
-    std::lock_guard guard(mMutex);
+    std::lock_guard guard(m_mutex);
     const Value* found = FindValue(key, name);
     if (!found || found->kind != Kind::Binary)
         return 0;
@@ -585,18 +585,18 @@ std::uint32_t Registry::GetBinarySize(std::wstring_view key, std::wstring_view n
 }
 
 bool Registry::KeyExists(std::wstring_view key) const {
-    std::lock_guard guard(mMutex);
+    std::lock_guard guard(m_mutex);
     Refresh();
     const auto parts = SplitKey(key);
-    return parts && FindKey(mRoot, *parts);
+    return parts && FindKey(m_root, *parts);
 }
 
 std::vector<std::wstring> Registry::EnumSubKeys(std::wstring_view key) const {
-    std::lock_guard guard(mMutex);
+    std::lock_guard guard(m_mutex);
     Refresh();
     std::vector<std::wstring> names;
     const auto parts = SplitKey(key);
-    if (const Key* found = parts ? FindKey(mRoot, *parts) : nullptr) {
+    if (const Key* found = parts ? FindKey(m_root, *parts) : nullptr) {
         for (const auto& [folded, sub] : found->subkeys)
             names.push_back(sub->name);
     }
@@ -604,11 +604,11 @@ std::vector<std::wstring> Registry::EnumSubKeys(std::wstring_view key) const {
 }
 
 std::vector<std::wstring> Registry::EnumValues(std::wstring_view key) const {
-    std::lock_guard guard(mMutex);
+    std::lock_guard guard(m_mutex);
     Refresh();
     std::vector<std::wstring> names;
     const auto parts = SplitKey(key);
-    if (const Key* found = parts ? FindKey(mRoot, *parts) : nullptr) {
+    if (const Key* found = parts ? FindKey(m_root, *parts) : nullptr) {
         for (const auto& [folded, value] : found->values)
             names.push_back(value.name);
     }
@@ -616,8 +616,8 @@ std::vector<std::wstring> Registry::EnumValues(std::wstring_view key) const {
 }
 
 bool Registry::Fail(std::wstring message) {
-    std::lock_guard guard(mMutex);
-    mError = std::move(message);
+    std::lock_guard guard(m_mutex);
+    m_error = std::move(message);
     return false;
 }
 
@@ -696,30 +696,31 @@ bool Registry::DeleteKey(std::wstring_view key) {
 }
 
 std::wstring Registry::LastError() const {
-    std::lock_guard guard(mMutex);
-    return mError;
+    std::lock_guard guard(m_mutex);
+    return m_error;
 }
 
 std::vector<std::wstring> Registry::Warnings() const {
-    std::lock_guard guard(mMutex);
+    std::lock_guard guard(m_mutex);
     Refresh();
-    return mWarnings;
+    return m_warnings;
 }
 
 bool Registry::LoadText(const void* data, std::size_t size) {
-    std::lock_guard guard(mMutex);
-    if (!mFile.empty())
+    std::lock_guard guard(m_mutex);
+    if (!m_file.empty())
         return false;
-    mWarnings.clear();
-    mSkippedLines = 0;
-    mRoot = Parse(static_cast<const std::uint8_t*>(data), size, L"registry text", mWarnings, mSkippedLines);
+    m_warnings.clear();
+    m_skippedLines = 0;
+    m_root =
+        Parse(static_cast<const std::uint8_t*>(data), size, L"registry text", m_warnings, m_skippedLines);
     return true;
 }
 
 std::string Registry::SaveText() const {
-    std::lock_guard guard(mMutex);
+    std::lock_guard guard(m_mutex);
     Refresh();
-    return Serialize(mRoot);
+    return Serialize(m_root);
 }
 
 // ---- keeping the cache in step with the file
@@ -730,99 +731,99 @@ Registry::Stamp Registry::StampOf(const struct stat& info) {
 }
 
 void Registry::Refresh() const {
-    if (mFile.empty())
+    if (m_file.empty())
         return;
     Stamp now;
     struct stat info {};
-    if (::stat(mFile.c_str(), &info) == 0)
+    if (::stat(m_file.c_str(), &info) == 0)
         now = StampOf(info);
-    if (mLoaded && now == mStamp)
+    if (m_loaded && now == m_stamp)
         return;
     std::string original;
     Load(original);
 }
 
 void Registry::Load(std::string& original) const {
-    mRoot = Key();
-    mStamp = Stamp();
-    mWarnings.clear();
-    mSkippedLines = 0;
-    mUnreadable = false;
-    mLoaded = true;
+    m_root = Key();
+    m_stamp = Stamp();
+    m_warnings.clear();
+    m_skippedLines = 0;
+    m_unreadable = false;
+    m_loaded = true;
     struct stat info {};
     std::wstring error;
-    switch (ReadSettingsFile(mFile, original, info, error)) {
+    switch (ReadSettingsFile(m_file, original, info, error)) {
     case ReadResult::Missing:
         return;
     case ReadResult::Failed:
         // Tried again on the next read; changes are refused meanwhile so the file is not overwritten.
-        mUnreadable = true;
-        mLoaded = false;
-        mWarnings.push_back(std::move(error));
+        m_unreadable = true;
+        m_loaded = false;
+        m_warnings.push_back(std::move(error));
         return;
     case ReadResult::Read:
-        mStamp = StampOf(info);
-        mRoot = Parse(reinterpret_cast<const std::uint8_t*>(original.data()), original.size(),
-                      PathText(mFile), mWarnings, mSkippedLines);
+        m_stamp = StampOf(info);
+        m_root = Parse(reinterpret_cast<const std::uint8_t*>(original.data()), original.size(),
+                       PathText(m_file), m_warnings, m_skippedLines);
         return;
     }
 }
 
 bool Registry::Change(const std::function<bool(Key& root)>& apply) {
-    std::lock_guard guard(mMutex);
-    mError.clear();
+    std::lock_guard guard(m_mutex);
+    m_error.clear();
     // The operations fail only when what they delete is not there.
     const auto missing = [this] {
-        mError = L"no such key or value";
+        m_error = L"no such key or value";
         return false;
     };
-    if (mFile.empty())
-        return apply(mRoot) || missing();
+    if (m_file.empty())
+        return apply(m_root) || missing();
 
     std::error_code failure;
-    if (mFile.has_parent_path())
-        std::filesystem::create_directories(mFile.parent_path(), failure);
+    if (m_file.has_parent_path())
+        std::filesystem::create_directories(m_file.parent_path(), failure);
     if (failure) {
-        mError = L"cannot create the folder " + PathText(mFile.parent_path()) + L": " +
-                 Utf8ToWide(failure.message());
+        m_error = L"cannot create the folder " + PathText(m_file.parent_path()) + L": " +
+                  Utf8ToWide(failure.message());
         return false;
     }
     FileLock lock;
-    if (!lock.Acquire(WithSuffix(mFile, ".lock"), mError))
+    if (!lock.Acquire(WithSuffix(m_file, ".lock"), m_error))
         return false;
 
     // Another process may have changed the file since it was last read.
     std::string original;
     Load(original);
-    if (mUnreadable) {
-        mError = mWarnings.front() + L"; the settings file is left as it is";
+    if (m_unreadable) {
+        m_error = m_warnings.front() + L"; the settings file is left as it is";
         return false;
     }
-    const std::string before = Serialize(mRoot);
-    if (!apply(mRoot))
+    const std::string before = Serialize(m_root);
+    if (!apply(m_root))
         return missing();
-    const std::string after = Serialize(mRoot);
+    const std::string after = Serialize(m_root);
     if (after == before)
         return true;
 
     // From here on the cache may differ from the file, so a failure makes the next read load it again.
-    mLoaded = false;
+    m_loaded = false;
     if (after.size() > kMaxFileSize) {
-        mError = L"the change would make " + PathText(mFile) + L" larger than " +
-                 std::to_wstring(kMaxFileSize) + L" bytes";
+        m_error = L"the change would make " + PathText(m_file) + L" larger than " +
+                  std::to_wstring(kMaxFileSize) + L" bytes";
         return false;
     }
-    if (mSkippedLines > 0 &&
-        !WriteFileAtomic(WithSuffix(mFile, ".bad"), original.data(), original.size(), &mError))
+    if (m_skippedLines > 0 &&
+        !WriteFileAtomic(WithSuffix(m_file, ".bad"), original.data(), original.size(), &m_error))
         return false;
-    if (!WriteFileAtomic(mFile, after.data(), after.size(), &mError))
+    if (!WriteFileAtomic(m_file, after.data(), after.size(), &m_error))
         return false;
-    mSkippedLines = 0;
-    mWarnings.clear();
+    m_skippedLines = 0;
+    m_warnings.clear();
     struct stat info {};
-    if (::stat(mFile.c_str(), &info) == 0) {
-        mStamp = StampOf(info);
-        mLoaded = true;
+    if (::stat(m_file.c_str(), &info) == 0) {
+        m_stamp = StampOf(info);
+        m_loaded = true;
     }
     return true;
 }

@@ -52,7 +52,7 @@ public:
     // $HOME/.config/vorlane. Relative or empty folders are ignored; empty when none is usable.
     static std::filesystem::path DefaultFile();
 
-    const std::filesystem::path& File() const { return mFile; }
+    const std::filesystem::path& File() const { return m_file; }
 
     // Reads fail when the key or value is missing or holds another kind, and leave the output untouched.
     bool ReadString(std::wstring_view key, std::wstring_view name, std::wstring& value) const;
@@ -128,15 +128,15 @@ private:
     static Key& MakeKey(Key& root, const std::vector<std::wstring>& parts);
     static void SetValue(Key& key, std::wstring_view name, Value value);
 
-    std::filesystem::path mFile;
-    mutable std::mutex mMutex;
-    mutable Key mRoot;
-    mutable Stamp mStamp;
-    mutable bool mLoaded = false;
-    mutable bool mUnreadable = false;
-    mutable std::size_t mSkippedLines = 0;
-    mutable std::vector<std::wstring> mWarnings;
-    mutable std::wstring mError;
+    std::filesystem::path m_file;
+    mutable std::mutex m_mutex;
+    mutable Key m_root;
+    mutable Stamp m_stamp;
+    mutable bool m_loaded = false;
+    mutable bool m_unreadable = false;
+    mutable std::size_t m_skippedLines = 0;
+    mutable std::vector<std::wstring> m_warnings;
+    mutable std::wstring m_error;
 };
 
 // The profile store of this process, kept in Registry::DefaultFile() (in memory when there is none).

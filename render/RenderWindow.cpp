@@ -88,7 +88,7 @@ bool BuildPlaceholderMesh(vl::Vec3 position, W83DMesh& mesh, std::vector<W8Mater
 
 // ---- construction ----
 
-CRenderWindow::CRenderWindow(W83DRenderSurface& s, int w, int h, bool gl) : mSurface(&s) {
+CRenderWindow::CRenderWindow(W83DRenderSurface& s, int w, int h, bool gl) : m_surface(&s) {
     SetOpenGL(gl);
     SetSize(w, (std::abs(w - h) == 1) ? w : h);
     SetFlags(kDefaultFlags);
@@ -96,37 +96,37 @@ CRenderWindow::CRenderWindow(W83DRenderSurface& s, int w, int h, bool gl) : mSur
     SetNearDistance(0.1f);
     SetFieldOfView(kPi / 4);
     SetCulling(true);
-    mCamera.Init(true);
-    mStyle.outline = PlainMaterial(1, 1, 1);
+    m_camera.Init(true);
+    m_style.outline = PlainMaterial(1, 1, 1);
     const W83DSettings& settings = GetW83DSettings();
-    mStyle.highlight.diffuse =
-        mStyle.highlight.ambient = {settings.red, settings.green, settings.blue, settings.alpha};
-    mStyle.highlight.power = 5;
-    mStyle.faceEdge = PlainMaterial(1, 0, 0);
-    mStyle.secondary = PlainMaterial(0.5f, 1, 1);
-    mStyle.rectangle = PlainMaterial(0, 1, 1);
-    mStyle.markers[0] = PlainMaterial(0, 0, 1);
-    mStyle.markers[1] = PlainMaterial(1, 1, 0);
-    mStyle.markers[2] = PlainMaterial(0, 1, 0);
-    mStyle.light.type = 3; // directional
-    mStyle.light.diffuse = mStyle.light.specular = {1, 1, 1, 1};
+    m_style.highlight.diffuse =
+        m_style.highlight.ambient = {settings.red, settings.green, settings.blue, settings.alpha};
+    m_style.highlight.power = 5;
+    m_style.faceEdge = PlainMaterial(1, 0, 0);
+    m_style.secondary = PlainMaterial(0.5f, 1, 1);
+    m_style.rectangle = PlainMaterial(0, 1, 1);
+    m_style.markers[0] = PlainMaterial(0, 0, 1);
+    m_style.markers[1] = PlainMaterial(1, 1, 0);
+    m_style.markers[2] = PlainMaterial(0, 1, 0);
+    m_style.light.type = 3; // directional
+    m_style.light.diffuse = m_style.light.specular = {1, 1, 1, 1};
 }
 
 CRenderWindow::~CRenderWindow() {
     CRenderWindow::ResetScene();
-    if (mMouseCaptured)
-        mSurface->ReleaseMouse();
-    mSurface->Detach();
+    if (m_mouseCaptured)
+        m_surface->ReleaseMouse();
+    m_surface->Detach();
 }
 
 void CRenderWindow::DetachSurface() {
     ResetScene();
     ReleaseDevice();
-    mMouseCaptured = false;
-    mCamera.EndLook();
-    mSelection.Cancel();
+    m_mouseCaptured = false;
+    m_camera.EndLook();
+    m_selection.Cancel();
     static W83DInertSurface detached;
-    mSurface = &detached;
+    m_surface = &detached;
 }
 
 CRenderWindow& CRenderWindow::ModifyFlags(std::uint32_t add, std::uint32_t remove) {
@@ -136,20 +136,20 @@ CRenderWindow& CRenderWindow::ModifyFlags(std::uint32_t add, std::uint32_t remov
 
 void CRenderWindow::SetModelSource(const W8Material* first, const W8Material* end,
                                    const std::wstring* folder) {
-    mTerrainFirst = first;
-    mTerrainEnd = end;
-    mTextureFolder = folder ? *folder : std::wstring();
+    m_terrainFirst = first;
+    m_terrainEnd = end;
+    m_textureFolder = folder ? *folder : std::wstring();
 }
 
 void CRenderWindow::SetGameStore(CW8GameStore* store) {
-    mGameStore = store;
-    if (mTextureManager)
-        mTextureManager->SetStore(store);
+    m_gameStore = store;
+    if (m_textureManager)
+        m_textureManager->SetStore(store);
 }
 
 int CRenderWindow::UpdateSize() {
     int w = 0, h = 0;
-    mSurface->GetClientSize(w, h);
+    m_surface->GetClientSize(w, h);
     if (w == Width() && h == Height())
         return 0;
     SetSize(w, h);
@@ -180,79 +180,79 @@ vl::Vec3 CRenderWindow::GetItemPosition(int layer, int index) {
 }
 
 void CRenderWindow::ResetScene() {
-    if (mTimerRunning) {
-        mSurface->StopTimer();
-        mTimerRunning = false;
-        mElapsed = kMaxElapsed;
-        mLastTick = 0;
+    if (m_timerRunning) {
+        m_surface->StopTimer();
+        m_timerRunning = false;
+        m_elapsed = kMaxElapsed;
+        m_lastTick = 0;
     }
-    mQueue.clear();
-    mTextureRenames = nullptr;
+    m_queue.clear();
+    m_textureRenames = nullptr;
     SetSelectedLayer(0);
     SetSelectedGroups(-1, -1);
     SetSelectedItems({});
     SetSelectedFaces({});
-    mScratchItem.Clear();
+    m_scratchItem.Clear();
     Gizmos().Reset();
-    for (W83DRenderItem& marker : mVertexMarkers)
+    for (W83DRenderItem& marker : m_vertexMarkers)
         marker.Clear();
     for (int layer : kListLayers)
         Layer(layer).clear();
     FaceGroups(true).clear();
     FaceGroups(false).clear();
-    mParticleMarks.clear();
-    mLightMarks.clear();
-    mSpriteList.Clear();
-    mPointLinks.Clear();
+    m_particleMarks.clear();
+    m_lightMarks.clear();
+    m_spriteList.Clear();
+    m_pointLinks.Clear();
     InvalidateIndexes();
 }
 
 // ---- frame gate, clock, culling, queue ----
 
 bool CRenderWindow::BeginFrame() {
-    mSurface->MakeCurrent();
-    mFrameDrawn = true;
-    if (mCamera.IsLooking() && mSurface->TakeRightButtonUp()) {
-        mCamera.EndLook();
+    m_surface->MakeCurrent();
+    m_frameDrawn = true;
+    if (m_camera.IsLooking() && m_surface->TakeRightButtonUp()) {
+        m_camera.EndLook();
         EndCapture();
     }
     if (!CheckDevice())
         return false;
-    if (mTimerRunning) {
-        const std::uint32_t now = mSurface->TickCount();
-        if (mLastTick == 0) {
-            mElapsed = 0;
+    if (m_timerRunning) {
+        const std::uint32_t now = m_surface->TickCount();
+        if (m_lastTick == 0) {
+            m_elapsed = 0;
         } else {
-            mElapsed = std::min(now - mLastTick, kMaxElapsed);
+            m_elapsed = std::min(now - m_lastTick, kMaxElapsed);
         }
-        mLastTick = now;
+        m_lastTick = now;
     }
     UpdateCameraMotion();
     UpdateView();
     UpdateProjection();
     PrepareIndexes();
-    if (mTitleWindow)
-        mTitleWindow(vl::FormatW(LoadResString(kIdsFacingPosition), DirectionToFacingText(Direction()),
-                                 double(Eye().x), double(Eye().z), double(Eye().y)));
+    if (m_titleWindow)
+        m_titleWindow(vl::FormatW(LoadResString(kIdsFacingPosition), DirectionToFacingText(Direction()),
+                                  double(Eye().x), double(Eye().z), double(Eye().y)));
     return true;
 }
 
 void CRenderWindow::StartAnimationTimer() {
-    if (mTimerRunning || !(Flags() & kFlagAnimate))
+    if (m_timerRunning || !(Flags() & kFlagAnimate))
         return;
-    mSurface->StartTimer(mTimerInterval);
-    mTimerRunning = true;
-    mLastTick = 0;
+    m_surface->StartTimer(m_timerInterval);
+    m_timerRunning = true;
+    m_lastTick = 0;
 }
 
 void CRenderWindow::OnAnimationTimer() {
-    mAnimateNow = true;
+    m_animateNow = true;
     Render();
-    mAnimateNow = false;
+    m_animateNow = false;
 }
 
 void CRenderWindow::RenderAnimationStep(std::uint32_t elapsed) {
-    mElapsed = elapsed;
+    m_elapsed = elapsed;
     OnAnimationTimer();
 }
 
@@ -270,11 +270,11 @@ bool CRenderWindow::CullItem(W83DRenderItem& item) const {
 }
 
 void CRenderWindow::QueueTransparentItem(W83DRenderItem* item) {
-    if (mQueue.capacity() == 0)
-        mQueue.reserve(kTransparentStart);
-    else if (mQueue.size() == mQueue.capacity())
-        mQueue.reserve(mQueue.capacity() * 2);
-    mQueue.push_back(item);
+    if (m_queue.capacity() == 0)
+        m_queue.reserve(kTransparentStart);
+    else if (m_queue.size() == m_queue.capacity())
+        m_queue.reserve(m_queue.capacity() * 2);
+    m_queue.push_back(item);
 }
 
 void CRenderWindow::OrientHalo(W83DRenderItem& item) const {
@@ -316,10 +316,10 @@ bool CRenderWindow::AcquireDevice(W83DDeviceManager& manager, W83DPresentParamet
     if (!manager.AcquireDevice(Width(), Height(), &made, &textures, parameters, swapChain.Out()) || !made)
         return false;
     SetDevice(made);
-    mTextureManager = textures;
+    m_textureManager = textures;
     // A device made again (a resize, a reset) reads its textures from the game the window was given.
-    if (mTextureManager && mGameStore)
-        mTextureManager->SetStore(mGameStore);
+    if (m_textureManager && m_gameStore)
+        m_textureManager->SetStore(m_gameStore);
     return true;
 }
 
@@ -334,10 +334,10 @@ bool CRenderWindow::TakeOpaqueItem(W83DRenderItem& item, std::int32_t index, boo
     if (onlySelected &&
         std::find(SelectedItems().begin(), SelectedItems().end(), index) == SelectedItems().end())
         return false;
-    if (mAnimateNow) {
-        item.AdvanceAnimation(float(mElapsed));
+    if (m_animateNow) {
+        item.AdvanceAnimation(float(m_elapsed));
         for (W83DTextureRef& t : item.textures)
-            t.AdvanceFrame(mElapsed);
+            t.AdvanceFrame(m_elapsed);
     }
     if (CullItem(item))
         return false;
@@ -357,7 +357,7 @@ bool CRenderWindow::SubsetParts(const W83DRenderItem& item, const W83DRenderSubs
 }
 
 void CRenderWindow::SortTransparentQueue() {
-    std::stable_sort(mQueue.begin(), mQueue.end(), [](const W83DRenderItem* a, const W83DRenderItem* b) {
+    std::stable_sort(m_queue.begin(), m_queue.end(), [](const W83DRenderItem* a, const W83DRenderItem* b) {
         return a->eyeDistance > b->eyeDistance;
     });
 }
@@ -392,12 +392,12 @@ void CRenderWindow::BuildVertexMarkers(const W83DRenderItem& item, std::int32_t 
     item.vertexBuffer->Unlock();
     const float shortest =
         std::min({vl::Vec3Length(p[1] - p[0]), vl::Vec3Length(p[2] - p[1]), vl::Vec3Length(p[0] - p[2])});
-    mMarkerRadius = std::min(shortest / 10.0f, 0.2f);
+    m_markerRadius = std::min(shortest / 10.0f, 0.2f);
     const std::vector<W8Material> materials(1);
     for (int i = 0; i < 3; ++i) {
         W83DMesh sphere;
-        BuildSphereMesh(sphere, p[i], mMarkerRadius, 0, 8, 8, true);
-        W83DRenderItem& marker = mVertexMarkers[i];
+        BuildSphereMesh(sphere, p[i], m_markerRadius, 0, 8, 8, true);
+        W83DRenderItem& marker = m_vertexMarkers[i];
         if (!marker.subsets.empty()) {
             marker.radius = sphere.radius;
             marker.position = sphere.position;
@@ -433,7 +433,7 @@ void CRenderWindow::DrawParticleEmitters(std::vector<W83DRenderItem>& items) {
         if (item.frameCount <= 0 || item.culled)
             continue;
         for (W83DParticleEmitter& e : item.emitters) {
-            e.Update(mElapsed, IsOpenGL());
+            e.Update(m_elapsed, IsOpenGL());
             SetParticleState(e);
             W83DFaceGroup& g = e.group;
             if (!g.vertexBuffer)
@@ -456,11 +456,11 @@ void CRenderWindow::DrawParticleEmitters(std::vector<W83DRenderItem>& items) {
 
 void CRenderWindow::DrawHighlights() {
     std::vector<W83DRenderItem>& terrain = Layer(kLayerTerrain);
-    if (mHoveredTerrainMesh >= 0 && mHoveredTerrainMesh < int(terrain.size()) &&
+    if (m_hoveredTerrainMesh >= 0 && m_hoveredTerrainMesh < int(terrain.size()) &&
         IsLayerVisible(kLayerTerrain))
-        DrawSelectionHighlight(terrain[std::size_t(mHoveredTerrainMesh)], false, mStyle.secondary);
+        DrawSelectionHighlight(terrain[std::size_t(m_hoveredTerrainMesh)], false, m_style.secondary);
     std::vector<W83DRenderItem>* selected = GetLayerItems(SelectedLayer());
-    if (!mHighlightSelected || !(Flags() & kFlagHighlight) || SelectedLayer() == 0 || !selected ||
+    if (!m_highlightSelected || !(Flags() & kFlagHighlight) || SelectedLayer() == 0 || !selected ||
         SelectedItems().empty() || !IsLayerVisible(SelectedLayer()))
         return;
     const bool sky = IsSkyLayer(SelectedLayer());
@@ -468,10 +468,10 @@ void CRenderWindow::DrawHighlights() {
         SetSkyView(true);
     for (std::int32_t index : SelectedItems())
         if (index >= 0 && index < int(selected->size()))
-            DrawSelectionHighlight((*selected)[std::size_t(index)], true, mStyle.outline);
-    const int secondary = mSelection.SecondaryItem();
+            DrawSelectionHighlight((*selected)[std::size_t(index)], true, m_style.outline);
+    const int secondary = m_selection.SecondaryItem();
     if (secondary >= 0 && secondary < int(selected->size()))
-        DrawSelectionHighlight((*selected)[std::size_t(secondary)], false, mStyle.secondary);
+        DrawSelectionHighlight((*selected)[std::size_t(secondary)], false, m_style.secondary);
     if (sky)
         SetSkyView(false);
 }
@@ -485,14 +485,15 @@ void CRenderWindow::SetAlphaModulate() {
 }
 
 void CRenderWindow::RenderUnlessAnimating() {
-    if (!mTimerRunning)
+    if (!m_timerRunning)
         Render();
 }
 
 void CRenderWindow::SetVertexColorMode(bool on) {
     if (!Device())
         return;
-    Device()->SetTextureStageState(0, D3DTSS_COLOROP, on ? mTerrainColourOp : std::uint32_t(D3DTOP_MODULATE));
+    Device()->SetTextureStageState(0, D3DTSS_COLOROP,
+                                   on ? m_terrainColourOp : std::uint32_t(D3DTOP_MODULATE));
     Device()->SetTextureStageState(0, D3DTSS_COLORARG1, on ? D3DTA_DIFFUSE : D3DTA_TEXTURE);
     Device()->SetTextureStageState(0, D3DTSS_COLORARG2, on ? D3DTA_TEXTURE : D3DTA_DIFFUSE);
 }
@@ -502,15 +503,15 @@ void CRenderWindow::SetVertexColorMode(bool on) {
 void CRenderWindow::ResetCamera(bool resetPosition, bool redraw) {
     SetSceneRotation({});
     if (Flags() & kFlagReset) {
-        mCamera.Init(resetPosition);
-        mCamera.EndLook();
+        m_camera.Init(resetPosition);
+        m_camera.EndLook();
         EndCapture();
         SetFieldOfView(kPi / 4);
     }
-    if (mFocusLayer) {
-        if (mReverseView)
+    if (m_focusLayer) {
+        if (m_reverseView)
             SetDirection({Direction().x, Direction().y, -1});
-        FocusOnItem(0, mFocusLayer, true);
+        FocusOnItem(0, m_focusLayer, true);
     }
     if (redraw)
         Render();
@@ -526,14 +527,14 @@ void CRenderWindow::SetCameraPosition(float x, float y, float z) {
 void CRenderWindow::SetCameraOrientation(vl::Vec3 dir, vl::Vec3 upVector, vl::Vec3 rightVector) {
     if (!Device())
         return;
-    mCamera.SetOrientation(dir, upVector, rightVector);
+    m_camera.SetOrientation(dir, upVector, rightVector);
     RedrawWhenDrawn();
 }
 
 void CRenderWindow::LookAtPoint(float x, float y, float z, float itemRadius) {
     if (!Device())
         return;
-    mCamera.LookAt({x, y, z}, itemRadius);
+    m_camera.LookAt({x, y, z}, itemRadius);
     RedrawWhenDrawn();
 }
 
@@ -581,7 +582,7 @@ int CRenderWindow::TurnTowardsItem(int index, int layer) {
     std::vector<W83DRenderItem>* items = GetLayerItems(layer);
     if (!Device() || !items || index < 0 || index >= int(items->size()))
         return 0;
-    mCamera.TurnTowards((*items)[std::size_t(index)].center);
+    m_camera.TurnTowards((*items)[std::size_t(index)].center);
     Render();
     return 1;
 }
@@ -594,12 +595,12 @@ void CRenderWindow::RotateScene(float dx, float dy, float dz) {
 }
 
 void CRenderWindow::UpdateCameraMotion() {
-    if (mCamera.IsLooking())
-        mCamera.Turn(mCursorX - mLastCursorX, mCursorY - mLastCursorY);
-    mLastCursorX = mCursorX;
-    mLastCursorY = mCursorY;
-    if (mKeyboardMotion)
-        mCamera.MoveByKeys([this](int key) { return mSurface->IsKeyDown(key); });
+    if (m_camera.IsLooking())
+        m_camera.Turn(m_cursorX - m_lastCursorX, m_cursorY - m_lastCursorY);
+    m_lastCursorX = m_cursorX;
+    m_lastCursorY = m_cursorY;
+    if (m_keyboardMotion)
+        m_camera.MoveByKeys([this](int key) { return m_surface->IsKeyDown(key); });
 }
 
 // ---- toggles and modes ----
@@ -607,14 +608,14 @@ void CRenderWindow::UpdateCameraMotion() {
 void CRenderWindow::ToggleSelectionHighlight() {
     if (!(Flags() & kFlagHighlight))
         return;
-    mHighlightSelected = !mHighlightSelected;
+    m_highlightSelected = !m_highlightSelected;
     RedrawWhenDrawn();
 }
 
 void CRenderWindow::ToggleOutlineThroughOthers() {
     if (!(Flags() & kFlagHighlight))
         return;
-    mOutlineThroughOthers = !mOutlineThroughOthers;
+    m_outlineThroughOthers = !m_outlineThroughOthers;
     RedrawWhenDrawn();
 }
 
@@ -636,24 +637,24 @@ void CRenderWindow::SetFillMode(int mode) {
     if (mode > 3 || mode < 1)
         mode = 1;
     Device()->SetRenderState(D3DRS_FILLMODE, std::uint32_t(mode));
-    mFillMode = mode;
+    m_fillMode = mode;
     RedrawWhenDrawn();
 }
 
 void CRenderWindow::SetTerrainRenderMode(int operation) {
     if (operation == -1)
-        operation = mTerrainColourOp == 4 ? 5 : mTerrainColourOp == 5 ? 2 : 4;
-    mTerrainColourOp = std::uint32_t(operation);
+        operation = m_terrainColourOp == 4 ? 5 : m_terrainColourOp == 5 ? 2 : 4;
+    m_terrainColourOp = std::uint32_t(operation);
     RedrawWhenDrawn();
 }
 
 void CRenderWindow::EditCameraSpeed() {
-    mSurface->EditNumber(1253, mCamera.Speed(), 0.0001f, 100.0f);
+    m_surface->EditNumber(1253, m_camera.Speed(), 0.0001f, 100.0f);
 }
 
 void CRenderWindow::EditNearClip() {
     float distance = NearDistance();
-    mSurface->EditNumber(49, distance, 0.01f, 10.0f);
+    m_surface->EditNumber(49, distance, 0.01f, 10.0f);
     SetNearDistance(distance);
     Render();
 }
@@ -667,18 +668,18 @@ bool CRenderWindow::SetFarPlane(float distance) {
 
 void CRenderWindow::EditFarClip() {
     float distance = FarDistance();
-    mSurface->EditNumber(247, distance, 50.0f, 1000000.0f);
+    m_surface->EditNumber(247, distance, 50.0f, 1000000.0f);
     SetFarDistance(distance);
     Render();
 }
 
 void CRenderWindow::EditBackgroundColor() {
-    std::uint32_t rgb = mStyle.background;
-    if (mSurface->PickColour(rgb)) {
-        mStyle.background = rgb & 0xFFFFFFu;
-        mStyle.backgroundRed = float((rgb >> 16) & 0xFF) / 256.0f;
-        mStyle.backgroundGreen = float((rgb >> 8) & 0xFF) / 256.0f;
-        mStyle.backgroundBlue = float(rgb & 0xFF) / 256.0f;
+    std::uint32_t rgb = m_style.background;
+    if (m_surface->PickColour(rgb)) {
+        m_style.background = rgb & 0xFFFFFFu;
+        m_style.backgroundRed = float((rgb >> 16) & 0xFF) / 256.0f;
+        m_style.backgroundGreen = float((rgb >> 8) & 0xFF) / 256.0f;
+        m_style.backgroundBlue = float(rgb & 0xFF) / 256.0f;
     }
     Render();
 }
@@ -731,9 +732,9 @@ std::vector<W83DMenuEntry> CRenderWindow::BuildSettingsMenu() const {
     W83DMenuEntry terrainMenu{-1,
                               L"Terrain Render Mode\tT",
                               false,
-                              {item(kCmdTerrainNormal, L"Normal\tT", int(mTerrainColourOp == 4)),
-                               item(kCmdTerrainBright, L"Bright\tT", int(mTerrainColourOp == 5)),
-                               item(kCmdTerrainNoTexture, L"No-Texture\tT", int(mTerrainColourOp == 2))}};
+                              {item(kCmdTerrainNormal, L"Normal\tT", int(m_terrainColourOp == 4)),
+                               item(kCmdTerrainBright, L"Bright\tT", int(m_terrainColourOp == 5)),
+                               item(kCmdTerrainNoTexture, L"No-Texture\tT", int(m_terrainColourOp == 2))}};
     const int mode = Gizmos().mode;
     W83DMenuEntry gizmoMenu{-1,
                             L"3D Gizmos",
@@ -749,10 +750,10 @@ std::vector<W83DMenuEntry> CRenderWindow::BuildSettingsMenu() const {
         terrainMenu,
         item(kCmdBackground, L"Change &Background Color..."),
         separator,
-        item(kCmdHighlight, L"&Highlight Selected Entity\tH", int(mHighlightSelected)),
+        item(kCmdHighlight, L"&Highlight Selected Entity\tH", int(m_highlightSelected)),
         item(kCmdOnlySelected, L"Show &Only Selected Entity\tO", int(ShowsOnlySelectedItems())),
         item(kCmdFocus, L"&Focus Selected Entity\tF"),
-        item(kCmdOutline, L"O&utline Selected Entity Through Others\tU", int(mOutlineThroughOthers)),
+        item(kCmdOutline, L"O&utline Selected Entity Through Others\tU", int(m_outlineThroughOthers)),
         separator,
         item(kCmdBackfaces, L"Also Select Backfaces\tB", int(SelectsBackFaces())),
         gizmoMenu,
@@ -850,7 +851,7 @@ void CRenderWindow::RunMenuCommand(int command) {
         EditFarClip();
         break;
     case kCmdHelp:
-        mSurface->ShowInformation(GetControlsHelpText());
+        m_surface->ShowInformation(GetControlsHelpText());
         break;
     default:
         break;
@@ -858,8 +859,8 @@ void CRenderWindow::RunMenuCommand(int command) {
 }
 
 void CRenderWindow::ShowSettingsMenu() {
-    RunMenuCommand(mSurface->TrackMenu(BuildSettingsMenu()));
-    mSurface->SetFocus();
+    RunMenuCommand(m_surface->TrackMenu(BuildSettingsMenu()));
+    m_surface->SetFocus();
 }
 
 void CRenderWindow::NotifyGizmoMode(int mode) {
@@ -931,7 +932,7 @@ void CRenderWindow::OnChar(wchar_t c) {
         break;
     case L'R':
     case L'r':
-        ResetCamera(!mSurface->IsKeyDown(W83DKeys::kShift), true);
+        ResetCamera(!m_surface->IsKeyDown(W83DKeys::kShift), true);
         break;
     case L'P':
     case L'p':
@@ -975,24 +976,24 @@ void CRenderWindow::OnChar(wchar_t c) {
 }
 
 void CRenderWindow::OnMouseWheel(int delta, bool shift) {
-    if (mCamera.Wheel(delta, shift))
+    if (m_camera.Wheel(delta, shift))
         Render();
 }
 
 void CRenderWindow::OnCameraKey() {
     if (!(Flags() & kFlagKeyboard))
         return;
-    mKeyboardMotion = true;
-    if (mTimerRunning)
+    m_keyboardMotion = true;
+    if (m_timerRunning)
         UpdateCameraMotion();
     else
         Render();
-    mKeyboardMotion = false;
+    m_keyboardMotion = false;
 }
 
 int CRenderWindow::CursorTo(int x, int y) {
-    mCursorX = x;
-    mCursorY = y;
+    m_cursorX = x;
+    m_cursorY = y;
     return 0;
 }
 
@@ -1000,25 +1001,25 @@ void CRenderWindow::OnLButtonDown(int x, int y) {
     CursorTo(x, y);
     if (!(Flags() & kFlagSelect))
         return;
-    if (mSelection.PressOnGizmo({float(x), float(y)})) {
+    if (m_selection.PressOnGizmo({float(x), float(y)})) {
         Render();
-        BeginGizmoDrag(mSelection.GizmoDrag());
+        BeginGizmoDrag(m_selection.GizmoDrag());
         return;
     }
-    if (mSelection.PressStartsRectangle()) {
+    if (m_selection.PressStartsRectangle()) {
         BeginCapture();
-        mSelection.BeginRectangle(x, y);
+        m_selection.BeginRectangle(x, y);
     }
 }
 
 void CRenderWindow::OnLButtonUp(int x, int y, bool ctrl, bool shift) {
     CursorTo(x, y);
-    if (mSelection.Dragging() != Drag::kNone) {
+    if (m_selection.Dragging() != Drag::kNone) {
         EndGizmoDrag(Drag::kNone);
-    } else if (mSelection.IsRectangleActive()) {
-        mSelection.EndRectangle();
+    } else if (m_selection.IsRectangleActive()) {
+        m_selection.EndRectangle();
         EndCapture();
-        mSelection.SelectInBand(x, y, ctrl, shift);
+        m_selection.SelectInBand(x, y, ctrl, shift);
     } else {
         Pick({float(x), float(y)}, ctrl, shift);
     }
@@ -1029,31 +1030,31 @@ void CRenderWindow::OnRButtonDown(int x, int y) {
     if (!(Flags() & kFlagRightDrag))
         return;
     BeginCapture();
-    mCamera.BeginLook();
+    m_camera.BeginLook();
 }
 
 void CRenderWindow::OnRButtonUp() {
-    mCamera.EndLook();
+    m_camera.EndLook();
     EndCapture();
 }
 
 void CRenderWindow::OnMouseMove(int x, int y) {
     CursorTo(x, y);
-    if (mCamera.IsLooking()) {
-        if ((x != mLastCursorX || y != mLastCursorY) && !mTimerRunning)
+    if (m_camera.IsLooking()) {
+        if ((x != m_lastCursorX || y != m_lastCursorY) && !m_timerRunning)
             Render();
-    } else if (mSelection.Dragging() != Drag::kNone) {
-        if (TakeDragCursor(x, y) && mSelection.DragTo({float(x), float(y)}))
+    } else if (m_selection.Dragging() != Drag::kNone) {
+        if (TakeDragCursor(x, y) && m_selection.DragTo({float(x), float(y)}))
             RenderUnlessAnimating();
-    } else if (mSelection.IsRectangleActive()) {
-        if (mSelection.RectangleMoved(x, y))
+    } else if (m_selection.IsRectangleActive()) {
+        if (m_selection.RectangleMoved(x, y))
             Render();
     }
 }
 
 void CRenderWindow::OnCaptureLost() {
-    mMouseCaptured = false;
-    mCamera.EndLook();
+    m_mouseCaptured = false;
+    m_camera.EndLook();
     EndGizmoDrag(Drag::kNone);
 }
 
@@ -1061,7 +1062,7 @@ void CRenderWindow::OnCaptureLost() {
 
 void CRenderWindow::SetSelection(const std::vector<std::int32_t>& items, int layer,
                                  const std::vector<std::int32_t>& faces) {
-    mSelection.Select(items, layer, faces);
+    m_selection.Select(items, layer, faces);
 }
 
 void CRenderWindow::SetModelSelection(int layer, const std::vector<std::int32_t>& faces) {
@@ -1069,49 +1070,49 @@ void CRenderWindow::SetModelSelection(int layer, const std::vector<std::int32_t>
 }
 
 void CRenderWindow::BeginCapture() {
-    if (!mMouseCaptured) {
-        mSurface->CaptureMouse();
-        mMouseCaptured = true;
+    if (!m_mouseCaptured) {
+        m_surface->CaptureMouse();
+        m_mouseCaptured = true;
     }
-    mLastCursorX = mCursorX;
-    mLastCursorY = mCursorY;
+    m_lastCursorX = m_cursorX;
+    m_lastCursorY = m_cursorY;
 }
 
 void CRenderWindow::EndCapture() {
-    if (!mMouseCaptured || mCamera.IsLooking() || mSelection.Dragging() != Drag::kNone ||
-        mSelection.IsRectangleActive())
+    if (!m_mouseCaptured || m_camera.IsLooking() || m_selection.Dragging() != Drag::kNone ||
+        m_selection.IsRectangleActive())
         return;
-    mSurface->ReleaseMouse();
-    mMouseCaptured = false;
+    m_surface->ReleaseMouse();
+    m_mouseCaptured = false;
 }
 
 bool CRenderWindow::SelectionRectangle(vl::Vec2& from, vl::Vec2& to) const {
-    return mSelection.Rectangle({float(mLastCursorX), float(mLastCursorY)}, from, to);
+    return m_selection.Rectangle({float(m_lastCursorX), float(m_lastCursorY)}, from, to);
 }
 
 // False when the cursor has not moved since the last drag step; otherwise it becomes the last place.
 bool CRenderWindow::TakeDragCursor(int x, int y) {
-    if (x == mLastCursorX && y == mLastCursorY)
+    if (x == m_lastCursorX && y == m_lastCursorY)
         return false;
-    mLastCursorX = x;
-    mLastCursorY = y;
+    m_lastCursorX = x;
+    m_lastCursorY = y;
     return true;
 }
 
 void CRenderWindow::BeginGizmoDrag(Drag kind) {
-    if (!mSelection.BeginDrag(kind, {float(mCursorX), float(mCursorY)}))
+    if (!m_selection.BeginDrag(kind, {float(m_cursorX), float(m_cursorY)}))
         return;
     BeginCapture();
-    mSelection.NotifyDragBegun();
+    m_selection.NotifyDragBegun();
 }
 
 // The mouse goes once the drag is over, before the owner hears of its end.
 void CRenderWindow::EndGizmoDrag(Drag kind) {
-    const Drag ended = mSelection.EndDrag(kind);
+    const Drag ended = m_selection.EndDrag(kind);
     if (ended == Drag::kNone)
         return;
     EndCapture();
-    mSelection.NotifyDragEnded(ended);
+    m_selection.NotifyDragEnded(ended);
     if (ended == Drag::kScale)
         RenderUnlessAnimating();
 }
@@ -1135,22 +1136,22 @@ void CRenderWindow::SetItemMesh(const W83DMesh& mesh, const std::vector<W8Materi
     const W8Material* first = materials.data();
     const W8Material* end = materials.data() + materials.size();
     if (layer == kLayerTerrain) {
-        first = mTerrainFirst;
-        end = mTerrainEnd;
+        first = m_terrainFirst;
+        end = m_terrainEnd;
     }
     if (index >= 0 && index < int(items->size())) {
         // The old content keeps its textures cached while the new one loads them.
         W83DRenderItem& slot = (*items)[std::size_t(index)];
-        mScratchItem = std::move(slot);
+        m_scratchItem = std::move(slot);
         slot.Clear();
         BuildRenderItem(mesh, slot, first, end, layer);
-        mScratchItem.Clear();
+        m_scratchItem.Clear();
     } else {
         items->emplace_back();
         BuildRenderItem(mesh, items->back(), first, end, layer);
     }
     if (layer != kLayerTerrain)
-        mTextureRenames = nullptr;
+        m_textureRenames = nullptr;
     InvalidateIndexes();
 }
 
@@ -1162,13 +1163,13 @@ void CRenderWindow::InsertItemMesh(const W83DMesh& mesh, const std::vector<W8Mat
     const W8Material* first = materials.data();
     const W8Material* end = materials.data() + materials.size();
     if (layer == kLayerTerrain) {
-        first = mTerrainFirst;
-        end = mTerrainEnd;
+        first = m_terrainFirst;
+        end = m_terrainEnd;
     }
     auto it = items->emplace(items->begin() + position);
     BuildRenderItem(mesh, *it, first, end, layer);
     if (layer != kLayerTerrain)
-        mTextureRenames = nullptr;
+        m_textureRenames = nullptr;
     InvalidateIndexes();
 }
 
@@ -1177,7 +1178,7 @@ void CRenderWindow::RemoveLayerItem(int index, int layer) {
     if (!items || index < 0 || index >= int(items->size()))
         return;
     if (ListLayer(layer) == ListLayer(SelectedLayer()) && SelectedLayer() != 0)
-        mSelection.RemoveSelectedListItem(index);
+        m_selection.RemoveSelectedListItem(index);
     items->erase(items->begin() + index);
     InvalidateIndexes();
 }
@@ -1208,7 +1209,7 @@ void CRenderWindow::MoveItemTo(int index, int layer, float x, float y, float z) 
     }
     item.position += delta;
     item.center += delta;
-    mSelection.ItemMoved(index, delta);
+    m_selection.ItemMoved(index, delta);
     InvalidateIndex(ListLayer(layer), index);
 }
 
@@ -1251,11 +1252,11 @@ void CRenderWindow::BuildRenderItem(const W83DMesh& mesh, W83DRenderItem& item, 
     if (mesh.vertexCount == 0 && mesh.primitive != D3DPT_LINELIST) {
         W83DMesh box;
         std::vector<W8Material> materials;
-        const std::wstring folder = mTextureFolder;
-        mTextureFolder = (GetProgramModelsFolder() / "").wstring();
+        const std::wstring folder = m_textureFolder;
+        m_textureFolder = (GetProgramModelsFolder() / "").wstring();
         if (BuildPlaceholderMesh(mesh.position, box, materials) && box.vertexCount > 0)
             BuildRenderItem(box, item, materials.data(), materials.data() + materials.size(), 47);
-        mTextureFolder = folder;
+        m_textureFolder = folder;
         return;
     }
     if (!Device() || !mesh.IsConsistent())
@@ -1318,7 +1319,7 @@ void CRenderWindow::BuildRenderItem(const W83DMesh& mesh, W83DRenderItem& item, 
         if (m == 0) {
             if (defaultMaterialSlot < 0) {
                 defaultMaterialSlot = std::int32_t(item.materials.size());
-                item.materials.push_back(mDefaultMaterial);
+                item.materials.push_back(m_defaultMaterial);
                 item.passes |= W83DRenderItem::kPassOpaque;
             }
             return defaultMaterialSlot;
@@ -1334,7 +1335,7 @@ void CRenderWindow::BuildRenderItem(const W83DMesh& mesh, W83DRenderItem& item, 
         if (m == 0) {
             if (defaultTextureSlot < 0) {
                 defaultTextureSlot = std::int32_t(item.textures.size());
-                item.textures.push_back(mDefaultTexture);
+                item.textures.push_back(m_defaultTexture);
             }
             return defaultTextureSlot;
         }
@@ -1391,7 +1392,7 @@ void CRenderWindow::BuildLineItem(const W83DMesh& mesh, W83DRenderItem& item, co
         item.passes |= BuildRenderMaterial(item.materials.back(), &first[1], layer);
         BuildTextureRef(item.textures.back(), &first[1], layer);
     } else {
-        item.materials.back() = mDefaultMaterial;
+        item.materials.back() = m_defaultMaterial;
         item.passes |= W83DRenderItem::kPassOpaque;
     }
     const int stride = item.Stride(IsOpenGL());
@@ -1418,7 +1419,7 @@ std::uint8_t CRenderWindow::BuildRenderMaterial(W83DRenderMaterial& out, const W
     const int slot = m.FirstTextureSlot();
     const float emissive = m.GetFloat(W8MaterialLayout::kShininess);
     out.translucent = (emissive > 0 || slot >= 3) ? 1 : 0;
-    out.blend = std::uint8_t(GetMaterialBlendMode(m, mGameStore, layer, mTextureFolder));
+    out.blend = std::uint8_t(GetMaterialBlendMode(m, m_gameStore, layer, m_textureFolder));
     float a = m.GetFloat(W8MaterialLayout::kAlpha);
     if (a < 0.01f && m.GetFloat(W8MaterialLayout::kF01) > 0.99f && m.GetFloat(W8MaterialLayout::kF02) > 0.99f)
         a = 0.9999f;
@@ -1447,9 +1448,9 @@ void CRenderWindow::BuildTextureRef(W83DTextureRef& ref, const W8Material* mater
     if (!material)
         return;
     std::string name = LowerAscii(vl::WideToAnsi(GetMaterialFirstTexture(material)));
-    if (mTextureRenames) {
-        auto it = mTextureRenames->find(name);
-        if (it != mTextureRenames->end())
+    if (m_textureRenames) {
+        auto it = m_textureRenames->find(name);
+        if (it != m_textureRenames->end())
             name = it->second;
     }
     LoadTextureRef(name, ref, layer);
@@ -1460,31 +1461,31 @@ void CRenderWindow::BuildTextureRef(W83DTextureRef& ref, const W8Material* mater
 
 void CRenderWindow::LoadTextureRef(const std::string& name, W83DTextureRef& ref, int layer) {
     const std::size_t dot = name.rfind('.');
-    if (name.empty() || dot == std::string::npos || !mTextureManager)
+    if (name.empty() || dot == std::string::npos || !m_textureManager)
         return;
     auto loadOne = [&](const std::string& one, std::uint32_t& handle, bool& blank) {
         handle = 0;
         blank = LowerAscii(one) == "blank_a.tga" || one.empty();
         if (!blank)
-            mTextureManager->GetTexture(layer, vl::AnsiToWide(one), mTextureFolder, handle);
+            m_textureManager->GetTexture(layer, vl::AnsiToWide(one), m_textureFolder, handle);
     };
     if (LowerAscii(name.substr(dot)) != ".ifl") {
         std::uint32_t handle = 0;
         bool blank = false;
         loadOne(name, handle, blank);
-        ref.SetSingle(mTextureManager, handle, blank);
+        ref.SetSingle(m_textureManager, handle, blank);
         return;
     }
     const bool everyFrame = (Flags() & kFlagAnimate) && (Flags() & kFlagAnimateIfl);
     const std::vector<std::string> frames =
-        mTextureManager->LoadIflList(layer, vl::AnsiToWide(name), everyFrame, mTextureFolder);
+        m_textureManager->LoadIflList(layer, vl::AnsiToWide(name), everyFrame, m_textureFolder);
     if (frames.empty())
         return;
     if (frames.size() == 1) {
         std::uint32_t handle = 0;
         bool blank = false;
         loadOne(frames[0], handle, blank);
-        ref.SetSingle(mTextureManager, handle, blank);
+        ref.SetSingle(m_textureManager, handle, blank);
         return;
     }
     std::vector<std::uint32_t> handles(frames.size(), 0);
@@ -1495,7 +1496,7 @@ void CRenderWindow::LoadTextureRef(const std::string& name, W83DTextureRef& ref,
         blanks[i] = blank ? 1 : 0;
     }
     ref.Release();
-    ref.AllocFrames(int(frames.size()), handles.data(), blanks.data(), mTextureManager);
+    ref.AllocFrames(int(frames.size()), handles.data(), blanks.data(), m_textureManager);
 }
 
 void CRenderWindow::SetFaceGroups(bool listA, int layer, const std::vector<W83DFaceGroupGeometry>& groups,
@@ -1552,50 +1553,50 @@ void CRenderWindow::OffsetFaceGroup(bool listA, int index, float dx, float dy, f
 
 void CRenderWindow::SetModelMarks(int layer, std::vector<W83DParticleMark> particles, bool showBoxes,
                                   std::vector<W83DLightMark> lights, float radius) {
-    mMarkLayer = layer;
-    mParticleMarks = std::move(particles);
-    mShowParticleBoxes = showBoxes;
-    mLightMarks = std::move(lights);
-    mMarkRadius = radius > 0 && std::isfinite(radius) ? radius : 1.0f;
+    m_markLayer = layer;
+    m_particleMarks = std::move(particles);
+    m_showParticleBoxes = showBoxes;
+    m_lightMarks = std::move(lights);
+    m_markRadius = radius > 0 && std::isfinite(radius) ? radius : 1.0f;
     BuildModelMarks();
 }
 
 void CRenderWindow::BuildModelMarks() {
     enum : std::int32_t { kBoxMaterial, kChosenMaterial, kFirstLightMaterial };
-    std::vector<W8Material> materials(kFirstLightMaterial + mLightMarks.size());
+    std::vector<W8Material> materials(kFirstLightMaterial + m_lightMarks.size());
     // Boxes are see-through, so the particles inside them stay in sight.
     InitMaterialRecord(materials[kBoxMaterial], "", 0.35f, 0.75f, 1.0f, 0.3f);
     InitMaterialRecord(materials[kChosenMaterial], "", 0.2f, 0.6f, 1.0f, 1.0f);
-    std::vector<W83DFaceGroupGeometry> boxes(mParticleMarks.size());
-    for (std::size_t i = 0; i < mParticleMarks.size(); ++i) {
-        const W83DParticleMark& mark = mParticleMarks[i];
-        if (mShowParticleBoxes)
-            boxes[i] = BuildMarkBox(mark.centre, mark.edges, mMarkRadius, kBoxMaterial);
+    std::vector<W83DFaceGroupGeometry> boxes(m_particleMarks.size());
+    for (std::size_t i = 0; i < m_particleMarks.size(); ++i) {
+        const W83DParticleMark& mark = m_particleMarks[i];
+        if (m_showParticleBoxes)
+            boxes[i] = BuildMarkBox(mark.centre, mark.edges, m_markRadius, kBoxMaterial);
         else if (int(i) == SelectedGroupA())
-            boxes[i] = BuildMarkSphere(mark.centre, mMarkRadius, kChosenMaterial);
+            boxes[i] = BuildMarkSphere(mark.centre, m_markRadius, kChosenMaterial);
     }
     std::vector<W83DFaceGroupGeometry> spheres;
-    for (std::size_t i = 0; i < mLightMarks.size(); ++i) {
-        const vl::Vec3 c = mLightMarks[i].colour;
+    for (std::size_t i = 0; i < m_lightMarks.size(); ++i) {
+        const vl::Vec3 c = m_lightMarks[i].colour;
         const std::int32_t material = kFirstLightMaterial + std::int32_t(i);
         InitMaterialRecord(materials[std::size_t(material)], "", c.x, c.y, c.z, 1.0f);
-        spheres.push_back(BuildMarkSphere(mLightMarks[i].position, mMarkRadius, material));
+        spheres.push_back(BuildMarkSphere(m_lightMarks[i].position, m_markRadius, material));
     }
-    SetFaceGroups(true, mMarkLayer, boxes, materials);
-    SetFaceGroups(false, mMarkLayer, spheres, materials);
+    SetFaceGroups(true, m_markLayer, boxes, materials);
+    SetFaceGroups(false, m_markLayer, spheres, materials);
 }
 
 void CRenderWindow::SetSelectedModelParticleSystem(int index) {
     const int before = SelectedGroupA();
-    SelectFaceGroupA(index < int(mParticleMarks.size()) ? std::max(index, -1) : -1);
-    if (!mShowParticleBoxes && SelectedGroupA() != before)
+    SelectFaceGroupA(index < int(m_particleMarks.size()) ? std::max(index, -1) : -1);
+    if (!m_showParticleBoxes && SelectedGroupA() != before)
         BuildModelMarks();
 }
 
 void CRenderWindow::SetSelectedModelLight(int index) {
     const int before = SelectedGroupA();
-    SelectFaceGroupB(index < int(mLightMarks.size()) ? std::max(index, -1) : -1);
-    if (!mShowParticleBoxes && SelectedGroupA() != before)
+    SelectFaceGroupB(index < int(m_lightMarks.size()) ? std::max(index, -1) : -1);
+    if (!m_showParticleBoxes && SelectedGroupA() != before)
         BuildModelMarks();
 }
 
@@ -1619,8 +1620,8 @@ void CRenderWindow::ShowItemModel(const std::filesystem::path& path) {
 void CRenderWindow::ShowItemModelNamed(const std::wstring& name) {
     std::vector<std::uint8_t> bytes;
     const std::wstring path = BuildW8ResourcePath(name, kW8KindItemModel);
-    if (name.empty() || !mGameStore || !vl::IsConfinedRelativePath(path) ||
-        !mGameStore->ReadGameFile(path, bytes, GetW8ResourceArchive(kW8KindItemModel), kW8ReadLooseFirst))
+    if (name.empty() || !m_gameStore || !vl::IsConfinedRelativePath(path) ||
+        !m_gameStore->ReadGameFile(path, bytes, GetW8ResourceArchive(kW8KindItemModel), kW8ReadLooseFirst))
         bytes.clear();
     ShowItemModelBytes(std::move(bytes));
 }
@@ -1653,14 +1654,14 @@ void CRenderWindow::ShowItemModelBytes(std::vector<std::uint8_t> bytes) {
         }
         mesh.vertexCount = frame.vertexCount * kTurns;
         mesh.frameCount = kTurns;
-        mesh.frameTime = mTimerInterval;
+        mesh.frameTime = m_timerInterval;
         mesh.ComputeBounds();
         materials = model.materials;
     }
     std::vector<W83DRenderItem>& items = Layer(1);
     items.emplace_back();
     BuildRenderItem(mesh, items.back(), materials.data(), materials.data() + materials.size(), 1);
-    mFocusLayer = 1;
+    m_focusLayer = 1;
     FocusOnItem(0, 1, true);
 }
 
@@ -1676,14 +1677,14 @@ void CRenderWindow::ShowMonsterModel(const std::wstring& name, int layer,
     W83DMesh mesh;
     std::vector<W8Material> materials;
     W8MonModel model;
-    if (mGameStore && LoadGameMonModel(*mGameStore, name, layer, 0, model))
+    if (m_gameStore && LoadGameMonModel(*m_gameStore, name, layer, 0, model))
         MeshFromMonModel(mesh, materials, model, descriptor.scalefactor);
-    mTextureRenames = &descriptor.DefaultSkinSwaps();
+    m_textureRenames = &descriptor.DefaultSkinSwaps();
     std::vector<W83DRenderItem>& items = Layer(ListLayer(layer)); // 44-46 share one list
     items.emplace_back();
     BuildRenderItem(mesh, items.back(), materials.data(), materials.data() + materials.size(), layer);
-    mTextureRenames = nullptr;
-    mFocusLayer = layer;
+    m_textureRenames = nullptr;
+    m_focusLayer = layer;
     FocusOnItem(0, layer, true);
 }
 
@@ -1700,38 +1701,38 @@ void CRenderWindow::ShowFloorAndSky(int columns, int rows, float cellWidth, floa
     InitTexturedMaterial(materials[1], "arn-marblefloor.tga");
     materials[1].SetInt(W8MaterialLayout::kFlags, 0);
     InitTexturedMaterial(materials[2], "sm_sky3.tga");
-    mTerrainFirst = mTerrainEnd = nullptr;
-    mTextureFolder = BuildLevelBitmapsPath(kW8TestLevel);
+    m_terrainFirst = m_terrainEnd = nullptr;
+    m_textureFolder = BuildLevelBitmapsPath(kW8TestLevel);
     InsertItemMesh(mesh, materials, 18, 0);
 }
 
 void CRenderWindow::ResetPointSprites(int capacity, int layer, float pointSize) {
     if (layer != 30)
         return;
-    mSpriteList.Clear();
-    mSpriteList.pointSize = pointSize;
-    mSpriteList.positions.reserve(std::size_t(std::max(capacity, 0)));
+    m_spriteList.Clear();
+    m_spriteList.pointSize = pointSize;
+    m_spriteList.positions.reserve(std::size_t(std::max(capacity, 0)));
 }
 
 void CRenderWindow::AddPointSprite(vl::Vec3 position, const std::string& texture, const W83DColor& colour,
                                    int layer) {
     if (layer != 30 || !Device())
         return;
-    mSpriteList.AddPoint(texture, colour, position);
+    m_spriteList.AddPoint(texture, colour, position);
 }
 
 void CRenderWindow::BuildPointSprites(int layer) {
     if (layer != 30 || !Device())
         return;
-    mSpriteList.Build(*Device(), mTextureManager, layer, IsOpenGL());
+    m_spriteList.Build(*Device(), m_textureManager, layer, IsOpenGL());
 }
 
 void CRenderWindow::BeginPointLayer(int count, int layer, float pointSize) {
     if (layer != kW8KindPathNode)
         return;
     ResetPointSprites(count, layer, pointSize);
-    mPointLinks.Clear();
-    mPointLinkEnds.clear();
+    m_pointLinks.Clear();
+    m_pointLinkEnds.clear();
 }
 
 void CRenderWindow::AddPathNode(vl::Vec3 point, std::uint8_t links, const W83DPointMark& mark, int layer) {
@@ -1742,8 +1743,8 @@ void CRenderWindow::AddPathNode(vl::Vec3 point, std::uint8_t links, const W83DPo
     for (int bit = 0; bit < 8; ++bit)
         if (links & (1u << bit)) {
             const auto& step = W8OctPathNodeLayout::kLinkSteps[bit];
-            mPointLinkEnds.push_back(point);
-            mPointLinkEnds.push_back(point + vl::Vec3{float(step[0]) * reach, 0, float(step[1]) * reach});
+            m_pointLinkEnds.push_back(point);
+            m_pointLinkEnds.push_back(point + vl::Vec3{float(step[0]) * reach, 0, float(step[1]) * reach});
         }
 }
 
@@ -1751,13 +1752,13 @@ void CRenderWindow::EndPointLayer(int layer) {
     if (layer != kW8KindPathNode || !Device())
         return;
     BuildPointSprites(layer);
-    const std::int32_t count = std::int32_t(mPointLinkEnds.size());
+    const std::int32_t count = std::int32_t(m_pointLinkEnds.size());
     if (count > 0) {
         W83DMesh mesh;
         mesh.primitive = D3DPT_LINELIST;
         mesh.vertexFormat = std::int32_t(kFvfXyzTex);
         auto* out = reinterpret_cast<float*>(mesh.AllocVertices(count));
-        for (const vl::Vec3& p : mPointLinkEnds) {
+        for (const vl::Vec3& p : m_pointLinkEnds) {
             out[0] = p.x;
             out[1] = p.y;
             out[2] = p.z;
@@ -1768,8 +1769,8 @@ void CRenderWindow::EndPointLayer(int layer) {
         mesh.position = mesh.centre;
         std::vector<W8Material> materials(2);
         InitMaterialRecord(materials[1], "", 0.3f, 0.8f, 1.0f, 1.0f);
-        BuildRenderItem(mesh, mPointLinks, materials.data(), materials.data() + materials.size(), layer);
+        BuildRenderItem(mesh, m_pointLinks, materials.data(), materials.data() + materials.size(), layer);
     }
-    mPointLinkEnds.clear();
-    mPointLinkEnds.shrink_to_fit();
+    m_pointLinkEnds.clear();
+    m_pointLinkEnds.shrink_to_fit();
 }

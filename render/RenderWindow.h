@@ -96,12 +96,12 @@ public:
     // items again, so the selection is kept.
     void OnSurfaceResized();
     std::vector<W83DRenderItem>* GetLayerItems(int layer);
-    W83DPointSpriteList* GetSpriteList(int layer) { return layer == 30 ? &mSpriteList : nullptr; }
+    W83DPointSpriteList* GetSpriteList(int layer) { return layer == 30 ? &m_spriteList : nullptr; }
     vl::Vec3 GetItemPosition(int layer, int index);
     // How far the view reaches (the near distance stays); a distance that is not a positive number, or not
     // beyond the near distance, is refused.
     bool SetFarPlane(float distance);
-    int GetRenderSystem() const { return mRenderSystem; }
+    int GetRenderSystem() const { return m_renderSystem; }
     // The surface is going away: the scene and the device go, and nothing reaches the surface again.
     void DetachSurface();
 
@@ -122,7 +122,7 @@ public:
     void QueueTransparentItem(W83DRenderItem* item);
     // Stage 0 takes its alpha from the texture times the diffuse colour.
     void SetAlphaModulate();
-    int QueueCapacity() const { return int(mQueue.capacity()); }
+    int QueueCapacity() const { return int(m_queue.capacity()); }
     void OrientHalo(W83DRenderItem& item) const;
 
     // ---- camera ----
@@ -181,8 +181,8 @@ public:
     // Ends a drag of that kind if it runs (Drag::kNone: any).
     void EndGizmoDrag(Drag kind);
     // The selection and what the left button does with it.
-    W83DSelectionControl& Selection() { return mSelection; }
-    const W83DSelectionControl& Selection() const { return mSelection; }
+    W83DSelectionControl& Selection() { return m_selection; }
+    const W83DSelectionControl& Selection() const { return m_selection; }
 
     // ---- scene content ----
     void ClearLayer(int capacity, int layer);
@@ -240,48 +240,48 @@ public:
     void EndPointLayer(int layer);
 
     // ---- state the owner and the tests read ----
-    W83DRenderSurface* Surface() const { return mSurface; }
-    void SetRenderSystem(int system) { mRenderSystem = system; }
-    W83DTextureManager* TextureManager() const { return mTextureManager; }
+    W83DRenderSurface* Surface() const { return m_surface; }
+    void SetRenderSystem(int system) { m_renderSystem = system; }
+    W83DTextureManager* TextureManager() const { return m_textureManager; }
     // The folder the textures of the scene are read from, before the game's archives.
-    const std::wstring& TextureFolder() const { return mTextureFolder; }
-    void SetTextureFolder(const std::wstring& folder) { mTextureFolder = folder; }
+    const std::wstring& TextureFolder() const { return m_textureFolder; }
+    void SetTextureFolder(const std::wstring& folder) { m_textureFolder = folder; }
     // The skin swaps applied while a model is built (null between builds).
-    const std::map<std::string, std::string>* TextureRenames() const { return mTextureRenames; }
+    const std::map<std::string, std::string>* TextureRenames() const { return m_textureRenames; }
     // The layer whose item 0 a camera reset looks at (0 none); reverseView looks at it along -z.
-    int FocusLayer() const { return mFocusLayer; }
+    int FocusLayer() const { return m_focusLayer; }
     void SetFocusLayer(int layer, bool reverseView) {
-        mFocusLayer = layer;
-        mReverseView = reverseView;
+        m_focusLayer = layer;
+        m_reverseView = reverseView;
     }
     // The terrain mesh a drag of the location editor's mesh list is over (-1 none): outlined in the
     // secondary colour whether or not the selection is highlighted.
-    int HoveredTerrainMesh() const { return mHoveredTerrainMesh; }
-    void SetHoveredTerrainMesh(int mesh) { mHoveredTerrainMesh = mesh; }
-    bool HighlightsSelection() const { return mHighlightSelected; }
-    void SetSelectionHighlight(bool on) { mHighlightSelected = on; }
-    bool OutlinesThroughOthers() const { return mOutlineThroughOthers; }
-    std::uint32_t TerrainColourOp() const { return mTerrainColourOp; }
-    std::uint32_t BackgroundColour() const { return mStyle.background; }
+    int HoveredTerrainMesh() const { return m_hoveredTerrainMesh; }
+    void SetHoveredTerrainMesh(int mesh) { m_hoveredTerrainMesh = mesh; }
+    bool HighlightsSelection() const { return m_highlightSelected; }
+    void SetSelectionHighlight(bool on) { m_highlightSelected = on; }
+    bool OutlinesThroughOthers() const { return m_outlineThroughOthers; }
+    std::uint32_t TerrainColourOp() const { return m_terrainColourOp; }
+    std::uint32_t BackgroundColour() const { return m_style.background; }
     // The same colour as the OpenGL clear colour.
     W83DColor BackgroundFill() const {
-        return {mStyle.backgroundRed, mStyle.backgroundGreen, mStyle.backgroundBlue, 1};
+        return {m_style.backgroundRed, m_style.backgroundGreen, m_style.backgroundBlue, 1};
     }
     // The camera and how keys and the mouse move it.
-    W83DCameraControl& Camera() { return mCamera; }
-    const W83DCameraControl& Camera() const { return mCamera; }
+    W83DCameraControl& Camera() { return m_camera; }
+    const W83DCameraControl& Camera() const { return m_camera; }
     // Whether a frame was drawn since the window was made.
-    bool FrameDrawn() const { return mFrameDrawn; }
+    bool FrameDrawn() const { return m_frameDrawn; }
     // The animation clock: the milliseconds the current frame advances by, and the last tick seen.
-    std::uint32_t Elapsed() const { return mElapsed; }
-    std::uint32_t LastTick() const { return mLastTick; }
-    bool IsAnimatingFrame() const { return mAnimateNow; }
+    std::uint32_t Elapsed() const { return m_elapsed; }
+    std::uint32_t LastTick() const { return m_lastTick; }
+    bool IsAnimatingFrame() const { return m_animateNow; }
     // Draws one frame whose animations advance by the given milliseconds, as a timer frame does.
     void RenderAnimationStep(std::uint32_t elapsed);
     // The spheres at the corners of the one selected face (see BuildVertexMarkers).
-    const W83DRenderItem& VertexMarker(int corner) const { return mVertexMarkers[corner]; }
+    const W83DRenderItem& VertexMarker(int corner) const { return m_vertexMarkers[corner]; }
     // The link lines of the path nodes, drawn with the sprites of layer 30.
-    const W83DRenderItem& PathLinks() const { return mPointLinks; }
+    const W83DRenderItem& PathLinks() const { return m_pointLinks; }
 
 protected:
     // The colours and lights every frame uses.
@@ -297,15 +297,15 @@ protected:
     static constexpr std::uint32_t kNormalSource = 5, kNormalDestination = 6, kAdditiveSource = 2,
                                    kAdditiveDestination = 2, kSpriteSource = 5, kSpriteDestination = 2;
 
-    const DrawStyle& Style() const { return mStyle; }
-    std::vector<W83DRenderItem*>& TransparentQueue() { return mQueue; }
-    W83DRenderItem& PathLinkItem() { return mPointLinks; }
-    W83DPointSpriteList& PointSprites() { return mSpriteList; }
+    const DrawStyle& Style() const { return m_style; }
+    std::vector<W83DRenderItem*>& TransparentQueue() { return m_queue; }
+    W83DRenderItem& PathLinkItem() { return m_pointLinks; }
+    W83DPointSpriteList& PointSprites() { return m_spriteList; }
     // The rubber band from where the drag began to the cursor, in window pixels; false when none runs.
     bool SelectionRectangle(vl::Vec2& from, vl::Vec2& to) const;
     void RenderUnlessAnimating();
     void RedrawWhenDrawn() {
-        if (mFrameDrawn)
+        if (m_frameDrawn)
             Render();
     }
     // Sets the stage-0 colour operation for terrain (vertex colours) or normal items.
@@ -359,42 +359,43 @@ private:
     int CursorTo(int x, int y);
     bool TakeDragCursor(int x, int y);
     void BuildModelMarks();
-    std::vector<vl::Vec3> mPointLinkEnds; // two per line, between Begin- and EndPointLayer
-    int mMarkLayer = kLayerModel;
-    std::vector<W83DParticleMark> mParticleMarks;
-    std::vector<W83DLightMark> mLightMarks;
-    bool mShowParticleBoxes = false;
-    float mMarkRadius = 1;
-    int mCursorX = 0, mCursorY = 0;
+    std::vector<vl::Vec3> m_pointLinkEnds; // two per line, between Begin- and EndPointLayer
+    int m_markLayer = kLayerModel;
+    std::vector<W83DParticleMark> m_particleMarks;
+    std::vector<W83DLightMark> m_lightMarks;
+    bool m_showParticleBoxes = false;
+    float m_markRadius = 1;
+    int m_cursorX = 0, m_cursorY = 0;
 
-    W83DRenderSurface* mSurface;
-    int mRenderSystem = 0; // of the 3D settings when the window was made
-    W83DTextureManager* mTextureManager = nullptr;
-    CW8GameStore* mGameStore = nullptr; // decides blending from a texture's transparency; may be null
-    std::function<void(const std::wstring&)> mTitleWindow;
-    W83DRenderMaterial mDefaultMaterial;
-    W83DTextureRef mDefaultTexture;
-    DrawStyle mStyle;
-    std::uint32_t mTimerInterval = 60, mLastTick = 0, mElapsed = kMaxElapsed;
-    bool mTimerRunning = false;
-    bool mAnimateNow = false, mOutlineThroughOthers = true, mHighlightSelected = false, mFrameDrawn = false;
-    int mLastCursorX = 0, mLastCursorY = 0;
-    bool mMouseCaptured = false, mKeyboardMotion = false;
-    int mHoveredTerrainMesh = -1;
-    float mMarkerRadius = 0.2f;
-    int mFocusLayer = 0;
-    bool mReverseView = false;
-    std::wstring mTextureFolder;
-    const W8Material* mTerrainFirst = nullptr;
-    const W8Material* mTerrainEnd = nullptr;
-    const std::map<std::string, std::string>* mTextureRenames = nullptr;
-    W83DRenderItem mScratchItem;
-    W83DRenderItem mVertexMarkers[3];
-    W83DPointSpriteList mSpriteList;
-    W83DRenderItem mPointLinks;
-    std::uint32_t mTerrainColourOp = 4;
-    int mFillMode = 3; // the device's fill mode as the window last set it
-    std::vector<W83DRenderItem*> mQueue;
-    W83DCameraControl mCamera{*this};
-    W83DSelectionControl mSelection{*this};
+    W83DRenderSurface* m_surface;
+    int m_renderSystem = 0; // of the 3D settings when the window was made
+    W83DTextureManager* m_textureManager = nullptr;
+    CW8GameStore* m_gameStore = nullptr; // decides blending from a texture's transparency; may be null
+    std::function<void(const std::wstring&)> m_titleWindow;
+    W83DRenderMaterial m_defaultMaterial;
+    W83DTextureRef m_defaultTexture;
+    DrawStyle m_style;
+    std::uint32_t m_timerInterval = 60, m_lastTick = 0, m_elapsed = kMaxElapsed;
+    bool m_timerRunning = false;
+    bool m_animateNow = false, m_outlineThroughOthers = true, m_highlightSelected = false,
+         m_frameDrawn = false;
+    int m_lastCursorX = 0, m_lastCursorY = 0;
+    bool m_mouseCaptured = false, m_keyboardMotion = false;
+    int m_hoveredTerrainMesh = -1;
+    float m_markerRadius = 0.2f;
+    int m_focusLayer = 0;
+    bool m_reverseView = false;
+    std::wstring m_textureFolder;
+    const W8Material* m_terrainFirst = nullptr;
+    const W8Material* m_terrainEnd = nullptr;
+    const std::map<std::string, std::string>* m_textureRenames = nullptr;
+    W83DRenderItem m_scratchItem;
+    W83DRenderItem m_vertexMarkers[3];
+    W83DPointSpriteList m_spriteList;
+    W83DRenderItem m_pointLinks;
+    std::uint32_t m_terrainColourOp = 4;
+    int m_fillMode = 3; // the device's fill mode as the window last set it
+    std::vector<W83DRenderItem*> m_queue;
+    W83DCameraControl m_camera{*this};
+    W83DSelectionControl m_selection{*this};
 };

@@ -25,7 +25,7 @@ std::uint32_t ColourByte(float f) {
 } // namespace
 
 CRenderWindowDX::CRenderWindowDX(W83DRenderSurface& s, int w, int h, W83DDeviceManager& manager)
-    : CRenderWindow(s, w, h, false), mManager(manager) {
+    : CRenderWindow(s, w, h, false), m_manager(manager) {
     CreateDevice();
     ResetCamera(true, false);
 }
@@ -36,7 +36,7 @@ CRenderWindowDX::~CRenderWindowDX() {
 }
 
 void CRenderWindowDX::CreateDevice() {
-    if (!AcquireDevice(mManager, presentParameters, swapChain))
+    if (!AcquireDevice(m_manager, presentParameters, swapChain))
         return;
     Device()->SetRenderState(D3DRS_AMBIENT,
                              ColourByte(Style().ambient.a) << 24 | ColourByte(Style().ambient.r) << 16 |
@@ -49,7 +49,7 @@ void CRenderWindowDX::ReleaseDevice() {
     swapChain.Reset();
     rectangleBuffer.Reset();
     if (Device())
-        mManager.ReleaseDevice(Device());
+        m_manager.ReleaseDevice(Device());
     SetDevice(nullptr);
 }
 
@@ -445,7 +445,7 @@ void CRenderWindowDX::DrawSelectionRectangle() {
 void CRenderWindowDX::SetPointSpriteMode(bool on, float a, float b, float c) {
     if (on) {
         Device()->SetFVF(D3DFVF_XYZ);
-        Device()->GetTextureStageState(0, D3DTSS_ALPHAOP, &mSavedSpriteAlphaOp);
+        Device()->GetTextureStageState(0, D3DTSS_ALPHAOP, &m_savedSpriteAlphaOp);
         Device()->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
         Device()->SetRenderState(D3DRS_POINTSPRITEENABLE, 1);
         Device()->SetRenderState(D3DRS_POINTSCALEENABLE, 1);
@@ -455,7 +455,7 @@ void CRenderWindowDX::SetPointSpriteMode(bool on, float a, float b, float c) {
         Device()->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
         Device()->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
     } else {
-        Device()->SetTextureStageState(0, D3DTSS_ALPHAOP, mSavedSpriteAlphaOp);
+        Device()->SetTextureStageState(0, D3DTSS_ALPHAOP, m_savedSpriteAlphaOp);
         Device()->SetRenderState(D3DRS_POINTSPRITEENABLE, 0);
         Device()->SetRenderState(D3DRS_POINTSCALEENABLE, 0);
     }
@@ -483,13 +483,13 @@ void CRenderWindowDX::DrawPointSprites(W83DPointSpriteList& list, int layer) {
 
 void CRenderWindowDX::SetParticleMode(bool on) {
     if (on) {
-        Device()->GetTextureStageState(0, D3DTSS_COLOROP, &mSavedParticleColourOp);
-        Device()->GetTextureStageState(0, D3DTSS_ALPHAARG1, &mSavedParticleAlphaArgument);
+        Device()->GetTextureStageState(0, D3DTSS_COLOROP, &m_savedParticleColourOp);
+        Device()->GetTextureStageState(0, D3DTSS_ALPHAARG1, &m_savedParticleAlphaArgument);
         Device()->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
         SetPointSpriteMode(true, 0, 0, 2.0f);
     } else {
-        Device()->SetTextureStageState(0, D3DTSS_COLOROP, mSavedParticleColourOp);
-        Device()->SetTextureStageState(0, D3DTSS_ALPHAARG1, mSavedParticleAlphaArgument);
+        Device()->SetTextureStageState(0, D3DTSS_COLOROP, m_savedParticleColourOp);
+        Device()->SetTextureStageState(0, D3DTSS_ALPHAARG1, m_savedParticleAlphaArgument);
         SetPointSpriteMode(false, 0, 0, 0);
     }
 }

@@ -60,7 +60,7 @@ private:
     void BindParticleBuffer(W83DFaceGroup& group) override;
     void DrawParticles(W83DFaceGroup& group, std::uint32_t texture, int first, int count) override;
 
-    W83DDeviceManager& mManager;
-    std::uint32_t mSavedSpriteAlphaOp = 0;
-    std::uint32_t mSavedParticleColourOp = 0, mSavedParticleAlphaArgument = 0;
+    W83DDeviceManager& m_manager;
+    std::uint32_t m_savedSpriteAlphaOp = 0;
+    std::uint32_t m_savedParticleColourOp = 0, m_savedParticleAlphaArgument = 0;
 };

@@ -22,7 +22,7 @@ public:
     // Whether a key (virtual-key number; letters as upper-case characters) is held now.
     using KeyHeld = std::function<bool(int virtualKey)>;
 
-    explicit W83DCameraControl(W83DScene& scene) : mScene(scene) {}
+    explicit W83DCameraControl(W83DScene& scene) : m_scene(scene) {}
 
     // Keys the camera answers to: Shift and End to Down (the arrows, Home and End).
     static bool IsCameraKey(int key);
@@ -50,20 +50,20 @@ public:
     bool Wheel(int delta, bool shift);
 
     // The drag with the right button that turns the camera.
-    void BeginLook() { mLooking = true; }
-    void EndLook() { mLooking = false; }
-    bool IsLooking() const { return mLooking; }
+    void BeginLook() { m_looking = true; }
+    void EndLook() { m_looking = false; }
+    bool IsLooking() const { return m_looking; }
 
-    vl::Vec3 Right() const { return mRight; }
-    void SetRight(vl::Vec3 right) { mRight = right; }
+    vl::Vec3 Right() const { return m_right; }
+    void SetRight(vl::Vec3 right) { m_right = right; }
     // The length of a step, in scene units (the value dialog edits it in place).
-    float& Speed() { return mSpeed; }
-    float Speed() const { return mSpeed; }
+    float& Speed() { return m_speed; }
+    float Speed() const { return m_speed; }
 
 private:
-    W83DScene& mScene;
-    vl::Vec3 mRight{1, 0, 0};
-    float mSpeed = 0.5f;
-    int mWheelRest = 0;
-    bool mLooking = false;
+    W83DScene& m_scene;
+    vl::Vec3 m_right{1, 0, 0};
+    float m_speed = 0.5f;
+    int m_wheelRest = 0;
+    bool m_looking = false;
 };

@@ -256,33 +256,33 @@ public:
 template <class T> class W83DRef {
 public:
     W83DRef() = default;
-    explicit W83DRef(T* p) : mP(p) {}
-    W83DRef(const W83DRef& o) : mP(o.mP) {
-        if (mP)
-            mP->AddRef();
+    explicit W83DRef(T* p) : m_p(p) {}
+    W83DRef(const W83DRef& o) : m_p(o.m_p) {
+        if (m_p)
+            m_p->AddRef();
     }
     W83DRef& operator=(const W83DRef& o) {
-        if (o.mP)
-            o.mP->AddRef();
+        if (o.m_p)
+            o.m_p->AddRef();
         Reset();
-        mP = o.mP;
+        m_p = o.m_p;
         return *this;
     }
     ~W83DRef() { Reset(); }
     void Reset() {
-        if (mP)
-            mP->Release();
-        mP = nullptr;
+        if (m_p)
+            m_p->Release();
+        m_p = nullptr;
     }
-    T* Get() const { return mP; }
-    T* operator->() const { return mP; }
-    T& operator*() const { return *mP; }
-    explicit operator bool() const { return mP != nullptr; }
+    T* Get() const { return m_p; }
+    T* operator->() const { return m_p; }
+    T& operator*() const { return *m_p; }
+    explicit operator bool() const { return m_p != nullptr; }
     T** Out() {
         Reset();
-        return &mP;
+        return &m_p;
     }
 
 private:
-    T* mP = nullptr;
+    T* m_p = nullptr;
 };

@@ -14,25 +14,25 @@ std::wstring FormatDirectXError(HRESULT3D hr, const std::wstring& caption) {
 
 W83DDeviceManager::W83DDeviceManager(std::unique_ptr<W83DAdapter> adapter, TextureManagerFactory textures,
                                      vl::MessageAsk ask)
-    : mAdapter(std::move(adapter)), mTextures(std::move(textures)), mAsk(std::move(ask)) {
-    if (!mAdapter)
+    : m_adapter(std::move(adapter)), m_textures(std::move(textures)), m_ask(std::move(ask)) {
+    if (!m_adapter)
         return;
     std::int32_t format = 0;
-    const HRESULT3D hr = mAdapter->GetDisplayFormat(format);
+    const HRESULT3D hr = m_adapter->GetDisplayFormat(format);
     if (!Succeeded3D(hr))
         ReportError(hr, L"W83DDeviceManager::GetDevice ... GetAdapterDisplayMode()");
     for (std::int32_t type = 16; type >= 1; --type) {
         std::uint32_t qualities = 0;
-        if (Succeeded3D(mAdapter->CheckMultiSample(format, type, qualities)))
-            mMultiSamples.push_back({type, qualities});
+        if (Succeeded3D(m_adapter->CheckMultiSample(format, type, qualities)))
+            m_multiSamples.push_back({type, qualities});
     }
-    mMultiSamples.push_back({0, 0});
+    m_multiSamples.push_back({0, 0});
 }
 
 W83DDeviceManager::~W83DDeviceManager() = default;
 
 void W83DDeviceManager::ReportError(HRESULT3D hr, const std::wstring& caption) const {
-    vl::Ask(mAsk, FormatDirectXError(hr, caption), vl::kMbOk | vl::kMbIconError);
+    vl::Ask(m_ask, FormatDirectXError(hr, caption), vl::kMbOk | vl::kMbIconError);
 }
 
 void W83DDeviceManager::ApplyDefaultStates(W83DDevice& device) {
@@ -54,10 +54,10 @@ bool W83DDeviceManager::AcquireDevice(int width, int height, W83DDevice** device
         *textures = nullptr;
     if (swapChain)
         *swapChain = nullptr;
-    if (!mAdapter || !device)
+    if (!m_adapter || !device)
         return false;
     std::int32_t format = 0;
-    HRESULT3D hr = mAdapter->GetDisplayFormat(format);
+    HRESULT3D hr = m_adapter->GetDisplayFormat(format);
     if (!Succeeded3D(hr))
         ReportError(hr, L"W83DDeviceManager::GetDevice ... GetAdapterDisplayMode()");
     const W83DSettings& settings = GetW83DSettings();
@@ -68,16 +68,16 @@ bool W83DDeviceManager::AcquireDevice(int width, int height, W83DDevice** device
     parameters.windowed = true;
     parameters.enableAutoDepthStencil = true;
     parameters.autoDepthStencilFormat = settings.depthFormat;
-    const std::uintptr_t window = mAdapter->CreateDeviceWindow(width, height);
+    const std::uintptr_t window = m_adapter->CreateDeviceWindow(width, height);
     parameters.deviceWindow = window;
 
     W83DDevice* made = nullptr;
     hr = E_FAIL3D;
-    for (const auto& [type, count] : mMultiSamples) {
+    for (const auto& [type, count] : m_multiSamples) {
         parameters.multiSampleType = type;
         for (std::int64_t quality = count ? std::int64_t(count) - 1 : 0; quality >= 0 && !made; --quality) {
             parameters.multiSampleQuality = std::uint32_t(quality);
-            hr = mAdapter->CreateDevice(settings.vertexProcessing, parameters, &made);
+            hr = m_adapter->CreateDevice(settings.vertexProcessing, parameters, &made);
             if (!Succeeded3D(hr))
                 made = nullptr;
         }
@@ -86,19 +86,19 @@ bool W83DDeviceManager::AcquireDevice(int width, int height, W83DDevice** device
     }
     if (!made) {
         ReportError(hr, L"W83DDeviceManager::GetDevice ... CreateDevice()");
-        mAdapter->DestroyDeviceWindow(window);
+        m_adapter->DestroyDeviceWindow(window);
         return false;
     }
     ApplyDefaultStates(*made);
     W83DSwapChain* chain = nullptr;
     if (!Succeeded3D(made->GetSwapChain(0, &chain)) || !chain) {
         made->Release();
-        mAdapter->DestroyDeviceWindow(window);
+        m_adapter->DestroyDeviceWindow(window);
         return false;
     }
-    Record& record = mRecords[made];
+    Record& record = m_records[made];
     record.window = window;
-    record.textures = mTextures ? mTextures(made) : nullptr;
+    record.textures = m_textures ? m_textures(made) : nullptr;
     *device = made;
     if (textures)
         *textures = record.textures.get();
@@ -110,13 +110,13 @@ bool W83DDeviceManager::AcquireDevice(int width, int height, W83DDevice** device
 }
 
 bool W83DDeviceManager::ResetDevice(W83DDevice* device, W83DPresentParameters& parameters) {
-    if (!device || !mAdapter)
+    if (!device || !m_adapter)
         return false;
     const HRESULT3D hr = device->Reset(parameters);
     if (hr == D3DERR_DEVICELOST)
         return false;
     if (hr == D3DERR_DRIVERINTERNALERROR) {
-        vl::Ask(mAsk, LoadResString(kIdsDirectXDriverError), vl::kMbOk | vl::kMbIconError);
+        vl::Ask(m_ask, LoadResString(kIdsDirectXDriverError), vl::kMbOk | vl::kMbIconError);
         return false;
     }
     if (!Succeeded3D(hr))
@@ -126,16 +126,16 @@ bool W83DDeviceManager::ResetDevice(W83DDevice* device, W83DPresentParameters& p
 }
 
 bool W83DDeviceManager::ReleaseDevice(W83DDevice* device) {
-    auto it = mRecords.find(device);
-    if (it == mRecords.end())
+    auto it = m_records.find(device);
+    if (it == m_records.end())
         return false;
     Record record = std::move(it->second);
-    mRecords.erase(it);
+    m_records.erase(it);
     // The texture manager goes before the device: its textures live on the device.
     record.textures.reset();
     const bool destroyed = device->Release() == 0;
-    if (mAdapter)
-        mAdapter->DestroyDeviceWindow(record.window);
+    if (m_adapter)
+        m_adapter->DestroyDeviceWindow(record.window);
     return destroyed;
 }
 
@@ -174,7 +174,7 @@ HRESULT3D W83DRecordingAdapter::CreateDevice(std::int32_t behaviour, W83DPresent
 }
 
 std::uintptr_t W83DRecordingAdapter::CreateDeviceWindow(int width, int height) {
-    const std::uintptr_t window = mNextWindow++;
+    const std::uintptr_t window = m_nextWindow++;
     openWindows.insert(window);
     log->push_back("CreateDeviceWindow(" + std::to_string(width) + ", " + std::to_string(height) + ") = W" +
                    std::to_string(window));

@@ -44,7 +44,7 @@ public:
     W83DDeviceManager(const W83DDeviceManager&) = delete;
     W83DDeviceManager& operator=(const W83DDeviceManager&) = delete;
 
-    int GetUserCount() const { return int(mRecords.size()); }
+    int GetUserCount() const { return int(m_records.size()); }
     // A new device for an area of width x height pixels, its texture manager (owned by the manager, alive
     // as long as the device) and its swap chain (one reference for the caller). False, outputs null, when
     // no device could be made.
@@ -56,7 +56,7 @@ public:
     bool ReleaseDevice(W83DDevice* device);
 
     const std::vector<std::pair<std::int32_t, std::uint32_t>>& MultiSampleList() const {
-        return mMultiSamples;
+        return m_multiSamples;
     }
     static void ApplyDefaultStates(W83DDevice& device);
 
@@ -65,13 +65,13 @@ private:
         std::uintptr_t window = 0;
         std::unique_ptr<W83DTextureManager> textures;
     };
-    std::unique_ptr<W83DAdapter> mAdapter;
-    TextureManagerFactory mTextures;
+    std::unique_ptr<W83DAdapter> m_adapter;
+    TextureManagerFactory m_textures;
     void ReportError(HRESULT3D hr, const std::wstring& caption) const;
 
-    vl::MessageAsk mAsk;
-    std::map<W83DDevice*, Record> mRecords;
-    std::vector<std::pair<std::int32_t, std::uint32_t>> mMultiSamples;
+    vl::MessageAsk m_ask;
+    std::map<W83DDevice*, Record> m_records;
+    std::vector<std::pair<std::int32_t, std::uint32_t>> m_multiSamples;
 };
 
 // A driver that makes recording devices: multisample types up to a limit, depth formats refused on
@@ -96,7 +96,7 @@ public:
     W83DRecordingDevice* lastDevice = nullptr;
 
 private:
-    std::uintptr_t mNextWindow = 1;
+    std::uintptr_t m_nextWindow = 1;
 };
 
 // The process-wide manager of the OpenGL render system (the program's only one here), made on first use.

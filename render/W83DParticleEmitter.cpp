@@ -18,49 +18,49 @@ vl::Vec3 Rotate(vl::Vec3 v, vl::Vec3 axis, float angle) {
 } // namespace
 
 std::int32_t W83DParticleEmitter::GetInt(const RecordField& field) const {
-    return std::int32_t(RecordView(mRecord.data(), mRecord.size()).GetInt(field));
+    return std::int32_t(RecordView(m_record.data(), m_record.size()).GetInt(field));
 }
 
 float W83DParticleEmitter::GetFloat(const RecordField& field) const {
-    return RecordView(mRecord.data(), mRecord.size()).GetFloat(field);
+    return RecordView(m_record.data(), m_record.size()).GetFloat(field);
 }
 
 vl::Vec3 W83DParticleEmitter::GetVec(const RecordField& field) const {
-    return w8model::GetVec3(RecordView(mRecord.data(), mRecord.size()), field);
+    return w8model::GetVec3(RecordView(m_record.data(), m_record.size()), field);
 }
 
 void W83DParticleEmitter::SetInt(const RecordField& field, std::int32_t v) {
-    RecordView(mRecord.data(), mRecord.size()).SetInt(field, v);
+    RecordView(m_record.data(), m_record.size()).SetInt(field, v);
 }
 
 void W83DParticleEmitter::SetFloat(const RecordField& field, float v) {
-    RecordView(mRecord.data(), mRecord.size()).SetFloat(field, v);
+    RecordView(m_record.data(), m_record.size()).SetFloat(field, v);
 }
 
 void W83DParticleEmitter::SetVec(const RecordField& field, vl::Vec3 v) {
-    w8model::SetVec3(RecordView(mRecord.data(), mRecord.size()), field, v);
+    w8model::SetVec3(RecordView(m_record.data(), m_record.size()), field, v);
 }
 
 void W83DParticleEmitter::Release() {
     group.Release();
     group.material.Clear();
-    mParticles.clear();
-    mPositions.clear();
-    mBirthPoints.clear();
-    mBirthHalf = {};
-    mCount = 0;
-    mBirthTimer = 0;
-    mModelFrame = 0;
-    mBoundToVertex = false;
-    mStarted = false;
-    mBufferSize = 0;
+    m_particles.clear();
+    m_positions.clear();
+    m_birthPoints.clear();
+    m_birthHalf = {};
+    m_count = 0;
+    m_birthTimer = 0;
+    m_modelFrame = 0;
+    m_boundToVertex = false;
+    m_started = false;
+    m_bufferSize = 0;
 }
 
 void W83DParticleEmitter::Setup(std::span<const std::uint8_t> record, std::span<const std::uint8_t> vertices,
                                 int count, int stride) {
     Release();
-    mRecord.fill(0);
-    std::memcpy(mRecord.data(), record.data(), std::min(record.size(), mRecord.size()));
+    m_record.fill(0);
+    std::memcpy(m_record.data(), record.data(), std::min(record.size(), m_record.size()));
 
     // Capacity, delay and life are used as counts: keep them in range.
     SetInt(R::kMaxPart, std::clamp(GetInt(R::kMaxPart), 1, kMaxParticles));
@@ -74,35 +74,35 @@ void W83DParticleEmitter::Setup(std::span<const std::uint8_t> record, std::span<
     SetFloat(R::kMaxDist, maxDist * maxDist);
 
     const int capacity = GetInt(R::kMaxPart);
-    mParticles.assign(std::size_t(capacity), {});
-    mPositions.assign(std::size_t(capacity), {});
+    m_particles.assign(std::size_t(capacity), {});
+    m_positions.assign(std::size_t(capacity), {});
 
     const vl::Vec3 axis = GetVec(R::kAxis);
     const float angle = GetFloat(R::kAngle);
-    mDirection = vl::Vec3Normalize(Rotate({0, -1, 0}, axis, angle));
+    m_direction = vl::Vec3Normalize(Rotate({0, -1, 0}, axis, angle));
 
     if (GetInt(R::kVelocType) == 2)
         SetFloat(R::kInitVelocHi, (GetFloat(R::kInitVelocHi) - GetFloat(R::kInitVelocLo)) / 32767.0f);
     if (GetInt(R::kVelocDeviatType) == 3) {
-        mDeviationAxisX = vl::Vec3Normalize(Rotate({1, 0, 0}, axis, angle));
-        mDeviationAxisZ = vl::Vec3Normalize(Rotate({0, 0, 1}, axis, angle));
+        m_deviationAxisX = vl::Vec3Normalize(Rotate({1, 0, 0}, axis, angle));
+        m_deviationAxisZ = vl::Vec3Normalize(Rotate({0, 0, 1}, axis, angle));
         const float ax = GetFloat(R::kVelocDeviatAngleOX) * 0.017453292f;
         const float az = GetFloat(R::kVelocDeviatAngleOZ) * 0.017453292f;
-        mHalfAngleX = ax / 2;
-        mHalfAngleZ = az / 2;
+        m_halfAngleX = ax / 2;
+        m_halfAngleZ = az / 2;
         SetFloat(R::kVelocDeviatAngleOX, ax / 32767.0f);
         SetFloat(R::kVelocDeviatAngleOZ, az / 32767.0f);
     }
     SetFloat(R::kParticleSize, GetFloat(R::kParticleSize) / 500.0f);
-    mBufferSize = std::uint32_t(capacity) * 12;
+    m_bufferSize = std::uint32_t(capacity) * 12;
 
     vl::Vec3 half{};
     if (GetInt(R::kBirthArea) == 2) {
-        mBoxAxes[0] = vl::Vec3Normalize(Rotate({0.1f, 0, 0}, axis, angle));
-        mBoxAxes[1] = vl::Vec3Normalize(Rotate({0, 0, 0.1f}, axis, angle));
-        mBoxAxes[2] = vl::Vec3Normalize(Rotate({0, 0.1f, 0}, axis, angle));
+        m_boxAxes[0] = vl::Vec3Normalize(Rotate({0.1f, 0, 0}, axis, angle));
+        m_boxAxes[1] = vl::Vec3Normalize(Rotate({0, 0, 0.1f}, axis, angle));
+        m_boxAxes[2] = vl::Vec3Normalize(Rotate({0, 0.1f, 0}, axis, angle));
         const vl::Vec3 dims = GetVec(R::kRectDims);
-        half = (mBoxAxes[0] * dims.x + mBoxAxes[1] * dims.y + mBoxAxes[2] * dims.z) * 0.5f;
+        half = (m_boxAxes[0] * dims.x + m_boxAxes[1] * dims.y + m_boxAxes[2] * dims.z) * 0.5f;
         SetVec(R::kRectDims, dims / 32767.0f);
     }
     if (count > 0 && stride >= 12) {
@@ -112,36 +112,36 @@ void W83DParticleEmitter::Setup(std::span<const std::uint8_t> record, std::span<
                 break;
             vl::Vec3 p;
             std::memcpy(&p, vertices.data() + at, 12);
-            mBirthPoints.push_back(p - half);
+            m_birthPoints.push_back(p - half);
         }
     }
-    mBoundToVertex = !mBirthPoints.empty();
-    if (!mBoundToVertex)
-        mBirthPoints.push_back(GetVec(R::kShift) - half);
-    mBirthHalf = half;
-    mBirthTimer = std::uint32_t(GetInt(R::kCreationDelay));
+    m_boundToVertex = !m_birthPoints.empty();
+    if (!m_boundToVertex)
+        m_birthPoints.push_back(GetVec(R::kShift) - half);
+    m_birthHalf = half;
+    m_birthTimer = std::uint32_t(GetInt(R::kCreationDelay));
 }
 
 bool W83DParticleEmitter::CreateBuffer(W83DDevice& device) {
     group.vertexBuffer.Reset();
-    if (mBufferSize == 0)
+    if (m_bufferSize == 0)
         return false;
-    return Succeeded3D(device.CreateVertexBuffer(mBufferSize, 0, D3DFVF_XYZ, D3DPOOL_DEFAULT,
+    return Succeeded3D(device.CreateVertexBuffer(m_bufferSize, 0, D3DFVF_XYZ, D3DPOOL_DEFAULT,
                                                  group.vertexBuffer.Out())) &&
            group.vertexBuffer;
 }
 
 void W83DParticleEmitter::Translate(vl::Vec3 offset) {
     SetVec(R::kShift, GetVec(R::kShift) + offset);
-    for (vl::Vec3& p : mBirthPoints)
+    for (vl::Vec3& p : m_birthPoints)
         p += offset;
 }
 
 void W83DParticleEmitter::SetModelFrame(int frame) {
     const bool wasActive = IsActive();
-    mModelFrame = frame;
+    m_modelFrame = frame;
     if (!wasActive && IsActive())
-        mCount = 0;
+        m_count = 0;
 }
 
 bool W83DParticleEmitter::IsActive() const {
@@ -149,19 +149,19 @@ bool W83DParticleEmitter::IsActive() const {
     if (from == to)
         return true;
     if (to == -1)
-        return mStarted || mModelFrame >= from;
-    return from <= mModelFrame && mModelFrame <= to;
+        return m_started || m_modelFrame >= from;
+    return from <= m_modelFrame && m_modelFrame <= to;
 }
 
 vl::Vec3 W83DParticleEmitter::BirthCentre() const {
-    if (mBirthPoints.empty())
+    if (m_birthPoints.empty())
         return GetVec(R::kShift);
-    return (mBoundToVertex ? BirthOrigin() : mBirthPoints.front()) + mBirthHalf;
+    return (m_boundToVertex ? BirthOrigin() : m_birthPoints.front()) + m_birthHalf;
 }
 
 vl::Vec3 W83DParticleEmitter::BirthOrigin() const {
-    if (mBoundToVertex)
-        return mBirthPoints[std::size_t(std::clamp(mModelFrame, 0, int(mBirthPoints.size()) - 1))];
+    if (m_boundToVertex)
+        return m_birthPoints[std::size_t(std::clamp(m_modelFrame, 0, int(m_birthPoints.size()) - 1))];
     return GetVec(R::kShift);
 }
 
@@ -179,16 +179,16 @@ void W83DParticleEmitter::AdvanceTexture(W83DParticleState& p, std::uint32_t ela
 }
 
 void W83DParticleEmitter::RemoveParticle(int i) {
-    std::move(mParticles.begin() + i + 1, mParticles.begin() + mCount, mParticles.begin() + i);
-    std::move(mPositions.begin() + i + 1, mPositions.begin() + mCount, mPositions.begin() + i);
-    --mCount;
+    std::move(m_particles.begin() + i + 1, m_particles.begin() + m_count, m_particles.begin() + i);
+    std::move(m_positions.begin() + i + 1, m_positions.begin() + m_count, m_positions.begin() + i);
+    --m_count;
 }
 
 void W83DParticleEmitter::DropOldest(int n) {
-    n = std::min(n, mCount);
-    std::move(mParticles.begin() + n, mParticles.begin() + mCount, mParticles.begin());
-    std::move(mPositions.begin() + n, mPositions.begin() + mCount, mPositions.begin());
-    mCount -= n;
+    n = std::min(n, m_count);
+    std::move(m_particles.begin() + n, m_particles.begin() + m_count, m_particles.begin());
+    std::move(m_positions.begin() + n, m_positions.begin() + m_count, m_positions.begin());
+    m_count -= n;
 }
 
 vl::Vec3 W83DParticleEmitter::NewVelocity() {
@@ -198,15 +198,15 @@ vl::Vec3 W83DParticleEmitter::NewVelocity() {
     vl::Vec3 dir;
     switch (deviatType) {
     case 2:
-        dir = mDirection;
+        dir = m_direction;
         break;
     case 3: {
-        dir = mDirection;
+        dir = m_direction;
         const float ax = GetFloat(R::kVelocDeviatAngleOX), az = GetFloat(R::kVelocDeviatAngleOZ);
         if (ax != 0.0f)
-            dir = Rotate(dir, mDeviationAxisX, RandUnit() * ax - mHalfAngleX);
+            dir = Rotate(dir, m_deviationAxisX, RandUnit() * ax - m_halfAngleX);
         if (az != 0.0f)
-            dir = Rotate(dir, mDeviationAxisZ, RandUnit() * az - mHalfAngleZ);
+            dir = Rotate(dir, m_deviationAxisZ, RandUnit() * az - m_halfAngleZ);
         dir = vl::Vec3Normalize(dir);
         break;
     }
@@ -228,10 +228,10 @@ vl::Vec3 W83DParticleEmitter::NewVelocity() {
 }
 
 void W83DParticleEmitter::Update(std::uint32_t elapsed, bool mirror) {
-    if (mParticles.empty())
+    if (m_particles.empty())
         return;
-    const int capacity = int(mParticles.size());
-    mBirthTimer += elapsed;
+    const int capacity = int(m_particles.size());
+    m_birthTimer += elapsed;
     const float seconds = float(elapsed) / 1000.0f;
 
     // Age and move the living.
@@ -242,9 +242,9 @@ void W83DParticleEmitter::Update(std::uint32_t elapsed, bool mirror) {
     const float maxDistSq = GetFloat(R::kMaxDist);
     const bool accelerate = GetInt(R::kIsAccel) != 0;
     const vl::Vec3 accel = GetVec(R::kAcceleration);
-    for (int i = 0; i < mCount;) {
-        W83DParticleState& p = mParticles[std::size_t(i)];
-        vl::Vec3& pos = mPositions[std::size_t(i)];
+    for (int i = 0; i < m_count;) {
+        W83DParticleState& p = m_particles[std::size_t(i)];
+        vl::Vec3& pos = m_positions[std::size_t(i)];
         if (p.lifeLeft <= elapsed || (distanceDeath && vl::Vec3LengthSq(pos - origin) > maxDistSq)) {
             RemoveParticle(i);
             continue;
@@ -264,12 +264,12 @@ void W83DParticleEmitter::Update(std::uint32_t elapsed, bool mirror) {
     const std::int64_t delay = GetInt(R::kCreationDelay);
     std::int64_t n;
     if (delay > 0) {
-        n = std::int64_t(mBirthTimer / std::uint64_t(delay));
-        mBirthTimer -= std::uint64_t(n) * std::uint64_t(delay);
+        n = std::int64_t(m_birthTimer / std::uint64_t(delay));
+        m_birthTimer -= std::uint64_t(n) * std::uint64_t(delay);
     } else {
-        n = capacity - mCount;
+        n = capacity - m_count;
     }
-    const int freePlaces = capacity - mCount;
+    const int freePlaces = capacity - m_count;
     if (GetFloat(R::kDeathNewborn) == 0.0f) {
         n = std::min<std::int64_t>(n, freePlaces);
     } else {
@@ -279,31 +279,31 @@ void W83DParticleEmitter::Update(std::uint32_t elapsed, bool mirror) {
     }
 
     if (n > 0 && IsActive()) {
-        mStarted = true;
-        const int first = mCount;
-        const vl::Vec3 birth = mBoundToVertex ? BirthOrigin() : mBirthPoints.front();
+        m_started = true;
+        const int first = m_count;
+        const vl::Vec3 birth = m_boundToVertex ? BirthOrigin() : m_birthPoints.front();
         const bool box = GetInt(R::kBirthArea) == 2;
         const vl::Vec3 dims = GetVec(R::kRectDims);
         const std::uint32_t life = std::uint32_t(GetInt(R::kLifeTime));
         for (int k = 0; k < n; ++k) {
-            W83DParticleState& p = mParticles[std::size_t(mCount)];
+            W83DParticleState& p = m_particles[std::size_t(m_count)];
             p.lifeLeft = life;
             p.textureFrame = 0;
             p.frameElapsed = 0;
             vl::Vec3 pos = birth;
             if (box) {
-                pos += mBoxAxes[0] * (RandUnit() * dims.x);
-                pos += mBoxAxes[1] * (RandUnit() * dims.y);
-                pos += mBoxAxes[2] * (RandUnit() * dims.z);
+                pos += m_boxAxes[0] * (RandUnit() * dims.x);
+                pos += m_boxAxes[1] * (RandUnit() * dims.y);
+                pos += m_boxAxes[2] * (RandUnit() * dims.z);
             }
             p.velocity = NewVelocity();
-            mPositions[std::size_t(mCount)] = pos;
-            ++mCount;
+            m_positions[std::size_t(m_count)] = pos;
+            ++m_count;
         }
         // Spread the newborns over the elapsed time as if born one delay apart.
         for (int k = 0; k < n; ++k) {
-            W83DParticleState& p = mParticles[std::size_t(first + k)];
-            vl::Vec3& pos = mPositions[std::size_t(first + k)];
+            W83DParticleState& p = m_particles[std::size_t(first + k)];
+            vl::Vec3& pos = m_positions[std::size_t(first + k)];
             const std::uint64_t age = std::uint64_t(n - 1 - k) * std::uint64_t(delay);
             const std::uint32_t age32 = std::uint32_t(std::min<std::uint64_t>(age, 0xFFFFFFFFu));
             p.lifeLeft = p.lifeLeft > age32 ? p.lifeLeft - age32 : 0;
@@ -316,12 +316,12 @@ void W83DParticleEmitter::Update(std::uint32_t elapsed, bool mirror) {
         }
     }
 
-    if (group.vertexBuffer && mCount > 0) {
+    if (group.vertexBuffer && m_count > 0) {
         void* data = nullptr;
         if (Succeeded3D(group.vertexBuffer->Lock(0, 0, &data, 0)) && data) {
             const std::size_t bytes =
-                std::min<std::size_t>(std::size_t(mCount) * 12, group.vertexBuffer->GetSize());
-            std::memcpy(data, mPositions.data(), bytes);
+                std::min<std::size_t>(std::size_t(m_count) * 12, group.vertexBuffer->GetSize());
+            std::memcpy(data, m_positions.data(), bytes);
             group.vertexBuffer->Unlock();
         }
     }
@@ -334,8 +334,8 @@ bool W83DParticleEmitter::PickParticle(vl::Vec3 origin, vl::Vec3 direction, floa
     if (dd <= 0.0f)
         return false;
     bool hit = false;
-    for (int i = 0; i < mCount; ++i) {
-        const vl::Vec3 rel = mPositions[std::size_t(i)] - origin;
+    for (int i = 0; i < m_count; ++i) {
+        const vl::Vec3 rel = m_positions[std::size_t(i)] - origin;
         const float t = vl::Vec3Dot(rel, direction) / dd;
         if (t < 0.0f)
             continue;

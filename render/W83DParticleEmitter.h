@@ -44,19 +44,19 @@ public:
     // The position buffer of the window's device (nMaxPart x 12 bytes, XYZ); false when it failed.
     bool CreateBuffer(W83DDevice& device);
 
-    int Count() const { return mCount; }
-    int Capacity() const { return int(mParticles.size()); }
-    const W83DParticleState& Particle(int i) const { return mParticles[std::size_t(i)]; }
-    vl::Vec3 Position(int i) const { return mPositions[std::size_t(i)]; }
-    std::uint32_t BufferSize() const { return mBufferSize; }
+    int Count() const { return m_count; }
+    int Capacity() const { return int(m_particles.size()); }
+    const W83DParticleState& Particle(int i) const { return m_particles[std::size_t(i)]; }
+    vl::Vec3 Position(int i) const { return m_positions[std::size_t(i)]; }
+    std::uint32_t BufferSize() const { return m_bufferSize; }
     std::int32_t CreationDelay() const { return GetInt(W8ParticleSystemLayout::kCreationDelay); }
     float ParticleSize() const { return GetFloat(W8ParticleSystemLayout::kParticleSize); }
-    bool IsStarted() const { return mStarted; }
-    int ModelFrame() const { return mModelFrame; }
+    bool IsStarted() const { return m_started; }
+    int ModelFrame() const { return m_modelFrame; }
     // The middle of the place particles are born in (a box or a point) at the current model frame.
     vl::Vec3 BirthCentre() const;
-    const std::array<std::uint8_t, W8ParticleSystemLayout::kSize>& Record() const { return mRecord; }
-    void Seed(std::uint32_t seed) { mRand.Seed(seed); }
+    const std::array<std::uint8_t, W8ParticleSystemLayout::kSize>& Record() const { return m_record; }
+    void Seed(std::uint32_t seed) { m_rand.Seed(seed); }
 
     W83DFaceGroup group; // material, texture and position buffer of the particles
 
@@ -73,22 +73,22 @@ private:
     void RemoveParticle(int i);
     void DropOldest(int n);
     vl::Vec3 NewVelocity();
-    float RandUnit() { return float(mRand.Next()); }
+    float RandUnit() { return float(m_rand.Next()); }
 
-    std::array<std::uint8_t, W8ParticleSystemLayout::kSize> mRecord{};
-    std::vector<W83DParticleState> mParticles; // capacity nMaxPart; the first mCount live, oldest first
-    std::vector<vl::Vec3> mPositions;
-    int mCount = 0;
-    std::uint64_t mBirthTimer = 0;
-    vl::Vec3 mDirection;
-    std::uint32_t mBufferSize = 0;
-    vl::Vec3 mDeviationAxisX, mDeviationAxisZ;
-    float mHalfAngleX = 0, mHalfAngleZ = 0;
-    std::array<vl::Vec3, 3> mBoxAxes{};
-    std::vector<vl::Vec3> mBirthPoints; // the birth box's low corner, a model frame each when bound
-    vl::Vec3 mBirthHalf;
-    bool mBoundToVertex = false;
-    bool mStarted = false;
-    int mModelFrame = 0;
-    vl::MsvcRand mRand;
+    std::array<std::uint8_t, W8ParticleSystemLayout::kSize> m_record{};
+    std::vector<W83DParticleState> m_particles; // capacity nMaxPart; the first m_count live, oldest first
+    std::vector<vl::Vec3> m_positions;
+    int m_count = 0;
+    std::uint64_t m_birthTimer = 0;
+    vl::Vec3 m_direction;
+    std::uint32_t m_bufferSize = 0;
+    vl::Vec3 m_deviationAxisX, m_deviationAxisZ;
+    float m_halfAngleX = 0, m_halfAngleZ = 0;
+    std::array<vl::Vec3, 3> m_boxAxes{};
+    std::vector<vl::Vec3> m_birthPoints; // the birth box's low corner, a model frame each when bound
+    vl::Vec3 m_birthHalf;
+    bool m_boundToVertex = false;
+    bool m_started = false;
+    int m_modelFrame = 0;
+    vl::MsvcRand m_rand;
 };

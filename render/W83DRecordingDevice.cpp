@@ -100,7 +100,7 @@ std::string RenderStateName(D3DRenderState state) {
 
 W83DRecordingVertexBuffer::W83DRecordingVertexBuffer(std::uint32_t size, std::shared_ptr<W83DCallLog> log,
                                                      std::uint32_t id)
-    : mBytes(size), mLog(std::move(log)), mId(id) {
+    : m_bytes(size), m_log(std::move(log)), m_id(id) {
     ++gLiveBuffers;
 }
 
@@ -113,7 +113,7 @@ int W83DRecordingVertexBuffer::LiveCount() {
 }
 
 std::uint32_t W83DRecordingVertexBuffer::Release() {
-    const std::uint32_t left = --mRefs;
+    const std::uint32_t left = --m_refs;
     if (left == 0)
         delete this;
     return left;
@@ -125,46 +125,46 @@ HRESULT3D W83DRecordingVertexBuffer::Lock(std::uint32_t offset, std::uint32_t si
         return D3DERR_INVALIDCALL;
     *data = nullptr;
     const std::uint64_t end =
-        std::uint64_t(offset) + (size ? size : (offset <= mBytes.size() ? mBytes.size() - offset : 0));
+        std::uint64_t(offset) + (size ? size : (offset <= m_bytes.size() ? m_bytes.size() - offset : 0));
     HRESULT3D hr = D3D_OK;
-    if (mLocked || offset > mBytes.size() || end > mBytes.size())
+    if (m_locked || offset > m_bytes.size() || end > m_bytes.size())
         hr = D3DERR_INVALIDCALL;
-    if (mLog)
-        mLog->push_back("VB" + std::to_string(mId) + ".Lock(" + std::to_string(offset) + ", " +
-                        std::to_string(size) + ", " + Hex(flags) + ") = " + ResultText(hr));
+    if (m_log)
+        m_log->push_back("VB" + std::to_string(m_id) + ".Lock(" + std::to_string(offset) + ", " +
+                         std::to_string(size) + ", " + Hex(flags) + ") = " + ResultText(hr));
     if (hr != D3D_OK)
         return hr;
-    mLocked = true;
-    *data = mBytes.data() + offset;
+    m_locked = true;
+    *data = m_bytes.data() + offset;
     return D3D_OK;
 }
 
 HRESULT3D W83DRecordingVertexBuffer::Unlock() {
-    const HRESULT3D hr = mLocked ? D3D_OK : D3DERR_INVALIDCALL;
-    mLocked = false;
-    if (mLog)
-        mLog->push_back("VB" + std::to_string(mId) + ".Unlock() = " + ResultText(hr));
+    const HRESULT3D hr = m_locked ? D3D_OK : D3DERR_INVALIDCALL;
+    m_locked = false;
+    if (m_log)
+        m_log->push_back("VB" + std::to_string(m_id) + ".Unlock() = " + ResultText(hr));
     return hr;
 }
 
 // ---- swap chain ----
 
 std::uint32_t W83DRecordingSwapChain::Release() {
-    const std::uint32_t left = --mRefs;
+    const std::uint32_t left = --m_refs;
     if (left == 0)
         delete this;
     return left;
 }
 
 HRESULT3D W83DRecordingSwapChain::Present() {
-    mLog->push_back("Present()");
+    m_log->push_back("Present()");
     return D3D_OK;
 }
 
 // ---- device ----
 
 W83DRecordingDevice::W83DRecordingDevice(std::shared_ptr<W83DCallLog> log, std::uint32_t maxAnisotropy)
-    : mLog(std::move(log)), mMaxAnisotropy(maxAnisotropy) {
+    : m_log(std::move(log)), m_maxAnisotropy(maxAnisotropy) {
     ++gLiveDevices;
 }
 
@@ -177,11 +177,11 @@ int W83DRecordingDevice::LiveCount() {
 }
 
 void W83DRecordingDevice::Write(const std::string& line) {
-    mLog->push_back(line);
+    m_log->push_back(line);
 }
 
 std::uint32_t W83DRecordingDevice::Release() {
-    const std::uint32_t left = --mRefs;
+    const std::uint32_t left = --m_refs;
     Write("Device.Release() = " + std::to_string(left));
     if (left == 0)
         delete this;
@@ -189,19 +189,19 @@ std::uint32_t W83DRecordingDevice::Release() {
 }
 
 HRESULT3D W83DRecordingDevice::TestCooperativeLevel() {
-    const HRESULT3D hr = mLost ? D3DERR_DEVICELOST : mNeedsReset ? D3DERR_DEVICENOTRESET : D3D_OK;
+    const HRESULT3D hr = m_lost ? D3DERR_DEVICELOST : m_needsReset ? D3DERR_DEVICENOTRESET : D3D_OK;
     Write("TestCooperativeLevel() = " + ResultText(hr));
     return hr;
 }
 
 HRESULT3D W83DRecordingDevice::Reset(W83DPresentParameters&) {
-    HRESULT3D hr = mLost ? D3DERR_DEVICELOST : mResetResult;
-    mResetResult = D3D_OK;
+    HRESULT3D hr = m_lost ? D3DERR_DEVICELOST : m_resetResult;
+    m_resetResult = D3D_OK;
     if (hr == D3D_OK) {
-        mRenderStates.clear();
-        mSamplerStates.clear();
-        mStageStates.clear();
-        mTextures.clear();
+        m_renderStates.clear();
+        m_samplerStates.clear();
+        m_stageStates.clear();
+        m_textures.clear();
     }
     Write("Reset() = " + ResultText(hr));
     return hr;
@@ -210,7 +210,7 @@ HRESULT3D W83DRecordingDevice::Reset(W83DPresentParameters&) {
 HRESULT3D W83DRecordingDevice::GetSwapChain(std::uint32_t index, W83DSwapChain** chain) {
     if (!chain)
         return D3DERR_INVALIDCALL;
-    *chain = index == 0 ? new W83DRecordingSwapChain(mLog) : nullptr;
+    *chain = index == 0 ? new W83DRecordingSwapChain(m_log) : nullptr;
     const HRESULT3D hr = *chain ? D3D_OK : D3DERR_INVALIDCALL;
     Write("GetSwapChain(" + std::to_string(index) + ") = " + ResultText(hr));
     return hr;
@@ -223,18 +223,18 @@ HRESULT3D W83DRecordingDevice::CreateVertexBuffer(std::uint32_t length, std::uin
         return D3DERR_INVALIDCALL;
     *buffer = nullptr;
     HRESULT3D hr = D3D_OK;
-    if (mFailCreations > 0) {
-        --mFailCreations;
+    if (m_failCreations > 0) {
+        --m_failCreations;
         hr = D3DERR_OUTOFVIDEOMEMORY;
     } else if (length == 0) {
         hr = D3DERR_INVALIDCALL;
-    } else if (mLost) {
+    } else if (m_lost) {
         hr = D3DERR_DEVICELOST;
     }
     std::uint32_t id = 0;
     if (hr == D3D_OK) {
-        id = mNextBufferId++;
-        *buffer = new W83DRecordingVertexBuffer(length, mLog, id);
+        id = m_nextBufferId++;
+        *buffer = new W83DRecordingVertexBuffer(length, m_log, id);
     }
     Write("CreateVertexBuffer(" + std::to_string(length) + ", " + std::to_string(usage) + ", " + Hex(fvf) +
           ", " + std::to_string(pool) + ") = " + ResultText(hr) + (id ? " VB" + std::to_string(id) : ""));
@@ -242,7 +242,7 @@ HRESULT3D W83DRecordingDevice::CreateVertexBuffer(std::uint32_t length, std::uin
 }
 
 HRESULT3D W83DRecordingDevice::SetRenderState(D3DRenderState state, std::uint32_t value) {
-    mRenderStates[state] = value;
+    m_renderStates[state] = value;
     Write("SetRenderState(" + RenderStateName(state) + ", " + std::to_string(value) + ")");
     return D3D_OK;
 }
@@ -255,26 +255,26 @@ HRESULT3D W83DRecordingDevice::GetRenderState(D3DRenderState state, std::uint32_
 }
 
 std::uint32_t W83DRecordingDevice::RenderState(D3DRenderState state) const {
-    auto it = mRenderStates.find(state);
-    return it == mRenderStates.end() ? 0 : it->second;
+    auto it = m_renderStates.find(state);
+    return it == m_renderStates.end() ? 0 : it->second;
 }
 
 HRESULT3D W83DRecordingDevice::SetSamplerState(std::uint32_t sampler, D3DSamplerState state,
                                                std::uint32_t value) {
-    mSamplerStates[(std::uint64_t(sampler) << 32) | state] = value;
+    m_samplerStates[(std::uint64_t(sampler) << 32) | state] = value;
     Write("SetSamplerState(" + std::to_string(sampler) + ", " + std::to_string(state) + ", " +
           std::to_string(value) + ")");
     return D3D_OK;
 }
 
 std::uint32_t W83DRecordingDevice::SamplerState(std::uint32_t sampler, D3DSamplerState state) const {
-    auto it = mSamplerStates.find((std::uint64_t(sampler) << 32) | state);
-    return it == mSamplerStates.end() ? 0 : it->second;
+    auto it = m_samplerStates.find((std::uint64_t(sampler) << 32) | state);
+    return it == m_samplerStates.end() ? 0 : it->second;
 }
 
 HRESULT3D W83DRecordingDevice::SetTextureStageState(std::uint32_t stage, D3DTextureStageState state,
                                                     std::uint32_t value) {
-    mStageStates[(std::uint64_t(stage) << 32) | state] = value;
+    m_stageStates[(std::uint64_t(stage) << 32) | state] = value;
     Write("SetTextureStageState(" + std::to_string(stage) + ", " + std::to_string(state) + ", " +
           std::to_string(value) + ")");
     return D3D_OK;
@@ -284,8 +284,8 @@ HRESULT3D W83DRecordingDevice::GetTextureStageState(std::uint32_t stage, D3DText
                                                     std::uint32_t* value) {
     if (!value)
         return D3DERR_INVALIDCALL;
-    auto it = mStageStates.find((std::uint64_t(stage) << 32) | state);
-    *value = it == mStageStates.end() ? 0 : it->second;
+    auto it = m_stageStates.find((std::uint64_t(stage) << 32) | state);
+    *value = it == m_stageStates.end() ? 0 : it->second;
     return D3D_OK;
 }
 
@@ -296,7 +296,7 @@ HRESULT3D W83DRecordingDevice::SetTransform(D3DTransformState state, const vl::M
 }
 
 HRESULT3D W83DRecordingDevice::SetMaterial(const W83DMaterialColors& material) {
-    mMaterial = material;
+    m_material = material;
     Write("SetMaterial(" + Num(material.diffuse.r) + " " + Num(material.diffuse.g) + " " +
           Num(material.diffuse.b) + " " + Num(material.diffuse.a) + ")");
     return D3D_OK;
@@ -319,14 +319,14 @@ HRESULT3D W83DRecordingDevice::SetClipPlane(std::uint32_t index, const vl::Plane
 }
 
 HRESULT3D W83DRecordingDevice::SetTexture(std::uint32_t stage, std::uint32_t handle) {
-    mTextures[stage] = handle;
+    m_textures[stage] = handle;
     Write("SetTexture(" + std::to_string(stage) + ", " + std::to_string(handle) + ")");
     return D3D_OK;
 }
 
 std::uint32_t W83DRecordingDevice::BoundTexture(std::uint32_t stage) const {
-    auto it = mTextures.find(stage);
-    return it == mTextures.end() ? 0 : it->second;
+    auto it = m_textures.find(stage);
+    return it == m_textures.end() ? 0 : it->second;
 }
 
 HRESULT3D W83DRecordingDevice::Clear(std::uint32_t flags, std::uint32_t colour, float z,
@@ -337,16 +337,16 @@ HRESULT3D W83DRecordingDevice::Clear(std::uint32_t flags, std::uint32_t colour, 
 }
 
 HRESULT3D W83DRecordingDevice::BeginScene() {
-    const HRESULT3D hr = mInScene || mLost ? D3DERR_INVALIDCALL : D3D_OK;
+    const HRESULT3D hr = m_inScene || m_lost ? D3DERR_INVALIDCALL : D3D_OK;
     if (hr == D3D_OK)
-        mInScene = true;
+        m_inScene = true;
     Write("BeginScene() = " + ResultText(hr));
     return hr;
 }
 
 HRESULT3D W83DRecordingDevice::EndScene() {
-    const HRESULT3D hr = mInScene ? D3D_OK : D3DERR_INVALIDCALL;
-    mInScene = false;
+    const HRESULT3D hr = m_inScene ? D3D_OK : D3DERR_INVALIDCALL;
+    m_inScene = false;
     Write("EndScene() = " + ResultText(hr));
     return hr;
 }
@@ -368,7 +368,7 @@ HRESULT3D W83DRecordingDevice::SetStreamSource(std::uint32_t stream, W83DVertexB
 
 HRESULT3D W83DRecordingDevice::DrawPrimitive(D3DPrimitiveType type, std::uint32_t startVertex,
                                              std::uint32_t count) {
-    const HRESULT3D hr = mInScene ? D3D_OK : D3DERR_INVALIDCALL;
+    const HRESULT3D hr = m_inScene ? D3D_OK : D3DERR_INVALIDCALL;
     Write("DrawPrimitive(" + std::to_string(type) + ", " + std::to_string(startVertex) + ", " +
           std::to_string(count) + ") = " + ResultText(hr));
     return hr;

@@ -7,25 +7,25 @@
 #include <limits>
 
 void W83DTextureRef::Reset() {
-    mHandle = 0;
-    mBlank = false;
-    mFrames.clear();
-    mBlanks.clear();
-    mFrameCount = 0;
-    mCurrentFrame = 0;
-    mFrameTime = 0;
-    mElapsed = 0;
-    mOwner = nullptr;
+    m_handle = 0;
+    m_blank = false;
+    m_frames.clear();
+    m_blanks.clear();
+    m_frameCount = 0;
+    m_currentFrame = 0;
+    m_frameTime = 0;
+    m_elapsed = 0;
+    m_owner = nullptr;
 }
 
 void W83DTextureRef::Release() {
-    if (mOwner) {
-        if (mHandle)
-            mOwner->ReleaseTexture(mHandle);
+    if (m_owner) {
+        if (m_handle)
+            m_owner->ReleaseTexture(m_handle);
         else
-            for (std::uint32_t h : mFrames)
+            for (std::uint32_t h : m_frames)
                 if (h)
-                    mOwner->ReleaseTexture(h);
+                    m_owner->ReleaseTexture(h);
     }
     Reset();
 }
@@ -34,84 +34,84 @@ void W83DTextureRef::Assign(const W83DTextureRef& s) {
     if (this == &s)
         return;
     Release();
-    mFrameCount = s.mFrameCount;
-    mCurrentFrame = s.mCurrentFrame;
-    mOwner = s.mOwner;
-    mFrameTime = s.mFrameTime;
-    mElapsed = s.mElapsed;
-    if (s.mHandle) {
-        mHandle = s.mHandle;
-        mBlank = s.mBlank;
-        if (mOwner)
-            mOwner->AddRef(mHandle);
-    } else if (!s.mFrames.empty()) {
-        mFrames = s.mFrames;
-        mBlanks = s.mBlanks;
-        if (mOwner)
-            for (std::uint32_t h : mFrames)
+    m_frameCount = s.m_frameCount;
+    m_currentFrame = s.m_currentFrame;
+    m_owner = s.m_owner;
+    m_frameTime = s.m_frameTime;
+    m_elapsed = s.m_elapsed;
+    if (s.m_handle) {
+        m_handle = s.m_handle;
+        m_blank = s.m_blank;
+        if (m_owner)
+            m_owner->AddRef(m_handle);
+    } else if (!s.m_frames.empty()) {
+        m_frames = s.m_frames;
+        m_blanks = s.m_blanks;
+        if (m_owner)
+            for (std::uint32_t h : m_frames)
                 if (h)
-                    mOwner->AddRef(h);
+                    m_owner->AddRef(h);
     } else {
-        mBlank = s.mBlank;
+        m_blank = s.m_blank;
     }
 }
 
 void W83DTextureRef::SetSingle(W83DTextureManager* owner, std::uint32_t handle, bool blank) {
     Release();
-    mOwner = owner;
-    mHandle = handle;
-    mBlank = blank;
-    mFrameCount = handle || blank ? 1 : 0;
+    m_owner = owner;
+    m_handle = handle;
+    m_blank = blank;
+    m_frameCount = handle || blank ? 1 : 0;
 }
 
 void W83DTextureRef::AllocFrames(int count, const std::uint32_t* handles, const std::uint8_t* blanks,
                                  W83DTextureManager* owner) {
     if (!IsEmpty() || count < 0)
         return;
-    mOwner = owner;
-    mFrameCount = count;
+    m_owner = owner;
+    m_frameCount = count;
     if (count == 0)
         return;
-    mFrames.assign(std::size_t(count), 0);
-    mBlanks.assign(std::size_t(count), 0);
+    m_frames.assign(std::size_t(count), 0);
+    m_blanks.assign(std::size_t(count), 0);
     if (handles)
-        std::memcpy(mFrames.data(), handles, std::size_t(count) * sizeof(std::uint32_t));
+        std::memcpy(m_frames.data(), handles, std::size_t(count) * sizeof(std::uint32_t));
     if (blanks)
-        std::memcpy(mBlanks.data(), blanks, std::size_t(count));
+        std::memcpy(m_blanks.data(), blanks, std::size_t(count));
 }
 
 void W83DTextureRef::SetFrameRate(float fps) {
     if (!(fps > 0.0f)) {
-        mFrameTime = 0;
+        m_frameTime = 0;
         return;
     }
     const double ms = 1000.0 / double(fps);
-    mFrameTime = ms < 5.0 ? 5u : ms > 3600000.0 ? 3600000u : std::uint32_t(ms);
+    m_frameTime = ms < 5.0 ? 5u : ms > 3600000.0 ? 3600000u : std::uint32_t(ms);
 }
 
 void W83DTextureRef::AdvanceFrame(std::uint32_t elapsed) {
-    if (mFrameCount <= 1 || mFrameTime == 0 || mFrames.empty())
+    if (m_frameCount <= 1 || m_frameTime == 0 || m_frames.empty())
         return;
-    const std::uint64_t total = std::uint64_t(mElapsed) + elapsed;
-    if (total <= mFrameTime) {
-        mElapsed = std::uint32_t(total);
+    const std::uint64_t total = std::uint64_t(m_elapsed) + elapsed;
+    if (total <= m_frameTime) {
+        m_elapsed = std::uint32_t(total);
         return;
     }
-    const std::uint64_t steps = (total - 1) / mFrameTime;
-    mElapsed = std::uint32_t(total - steps * mFrameTime);
-    mCurrentFrame = int((std::uint64_t(mCurrentFrame) + steps) % std::uint64_t(mFrameCount));
+    const std::uint64_t steps = (total - 1) / m_frameTime;
+    m_elapsed = std::uint32_t(total - steps * m_frameTime);
+    m_currentFrame = int((std::uint64_t(m_currentFrame) + steps) % std::uint64_t(m_frameCount));
 }
 
 std::uint32_t W83DTextureRef::GetHandle() const {
-    if (mHandle)
-        return mHandle;
-    return FrameHandle(mCurrentFrame);
+    if (m_handle)
+        return m_handle;
+    return FrameHandle(m_currentFrame);
 }
 
 bool W83DTextureRef::IsBlank() const {
-    if (!mFrames.empty())
-        return FrameBlank(mCurrentFrame);
-    return mBlank;
+    if (!m_frames.empty())
+        return FrameBlank(m_currentFrame);
+    return m_blank;
 }
 
 void W83DGLColorVertex::Assign(const std::uint8_t* d) {

@@ -51,30 +51,30 @@ public:
 
     std::uint32_t GetHandle() const;
     bool IsBlank() const;
-    int FrameCount() const { return mFrameCount; }
-    int CurrentFrame() const { return mCurrentFrame; }
-    std::uint32_t FrameTime() const { return mFrameTime; }
-    std::uint32_t Elapsed() const { return mElapsed; }
+    int FrameCount() const { return m_frameCount; }
+    int CurrentFrame() const { return m_currentFrame; }
+    std::uint32_t FrameTime() const { return m_frameTime; }
+    std::uint32_t Elapsed() const { return m_elapsed; }
     std::uint32_t FrameHandle(int frame) const {
-        return frame >= 0 && frame < int(mFrames.size()) ? mFrames[std::size_t(frame)] : 0;
+        return frame >= 0 && frame < int(m_frames.size()) ? m_frames[std::size_t(frame)] : 0;
     }
     bool FrameBlank(int frame) const {
-        return frame >= 0 && frame < int(mBlanks.size()) && mBlanks[std::size_t(frame)];
+        return frame >= 0 && frame < int(m_blanks.size()) && m_blanks[std::size_t(frame)];
     }
-    W83DTextureManager* Owner() const { return mOwner; }
-    bool IsEmpty() const { return !mHandle && mFrameCount == 0 && mFrames.empty(); }
+    W83DTextureManager* Owner() const { return m_owner; }
+    bool IsEmpty() const { return !m_handle && m_frameCount == 0 && m_frames.empty(); }
 
 private:
     void Reset();
-    std::uint32_t mHandle = 0;
-    bool mBlank = false;
-    std::vector<std::uint32_t> mFrames;
-    std::vector<std::uint8_t> mBlanks;
-    int mFrameCount = 0;
-    int mCurrentFrame = 0;
-    std::uint32_t mFrameTime = 0;
-    std::uint32_t mElapsed = 0;
-    W83DTextureManager* mOwner = nullptr;
+    std::uint32_t m_handle = 0;
+    bool m_blank = false;
+    std::vector<std::uint32_t> m_frames;
+    std::vector<std::uint8_t> m_blanks;
+    int m_frameCount = 0;
+    int m_currentFrame = 0;
+    std::uint32_t m_frameTime = 0;
+    std::uint32_t m_elapsed = 0;
+    W83DTextureManager* m_owner = nullptr;
 };
 
 struct W83DFaceGroup {

@@ -35,32 +35,32 @@ bool IsSkyLayer(int kind) {
 
 W83DScene::W83DScene() {
     for (int layer = 0; layer < 64; ++layer)
-        mVisible.insert(layer);
+        m_visible.insert(layer);
 }
 
 const std::vector<W83DRenderItem>& W83DScene::Layer(int layer) const {
     static const std::vector<W83DRenderItem> kEmpty;
-    auto it = mLayers.find(layer);
-    return it == mLayers.end() ? kEmpty : it->second;
+    auto it = m_layers.find(layer);
+    return it == m_layers.end() ? kEmpty : it->second;
 }
 
 void W83DScene::SetLayerVisible(int layer, bool visible) {
     if (visible)
-        mVisible.insert(layer);
+        m_visible.insert(layer);
     else
-        mVisible.erase(layer);
+        m_visible.erase(layer);
 }
 
 bool W83DScene::IsLayerVisible(int layer) const {
-    return mVisible.count(layer) != 0;
+    return m_visible.count(layer) != 0;
 }
 
 bool W83DScene::IsFaceSelectionLayer(int layer) const {
-    return (mFlags & kFlagFaceSelection) || layer == 15 || layer == 18;
+    return (m_flags & kFlagFaceSelection) || layer == 15 || layer == 18;
 }
 
 vl::Matrix W83DScene::BuildViewMatrix() const {
-    return vl::MatrixLookAtLH(mEye, mEye + mDirection, mUp);
+    return vl::MatrixLookAtLH(m_eye, m_eye + m_direction, m_up);
 }
 
 vl::Matrix W83DScene::BuildGizmoMatrix() const {
@@ -68,24 +68,24 @@ vl::Matrix W83DScene::BuildGizmoMatrix() const {
 }
 
 vl::Matrix W83DScene::BuildGizmoPlacement() const {
-    vl::Vec3 p = mGizmos.position;
-    vl::Vec3 e = mEye;
-    if (mOpenGL)
+    vl::Vec3 p = m_gizmos.position;
+    vl::Vec3 e = m_eye;
+    if (m_openGL)
         p.z = -p.z;
     const float s = 0.08f * vl::Vec3Length(p - e);
     vl::Matrix m = vl::MatrixScaling(s, s, s);
-    const int mode = mGizmos.mode;
+    const int mode = m_gizmos.mode;
     if ((mode == W83DGizmos::kMoveLocal || mode == W83DGizmos::kRotateLocal ||
          mode == W83DGizmos::kScaleLocal) &&
-        vl::Vec3LengthSq(mGizmos.axis) > 0)
-        m = m * vl::MatrixRotationAxis(mGizmos.axis, mGizmos.angle);
-    return m * vl::MatrixTranslation(mGizmos.position.x, mGizmos.position.y, mGizmos.position.z);
+        vl::Vec3LengthSq(m_gizmos.axis) > 0)
+        m = m * vl::MatrixRotationAxis(m_gizmos.axis, m_gizmos.angle);
+    return m * vl::MatrixTranslation(m_gizmos.position.x, m_gizmos.position.y, m_gizmos.position.z);
 }
 
 vl::Matrix W83DScene::BuildSceneRotation() const {
     const vl::Matrix rotation =
-        vl::MatrixRotationYawPitchRoll(mSceneRotation.y, mSceneRotation.x, mSceneRotation.z);
-    if (!mOpenGL)
+        vl::MatrixRotationYawPitchRoll(m_sceneRotation.y, m_sceneRotation.x, m_sceneRotation.z);
+    if (!m_openGL)
         return rotation;
     const vl::Matrix mirror = vl::MatrixScaling(1, 1, -1);
     return mirror * rotation * mirror;
@@ -93,20 +93,21 @@ vl::Matrix W83DScene::BuildSceneRotation() const {
 
 void W83DScene::GetPickRay(vl::Vec2 point, W83DPickRecord& record, bool gizmo, bool sky) const {
     vl::Matrix view = BuildViewMatrix();
-    const vl::Matrix projection = vl::MatrixPerspectiveFovLH(
-        mFieldOfView, float(std::max(mWidth, 1)) / float(std::max(mHeight, 1)), mNearDistance, mFarDistance);
+    const vl::Matrix projection =
+        vl::MatrixPerspectiveFovLH(m_fieldOfView, float(std::max(m_width, 1)) / float(std::max(m_height, 1)),
+                                   m_nearDistance, m_farDistance);
     const vl::Matrix world = gizmo ? BuildGizmoMatrix() : BuildSceneRotation();
-    if (sky && !mSkyAtEye)
+    if (sky && !m_skyAtEye)
         view.m[3][0] = view.m[3][1] = view.m[3][2] = 0;
-    const vl::Vec3 q{(2 * point.x / float(std::max(mWidth, 1)) - 1) / projection.m[0][0],
-                     -(2 * point.y / float(std::max(mHeight, 1)) - 1) / projection.m[1][1], 1};
+    const vl::Vec3 q{(2 * point.x / float(std::max(m_width, 1)) - 1) / projection.m[0][0],
+                     -(2 * point.y / float(std::max(m_height, 1)) - 1) / projection.m[1][1], 1};
     vl::Matrix inverse;
     if (!vl::MatrixInverse(inverse, nullptr, view))
         inverse = vl::MatrixIdentity();
     vl::Vec3 dir = vl::Vec3Normalize(vl::Vec3TransformNormal(q, inverse));
     vl::Vec3 origin{inverse.m[3][0], inverse.m[3][1], inverse.m[3][2]};
-    origin += dir * mNearDistance;
-    if (mOpenGL) {
+    origin += dir * m_nearDistance;
+    if (m_openGL) {
         origin.z = -origin.z;
         dir.z = -dir.z;
     }
@@ -123,7 +124,7 @@ void W83DScene::GetPickRay(vl::Vec2 point, W83DPickRecord& record, bool gizmo, b
 
 bool W83DScene::ReadFrameTriangles(const W83DRenderItem& item, W83DTriangleIndex::TriangleList& out) const {
     out.clear();
-    const int stride = item.Stride(mOpenGL);
+    const int stride = item.Stride(m_openGL);
     if (!item.vertexBuffer || stride == 0 || item.primitive != 4)
         return false;
     const std::uint32_t size = item.vertexBuffer->GetSize();
@@ -169,28 +170,28 @@ bool W83DScene::WantsIndex(const W83DRenderItem& item) {
 
 void W83DScene::RetireJob(std::shared_ptr<IndexJob> job) {
     if (job && !job->Ready())
-        mRetired.push_back(std::move(job));
+        m_retired.push_back(std::move(job));
 }
 
 void W83DScene::InvalidateIndexes() {
-    for (auto& [key, entry] : mIndexes)
+    for (auto& [key, entry] : m_indexes)
         RetireJob(std::move(entry.job));
-    mIndexes.clear();
+    m_indexes.clear();
 }
 
 void W83DScene::InvalidateIndex(int layer, std::int32_t item) {
-    auto it = mIndexes.find({layer, item});
-    if (it == mIndexes.end())
+    auto it = m_indexes.find({layer, item});
+    if (it == m_indexes.end())
         return;
     RetireJob(std::move(it->second.job));
-    mIndexes.erase(it);
+    m_indexes.erase(it);
 }
 
 // Reads the item's triangles here (its buffer is the device's) and builds the index from them, on a
 // thread of its own or at once.
 W83DScene::IndexEntry& W83DScene::StartIndex(int layer, std::int32_t itemIndex, const W83DRenderItem& item,
                                              bool background) {
-    IndexEntry& e = mIndexes[{layer, itemIndex}];
+    IndexEntry& e = m_indexes[{layer, itemIndex}];
     RetireJob(std::move(e.job));
     auto job = std::make_shared<IndexJob>();
     ReadFrameTriangles(item, job->triangles);
@@ -209,36 +210,36 @@ W83DScene::IndexEntry& W83DScene::StartIndex(int layer, std::int32_t itemIndex, 
 }
 
 void W83DScene::PrepareIndexes() {
-    std::erase_if(mRetired, [](const auto& job) { return job->Ready(); });
+    std::erase_if(m_retired, [](const auto& job) { return job->Ready(); });
     // None is started while a dropped build still runs, and animated items get none: items changing
     // faster than an index is built (moved or animated each frame) are left to the picks.
-    if (!mUseSpatialIndex || !mRetired.empty())
+    if (!m_useSpatialIndex || !m_retired.empty())
         return;
-    for (const auto& [layer, items] : mLayers)
+    for (const auto& [layer, items] : m_layers)
         for (std::size_t i = 0; i < items.size(); ++i) {
             const W83DRenderItem& item = items[i];
             if (!WantsIndex(item) || item.frameCount > 1)
                 continue;
-            auto it = mIndexes.find({layer, std::int32_t(i)});
-            if (it == mIndexes.end() || !it->second.Matches(item))
+            auto it = m_indexes.find({layer, std::int32_t(i)});
+            if (it == m_indexes.end() || !it->second.Matches(item))
                 StartIndex(layer, std::int32_t(i), item, true);
         }
 }
 
 void W83DScene::WaitForIndexes() {
-    for (auto& [key, entry] : mIndexes)
+    for (auto& [key, entry] : m_indexes)
         if (entry.job)
             entry.job->built.wait();
-    mRetired.clear();
+    m_retired.clear();
 }
 
 W83DScene::IndexView W83DScene::IndexOf(int layer, std::int32_t itemIndex, const W83DRenderItem& item,
                                         bool wait) {
-    if (!mUseSpatialIndex || !WantsIndex(item))
+    if (!m_useSpatialIndex || !WantsIndex(item))
         return {};
-    auto it = mIndexes.find({layer, itemIndex});
+    auto it = m_indexes.find({layer, itemIndex});
     // A click does not wait for a build: it starts one and searches the triangles read for it.
-    IndexEntry& e = it != mIndexes.end() && it->second.Matches(item)
+    IndexEntry& e = it != m_indexes.end() && it->second.Matches(item)
                         ? it->second
                         : StartIndex(layer, itemIndex, item, !wait);
     IndexJob& job = *e.job;
@@ -261,7 +262,7 @@ int W83DScene::CullModeOf(const W83DRenderItem& item, int layer, std::int32_t fa
         if (m >= 0 && std::size_t(m) < item.materials.size() && item.materials[std::size_t(m)].IsTwoSided())
             return 0;
     }
-    return mOpenGL ? -1 : 1;
+    return m_openGL ? -1 : 1;
 }
 
 void W83DScene::RaycastItem(const W83DRenderItem& item, int layer, std::int32_t itemIndex,
@@ -291,7 +292,7 @@ void W83DScene::RaycastItem(const W83DRenderItem& item, int layer, std::int32_t 
 
 void W83DScene::PickItems(const std::vector<W83DRenderItem>& items, const std::vector<std::int32_t>* only,
                           int layer, W83DPickRecord& record, bool waitForIndex) {
-    const bool isSelectedLayer = layer == mSelectedLayer;
+    const bool isSelectedLayer = layer == m_selectedLayer;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const W83DRenderItem& item = items[i];
         const std::int32_t index = std::int32_t(i);
@@ -299,23 +300,23 @@ void W83DScene::PickItems(const std::vector<W83DRenderItem>& items, const std::v
             continue;
         if (record.respectCulling && item.culled)
             continue;
-        if (mShowOnlySelected && isSelectedLayer && !mSelectedItems.empty() &&
-            std::find(mSelectedItems.begin(), mSelectedItems.end(), index) == mSelectedItems.end())
+        if (m_showOnlySelected && isSelectedLayer && !m_selectedItems.empty() &&
+            std::find(m_selectedItems.begin(), m_selectedItems.end(), index) == m_selectedItems.end())
             continue;
         if (!item.vertexBuffer || item.primitive != 4 || item.frameCount <= 0)
             continue;
         vl::Vec3 centre = item.center;
-        if (mOpenGL)
+        if (m_openGL)
             centre.z = -centre.z;
         const bool bounded = item.radius > 0 && item.radius < 1000000.0f;
-        if (mCulling && !IsSkyLayer(layer) && bounded &&
-            mFarDistance < vl::Vec3Length(centre - mEye) - item.radius)
+        if (m_culling && !IsSkyLayer(layer) && bounded &&
+            m_farDistance < vl::Vec3Length(centre - m_eye) - item.radius)
             continue;
         const bool skipFaces = record.respectCulling && bounded &&
                                DistanceToLine(centre, record.origin, record.direction) > item.radius;
         if (!skipFaces)
             RaycastItem(item, layer, index, record, IndexOf(layer, index, item, waitForIndex));
-        if (!mSkyAtEye)
+        if (!m_skyAtEye)
             for (const W83DParticleEmitter& e : item.emitters) {
                 float d = 0;
                 if (e.PickParticle(record.origin, record.direction, d) && d < record.nearest) {
@@ -331,8 +332,8 @@ void W83DScene::PickItems(const std::vector<W83DRenderItem>& items, const std::v
 void W83DScene::PickInLayer(int layer, W83DPickRecord& record) {
     if (!IsLayerVisible(layer))
         return;
-    auto it = mLayers.find(layer);
-    if (it == mLayers.end() || it->second.empty())
+    auto it = m_layers.find(layer);
+    if (it == m_layers.end() || it->second.empty())
         return;
     PickItems(it->second, nullptr, layer, record, false);
 }
@@ -340,7 +341,7 @@ void W83DScene::PickInLayer(int layer, W83DPickRecord& record) {
 int W83DScene::PickFaceGroup(const std::vector<W83DFaceGroup>& groups, const W83DRenderItem& model,
                              W83DPickRecord& record) const {
     int result = -1;
-    const int cull = mOpenGL ? -1 : 1;
+    const int cull = m_openGL ? -1 : 1;
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const W83DFaceGroup& group = groups[g];
         if (!group.vertexBuffer || group.faceCount <= 0)
@@ -372,18 +373,18 @@ int W83DScene::PickFaceGroup(const std::vector<W83DFaceGroup>& groups, const W83
 }
 
 void W83DScene::Pick(vl::Vec2 point, bool ctrl, bool shift) {
-    if (!(mFlags & kFlagSelect))
+    if (!(m_flags & kFlagSelect))
         return;
     W83DPickRecord record;
     GetPickRay(point, record, false, false);
     int a = -1, b = -1;
     const auto& models = Layer(kLayerModel);
-    if (models.size() == 1 && (mFlags & kFlagFaceGroups)) {
+    if (models.size() == 1 && (m_flags & kFlagFaceGroups)) {
         // The marks of the second list (light spheres) go before those of the first (particle boxes),
         // also where a sphere sits inside a box whose near side the ray meets first.
         W83DPickRecord marks = record;
-        b = PickFaceGroup(mFaceGroupsB, models[0], marks);
-        a = PickFaceGroup(mFaceGroupsA, models[0], record);
+        b = PickFaceGroup(m_faceGroupsB, models[0], marks);
+        a = PickFaceGroup(m_faceGroupsA, models[0], record);
         if (b >= 0) {
             a = -1;
             record.nearest = marks.nearest;
@@ -405,10 +406,10 @@ void W83DScene::Pick(vl::Vec2 point, bool ctrl, bool shift) {
 }
 
 void W83DScene::NotifySelection() {
-    if (!mCallback)
+    if (!m_callback)
         return;
-    SortUnique(mSelectedItems);
-    W83DSelectionRecord selection{&mSelectedItems, mSelectedLayer, &mSelectedFaces};
+    SortUnique(m_selectedItems);
+    W83DSelectionRecord selection{&m_selectedItems, m_selectedLayer, &m_selectedFaces};
     Notify(kNoticeSelection, &selection, 0);
 }
 
@@ -422,35 +423,35 @@ void W83DScene::NotifyGroupPick(int groupA, int groupB) {
 void W83DScene::ApplyPick(W83DPickRecord& record, bool ctrl, bool shift, int groupA, int groupB) {
     if (groupA != -1 || groupB != -1) {
         NotifyGroupPick(groupA, groupB);
-        mSelectedGroupA = groupA;
-        mSelectedGroupB = groupB;
+        m_selectedGroupA = groupA;
+        m_selectedGroupB = groupB;
         record.item = -1;
-    } else if (record.item >= 0 && record.layer == mSelectedLayer) {
-        const bool one = mSelectedItems.size() == 1 && mSelectedItems[0] == record.item;
+    } else if (record.item >= 0 && record.layer == m_selectedLayer) {
+        const bool one = m_selectedItems.size() == 1 && m_selectedItems[0] == record.item;
         if (one) {
             if (!ctrl && !shift)
-                mSelectedFaces.clear();
+                m_selectedFaces.clear();
             ToggleFaceSelection(ctrl, shift, record.face);
         } else if (!ctrl && !shift) {
-            mSelectedItems = {record.item};
-            mSelectedFaces.clear();
+            m_selectedItems = {record.item};
+            m_selectedFaces.clear();
             ToggleFaceSelection(ctrl, shift, record.face);
         } else if (IsMultiSelectLayer(record.layer)) {
-            auto it = std::find(mSelectedItems.begin(), mSelectedItems.end(), record.item);
-            if (it == mSelectedItems.end())
-                mSelectedItems.push_back(record.item);
+            auto it = std::find(m_selectedItems.begin(), m_selectedItems.end(), record.item);
+            if (it == m_selectedItems.end())
+                m_selectedItems.push_back(record.item);
             else if (!shift)
-                mSelectedItems.erase(it);
-            mSelectedFaces.clear();
+                m_selectedItems.erase(it);
+            m_selectedFaces.clear();
         }
     } else if (record.item >= 0) {
         if (ctrl) {
             record.item = -1;
         } else {
             if (!shift) {
-                mSelectedLayer = record.layer;
-                mSelectedItems = {record.item};
-                mSelectedFaces.clear();
+                m_selectedLayer = record.layer;
+                m_selectedItems = {record.item};
+                m_selectedFaces.clear();
             }
             ToggleFaceSelection(ctrl, shift, record.face);
         }
@@ -461,42 +462,42 @@ void W83DScene::ApplyPick(W83DPickRecord& record, bool ctrl, bool shift, int gro
 }
 
 void W83DScene::ToggleFaceSelection(bool ctrl, bool shift, std::int32_t face) {
-    if (face < 0 || !IsFaceSelectionLayer(mSelectedLayer))
+    if (face < 0 || !IsFaceSelectionLayer(m_selectedLayer))
         return;
-    if (mSelectedLayer == 22) {
+    if (m_selectedLayer == 22) {
         const std::int32_t block = face - face % 22;
         if (ctrl || shift) {
-            for (std::size_t i = 0; i < mSelectedFaces.size(); ++i) {
-                if (mSelectedFaces[i] != block)
+            for (std::size_t i = 0; i < m_selectedFaces.size(); ++i) {
+                if (m_selectedFaces[i] != block)
                     continue;
                 if (shift)
                     return;
-                if (mSelectedFaces.size() > 22) {
-                    mSelectedFaces.erase(mSelectedFaces.begin() + std::ptrdiff_t(i),
-                                         mSelectedFaces.begin() +
-                                             std::ptrdiff_t(std::min(i + 22, mSelectedFaces.size())));
+                if (m_selectedFaces.size() > 22) {
+                    m_selectedFaces.erase(m_selectedFaces.begin() + std::ptrdiff_t(i),
+                                          m_selectedFaces.begin() +
+                                              std::ptrdiff_t(std::min(i + 22, m_selectedFaces.size())));
                     return;
                 }
                 break;
             }
         }
         for (std::int32_t f = block; f < block + 22; ++f)
-            mSelectedFaces.push_back(f);
+            m_selectedFaces.push_back(f);
         return;
     }
     if (ctrl || shift) {
-        auto it = std::find(mSelectedFaces.begin(), mSelectedFaces.end(), face);
-        if (it != mSelectedFaces.end()) {
-            if (ctrl && !shift && mSelectedFaces.size() >= 2)
-                mSelectedFaces.erase(it);
+        auto it = std::find(m_selectedFaces.begin(), m_selectedFaces.end(), face);
+        if (it != m_selectedFaces.end()) {
+            if (ctrl && !shift && m_selectedFaces.size() >= 2)
+                m_selectedFaces.erase(it);
             return;
         }
     }
-    mSelectedFaces.push_back(face);
+    m_selectedFaces.push_back(face);
 }
 
 void W83DScene::SelectInRectangle(vl::Vec2 start, vl::Vec2 current, bool ctrl, bool shift) {
-    if (!(mFlags & kFlagSelect)) {
+    if (!(m_flags & kFlagSelect)) {
         Render();
         return;
     }
@@ -508,8 +509,8 @@ void W83DScene::SelectInRectangle(vl::Vec2 start, vl::Vec2 current, bool ctrl, b
         W83DPickRecord r;
         GetPickRay(corners[i], r, false, false);
         N[i] = r.origin;
-        F[i] = r.origin + r.direction * mFarDistance;
-        if (mOpenGL) {
+        F[i] = r.origin + r.direction * m_farDistance;
+        if (m_openGL) {
             N[i].z = -N[i].z;
             F[i].z = -F[i].z;
         }
@@ -529,16 +530,16 @@ void W83DScene::SelectInRectangle(vl::Vec2 start, vl::Vec2 current, bool ctrl, b
             p = {-p.a, -p.b, -p.c, -p.d};
     const vl::Vec3 volume[8] = {N[0], N[1], N[2], N[3], F[0], F[1], F[2], F[3]};
     bool changed = false;
-    if (mSelectedLayer != 0) {
-        if (IsMultiSelectLayer(mSelectedLayer)) {
-            if (!ctrl && !shift && !mSelectedItems.empty()) {
-                mSelectedItems.clear();
+    if (m_selectedLayer != 0) {
+        if (IsMultiSelectLayer(m_selectedLayer)) {
+            if (!ctrl && !shift && !m_selectedItems.empty()) {
+                m_selectedItems.clear();
                 changed = true;
             }
             changed = SelectItemsInFrustum(planes, volume, ctrl, shift) || changed;
-        } else if (IsFaceSelectionLayer(mSelectedLayer) && !mSelectedItems.empty()) {
-            if (!ctrl && !shift && !mSelectedFaces.empty()) {
-                mSelectedFaces.clear();
+        } else if (IsFaceSelectionLayer(m_selectedLayer) && !m_selectedItems.empty()) {
+            if (!ctrl && !shift && !m_selectedFaces.empty()) {
+                m_selectedFaces.clear();
                 changed = true;
             }
             changed = SelectFacesInFrustum(planes, volume, ctrl, shift) || changed;
@@ -552,7 +553,7 @@ void W83DScene::SelectInRectangle(vl::Vec2 start, vl::Vec2 current, bool ctrl, b
 bool W83DScene::SelectItemsInFrustum(const vl::Plane planes[6], const vl::Vec3 corners[8], bool ctrl,
                                      bool shift) {
     bool changed = false;
-    const auto& items = Layer(mSelectedLayer);
+    const auto& items = Layer(m_selectedLayer);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const W83DRenderItem& item = items[i];
         int inside = 0, crossing = 0;
@@ -571,7 +572,7 @@ bool W83DScene::SelectItemsInFrustum(const vl::Plane planes[6], const vl::Vec3 c
             ReadFrameTriangles(item, triangles);
             for (auto& t : triangles)
                 for (vl::Vec3& v : t.v)
-                    if (mOpenGL)
+                    if (m_openGL)
                         v.z = -v.z;
             for (const auto& t : triangles)
                 for (const vl::Vec3& v : t.v)
@@ -584,13 +585,13 @@ bool W83DScene::SelectItemsInFrustum(const vl::Plane planes[6], const vl::Vec3 c
         if (!hit)
             continue;
         const std::int32_t index = std::int32_t(i);
-        auto it = std::find(mSelectedItems.begin(), mSelectedItems.end(), index);
-        if (it == mSelectedItems.end()) {
-            mSelectedItems.push_back(index);
-            SortUnique(mSelectedItems);
+        auto it = std::find(m_selectedItems.begin(), m_selectedItems.end(), index);
+        if (it == m_selectedItems.end()) {
+            m_selectedItems.push_back(index);
+            SortUnique(m_selectedItems);
             changed = true;
         } else if (ctrl && !shift) {
-            mSelectedItems.erase(it);
+            m_selectedItems.erase(it);
             changed = true;
         }
     }
@@ -599,23 +600,23 @@ bool W83DScene::SelectItemsInFrustum(const vl::Plane planes[6], const vl::Vec3 c
 
 bool W83DScene::SelectFacesInFrustum(const vl::Plane planes[6], const vl::Vec3 corners[8], bool ctrl,
                                      bool shift) {
-    auto& items = Layer(mSelectedLayer);
-    if (mSelectedItems.empty() || mSelectedItems[0] < 0 || std::size_t(mSelectedItems[0]) >= items.size())
+    auto& items = Layer(m_selectedLayer);
+    if (m_selectedItems.empty() || m_selectedItems[0] < 0 || std::size_t(m_selectedItems[0]) >= items.size())
         return false;
-    const W83DRenderItem& item = items[std::size_t(mSelectedItems[0])];
+    const W83DRenderItem& item = items[std::size_t(m_selectedItems[0])];
     for (int p = 0; p < 6; ++p)
         if (vl::PlaneDotCoord(planes[p], item.center) <= -item.radius)
             return false;
     std::vector<std::int32_t> hits;
     auto test = [&](const W83DTriangleIndex::Triangle& tri, bool inside) {
         vl::Vec3 v[3] = {tri.v[0], tri.v[1], tri.v[2]};
-        if (mOpenGL)
+        if (m_openGL)
             for (vl::Vec3& p : v)
                 p.z = -p.z;
-        if (!mSelectBackFaces) {
+        if (!m_selectBackFaces) {
             const vl::Vec3 n = vl::Vec3Cross(v[1] - v[0], v[2] - v[0]);
             const vl::Vec3 c = (v[0] + v[1] + v[2]) / 3.0f;
-            if (vl::Vec3Dot(n, mEye - c) <= 0)
+            if (vl::Vec3Dot(n, m_eye - c) <= 0)
                 return;
         }
         if (inside || IsPointInsidePlanes(v[0], planes, 0.001f) ||
@@ -624,7 +625,7 @@ bool W83DScene::SelectFacesInFrustum(const vl::Plane planes[6], const vl::Vec3 c
             hits.push_back(tri.face);
     };
     const W83DTriangleIndex* index =
-        mOpenGL ? nullptr : IndexOf(mSelectedLayer, mSelectedItems[0], item, true).index;
+        m_openGL ? nullptr : IndexOf(m_selectedLayer, m_selectedItems[0], item, true).index;
     if (index) {
         index->Frustum(planes, test);
         std::sort(hits.begin(), hits.end());
@@ -640,9 +641,9 @@ bool W83DScene::SelectFacesInFrustum(const vl::Plane planes[6], const vl::Vec3 c
 }
 
 bool W83DScene::GetFloorPosition(std::int32_t index, vl::Vec3& out) {
-    if (!IsLayerVisible(kLayerTerrain) || mSelectedLayer == 0 || !IsLayerVisible(mSelectedLayer))
+    if (!IsLayerVisible(kLayerTerrain) || m_selectedLayer == 0 || !IsLayerVisible(m_selectedLayer))
         return false;
-    auto& items = Layer(mSelectedLayer);
+    auto& items = Layer(m_selectedLayer);
     if (index < 0 || std::size_t(index) >= items.size())
         return false;
     const W83DRenderItem& item = items[std::size_t(index)];
@@ -659,7 +660,7 @@ bool W83DScene::GetFloorPosition(std::int32_t index, vl::Vec3& out) {
     auto castDown = [&](vl::Vec3 from, float& t) {
         W83DPickRecord r;
         r.origin = from;
-        if (mOpenGL)
+        if (m_openGL)
             r.origin.z = -r.origin.z;
         r.direction = {0, -1, 0};
         r.respectCulling = 0;
@@ -667,7 +668,7 @@ bool W83DScene::GetFloorPosition(std::int32_t index, vl::Vec3& out) {
         t = r.nearest;
         return r.item >= 0;
     };
-    const int layer = mSelectedLayer;
+    const int layer = m_selectedLayer;
     if (layer == 13 || layer == 14 || layer == 16 || layer == 19 || layer == 21) {
         float t = 0;
         if (!castDown(item.position, t))
@@ -686,7 +687,7 @@ bool W83DScene::GetFloorPosition(std::int32_t index, vl::Vec3& out) {
     for (auto& t : triangles)
         for (int c = 0; c < 3; ++c) {
             vl::Vec3 v = t.v[c];
-            if (mOpenGL)
+            if (m_openGL)
                 v.z = -v.z;
             t.v[c] = v;
             top = std::max(top, v.y);
@@ -716,29 +717,29 @@ bool W83DScene::GetFloorPosition(std::int32_t index, vl::Vec3& out) {
 
 void W83DScene::SetGizmo(vl::Vec3 position, float angle, vl::Vec3 axis, vl::Vec3 scale, int mode,
                          std::uint8_t allowed) {
-    if (!(mFlags & kFlagGizmo))
+    if (!(m_flags & kFlagGizmo))
         return;
-    mGizmos.Set(mDevice, mOpenGL, position, angle, axis, scale, mode, allowed);
+    m_gizmos.Set(m_device, m_openGL, position, angle, axis, scale, mode, allowed);
 }
 
 bool W83DScene::PickGizmoAxis(vl::Vec2 point) {
-    W83DRenderItem* item = mGizmos.Current();
+    W83DRenderItem* item = m_gizmos.Current();
     if (!item || !item->vertexBuffer)
         return false;
     W83DPickRecord record;
     GetPickRay(point, record, true, false);
     std::vector<W83DRenderItem> one;
     one.push_back(*item);
-    const bool culledBefore = mCulling, indexBefore = mUseSpatialIndex;
-    mCulling = false;
-    mUseSpatialIndex = false; // the scale gizmo's arms are rewritten in place
-    const int saveLayer = mSelectedLayer;
-    mSelectedLayer = -1;
+    const bool culledBefore = m_culling, indexBefore = m_useSpatialIndex;
+    m_culling = false;
+    m_useSpatialIndex = false; // the scale gizmo's arms are rewritten in place
+    const int saveLayer = m_selectedLayer;
+    m_selectedLayer = -1;
     PickItems(one, nullptr, 0, record);
-    mSelectedLayer = saveLayer;
-    mCulling = culledBefore;
-    mUseSpatialIndex = indexBefore;
+    m_selectedLayer = saveLayer;
+    m_culling = culledBefore;
+    m_useSpatialIndex = indexBefore;
     if (record.item < 0)
         return false;
-    return mGizmos.ApplyHit(record.face);
+    return m_gizmos.ApplyHit(record.face);
 }

@@ -77,12 +77,12 @@ public:
     W83DScene(const W83DScene&) = delete;
     W83DScene& operator=(const W83DScene&) = delete;
 
-    std::vector<W83DRenderItem>& Layer(int layer) { return mLayers[layer]; }
+    std::vector<W83DRenderItem>& Layer(int layer) { return m_layers[layer]; }
     const std::vector<W83DRenderItem>& Layer(int layer) const;
     void SetLayerVisible(int layer, bool visible);
     bool IsLayerVisible(int layer) const;
-    void AddMultiSelectLayer(int layer) { mMultiSelect.insert(layer); }
-    bool IsMultiSelectLayer(int layer) const { return mMultiSelect.count(layer) != 0; }
+    void AddMultiSelectLayer(int layer) { m_multiSelect.insert(layer); }
+    bool IsMultiSelectLayer(int layer) const { return m_multiSelect.count(layer) != 0; }
     bool IsFaceSelectionLayer(int layer) const;
     // Drops the spatial indexes (after an item's vertices changed in place, or items came or went).
     void InvalidateIndexes();
@@ -127,84 +127,84 @@ public:
     vl::Matrix BuildViewMatrix() const;
 
     // ---- state ----
-    W83DDevice* Device() const { return mDevice; }
-    void SetDevice(W83DDevice* device) { mDevice = device; }
+    W83DDevice* Device() const { return m_device; }
+    void SetDevice(W83DDevice* device) { m_device = device; }
     // Whether vertices and the gizmo are in the OpenGL layout (z mirrored).
-    bool IsOpenGL() const { return mOpenGL; }
-    void SetOpenGL(bool openGL) { mOpenGL = openGL; }
-    std::uint32_t Flags() const { return mFlags; }
-    void SetFlags(std::uint32_t flags) { mFlags = flags; }
+    bool IsOpenGL() const { return m_openGL; }
+    void SetOpenGL(bool openGL) { m_openGL = openGL; }
+    std::uint32_t Flags() const { return m_flags; }
+    void SetFlags(std::uint32_t flags) { m_flags = flags; }
     // The window's size in pixels.
-    int Width() const { return mWidth; }
-    int Height() const { return mHeight; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
     void SetSize(int width, int height) {
-        mWidth = width;
-        mHeight = height;
+        m_width = width;
+        m_height = height;
     }
-    void SetCallback(Callback callback) { mCallback = std::move(callback); }
+    void SetCallback(Callback callback) { m_callback = std::move(callback); }
     // Tells the owner, when it gave a callback.
     void Notify(int code, const void* argument, int value) const {
-        if (mCallback)
-            mCallback(code, argument, value);
+        if (m_callback)
+            m_callback(code, argument, value);
     }
     // Redraws asked for (the window draws on each).
-    int RenderCount() const { return mRenderCount; }
+    int RenderCount() const { return m_renderCount; }
 
     // ---- camera ----
-    vl::Vec3 Eye() const { return mEye; }
-    void SetEye(vl::Vec3 eye) { mEye = eye; }
-    vl::Vec3 Direction() const { return mDirection; }
-    void SetDirection(vl::Vec3 direction) { mDirection = direction; }
-    vl::Vec3 Up() const { return mUp; }
-    void SetUp(vl::Vec3 up) { mUp = up; }
+    vl::Vec3 Eye() const { return m_eye; }
+    void SetEye(vl::Vec3 eye) { m_eye = eye; }
+    vl::Vec3 Direction() const { return m_direction; }
+    void SetDirection(vl::Vec3 direction) { m_direction = direction; }
+    vl::Vec3 Up() const { return m_up; }
+    void SetUp(vl::Vec3 up) { m_up = up; }
     // The vertical field of view, in radians.
-    float FieldOfView() const { return mFieldOfView; }
-    void SetFieldOfView(float angle) { mFieldOfView = angle; }
-    float NearDistance() const { return mNearDistance; }
-    void SetNearDistance(float distance) { mNearDistance = distance; }
-    float FarDistance() const { return mFarDistance; }
-    void SetFarDistance(float distance) { mFarDistance = distance; }
+    float FieldOfView() const { return m_fieldOfView; }
+    void SetFieldOfView(float angle) { m_fieldOfView = angle; }
+    float NearDistance() const { return m_nearDistance; }
+    void SetNearDistance(float distance) { m_nearDistance = distance; }
+    float FarDistance() const { return m_farDistance; }
+    void SetFarDistance(float distance) { m_farDistance = distance; }
     // Angles about x, y and z.
-    vl::Vec3 SceneRotation() const { return mSceneRotation; }
-    void SetSceneRotation(vl::Vec3 angles) { mSceneRotation = angles; }
+    vl::Vec3 SceneRotation() const { return m_sceneRotation; }
+    void SetSceneRotation(vl::Vec3 angles) { m_sceneRotation = angles; }
     // Whether the sky is drawn around the eye instead of the origin.
-    bool SkyAtEye() const { return mSkyAtEye; }
-    void SetSkyAtEye(bool atEye) { mSkyAtEye = atEye; }
-    bool Culls() const { return mCulling; }
-    void SetCulling(bool on) { mCulling = on; }
+    bool SkyAtEye() const { return m_skyAtEye; }
+    void SetSkyAtEye(bool atEye) { m_skyAtEye = atEye; }
+    bool Culls() const { return m_culling; }
+    void SetCulling(bool on) { m_culling = on; }
 
     // ---- selection ----
-    int SelectedLayer() const { return mSelectedLayer; }
-    void SetSelectedLayer(int layer) { mSelectedLayer = layer; }
-    const std::vector<std::int32_t>& SelectedItems() const { return mSelectedItems; }
-    void SetSelectedItems(std::vector<std::int32_t> items) { mSelectedItems = std::move(items); }
-    const std::vector<std::int32_t>& SelectedFaces() const { return mSelectedFaces; }
-    void SetSelectedFaces(std::vector<std::int32_t> faces) { mSelectedFaces = std::move(faces); }
+    int SelectedLayer() const { return m_selectedLayer; }
+    void SetSelectedLayer(int layer) { m_selectedLayer = layer; }
+    const std::vector<std::int32_t>& SelectedItems() const { return m_selectedItems; }
+    void SetSelectedItems(std::vector<std::int32_t> items) { m_selectedItems = std::move(items); }
+    const std::vector<std::int32_t>& SelectedFaces() const { return m_selectedFaces; }
+    void SetSelectedFaces(std::vector<std::int32_t> faces) { m_selectedFaces = std::move(faces); }
     // The chosen group of face-group list A and of list B (-1 none).
-    int SelectedGroupA() const { return mSelectedGroupA; }
-    int SelectedGroupB() const { return mSelectedGroupB; }
+    int SelectedGroupA() const { return m_selectedGroupA; }
+    int SelectedGroupB() const { return m_selectedGroupB; }
     void SetSelectedGroups(int groupA, int groupB) {
-        mSelectedGroupA = groupA;
-        mSelectedGroupB = groupB;
+        m_selectedGroupA = groupA;
+        m_selectedGroupB = groupB;
     }
     // Face-group list A (listA) or B of the one model.
-    std::vector<W83DFaceGroup>& FaceGroups(bool listA) { return listA ? mFaceGroupsA : mFaceGroupsB; }
+    std::vector<W83DFaceGroup>& FaceGroups(bool listA) { return listA ? m_faceGroupsA : m_faceGroupsB; }
     const std::vector<W83DFaceGroup>& FaceGroups(bool listA) const {
-        return listA ? mFaceGroupsA : mFaceGroupsB;
+        return listA ? m_faceGroupsA : m_faceGroupsB;
     }
-    W83DGizmos& Gizmos() { return mGizmos; }
-    const W83DGizmos& Gizmos() const { return mGizmos; }
-    bool ShowsOnlySelectedItems() const { return mShowOnlySelected; }
-    void SetShowOnlySelectedItems(bool on) { mShowOnlySelected = on; }
-    bool SelectsBackFaces() const { return mSelectBackFaces; }
-    void SetSelectBackFaces(bool on) { mSelectBackFaces = on; }
+    W83DGizmos& Gizmos() { return m_gizmos; }
+    const W83DGizmos& Gizmos() const { return m_gizmos; }
+    bool ShowsOnlySelectedItems() const { return m_showOnlySelected; }
+    void SetShowOnlySelectedItems(bool on) { m_showOnlySelected = on; }
+    bool SelectsBackFaces() const { return m_selectBackFaces; }
+    void SetSelectBackFaces(bool on) { m_selectBackFaces = on; }
     // Whether picks search large items through their spatial index (off: every triangle).
-    bool UsesSpatialIndex() const { return mUseSpatialIndex; }
-    void SetUseSpatialIndex(bool on) { mUseSpatialIndex = on; }
+    bool UsesSpatialIndex() const { return m_useSpatialIndex; }
+    void SetUseSpatialIndex(bool on) { m_useSpatialIndex = on; }
 
 protected:
     // A redraw asked for by picking; the render window draws a frame.
-    virtual void Render() { ++mRenderCount; }
+    virtual void Render() { ++m_renderCount; }
 
 private:
     // An index and the triangles it is built from; the build runs on its own thread and only reads them,
@@ -241,28 +241,28 @@ private:
     void RaycastItem(const W83DRenderItem& item, int layer, std::int32_t itemIndex, W83DPickRecord& record,
                      IndexView view);
 
-    W83DDevice* mDevice = nullptr;
-    bool mOpenGL = false;
-    std::uint32_t mFlags = kFlagSelect;
-    int mWidth = 640, mHeight = 480;
-    float mFieldOfView = 0.785398f, mNearDistance = 0.1f, mFarDistance = 10000.0f;
-    vl::Vec3 mEye{0, 0, -10}, mDirection{0, 0, 1}, mUp{0, 1, 0};
-    vl::Vec3 mSceneRotation;
-    bool mSkyAtEye = false, mCulling = true, mShowOnlySelected = false, mSelectBackFaces = false;
-    bool mUseSpatialIndex = true;
+    W83DDevice* m_device = nullptr;
+    bool m_openGL = false;
+    std::uint32_t m_flags = kFlagSelect;
+    int m_width = 640, m_height = 480;
+    float m_fieldOfView = 0.785398f, m_nearDistance = 0.1f, m_farDistance = 10000.0f;
+    vl::Vec3 m_eye{0, 0, -10}, m_direction{0, 0, 1}, m_up{0, 1, 0};
+    vl::Vec3 m_sceneRotation;
+    bool m_skyAtEye = false, m_culling = true, m_showOnlySelected = false, m_selectBackFaces = false;
+    bool m_useSpatialIndex = true;
 
-    int mSelectedLayer = 0;
-    std::vector<std::int32_t> mSelectedItems;
-    std::vector<std::int32_t> mSelectedFaces;
-    int mSelectedGroupA = -1, mSelectedGroupB = -1;
-    std::vector<W83DFaceGroup> mFaceGroupsA, mFaceGroupsB;
-    W83DGizmos mGizmos;
-    Callback mCallback;
-    int mRenderCount = 0;
+    int m_selectedLayer = 0;
+    std::vector<std::int32_t> m_selectedItems;
+    std::vector<std::int32_t> m_selectedFaces;
+    int m_selectedGroupA = -1, m_selectedGroupB = -1;
+    std::vector<W83DFaceGroup> m_faceGroupsA, m_faceGroupsB;
+    W83DGizmos m_gizmos;
+    Callback m_callback;
+    int m_renderCount = 0;
 
-    std::map<int, std::vector<W83DRenderItem>> mLayers;
-    std::set<int> mVisible;
-    std::set<int> mMultiSelect;
-    std::map<std::pair<int, std::int32_t>, IndexEntry> mIndexes;
-    std::vector<std::shared_ptr<IndexJob>> mRetired; // dropped jobs whose build still runs
+    std::map<int, std::vector<W83DRenderItem>> m_layers;
+    std::set<int> m_visible;
+    std::set<int> m_multiSelect;
+    std::map<std::pair<int, std::int32_t>, IndexEntry> m_indexes;
+    std::vector<std::shared_ptr<IndexJob>> m_retired; // dropped jobs whose build still runs
 };

@@ -36,7 +36,7 @@ class W83DSelectionControl {
 public:
     enum class Drag { kNone, kMove, kRotate, kScale };
 
-    explicit W83DSelectionControl(W83DScene& scene) : mScene(scene) {}
+    explicit W83DSelectionControl(W83DScene& scene) : m_scene(scene) {}
 
     // ---- the selection ----
     void Select(const std::vector<std::int32_t>& items, int layer, const std::vector<std::int32_t>& faces);
@@ -46,8 +46,8 @@ public:
     // An item moved by delta (scene coordinates): the gizmo moves with the first selected item.
     void ItemMoved(int index, vl::Vec3 delta);
     // The item of the selected layer outlined in the secondary colour (-1 none).
-    int SecondaryItem() const { return mSecondaryItem; }
-    void SetSecondaryItem(int item) { mSecondaryItem = item; }
+    int SecondaryItem() const { return m_secondaryItem; }
+    void SetSecondaryItem(int item) { m_secondaryItem = item; }
 
     // ---- the left button ----
     // Whether a press at point hits an axis of the gizmo of a visible selection (the axis becomes the
@@ -58,10 +58,10 @@ public:
     // of a selected item.
     bool PressStartsRectangle() const;
     void BeginRectangle(int x, int y);
-    bool IsRectangleActive() const { return mRectangleActive; }
+    bool IsRectangleActive() const { return m_rectangleActive; }
     // Whether the cursor at (x, y) drew the band out of its starting place (a redraw shows it).
     bool RectangleMoved(int x, int y) const;
-    void EndRectangle() { mRectangleActive = false; }
+    void EndRectangle() { m_rectangleActive = false; }
     // The band that ended at (x, y) selects what it encloses, or picks at (x, y) when it is too small to
     // tell from a click.
     void SelectInBand(int x, int y, bool ctrl, bool shift);
@@ -80,7 +80,7 @@ public:
     // NotifyDragEnded once the window let the mouse go.
     Drag EndDrag(Drag kind);
     void NotifyDragEnded(Drag ended);
-    Drag Dragging() const { return mDrag; }
+    Drag Dragging() const { return m_drag; }
     // Drops the band and any drag without a word to the owner (the window went away).
     void Cancel();
 
@@ -99,11 +99,11 @@ private:
     void Notify(int code, const void* argument);
     void NotifyDragStep(int code);
 
-    W83DScene& mScene;
-    int mRectStartX = 0, mRectStartY = 0;
-    bool mRectangleActive = false;
-    Drag mDrag = Drag::kNone;
-    vl::Vec3 mDragReference;
-    vl::Vec2 mScaleStart;
-    int mSecondaryItem = -1;
+    W83DScene& m_scene;
+    int m_rectStartX = 0, m_rectStartY = 0;
+    bool m_rectangleActive = false;
+    Drag m_drag = Drag::kNone;
+    vl::Vec3 m_dragReference;
+    vl::Vec2 m_scaleStart;
+    int m_secondaryItem = -1;
 };

@@ -27,17 +27,17 @@ int W83DSettingsForm::ChoiceOfVertexProcessing(int value) {
 }
 
 W83DSettingsForm::W83DSettingsForm(std::function<int()> users, std::function<bool()> deviceTest)
-    : mUsers(std::move(users)), mDeviceTest(std::move(deviceTest)) {}
+    : m_users(std::move(users)), m_deviceTest(std::move(deviceTest)) {}
 
 void W83DSettingsForm::Open() {
     const W83DSettings& s = GetW83DSettings();
-    mOpened[0] = s.vertexProcessing;
-    mOpened[1] = s.depthFormat;
-    mOpened[2] = s.renderSystem;
-    mOpenedColour[0] = s.red;
-    mOpenedColour[1] = s.green;
-    mOpenedColour[2] = s.blue;
-    mOpenedColour[3] = s.alpha;
+    m_opened[0] = s.vertexProcessing;
+    m_opened[1] = s.depthFormat;
+    m_opened[2] = s.renderSystem;
+    m_openedColour[0] = s.red;
+    m_openedColour[1] = s.green;
+    m_openedColour[2] = s.blue;
+    m_openedColour[3] = s.alpha;
     renderSystem = s.renderSystem == 1 ? 1 : 0;
     vertexProcessing = VertexProcessingOfChoice(ChoiceOfVertexProcessing(s.vertexProcessing));
     depthIndex = -1;
@@ -65,9 +65,9 @@ W83DSettingsForm::SaveResult W83DSettingsForm::Save() {
     s.red = red;
     s.green = green;
     s.blue = blue;
-    s.alpha = mOpenedColour[3];
+    s.alpha = m_openedColour[3];
     // The device test reads the settings in effect; they are stored only when it passed.
-    if (mDeviceTest && !mDeviceTest()) {
+    if (m_deviceTest && !m_deviceTest()) {
         s = before;
         return kFailed;
     }
@@ -76,6 +76,6 @@ W83DSettingsForm::SaveResult W83DSettingsForm::Save() {
 }
 
 void W83DSettingsForm::Cancel() {
-    SetW83DSettings(mOpened[0], mOpened[1], mOpened[2], mOpenedColour[0], mOpenedColour[1], mOpenedColour[2],
-                    mOpenedColour[3]);
+    SetW83DSettings(m_opened[0], m_opened[1], m_opened[2], m_openedColour[0], m_openedColour[1],
+                    m_openedColour[2], m_openedColour[3]);
 }

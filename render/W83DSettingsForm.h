@@ -23,7 +23,7 @@ public:
 
     // Takes the stored settings as the working copy.
     void Open();
-    bool InUse() const { return mUsers() > 0; }
+    bool InUse() const { return m_users() > 0; }
     // Stores the working copy when no device is in use and a device can be made with it; otherwise the
     // stored settings stay as they were.
     SaveResult Save();
@@ -45,8 +45,8 @@ public:
     float red = 0, green = 0, blue = 0;
 
 private:
-    std::function<int()> mUsers;
-    std::function<bool()> mDeviceTest;
-    std::int32_t mOpened[3] = {};
-    float mOpenedColour[4] = {};
+    std::function<int()> m_users;
+    std::function<bool()> m_deviceTest;
+    std::int32_t m_opened[3] = {};
+    float m_openedColour[4] = {};
 };

@@ -109,8 +109,8 @@ bool DecodeTextureImage(const std::vector<std::uint8_t>& bytes, const std::wstri
 }
 
 void W83DTextureManager::Remember(const std::wstring& key, std::uint32_t handle) {
-    mByKey[key] = handle;
-    mByHandle[handle] = key;
+    m_byKey[key] = handle;
+    m_byHandle[handle] = key;
 }
 
 std::uint32_t W83DTextureManager::DecodeAndUpload(const std::vector<std::uint8_t>& bytes,
@@ -126,13 +126,13 @@ bool W83DTextureManager::GetTexture(int kind, const std::wstring& name, const st
     handle = 0;
     const W83DTexturePaths paths = BuildTexturePaths(kind, name, prefix);
     const std::wstring key = paths.archiveName + paths.archive;
-    if (auto it = mByKey.find(key); it != mByKey.end()) {
+    if (auto it = m_byKey.find(key); it != m_byKey.end()) {
         AddRefTexture(it->second);
         handle = it->second;
         return true;
     }
     std::vector<std::uint8_t> bytes;
-    if (!ReadTextureFile(mStore, paths, name, prefix, bytes)) {
+    if (!ReadTextureFile(m_store, paths, name, prefix, bytes)) {
         // The collision faces (18) lie on the terrain: without their substance's texture they show their
         // plain colour, never the checker over the ground.
         if (paths.outsideGame || kind == 18)
@@ -162,13 +162,13 @@ bool W83DTextureManager::LoadPlaceholder(const std::wstring& key, const wchar_t*
 }
 
 bool W83DTextureManager::ReleaseTexture(std::uint32_t handle) {
-    auto it = mByHandle.find(handle);
-    if (it == mByHandle.end())
+    auto it = m_byHandle.find(handle);
+    if (it == m_byHandle.end())
         return false;
     if (ReleaseTextureHandle(handle) > 0)
         return true;
-    mByKey.erase(it->second);
-    mByHandle.erase(it);
+    m_byKey.erase(it->second);
+    m_byHandle.erase(it);
     return true;
 }
 
@@ -176,7 +176,7 @@ std::vector<std::string> W83DTextureManager::LoadIflList(int kind, const std::ws
                                                          const std::wstring& prefix) {
     const W83DTexturePaths paths = BuildTexturePaths(kind, name, prefix);
     std::vector<std::uint8_t> bytes;
-    if (!ReadTextureFile(mStore, paths, name, prefix, bytes))
+    if (!ReadTextureFile(m_store, paths, name, prefix, bytes))
         return {};
     return ParseIflList(bytes, !allFrames);
 }
@@ -192,26 +192,26 @@ std::uint32_t W83DCountingTextureManager::UploadDecodedTexture(W83DImage&& image
 std::uint32_t W83DCountingTextureManager::Keep(W83DImage image) {
     if (image.width <= 0 || image.height <= 0)
         return 0;
-    ++mUploads;
-    const std::uint32_t handle = mNext++;
-    mRefs[handle] = 1;
-    mImages[handle] = std::move(image);
+    ++m_uploads;
+    const std::uint32_t handle = m_next++;
+    m_refs[handle] = 1;
+    m_images[handle] = std::move(image);
     return handle;
 }
 
 std::uint32_t W83DCountingTextureManager::AddRefTexture(std::uint32_t handle) {
-    auto it = mRefs.find(handle);
-    return it == mRefs.end() ? 0 : ++it->second;
+    auto it = m_refs.find(handle);
+    return it == m_refs.end() ? 0 : ++it->second;
 }
 
 std::uint32_t W83DCountingTextureManager::ReleaseTextureHandle(std::uint32_t handle) {
-    auto it = mRefs.find(handle);
-    if (it == mRefs.end())
+    auto it = m_refs.find(handle);
+    if (it == m_refs.end())
         return 0;
     const std::uint32_t left = --it->second;
     if (left == 0) {
-        mRefs.erase(it);
-        mImages.erase(handle);
+        m_refs.erase(it);
+        m_images.erase(handle);
     }
     return left;
 }

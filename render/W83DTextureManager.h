@@ -39,9 +39,9 @@ void SetProgramModelsFolder(const std::filesystem::path& folder);
 
 class W83DTextureManager {
 public:
-    explicit W83DTextureManager(CW8GameStore* store) : mStore(store) {}
+    explicit W83DTextureManager(CW8GameStore* store) : m_store(store) {}
     // The game whose archives and folders textures come from (null: only the program's own).
-    void SetStore(CW8GameStore* store) { mStore = store; }
+    void SetStore(CW8GameStore* store) { m_store = store; }
     virtual ~W83DTextureManager() = default;
     W83DTextureManager(const W83DTextureManager&) = delete;
     W83DTextureManager& operator=(const W83DTextureManager&) = delete;
@@ -58,8 +58,8 @@ public:
 
     // Adds a reference to a handle the manager holds (texture references copying themselves).
     std::uint32_t AddRef(std::uint32_t handle) { return AddRefTexture(handle); }
-    std::size_t CachedCount() const { return mByKey.size(); }
-    bool IsCached(const std::wstring& key) const { return mByKey.count(key) != 0; }
+    std::size_t CachedCount() const { return m_byKey.size(); }
+    bool IsCached(const std::wstring& key) const { return m_byKey.count(key) != 0; }
 
 protected:
     // Primitives of the render system. Upload: 0 when the picture cannot become a texture.
@@ -76,9 +76,9 @@ private:
     void Remember(const std::wstring& key, std::uint32_t handle);
     std::uint32_t DecodeAndUpload(const std::vector<std::uint8_t>& bytes, const std::wstring& name);
 
-    CW8GameStore* mStore;
-    std::map<std::wstring, std::uint32_t> mByKey;
-    std::map<std::uint32_t, std::wstring> mByHandle;
+    CW8GameStore* m_store;
+    std::map<std::wstring, std::uint32_t> m_byKey;
+    std::map<std::uint32_t, std::wstring> m_byHandle;
 };
 
 // Decodes picture bytes into the upload layout; false for anything FreeImage does not read.
@@ -89,15 +89,15 @@ bool DecodeTextureImage(const std::vector<std::uint8_t>& bytes, const std::wstri
 class W83DCountingTextureManager final : public W83DTextureManager {
 public:
     using W83DTextureManager::W83DTextureManager;
-    int Uploads() const { return mUploads; }
-    std::size_t LiveTextures() const { return mRefs.size(); }
+    int Uploads() const { return m_uploads; }
+    std::size_t LiveTextures() const { return m_refs.size(); }
     std::uint32_t RefCount(std::uint32_t handle) const {
-        auto it = mRefs.find(handle);
-        return it == mRefs.end() ? 0 : it->second;
+        auto it = m_refs.find(handle);
+        return it == m_refs.end() ? 0 : it->second;
     }
     const W83DImage* Image(std::uint32_t handle) const {
-        auto it = mImages.find(handle);
-        return it == mImages.end() ? nullptr : &it->second;
+        auto it = m_images.find(handle);
+        return it == m_images.end() ? nullptr : &it->second;
     }
 
 protected:
@@ -108,8 +108,8 @@ protected:
 
 private:
     std::uint32_t Keep(W83DImage image);
-    int mUploads = 0;
-    std::uint32_t mNext = 1;
-    std::map<std::uint32_t, std::uint32_t> mRefs;
-    std::map<std::uint32_t, W83DImage> mImages;
+    int m_uploads = 0;
+    std::uint32_t m_next = 1;
+    std::map<std::uint32_t, std::uint32_t> m_refs;
+    std::map<std::uint32_t, W83DImage> m_images;
 };

@@ -45,30 +45,30 @@ std::uint64_t FingerprintBytes(std::span<const std::uint8_t> bytes) {
 bool W83DTransparencyCache::IsTransparent(std::span<const std::uint8_t> bytes, const std::wstring& name) {
     Key key{FingerprintBytes(bytes), bytes.size(), LowerExtension(name)};
     {
-        const std::lock_guard<std::mutex> lock(mMutex);
-        if (auto it = mKnown.find(key); it != mKnown.end())
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (auto it = m_known.find(key); it != m_known.end())
             return it->second;
     }
     FreeImageBitmap bitmap;
     const bool transparent =
         bitmap.LoadFromMemory(bytes.data(), bytes.size(), name) && bitmap.IsTransparent();
-    const std::lock_guard<std::mutex> lock(mMutex);
-    ++mDecodes;
-    if (mKnown.size() >= kMaxEntries)
-        mKnown.clear();
-    mKnown.emplace(std::move(key), transparent);
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_decodes;
+    if (m_known.size() >= kMaxEntries)
+        m_known.clear();
+    m_known.emplace(std::move(key), transparent);
     return transparent;
 }
 
 void W83DTransparencyCache::Clear() {
-    const std::lock_guard<std::mutex> lock(mMutex);
-    mKnown.clear();
-    mDecodes = 0;
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_known.clear();
+    m_decodes = 0;
 }
 
 std::size_t W83DTransparencyCache::Decodes() const {
-    const std::lock_guard<std::mutex> lock(mMutex);
-    return mDecodes;
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_decodes;
 }
 
 W83DTransparencyCache& GetTransparencyCache() {

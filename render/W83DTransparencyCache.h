@@ -31,9 +31,9 @@ private:
         std::wstring extension;
         auto operator<=>(const Key&) const = default;
     };
-    mutable std::mutex mMutex;
-    std::map<Key, bool> mKnown;
-    std::size_t mDecodes = 0;
+    mutable std::mutex m_mutex;
+    std::map<Key, bool> m_known;
+    std::size_t m_decodes = 0;
 };
 
 // The cache every render window shares.

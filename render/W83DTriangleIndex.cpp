@@ -89,77 +89,77 @@ bool W83DTriangleIndex::RaycastInOrder(const TriangleList& triangles, const std:
 }
 
 void W83DTriangleIndex::Build(const TriangleList& triangles) {
-    mTriangles.clear();
-    mNodes.clear();
+    m_triangles.clear();
+    m_nodes.clear();
     if (triangles.empty())
         return;
     // Work on an order of indices with each triangle's box and centre, then copy the triangles in it.
     const std::size_t n = triangles.size();
-    mOrder.resize(n);
-    mLo.resize(n);
-    mHi.resize(n);
-    mCentre.resize(n);
+    m_order.resize(n);
+    m_lo.resize(n);
+    m_hi.resize(n);
+    m_centre.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const Triangle& t = triangles[i];
-        mOrder[i] = std::int32_t(i);
-        mLo[i] = Min3(Min3(t.v[0], t.v[1]), t.v[2]);
-        mHi[i] = Max3(Max3(t.v[0], t.v[1]), t.v[2]);
-        mCentre[i] = (mLo[i] + mHi[i]) * 0.5f;
+        m_order[i] = std::int32_t(i);
+        m_lo[i] = Min3(Min3(t.v[0], t.v[1]), t.v[2]);
+        m_hi[i] = Max3(Max3(t.v[0], t.v[1]), t.v[2]);
+        m_centre[i] = (m_lo[i] + m_hi[i]) * 0.5f;
     }
-    mNodes.reserve(2 * n / kLeafSize + 2);
+    m_nodes.reserve(2 * n / kLeafSize + 2);
     BuildNode(0, std::int32_t(n), 0);
-    mTriangles.resize(n);
+    m_triangles.resize(n);
     for (std::size_t i = 0; i < n; ++i)
-        mTriangles[i] = triangles[std::size_t(mOrder[i])];
-    mOrder.clear();
-    mOrder.shrink_to_fit();
-    mLo = {};
-    mHi = {};
-    mCentre = {};
+        m_triangles[i] = triangles[std::size_t(m_order[i])];
+    m_order.clear();
+    m_order.shrink_to_fit();
+    m_lo = {};
+    m_hi = {};
+    m_centre = {};
 }
 
 std::int32_t W83DTriangleIndex::BuildNode(std::int32_t first, std::int32_t count, int depth) {
     Node node;
-    const std::int32_t f0 = mOrder[std::size_t(first)];
-    node.lo = mLo[std::size_t(f0)];
-    node.hi = mHi[std::size_t(f0)];
-    vl::Vec3 clo = mCentre[std::size_t(f0)], chi = clo;
+    const std::int32_t f0 = m_order[std::size_t(first)];
+    node.lo = m_lo[std::size_t(f0)];
+    node.hi = m_hi[std::size_t(f0)];
+    vl::Vec3 clo = m_centre[std::size_t(f0)], chi = clo;
     for (std::int32_t i = first; i < first + count; ++i) {
-        const std::size_t t = std::size_t(mOrder[std::size_t(i)]);
-        node.lo = Min3(node.lo, mLo[t]);
-        node.hi = Max3(node.hi, mHi[t]);
-        clo = Min3(clo, mCentre[t]);
-        chi = Max3(chi, mCentre[t]);
+        const std::size_t t = std::size_t(m_order[std::size_t(i)]);
+        node.lo = Min3(node.lo, m_lo[t]);
+        node.hi = Max3(node.hi, m_hi[t]);
+        clo = Min3(clo, m_centre[t]);
+        chi = Max3(chi, m_centre[t]);
     }
-    const std::int32_t at = std::int32_t(mNodes.size());
-    mNodes.push_back(node);
+    const std::int32_t at = std::int32_t(m_nodes.size());
+    m_nodes.push_back(node);
     if (count <= kLeafSize || depth > 48) {
-        mNodes[std::size_t(at)].first = first;
-        mNodes[std::size_t(at)].count = count;
+        m_nodes[std::size_t(at)].first = first;
+        m_nodes[std::size_t(at)].count = count;
         return at;
     }
     const vl::Vec3 ext = chi - clo;
     const int axis = ext.x >= ext.y && ext.x >= ext.z ? 0 : ext.y >= ext.z ? 1 : 2;
     const std::int32_t half = count / 2;
-    const vl::Vec3* centres = mCentre.data();
+    const vl::Vec3* centres = m_centre.data();
     auto less = [centres, axis](std::int32_t a, std::int32_t b) {
         const vl::Vec3& ca = centres[a];
         const vl::Vec3& cb = centres[b];
         return axis == 0 ? ca.x < cb.x : axis == 1 ? ca.y < cb.y : ca.z < cb.z;
     };
-    std::nth_element(mOrder.begin() + first, mOrder.begin() + first + half, mOrder.begin() + first + count,
+    std::nth_element(m_order.begin() + first, m_order.begin() + first + half, m_order.begin() + first + count,
                      less);
     const std::int32_t left = BuildNode(first, half, depth + 1);
     const std::int32_t right = BuildNode(first + half, count - half, depth + 1);
-    mNodes[std::size_t(at)].left = left;
-    mNodes[std::size_t(at)].right = right;
+    m_nodes[std::size_t(at)].left = left;
+    m_nodes[std::size_t(at)].right = right;
     return at;
 }
 
 bool W83DTriangleIndex::Raycast(vl::Vec3 origin, vl::Vec3 direction,
                                 const std::function<int(std::int32_t)>& cullOf, float& distance,
                                 std::int32_t& face) const {
-    if (mNodes.empty())
+    if (m_nodes.empty())
         return false;
     const vl::Vec3 inv{1.0f / direction.x, 1.0f / direction.y, 1.0f / direction.z};
     bool hit = false;
@@ -167,13 +167,13 @@ bool W83DTriangleIndex::Raycast(vl::Vec3 origin, vl::Vec3 direction,
     std::int32_t bestFace = face;
     std::vector<std::int32_t> stack{0};
     while (!stack.empty()) {
-        const Node& n = mNodes[std::size_t(stack.back())];
+        const Node& n = m_nodes[std::size_t(stack.back())];
         stack.pop_back();
         if (!RayHitsBox(origin, inv, n.lo, n.hi, best))
             continue;
         if (n.left < 0) {
             for (std::int32_t i = n.first; i < n.first + n.count; ++i) {
-                const Triangle& t = mTriangles[std::size_t(i)];
+                const Triangle& t = m_triangles[std::size_t(i)];
                 float d = 0;
                 if (RayTriangleIntersect(origin, direction, t.v[0], t.v[1], t.v[2], cullOf(t.face), d) &&
                     (d < best || (d == best && hit && t.face < bestFace))) {
@@ -196,13 +196,13 @@ bool W83DTriangleIndex::Raycast(vl::Vec3 origin, vl::Vec3 direction,
 
 void W83DTriangleIndex::Frustum(const vl::Plane planes[6],
                                 const std::function<void(const Triangle&, bool inside)>& visit) const {
-    if (mNodes.empty())
+    if (m_nodes.empty())
         return;
     std::vector<std::pair<std::int32_t, bool>> stack{{0, false}};
     while (!stack.empty()) {
         auto [index, knownInside] = stack.back();
         stack.pop_back();
-        const Node& n = mNodes[std::size_t(index)];
+        const Node& n = m_nodes[std::size_t(index)];
         bool inside = knownInside;
         if (!inside) {
             inside = true;
@@ -223,7 +223,7 @@ void W83DTriangleIndex::Frustum(const vl::Plane planes[6],
         }
         if (n.left < 0) {
             for (std::int32_t i = n.first; i < n.first + n.count; ++i)
-                visit(mTriangles[std::size_t(i)], inside);
+                visit(m_triangles[std::size_t(i)], inside);
             continue;
         }
         stack.push_back({n.left, inside});

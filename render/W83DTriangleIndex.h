@@ -24,8 +24,8 @@ public:
 
     // Reads the triangles only (a pick may search them directly while the index is built elsewhere).
     void Build(const TriangleList& triangles);
-    bool Empty() const { return mTriangles.empty(); }
-    std::size_t Size() const { return mTriangles.size(); }
+    bool Empty() const { return m_triangles.empty(); }
+    std::size_t Size() const { return m_triangles.size(); }
 
     // The nearest hit below maxDistance (cull mode as RayTriangleIntersect: 0 both sides, > 0 front only,
     // < 0 back only); cullOf gives the mode of a face. False when nothing nearer was hit.
@@ -54,9 +54,9 @@ private:
     };
     std::int32_t BuildNode(std::int32_t first, std::int32_t count, int depth);
 
-    TriangleList mTriangles;
-    std::vector<Node> mNodes;
+    TriangleList m_triangles;
+    std::vector<Node> m_nodes;
     // Scratch of Build.
-    std::vector<std::int32_t> mOrder;
-    std::vector<vl::Vec3> mLo, mHi, mCentre;
+    std::vector<std::int32_t> m_order;
+    std::vector<vl::Vec3> m_lo, m_hi, m_centre;
 };

@@ -19,42 +19,42 @@ int FindRecordName(const std::vector<std::wstring>& names, const std::wstring& m
 }
 
 std::vector<int> CRecordEditController::TakeChangedNames() {
-    std::vector<int> changed = std::exchange(mChangedNames, {});
+    std::vector<int> changed = std::exchange(m_changedNames, {});
     std::sort(changed.begin(), changed.end());
     return changed;
 }
 
 int CRecordEditController::Find(const std::wstring& mask, int start, int step) const {
-    return FindRecordName(mNames, mask, start, step);
+    return FindRecordName(m_names, mask, start, step);
 }
 
 void CRecordEditController::ReadNames(int count) {
-    mNames.clear();
+    m_names.clear();
     for (int i = 0; i < count; ++i)
-        mNames.push_back(StoredNameOf(i));
+        m_names.push_back(StoredNameOf(i));
 }
 
 void CRecordEditController::NameChanged(int index) {
-    if (std::find(mChangedNames.begin(), mChangedNames.end(), index) == mChangedNames.end())
-        mChangedNames.push_back(index);
+    if (std::find(m_changedNames.begin(), m_changedNames.end(), index) == m_changedNames.end())
+        m_changedNames.push_back(index);
 }
 
 void CRecordEditController::TakeAppliedName() {
-    if (mIndex < 0 || mIndex >= int(mNames.size()))
+    if (m_index < 0 || m_index >= int(m_names.size()))
         return;
-    mNames[std::size_t(mIndex)] = StoredNameOf(mIndex);
-    NameChanged(mIndex);
+    m_names[std::size_t(m_index)] = StoredNameOf(m_index);
+    NameChanged(m_index);
 }
 
 void CRecordEditController::CatchUpNames(int storedCount, bool keepShownName) {
     for (int index = 0; index < storedCount; ++index) {
-        if (keepShownName && index == mIndex && mModified)
+        if (keepShownName && index == m_index && m_modified)
             continue; // the user's unapplied name stays
         std::wstring name = StoredNameOf(index);
-        if (index >= int(mNames.size()))
-            mNames.push_back(std::move(name));
-        else if (mNames[std::size_t(index)] != name)
-            mNames[std::size_t(index)] = std::move(name);
+        if (index >= int(m_names.size()))
+            m_names.push_back(std::move(name));
+        else if (m_names[std::size_t(index)] != name)
+            m_names[std::size_t(index)] = std::move(name);
         else
             continue;
         NameChanged(index);
@@ -62,7 +62,7 @@ void CRecordEditController::CatchUpNames(int storedCount, bool keepShownName) {
 }
 
 void CRecordEditController::CopyIntoWorkingCopy(const std::uint8_t* stored, std::size_t length) {
-    const std::size_t kept = std::min(length, mRecord.size());
-    std::fill(mRecord.begin() + std::ptrdiff_t(kept), mRecord.end(), std::uint8_t(0));
-    std::copy(stored, stored + kept, mRecord.begin());
+    const std::size_t kept = std::min(length, m_record.size());
+    std::fill(m_record.begin() + std::ptrdiff_t(kept), m_record.end(), std::uint8_t(0));
+    std::copy(stored, stored + kept, m_record.begin());
 }

@@ -21,29 +21,29 @@ public:
     virtual ~CRecordEditController() = default;
 
     // False when the store holds nothing this editor can edit; then nothing changes.
-    bool IsUsable() const { return !mRecord.empty(); }
+    bool IsUsable() const { return !m_record.empty(); }
 
     // ----- The record -----
 
-    int GetRecord() const { return mIndex; }
+    int GetRecord() const { return m_index; }
     virtual int GetCount() const = 0;
     // Shows the stored record, unmodified.
     virtual void Load(int index) = 0;
     // Copies the working copy into the store; false keeps it modified.
     virtual bool Apply() = 0;
-    bool IsModified() const { return mModified; }
-    void SetModified(bool modified) { mModified = modified; }
-    void MarkModified() { mModified = true; }
-    const std::vector<std::uint8_t>& GetWorkingCopy() const { return mRecord; }
+    bool IsModified() const { return m_modified; }
+    void SetModified(bool modified) { m_modified = modified; }
+    void MarkModified() { m_modified = true; }
+    const std::vector<std::uint8_t>& GetWorkingCopy() const { return m_record; }
     // The working copy's bytes, for the dialogs that edit part of it; call MarkModified after a change.
-    std::uint8_t* RecordBytes() { return mRecord.data(); }
-    std::size_t RecordSize() const { return mRecord.size(); }
+    std::uint8_t* RecordBytes() { return m_record.data(); }
+    std::size_t RecordSize() const { return m_record.size(); }
 
     // ----- Names -----
 
     // The stored names in index order (the shown record's only after Apply), for the controllers that
     // keep them.
-    const std::vector<std::wstring>& GetNames() const { return mNames; }
+    const std::vector<std::wstring>& GetNames() const { return m_names; }
     virtual std::wstring StoredNameOf(int index) const = 0;
     // The records whose name changed or was added since the last call, in index order.
     std::vector<int> TakeChangedNames();
@@ -69,11 +69,11 @@ protected:
     // The working copy takes length stored bytes (no more than it holds); the rest becomes zero.
     void CopyIntoWorkingCopy(const std::uint8_t* stored, std::size_t length);
 
-    int mIndex = 0;
-    bool mModified = false;
-    std::vector<std::uint8_t> mRecord;
-    std::vector<std::wstring> mNames;
+    int m_index = 0;
+    bool m_modified = false;
+    std::vector<std::uint8_t> m_record;
+    std::vector<std::wstring> m_names;
 
 private:
-    std::vector<int> mChangedNames;
+    std::vector<int> m_changedNames;
 };

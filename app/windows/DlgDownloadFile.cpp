@@ -24,8 +24,8 @@ CDlgDownloadFile::CDlgDownloadFile(wxWindow* parent) : CDialog(kTemplateId, pare
 }
 
 void CDlgDownloadFile::SetDownload(const std::string& sourceUrl, const std::wstring& targetPath) {
-    mSourceUrl = sourceUrl;
-    mTargetPath = targetPath;
+    m_sourceUrl = sourceUrl;
+    m_targetPath = targetPath;
 }
 
 void CDlgDownloadFile::CreateControls() {
@@ -51,7 +51,7 @@ void CDlgDownloadFile::CreateControls() {
 }
 
 bool CDlgDownloadFile::OnInitDialog() {
-    static_cast<wxTextCtrl*>(FindWindow(kIdcTargetPath))->ChangeValue(mTargetPath);
+    static_cast<wxTextCtrl*>(FindWindow(kIdcTargetPath))->ChangeValue(m_targetPath);
     return true;
 }
 
@@ -73,7 +73,7 @@ bool CDlgDownloadFile::OnCommand(int id, int code) {
 }
 
 void CDlgDownloadFile::OnStartDownload() {
-    mTargetPath = static_cast<wxTextCtrl*>(FindWindow(kIdcTargetPath))->GetValue().ToStdWstring();
+    m_targetPath = static_cast<wxTextCtrl*>(FindWindow(kIdcTargetPath))->GetValue().ToStdWstring();
     auto* gauge = static_cast<wxGauge*>(FindWindow(kIdcProgress));
     gauge->SetValue(0);
     DownloadProgress progress = [gauge](std::uint64_t done, std::uint64_t total) {
@@ -84,8 +84,8 @@ void CDlgDownloadFile::OnStartDownload() {
     };
     std::wstring error;
     wxBusyCursor wait;
-    if (mTargetPath.empty() ||
-        !HttpDownloadFile(MakeCacheBustingUrl(mSourceUrl), vl::WidePath(mTargetPath), progress, error)) {
+    if (m_targetPath.empty() ||
+        !HttpDownloadFile(MakeCacheBustingUrl(m_sourceUrl), vl::WidePath(m_targetPath), progress, error)) {
         std::wstring text = LoadResString(kIdsDownloadFailed);
         if (!error.empty())
             text += L"\n\n" + error;

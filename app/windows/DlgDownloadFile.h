@@ -34,6 +34,6 @@ protected:
 private:
     void OnStartDownload();
 
-    std::string mSourceUrl;
-    std::wstring mTargetPath;
+    std::string m_sourceUrl;
+    std::wstring m_targetPath;
 };

@@ -48,7 +48,7 @@ CDlgSettings::FolderPicker CDlgSettings::SetFolderPicker(FolderPicker picker) {
 }
 
 CDlgSettings::CDlgSettings(CGameData& data, CLanguageManager& languages, wxWindow* parent)
-    : CDialog(kTemplateId, parent), mData(data), mLanguages(languages) {
+    : CDialog(kTemplateId, parent), m_data(data), m_languages(languages) {
     SetTitle(LoadResString(kIdsSettingsCaption));
 }
 
@@ -96,32 +96,32 @@ void CDlgSettings::CreateControls() {
 }
 
 bool CDlgSettings::OnInitDialog() {
-    static_cast<wxCheckBox*>(FindWindow(kIdcCtrlSSaves))->SetValue(mData.GetCtrlSSaves());
-    static_cast<wxCheckBox*>(FindWindow(kIdcConfirmSave))->SetValue(mData.GetConfirmSave());
+    static_cast<wxCheckBox*>(FindWindow(kIdcCtrlSSaves))->SetValue(m_data.GetCtrlSSaves());
+    static_cast<wxCheckBox*>(FindWindow(kIdcConfirmSave))->SetValue(m_data.GetConfirmSave());
 
     auto* game = static_cast<wxChoice*>(FindWindow(kIdcGameLanguage));
-    mGameLanguageIndexes.clear();
+    m_gameLanguageIndexes.clear();
     for (int index = 0; index <= kLanguageCount; ++index) {
         int language = index < kLanguageCount ? index : kLanguageOther;
         game->Append(LoadResString(GetLanguageInfo(language).nameStringId));
-        mGameLanguageIndexes.push_back(language);
-        if (language == mData.GetGameLanguage())
-            game->SetSelection(int(mGameLanguageIndexes.size()) - 1);
+        m_gameLanguageIndexes.push_back(language);
+        if (language == m_data.GetGameLanguage())
+            game->SetSelection(int(m_gameLanguageIndexes.size()) - 1);
     }
 
     auto* ui = static_cast<wxChoice*>(FindWindow(kIdcInterfaceLanguage));
-    mInterfaceLanguageIndexes.clear();
-    for (unsigned languageId : mLanguages.GetLanguages().Languages()) {
+    m_interfaceLanguageIndexes.clear();
+    for (unsigned languageId : m_languages.GetLanguages().Languages()) {
         int index = LanguageIndexFromId(languageId);
         ui->Append(index >= 0 ? LoadResString(GetLanguageInfo(index).nameStringId)
                               : LoadResString(GetLanguageInfo(kLanguageOther).nameStringId));
-        mInterfaceLanguageIndexes.push_back(index);
-        if (index == mData.GetInterfaceLanguage())
-            ui->SetSelection(int(mInterfaceLanguageIndexes.size()) - 1);
+        m_interfaceLanguageIndexes.push_back(index);
+        if (index == m_data.GetInterfaceLanguage())
+            ui->SetSelection(int(m_interfaceLanguageIndexes.size()) - 1);
     }
 
-    mOriginalPath = mData.GetGamePath();
-    static_cast<wxTextCtrl*>(FindWindow(kIdcGamePath))->ChangeValue(mOriginalPath);
+    m_originalPath = m_data.GetGamePath();
+    static_cast<wxTextCtrl*>(FindWindow(kIdcGamePath))->ChangeValue(m_originalPath);
     return true;
 }
 
@@ -134,10 +134,10 @@ bool CDlgSettings::OnCommand(int id, int code) {
 }
 
 void CDlgSettings::OnBrowse() {
-    std::wstring folder = mData.GetGamePath();
+    std::wstring folder = m_data.GetGamePath();
     if (!Picker() || !Picker()(this, LoadResString(kIdsSelectGamePath), folder) || folder.empty())
         return;
-    mData.SetGamePath(folder);
+    m_data.SetGamePath(folder);
     static_cast<wxTextCtrl*>(FindWindow(kIdcGamePath))->ChangeValue(folder);
 }
 
@@ -158,29 +158,29 @@ void CDlgSettings::OnOK() {
     int gameLanguage = 0;
     int interfaceLanguage = 0;
     // Nothing changes before both languages are chosen: a refused Save leaves the settings as they were.
-    if (!SelectedIndex(static_cast<wxChoice*>(FindWindow(kIdcGameLanguage)), mGameLanguageIndexes,
+    if (!SelectedIndex(static_cast<wxChoice*>(FindWindow(kIdcGameLanguage)), m_gameLanguageIndexes,
                        gameLanguage) ||
-        !SelectedIndex(static_cast<wxChoice*>(FindWindow(kIdcInterfaceLanguage)), mInterfaceLanguageIndexes,
+        !SelectedIndex(static_cast<wxChoice*>(FindWindow(kIdcInterfaceLanguage)), m_interfaceLanguageIndexes,
                        interfaceLanguage))
         return;
-    if (path != mOriginalPath)
-        mRestartNeeded = true;
-    mData.SetGamePath(path);
-    if (gameLanguage != mData.GetGameLanguage()) {
-        mRestartNeeded = true;
-        mData.SetGameLanguage(gameLanguage);
+    if (path != m_originalPath)
+        m_restartNeeded = true;
+    m_data.SetGamePath(path);
+    if (gameLanguage != m_data.GetGameLanguage()) {
+        m_restartNeeded = true;
+        m_data.SetGameLanguage(gameLanguage);
     }
-    if (interfaceLanguage != mData.GetInterfaceLanguage()) {
-        mRestartNeeded = true;
-        mData.SetInterfaceLanguage(interfaceLanguage);
+    if (interfaceLanguage != m_data.GetInterfaceLanguage()) {
+        m_restartNeeded = true;
+        m_data.SetInterfaceLanguage(interfaceLanguage);
     }
-    mData.SetCtrlSSaves(static_cast<wxCheckBox*>(FindWindow(kIdcCtrlSSaves))->GetValue());
-    mData.SetConfirmSave(static_cast<wxCheckBox*>(FindWindow(kIdcConfirmSave))->GetValue());
+    m_data.SetCtrlSSaves(static_cast<wxCheckBox*>(FindWindow(kIdcCtrlSSaves))->GetValue());
+    m_data.SetConfirmSave(static_cast<wxCheckBox*>(FindWindow(kIdcConfirmSave))->GetValue());
     EndDialog(vl::kIdcOk);
 }
 
 void CDlgSettings::OnCancel() {
     // Browse changed the store's folder at once; Cancel takes that back.
-    mData.SetGamePath(mOriginalPath);
+    m_data.SetGamePath(m_originalPath);
     EndDialog(vl::kIdcCancel);
 }

@@ -34,7 +34,7 @@ public:
     CDlgSettings(CGameData& data, CLanguageManager& languages, wxWindow* parent);
 
     // After OK: the game folder or a language changed.
-    bool IsRestartNeeded() const { return mRestartNeeded; }
+    bool IsRestartNeeded() const { return m_restartNeeded; }
 
 protected:
     void CreateControls() override;
@@ -48,10 +48,10 @@ private:
     // The list index of the chosen entry, or false when none is chosen.
     static bool SelectedIndex(wxChoice* combo, const std::vector<int>& indexes, int& index);
 
-    CGameData& mData;
-    CLanguageManager& mLanguages;
-    std::wstring mOriginalPath;
-    std::vector<int> mGameLanguageIndexes;
-    std::vector<int> mInterfaceLanguageIndexes;
-    bool mRestartNeeded = false;
+    CGameData& m_data;
+    CLanguageManager& m_languages;
+    std::wstring m_originalPath;
+    std::vector<int> m_gameLanguageIndexes;
+    std::vector<int> m_interfaceLanguageIndexes;
+    bool m_restartNeeded = false;
 };

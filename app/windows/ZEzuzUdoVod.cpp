@@ -59,8 +59,8 @@ bool ZEzuzUdoVod::OnInit() {
     ConnectMp3PlayerToUi();
 
     for (int i = 1; i < argc; ++i)
-        mArguments.push_back(argv[i].ToStdString(wxConvUTF8));
-    std::wstring profile = JoinArguments(mArguments);
+        m_arguments.push_back(argv[i].ToStdString(wxConvUTF8));
+    std::wstring profile = JoinArguments(m_arguments);
     if (!profile.empty() && !GetGameData()->SetProfileName(profile)) {
         vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsBadProfileName), profile.c_str()), vl::kMbIconError);
         return false;
@@ -75,7 +75,7 @@ bool ZEzuzUdoVod::OnInit() {
         // A run that only takes a picture has nobody to choose a folder.
         if (std::getenv("VORLANE_SCREENSHOT"))
             return false;
-        CDlgSettings dialog(data, mLanguages, nullptr);
+        CDlgSettings dialog(data, m_languages, nullptr);
         return dialog.DoModal() == vl::kIdcOk;
     };
 
@@ -118,7 +118,7 @@ void ZEzuzUdoVod::ApplyInterfaceLanguage() {
     int language = std::int32_t(index);
     if (language < 0 || language >= kLanguageCount)
         language = 0;
-    mLanguages.SetLanguage(LanguageIdFromIndex(language, CLanguageManager::kOwnLanguage), vl::BoxAsk());
+    m_languages.SetLanguage(LanguageIdFromIndex(language, CLanguageManager::kOwnLanguage), vl::BoxAsk());
 }
 
 bool ZEzuzUdoVod::ShowMainWindow() {
@@ -165,6 +165,6 @@ int ZEzuzUdoVod::OnExit() {
     WriteLog("Entering ExitInstance");
     ShutdownSound();
     if (DeleteAppObjects())
-        StartAgain(mArguments);
+        StartAgain(m_arguments);
     return wxApp::OnExit();
 }

@@ -14,7 +14,7 @@ public:
     int OnExit() override;
 
     // The interface languages; the language of the profile is loaded before the first window is built.
-    CLanguageManager& GetLanguageManager() { return mLanguages; }
+    CLanguageManager& GetLanguageManager() { return m_languages; }
 
 protected:
     // The real message box; tests put a recorder in its place.
@@ -32,6 +32,6 @@ private:
     bool ShowMainWindow();
     void ScheduleScreenshot(wxWindow* window, const wxString& path);
 
-    std::vector<std::string> mArguments;
-    CLanguageManager mLanguages;
+    std::vector<std::string> m_arguments;
+    CLanguageManager m_languages;
 };

@@ -60,25 +60,25 @@ public:
         const std::string folder = GameFolder(game);
         if (!fixtures::InitializeGameProfile(*GetGameData(), "bench-list-windows", folder))
             return;
-        mOwner = new CFakeMainDlg();
-        mOwnerRef = mOwner;
-        mMain = mOwner->CreateMainWindow();
-        mMainRef = mMain;
+        m_owner = new CFakeMainDlg();
+        m_ownerRef = m_owner;
+        m_main = m_owner->CreateMainWindow();
+        m_mainRef = m_main;
         Pump(20);
     }
     ~Program() {
-        if (mMainRef)
-            mMainRef->Close(true);
+        if (m_mainRef)
+            m_mainRef->Close(true);
         Pump(20);
         CStoreConnections().Disconnect(GetGameData());
         DeleteAppObjects();
     }
-    bool Started() const { return mMain != nullptr; }
+    bool Started() const { return m_main != nullptr; }
 
     // Milliseconds from the command until its window is shown and painted; the window is closed after.
     template <class Window> double TimeOpen(int command) {
         const Clock::time_point start = Clock::now();
-        mMain->RunCommand(command);
+        m_main->RunCommand(command);
         Window* window = nullptr;
         for (wxWindow* w : wxTopLevelWindows)
             if (auto* typed = dynamic_cast<Window*>(w); typed && !typed->IsBeingDeleted())
@@ -95,9 +95,9 @@ public:
     }
 
 private:
-    CFakeMainDlg* mOwner = nullptr;
-    CMainWindowBase* mMain = nullptr;
-    wxWeakRef<wxWindow> mOwnerRef, mMainRef;
+    CFakeMainDlg* m_owner = nullptr;
+    CMainWindowBase* m_main = nullptr;
+    wxWeakRef<wxWindow> m_ownerRef, m_mainRef;
 };
 
 template <class Window> void MeasureOpen(benchmark::State& state, int command) {

@@ -110,7 +110,7 @@ wxChoice* CDlgItemList::AddChoice(int id) {
     auto* choice = new wxChoice(this, id);
     // The columns share the width; the entries' own widths would make the panel wider than a screen.
     choice->SetMinSize(wxSize(124, -1));
-    mFilterControls.push_back(choice);
+    m_filterControls.push_back(choice);
     return choice;
 }
 
@@ -118,7 +118,7 @@ CExtListCtrl* CDlgItemList::AddCheckList(int id) {
     auto* list = new CExtListCtrl(this, id);
     list->SetMinSize(wxSize(124, 120));
     list->Disable();
-    mFilterControls.push_back(list);
+    m_filterControls.push_back(list);
     return list;
 }
 
@@ -140,7 +140,7 @@ void CDlgItemList::CreateControls() {
     wxWindow* raceMode = AddChoice(kIdcRaceMode);
     wxWindow* races = AddCheckList(kIdcRaces);
     auto* refresh = new wxButton(this, kIdcRefresh, Text(1));
-    mFilterControls.push_back(refresh);
+    m_filterControls.push_back(refresh);
     column({raceMode, races, refresh});
     wxWindow* gender = AddChoice(kIdcGender);
     wxWindow* propertyMode = AddChoice(kIdcPropertyMode);
@@ -177,8 +177,8 @@ bool CDlgItemList::OnInitDialog() {
     CGameData* data = GetGameData();
     CTextHelper* text = GetTextHelper();
     if (data && text)
-        mModel = std::make_unique<CItemListModel>(*data, *text);
-    SetUpColumns(mModel ? mModel->Columns() : std::vector<RecordListColumn>{}, L"ItemList");
+        m_model = std::make_unique<CItemListModel>(*data, *text);
+    SetUpColumns(m_model ? m_model->Columns() : std::vector<RecordListColumn>{}, L"ItemList");
     ApplySmallIcons();
     RefreshRows();
     return true;
@@ -190,9 +190,9 @@ void CDlgItemList::SetWindowIcon() {
         return;
     wxBitmap picture;
     if (data->IsW8()) {
-        mKindImages = std::make_unique<CImageList>();
-        if (BuildW8ImageList(*mKindImages))
-            picture = mKindImages->GetBitmap(GetEntityKindIconIndex(kEntityItem));
+        m_kindImages = std::make_unique<CImageList>();
+        if (BuildW8ImageList(*m_kindImages))
+            picture = m_kindImages->GetBitmap(GetEntityKindIconIndex(kEntityItem));
     } else {
         picture = GetItemIconOrRandom(-1, data->IsW6());
     }
@@ -225,13 +225,13 @@ void CDlgItemList::FillChoices() {
 
     auto* skill = dynamic_cast<wxChoice*>(FindWindow(kIdcSkill));
     skill->Append(LoadResString(kIdsIgnoreSkill));
-    mSkillValues.assign(1, kFilterAnySkill);
+    m_skillValues.assign(1, kFilterAnySkill);
     std::vector<int> skills{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     if (data && (data->GetGameKind() == GameKind::W7Dos || data->IsW7Gold()))
         skills.push_back(18);
     for (int n : skills) {
         skill->Append(text ? text->GetSkillName(n) : std::wstring());
-        mSkillValues.push_back(n);
+        m_skillValues.push_back(n);
     }
     skill->SetSelection(0);
 }
@@ -262,17 +262,17 @@ void CDlgItemList::FillCheckLists() {
 
     // The effect rows show the game's own effect icons when they are loaded.
     std::vector<int> effectImages;
-    mEffectImages = std::make_unique<CImageList>();
-    mEffectImages->Create(16, 16);
+    m_effectImages = std::make_unique<CImageList>();
+    m_effectImages->Create(16, 16);
     const bool patch23 = data->IsPatchApplied(23);
     for (int i = 0; i < constants.attackEffectCount; ++i) {
         wxBitmap icon = SixteenPixels(
             GetGameIconBySize(data->IsW8() ? 0 : 2, GetAttackEffectIconIndex(game, i, patch23)));
-        effectImages.push_back(icon.IsOk() ? mEffectImages->Add(icon) : -1);
+        effectImages.push_back(icon.IsOk() ? m_effectImages->Add(icon) : -1);
     }
     auto* effects = dynamic_cast<CExtListCtrl*>(FindWindow(kIdcEffects));
-    if (mEffectImages->GetImageCount() > 0)
-        effects->SetImageList(mEffectImages->Get());
+    if (m_effectImages->GetImageCount() > 0)
+        effects->SetImageList(m_effectImages->Get());
     FillCheckList(kIdcEffects,
                   names(constants.attackEffectCount, [&](int i) { return text->GetWeaponEffectName(i); }),
                   effectImages);
@@ -303,8 +303,8 @@ void CDlgItemList::FillCheckLists() {
 ItemListFilter CDlgItemList::ReadFilter() const {
     ItemListFilter filter;
     const int skill = dynamic_cast<wxChoice*>(FindWindow(kIdcSkill))->GetSelection();
-    if (skill >= 0 && skill < int(mSkillValues.size()))
-        filter.skill = mSkillValues[std::size_t(skill)];
+    if (skill >= 0 && skill < int(m_skillValues.size()))
+        filter.skill = m_skillValues[std::size_t(skill)];
     filter.gender = std::max(0, dynamic_cast<wxChoice*>(FindWindow(kIdcGender))->GetSelection());
     for (const FilterControls& controls : kFilterControls) {
         const int mode = std::max(0, dynamic_cast<wxChoice*>(FindWindow(controls.mode))->GetSelection());
@@ -322,7 +322,7 @@ ItemListFilter CDlgItemList::ReadFilter() const {
 
 void CDlgItemList::RefreshRows() {
     CGameData* data = GetGameData();
-    if (!mModel || !data) {
+    if (!m_model || !data) {
         ShowRows({});
         return;
     }
@@ -333,7 +333,7 @@ void CDlgItemList::RefreshRows() {
     std::vector<RecordListRow> rows =
         CollectRecordRows(data->GetItemCount(), [&](int index, RecordListRow& row) {
             const std::uint8_t* item = data->GetItem(index);
-            if (!item || !ItemPassesListFilter(game, item, filter) || !mModel->BuildRow(index, row))
+            if (!item || !ItemPassesListFilter(game, item, filter) || !m_model->BuildRow(index, row))
                 return false;
             if (kindPictures)
                 row.image = GetEntityKindIconIndex(kEntityItem);
@@ -353,11 +353,11 @@ void CDlgItemList::ApplySmallIcons() {
         return;
     }
     if (m_nSmallIcons) {
-        if (!mKindImages) {
-            mKindImages = std::make_unique<CImageList>();
-            BuildW8ImageList(*mKindImages);
+        if (!m_kindImages) {
+            m_kindImages = std::make_unique<CImageList>();
+            BuildW8ImageList(*m_kindImages);
         }
-        m_pList->SetImageList(mKindImages->IsCreated() ? mKindImages->Get() : nullptr);
+        m_pList->SetImageList(m_kindImages->IsCreated() ? m_kindImages->Get() : nullptr);
     } else {
         CImageList* pictures = GetItemImageList(1);
         m_pList->SetImageList(pictures ? pictures->Get() : nullptr);
@@ -371,7 +371,7 @@ void CDlgItemList::ApplySmallIcons() {
 
 void CDlgItemList::ShowFilterPanel(bool show) {
     Freeze();
-    for (wxWindow* control : mFilterControls)
+    for (wxWindow* control : m_filterControls)
         control->Show(show);
     if (wxWindow* button = FindWindow(kIdcHideFilter))
         button->SetLabel(LoadResString(show ? kIdsItemListHideFilter : kIdsItemListShowFilter));
@@ -421,7 +421,7 @@ void CDlgItemList::OpenRecord(int index) {
     OpenItemEditorModal(index, this);
     // The editor may have changed the item; its row shows it as it is now.
     RecordListRow row;
-    const bool listed = mModel && mModel->BuildRow(index, row);
+    const bool listed = m_model && m_model->BuildRow(index, row);
     if (listed && GetGameData() && GetGameData()->IsW8() && m_nSmallIcons)
         row.image = GetEntityKindIconIndex(kEntityItem);
     RefreshRecordRow(index, listed, std::move(row));
@@ -429,5 +429,5 @@ void CDlgItemList::OpenRecord(int index) {
 
 int CDlgItemList::CompareRows(const RecordListRow& a, const RecordListRow& b, int column,
                               int direction) const {
-    return mModel ? mModel->Compare(a, b, column, direction) : 0;
+    return m_model ? m_model->Compare(a, b, column, direction) : 0;
 }

@@ -75,12 +75,12 @@ private:
     void OnModeChosen(int modeId);
     void OnCharHook(wxKeyEvent& event);
 
-    std::unique_ptr<CItemListModel> mModel;
+    std::unique_ptr<CItemListModel> m_model;
     int m_nFilterHidden = 0;
     std::int32_t m_nSmallIcons = 0;
-    std::vector<int> mSkillValues;
-    std::vector<wxWindow*> mFilterControls;
+    std::vector<int> m_skillValues;
+    std::vector<wxWindow*> m_filterControls;
     // The pictures the lists show; the item pictures belong to the store.
-    std::unique_ptr<CImageList> mKindImages;
-    std::unique_ptr<CImageList> mEffectImages;
+    std::unique_ptr<CImageList> m_kindImages;
+    std::unique_ptr<CImageList> m_effectImages;
 };

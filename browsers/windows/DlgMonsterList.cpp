@@ -45,17 +45,17 @@ bool CDlgMonsterList::OnInitDialog() {
     CDlgRecordList::OnInitDialog();
     SetTitle(vl::FormatW(LoadResString(kIdsW8NPCListCaption), GetEntityKindName(kEntityMonster, false)));
 
-    mKindImages = std::make_unique<CImageList>();
-    if (BuildW8ImageList(*mKindImages)) {
+    m_kindImages = std::make_unique<CImageList>();
+    if (BuildW8ImageList(*m_kindImages)) {
         wxIcon icon;
-        icon.CopyFromBitmap(mKindImages->GetBitmap(GetEntityKindIconIndex(kEntityMonster)));
+        icon.CopyFromBitmap(m_kindImages->GetBitmap(GetEntityKindIconIndex(kEntityMonster)));
         SetIcon(icon);
     }
     CGameData* data = GetGameData();
     CTextHelper* text = GetTextHelper();
     // W6/W7 rows show the monster's own picture; W8 rows the monster kind's icon.
-    if (data && data->IsW8() && mKindImages->IsCreated())
-        m_pList->SetImageList(mKindImages->Get());
+    if (data && data->IsW8() && m_kindImages->IsCreated())
+        m_pList->SetImageList(m_kindImages->Get());
     else if (data && !data->IsW8())
         if (CImageList* pictures = GetMonsterPictureList(data->IsW6()))
             m_pList->SetImageList(pictures->Get());
@@ -67,11 +67,11 @@ bool CDlgMonsterList::OnInitDialog() {
                 CUserHelper* user = GetUserHelper();
                 return user ? user->Names().GetLootName(loot) : std::wstring();
             };
-        mModel = std::make_unique<CMonsterListModel>(*data, *text, std::move(sources));
+        m_model = std::make_unique<CMonsterListModel>(*data, *text, std::move(sources));
     }
-    SetUpColumns(mModel ? mModel->Columns() : std::vector<RecordListColumn>{}, L"MonsterList");
+    SetUpColumns(m_model ? m_model->Columns() : std::vector<RecordListColumn>{}, L"MonsterList");
     wxBusyCursor busy;
-    ShowRows(mModel ? mModel->BuildRows() : std::vector<RecordListRow>{});
+    ShowRows(m_model ? m_model->BuildRows() : std::vector<RecordListRow>{});
     return true;
 }
 
@@ -79,11 +79,11 @@ void CDlgMonsterList::OpenRecord(int index) {
     // Start with no attack entry chosen, on the first page.
     OpenMonsterEditorModal(index, this, -1, 1);
     RecordListRow row;
-    const bool listed = mModel && mModel->BuildRow(index, row);
+    const bool listed = m_model && m_model->BuildRow(index, row);
     RefreshRecordRow(index, listed, std::move(row));
 }
 
 int CDlgMonsterList::CompareRows(const RecordListRow& a, const RecordListRow& b, int column,
                                  int direction) const {
-    return mModel ? mModel->Compare(a, b, column, direction) : 0;
+    return m_model ? m_model->Compare(a, b, column, direction) : 0;
 }

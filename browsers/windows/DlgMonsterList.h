@@ -26,7 +26,7 @@ protected:
     bool OnInitDialog() override;
 
 private:
-    std::unique_ptr<CMonsterListModel> mModel;
+    std::unique_ptr<CMonsterListModel> m_model;
     // The entity-kind pictures: the window's icon, and the W8 rows' picture.
-    std::unique_ptr<CImageList> mKindImages;
+    std::unique_ptr<CImageList> m_kindImages;
 };

@@ -32,25 +32,25 @@ void CDlgRecordList::SetUpColumns(const std::vector<RecordListColumn>& columns,
 }
 
 const RecordListRow* CDlgRecordList::RowOfListRow(int listRow) const {
-    auto found = mRowOfRecord.find(m_pList->GetItemData(listRow));
-    return found == mRowOfRecord.end() ? nullptr : &mRows[found->second];
+    auto found = m_rowOfRecord.find(m_pList->GetItemData(listRow));
+    return found == m_rowOfRecord.end() ? nullptr : &m_rows[found->second];
 }
 
 void CDlgRecordList::ShowRows(std::vector<RecordListRow> rows) {
-    mRows = std::move(rows);
-    mRowOfRecord.clear();
+    m_rows = std::move(rows);
+    m_rowOfRecord.clear();
     std::vector<std::vector<std::wstring>> cells;
     std::vector<std::int32_t> data;
-    cells.reserve(mRows.size());
-    data.reserve(mRows.size());
-    for (std::size_t i = 0; i < mRows.size(); ++i) {
-        mRowOfRecord[mRows[i].index] = i;
-        cells.push_back(mRows[i].texts);
-        data.push_back(mRows[i].index);
+    cells.reserve(m_rows.size());
+    data.reserve(m_rows.size());
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        m_rowOfRecord[m_rows[i].index] = i;
+        cells.push_back(m_rows[i].texts);
+        data.push_back(m_rows[i].index);
     }
     m_pList->SetRows(cells, data);
-    for (std::size_t i = 0; i < mRows.size(); ++i)
-        m_pList->SetItemImage(int(i), mRows[i].image);
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        m_pList->SetItemImage(int(i), m_rows[i].image);
     if (!m_pList->WidthsRestored() && !m_bAutoSized) {
         m_pList->Freeze();
         m_pList->AutoSizeColumns(0);
@@ -65,17 +65,17 @@ void CDlgRecordList::ShowRows(std::vector<RecordListRow> rows) {
 
 void CDlgRecordList::RefreshRecordRow(int index, bool listed, RecordListRow row) {
     const int listRow = m_pList->FindItemByData(index);
-    auto found = mRowOfRecord.find(index);
-    if (listRow < 0 || found == mRowOfRecord.end())
+    auto found = m_rowOfRecord.find(index);
+    if (listRow < 0 || found == m_rowOfRecord.end())
         return;
     if (!listed) {
         // The model row stays behind unused; nothing maps to it any more.
-        mRowOfRecord.erase(found);
+        m_rowOfRecord.erase(found);
         m_pList->DeleteItem(listRow);
         UpdateStatusText();
         return;
     }
-    RecordListRow& kept = mRows[found->second];
+    RecordListRow& kept = m_rows[found->second];
     kept = std::move(row);
     for (std::size_t c = 0; c < kept.texts.size(); ++c)
         m_pList->SetItemText(listRow, int(c), kept.texts[c]);

@@ -26,11 +26,11 @@ protected:
     void ShowRows(std::vector<RecordListRow> rows);
     // Shows the record's row anew after its editor closed; a record that is no longer listed loses its row.
     void RefreshRecordRow(int index, bool listed, RecordListRow row);
-    const std::vector<RecordListRow>& Rows() const { return mRows; }
+    const std::vector<RecordListRow>& Rows() const { return m_rows; }
 
 private:
     const RecordListRow* RowOfListRow(int listRow) const;
 
-    std::vector<RecordListRow> mRows;
-    std::unordered_map<int, std::size_t> mRowOfRecord;
+    std::vector<RecordListRow> m_rows;
+    std::unordered_map<int, std::size_t> m_rowOfRecord;
 };

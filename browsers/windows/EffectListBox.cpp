@@ -10,13 +10,13 @@ CEffectListBox::CEffectListBox(wxWindow* parent, int id, const wxSize& size)
     : wxVListBox(parent, id, wxDefaultPosition, size) {}
 
 void CEffectListBox::SetRows(std::vector<EffectRow> rows) {
-    mRows = std::move(rows);
-    SetItemCount(mRows.size());
+    m_rows = std::move(rows);
+    SetItemCount(m_rows.size());
     Refresh();
 }
 
 void CEffectListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
-    const EffectRow& row = mRows[n];
+    const EffectRow& row = m_rows[n];
     int x = rect.x + 2;
     if (row.icon >= 0) {
         wxBitmap icon = GetGameIconBySize(2, row.icon);

@@ -12,11 +12,11 @@ class CEffectListBox : public wxVListBox {
 public:
     CEffectListBox(wxWindow* parent, int id, const wxSize& size);
     void SetRows(std::vector<EffectRow> rows);
-    const std::vector<EffectRow>& Rows() const { return mRows; }
+    const std::vector<EffectRow>& Rows() const { return m_rows; }
 
 private:
     void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
     wxCoord OnMeasureItem(size_t) const override;
 
-    std::vector<EffectRow> mRows;
+    std::vector<EffectRow> m_rows;
 };

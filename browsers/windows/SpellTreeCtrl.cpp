@@ -17,7 +17,7 @@ public:
 CSpellTreeCtrl::CSpellTreeCtrl(wxWindow* parent, int id, const CTextHelper& text)
     : wxTreeCtrl(parent, id, wxDefaultPosition, wxSize(260, 300),
                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE),
-      mText(text) {
+      m_text(text) {
     AddRoot(L"");
     // The realm and spell nodes carry realm picture numbers; the pictures come from the loaded game.
     if (CImageList* realms = GetSpellRealmImageList())
@@ -98,7 +98,7 @@ int CSpellTreeCtrl::InsertSpells(const std::vector<SpellTreeSpell>& spells,
 
 int CSpellTreeCtrl::FillSpellRealmTree(const W7SpellSource& source, const SpellTreeCharacter& character,
                                        int imageBase, int flags, int select, bool includeSpell100) {
-    std::vector<SpellTreeRealm> realms = BuildW7SpellRealms(mText, source, character);
+    std::vector<SpellTreeRealm> realms = BuildW7SpellRealms(m_text, source, character);
     std::vector<wxTreeItemId> nodes;
     if (!GetSpellRealmNodes(nodes)) {
         DeleteChildren(GetRootItem());
@@ -121,14 +121,14 @@ int CSpellTreeCtrl::FillSpellTree(const W7SpellSource& source, const SpellTreeCh
     if (!GetSpellRealmNodes(nodes))
         return 0;
     std::vector<int> realmOfNode = {0, 1, 2, 3, 4, 5};
-    return InsertSpells(BuildW7SpellNodes(mText, source, character, imageBase, flags, includeSpell100), nodes,
-                        realmOfNode, select);
+    return InsertSpells(BuildW7SpellNodes(m_text, source, character, imageBase, flags, includeSpell100),
+                        nodes, realmOfNode, select);
 }
 
 int CSpellTreeCtrl::FillW8SpellTree(CGameData& data, int select, int realm) {
     // The W8 tree is built whole each time.
     DeleteChildren(GetRootItem());
-    SpellTreeNodes built = BuildW8SpellTreeNodes(data, mText, realm);
+    SpellTreeNodes built = BuildW8SpellTreeNodes(data, m_text, realm);
     std::vector<wxTreeItemId> nodes;
     std::vector<int> realmOfNode;
     for (const SpellTreeRealm& r : built.realms) {

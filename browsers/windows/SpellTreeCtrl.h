@@ -40,5 +40,5 @@ private:
     int InsertSpells(const std::vector<SpellTreeSpell>& spells, const std::vector<wxTreeItemId>& realms,
                      const std::vector<int>& realmOfNode, int select);
 
-    const CTextHelper& mText;
+    const CTextHelper& m_text;
 };

@@ -65,10 +65,10 @@ void CDlgMainW7::CreateControls() {
     const int gap = panel->ConvertDialogToPixels(wxSize(4, 4)).x;
     auto* grid = new wxGridBagSizer(gap, gap);
 
-    mPicture = new CImageViewer(panel, kIdPicture);
-    mPicture->m_uFlags = IVF_FITWIDTH | IVF_FITHEIGHT;
-    mPicture->SetMinSize(wxSize(3 * cell.x + 2 * gap, 2 * cell.y + gap));
-    grid->Add(mPicture, wxGBPosition(0, 0), wxGBSpan(1, 3), wxALIGN_CENTER);
+    m_picture = new CImageViewer(panel, kIdPicture);
+    m_picture->m_uFlags = IVF_FITWIDTH | IVF_FITHEIGHT;
+    m_picture->SetMinSize(wxSize(3 * cell.x + 2 * gap, 2 * cell.y + gap));
+    grid->Add(m_picture, wxGBPosition(0, 0), wxGBSpan(1, 3), wxALIGN_CENTER);
 
     auto add = [&](int id, const wxString& caption, int command, int row, int column, int rows = 1) {
         CSXButton* button = AddButton(panel, id, caption, command);
@@ -113,9 +113,9 @@ void CDlgMainW7::SetButtonPictures() {
 
     wxBitmap game = w6 ? pictures.W6TitleScreen() : pictures.Picture(63, 0, 2, kPictureBackground);
     if (game.IsOk())
-        mPicture->SetBitmap(game);
+        m_picture->SetBitmap(game);
 
-    wxWindow* panel = mPicture->GetParent();
+    wxWindow* panel = m_picture->GetParent();
     SetPicture(panel, kIdItemList,
                w6 ? pictures.Picture(7, Pick(rand, {3, 4}), 1, face) : pictures.Picture(4, 2, 1, face));
     SetPicture(panel, kIdLootEditor,

@@ -30,5 +30,5 @@ private:
     void CreateControls();
     void SetButtonPictures();
     void OpenPatchManager();
-    CImageViewer* mPicture = nullptr;
+    CImageViewer* m_picture = nullptr;
 };

@@ -102,10 +102,10 @@ CDlgMainW8::CDlgMainW8()
     // toolkit's first controls of each kind, the 3D): it is done while this window is idle, after it was
     // first painted (so it never delays its showing).
     CGameData* data = GetGameData();
-    mWarmUp = std::make_unique<CRenderWarmUp>(data ? data->GetW8Store().get() : nullptr);
-    mPagesMeasure = std::make_unique<CDlgW8EditLocation::PagesMeasure>();
-    mPicture->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
-        mPainted = true;
+    m_warmUp = std::make_unique<CRenderWarmUp>(data ? data->GetW8Store().get() : nullptr);
+    m_pagesMeasure = std::make_unique<CDlgW8EditLocation::PagesMeasure>();
+    m_picture->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+        m_painted = true;
         event.Skip();
     });
     Bind(wxEVT_IDLE, &CDlgMainW8::OnIdle, this);
@@ -115,22 +115,22 @@ CDlgMainW8::~CDlgMainW8() = default;
 
 void CDlgMainW8::OnIdle(wxIdleEvent& event) {
     event.Skip();
-    if (!mPainted)
+    if (!m_painted)
         return;
     // The controls first (a short step), then the 3D a part at a time, then the location editor's pages.
-    if (!mControlsWarmedUp) {
-        mControlsWarmedUp = true;
+    if (!m_controlsWarmedUp) {
+        m_controlsWarmedUp = true;
         WarmUpControls();
         event.RequestMore();
-    } else if (mWarmUp) {
-        if (!mWarmUp->Step())
-            mWarmUp.reset();
+    } else if (m_warmUp) {
+        if (!m_warmUp->Step())
+            m_warmUp.reset();
         event.RequestMore();
-    } else if (mPagesMeasure) {
-        if (mPagesMeasure->Step())
+    } else if (m_pagesMeasure) {
+        if (m_pagesMeasure->Step())
             event.RequestMore();
         else
-            mPagesMeasure.reset();
+            m_pagesMeasure.reset();
     }
 }
 
@@ -148,9 +148,10 @@ void CDlgMainW8::CreateControls() {
                                                      ButtonFaceColour());
     }
 
-    mPicture = new CImageViewer(this, kIdPicture);
-    mPicture->m_uFlags = IVF_FITWIDTH | IVF_FITHEIGHT | IVF_NOHITTEST;
-    mPicture->SetBackgroundColour(wxColour(kPictureBackground.r, kPictureBackground.g, kPictureBackground.b));
+    m_picture = new CImageViewer(this, kIdPicture);
+    m_picture->m_uFlags = IVF_FITWIDTH | IVF_FITHEIGHT | IVF_NOHITTEST;
+    m_picture->SetBackgroundColour(
+        wxColour(kPictureBackground.r, kPictureBackground.g, kPictureBackground.b));
 
     // The buttons lie over the picture in two columns, evenly spread over its height.
     const wxSize button = ConvertDialogToPixels(wxSize(88, 24));
@@ -162,7 +163,7 @@ void CDlgMainW8::CreateControls() {
     const int gap = (area.y - 2 * margin - 5 * button.y) / 4;
     auto rowY = [&](int row) { return margin + row * (button.y + gap); };
     auto place = [&](int id, const wxString& caption, int command, int x, int row, wxSize size) {
-        CSXButton* b = AddButton(mPicture, id, caption, command);
+        CSXButton* b = AddButton(m_picture, id, caption, command);
         b->SetSize(x, rowY(row), size.x, size.y);
         return b;
     };
@@ -186,13 +187,13 @@ void CDlgMainW8::CreateControls() {
 
     // A picture smaller than the buttons need is shown centred on the window instead of sizing it.
     if (background.IsOk() && (background.GetWidth() < area.x || background.GetHeight() < area.y))
-        mPicture->m_uFlags = IVF_NOHITTEST | IVF_CENTER;
+        m_picture->m_uFlags = IVF_NOHITTEST | IVF_CENTER;
     if (background.IsOk())
-        mPicture->SetBitmap(background);
-    mPicture->SetSize(area);
-    mPicture->SetMinSize(area);
+        m_picture->SetBitmap(background);
+    m_picture->SetSize(area);
+    m_picture->SetMinSize(area);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(mPicture, 0);
+    sizer->Add(m_picture, 0);
     SetSizerAndFit(sizer);
 
     if (data) {
@@ -313,7 +314,7 @@ bool CDlgMainW8::OnCommand(int id) {
     case MainCommand::k3DSettings: {
         // The idle 3D set-up holds a view of its own, which would keep the settings "in use": it only
         // spares the first 3D window some waiting, so it is given up.
-        mWarmUp.reset();
+        m_warmUp.reset();
         CDlgW83DSettings dialog(this);
         dialog.DoModal();
         return true;

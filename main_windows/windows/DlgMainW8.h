@@ -32,7 +32,7 @@ public:
     ~CDlgMainW8() override;
 
     // True until the window has done the set-up (controls, 3D) it does while idle.
-    bool IsPreparing3D() const { return mWarmUp != nullptr; }
+    bool IsPreparing3D() const { return m_warmUp != nullptr; }
 
     // The tutorial document beside the program.
     static std::wstring TutorialPath();
@@ -51,11 +51,11 @@ private:
     void RunShrinkPvls();
     // The one-time set-up of the process, a part at each idle moment once the window has been painted.
     void OnIdle(wxIdleEvent& event);
-    CImageViewer* mPicture = nullptr;
-    std::unique_ptr<CRenderWarmUp> mWarmUp;
-    std::unique_ptr<CDlgW8EditLocation::PagesMeasure> mPagesMeasure;
-    bool mPainted = false;
-    bool mControlsWarmedUp = false;
+    CImageViewer* m_picture = nullptr;
+    std::unique_ptr<CRenderWarmUp> m_warmUp;
+    std::unique_ptr<CDlgW8EditLocation::PagesMeasure> m_pagesMeasure;
+    bool m_painted = false;
+    bool m_controlsWarmedUp = false;
 };
 
 // The texts of the Level Messages items, by level number: one per level folder, on its first level (empty:

@@ -19,13 +19,13 @@ namespace {
 class CShellKeys : public wxEventFilter {
 public:
     int FilterEvent(wxEvent& event) override {
-        if (event.GetEventType() != wxEVT_CHAR_HOOK || mBusy)
+        if (event.GetEventType() != wxEVT_CHAR_HOOK || m_busy)
             return Event_Skip;
         const auto& key = static_cast<const wxKeyEvent&>(event);
         if (!key.RawControlDown() || key.AltDown())
             return Event_Skip;
         // A question asked by Ctrl+S must not be answered by another Ctrl+S.
-        mBusy = true;
+        m_busy = true;
         bool used = false;
         if (key.GetKeyCode() == 'S' && !key.ShiftDown()) {
             // Its questions come up over the window the keys were pressed in, not behind it.
@@ -36,20 +36,20 @@ public:
         } else if (COpenWindowList* list = GetOpenWindowList()) {
             used = HandleOpenWindowKey(*list, key);
         }
-        mBusy = false;
+        m_busy = false;
         return used ? Event_Processed : Event_Skip;
     }
 
 private:
-    bool mBusy = false;
+    bool m_busy = false;
 };
 
 } // namespace
 
 CFakeMainDlg::CFakeMainDlg() : wxFrame(nullptr, wxID_ANY, wxString(), wxPoint(0, 0), wxSize(1, 1)) {
     SetIcons(MakeProgramIcons());
-    mKeys = std::make_unique<CShellKeys>();
-    wxEvtHandler::AddFilter(mKeys.get());
+    m_keys = std::make_unique<CShellKeys>();
+    wxEvtHandler::AddFilter(m_keys.get());
     if (wxTheApp)
         wxTheApp->Bind(wxEVT_ACTIVATE_APP, &CFakeMainDlg::OnActivateApp, this);
     if (COpenWindowList* list = GetOpenWindowList())
@@ -59,28 +59,28 @@ CFakeMainDlg::CFakeMainDlg() : wxFrame(nullptr, wxID_ANY, wxString(), wxPoint(0,
 CFakeMainDlg::~CFakeMainDlg() {
     if (wxTheApp)
         wxTheApp->Unbind(wxEVT_ACTIVATE_APP, &CFakeMainDlg::OnActivateApp, this);
-    wxEvtHandler::RemoveFilter(mKeys.get());
-    if (mMainWindow)
-        mMainWindow->SetOnDestroyed(nullptr);
+    wxEvtHandler::RemoveFilter(m_keys.get());
+    if (m_mainWindow)
+        m_mainWindow->SetOnDestroyed(nullptr);
 }
 
 CMainWindowBase* CFakeMainDlg::CreateMainWindow() {
     CGameData* data = GetGameData();
     if (data && data->IsW8())
-        mMainWindow = new CDlgMainW8();
+        m_mainWindow = new CDlgMainW8();
     else
-        mMainWindow = new CDlgMainW7();
+        m_mainWindow = new CDlgMainW7();
     // The main window's end is the program's end.
-    mMainWindow->SetOnDestroyed([this] {
-        mMainWindow = nullptr;
+    m_mainWindow->SetOnDestroyed([this] {
+        m_mainWindow = nullptr;
         if (!IsBeingDeleted())
             Destroy();
     });
     if (data)
         SetTitle(data->GetWindowTitle());
-    mMainWindow->Centre(wxBOTH);
-    mMainWindow->Show();
-    return mMainWindow;
+    m_mainWindow->Centre(wxBOTH);
+    m_mainWindow->Show();
+    return m_mainWindow;
 }
 
 void CFakeMainDlg::OnActivateApp(wxActivateEvent& event) {

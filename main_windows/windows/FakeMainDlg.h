@@ -18,11 +18,11 @@ public:
 
     // Creates the W6/W7 or the W8 main window, titles this window after it, centres and shows it.
     CMainWindowBase* CreateMainWindow();
-    CMainWindowBase* GetMainWindow() const { return mMainWindow; }
+    CMainWindowBase* GetMainWindow() const { return m_mainWindow; }
 
 private:
     void OnActivateApp(wxActivateEvent& event);
 
-    std::unique_ptr<wxEventFilter> mKeys;
-    CMainWindowBase* mMainWindow = nullptr;
+    std::unique_ptr<wxEventFilter> m_keys;
+    CMainWindowBase* m_mainWindow = nullptr;
 };

@@ -77,10 +77,10 @@ MediaGame MediaGameOf(const CGameData& data) {
 }
 
 bool ReadGameFolderFile(const CGameData& data, const std::wstring& name, MediaBytes& bytes,
-                        std::wstring* why) {
+                        std::wstring* error) {
     std::filesystem::path path;
-    return vl::ResolveGamePath(vl::WidePath(data.GetGamePath()), name, path, why) &&
-           ReadMediaFile(path, bytes, why);
+    return vl::ResolveGamePath(vl::WidePath(data.GetGamePath()), name, path, error) &&
+           ReadMediaFile(path, bytes, error);
 }
 
 bool ReadW8File(const CGameData& data, const std::wstring& name, MediaBytes& bytes) {

@@ -23,7 +23,7 @@
 CMainWindowBase::CMainWindowBase(const wxString& name, MenuNode layout)
     : wxFrame(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX), name),
-      mLayout(std::move(layout)) {
+      m_layout(std::move(layout)) {
     if (GetGameData())
         SetTitle(GetGameData()->GetWindowTitle());
     SetIcons(MakeProgramIcons());
@@ -35,11 +35,11 @@ CMainWindowBase::CMainWindowBase(const wxString& name, MenuNode layout)
     Bind(wxEVT_BUTTON, &CMainWindowBase::OnButton, this);
     // While a menu is open its keys are the menu's: Escape closes the menu, not the window.
     Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
-        ++mOpenMenus;
+        ++m_openMenus;
         event.Skip();
     });
     Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) {
-        mOpenMenus = std::max(mOpenMenus - 1, 0);
+        m_openMenus = std::max(m_openMenus - 1, 0);
         event.Skip();
     });
     // The main window is always the first of the open windows.
@@ -52,15 +52,15 @@ CMainWindowBase::CMainWindowBase(const wxString& name, MenuNode layout)
 CMainWindowBase::~CMainWindowBase() {
     if (COpenWindowList* list = GetOpenWindowList())
         list->Remove(static_cast<wxWindow*>(this));
-    if (mOnDestroyed)
-        mOnDestroyed();
+    if (m_onDestroyed)
+        m_onDestroyed();
 }
 
 // ----- Menus and buttons -----
 
 void CMainWindowBase::CreateMenuBar() {
     auto* bar = new wxMenuBar;
-    for (const MenuNode& top : mLayout.items) {
+    for (const MenuNode& top : m_layout.items) {
         auto* menu = new wxMenu;
         AppendMenuItems(*menu, top);
         bar->Append(menu, top.text);
@@ -151,18 +151,18 @@ bool CMainWindowBase::IsCommandAvailable(int id) const {
 
 CSXButton* CMainWindowBase::AddButton(wxWindow* parent, int id, const wxString& caption, int command) {
     auto* button = new CSXButton(parent, id, caption);
-    mButtonCommands[id] = command;
+    m_buttonCommands[id] = command;
     button->Enable(command == kIdSave || IsCommandAvailable(command));
     return button;
 }
 
 int CMainWindowBase::CommandOfButton(int buttonId) const {
-    auto found = mButtonCommands.find(buttonId);
-    return found == mButtonCommands.end() ? 0 : found->second;
+    auto found = m_buttonCommands.find(buttonId);
+    return found == m_buttonCommands.end() ? 0 : found->second;
 }
 
 bool CMainWindowBase::HasMenuCommand(int id) const {
-    return FindMenuCommand(mLayout, id) != nullptr;
+    return FindMenuCommand(m_layout, id) != nullptr;
 }
 
 bool CMainWindowBase::IsCommandEnabled(int id) const {
@@ -271,7 +271,7 @@ void CMainWindowBase::RunSettings() {
 // ----- Closing, keys, activation -----
 
 bool CMainWindowBase::RequestClose() {
-    if (mDestroying)
+    if (m_destroying)
         return true;
     CGameData* data = GetGameData();
     COpenWindowList* list = GetOpenWindowList();
@@ -284,9 +284,9 @@ bool CMainWindowBase::RequestClose() {
 }
 
 void CMainWindowBase::DestroyNow() {
-    if (mDestroying)
+    if (m_destroying)
         return;
-    mDestroying = true;
+    m_destroying = true;
     Destroy();
 }
 
@@ -301,7 +301,7 @@ void CMainWindowBase::OnClose(wxCloseEvent& event) {
 }
 
 void CMainWindowBase::OnCharHook(wxKeyEvent& event) {
-    if (!event.HasAnyModifiers() && mOpenMenus == 0) {
+    if (!event.HasAnyModifiers() && m_openMenus == 0) {
         switch (event.GetKeyCode()) {
         case WXK_ESCAPE:
             RequestClose();
@@ -319,7 +319,7 @@ void CMainWindowBase::OnCharHook(wxKeyEvent& event) {
 
 void CMainWindowBase::OnActivate(wxActivateEvent& event) {
     // Ctrl+Tab walks on from the window the user worked in last.
-    if (event.GetActive() && !mDestroying)
+    if (event.GetActive() && !m_destroying)
         if (COpenWindowList* list = GetOpenWindowList())
             list->SetCurrent(static_cast<wxWindow*>(this));
     event.Skip();

@@ -36,7 +36,7 @@ public:
     // was destroyed.
     bool RequestClose();
     // Called once the window is gone (the owner ends the program then).
-    void SetOnDestroyed(std::function<void()> callback) { mOnDestroyed = std::move(callback); }
+    void SetOnDestroyed(std::function<void()> callback) { m_onDestroyed = std::move(callback); }
 
 protected:
     CMainWindowBase(const wxString& name, MenuNode layout);
@@ -75,9 +75,9 @@ private:
     void OnMenu(wxCommandEvent& event);
     void OnButton(wxCommandEvent& event);
 
-    MenuNode mLayout;
-    std::map<int, int> mButtonCommands; // button id -> command id
-    std::function<void()> mOnDestroyed;
-    bool mDestroying = false;
-    int mOpenMenus = 0;
+    MenuNode m_layout;
+    std::map<int, int> m_buttonCommands; // button id -> command id
+    std::function<void()> m_onDestroyed;
+    bool m_destroying = false;
+    int m_openMenus = 0;
 };

@@ -7,7 +7,7 @@
 #include <wx/image.h>
 
 wxBitmap CW8PictureSource::Sti(const std::wstring& name, int frame, Colour background) const {
-    CW8GameStore* store = mData.GetW8Store().get();
+    CW8GameStore* store = m_data.GetW8Store().get();
     MediaBytes bytes;
     if (!store || !store->ReadGameFile(name, bytes, CW8GameStore::kDataArchive, kW8ReadLooseFirst))
         return wxBitmap();

@@ -15,12 +15,12 @@ class RgbImage;
 
 class CW8PictureSource {
 public:
-    explicit CW8PictureSource(CGameData& data) : mData(data) {}
+    explicit CW8PictureSource(CGameData& data) : m_data(data) {}
     // Frame of an ".sti" image of the game's archives (loose files first).
     wxBitmap Sti(const std::wstring& name, int frame, Colour background) const;
 
 private:
-    CGameData& mData;
+    CGameData& m_data;
 };
 
 // The 33 loading screens of the W8 locations, below "level load\".

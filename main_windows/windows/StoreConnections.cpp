@@ -210,13 +210,13 @@ void CStoreConnections::Connect(CGameData& data) {
                                         int scale) {
         return RunImageFileEditor(parent, kind, picture, file, scale, false);
     };
-    mRecords = std::make_unique<CGameDataScenarioRecords>(data);
-    mReferences = std::make_unique<CW7TextReferenceUpdater>(
-        TextScanContext{*mRecords, data.GetTextStore(), [](int map) {
+    m_records = std::make_unique<CGameDataScenarioRecords>(data);
+    m_references = std::make_unique<CW7TextReferenceUpdater>(
+        TextScanContext{*m_records, data.GetTextStore(), [](int map) {
                             return vl::FormatW(LoadResString(kIdsStoreConnectionsMapNumber), map);
                         }});
-    data.GetTextStore().SetReferences(mReferences.get());
-    data.Services().clearMap = [this](CGameData&, int map) { ClearStoredMap(*mRecords, map); };
+    data.GetTextStore().SetReferences(m_references.get());
+    data.Services().clearMap = [this](CGameData&, int map) { ClearStoredMap(*m_records, map); };
     // Services connect after the store has loaded, so the font is built here the first time.
     data.Services().reloadTextFonts = ReloadGameTextFonts;
     data.ReloadTextFonts();
@@ -233,12 +233,12 @@ void CStoreConnections::Connect(CGameData& data) {
     // The monster list's "Game Internal Usage": a companion the program places itself, else the first
     // spell that summons the monster.
     data.Services().monsterInternalUsage = [this, &data](int monster) {
-        if (!mRecords)
+        if (!m_records)
             return std::wstring();
         if (IsGameInternalMonster(data.GetGameKind(), monster))
             return LoadResString(kIdsHardcodedCompanion);
         std::vector<int> spells;
-        FindMonsterUsages(*mRecords, monster, spells);
+        FindMonsterUsages(*m_records, monster, spells);
         return spells.empty() ? std::wstring() : GetTextHelper()->GetSpellName(spells.front());
     };
     GetTextHelper()->SetSpellCategoryLookup([](int spell) {
@@ -256,6 +256,6 @@ void CStoreConnections::Disconnect(CGameData* data) {
         // image lists of this connection after a disconnect.
         data->DisconnectServices();
     }
-    mReferences.reset();
-    mRecords.reset();
+    m_references.reset();
+    m_records.reset();
 }

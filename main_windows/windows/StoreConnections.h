@@ -21,6 +21,6 @@ public:
     void Disconnect(CGameData* data);
 
 private:
-    std::unique_ptr<CGameDataScenarioRecords> mRecords;
-    std::unique_ptr<CW7TextReferenceUpdater> mReferences;
+    std::unique_ptr<CGameDataScenarioRecords> m_records;
+    std::unique_ptr<CW7TextReferenceUpdater> m_references;
 };

@@ -40,12 +40,12 @@ PixelBuffer BitmapPixels(const wxBitmap& bitmap) {
 bool CImageList::Create(int width, int height) {
     if (width <= 0 || height <= 0)
         return false;
-    mList = std::make_unique<wxImageList>(width, height, true, 1);
+    m_list = std::make_unique<wxImageList>(width, height, true, 1);
     return true;
 }
 
 int CImageList::AddStrip(const vl::PixelBuffer& strip, vl::Rgb mask) {
-    if (!mList || strip.Empty())
+    if (!m_list || strip.Empty())
         return 0;
     wxSize size = GetImageSize();
     if (strip.height < size.y)
@@ -56,26 +56,26 @@ int CImageList::AddStrip(const vl::PixelBuffer& strip, vl::Rgb mask) {
         for (int y = 0; y < size.y; ++y)
             for (int i = 0; i < size.x; ++i)
                 cell.Set(i, y, strip.Get(x + i, y));
-        if (mList->Add(vl::MakeMaskedBitmap(cell, mask)) >= 0)
+        if (m_list->Add(vl::MakeMaskedBitmap(cell, mask)) >= 0)
             ++added;
     }
     return added;
 }
 
 int CImageList::Add(const wxBitmap& bitmap) {
-    return mList ? mList->Add(bitmap) : -1;
+    return m_list ? m_list->Add(bitmap) : -1;
 }
 
 int CImageList::GetImageCount() const {
-    return mList ? mList->GetImageCount() : 0;
+    return m_list ? m_list->GetImageCount() : 0;
 }
 
 wxSize CImageList::GetImageSize() const {
-    return mList ? mList->GetSize() : wxSize(0, 0);
+    return m_list ? m_list->GetSize() : wxSize(0, 0);
 }
 
 wxBitmap CImageList::GetBitmap(int index) const {
-    if (!mList || index < 0 || index >= mList->GetImageCount())
+    if (!m_list || index < 0 || index >= m_list->GetImageCount())
         return wxBitmap();
-    return mList->GetBitmap(index);
+    return m_list->GetBitmap(index);
 }

@@ -24,7 +24,7 @@ PixelBuffer BitmapPixels(const wxBitmap& bitmap);
 class CImageList {
 public:
     bool Create(int width, int height);
-    bool IsCreated() const { return mList != nullptr; }
+    bool IsCreated() const { return m_list != nullptr; }
     // Cuts a strip into images of the list's width (left to right) and appends them; pixels of the mask
     // colour become transparent. Returns the number of images added; a partial image at the right end is
     // dropped.
@@ -33,8 +33,8 @@ public:
     int GetImageCount() const;
     wxSize GetImageSize() const;
     wxBitmap GetBitmap(int index) const;
-    wxImageList* Get() const { return mList.get(); }
+    wxImageList* Get() const { return m_list.get(); }
 
 private:
-    std::unique_ptr<wxImageList> mList;
+    std::unique_ptr<wxImageList> m_list;
 };

@@ -78,27 +78,28 @@ void PostAppMessage(wxWindow* window, unsigned message, std::uintptr_t wParam, s
 } // namespace vl
 
 CDialog::CDialog(unsigned templateId, wxWindow* parent, bool resizable)
-    : mTemplateId(templateId), mParent(parent), mResizable(resizable) {}
+    : m_templateId(templateId), m_pParent(parent), m_resizable(resizable) {}
 
 CDialog::~CDialog() = default;
 
 bool CDialog::EnsureCreated() {
-    if (mCreated)
+    if (m_created)
         return true;
-    long style = wxDEFAULT_DIALOG_STYLE | (mResizable ? wxRESIZE_BORDER : 0);
+    long style = wxDEFAULT_DIALOG_STYLE | (m_resizable ? wxRESIZE_BORDER : 0);
     // Taken at once: windows that this one makes while it is created are not concerned.
     if (std::exchange(gCreatingModeless, false)) {
         // A modeless window is a top-level window of its own, as the main window is: the user raises,
         // minimises and moves it behind other windows. So it is made as a plain top-level window (what
         // wxDialog::Create adds is the dialog kind): a window manager keeps a dialog above the program's
         // other windows and gives it no minimise button. A modal window stays a dialog over its parent.
-        style |= wxTAB_TRAVERSAL | wxMINIMIZE_BOX | (mResizable ? wxMAXIMIZE_BOX : 0);
-        if (!wxTopLevelWindow::Create(mParent, wxID_ANY, mCaption, wxDefaultPosition, wxDefaultSize, style))
+        style |= wxTAB_TRAVERSAL | wxMINIMIZE_BOX | (m_resizable ? wxMAXIMIZE_BOX : 0);
+        if (!wxTopLevelWindow::Create(m_pParent, wxID_ANY, m_caption, wxDefaultPosition, wxDefaultSize,
+                                      style))
             return false;
-    } else if (!wxDialog::Create(mParent, wxID_ANY, mCaption, wxDefaultPosition, wxDefaultSize, style)) {
+    } else if (!wxDialog::Create(m_pParent, wxID_ANY, m_caption, wxDefaultPosition, wxDefaultSize, style)) {
         return false;
     }
-    mCreated = true;
+    m_created = true;
     // Enter and Escape are ours to route, so that a dialog decides what they mean.
     SetEscapeId(wxID_NONE);
     Bind(wxEVT_BUTTON, &CDialog::OnButton, this);
@@ -121,16 +122,16 @@ bool CDialog::EnsureCreated() {
 }
 
 void CDialog::ShowFirstTime() {
-    if (mFirstShowDone)
+    if (m_firstShowDone)
         return;
-    mFirstShowDone = true;
+    m_firstShowDone = true;
     FitInsideWorkArea();
     CentreOnParent();
     OnFirstShow();
     // A restored placement from a larger screen, or a parent near the edge, must not put it off screen.
     FitInsideWorkArea();
-    mPlacedRect = GetRect();
-    mPlacedFrame = GetSize() - GetClientSize();
+    m_placedRect = GetRect();
+    m_placedFrame = GetSize() - GetClientSize();
 }
 
 void CDialog::OnFrameSize(wxSizeEvent& event) {
@@ -142,29 +143,29 @@ void CDialog::OnFrameSize(wxSizeEvent& event) {
     // (its caption above the screen), and come back larger at each opening. So it is placed once more,
     // as meant, as soon as the real frame is known (once for each frame size the manager tells: it never
     // fights the manager, the user or the window's own resizing).
-    if (mPlacedRect.IsEmpty() || !IsShown() || IsMaximized() || IsFullScreen())
+    if (m_placedRect.IsEmpty() || !IsShown() || IsMaximized() || IsFullScreen())
         return;
     const wxSize frame = GetSize() - GetClientSize();
-    if (frame != mPlacedFrame) {
-        mPlacedFrame = frame;
-        mPlaceAgain = 1;
+    if (frame != m_placedFrame) {
+        m_placedFrame = frame;
+        m_placeAgain = 1;
     }
-    if (mPlaceAgain == 0 || GetRect() == mPlacedRect || mPlaceScheduled)
+    if (m_placeAgain == 0 || GetRect() == m_placedRect || m_placeScheduled)
         return;
-    --mPlaceAgain;
-    mPlaceScheduled = true;
+    --m_placeAgain;
+    m_placeScheduled = true;
     CallAfter([this]() {
-        mPlaceScheduled = false;
+        m_placeScheduled = false;
         const wxSize frame = GetSize() - GetClientSize();
         // The toolkit raised a minimum that equalled the size by the frame's difference.
         const wxRect area = GetWorkArea();
         SetMinSize(AtMost(GetMinSize(), area.GetSize()));
-        wxSize client = mPlacedRect.GetSize() - frame;
-        if (!mScroller && GetSizer())
+        wxSize client = m_placedRect.GetSize() - frame;
+        if (!m_scroller && GetSizer())
             client = AtLeast(client, GetSizer()->GetMinSize());
-        SetClientRect(wxRect(mPlacedRect.GetPosition(), client));
+        SetClientRect(wxRect(m_placedRect.GetPosition(), client));
         FitInsideWorkArea();
-        mPlacedRect = GetRect();
+        m_placedRect = GetRect();
     });
 }
 
@@ -172,8 +173,8 @@ void CDialog::DoSetSize(int x, int y, int width, int height, int sizeFlags) {
     if (width != wxDefaultCoord)
         width = std::max(width, TitleWidth());
     wxDialog::DoSetSize(x, y, width, height, sizeFlags);
-    if (!mPlacedRect.IsEmpty())
-        mPlacedRect = GetRect();
+    if (!m_placedRect.IsEmpty())
+        m_placedRect = GetRect();
 }
 
 void CDialog::DoSetSizeHints(int minW, int minH, int maxW, int maxH, int incW, int incH) {
@@ -184,7 +185,7 @@ void CDialog::DoSetSizeHints(int minW, int minH, int maxW, int maxH, int incW, i
 }
 
 int CDialog::TitleWidth() const {
-    return mCreated ? std::min(vl::TitleWidthNeeded(*this), GetWorkArea().width) : 0;
+    return m_created ? std::min(vl::TitleWidthNeeded(*this), GetWorkArea().width) : 0;
 }
 
 void CDialog::SetClientRect(const wxRect& rect) {
@@ -195,8 +196,8 @@ void CDialog::SetClientRect(const wxRect& rect) {
 }
 
 wxRect CDialog::GetWorkArea() const {
-    int index = wxDisplay::GetFromWindow(mParent ? mParent : this);
-    if (index == wxNOT_FOUND && mCreated)
+    int index = wxDisplay::GetFromWindow(m_pParent ? m_pParent : this);
+    if (index == wxNOT_FOUND && m_created)
         index = wxDisplay::GetFromWindow(this);
     wxRect area = wxDisplay(unsigned(index == wxNOT_FOUND ? 0 : index)).GetClientArea();
     return area.IsEmpty() ? wxRect(0, 0, 1024, 768) : area;
@@ -216,56 +217,56 @@ void CDialog::WrapInScroller() {
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(scroller, 1, wxEXPAND);
     SetSizer(outer);
-    mScroller = scroller;
+    m_scroller = scroller;
 }
 
 void CDialog::FitInsideWorkArea() {
-    if (!mCreated)
+    if (!m_created)
         return;
     const wxRect area = GetWorkArea();
     const wxSize frame = GetSize() - GetClientSize();
     const wxSize room(area.width - frame.x, area.height - frame.y);
-    wxSizer* content = mScroller ? mScroller->GetSizer() : GetSizer();
+    wxSizer* content = m_scroller ? m_scroller->GetSizer() : GetSizer();
     if (content) {
         const wxSize need = content->GetMinSize();
-        if (!mScroller && (need.x > room.x || need.y > room.y)) {
+        if (!m_scroller && (need.x > room.x || need.y > room.y)) {
             WrapInScroller();
-            content = mScroller->GetSizer();
+            content = m_scroller->GetSizer();
         }
-        if (mScroller) {
+        if (m_scroller) {
             // Room for the scroll bar of the direction that scrolls, then no larger than the screen.
             const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
             wxSize client(need.x + (need.y > room.y ? bar : 0), need.y + (need.x > room.x ? bar : 0));
-            mScroller->SetMinSize(AtMost(client, room));
-            mScroller->FitInside();
+            m_scroller->SetMinSize(AtMost(client, room));
+            m_scroller->FitInside();
         }
     }
     wxSize minimum = GetMinSize();
     if (minimum.x > area.width || minimum.y > area.height)
         SetMinSize(AtMost(minimum, area.GetSize()));
     wxRect rect = GetRect();
-    if (mScroller) {
-        const wxSize fit = ClientToWindowSize(mScroller->GetMinSize());
-        rect.SetSize(mResizable ? AtLeast(fit, rect.GetSize()) : fit);
+    if (m_scroller) {
+        const wxSize fit = ClientToWindowSize(m_scroller->GetMinSize());
+        rect.SetSize(m_resizable ? AtLeast(fit, rect.GetSize()) : fit);
     }
     rect.SetSize(AtMost(rect.GetSize(), area.GetSize()));
     rect.x = std::max(area.x, std::min(rect.x, area.GetRight() + 1 - rect.width));
     rect.y = std::max(area.y, std::min(rect.y, area.GetBottom() + 1 - rect.height));
     if (rect != GetRect())
         SetClientRect(wxRect(rect.GetPosition(), rect.GetSize() - frame));
-    if (mScroller)
+    if (m_scroller)
         Layout();
 }
 
 void CDialog::RefitToContent() {
-    if (!mCreated)
+    if (!m_created)
         return;
-    if (mScroller) {
-        mScroller->GetSizer()->Layout();
+    if (m_scroller) {
+        m_scroller->GetSizer()->Layout();
     } else if (GetSizer()) {
         const wxSize best = ClientToWindowSize(GetSizer()->GetMinSize());
         SetMinSize(best);
-        SetSize(mResizable ? AtLeast(best, GetSize()) : best);
+        SetSize(m_resizable ? AtLeast(best, GetSize()) : best);
         Layout();
     }
     FitInsideWorkArea();
@@ -275,16 +276,16 @@ int CDialog::DoModal() {
     if (!EnsureCreated())
         return -1;
     ShowFirstTime();
-    mRunningModal = true;
-    mEnded = false;
+    m_runningModal = true;
+    m_ended = false;
     int shown = ShowModal();
-    mRunningModal = false;
+    m_runningModal = false;
     // A modal loop that ended other than through EndDialog (the window hidden or closed by the system)
     // counts as Cancel.
-    if (!mEnded)
-        mResult = shown == wxID_CANCEL ? vl::kIdcCancel : shown;
+    if (!m_ended)
+        m_result = shown == wxID_CANCEL ? vl::kIdcCancel : shown;
     RunDestroyOnce();
-    return mResult;
+    return m_result;
 }
 
 bool CDialog::CreateModeless() {
@@ -299,18 +300,18 @@ bool CDialog::CreateModeless() {
 }
 
 void CDialog::EndDialog(int result) {
-    mResult = result;
-    mEnded = true;
-    if (mRunningModal && IsModal())
+    m_result = result;
+    m_ended = true;
+    if (m_runningModal && IsModal())
         EndModal(result);
     else
         Hide();
 }
 
 void CDialog::RunDestroyOnce() {
-    if (mDestroyDone)
+    if (m_destroyDone)
         return;
-    mDestroyDone = true;
+    m_destroyDone = true;
     OnDestroy();
 }
 
@@ -322,8 +323,8 @@ bool CDialog::DestroyWindow() {
 }
 
 void CDialog::SetTitle(const wxString& title) {
-    mCaption = title;
-    if (!mCreated)
+    m_caption = title;
+    if (!m_created)
         return;
     wxDialog::SetTitle(title);
     // A longer title widens the window (the minimum first, so that a refit later keeps the room).
@@ -333,7 +334,7 @@ void CDialog::SetTitle(const wxString& title) {
 }
 
 wxString CDialog::GetTitle() const {
-    return mCreated ? wxDialog::GetTitle() : mCaption;
+    return m_created ? wxDialog::GetTitle() : m_caption;
 }
 
 wxWindow* CDialog::GetDlgItem(int id) const {

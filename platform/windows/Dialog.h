@@ -75,12 +75,12 @@ public:
     bool DestroyWindow();
 
     wxWindow* GetDlgItem(int id) const;
-    unsigned GetTemplateId() const { return mTemplateId; }
-    bool IsRunningModal() const { return mRunningModal; }
-    bool IsWindowCreated() const { return mCreated; }
-    int GetResult() const { return mResult; }
+    unsigned GetTemplateId() const { return m_templateId; }
+    bool IsRunningModal() const { return m_runningModal; }
+    bool IsWindowCreated() const { return m_created; }
+    int GetResult() const { return m_result; }
     // True once EndDialog ran in the current modal run (the loop itself ends a moment later).
-    bool HasEnded() const { return mEnded; }
+    bool HasEnded() const { return m_ended; }
 
     // Before the window exists the caption is kept and given to it when it is built.
     void SetTitle(const wxString& title) override;
@@ -97,7 +97,7 @@ public:
     wxRect GetWorkArea() const;
     // The window that holds the controls when the content is taller or wider than the screen and scrolls
     // inside the dialog; null while the content fits.
-    wxWindow* GetScroller() const { return mScroller; }
+    wxWindow* GetScroller() const { return m_scroller; }
 
 protected:
     // Creates the controls and the sizers. The caption is set by the derived constructor or here.
@@ -136,21 +136,21 @@ private:
     // The width the title needs, no wider than the work area; 0 before the window exists.
     int TitleWidth() const;
 
-    unsigned mTemplateId;
-    wxWindow* mParent;
-    bool mResizable;
-    bool mCreated = false;
-    bool mRunningModal = false;
-    bool mDestroyDone = false;
-    bool mFirstShowDone = false;
-    int mResult = 0;
-    bool mEnded = false;
-    wxString mCaption;
-    wxWindow* mScroller = nullptr;
+    unsigned m_templateId;
+    wxWindow* m_pParent;
+    bool m_resizable;
+    bool m_created = false;
+    bool m_runningModal = false;
+    bool m_destroyDone = false;
+    bool m_firstShowDone = false;
+    int m_result = 0;
+    bool m_ended = false;
+    wxString m_caption;
+    wxWindow* m_scroller = nullptr;
     // Where the first showing (or the program since) put the window, and the frame size the toolkit
     // assumed then.
-    wxRect mPlacedRect;
-    wxSize mPlacedFrame;
-    int mPlaceAgain = 0;
-    bool mPlaceScheduled = false;
+    wxRect m_placedRect;
+    wxSize m_placedFrame;
+    int m_placeAgain = 0;
+    bool m_placeScheduled = false;
 };

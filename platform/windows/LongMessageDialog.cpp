@@ -36,11 +36,11 @@ CLongMessageDialog::CLongMessageDialog(wxWindow* parent, const std::wstring& tex
     const wxRect screen = wxDisplay(unsigned(display == wxNOT_FOUND ? 0 : display)).GetClientArea();
     // As tall as the text needs, but never more than half of the screen: the rest scrolls.
     const int height = std::min(screen.height / 2, (WrappedLineCount(text) + 1) * kLineHeight);
-    mText = new wxTextCtrl(this, kIdText, text, wxDefaultPosition,
-                           wxSize(std::min(640, screen.width * 3 / 4), height),
-                           wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP | wxVSCROLL);
+    m_text = new wxTextCtrl(this, kIdText, text, wxDefaultPosition,
+                            wxSize(std::min(640, screen.width * 3 / 4), height),
+                            wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP | wxVSCROLL);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(mText, 1, wxEXPAND | wxALL, 8);
+    sizer->Add(m_text, 1, wxEXPAND | wxALL, 8);
     auto* ok = new wxButton(this, wxID_OK, L"OK");
     ok->SetDefault();
     sizer->Add(ok, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 8);

@@ -19,8 +19,8 @@ public:
     // lines they wrap into) than half of the screen holds.
     static bool IsTooLong(const std::wstring& text, int screenHeight);
 
-    wxTextCtrl* GetText() const { return mText; }
+    wxTextCtrl* GetText() const { return m_text; }
 
 private:
-    wxTextCtrl* mText = nullptr;
+    wxTextCtrl* m_text = nullptr;
 };

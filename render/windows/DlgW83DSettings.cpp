@@ -48,7 +48,7 @@ bool TestW83DDevice() {
 }
 
 CDlgW83DSettings::CDlgW83DSettings(wxWindow* parent, std::function<bool()> deviceTest)
-    : CDialog(kTemplateId, parent), mForm(DeviceUsers, deviceTest ? std::move(deviceTest) : TestW83DDevice) {
+    : CDialog(kTemplateId, parent), m_form(DeviceUsers, deviceTest ? std::move(deviceTest) : TestW83DDevice) {
     SetTitle(LoadResString(kIds3DSettings));
 }
 
@@ -79,8 +79,8 @@ void CDlgW83DSettings::CreateControls() {
                                       LoadResString(radioTexts[choice]), wxDefaultPosition, wxDefaultSize,
                                       choice ? 0 : wxRB_GROUP),
                     0, choice ? wxLEFT : 0, border);
-    mNoVertexProcessing = new wxRadioButton(this, wxID_ANY, L"");
-    mNoVertexProcessing->Hide();
+    m_noVertexProcessing = new wxRadioButton(this, wxID_ANY, L"");
+    m_noVertexProcessing->Hide();
     top->Add(radios, 0, wxALL, border);
 
     auto* colour = new wxBoxSizer(wxHORIZONTAL);
@@ -107,44 +107,44 @@ void CDlgW83DSettings::CreateControls() {
 }
 
 bool CDlgW83DSettings::OnInitDialog() {
-    mForm.Open();
-    const bool inUse = mForm.InUse();
+    m_form.Open();
+    const bool inUse = m_form.InUse();
     FindWindow(kIdcInUse)->Show(inUse);
     FindWindow(vl::kIdcOk)->Enable(!inUse);
-    mSwatch = CCtrlRGB::CreateFromPlaceholder(this, kIdcColour);
-    if (mSwatch) {
-        mSwatch->SetColorFloat(mForm.red, mForm.green, mForm.blue);
-        mSwatch->Show();
+    m_swatch = CCtrlRGB::CreateFromPlaceholder(this, kIdcColour);
+    if (m_swatch) {
+        m_swatch->SetColorFloat(m_form.red, m_form.green, m_form.blue);
+        m_swatch->Show();
     }
-    static_cast<wxChoice*>(FindWindow(kIdcRenderSystem))->SetSelection(mForm.renderSystem);
-    const int checked = W83DSettingsForm::ChoiceOfVertexProcessing(mForm.vertexProcessing);
+    static_cast<wxChoice*>(FindWindow(kIdcRenderSystem))->SetSelection(m_form.renderSystem);
+    const int checked = W83DSettingsForm::ChoiceOfVertexProcessing(m_form.vertexProcessing);
     if (checked < 0)
-        mNoVertexProcessing->SetValue(true);
+        m_noVertexProcessing->SetValue(true);
     else
         static_cast<wxRadioButton*>(FindWindow(kVertexProcessingRadios[checked]))->SetValue(true);
-    static_cast<wxChoice*>(FindWindow(kIdcDepthFormat))->SetSelection(mForm.depthIndex);
+    static_cast<wxChoice*>(FindWindow(kIdcDepthFormat))->SetSelection(m_form.depthIndex);
     RefitToContent();
     return true;
 }
 
 void CDlgW83DSettings::OnOK() {
-    if (mForm.InUse())
+    if (m_form.InUse())
         return;
     wxBusyCursor wait;
     int checked = -1;
     for (int choice = 0; choice < int(std::size(kVertexProcessingRadios)); ++choice)
         if (static_cast<wxRadioButton*>(FindWindow(kVertexProcessingRadios[choice]))->GetValue())
             checked = choice;
-    mForm.vertexProcessing = W83DSettingsForm::VertexProcessingOfChoice(checked);
-    if (mSwatch)
-        mSwatch->GetColorFloat(mForm.red, mForm.green, mForm.blue);
-    mForm.renderSystem = std::max(0, static_cast<wxChoice*>(FindWindow(kIdcRenderSystem))->GetSelection());
-    mForm.depthIndex = static_cast<wxChoice*>(FindWindow(kIdcDepthFormat))->GetSelection();
-    if (mForm.Save() == W83DSettingsForm::kSaved)
+    m_form.vertexProcessing = W83DSettingsForm::VertexProcessingOfChoice(checked);
+    if (m_swatch)
+        m_swatch->GetColorFloat(m_form.red, m_form.green, m_form.blue);
+    m_form.renderSystem = std::max(0, static_cast<wxChoice*>(FindWindow(kIdcRenderSystem))->GetSelection());
+    m_form.depthIndex = static_cast<wxChoice*>(FindWindow(kIdcDepthFormat))->GetSelection();
+    if (m_form.Save() == W83DSettingsForm::kSaved)
         EndDialog(vl::kIdcOk);
 }
 
 void CDlgW83DSettings::OnCancel() {
-    mForm.Cancel();
+    m_form.Cancel();
     EndDialog(vl::kIdcCancel);
 }

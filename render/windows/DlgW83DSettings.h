@@ -28,7 +28,7 @@ public:
     // test on the OpenGL render system).
     explicit CDlgW83DSettings(wxWindow* parent, std::function<bool()> deviceTest = {});
 
-    W83DSettingsForm& Form() { return mForm; }
+    W83DSettingsForm& Form() { return m_form; }
 
 protected:
     void CreateControls() override;
@@ -37,10 +37,10 @@ protected:
     void OnCancel() override;
 
 private:
-    W83DSettingsForm mForm;
-    CCtrlRGB* mSwatch = nullptr;
+    W83DSettingsForm m_form;
+    CCtrlRGB* m_swatch = nullptr;
     // The hidden member of the vertex processing group, checked when none of the three is.
-    wxRadioButton* mNoVertexProcessing = nullptr;
+    wxRadioButton* m_noVertexProcessing = nullptr;
 };
 
 // Makes one device of the program's render system with the current settings and gives it back.

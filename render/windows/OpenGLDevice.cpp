@@ -114,9 +114,9 @@ void Colour4(GLenum face, GLenum what, const W83DColor& c) {
 
 class OpenGLSwapChain final : public W83DSwapChain {
 public:
-    std::uint32_t AddRef() override { return ++mRefs; }
+    std::uint32_t AddRef() override { return ++m_refs; }
     std::uint32_t Release() override {
-        const std::uint32_t left = --mRefs;
+        const std::uint32_t left = --m_refs;
         if (left == 0)
             delete this;
         return left;
@@ -128,13 +128,13 @@ public:
     }
 
 private:
-    std::uint32_t mRefs = 1;
+    std::uint32_t m_refs = 1;
 };
 
 } // namespace
 
 std::uint32_t OpenGLVertexBuffer::Release() {
-    const std::uint32_t left = --mRefs;
+    const std::uint32_t left = --m_refs;
     if (left == 0)
         delete this;
     return left;
@@ -144,13 +144,13 @@ HRESULT3D OpenGLVertexBuffer::Lock(std::uint32_t offset, std::uint32_t size, voi
     if (!data)
         return D3DERR_INVALIDCALL;
     *data = nullptr;
-    if (offset > mBytes.size() || (size != 0 && std::uint64_t(offset) + size > mBytes.size()))
+    if (offset > m_bytes.size() || (size != 0 && std::uint64_t(offset) + size > m_bytes.size()))
         return D3DERR_INVALIDCALL;
-    *data = mBytes.data() + offset;
+    *data = m_bytes.data() + offset;
     return D3D_OK;
 }
 
-OpenGLDevice::OpenGLDevice(std::uint32_t maxAnisotropy) : mMaxAnisotropy(maxAnisotropy) {
+OpenGLDevice::OpenGLDevice(std::uint32_t maxAnisotropy) : m_maxAnisotropy(maxAnisotropy) {
     const std::pair<std::uint32_t, std::uint32_t> defaults[] = {{D3DRS_ZENABLE, 1},
                                                                 {D3DRS_FILLMODE, D3DFILL_SOLID},
                                                                 {D3DRS_ZWRITEENABLE, 1},
@@ -169,20 +169,20 @@ OpenGLDevice::OpenGLDevice(std::uint32_t maxAnisotropy) : mMaxAnisotropy(maxAnis
                                                                 {D3DRS_POINTSIZE, BitsOf(1.0f)},
                                                                 {D3DRS_POINTSCALE_A, BitsOf(1.0f)}};
     for (auto [state, value] : defaults)
-        mStates[state] = value;
-    mStage[D3DTSS_COLOROP] = D3DTOP_MODULATE;
-    mStage[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
-    mStage[D3DTSS_COLORARG2] = D3DTA_CURRENT;
-    mStage[D3DTSS_ALPHAOP] = D3DTOP_SELECTARG1;
-    mStage[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
-    mStage[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
-    mSwapChain = W83DRef<W83DSwapChain>(new OpenGLSwapChain);
+        m_states[state] = value;
+    m_stage[D3DTSS_COLOROP] = D3DTOP_MODULATE;
+    m_stage[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+    m_stage[D3DTSS_COLORARG2] = D3DTA_CURRENT;
+    m_stage[D3DTSS_ALPHAOP] = D3DTOP_SELECTARG1;
+    m_stage[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+    m_stage[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
+    m_swapChain = W83DRef<W83DSwapChain>(new OpenGLSwapChain);
 }
 
 OpenGLDevice::~OpenGLDevice() = default;
 
 std::uint32_t OpenGLDevice::Release() {
-    const std::uint32_t left = --mRefs;
+    const std::uint32_t left = --m_refs;
     if (left == 0)
         delete this;
     return left;
@@ -191,8 +191,8 @@ std::uint32_t OpenGLDevice::Release() {
 HRESULT3D OpenGLDevice::GetSwapChain(std::uint32_t index, W83DSwapChain** chain) {
     if (!chain || index != 0)
         return D3DERR_INVALIDCALL;
-    mSwapChain->AddRef();
-    *chain = mSwapChain.Get();
+    m_swapChain->AddRef();
+    *chain = m_swapChain.Get();
     return D3D_OK;
 }
 
@@ -205,12 +205,12 @@ HRESULT3D OpenGLDevice::CreateVertexBuffer(std::uint32_t length, std::uint32_t, 
 }
 
 std::uint32_t OpenGLDevice::State(D3DRenderState state) const {
-    auto it = mStates.find(state);
-    return it == mStates.end() ? 0 : it->second;
+    auto it = m_states.find(state);
+    return it == m_states.end() ? 0 : it->second;
 }
 
 HRESULT3D OpenGLDevice::SetRenderState(D3DRenderState state, std::uint32_t value) {
-    mStates[state] = value;
+    m_states[state] = value;
     return D3D_OK;
 }
 
@@ -222,14 +222,14 @@ HRESULT3D OpenGLDevice::GetRenderState(D3DRenderState state, std::uint32_t* valu
 }
 
 HRESULT3D OpenGLDevice::SetSamplerState(std::uint32_t, D3DSamplerState state, std::uint32_t value) {
-    mSampler[state] = value;
+    m_sampler[state] = value;
     return D3D_OK;
 }
 
 HRESULT3D OpenGLDevice::SetTextureStageState(std::uint32_t stage, D3DTextureStageState state,
                                              std::uint32_t value) {
     if (stage == 0)
-        mStage[state] = value;
+        m_stage[state] = value;
     return D3D_OK;
 }
 
@@ -237,49 +237,49 @@ HRESULT3D OpenGLDevice::GetTextureStageState(std::uint32_t stage, D3DTextureStag
                                              std::uint32_t* value) {
     if (!value)
         return D3DERR_INVALIDCALL;
-    auto it = mStage.find(state);
-    *value = stage == 0 && it != mStage.end() ? it->second : 0;
+    auto it = m_stage.find(state);
+    *value = stage == 0 && it != m_stage.end() ? it->second : 0;
     return D3D_OK;
 }
 
 HRESULT3D OpenGLDevice::SetTransform(D3DTransformState state, const vl::Matrix& matrix) {
     if (state == D3DTS_WORLD)
-        mWorld = matrix;
+        m_world = matrix;
     else if (state == D3DTS_VIEW)
-        mView = matrix;
+        m_view = matrix;
     else if (state == D3DTS_PROJECTION)
-        mProjection = matrix;
+        m_projection = matrix;
     return D3D_OK;
 }
 
 HRESULT3D OpenGLDevice::SetMaterial(const W83DMaterialColors& material) {
-    mMaterial = material;
+    m_material = material;
     return D3D_OK;
 }
 
 HRESULT3D OpenGLDevice::SetLight(std::uint32_t index, const W83DLight& light) {
     if (index >= 8)
         return D3DERR_INVALIDCALL;
-    mLights[index] = light;
+    m_lights[index] = light;
     return D3D_OK;
 }
 
 HRESULT3D OpenGLDevice::LightEnable(std::uint32_t index, bool enable) {
     if (index >= 8)
         return D3DERR_INVALIDCALL;
-    mLightOn[index] = enable;
+    m_lightOn[index] = enable;
     return D3D_OK;
 }
 
 HRESULT3D OpenGLDevice::SetClipPlane(std::uint32_t index, const vl::Plane& plane) {
     if (index != 0)
         return D3DERR_INVALIDCALL;
-    mClipPlane = plane;
+    m_clipPlane = plane;
     return D3D_OK;
 }
 
 HRESULT3D OpenGLDevice::SetTexture(std::uint32_t, std::uint32_t handle) {
-    mTexture = handle;
+    m_texture = handle;
     return D3D_OK;
 }
 
@@ -311,7 +311,7 @@ HRESULT3D OpenGLDevice::EndScene() {
 }
 
 HRESULT3D OpenGLDevice::SetFVF(std::uint32_t fvf) {
-    mFvf = fvf;
+    m_fvf = fvf;
     return D3D_OK;
 }
 
@@ -321,9 +321,9 @@ HRESULT3D OpenGLDevice::SetStreamSource(std::uint32_t stream, W83DVertexBuffer* 
         return D3DERR_INVALIDCALL;
     if (buffer)
         buffer->AddRef();
-    mStream = W83DRef<W83DVertexBuffer>(buffer);
-    mStreamOffset = offset;
-    mStreamStride = stride;
+    m_stream = W83DRef<W83DVertexBuffer>(buffer);
+    m_streamOffset = offset;
+    m_streamStride = stride;
     return D3D_OK;
 }
 
@@ -335,15 +335,15 @@ vl::Matrix OpenGLDevice::DepthRangeFix() {
 }
 
 void OpenGLDevice::ApplyTextureStage(bool combiners) {
-    if (!mTexture) {
+    if (!m_texture) {
         glDisable(GL_TEXTURE_2D);
         return;
     }
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, mTexture);
+    glBindTexture(GL_TEXTURE_2D, m_texture);
     auto filter = [&](std::uint32_t state) {
-        auto it = mSampler.find(state);
-        return it != mSampler.end() && it->second == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR;
+        auto it = m_sampler.find(state);
+        return it != m_sampler.end() && it->second == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR;
     };
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter(D3DSAMP_MINFILTER));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter(D3DSAMP_MAGFILTER));
@@ -356,8 +356,8 @@ void OpenGLDevice::ApplyTextureStage(bool combiners) {
                        D3DTextureStageState arg1, D3DTextureStageState arg2, GLenum scaleName) {
         GLenum mode = GL_MODULATE;
         float scale = 1.0f;
-        GLenum a = ArgumentToGL(mStage[arg1]), b = ArgumentToGL(mStage[arg2]);
-        switch (mStage[op]) {
+        GLenum a = ArgumentToGL(m_stage[arg1]), b = ArgumentToGL(m_stage[arg2]);
+        switch (m_stage[op]) {
         case D3DTOP_SELECTARG1:
             mode = GL_REPLACE;
             break;
@@ -439,10 +439,10 @@ void OpenGLDevice::ApplyStates() {
     glTexEnvi(GL_POINT_SPRITE, GL_COORD_REPLACE, sprites ? GL_TRUE : GL_FALSE);
 
     glMatrixMode(GL_PROJECTION);
-    const vl::Matrix projection = mProjection * DepthRangeFix();
+    const vl::Matrix projection = m_projection * DepthRangeFix();
     glLoadMatrixf(&projection.m[0][0]);
     glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(&mView.m[0][0]);
+    glLoadMatrixf(&m_view.m[0][0]);
     // Lights and the clip plane are given in world space: set them under the view alone.
     const bool lighting = State(D3DRS_LIGHTING) != 0;
     enable(GL_LIGHTING, lighting);
@@ -452,11 +452,11 @@ void OpenGLDevice::ApplyStates() {
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
     for (std::uint32_t i = 0; i < 8; ++i) {
         const GLenum light = GL_LIGHT0 + i;
-        const bool on = mLightOn[i] && mLights.count(i);
+        const bool on = m_lightOn[i] && m_lights.count(i);
         enable(light, on);
         if (!on)
             continue;
-        const W83DLight& l = mLights[i];
+        const W83DLight& l = m_lights[i];
         const GLfloat diffuse[4] = {l.diffuse.r, l.diffuse.g, l.diffuse.b, l.diffuse.a};
         const GLfloat specular[4] = {l.specular.r, l.specular.g, l.specular.b, l.specular.a};
         const GLfloat lightAmbient[4] = {l.ambient.r, l.ambient.g, l.ambient.b, l.ambient.a};
@@ -477,23 +477,23 @@ void OpenGLDevice::ApplyStates() {
     const bool clip = State(D3DRS_CLIPPLANEENABLE) & 1;
     enable(GL_CLIP_PLANE0, clip);
     if (clip) {
-        const GLdouble plane[4] = {mClipPlane.a, mClipPlane.b, mClipPlane.c, mClipPlane.d};
+        const GLdouble plane[4] = {m_clipPlane.a, m_clipPlane.b, m_clipPlane.c, m_clipPlane.d};
         glClipPlane(GL_CLIP_PLANE0, plane);
     }
-    glMultMatrixf(&mWorld.m[0][0]);
+    glMultMatrixf(&m_world.m[0][0]);
 
-    Colour4(GL_FRONT_AND_BACK, GL_AMBIENT, mMaterial.ambient);
-    Colour4(GL_FRONT_AND_BACK, GL_DIFFUSE, mMaterial.diffuse);
-    Colour4(GL_FRONT_AND_BACK, GL_SPECULAR, mMaterial.specular);
-    Colour4(GL_FRONT_AND_BACK, GL_EMISSION, mMaterial.emissive);
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(mMaterial.power, 0.0f, 128.0f));
+    Colour4(GL_FRONT_AND_BACK, GL_AMBIENT, m_material.ambient);
+    Colour4(GL_FRONT_AND_BACK, GL_DIFFUSE, m_material.diffuse);
+    Colour4(GL_FRONT_AND_BACK, GL_SPECULAR, m_material.specular);
+    Colour4(GL_FRONT_AND_BACK, GL_EMISSION, m_material.emissive);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(m_material.power, 0.0f, 128.0f));
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
     ApplyTextureStage();
 }
 
 HRESULT3D OpenGLDevice::DrawPrimitive(D3DPrimitiveType type, std::uint32_t startVertex, std::uint32_t count) {
-    auto* buffer = dynamic_cast<OpenGLVertexBuffer*>(mStream.Get());
-    const std::uint32_t stride = mStreamStride;
+    auto* buffer = dynamic_cast<OpenGLVertexBuffer*>(m_stream.Get());
+    const std::uint32_t stride = m_streamStride;
     if (!buffer || stride < 12 || count == 0)
         return D3DERR_INVALIDCALL;
     GLenum mode = GL_TRIANGLES;
@@ -515,16 +515,16 @@ HRESULT3D OpenGLDevice::DrawPrimitive(D3DPrimitiveType type, std::uint32_t start
         break;
     }
     // Never read beyond the buffer, whatever the caller asks.
-    if (mStreamOffset + (std::uint64_t(startVertex) + vertices) * stride > buffer->GetSize())
+    if (m_streamOffset + (std::uint64_t(startVertex) + vertices) * stride > buffer->GetSize())
         return D3DERR_INVALIDCALL;
     ApplyStates();
-    const std::uint8_t* base = buffer->Data() + mStreamOffset;
+    const std::uint8_t* base = buffer->Data() + m_streamOffset;
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, GLsizei(stride), base);
-    const bool normals = (mFvf & D3DFVF_NORMAL) != 0;
-    const bool colours = (mFvf & D3DFVF_DIFFUSE) != 0;
+    const bool normals = (m_fvf & D3DFVF_NORMAL) != 0;
+    const bool colours = (m_fvf & D3DFVF_DIFFUSE) != 0;
     const bool sprites = State(D3DRS_POINTSPRITEENABLE) != 0;
-    const bool texture = (mFvf & D3DFVF_TEX1) != 0 && !sprites;
+    const bool texture = (m_fvf & D3DFVF_TEX1) != 0 && !sprites;
     std::size_t offset = 12;
     if (normals) {
         glEnableClientState(GL_NORMAL_ARRAY);

@@ -18,18 +18,18 @@ std::uint32_t D3DFillModeToGL(std::uint32_t fill);
 
 class OpenGLVertexBuffer final : public W83DVertexBuffer {
 public:
-    explicit OpenGLVertexBuffer(std::uint32_t size) : mBytes(size) {}
-    std::uint32_t AddRef() override { return ++mRefs; }
+    explicit OpenGLVertexBuffer(std::uint32_t size) : m_bytes(size) {}
+    std::uint32_t AddRef() override { return ++m_refs; }
     std::uint32_t Release() override;
     HRESULT3D Lock(std::uint32_t offset, std::uint32_t size, void** data, std::uint32_t flags) override;
     HRESULT3D Unlock() override { return D3D_OK; }
-    std::uint32_t GetSize() const override { return std::uint32_t(mBytes.size()); }
-    const std::uint8_t* Data() const { return mBytes.data(); }
+    std::uint32_t GetSize() const override { return std::uint32_t(m_bytes.size()); }
+    const std::uint8_t* Data() const { return m_bytes.data(); }
 
 private:
     ~OpenGLVertexBuffer() override = default;
-    std::vector<std::uint8_t> mBytes;
-    std::uint32_t mRefs = 1;
+    std::vector<std::uint8_t> m_bytes;
+    std::uint32_t m_refs = 1;
 };
 
 class OpenGLDevice final : public W83DDevice {
@@ -37,12 +37,12 @@ public:
     // present: shows the frame (a buffer swap of the drawing window); may be empty.
     explicit OpenGLDevice(std::uint32_t maxAnisotropy = 1);
 
-    std::uint32_t AddRef() override { return ++mRefs; }
+    std::uint32_t AddRef() override { return ++m_refs; }
     std::uint32_t Release() override;
     HRESULT3D TestCooperativeLevel() override { return D3D_OK; }
     HRESULT3D Reset(W83DPresentParameters&) override { return D3D_OK; }
     HRESULT3D GetSwapChain(std::uint32_t index, W83DSwapChain** chain) override;
-    std::uint32_t GetMaxAnisotropy() const override { return mMaxAnisotropy; }
+    std::uint32_t GetMaxAnisotropy() const override { return m_maxAnisotropy; }
     HRESULT3D CreateVertexBuffer(std::uint32_t length, std::uint32_t usage, std::uint32_t fvf, D3DPool pool,
                                  W83DVertexBuffer** buffer) override;
     HRESULT3D SetRenderState(D3DRenderState state, std::uint32_t value) override;
@@ -77,20 +77,20 @@ private:
     void ApplyStates();
     std::uint32_t State(D3DRenderState state) const;
 
-    std::uint32_t mRefs = 1;
-    std::uint32_t mMaxAnisotropy;
-    std::map<std::uint32_t, std::uint32_t> mStates;
-    std::map<std::uint32_t, std::uint32_t> mStage;
-    std::map<std::uint32_t, std::uint32_t> mSampler;
-    vl::Matrix mWorld = vl::MatrixIdentity(), mView = vl::MatrixIdentity(),
-               mProjection = vl::MatrixIdentity();
-    W83DMaterialColors mMaterial;
-    std::map<std::uint32_t, W83DLight> mLights;
-    std::map<std::uint32_t, bool> mLightOn;
-    vl::Plane mClipPlane;
-    std::uint32_t mTexture = 0;
-    std::uint32_t mFvf = 0;
-    W83DRef<W83DVertexBuffer> mStream;
-    std::uint32_t mStreamOffset = 0, mStreamStride = 0;
-    W83DRef<W83DSwapChain> mSwapChain;
+    std::uint32_t m_refs = 1;
+    std::uint32_t m_maxAnisotropy;
+    std::map<std::uint32_t, std::uint32_t> m_states;
+    std::map<std::uint32_t, std::uint32_t> m_stage;
+    std::map<std::uint32_t, std::uint32_t> m_sampler;
+    vl::Matrix m_world = vl::MatrixIdentity(), m_view = vl::MatrixIdentity(),
+               m_projection = vl::MatrixIdentity();
+    W83DMaterialColors m_material;
+    std::map<std::uint32_t, W83DLight> m_lights;
+    std::map<std::uint32_t, bool> m_lightOn;
+    vl::Plane m_clipPlane;
+    std::uint32_t m_texture = 0;
+    std::uint32_t m_fvf = 0;
+    W83DRef<W83DVertexBuffer> m_stream;
+    std::uint32_t m_streamOffset = 0, m_streamStride = 0;
+    W83DRef<W83DSwapChain> m_swapChain;
 };

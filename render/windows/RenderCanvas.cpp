@@ -47,15 +47,15 @@ std::unique_ptr<wxMenu> BuildMenu(const std::vector<W83DMenuEntry>& entries) {
 CRenderCanvas::CRenderCanvas(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size)
     : wxGLCanvas(parent, W83DGLContext::Get().Attributes(), id, position, size,
                  wxWANTS_CHARS | wxBORDER_NONE),
-      mTimer(this) {
+      m_timer(this) {
     // Under GTK a child of the canvas would be painted over; the button sits in the parent above it.
-    mSettings = new wxButton(parent, wxID_ANY, wxString(), position,
-                             wxSize(kSettingsButtonSize, kSettingsButtonSize), wxBU_EXACTFIT);
-    mSettings->Raise();
-    mSettings->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    m_settings = new wxButton(parent, wxID_ANY, wxString(), position,
+                              wxSize(kSettingsButtonSize, kSettingsButtonSize), wxBU_EXACTFIT);
+    m_settings->Raise();
+    m_settings->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         CallAfter([this] {
-            if (mWindow)
-                mWindow->ShowSettingsMenu();
+            if (m_window)
+                m_window->ShowSettingsMenu();
         });
     });
     Bind(wxEVT_PAINT, &CRenderCanvas::OnPaint, this);
@@ -73,14 +73,14 @@ CRenderCanvas::CRenderCanvas(wxWindow* parent, wxWindowID id, const wxPoint& pos
 }
 
 CRenderCanvas::~CRenderCanvas() {
-    mTimer.Stop();
-    if (mWindow) {
-        CRenderWindow* window = mWindow;
-        mWindow = nullptr;
+    m_timer.Stop();
+    if (m_window) {
+        CRenderWindow* window = m_window;
+        m_window = nullptr;
         MakeCurrent();
         window->DetachSurface();
     }
-    if (mCaptured && HasCapture())
+    if (m_captured && HasCapture())
         wxWindow::ReleaseMouse();
     W83DGLContext::Get().Forget(this);
 }
@@ -105,11 +105,11 @@ void CRenderCanvas::Present() {
 }
 
 void CRenderCanvas::StartTimer(std::uint32_t milliseconds) {
-    mTimer.Start(int(milliseconds));
+    m_timer.Start(int(milliseconds));
 }
 
 void CRenderCanvas::StopTimer() {
-    mTimer.Stop();
+    m_timer.Stop();
 }
 
 std::uint32_t CRenderCanvas::TickCount() const {
@@ -119,16 +119,16 @@ std::uint32_t CRenderCanvas::TickCount() const {
 }
 
 void CRenderCanvas::CaptureMouse() {
-    if (!mCaptured && !HasCapture()) {
+    if (!m_captured && !HasCapture()) {
         wxWindow::CaptureMouse();
-        mCaptured = true;
+        m_captured = true;
     }
 }
 
 void CRenderCanvas::ReleaseMouse() {
-    if (mCaptured && HasCapture())
+    if (m_captured && HasCapture())
         wxWindow::ReleaseMouse();
-    mCaptured = false;
+    m_captured = false;
 }
 
 bool CRenderCanvas::IsKeyDown(int key) const {
@@ -278,13 +278,13 @@ void CRenderCanvas::OnPaint(wxPaintEvent&) {
     // A frame is drawn at the size the canvas has now.
     ApplySize(false);
     // The back buffer does not survive a swap: a paint draws the frame again.
-    if (mWindow)
-        mWindow->Render();
+    if (m_window)
+        m_window->Render();
 }
 
 void CRenderCanvas::OnTimer(wxTimerEvent&) {
-    if (mWindow)
-        mWindow->OnAnimationTimer();
+    if (m_window)
+        m_window->OnAnimationTimer();
 }
 
 void CRenderCanvas::OnKeyDown(wxKeyEvent& event) {
@@ -295,53 +295,53 @@ void CRenderCanvas::OnKeyDown(wxKeyEvent& event) {
     }
     bool extended = false;
     const int key = VirtualKeyOf(event.GetKeyCode(), extended);
-    if (mWindow)
-        mWindow->OnKeyDown(key, extended, event.ControlDown());
+    if (m_window)
+        m_window->OnKeyDown(key, extended, event.ControlDown());
     event.Skip(); // the character event follows
 }
 
 void CRenderCanvas::OnKeyUp(wxKeyEvent& event) {
     bool extended = false;
     const int key = VirtualKeyOf(event.GetKeyCode(), extended);
-    if (mWindow)
-        mWindow->OnKeyUp(key, extended, event.ControlDown());
+    if (m_window)
+        m_window->OnKeyUp(key, extended, event.ControlDown());
     event.Skip();
 }
 
 void CRenderCanvas::OnChar(wxKeyEvent& event) {
     const wxChar c = event.GetUnicodeKey();
-    if (mWindow && c != WXK_NONE && !event.ControlDown())
-        mWindow->OnChar(wchar_t(c));
+    if (m_window && c != WXK_NONE && !event.ControlDown())
+        m_window->OnChar(wchar_t(c));
 }
 
 void CRenderCanvas::OnMouse(wxMouseEvent& event) {
-    if (!mWindow)
+    if (!m_window)
         return;
     const int x = event.GetX(), y = event.GetY();
     const wxEventType type = event.GetEventType();
     if (type == wxEVT_LEFT_DOWN) {
         wxGLCanvas::SetFocus();
-        mWindow->OnLButtonDown(x, y);
+        m_window->OnLButtonDown(x, y);
     } else if (type == wxEVT_LEFT_UP) {
-        mWindow->OnLButtonUp(x, y, event.ControlDown(), event.ShiftDown());
+        m_window->OnLButtonUp(x, y, event.ControlDown(), event.ShiftDown());
     } else if (type == wxEVT_RIGHT_DOWN) {
         wxGLCanvas::SetFocus();
-        mWindow->OnRButtonDown(x, y);
+        m_window->OnRButtonDown(x, y);
     } else if (type == wxEVT_RIGHT_UP) {
-        mWindow->OnRButtonUp();
+        m_window->OnRButtonUp();
         event.Skip(); // the parent may show its context menu
     } else if (type == wxEVT_MOTION) {
-        mWindow->OnMouseMove(x, y);
+        m_window->OnMouseMove(x, y);
     } else if (type == wxEVT_MOUSEWHEEL) {
         if (event.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL)
-            mWindow->OnMouseWheel(event.GetWheelRotation(), event.ShiftDown());
+            m_window->OnMouseWheel(event.GetWheelRotation(), event.ShiftDown());
     }
 }
 
 void CRenderCanvas::OnCaptureLost(wxMouseCaptureLostEvent&) {
-    mCaptured = false;
-    if (mWindow)
-        mWindow->OnCaptureLost();
+    m_captured = false;
+    if (m_window)
+        m_window->OnCaptureLost();
 }
 
 void CRenderCanvas::OnSize(wxSizeEvent& event) {
@@ -349,30 +349,30 @@ void CRenderCanvas::OnSize(wxSizeEvent& event) {
     // A window being laid out, framed and placed by a window manager passes through several sizes in a
     // moment, an empty one among them, and every new size makes the device and the owner's scene again.
     // So the size is taken once those events are handled (or at the next paint, whichever comes first).
-    if (mWindow && !mSizePending) {
-        mSizePending = true;
+    if (m_window && !m_sizePending) {
+        m_sizePending = true;
         CallAfter([this] { ApplySize(true); });
     }
 }
 
 void CRenderCanvas::ApplySize(bool repaint) {
-    if (!std::exchange(mSizePending, false) || !mWindow)
+    if (!std::exchange(m_sizePending, false) || !m_window)
         return;
     int w = 0, h = 0;
     wxGLCanvas::GetClientSize(&w, &h);
     // Nothing can be drawn on an empty canvas: it keeps its device until it has a size again. A size the
     // window has already changes nothing.
-    if (w <= 0 || h <= 0 || (w == mWindow->Width() && h == mWindow->Height()))
+    if (w <= 0 || h <= 0 || (w == m_window->Width() && h == m_window->Height()))
         return;
     MakeCurrent();
-    mWindow->OnSurfaceResized();
+    m_window->OnSurfaceResized();
     if (repaint)
         Refresh(false);
 }
 
 void CRenderCanvas::OnMove(wxMoveEvent& event) {
-    if (mSettings)
-        mSettings->Move(GetPosition());
+    if (m_settings)
+        m_settings->Move(GetPosition());
     event.Skip();
 }
 

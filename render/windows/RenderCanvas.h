@@ -16,9 +16,9 @@ public:
     CRenderCanvas(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size);
     ~CRenderCanvas() override;
 
-    void Attach(CRenderWindow* window) { mWindow = window; }
-    CRenderWindow* GetRenderWindow() const { return mWindow; }
-    wxButton* GetSettingsButton() const { return mSettings; }
+    void Attach(CRenderWindow* window) { m_window = window; }
+    CRenderWindow* GetRenderWindow() const { return m_window; }
+    wxButton* GetSettingsButton() const { return m_settings; }
     // Reads the pixels of the last frame (rows from the top, RGB); the context is made current first.
     bool ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgb);
 
@@ -33,7 +33,7 @@ public:
     bool IsKeyDown(int virtualKey) const override;
     void SetFocus() override;
     void MakeCurrent() override;
-    void Detach() override { mWindow = nullptr; }
+    void Detach() override { m_window = nullptr; }
     bool EditNumber(unsigned titleId, float& value, float minimum, float maximum) override;
     bool PickColour(std::uint32_t& rgb) override;
     void ShowInformation(const std::wstring& text) override;
@@ -56,11 +56,11 @@ private:
     // a frame at the new size.
     void ApplySize(bool repaint);
 
-    CRenderWindow* mWindow = nullptr;
-    wxTimer mTimer;
-    wxButton* mSettings = nullptr;
-    bool mCaptured = false;
-    bool mSizePending = false;
+    CRenderWindow* m_window = nullptr;
+    wxTimer m_timer;
+    wxButton* m_settings = nullptr;
+    bool m_captured = false;
+    bool m_sizePending = false;
 };
 
 // Puts a render window in the place of a placeholder control of a dialog (same parent, rectangle,

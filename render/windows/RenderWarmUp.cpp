@@ -51,27 +51,27 @@ void BuildGround(W83DMesh& mesh, std::uint16_t material) {
 
 } // namespace
 
-CRenderWarmUp::CRenderWarmUp(CW8GameStore* store) : mStore(store) {}
+CRenderWarmUp::CRenderWarmUp(CW8GameStore* store) : m_store(store) {}
 
 CRenderWarmUp::~CRenderWarmUp() {
     Finish();
 }
 
 bool CRenderWarmUp::Step() {
-    if (mDone)
+    if (m_done)
         return false;
-    const int step = mStep++;
+    const int step = m_step++;
     if (step == 0) {
         // The driver and the shared context.
         if (!W83DGLContext::Get().Context())
             Finish();
-        return !mDone;
+        return !m_done;
     }
     if (step == 1) {
         MakeWindow();
-        if (!mWindow)
+        if (!m_window)
             Finish();
-        return !mDone;
+        return !m_done;
     }
     // Drawn on the hidden canvas, whichever canvas holds the context now.
     W83DGLContext::Get().MakeCurrent(nullptr);
@@ -86,77 +86,77 @@ bool CRenderWarmUp::Step() {
         Finish();
         return false;
     }
-    mWindow->Render();
+    m_window->Render();
     return true;
 }
 
 void CRenderWarmUp::MakeWindow() {
     auto* frame = new WarmUpFrame();
-    mHolder = frame;
+    m_holder = frame;
     auto* placeholder = new wxWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(64, 64));
     W83DGLContext::Get().MakeCurrent(nullptr);
-    mWindow.reset(CreateRenderWindow(frame, placeholder));
-    if (mWindow)
-        mWindow->SetGameStore(mStore);
+    m_window.reset(CreateRenderWindow(frame, placeholder));
+    if (m_window)
+        m_window->SetGameStore(m_store);
 }
 
 void CRenderWarmUp::BuildScene() {
-    mWindow->ResetScene();
+    m_window->ResetScene();
     // Looking straight down on the scene.
-    mWindow->SetCameraPosition(0, 300, 0);
-    mWindow->SetCameraOrientation({0, -1, 0}, {0, 0, 1}, {1, 0, 0});
+    m_window->SetCameraPosition(0, 300, 0);
+    m_window->SetCameraOrientation({0, -1, 0}, {0, 0, 1}, {1, 0, 0});
     // The kinds of faces a location shows: textured and plain, one-sided and two-sided, opaque,
     // see-through and glowing, terrain with its light colours, and the sky, drawn first on a device's
     // first states. Material 0 of a mesh is the default material.
-    mMaterials.assign(7, W8Material());
-    InitMaterialRecord(mMaterials[1], "", 1, 1, 1, 1);
-    mMaterials[1].SetText(W8MaterialLayout::kTextures, kTexture);
-    InitMaterialRecord(mMaterials[2], "", 1, 1, 1, 0.5f);
-    mMaterials[2].SetText(W8MaterialLayout::kTextures, kTexture);
-    InitMaterialRecord(mMaterials[3], kTexture, 1, 1, 1, 1);
-    InitMaterialRecord(mMaterials[4], "", 1, 1, 1, 1);
-    mMaterials[5] = mMaterials[1];
-    mMaterials[6] = mMaterials[2];
-    for (std::size_t m = 1; m < mMaterials.size(); ++m)
-        mMaterials[m].SetInt(W8MaterialLayout::kFlags, m >= 4 ? W83DRenderMaterial::kTwoSided : 0);
+    m_materials.assign(7, W8Material());
+    InitMaterialRecord(m_materials[1], "", 1, 1, 1, 1);
+    m_materials[1].SetText(W8MaterialLayout::kTextures, kTexture);
+    InitMaterialRecord(m_materials[2], "", 1, 1, 1, 0.5f);
+    m_materials[2].SetText(W8MaterialLayout::kTextures, kTexture);
+    InitMaterialRecord(m_materials[3], kTexture, 1, 1, 1, 1);
+    InitMaterialRecord(m_materials[4], "", 1, 1, 1, 1);
+    m_materials[5] = m_materials[1];
+    m_materials[6] = m_materials[2];
+    for (std::size_t m = 1; m < m_materials.size(); ++m)
+        m_materials[m].SetInt(W8MaterialLayout::kFlags, m >= 4 ? W83DRenderMaterial::kTwoSided : 0);
     const std::wstring folder;
-    mWindow->SetModelSource(mMaterials.data(), mMaterials.data() + mMaterials.size(), &folder);
+    m_window->SetModelSource(m_materials.data(), m_materials.data() + m_materials.size(), &folder);
 
     W83DMesh mesh;
-    mWindow->ClearLayer(2, kTerrainLayer);
+    m_window->ClearLayer(2, kTerrainLayer);
     for (int ground = 0; ground < 2; ++ground) {
         BuildGround(mesh, ground == 0 ? 1 : 4);
-        mWindow->SetItemMesh(mesh, mMaterials, kTerrainLayer, ground);
+        m_window->SetItemMesh(mesh, m_materials, kTerrainLayer, ground);
     }
-    mWindow->ClearLayer(int(mMaterials.size()), kEntityLayer);
-    for (std::size_t i = 1; i < mMaterials.size(); ++i) {
+    m_window->ClearLayer(int(m_materials.size()), kEntityLayer);
+    for (std::size_t i = 1; i < m_materials.size(); ++i) {
         const W8Box box{{-150.0f + 50 * float(i), 0, -20}, {-130.0f + 50 * float(i), 40, 20}};
         BuildBoxMesh(mesh, std::span(&box, 1), nullptr, 0, std::int32_t(i), true);
-        mWindow->SetItemMesh(mesh, mMaterials, kEntityLayer, int(i));
+        m_window->SetItemMesh(mesh, m_materials, kEntityLayer, int(i));
     }
     for (int sky : {kSkyLayer, kSkyLayer + 1}) {
         const W8Box box{{-1000, 500, -1000}, {1000, 600, 1000}};
         BuildBoxMesh(mesh, std::span(&box, 1), nullptr, 0, sky == kSkyLayer ? 1 : 2, true);
-        mWindow->ClearLayer(1, sky);
-        mWindow->SetItemMesh(mesh, mMaterials, sky, 0);
-        mWindow->SetLayerVisible(sky, true);
+        m_window->ClearLayer(1, sky);
+        m_window->SetItemMesh(mesh, m_materials, sky, 0);
+        m_window->SetLayerVisible(sky, true);
     }
-    mWindow->BeginPointLayer(2, kPathNodeLayer, 1.2f);
+    m_window->BeginPointLayer(2, kPathNodeLayer, 1.2f);
     W83DPointMark mark;
     mark.texture = kTexture;
-    mWindow->AddPathNode({0, 10, 0}, 0x3, mark, kPathNodeLayer);
-    mWindow->AddPathNode({40, 10, 0}, 0x1, mark, kPathNodeLayer);
-    mWindow->EndPointLayer(kPathNodeLayer);
+    m_window->AddPathNode({0, 10, 0}, 0x3, mark, kPathNodeLayer);
+    m_window->AddPathNode({40, 10, 0}, 0x1, mark, kPathNodeLayer);
+    m_window->EndPointLayer(kPathNodeLayer);
 }
 
 void CRenderWarmUp::Finish() {
-    mDone = true;
-    if (mWindow) {
+    m_done = true;
+    if (m_window) {
         W83DGLContext::Get().MakeCurrent(nullptr);
-        mWindow.reset();
+        m_window.reset();
     }
-    if (mHolder) {
-        mHolder->Destroy();
-        mHolder = nullptr;
+    if (m_holder) {
+        m_holder->Destroy();
+        m_holder = nullptr;
     }
 }

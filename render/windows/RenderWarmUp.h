@@ -25,17 +25,17 @@ public:
 
     // Runs the next part; false once nothing remains (also when the driver offers no context).
     bool Step();
-    bool IsDone() const { return mDone; }
+    bool IsDone() const { return m_done; }
 
 private:
     void MakeWindow();
     void BuildScene();
     void Finish();
 
-    CW8GameStore* mStore;
-    int mStep = 0;
-    bool mDone = false;
-    wxWindow* mHolder = nullptr;
-    std::unique_ptr<CRenderWindow> mWindow;
-    std::vector<W8Material> mMaterials; // the terrain's, which the window points into
+    CW8GameStore* m_store;
+    int m_step = 0;
+    bool m_done = false;
+    wxWindow* m_holder = nullptr;
+    std::unique_ptr<CRenderWindow> m_window;
+    std::vector<W8Material> m_materials; // the terrain's, which the window points into
 };

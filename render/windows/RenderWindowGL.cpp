@@ -51,7 +51,7 @@ void main() {
 )";
 
 CRenderWindowGL::CRenderWindowGL(W83DRenderSurface& s, int w, int h, W83DDeviceManager& manager)
-    : CRenderWindow(s, w, h, true), mManager(manager) {
+    : CRenderWindow(s, w, h, true), m_manager(manager) {
     SetRenderSystem(1);
     CreateDevice();
     ResetCamera(true, false);
@@ -65,31 +65,31 @@ CRenderWindowGL::~CRenderWindowGL() {
 // ---- device ----
 
 void CRenderWindowGL::CreateDevice() {
-    if (!AcquireDevice(mManager, mParameters, mSwapChain))
+    if (!AcquireDevice(m_manager, m_parameters, m_swapChain))
         return;
-    mDevice = dynamic_cast<OpenGLDevice*>(Device());
-    if (!mDevice) { // not an OpenGL device: nothing to draw with
+    m_device = dynamic_cast<OpenGLDevice*>(Device());
+    if (!m_device) { // not an OpenGL device: nothing to draw with
         ReleaseDevice();
         return;
     }
-    mFeatures = W83DGLContext::Get().Flags();
+    m_features = W83DGLContext::Get().Flags();
     Surface()->MakeCurrent();
     InitGLState();
     glViewport(0, 0, Width(), Height());
 }
 
 void CRenderWindowGL::ReleaseDevice() {
-    if (mProgram) {
+    if (m_program) {
         Surface()->MakeCurrent();
-        DeleteGLShaderProgram(mProgram);
-        mProgram = 0;
+        DeleteGLShaderProgram(m_program);
+        m_program = 0;
     }
-    mProgramTried = false;
-    mSwapChain.Reset();
+    m_programTried = false;
+    m_swapChain.Reset();
     if (Device())
-        mManager.ReleaseDevice(Device());
+        m_manager.ReleaseDevice(Device());
     SetDevice(nullptr);
-    mDevice = nullptr;
+    m_device = nullptr;
 }
 
 void CRenderWindowGL::InitGLState() {
@@ -101,12 +101,12 @@ void CRenderWindowGL::InitGLState() {
                                       Style().ambient.a};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambientColour);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-    Enable(GL_MULTISAMPLE, mFeatures & W83DGLContext::kMultisample);
+    Enable(GL_MULTISAMPLE, m_features & W83DGLContext::kMultisample);
     glEnable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE,
-              (mFeatures & W83DGLContext::kCombiners) ? GL_COMBINE : GL_MODULATE);
-    if (mFeatures & W83DGLContext::kPointParameters) {
+              (m_features & W83DGLContext::kCombiners) ? GL_COMBINE : GL_MODULATE);
+    if (m_features & W83DGLContext::kPointParameters) {
         GLfloat range[2] = {1, 1};
         glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, range);
         glPointParameterf(GL_POINT_SIZE_MIN, range[0]);
@@ -124,7 +124,7 @@ void CRenderWindowGL::InitGLState() {
     glStencilMask(0xFFFFFFFFu);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
-    mVertexColours = false;
+    m_vertexColours = false;
 }
 
 // ---- view ----
@@ -139,8 +139,8 @@ void CRenderWindowGL::SetViewMatrix(bool eyeAtOrigin, bool push) {
     gluLookAt(e.x, e.y, -e.z, e.x + 10 * Direction().x, e.y + 10 * Direction().y, -e.z - 10 * Direction().z,
               Up().x, Up().y, -Up().z);
     // The clip plane stands in the world as the view sees it, before the scene rotation.
-    if (mClipOn)
-        glClipPlane(GL_CLIP_PLANE0, mClipPlane);
+    if (m_clipOn)
+        glClipPlane(GL_CLIP_PLANE0, m_clipPlane);
     // The scene rotation of the mirrored layout, as picking uses it.
     const vl::Matrix rotation = BuildSceneRotation();
     glMultMatrixf(&rotation.m[0][0]);
@@ -158,11 +158,11 @@ void CRenderWindowGL::SetClipPlane(float height, bool enable, bool redraw) {
     const float h = height + 0.01f;
     // Everything above h is cut away.
     const vl::Plane plane = vl::PlaneNormalize(vl::PlaneFromPoints({0, h, 0}, {0, h, -10}, {10, h, 0}));
-    mClipPlane[0] = plane.a;
-    mClipPlane[1] = plane.b;
-    mClipPlane[2] = plane.c;
-    mClipPlane[3] = plane.d;
-    mClipOn = enable;
+    m_clipPlane[0] = plane.a;
+    m_clipPlane[1] = plane.b;
+    m_clipPlane[2] = plane.c;
+    m_clipPlane[3] = plane.d;
+    m_clipOn = enable;
     if (redraw)
         Render();
 }
@@ -199,14 +199,14 @@ void CRenderWindowGL::SetCulling(bool on) {
 }
 
 void CRenderWindowGL::BindTexture(std::uint32_t handle) {
-    mDevice->SetTexture(0, handle);
-    mDevice->ApplyTextureStage((mFeatures & W83DGLContext::kCombiners) != 0);
+    m_device->SetTexture(0, handle);
+    m_device->ApplyTextureStage((m_features & W83DGLContext::kCombiners) != 0);
 }
 
 void CRenderWindowGL::SetVertexColorMode(bool on) {
     // The colour array follows at every draw, from the vertex format.
-    mVertexColours = on;
-    if (mFeatures & W83DGLContext::kCombiners)
+    m_vertexColours = on;
+    if (m_features & W83DGLContext::kCombiners)
         CRenderWindow::SetVertexColorMode(on);
 }
 
@@ -278,14 +278,14 @@ void CRenderWindowGL::SetGizmoState(bool on) {
 // ---- point sprites ----
 
 void CRenderWindowGL::EnablePointSprites(bool on) {
-    const bool combiners = mFeatures & W83DGLContext::kCombiners;
+    const bool combiners = m_features & W83DGLContext::kCombiners;
     if (!on) {
         if (combiners)
-            Device()->SetTextureStageState(0, D3DTSS_ALPHAOP, mSavedAlphaOp);
-        if (mProgram) {
+            Device()->SetTextureStageState(0, D3DTSS_ALPHAOP, m_savedAlphaOp);
+        if (m_program) {
             glUseProgram(0);
             glDisable(GL_VERTEX_PROGRAM_POINT_SIZE);
-        } else if (mFeatures & W83DGLContext::kPointParameters) {
+        } else if (m_features & W83DGLContext::kPointParameters) {
             glPointParameterfv(GL_POINT_DISTANCE_ATTENUATION, kNoPointAttenuation);
         }
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -294,19 +294,19 @@ void CRenderWindowGL::EnablePointSprites(bool on) {
         return;
     }
     if (combiners) {
-        Device()->GetTextureStageState(0, D3DTSS_ALPHAOP, &mSavedAlphaOp);
+        Device()->GetTextureStageState(0, D3DTSS_ALPHAOP, &m_savedAlphaOp);
         Device()->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
     }
     // Built once per device; a program the driver refuses leaves the fixed point sizes.
-    if ((mFeatures & W83DGLContext::kShaders) && !mProgramTried) {
-        mProgramTried = true;
-        mProgram = BuildGLShaderProgram(kPointSpriteVertexShader, kPointSpriteFragmentShader);
+    if ((m_features & W83DGLContext::kShaders) && !m_programTried) {
+        m_programTried = true;
+        m_program = BuildGLShaderProgram(kPointSpriteVertexShader, kPointSpriteFragmentShader);
     }
-    if (mProgram) {
-        glUseProgram(mProgram);
+    if (m_program) {
+        glUseProgram(m_program);
         glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
-        glUniform1i(glGetUniformLocation(mProgram, "main_texture"), 0);
-    } else if (mFeatures & W83DGLContext::kPointParameters) {
+        glUniform1i(glGetUniformLocation(m_program, "main_texture"), 0);
+    } else if (m_features & W83DGLContext::kPointParameters) {
         glPointParameterfv(GL_POINT_DISTANCE_ATTENUATION, kFixedPointAttenuation);
     }
     glEnable(GL_BLEND);
@@ -316,14 +316,14 @@ void CRenderWindowGL::EnablePointSprites(bool on) {
 }
 
 void CRenderWindowGL::SetPointSize(float size, float scale) {
-    if (mProgram)
-        glUniform1f(glGetUniformLocation(mProgram, "point_size"), size * scale * float(Height()));
+    if (m_program)
+        glUniform1f(glGetUniformLocation(m_program, "point_size"), size * scale * float(Height()));
     else
         glPointSize(std::max(size * kFixedPointScale, 1.0f));
 }
 
 void CRenderWindowGL::SetSpriteColor(const W83DMaterialColors& material) {
-    if (mProgram)
+    if (m_program)
         glColor4f(material.diffuse.r, material.diffuse.g, material.diffuse.b, material.diffuse.a);
     else
         SetMaterial(material);
@@ -332,7 +332,7 @@ void CRenderWindowGL::SetSpriteColor(const W83DMaterialColors& material) {
 // ---- the frame ----
 
 void CRenderWindowGL::Render() {
-    if (!mDevice || !BeginFrame())
+    if (!m_device || !BeginFrame())
         return;
     InitGLState();
     glClearColor(Style().backgroundRed, Style().backgroundGreen, Style().backgroundBlue, 1.0f);
@@ -344,10 +344,10 @@ void CRenderWindowGL::Render() {
     glEnable(GL_DEPTH_TEST);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    Enable(GL_CLIP_PLANE0, mClipOn);
+    Enable(GL_CLIP_PLANE0, m_clipOn);
 
     DrawSkyLayers();
-    if (mFeatures & W83DGLContext::kCombiners)
+    if (m_features & W83DGLContext::kCombiners)
         SetAlphaModulate();
     SetOpaqueState();
     glDisable(GL_LIGHTING);
@@ -404,7 +404,7 @@ void CRenderWindowGL::DrawSkyLayers() {
     glPopMatrix();
     SetProjection(FarDistance());
     // The clip plane was last given under the sky's view.
-    if (mClipOn)
+    if (m_clipOn)
         SetViewMatrix(false, false);
 }
 
@@ -629,14 +629,14 @@ void CRenderWindowGL::DrawPointSprites(W83DPointSpriteList& list, int layer) {
 }
 
 void CRenderWindowGL::SetParticleMode(bool on) {
-    if (mFeatures & W83DGLContext::kCombiners) {
+    if (m_features & W83DGLContext::kCombiners) {
         if (on) {
-            Device()->GetTextureStageState(0, D3DTSS_COLOROP, &mSavedParticleColourOp);
-            Device()->GetTextureStageState(0, D3DTSS_ALPHAARG1, &mSavedParticleAlphaArgument);
+            Device()->GetTextureStageState(0, D3DTSS_COLOROP, &m_savedParticleColourOp);
+            Device()->GetTextureStageState(0, D3DTSS_ALPHAARG1, &m_savedParticleAlphaArgument);
             Device()->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
         } else {
-            Device()->SetTextureStageState(0, D3DTSS_COLOROP, mSavedParticleColourOp);
-            Device()->SetTextureStageState(0, D3DTSS_ALPHAARG1, mSavedParticleAlphaArgument);
+            Device()->SetTextureStageState(0, D3DTSS_COLOROP, m_savedParticleColourOp);
+            Device()->SetTextureStageState(0, D3DTSS_ALPHAARG1, m_savedParticleAlphaArgument);
         }
     }
     EnablePointSprites(on);
@@ -654,7 +654,7 @@ void CRenderWindowGL::SetParticleState(const W83DParticleEmitter& e) {
 
 void CRenderWindowGL::DrawParticles(W83DFaceGroup& group, std::uint32_t texture, int first, int count) {
     // A particle takes its texture's colours, or the diffuse colour where it has no texture.
-    if (mFeatures & W83DGLContext::kCombiners) {
+    if (m_features & W83DGLContext::kCombiners) {
         const std::uint32_t argument = texture ? D3DTA_TEXTURE : D3DTA_DIFFUSE;
         Device()->SetTextureStageState(0, D3DTSS_ALPHAARG1, argument);
         Device()->SetTextureStageState(0, D3DTSS_COLORARG1, argument);
@@ -700,7 +700,7 @@ void CRenderWindowGL::DrawBuffer(W83DVertexBuffer* buffer, std::uint64_t first, 
         next += 12;
     }
     const bool colours = (format & D3DFVF_DIFFUSE) && std::size_t(stride) >= next + 12;
-    if (colours && mVertexColours) {
+    if (colours && m_vertexColours) {
         glEnableClientState(GL_COLOR_ARRAY);
         glColorPointer(3, GL_FLOAT, stride, base + next);
     } else {

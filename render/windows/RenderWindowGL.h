@@ -31,7 +31,7 @@ public:
     bool CheckDevice() override { return true; }
 
     // The point-sprite program of this window (0: not built, or the driver has no shader objects).
-    std::uint32_t PointSpriteProgram() const { return mProgram; }
+    std::uint32_t PointSpriteProgram() const { return m_program; }
 
 protected:
     void UpdateView() override { SetViewMatrix(false, false); }
@@ -83,16 +83,16 @@ private:
     void DrawBuffer(W83DVertexBuffer* buffer, std::uint64_t first, std::uint64_t count, int stride,
                     std::uint32_t format, unsigned mode);
 
-    W83DDeviceManager& mManager;
-    OpenGLDevice* mDevice = nullptr; // the device as its OpenGL self
-    W83DPresentParameters mParameters;
-    W83DRef<W83DSwapChain> mSwapChain;
-    std::uint32_t mFeatures = 0; // of W83DGLContext, read when the device is made
-    std::uint32_t mProgram = 0;
-    bool mProgramTried = false;
-    double mClipPlane[4] = {0, 0, 0, 0};
-    bool mClipOn = false;
-    bool mVertexColours = false;
-    std::uint32_t mSavedAlphaOp = 0;
-    std::uint32_t mSavedParticleColourOp = 0, mSavedParticleAlphaArgument = 0;
+    W83DDeviceManager& m_manager;
+    OpenGLDevice* m_device = nullptr; // the device as its OpenGL self
+    W83DPresentParameters m_parameters;
+    W83DRef<W83DSwapChain> m_swapChain;
+    std::uint32_t m_features = 0; // of W83DGLContext, read when the device is made
+    std::uint32_t m_program = 0;
+    bool m_programTried = false;
+    double m_clipPlane[4] = {0, 0, 0, 0};
+    bool m_clipOn = false;
+    bool m_vertexColours = false;
+    std::uint32_t m_savedAlphaOp = 0;
+    std::uint32_t m_savedParticleColourOp = 0, m_savedParticleAlphaArgument = 0;
 };

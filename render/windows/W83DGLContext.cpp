@@ -72,11 +72,11 @@ public:
         *device = new OpenGLDevice(std::uint32_t(W83DGLContext::Get().MaxAnisotropy()));
         return D3D_OK;
     }
-    std::uintptr_t CreateDeviceWindow(int, int) override { return ++mNext; }
+    std::uintptr_t CreateDeviceWindow(int, int) override { return ++m_next; }
     void DestroyDeviceWindow(std::uintptr_t) override {}
 
 private:
-    std::uintptr_t mNext = 0;
+    std::uintptr_t m_next = 0;
 };
 
 // The frame of the hidden canvas: never seen, and no reason for the program to go on when its last
@@ -190,24 +190,24 @@ W83DGLContext& W83DGLContext::Get() {
 
 W83DGLContext::~W83DGLContext() {
     // wx is gone by the time statics end; its windows went with it, and the context went at its exit.
-    mHiddenFrame = nullptr;
-    mHidden = nullptr;
-    mContext = nullptr;
+    m_hiddenFrame = nullptr;
+    m_hidden = nullptr;
+    m_context = nullptr;
 }
 
 void W83DGLContext::Release() {
     // wx deletes its remaining top-level windows before its modules exit, so the hidden frame is usually
     // gone by now: it is deleted here only while wx still lists it.
-    delete mContext;
-    mContext = nullptr;
-    if (mHiddenFrame && wxTopLevelWindows.Find(mHiddenFrame))
-        delete mHiddenFrame;
-    mHiddenFrame = nullptr;
-    mHidden = nullptr;
-    mCurrent = nullptr;
+    delete m_context;
+    m_context = nullptr;
+    if (m_hiddenFrame && wxTopLevelWindows.Find(m_hiddenFrame))
+        delete m_hiddenFrame;
+    m_hiddenFrame = nullptr;
+    m_hidden = nullptr;
+    m_current = nullptr;
     // Nothing is probed again afterwards: texture managers that end later find no context to use.
-    mProbed = true;
-    mFlags = 0;
+    m_probed = true;
+    m_flags = 0;
 }
 
 void W83DGLContext::ForceOff(std::uint32_t features) {
@@ -215,117 +215,117 @@ void W83DGLContext::ForceOff(std::uint32_t features) {
 }
 
 void W83DGLContext::Destroy() {
-    delete mContext;
-    mContext = nullptr;
-    if (mHiddenFrame)
-        mHiddenFrame->Destroy();
-    mHiddenFrame = nullptr;
-    mHidden = nullptr;
-    mCurrent = nullptr;
+    delete m_context;
+    m_context = nullptr;
+    if (m_hiddenFrame)
+        m_hiddenFrame->Destroy();
+    m_hiddenFrame = nullptr;
+    m_hidden = nullptr;
+    m_current = nullptr;
 }
 
 void W83DGLContext::Reinitialize() {
     Destroy();
-    mProbed = false;
-    mFlags = 0;
-    mSamples = 0;
-    mAttributes.reset();
+    m_probed = false;
+    m_flags = 0;
+    m_samples = 0;
+    m_attributes.reset();
     Probe();
 }
 
 void W83DGLContext::Probe() {
-    if (mProbed)
+    if (m_probed)
         return;
-    mProbed = true;
-    DepthStencilBits(GetW83DSettings().depthFormat, mDepth, mStencil);
+    m_probed = true;
+    DepthStencilBits(GetW83DSettings().depthFormat, m_depth, m_stencil);
     // Multisampling 8, 4, 2, then none; a depth the display lacks falls back to 24 bits.
-    for (int depth : {mDepth, 24}) {
+    for (int depth : {m_depth, 24}) {
         for (int samples : {8, 4, 2, 0}) {
             if ((gForcedOff & kMultisample) && samples > 0)
                 continue;
-            wxGLAttributes a = MakeAttributes(depth, mStencil, samples);
+            wxGLAttributes a = MakeAttributes(depth, m_stencil, samples);
             if (wxGLCanvas::IsDisplaySupported(a)) {
-                mAttributes = std::make_unique<wxGLAttributes>(a);
-                mSamples = samples;
-                mDepth = depth;
+                m_attributes = std::make_unique<wxGLAttributes>(a);
+                m_samples = samples;
+                m_depth = depth;
                 break;
             }
         }
-        if (mAttributes)
+        if (m_attributes)
             break;
     }
-    if (!mAttributes)
+    if (!m_attributes)
         return;
-    if (mSamples > 0)
-        mFlags |= kMultisample;
-    mHiddenFrame = new HiddenFrame();
-    mHidden = new wxGLCanvas(mHiddenFrame, *mAttributes, wxID_ANY, wxDefaultPosition, wxSize(2, 2));
+    if (m_samples > 0)
+        m_flags |= kMultisample;
+    m_hiddenFrame = new HiddenFrame();
+    m_hidden = new wxGLCanvas(m_hiddenFrame, *m_attributes, wxID_ANY, wxDefaultPosition, wxSize(2, 2));
     // Realised once (shown and hidden again) so the context can be made current on it. Under a window
     // manager the first showing of a top-level window waits for the manager's answer and realises only
     // the frame; a second one realises the canvas at once.
-    for (int attempt = 0; attempt < 2 && !mHidden->GetXWindow(); ++attempt) {
-        mHiddenFrame->Show();
-        mHiddenFrame->Hide();
+    for (int attempt = 0; attempt < 2 && !m_hidden->GetXWindow(); ++attempt) {
+        m_hiddenFrame->Show();
+        m_hiddenFrame->Hide();
     }
-    mContext = new wxGLContext(mHidden);
-    if (!mContext->IsOK() || !mContext->SetCurrent(*mHidden)) {
+    m_context = new wxGLContext(m_hidden);
+    if (!m_context->IsOK() || !m_context->SetCurrent(*m_hidden)) {
         Destroy();
         return;
     }
-    mCurrent = mHidden;
+    m_current = m_hidden;
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     if (HasExtension(extensions, "GL_EXT_texture_filter_anisotropic") &&
         !IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)))) {
-        mFlags |= kAnisotropic;
-        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &mMaxAnisotropy);
+        m_flags |= kAnisotropic;
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &m_maxAnisotropy);
     }
     if (HasExtension(extensions, "GL_ARB_texture_env_combine"))
-        mFlags |= kCombiners;
+        m_flags |= kCombiners;
     if (HasExtension(extensions, "GL_ARB_point_parameters"))
-        mFlags |= kPointParameters;
+        m_flags |= kPointParameters;
     if (HasExtension(extensions, "GL_ARB_shader_objects") &&
         HasExtension(extensions, "GL_ARB_vertex_shader") &&
         HasExtension(extensions, "GL_ARB_fragment_shader"))
-        mFlags |= kShaders;
-    mFlags &= ~gForcedOff;
-    if (!(mFlags & kAnisotropic))
-        mMaxAnisotropy = 1;
+        m_flags |= kShaders;
+    m_flags &= ~gForcedOff;
+    if (!(m_flags & kAnisotropic))
+        m_maxAnisotropy = 1;
 }
 
 const wxGLAttributes& W83DGLContext::Attributes() {
     Probe();
-    if (!mAttributes)
-        mAttributes = std::make_unique<wxGLAttributes>(MakeAttributes(24, 8, 0));
-    return *mAttributes;
+    if (!m_attributes)
+        m_attributes = std::make_unique<wxGLAttributes>(MakeAttributes(24, 8, 0));
+    return *m_attributes;
 }
 
 wxGLContext* W83DGLContext::Context() {
     Probe();
-    return mContext;
+    return m_context;
 }
 
 bool W83DGLContext::MakeCurrent(wxGLCanvas* canvas) {
     Probe();
-    if (!mContext)
+    if (!m_context)
         return false;
-    wxGLCanvas* target = canvas ? canvas : mHidden;
-    if (!target || !mContext->SetCurrent(*target))
+    wxGLCanvas* target = canvas ? canvas : m_hidden;
+    if (!target || !m_context->SetCurrent(*target))
         return false;
-    mCurrent = target;
+    m_current = target;
     return true;
 }
 
 bool W83DGLContext::EnsureCurrent() {
     Probe();
-    if (!mContext)
+    if (!m_context)
         return false;
-    return mCurrent ? true : MakeCurrent(nullptr);
+    return m_current ? true : MakeCurrent(nullptr);
 }
 
 void W83DGLContext::Forget(wxGLCanvas* canvas) {
-    if (mCurrent == canvas) {
-        mCurrent = nullptr;
-        if (mHidden)
+    if (m_current == canvas) {
+        m_current = nullptr;
+        if (m_hidden)
             MakeCurrent(nullptr);
     }
 }
@@ -333,9 +333,9 @@ void W83DGLContext::Forget(wxGLCanvas* canvas) {
 // ---- textures ----
 
 W83DTextureManagerGL::~W83DTextureManagerGL() {
-    if (mCounts.empty() || !W83DGLContext::Get().EnsureCurrent())
+    if (m_counts.empty() || !W83DGLContext::Get().EnsureCurrent())
         return;
-    for (const auto& [name, count] : mCounts) {
+    for (const auto& [name, count] : m_counts) {
         const GLuint texture = name;
         glDeleteTextures(1, &texture);
     }
@@ -358,22 +358,22 @@ std::uint32_t W83DTextureManagerGL::UploadTexture(const W83DImage& image) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image.rgba.data());
-    mCounts[texture] = 1;
+    m_counts[texture] = 1;
     return texture;
 }
 
 std::uint32_t W83DTextureManagerGL::AddRefTexture(std::uint32_t handle) {
-    auto it = mCounts.find(handle);
-    return it == mCounts.end() ? 0 : ++it->second;
+    auto it = m_counts.find(handle);
+    return it == m_counts.end() ? 0 : ++it->second;
 }
 
 std::uint32_t W83DTextureManagerGL::ReleaseTextureHandle(std::uint32_t handle) {
-    auto it = mCounts.find(handle);
-    if (it == mCounts.end())
+    auto it = m_counts.find(handle);
+    if (it == m_counts.end())
         return 0;
     if (--it->second > 0)
         return it->second;
-    mCounts.erase(it);
+    m_counts.erase(it);
     if (W83DGLContext::Get().EnsureCurrent()) {
         const GLuint texture = handle;
         glDeleteTextures(1, &texture);

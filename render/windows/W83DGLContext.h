@@ -47,19 +47,19 @@ public:
 
     std::uint32_t Flags() {
         Probe();
-        return mFlags;
+        return m_flags;
     }
     int Samples() {
         Probe();
-        return mSamples;
+        return m_samples;
     }
     int DepthBits() {
         Probe();
-        return mDepth;
+        return m_depth;
     }
     float MaxAnisotropy() {
         Probe();
-        return mMaxAnisotropy;
+        return m_maxAnisotropy;
     }
 
 private:
@@ -67,16 +67,16 @@ private:
     void Probe();
     void Destroy();
 
-    bool mProbed = false;
-    std::uint32_t mFlags = 0;
-    int mSamples = 0;
-    int mDepth = 24, mStencil = 8;
-    float mMaxAnisotropy = 1;
-    std::unique_ptr<wxGLAttributes> mAttributes;
-    wxFrame* mHiddenFrame = nullptr;
-    wxGLCanvas* mHidden = nullptr;
-    wxGLContext* mContext = nullptr;
-    wxGLCanvas* mCurrent = nullptr;
+    bool m_probed = false;
+    std::uint32_t m_flags = 0;
+    int m_samples = 0;
+    int m_depth = 24, m_stencil = 8;
+    float m_maxAnisotropy = 1;
+    std::unique_ptr<wxGLAttributes> m_attributes;
+    wxFrame* m_hiddenFrame = nullptr;
+    wxGLCanvas* m_hidden = nullptr;
+    wxGLContext* m_context = nullptr;
+    wxGLCanvas* m_current = nullptr;
 };
 
 // Depth and stencil bits of a depth-stencil format of the 3D settings.
@@ -94,8 +94,8 @@ public:
     using W83DTextureManager::W83DTextureManager;
     ~W83DTextureManagerGL() override;
     std::uint32_t Count(std::uint32_t handle) const {
-        auto it = mCounts.find(handle);
-        return it == mCounts.end() ? 0 : it->second;
+        auto it = m_counts.find(handle);
+        return it == m_counts.end() ? 0 : it->second;
     }
 
 protected:
@@ -104,7 +104,7 @@ protected:
     std::uint32_t ReleaseTextureHandle(std::uint32_t handle) override;
 
 private:
-    std::map<std::uint32_t, std::uint32_t> mCounts;
+    std::map<std::uint32_t, std::uint32_t> m_counts;
 };
 
 // Puts the OpenGL adapter and texture managers into the program's device manager (once; before its

@@ -17,29 +17,29 @@ namespace {
 class FileExTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mFolder = fixtures::MakeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_folder = fixtures::MakeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
         g_strLastFileError.clear();
     }
-    void TearDown() override { EXPECT_TRUE(mBoxes.texts.empty()); }
-    std::wstring Path(const char* name) const { return (fs::path(mFolder) / name).wstring(); }
+    void TearDown() override { EXPECT_TRUE(m_boxes.texts.empty()); }
+    std::wstring Path(const char* name) const { return (fs::path(m_folder) / name).wstring(); }
     vl::MessageAsk Report() {
         return [this](const std::wstring& text, unsigned style) {
-            mShown.push_back(text);
+            m_shown.push_back(text);
             EXPECT_EQ(style, unsigned(vl::kMbIconError));
             return int(vl::kIdOk);
         };
     }
 
-    std::string mFolder;
-    std::vector<std::wstring> mShown;
-    fixtures::MessageLog mBoxes;
+    std::string m_folder;
+    std::vector<std::wstring> m_shown;
+    fixtures::MessageLog m_boxes;
 };
 
 } // namespace
 
 TEST_F(FileExTest, ReadAllReadsWholeFilesExactLengthsAndEmptyFiles) {
-    fixtures::WriteText(mFolder + "/data.bin", "0123456789");
-    fixtures::WriteText(mFolder + "/empty.bin", "");
+    fixtures::WriteText(m_folder + "/data.bin", "0123456789");
+    fixtures::WriteText(m_folder + "/empty.bin", "");
     CFileEx file(Path("data.bin"), Report());
     std::int64_t length = -1;
     auto all = file.ReadAll(L"rb", length, 1);
@@ -57,37 +57,37 @@ TEST_F(FileExTest, ReadAllReadsWholeFilesExactLengthsAndEmptyFiles) {
     EXPECT_TRUE(empty.ReadAll(L"rb", length, 0));
     EXPECT_EQ(length, 0);
     EXPECT_FALSE(file.IsOpen());
-    EXPECT_TRUE(mShown.empty());
+    EXPECT_TRUE(m_shown.empty());
 }
 
 TEST_F(FileExTest, AFailureIsRecordedAndShownOnlyWhenReporting) {
     CFileEx quiet(Path("missing.bin"), {});
     EXPECT_FALSE(quiet.Open(L"rb"));
     EXPECT_FALSE(g_strLastFileError.empty());
-    EXPECT_TRUE(mShown.empty());
+    EXPECT_TRUE(m_shown.empty());
 
     CFileEx loud(Path("missing.bin"), Report());
     EXPECT_FALSE(loud.Open(L"rb"));
-    ASSERT_EQ(mShown.size(), 1u);
-    EXPECT_EQ(mShown[0].rfind(L"Failed to open the file '" + Path("missing.bin") + L"'\n\nDetails:\n", 0),
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_EQ(m_shown[0].rfind(L"Failed to open the file '" + Path("missing.bin") + L"'\n\nDetails:\n", 0),
               0u);
 }
 
 TEST_F(FileExTest, ReadOnlyTargetFailsAtOpenWithTheReadOnlyText) {
-    fixtures::WriteText(mFolder + "/locked.bin", "x");
-    ::chmod((mFolder + "/locked.bin").c_str(), 0444);
+    fixtures::WriteText(m_folder + "/locked.bin", "x");
+    ::chmod((m_folder + "/locked.bin").c_str(), 0444);
     CFileEx file(Path("locked.bin"), Report());
     EXPECT_FALSE(file.WriteAll(L"wb", "y", 1));
     EXPECT_EQ(g_strLastFileError, L"The file is read-only.");
-    ASSERT_EQ(mShown.size(), 1u);
-    EXPECT_NE(mShown[0].find(L"Failed to open the file"), std::wstring::npos);
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_NE(m_shown[0].find(L"Failed to open the file"), std::wstring::npos);
 }
 
 TEST_F(FileExTest, AnEmptyPathSaysSoWithoutRecordingAnError) {
     CFileEx file(L"", Report());
     EXPECT_FALSE(file.Open(L"rb"));
-    ASSERT_EQ(mShown.size(), 1u);
-    EXPECT_EQ(mShown[0], L"File path is empty. Cannot open the file.");
+    ASSERT_EQ(m_shown.size(), 1u);
+    EXPECT_EQ(m_shown[0], L"File path is empty. Cannot open the file.");
     EXPECT_TRUE(g_strLastFileError.empty());
 }
 
@@ -98,7 +98,7 @@ TEST_F(FileExTest, WriteAllThenGetChar) {
     EXPECT_EQ(file.GetChar(), 'A');
     EXPECT_EQ(file.GetChar(), 'B');
     EXPECT_EQ(file.GetChar(), CFileEx::kEndOfFile);
-    EXPECT_TRUE(mShown.empty());
+    EXPECT_TRUE(m_shown.empty());
 }
 
 TEST(FilePaths, SplitsPathsAtEitherSeparator) {

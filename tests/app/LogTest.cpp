@@ -14,13 +14,13 @@ namespace {
 class LogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mPrevious = fs::current_path();
+        m_previous = fs::current_path();
         fs::current_path(
             fixtures::MakeTempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     }
     void TearDown() override {
         g_bLogEnabled = false;
-        fs::current_path(mPrevious);
+        fs::current_path(m_previous);
     }
     std::string LogText() const {
         auto bytes = fixtures::ReadFile("vl.log");
@@ -28,7 +28,7 @@ protected:
     }
 
 private:
-    fs::path mPrevious;
+    fs::path m_previous;
 };
 
 } // namespace

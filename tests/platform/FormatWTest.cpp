@@ -28,20 +28,20 @@ void ExpectCases(std::initializer_list<Case> cases) {
 class GermanLocale {
 public:
     GermanLocale() {
-        mPrevious = std::setlocale(LC_ALL, nullptr);
+        m_previous = std::setlocale(LC_ALL, nullptr);
         for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
             if (std::setlocale(LC_ALL, name) != nullptr) {
-                mActive = true;
+                m_active = true;
                 break;
             }
         }
     }
-    ~GermanLocale() { std::setlocale(LC_ALL, mPrevious.c_str()); }
-    bool Active() const { return mActive; }
+    ~GermanLocale() { std::setlocale(LC_ALL, m_previous.c_str()); }
+    bool Active() const { return m_active; }
 
 private:
-    std::string mPrevious;
-    bool mActive = false;
+    std::string m_previous;
+    bool m_active = false;
 };
 
 TEST(FormatW, KeepsTheDecimalPointUnderAGermanLocale) {

@@ -15,9 +15,9 @@ class GamePathListed : public testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         if (GetParam())
-            mScope.emplace();
+            m_scope.emplace();
     }
-    std::optional<vl::FolderListingScope> mScope;
+    std::optional<vl::FolderListingScope> m_scope;
 };
 INSTANTIATE_TEST_SUITE_P(GamePath, GamePathListed, testing::Bool(),
                          [](const auto& info) { return info.param ? "Listed" : "OnDisk"; });

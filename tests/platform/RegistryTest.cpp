@@ -32,12 +32,12 @@ class RegistryTest : public testing::Test {
 protected:
     void SetUp() override {
         const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-        mFolder = fixtures::MakeTempFolder(std::string("registry/") + test->name());
-        mFile = mFolder / "registry.txt";
+        m_folder = fixtures::MakeTempFolder(std::string("registry/") + test->name());
+        m_file = m_folder / "registry.txt";
     }
 
     void WriteText(const std::string& text) const {
-        std::ofstream(mFile, std::ios::binary | std::ios::trunc) << text;
+        std::ofstream(m_file, std::ios::binary | std::ios::trunc) << text;
     }
 
     static std::string ReadText(const fs::path& file) {
@@ -45,8 +45,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    fs::path mFolder;
-    fs::path mFile;
+    fs::path m_folder;
+    fs::path m_file;
 };
 
 TEST_F(RegistryTest, KeepsEveryKindThroughTheFile) {
@@ -55,7 +55,7 @@ TEST_F(RegistryTest, KeepsEveryKindThroughTheFile) {
     std::vector<std::uint8_t> placement(44);
     std::iota(placement.begin(), placement.end(), std::uint8_t(0xF0));
     {
-        Registry writer(mFile);
+        Registry writer(m_file);
         ASSERT_TRUE(writer.WriteString(kProfileKey, L"gamepath", path));
         ASSERT_TRUE(writer.WriteString(kProfileKey, L"bmpsavepath", L""));
         ASSERT_TRUE(writer.WriteDword(kProfileKey, L"gamelang", 0xFFFFFFFF));
@@ -64,7 +64,7 @@ TEST_F(RegistryTest, KeepsEveryKindThroughTheFile) {
         ASSERT_TRUE(writer.WriteBinary(kDialogKey, L"", nullptr, 0));
     }
 
-    Registry reader(mFile);
+    Registry reader(m_file);
     std::wstring text = L"unchanged";
     std::uint32_t number = 7;
     std::vector<std::uint8_t> bytes(44);
@@ -84,7 +84,7 @@ TEST_F(RegistryTest, KeepsEveryKindThroughTheFile) {
 }
 
 TEST_F(RegistryTest, BinaryReadNeedsTheExactStoredSize) {
-    Registry registry(mFile);
+    Registry registry(m_file);
     const std::vector<std::uint8_t> stored(44, 0x5A);
     ASSERT_TRUE(registry.WriteBinary(kDialogKey, L"Placement", stored.data(), stored.size()));
     EXPECT_EQ(registry.GetBinarySize(kDialogKey, L"Placement"), 44u);
@@ -109,7 +109,7 @@ TEST_F(RegistryTest, BinaryReadNeedsTheExactStoredSize) {
 }
 
 TEST_F(RegistryTest, ReadOfAnotherKindFailsAndLeavesTheOutput) {
-    Registry registry(mFile);
+    Registry registry(m_file);
     const std::uint8_t four[4] = {1, 2, 3, 4};
     ASSERT_TRUE(registry.WriteString(kProfileKey, L"Text", L"1234"));
     ASSERT_TRUE(registry.WriteDword(kProfileKey, L"Number", 1234));
@@ -143,11 +143,11 @@ TEST_F(RegistryTest, KeysAndNamesIgnoreCaseButKeepTheirFirstSpelling) {
     const std::wstring otherCase =
         L"software\\VORLANE (DEFAULT)\\listsdata\\"
         L"\u00e4PFEL \u03ad\u03a0\u039f\u03a3 \u0441\u041f\u0418\u0421\u041e\u041a";
-    Registry registry(mFile);
+    Registry registry(m_file);
     ASSERT_TRUE(registry.WriteDword(list, L"ColumnWidths", 1));
     ASSERT_TRUE(registry.WriteDword(otherCase, L"COLUMNWIDTHS", 2));
 
-    Registry reader(mFile);
+    Registry reader(m_file);
     for (const Registry* r : {&registry, &reader}) {
         std::uint32_t number = 0;
         const std::wstring mixedCase = L"Software\\Vorlane (Default)\\ListsData\\" + name;
@@ -161,7 +161,7 @@ TEST_F(RegistryTest, KeysAndNamesIgnoreCaseButKeepTheirFirstSpelling) {
 }
 
 TEST_F(RegistryTest, WriteCreatesKeysAndFolderAndDeleteKeyTakesSubkeys) {
-    const fs::path file = mFolder / "not" / "yet" / "registry.txt";
+    const fs::path file = m_folder / "not" / "yet" / "registry.txt";
     Registry registry(file);
     std::uint32_t number = 0;
     EXPECT_FALSE(registry.KeyExists(L"SOFTWARE"));
@@ -191,24 +191,24 @@ TEST_F(RegistryTest, WriteCreatesKeysAndFolderAndDeleteKeyTakesSubkeys) {
 TEST_F(RegistryTest, WritersTakingTurnsOnOneFileLoseNothing) {
     // Two objects stand for two running editors: each change must start from the file as it is now, not
     // from what the object read before.
-    Registry first(mFile);
-    Registry second(mFile);
+    Registry first(m_file);
+    Registry second(m_file);
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(first.WriteDword(kProfileKey, L"a" + std::to_wstring(i), std::uint32_t(i)));
         ASSERT_TRUE(second.WriteDword(kProfileKey, L"b" + std::to_wstring(i), std::uint32_t(i)));
     }
-    EXPECT_THAT(Registry(mFile).EnumValues(kProfileKey),
+    EXPECT_THAT(Registry(m_file).EnumValues(kProfileKey),
                 ElementsAre(L"a0", L"a1", L"a2", L"b0", L"b1", L"b2"));
 }
 
 TEST_F(RegistryTest, WritesAReadableFile) {
-    Registry registry(mFile);
+    Registry registry(m_file);
     const std::uint8_t bytes[] = {0x2C, 0x00, 0xFF};
     ASSERT_TRUE(registry.WriteString(kProfileKey, L"gamepath", L"C:\\Games\\D\u00fcsterburg \"Gold\""));
     ASSERT_TRUE(registry.WriteDword(kProfileKey, L"gamelang", 0xFFFFFFFF));
     ASSERT_TRUE(registry.WriteBinary(kDialogKey, L"Placement", bytes, sizeof bytes));
 
-    std::istringstream file(ReadText(mFile));
+    std::istringstream file(ReadText(m_file));
     std::string withoutComments;
     for (std::string line; std::getline(file, line);) {
         if (line.empty() || line[0] != ';')
@@ -236,7 +236,7 @@ TEST_F(RegistryTest, ReadsHandEditedForms) {
               "[SOFTWARE\\VORLANE (DEFAULT)]\r\n"
               "\"TWICE\"=dword:2\r\n"
               "\"last\"=dword:3"); // no line end at the end
-    Registry registry(mFile);
+    Registry registry(m_file);
     std::uint32_t number = 0;
     std::wstring text;
     std::uint8_t bytes[3] = {};
@@ -288,7 +288,7 @@ TEST_F(RegistryTest, SkipsADamagedValueLineAndLoadsTheRest) {
     };
     for (const Case& c : cases) {
         WriteText("[K]\n\"before\"=dword:1\n" + c.line + "\n\"after\"=dword:2\n");
-        Registry registry(mFile);
+        Registry registry(m_file);
         EXPECT_THAT(registry.EnumValues(L"K"), ElementsAre(L"after", L"before")) << c.what;
         const auto warnings = registry.Warnings();
         ASSERT_EQ(warnings.size(), 1u) << c.what;
@@ -307,17 +307,17 @@ TEST_F(RegistryTest, ValuesBelowADamagedKeyLineAreSkippedWithIt) {
               "[Good]\n"
               "\"d\"=dword:4\n"
               "\"e\"=hex:0"); // the last line cut off
-    Registry registry(mFile);
+    Registry registry(m_file);
     EXPECT_THAT(registry.EnumValues(L"Good"), ElementsAre(L"a", L"d"));
     EXPECT_THAT(registry.EnumSubKeys(L"Good"), IsEmpty());
     EXPECT_FALSE(registry.KeyExists(L"Unclosed"));
     EXPECT_EQ(registry.Warnings().size(), 6u);
 
     // The first rewrite keeps the damaged file beside it, and the new file loads cleanly.
-    const std::string damaged = ReadText(mFile);
+    const std::string damaged = ReadText(m_file);
     ASSERT_TRUE(registry.WriteDword(L"Good", L"f", 5));
-    EXPECT_EQ(ReadText(fs::path(mFile.native() + ".bad")), damaged);
-    Registry reader(mFile);
+    EXPECT_EQ(ReadText(fs::path(m_file.native() + ".bad")), damaged);
+    Registry reader(m_file);
     EXPECT_THAT(reader.EnumValues(L"Good"), ElementsAre(L"a", L"d", L"f"));
     EXPECT_THAT(reader.Warnings(), IsEmpty());
 }
@@ -331,24 +331,24 @@ TEST_F(RegistryTest, AFileThatCannotBeReadIsNeverOverwritten) {
     };
     const Case cases[] = {
         {"too large", [&] { WriteText(huge); }},
-        {"a folder", [&] { fs::create_directory(mFile); }},
+        {"a folder", [&] { fs::create_directory(m_file); }},
     };
     for (const Case& c : cases) {
-        fs::remove_all(mFile);
+        fs::remove_all(m_file);
         c.make();
-        const auto size = fs::is_regular_file(mFile) ? fs::file_size(mFile) : 0;
-        Registry registry(mFile);
+        const auto size = fs::is_regular_file(m_file) ? fs::file_size(m_file) : 0;
+        Registry registry(m_file);
         std::uint32_t number = 0;
         EXPECT_FALSE(registry.ReadDword(L"K", L"a", number)) << c.what;
         EXPECT_THAT(registry.Warnings(), testing::Not(IsEmpty())) << c.what;
         EXPECT_FALSE(registry.WriteDword(L"K", L"b", 2)) << c.what;
         EXPECT_THAT(registry.LastError(), testing::Not(IsEmpty())) << c.what;
-        EXPECT_EQ(fs::is_regular_file(mFile) ? fs::file_size(mFile) : 0, size) << c.what;
+        EXPECT_EQ(fs::is_regular_file(m_file) ? fs::file_size(m_file) : 0, size) << c.what;
     }
 }
 
 TEST_F(RegistryTest, RefusesNamesTheFileCouldNotHold) {
-    Registry registry(mFile);
+    Registry registry(m_file);
     const std::wstring longPart(Registry::kMaxKeyPartLength + 1, L'k');
     std::wstring deep;
     for (std::size_t i = 0; i <= Registry::kMaxKeyDepth; ++i)
@@ -358,8 +358,8 @@ TEST_F(RegistryTest, RefusesNamesTheFileCouldNotHold) {
         EXPECT_FALSE(registry.WriteDword(key, L"v", 1));
     EXPECT_FALSE(registry.WriteString(kProfileKey, L"v", std::wstring(1, wchar_t(0x110000))));
     EXPECT_TRUE(registry.WriteDword(std::wstring(Registry::kMaxKeyPartLength, L'k'), L"v", 1));
-    EXPECT_FALSE(fs::exists(mFile.native() + ".bad"));
-    EXPECT_THAT(Registry(mFile).Warnings(), IsEmpty());
+    EXPECT_FALSE(fs::exists(m_file.native() + ".bad"));
+    EXPECT_THAT(Registry(m_file).Warnings(), IsEmpty());
 }
 
 TEST(RegistryDefaultFile, FollowsTheEnvironment) {

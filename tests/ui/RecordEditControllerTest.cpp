@@ -21,17 +21,17 @@ TEST(RecordEditController, NameSearchWalksEitherWayAndStopsAtTheEnds) {
 class NamedRecords : public CRecordEditController {
 public:
     explicit NamedRecords(std::vector<std::wstring> names) : stored(std::move(names)) {
-        mRecord.assign(1, 0);
+        m_record.assign(1, 0);
         ReadNames(GetCount());
     }
     int GetCount() const override { return int(stored.size()); }
     void Load(int index) override {
-        mIndex = index;
-        mModified = false;
+        m_index = index;
+        m_modified = false;
     }
     bool Apply() override {
         TakeAppliedName();
-        mModified = false;
+        m_modified = false;
         return true;
     }
     std::wstring StoredNameOf(int index) const override { return stored[std::size_t(index)]; }
@@ -39,7 +39,7 @@ public:
         stored.push_back(stored[std::size_t(source)]);
         CatchUpNames(GetCount(), false);
         Load(GetCount() - 1);
-        return mIndex;
+        return m_index;
     }
     bool RecreateFrom(int) override { return false; }
     void CatchUp() { CatchUpNames(GetCount(), true); }

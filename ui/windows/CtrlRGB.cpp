@@ -23,7 +23,7 @@ CCtrlRGB* CCtrlRGB::CreateFromPlaceholder(wxWindow* dialog, int id) {
 }
 
 void CCtrlRGB::SetColor(ColorRef color) {
-    mColor = color;
+    m_color = color;
     Refresh();
     Update();
 }
@@ -33,11 +33,11 @@ void CCtrlRGB::SetColorFloat(float red, float green, float blue) {
 }
 
 void CCtrlRGB::GetColorFloat(float& red, float& green, float& blue) const {
-    ColorToFloats(mColor, red, green, blue);
+    ColorToFloats(m_color, red, green, blue);
 }
 
 void CCtrlRGB::Pick() {
-    ColorRef color = mColor;
+    ColorRef color = m_color;
     if (!PickColor(this, color))
         return;
     SetColor(color);
@@ -46,7 +46,7 @@ void CCtrlRGB::Pick() {
 
 void CCtrlRGB::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
-    dc.SetBrush(wxBrush(wxColour(ColorRed(mColor), ColorGreen(mColor), ColorBlue(mColor))));
+    dc.SetBrush(wxBrush(wxColour(ColorRed(m_color), ColorGreen(m_color), ColorBlue(m_color))));
     dc.SetPen(*wxTRANSPARENT_PEN);
     wxSize size = GetClientSize();
     dc.DrawRectangle(0, 0, size.x, size.y);

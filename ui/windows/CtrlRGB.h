@@ -16,7 +16,7 @@ public:
 
     void SetColor(ColorRef color);
     void SetColorFloat(float red, float green, float blue);
-    ColorRef GetColor() const { return mColor; }
+    ColorRef GetColor() const { return m_color; }
     void GetColorFloat(float& red, float& green, float& blue) const;
     // What a click does.
     void Pick();
@@ -24,5 +24,5 @@ public:
 private:
     void OnPaint(wxPaintEvent& event);
 
-    ColorRef mColor = 0;
+    ColorRef m_color = 0;
 };

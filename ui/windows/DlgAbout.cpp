@@ -44,7 +44,8 @@ void SetAboutTextRenderer(AboutTextRenderer renderer) {
 }
 
 CDlgAbout::CDlgAbout(wxWindow* parent, int gameKind, int gameLanguage, const std::wstring& version)
-    : CDialog(kTemplateAbout, parent), mGameKind(gameKind), mGameLanguage(gameLanguage), mVersion(version) {
+    : CDialog(kTemplateAbout, parent), m_gameKind(gameKind), m_gameLanguage(gameLanguage),
+      m_version(version) {
     SetTitle(vl::FormatW(LoadResString(kIdsAboutCaption), version.c_str()));
 }
 
@@ -60,12 +61,12 @@ void CDlgAbout::CreateControls() {
 
 bool CDlgAbout::OnInitDialog() {
     CDialog::OnInitDialog();
-    mViewer = CImageViewer::CreateFromPlaceholder(this, kIdPicture);
-    if (mViewer) {
-        mViewer->m_uFlags = IVF_FITWIDTH | IVF_FITHEIGHT;
-        std::wstring text = BuildAboutText(mGameKind, mGameLanguage, mVersion);
-        wxBitmap picture = Renderer() ? Renderer()(mGameKind, text) : wxBitmap();
-        mViewer->SetBitmap(picture.IsOk() ? picture : RenderAboutText(AboutTextLines(mGameKind, text)));
+    m_viewer = CImageViewer::CreateFromPlaceholder(this, kIdPicture);
+    if (m_viewer) {
+        m_viewer->m_uFlags = IVF_FITWIDTH | IVF_FITHEIGHT;
+        std::wstring text = BuildAboutText(m_gameKind, m_gameLanguage, m_version);
+        wxBitmap picture = Renderer() ? Renderer()(m_gameKind, text) : wxBitmap();
+        m_viewer->SetBitmap(picture.IsOk() ? picture : RenderAboutText(AboutTextLines(m_gameKind, text)));
     }
     GetSizer()->SetSizeHints(this);
     return true;

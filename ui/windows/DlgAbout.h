@@ -20,14 +20,14 @@ public:
 
     // gameKind and gameLanguage choose the text; version is the program's "%i.%.2i" text.
     CDlgAbout(wxWindow* parent, int gameKind, int gameLanguage, const std::wstring& version);
-    CImageViewer* GetViewer() const { return mViewer; }
+    CImageViewer* GetViewer() const { return m_viewer; }
 
 protected:
     void CreateControls() override;
     bool OnInitDialog() override;
 
 private:
-    int mGameKind, mGameLanguage;
-    std::wstring mVersion;
-    CImageViewer* mViewer = nullptr;
+    int m_gameKind, m_gameLanguage;
+    std::wstring m_version;
+    CImageViewer* m_viewer = nullptr;
 };

@@ -1,11 +1,11 @@
 #include "ui/windows/DlgChoice.h"
 
 CDlgChoice::CDlgChoice(wxWindow* parent, unsigned templateId, Builder build)
-    : CDialog(templateId, parent), mBuild(std::move(build)) {}
+    : CDialog(templateId, parent), m_build(std::move(build)) {}
 
 void CDlgChoice::CreateControls() {
-    if (mBuild)
-        mBuild(*this);
+    if (m_build)
+        m_build(*this);
 }
 
 bool CDlgChoice::OnCommand(int id, int code) {

@@ -17,5 +17,5 @@ protected:
     bool OnCommand(int id, int code) override;
 
 private:
-    Builder mBuild;
+    Builder m_build;
 };

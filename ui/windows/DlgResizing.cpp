@@ -12,11 +12,11 @@ const int kSettleMilliseconds = 250;
 
 CDlgResizing::CDlgResizing(unsigned templateId, const std::wstring& dialogName, wxWindow* parent)
     : CDialog(templateId, parent, true), m_strDialogName(dialogName) {
-    mFinalSizeTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnFinalSize(); });
+    m_finalSizeTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnFinalSize(); });
 }
 
 CDlgResizing::~CDlgResizing() {
-    mFinalSizeTimer.Stop();
+    m_finalSizeTimer.Stop();
 }
 
 bool CDlgResizing::OnInitDialog() {
@@ -31,7 +31,7 @@ bool CDlgResizing::OnInitDialog() {
     Bind(wxEVT_MOVE, &CDlgResizing::OnMove, this);
     Bind(wxEVT_MAXIMIZE, &CDlgResizing::OnMaximize, this);
     Bind(wxEVT_ICONIZE, &CDlgResizing::OnIconize, this);
-    mNormalRect = GetRect();
+    m_normalRect = GetRect();
     return true;
 }
 
@@ -107,12 +107,12 @@ void CDlgResizing::OnIconize(wxIconizeEvent& event) {
 
 void CDlgResizing::ScheduleFinalSize() {
     if (!m_bFirstShowPending)
-        mFinalSizeTimer.StartOnce(kSettleMilliseconds);
+        m_finalSizeTimer.StartOnce(kSettleMilliseconds);
 }
 
 void CDlgResizing::RememberNormalRect() {
     if (!IsMaximized() && !IsIconized() && !IsFullScreen())
-        mNormalRect = GetRect();
+        m_normalRect = GetRect();
 }
 
 void CDlgResizing::OnFirstShow() {
@@ -133,13 +133,13 @@ void CDlgResizing::CreateSizeGrip() {
 }
 
 WindowPlacement CDlgResizing::GetPlacement() const {
-    return ReadWindowPlacement(*this, mNormalRect);
+    return ReadWindowPlacement(*this, m_normalRect);
 }
 
 void CDlgResizing::ApplyPlacement(const WindowPlacement& placement) {
     ApplyWindowPlacement(*this, placement, m_bKeepSize, m_bEnforceMinSize ? m_sizeMinTrack : wxSize(0, 0));
     if (!IsMaximized())
-        mNormalRect = GetRect();
+        m_normalRect = GetRect();
 }
 
 void CDlgResizing::SavePlacement() {
@@ -153,7 +153,7 @@ void CDlgResizing::RestorePlacement() {
 }
 
 void CDlgResizing::OnDestroy() {
-    mFinalSizeTimer.Stop();
+    m_finalSizeTimer.Stop();
     if (!m_strDialogName.empty())
         SavePlacement();
     CDialog::OnDestroy();

@@ -63,6 +63,6 @@ private:
     void OnIconize(wxIconizeEvent& event);
     void RememberNormalRect();
 
-    wxRect mNormalRect;
-    wxTimer mFinalSizeTimer;
+    wxRect m_normalRect;
+    wxTimer m_finalSizeTimer;
 };

@@ -22,9 +22,9 @@ public:
 
     std::vector<DataFileReportEntry> m_entries;
     // The shared picture images of the rows (not owned); without them the rows show no picture.
-    void SetPictureImages(wxImageList* images) { mImages = images; }
-    CExtListCtrl* GetList() const { return mList; }
-    int GetMode() const { return mMode; }
+    void SetPictureImages(wxImageList* images) { m_images = images; }
+    CExtListCtrl* GetList() const { return m_list; }
+    int GetMode() const { return m_mode; }
 
 protected:
     void CreateControls() override;
@@ -32,7 +32,7 @@ protected:
     bool OnCommand(int id, int code) override;
 
 private:
-    int mMode;
-    CExtListCtrl* mList = nullptr;
-    wxImageList* mImages = nullptr;
+    int m_mode;
+    CExtListCtrl* m_list = nullptr;
+    wxImageList* m_images = nullptr;
 };

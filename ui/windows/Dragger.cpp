@@ -54,25 +54,25 @@ void CDragger::OnPaint(wxPaintEvent&) {
 }
 
 void CDragger::OnLeftDown(wxMouseEvent& event) {
-    mDragging = true;
-    mStartMouse = ClientToScreen(event.GetPosition());
-    mStartSize = GetParent()->GetSize();
+    m_dragging = true;
+    m_startMouse = ClientToScreen(event.GetPosition());
+    m_startSize = GetParent()->GetSize();
     CaptureMouse();
 }
 
 void CDragger::OnMotion(wxMouseEvent& event) {
-    if (!mDragging)
+    if (!m_dragging)
         return;
     wxPoint now = ClientToScreen(event.GetPosition());
-    wxSize size = mStartSize + wxSize(now.x - mStartMouse.x, now.y - mStartMouse.y);
+    wxSize size = m_startSize + wxSize(now.x - m_startMouse.x, now.y - m_startMouse.y);
     size.IncTo(GetParent()->GetMinSize());
     GetParent()->SetSize(size);
 }
 
 void CDragger::EndDrag() {
-    if (!mDragging)
+    if (!m_dragging)
         return;
-    mDragging = false;
+    m_dragging = false;
     if (auto* dialog = dynamic_cast<CDlgResizing*>(GetParent()))
         dialog->ScheduleFinalSize();
 }

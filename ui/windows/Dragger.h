@@ -17,7 +17,7 @@ private:
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void EndDrag();
 
-    bool mDragging = false;
-    wxPoint mStartMouse;
-    wxSize mStartSize;
+    bool m_dragging = false;
+    wxPoint m_startMouse;
+    wxSize m_startSize;
 };

@@ -17,41 +17,41 @@
 // The rows of the list as the data view reads them: one virtual row per list row, in display order.
 class CExtListModel : public wxDataViewVirtualListModel {
 public:
-    explicit CExtListModel(CExtListCtrl& owner) : wxDataViewVirtualListModel(0), mOwner(owner) {}
+    explicit CExtListModel(CExtListCtrl& owner) : wxDataViewVirtualListModel(0), m_owner(owner) {}
 
     void GetValueByRow(wxVariant& variant, unsigned row, unsigned column) const override {
-        if (row >= mOwner.mRows.size()) {
+        if (row >= m_owner.m_rows.size()) {
             variant = wxString();
             return;
         }
-        const CExtListCtrl::Row& r = mOwner.mRows[row];
+        const CExtListCtrl::Row& r = m_owner.m_rows[row];
         wxString text = column < r.cells.size() ? wxString(r.cells[column]) : wxString();
-        if (column != 0 || (!mOwner.mCheckBoxes && !mOwner.mImages && !mOwner.mColumn0IconText)) {
+        if (column != 0 || (!m_owner.m_checkBoxes && !m_owner.m_images && !m_owner.m_column0IconText)) {
             variant = text;
             return;
         }
         wxBitmapBundle icon;
-        if (r.image >= 0 && std::size_t(r.image) < mOwner.mIcons.size())
-            icon = mOwner.mIcons[std::size_t(r.image)];
-        if (mOwner.mCheckBoxes)
+        if (r.image >= 0 && std::size_t(r.image) < m_owner.m_icons.size())
+            icon = m_owner.m_icons[std::size_t(r.image)];
+        if (m_owner.m_checkBoxes)
             variant << wxDataViewCheckIconText(
                 text, icon, r.state == CExtListCtrl::kStateChecked ? wxCHK_CHECKED : wxCHK_UNCHECKED);
-        else if (mOwner.mColumn0IconText)
+        else if (m_owner.m_column0IconText)
             variant << wxDataViewCheckIconText(
-                text, icon, mOwner.IsRowMarked(int(row)) ? wxCHK_CHECKED : wxCHK_UNCHECKED);
+                text, icon, m_owner.IsRowMarked(int(row)) ? wxCHK_CHECKED : wxCHK_UNCHECKED);
         else
             variant << wxDataViewIconText(text, icon);
     }
 
     bool SetValueByRow(const wxVariant& variant, unsigned row, unsigned column) override {
-        if (column != 0 || !mOwner.mCheckBoxes || row >= mOwner.mRows.size())
+        if (column != 0 || !m_owner.m_checkBoxes || row >= m_owner.m_rows.size())
             return false;
         wxDataViewCheckIconText value;
         value << variant;
         int state = value.GetCheckedState() == wxCHK_CHECKED ? CExtListCtrl::kStateChecked
                                                              : CExtListCtrl::kStateUnchecked;
         // The control calls back from inside its own cell editing: let it finish first.
-        mOwner.CallAfter([owner = &mOwner, row, state]() {
+        m_owner.CallAfter([owner = &m_owner, row, state]() {
             if (int(row) < owner->GetItemCount())
                 owner->ChangeCheckState(int(row), state, false);
         });
@@ -59,9 +59,9 @@ public:
     }
 
     bool GetAttrByRow(unsigned row, unsigned column, wxDataViewItemAttr& attr) const override {
-        if (row >= mOwner.mRows.size())
+        if (row >= m_owner.m_rows.size())
             return false;
-        const auto& colours = mOwner.mRows[row].colours;
+        const auto& colours = m_owner.m_rows[row].colours;
         auto it = colours.find(int(column));
         if (it == colours.end())
             return false;
@@ -79,7 +79,7 @@ public:
     }
 
 private:
-    CExtListCtrl& mOwner;
+    CExtListCtrl& m_owner;
 };
 
 namespace {
@@ -98,10 +98,10 @@ CExtListCtrl::CExtListCtrl(wxWindow* parent, int id, bool singleSelection, bool 
     : wxDataViewCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
                      (singleSelection ? wxDV_SINGLE : wxDV_MULTIPLE) | wxDV_ROW_LINES | wxBORDER_THEME |
                          (withHeader ? 0 : wxDV_NO_HEADER)),
-      mModel(new CExtListModel(*this)), mSingleSelection(singleSelection),
-      mMeasureOnly(gMeasureOnlyScopes > 0) {
-    AssociateModel(mModel);
-    mModel->DecRef();
+      m_model(new CExtListModel(*this)), m_singleSelection(singleSelection),
+      m_measureOnly(gMeasureOnlyScopes > 0) {
+    AssociateModel(m_model);
+    m_model->DecRef();
     Bind(wxEVT_DATAVIEW_COLUMN_HEADER_CLICK, &CExtListCtrl::OnHeaderClick, this);
     Bind(wxEVT_CHAR_HOOK, &CExtListCtrl::OnCharHook, this);
     Bind(wxEVT_IDLE, &CExtListCtrl::OnIdle, this);
@@ -123,9 +123,9 @@ wxDataViewColumn* CExtListCtrl::FindViewColumn(int column) const {
 }
 
 void CExtListCtrl::RebuildColumns(const std::vector<int>& order) {
-    for (std::size_t i = 0; i < mColumns.size(); ++i) {
-        mColumns[i].width = GetColumnWidth(int(i));
-        mColumns[i].viewWidthWhenSet = -1;
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        m_columns[i].width = GetColumnWidth(int(i));
+        m_columns[i].viewWidthWhenSet = -1;
     }
     ClearColumns();
     for (int index : order)
@@ -135,9 +135,9 @@ void CExtListCtrl::RebuildColumns(const std::vector<int>& order) {
 }
 
 void CExtListCtrl::AppendViewColumn(int index) {
-    if (mMeasureOnly)
+    if (m_measureOnly)
         return;
-    const Column& desc = mColumns[std::size_t(index)];
+    const Column& desc = m_columns[std::size_t(index)];
     wxDataViewRenderer* renderer = CreateColumnRenderer(index);
     renderer->SetAlignment(desc.align | wxALIGN_CENTER_VERTICAL);
     AppendColumn(new wxDataViewColumn(
@@ -146,16 +146,16 @@ void CExtListCtrl::AppendViewColumn(int index) {
 }
 
 wxDataViewRenderer* CExtListCtrl::CreateColumnRenderer(int column) {
-    if (column == 0 && mCheckBoxes)
+    if (column == 0 && m_checkBoxes)
         return new wxDataViewCheckIconTextRenderer();
-    if (column == 0 && (mImages || mColumn0IconText))
+    if (column == 0 && (m_images || m_column0IconText))
         return new wxDataViewIconTextRenderer();
     return new wxDataViewTextRenderer();
 }
 
 int CExtListCtrl::FindRowByKey(std::uint64_t key) const {
-    for (std::size_t i = 0; i < mRows.size(); ++i)
-        if (mRows[i].key == key)
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].key == key)
             return int(i);
     return -1;
 }
@@ -177,8 +177,8 @@ int CExtListCtrl::InsertColumn(int column, const std::wstring& title, int align,
     desc.title = title;
     desc.align = align;
     desc.width = width > 0 ? width : HeaderWidth(title);
-    mColumns.insert(mColumns.begin() + column, desc);
-    for (Row& row : mRows)
+    m_columns.insert(m_columns.begin() + column, desc);
+    for (Row& row : m_rows)
         if (std::size_t(column) <= row.cells.size())
             row.cells.insert(row.cells.begin() + column, std::wstring());
     if (appended)
@@ -195,8 +195,8 @@ bool CExtListCtrl::DeleteColumn(int column) {
     for (int c : GetColumnsOrder())
         if (c != column)
             order.push_back(c > column ? c - 1 : c);
-    mColumns.erase(mColumns.begin() + column);
-    for (Row& row : mRows) {
+    m_columns.erase(m_columns.begin() + column);
+    for (Row& row : m_rows) {
         if (std::size_t(column) < row.cells.size())
             row.cells.erase(row.cells.begin() + column);
         std::map<int, CellColour> moved;
@@ -210,18 +210,18 @@ bool CExtListCtrl::DeleteColumn(int column) {
     else if (m_nSortColumn > column)
         --m_nSortColumn;
     RebuildColumns(order);
-    mModel->Reset(unsigned(mRows.size()));
+    m_model->Reset(unsigned(m_rows.size()));
     return true;
 }
 
 std::wstring CExtListCtrl::GetColumnTitle(int column) const {
-    return ValidColumn(column) ? mColumns[std::size_t(column)].title : std::wstring();
+    return ValidColumn(column) ? m_columns[std::size_t(column)].title : std::wstring();
 }
 
 int CExtListCtrl::GetColumnWidth(int column) const {
     if (!ValidColumn(column))
         return 0;
-    const Column& stored = mColumns[std::size_t(column)];
+    const Column& stored = m_columns[std::size_t(column)];
     wxDataViewColumn* c = FindViewColumn(column);
     const int width = c ? c->GetWidth() : 0;
     return width > 0 && width != stored.viewWidthWhenSet ? width : stored.width;
@@ -230,20 +230,20 @@ int CExtListCtrl::GetColumnWidth(int column) const {
 bool CExtListCtrl::SetColumnWidth(int column, int width) {
     if (!ValidColumn(column) || width < 0)
         return false;
-    Column& stored = mColumns[std::size_t(column)];
+    Column& stored = m_columns[std::size_t(column)];
     stored.width = width;
     stored.viewWidthWhenSet = -1;
     if (wxDataViewColumn* c = FindViewColumn(column)) {
         stored.viewWidthWhenSet = c->GetWidth();
-        mWidthsPending = true;
+        m_widthsPending = true;
         c->SetWidth(width);
     }
     return true;
 }
 
 std::vector<int> CExtListCtrl::GetColumnsOrder() const {
-    std::vector<int> order(mColumns.size(), -1);
-    bool complete = wxDataViewCtrl::GetColumnCount() == mColumns.size();
+    std::vector<int> order(m_columns.size(), -1);
+    bool complete = wxDataViewCtrl::GetColumnCount() == m_columns.size();
     for (unsigned i = 0; complete && i < wxDataViewCtrl::GetColumnCount(); ++i) {
         wxDataViewColumn* c = GetColumn(i);
         int position = GetColumnPosition(c);
@@ -259,7 +259,7 @@ std::vector<int> CExtListCtrl::GetColumnsOrder() const {
 
 bool CExtListCtrl::SetColumnsOrder(const std::vector<int>& order) {
     std::vector<std::int32_t> check(order.begin(), order.end());
-    if (order.size() != mColumns.size() || !IsColumnPermutation(check))
+    if (order.size() != m_columns.size() || !IsColumnPermutation(check))
         return false;
     if (order != GetColumnsOrder())
         RebuildColumns(order);
@@ -271,113 +271,113 @@ bool CExtListCtrl::SetColumnsOrder(const std::vector<int>& order) {
 int CExtListCtrl::InsertItem(int row, const std::wstring& text, int image) {
     row = std::clamp(row, 0, GetItemCount());
     Row r;
-    r.cells.resize(std::max<std::size_t>(mColumns.size(), 1));
+    r.cells.resize(std::max<std::size_t>(m_columns.size(), 1));
     r.cells[0] = text;
     r.image = image;
-    r.key = mNextRowKey++;
-    if (mCheckBoxes)
+    r.key = m_nextRowKey++;
+    if (m_checkBoxes)
         r.state = kStateUnchecked;
-    mRows.insert(mRows.begin() + row, std::move(r));
-    mModel->RowInserted(unsigned(row));
+    m_rows.insert(m_rows.begin() + row, std::move(r));
+    m_model->RowInserted(unsigned(row));
     return row;
 }
 
 bool CExtListCtrl::DeleteItem(int row) {
     if (!ValidRow(row))
         return false;
-    mRows.erase(mRows.begin() + row);
-    mModel->RowDeleted(unsigned(row));
+    m_rows.erase(m_rows.begin() + row);
+    m_model->RowDeleted(unsigned(row));
     return true;
 }
 
 void CExtListCtrl::DeleteAllItems() {
-    mRows.clear();
-    mModel->Reset(0);
+    m_rows.clear();
+    m_model->Reset(0);
 }
 
 void CExtListCtrl::SetRows(const std::vector<std::vector<std::wstring>>& cells,
                            const std::vector<std::int32_t>& data) {
-    mRows.clear();
-    mRows.resize(cells.size());
+    m_rows.clear();
+    m_rows.resize(cells.size());
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        mRows[i].cells = cells[i];
-        mRows[i].cells.resize(std::max<std::size_t>(mColumns.size(), 1));
-        mRows[i].data = i < data.size() ? data[i] : 0;
-        mRows[i].state = mCheckBoxes ? kStateUnchecked : 0;
-        mRows[i].key = mNextRowKey++;
+        m_rows[i].cells = cells[i];
+        m_rows[i].cells.resize(std::max<std::size_t>(m_columns.size(), 1));
+        m_rows[i].data = i < data.size() ? data[i] : 0;
+        m_rows[i].state = m_checkBoxes ? kStateUnchecked : 0;
+        m_rows[i].key = m_nextRowKey++;
     }
-    mModel->Reset(unsigned(mRows.size()));
+    m_model->Reset(unsigned(m_rows.size()));
 }
 
 bool CExtListCtrl::SetItemText(int row, int column, const std::wstring& text) {
     if (!ValidRow(row) || column < 0 || (column > 0 && !ValidColumn(column)))
         return false;
-    auto& cells = mRows[std::size_t(row)].cells;
+    auto& cells = m_rows[std::size_t(row)].cells;
     if (std::size_t(column) >= cells.size())
         cells.resize(std::size_t(column) + 1);
     cells[std::size_t(column)] = text;
-    mModel->RowValueChanged(unsigned(row), unsigned(column));
+    m_model->RowValueChanged(unsigned(row), unsigned(column));
     return true;
 }
 
 std::wstring CExtListCtrl::GetItemText(int row, int column) const {
     if (!ValidRow(row) || column < 0)
         return {};
-    const auto& cells = mRows[std::size_t(row)].cells;
+    const auto& cells = m_rows[std::size_t(row)].cells;
     return std::size_t(column) < cells.size() ? cells[std::size_t(column)] : std::wstring();
 }
 
 bool CExtListCtrl::SetItemData(int row, std::int32_t data) {
     if (!ValidRow(row))
         return false;
-    mRows[std::size_t(row)].data = data;
+    m_rows[std::size_t(row)].data = data;
     return true;
 }
 
 std::int32_t CExtListCtrl::GetItemData(int row) const {
-    return ValidRow(row) ? mRows[std::size_t(row)].data : 0;
+    return ValidRow(row) ? m_rows[std::size_t(row)].data : 0;
 }
 
 void CExtListCtrl::SetCellColours(int row, int column, const wxColour& text, const wxColour& background) {
     if (!ValidRow(row) || !ValidColumn(column))
         return;
     if (!text.IsOk() && !background.IsOk())
-        mRows[std::size_t(row)].colours.erase(column);
+        m_rows[std::size_t(row)].colours.erase(column);
     else
-        mRows[std::size_t(row)].colours[column] = {text, background};
-    mModel->RowChanged(unsigned(row));
+        m_rows[std::size_t(row)].colours[column] = {text, background};
+    m_model->RowChanged(unsigned(row));
 }
 
 wxColour CExtListCtrl::GetCellTextColour(int row, int column) const {
     if (!ValidRow(row))
         return wxNullColour;
-    const auto& colours = mRows[std::size_t(row)].colours;
+    const auto& colours = m_rows[std::size_t(row)].colours;
     const auto found = colours.find(column);
     return found == colours.end() ? wxNullColour : found->second.text;
 }
 
 void CExtListCtrl::SetImageList(wxImageList* images) {
-    bool rebuild = (mImages == nullptr) != (images == nullptr);
-    mImages = images;
-    mIcons.clear();
+    bool rebuild = (m_images == nullptr) != (images == nullptr);
+    m_images = images;
+    m_icons.clear();
     m_nIconWidth = -1;
     if (images)
         for (int i = 0; i < images->GetImageCount(); ++i)
-            mIcons.emplace_back(images->GetBitmap(i));
+            m_icons.emplace_back(images->GetBitmap(i));
     if (rebuild)
         RebuildColumns(GetColumnsOrder());
-    mModel->Reset(unsigned(mRows.size()));
+    m_model->Reset(unsigned(m_rows.size()));
 }
 
 void CExtListCtrl::EnableCheckBoxes(bool enable) {
-    if (mCheckBoxes == enable)
+    if (m_checkBoxes == enable)
         return;
-    mCheckBoxes = enable;
-    for (Row& row : mRows)
+    m_checkBoxes = enable;
+    for (Row& row : m_rows)
         if (enable && row.state == 0)
             row.state = kStateUnchecked;
     RebuildColumns(GetColumnsOrder());
-    mModel->Reset(unsigned(mRows.size()));
+    m_model->Reset(unsigned(m_rows.size()));
 }
 
 // ---- persistence ----
@@ -392,7 +392,7 @@ void CExtListCtrl::SetListName(const std::wstring& name, bool loadNow) {
 
 void CExtListCtrl::LoadColumnOrder() {
     std::vector<std::int32_t> order;
-    if (!LoadListColumnValues(m_strListName, L"ColumnOrder", mColumns.size(), order) ||
+    if (!LoadListColumnValues(m_strListName, L"ColumnOrder", m_columns.size(), order) ||
         !IsColumnPermutation(order))
         return;
     SetColumnsOrder(std::vector<int>(order.begin(), order.end()));
@@ -400,7 +400,7 @@ void CExtListCtrl::LoadColumnOrder() {
 
 void CExtListCtrl::LoadColumnWidths() {
     std::vector<std::int32_t> widths;
-    if (!LoadListColumnValues(m_strListName, L"ColumnWidths", mColumns.size(), widths))
+    if (!LoadListColumnValues(m_strListName, L"ColumnWidths", m_columns.size(), widths))
         return;
     for (std::size_t i = 0; i < widths.size(); ++i)
         SetColumnWidth(int(i), widths[i] & 0xFFFF);
@@ -408,7 +408,7 @@ void CExtListCtrl::LoadColumnWidths() {
 }
 
 void CExtListCtrl::SaveColumnLayout() {
-    if (mMeasureOnly || m_strListName.empty() || mColumns.empty())
+    if (m_measureOnly || m_strListName.empty() || m_columns.empty())
         return;
     std::vector<int> order = GetColumnsOrder();
     SaveListColumnValues(m_strListName, L"ColumnOrder",
@@ -445,12 +445,12 @@ int CExtListCtrl::GetAutoColumnWidth(int column, int mode) {
     // is what makes fitting a wide list slow.
     std::unordered_set<std::wstring_view> measured;
     int contents = 0;
-    for (const Row& row : mRows)
+    for (const Row& row : m_rows)
         if (std::size_t(column) < row.cells.size())
             if (const std::wstring& text = row.cells[std::size_t(column)]; measured.insert(text).second)
                 contents = std::max(contents, TextWidth(text));
     contents += 12 + CellExtraWidth(column);
-    int width = std::max(contents, HeaderWidth(mColumns[std::size_t(column)].title));
+    int width = std::max(contents, HeaderWidth(m_columns[std::size_t(column)].title));
     if (mode < 0)
         width = std::max(width, GetColumnWidth(column));
     return width;
@@ -459,9 +459,9 @@ int CExtListCtrl::GetAutoColumnWidth(int column, int mode) {
 int CExtListCtrl::CellExtraWidth(int column) const {
     int extra = 0;
     if (column == 0) {
-        if (mImages && mImages->GetImageCount() > 0)
-            extra += mImages->GetSize().x + 4;
-        if (mCheckBoxes)
+        if (m_images && m_images->GetImageCount() > 0)
+            extra += m_images->GetSize().x + 4;
+        if (m_checkBoxes)
             extra += 24;
     }
     return extra;
@@ -491,10 +491,10 @@ void CExtListCtrl::FitColumnsToClient(int mode) {
 }
 
 bool CExtListCtrl::FitColumnsToHeaders() {
-    if (mColumns.empty())
+    if (m_columns.empty())
         return false;
     for (int i = 0; i < GetListColumnCount(); ++i) {
-        int w = std::max(GetColumnWidth(i), TextWidth(mColumns[std::size_t(i)].title.substr(0, 2047)) + 12);
+        int w = std::max(GetColumnWidth(i), TextWidth(m_columns[std::size_t(i)].title.substr(0, 2047)) + 12);
         SetColumnWidth(i, w);
         m_minWidths.push_back(w);
     }
@@ -506,7 +506,7 @@ void CExtListCtrl::SetItemTextGrow(int row, int column, const std::wstring& text
         int extra = 12;
         if (column == 0) {
             if (m_nIconWidth < 0)
-                m_nIconWidth = (mImages && mImages->GetImageCount() > 0) ? mImages->GetSize().x : 4;
+                m_nIconWidth = (m_images && m_images->GetImageCount() > 0) ? m_images->GetSize().x : 4;
             extra = m_nIconWidth + 8;
         }
         int& minimum = m_minWidths[std::size_t(column)];
@@ -540,8 +540,8 @@ int CExtListCtrl::CompareItems(int rowA, int rowB) const {
     const int direction = m_nSortState == kSortAscending ? 1 : 2;
     if (m_pfnCompare && (m_bCompareAllColumns || m_nSortType == kSortCallback))
         return m_pfnCompare(rowA, rowB, m_nSortColumn, direction);
-    const Row& a = mRows[std::size_t(rowA)];
-    const Row& b = mRows[std::size_t(rowB)];
+    const Row& a = m_rows[std::size_t(rowA)];
+    const Row& b = m_rows[std::size_t(rowB)];
     const std::size_t c = std::size_t(m_nSortColumn);
     static const std::wstring empty;
     return CompareListCells(m_nSortType, m_nSortState == kSortAscending,
@@ -553,15 +553,15 @@ void CExtListCtrl::DoSort() {
     std::vector<int> selected = SelectedRows();
     int current = -1;
     if (wxDataViewItem item = GetCurrentItem(); item.IsOk())
-        current = int(mModel->GetRow(item));
-    std::vector<int> index(mRows.size());
+        current = int(m_model->GetRow(item));
+    std::vector<int> index(m_rows.size());
     std::iota(index.begin(), index.end(), 0);
     std::stable_sort(index.begin(), index.end(), [this](int a, int b) { return CompareItems(a, b) < 0; });
-    std::vector<bool> wasSelected(mRows.size(), false);
+    std::vector<bool> wasSelected(m_rows.size(), false);
     for (int row : selected)
         wasSelected[std::size_t(row)] = true;
     std::vector<Row> sorted;
-    sorted.reserve(mRows.size());
+    sorted.reserve(m_rows.size());
     std::vector<int> newSelection;
     int newCurrent = -1;
     for (std::size_t i = 0; i < index.size(); ++i) {
@@ -569,16 +569,16 @@ void CExtListCtrl::DoSort() {
             newSelection.push_back(int(i));
         if (index[i] == current)
             newCurrent = int(i);
-        sorted.push_back(std::move(mRows[std::size_t(index[i])]));
+        sorted.push_back(std::move(m_rows[std::size_t(index[i])]));
     }
-    mRows.swap(sorted);
-    mModel->Reset(unsigned(mRows.size()));
+    m_rows.swap(sorted);
+    m_model->Reset(unsigned(m_rows.size()));
     wxDataViewItemArray items;
     for (int row : newSelection)
-        items.push_back(mModel->GetItem(unsigned(row)));
+        items.push_back(m_model->GetItem(unsigned(row)));
     SetSelections(items);
     if (newCurrent >= 0)
-        SetCurrentItem(mModel->GetItem(unsigned(newCurrent)));
+        SetCurrentItem(m_model->GetItem(unsigned(newCurrent)));
 }
 
 void CExtListCtrl::ShowSortArrow(int previousColumn) {
@@ -627,7 +627,7 @@ std::vector<int> CExtListCtrl::SelectedRows() const {
     std::vector<int> rows;
     for (const wxDataViewItem& item : items)
         if (item.IsOk())
-            rows.push_back(int(mModel->GetRow(item)));
+            rows.push_back(int(m_model->GetRow(item)));
     std::sort(rows.begin(), rows.end());
     return rows;
 }
@@ -654,19 +654,19 @@ void CExtListCtrl::GetSelectedItemsData(std::vector<std::int32_t>& data) const {
 
 void CExtListCtrl::GetAllItemsData(std::vector<std::int32_t>& data) const {
     data.clear();
-    for (const Row& row : mRows)
+    for (const Row& row : m_rows)
         data.push_back(row.data);
 }
 
 bool CExtListCtrl::IsItemSelected(int row) const {
-    return ValidRow(row) && IsSelected(mModel->GetItem(unsigned(row)));
+    return ValidRow(row) && IsSelected(m_model->GetItem(unsigned(row)));
 }
 
 void CExtListCtrl::SelectItem(int row) {
     if (!ValidRow(row))
         return;
-    wxDataViewItem item = mModel->GetItem(unsigned(row));
-    if (mSingleSelection)
+    wxDataViewItem item = m_model->GetItem(unsigned(row));
+    if (m_singleSelection)
         UnselectAll();
     Select(item);
     SetCurrentItem(item);
@@ -679,41 +679,41 @@ void CExtListCtrl::DeselectItem(int row) {
         return;
     }
     if (ValidRow(row))
-        Unselect(mModel->GetItem(unsigned(row)));
+        Unselect(m_model->GetItem(unsigned(row)));
 }
 
 int CExtListCtrl::FindItemByData(std::int32_t value) const {
     int selected = GetFirstSelectedItem();
     if (selected >= 0 && GetItemData(selected) == value)
         return selected;
-    for (std::size_t i = 0; i < mRows.size(); ++i)
-        if (mRows[i].data == value)
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].data == value)
             return int(i);
     return -1;
 }
 
 int CExtListCtrl::FindItemByText(const std::wstring& text) const {
-    for (std::size_t i = 0; i < mRows.size(); ++i)
-        if (!mRows[i].cells.empty() && mRows[i].cells[0] == text)
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        if (!m_rows[i].cells.empty() && m_rows[i].cells[0] == text)
             return int(i);
     return -1;
 }
 
 void CExtListCtrl::ShiftItemData(std::int32_t threshold, std::int32_t delta) {
-    for (Row& row : mRows)
+    for (Row& row : m_rows)
         if (row.data > threshold)
             row.data += delta;
 }
 
 int CExtListCtrl::GetItemImage(int row) const {
-    return ValidRow(row) ? mRows[std::size_t(row)].image : -1;
+    return ValidRow(row) ? m_rows[std::size_t(row)].image : -1;
 }
 
 void CExtListCtrl::SetItemImage(int row, int image) {
     if (!ValidRow(row))
         return;
-    mRows[std::size_t(row)].image = image;
-    mModel->RowValueChanged(unsigned(row), 0);
+    m_rows[std::size_t(row)].image = image;
+    m_model->RowValueChanged(unsigned(row), 0);
 }
 
 void CExtListCtrl::SetItemInt(int row, int column, int value) {
@@ -735,31 +735,31 @@ float CExtListCtrl::GetItemFloat(int row, int column) const {
 // ---- check states ----
 
 void CExtListCtrl::SetCheckHandlers(CheckChangingHandler changing, CheckPropagatedHandler propagated) {
-    mOnCheckChanging = std::move(changing);
-    mOnCheckPropagated = std::move(propagated);
+    m_onCheckChanging = std::move(changing);
+    m_onCheckPropagated = std::move(propagated);
 }
 
 void CExtListCtrl::ChangeCheckState(int row, int state, bool fromProgram) {
     if (!ValidRow(row) || state < 0 || state > 15)
         return;
-    int old = mRows[std::size_t(row)].state;
+    int old = m_rows[std::size_t(row)].state;
     if (old == state)
         return;
-    mRows[std::size_t(row)].state = state;
-    if (mOnCheckChanging) {
-        int answer = mOnCheckChanging(row, old, state);
+    m_rows[std::size_t(row)].state = state;
+    if (m_onCheckChanging) {
+        int answer = m_onCheckChanging(row, old, state);
         if (answer != state && answer >= 0 && answer <= 15)
-            mRows[std::size_t(row)].state = answer;
+            m_rows[std::size_t(row)].state = answer;
     }
-    mModel->RowValueChanged(unsigned(row), 0);
+    m_model->RowValueChanged(unsigned(row), 0);
     if (fromProgram || !IsItemSelected(row))
         return;
     for (int other : SelectedRows()) {
         if (other == row)
             continue;
-        if (mRows[std::size_t(other)].state == state) {
-            if (mOnCheckPropagated)
-                mOnCheckPropagated(other, state, state);
+        if (m_rows[std::size_t(other)].state == state) {
+            if (m_onCheckPropagated)
+                m_onCheckPropagated(other, state, state);
         } else {
             ChangeCheckState(other, state, true);
         }
@@ -775,7 +775,7 @@ void CExtListCtrl::SetCheckState(int row, int state) {
 }
 
 int CExtListCtrl::GetCheckState(int row) const {
-    return ValidRow(row) ? mRows[std::size_t(row)].state : 0;
+    return ValidRow(row) ? m_rows[std::size_t(row)].state : 0;
 }
 
 void CExtListCtrl::ToggleCheck(int row) {
@@ -786,19 +786,19 @@ void CExtListCtrl::ToggleCheck(int row) {
 // ---- copy and keys ----
 
 std::wstring CExtListCtrl::GetCopyText() const {
-    if (mRows.empty())
+    if (m_rows.empty())
         return {};
     std::vector<int> rows = SelectedRows();
     if (rows.empty()) {
-        rows.resize(mRows.size());
+        rows.resize(m_rows.size());
         std::iota(rows.begin(), rows.end(), 0);
     }
     std::vector<std::wstring> headers;
-    for (const Column& c : mColumns)
+    for (const Column& c : m_columns)
         headers.push_back(c.title);
     std::vector<std::vector<std::wstring>> cells;
     for (int row : rows)
-        cells.push_back(mRows[std::size_t(row)].cells);
+        cells.push_back(m_rows[std::size_t(row)].cells);
     std::vector<int> order = GetColumnsOrder();
     // A list without columns still copies its row labels.
     if (order.empty())
@@ -816,22 +816,22 @@ void CExtListCtrl::CopySelectionToClipboard() {
 // Once the view has laid a set width out, its width is the column's again (a drag by the user included).
 void CExtListCtrl::OnIdle(wxIdleEvent& event) {
     event.Skip();
-    if (!mWidthsPending)
+    if (!m_widthsPending)
         return;
     // The view's columns once, in their order (looking each up by its model column walks them all).
-    mWidthsPending = false;
-    std::vector<int> viewWidths(mColumns.size(), -1);
+    m_widthsPending = false;
+    std::vector<int> viewWidths(m_columns.size(), -1);
     for (unsigned i = 0; i < wxDataViewCtrl::GetColumnCount(); ++i)
         if (wxDataViewColumn* c = GetColumn(i); c && c->GetModelColumn() < viewWidths.size())
             viewWidths[c->GetModelColumn()] = c->GetWidth();
-    for (std::size_t i = 0; i < mColumns.size(); ++i) {
-        Column& column = mColumns[i];
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        Column& column = m_columns[i];
         if (column.viewWidthWhenSet < 0)
             continue;
         if (viewWidths[i] != column.viewWidthWhenSet)
             column.viewWidthWhenSet = -1;
         else
-            mWidthsPending = true;
+            m_widthsPending = true;
     }
 }
 
@@ -839,7 +839,7 @@ void CExtListCtrl::OnCharHook(wxKeyEvent& event) {
     const int key = event.GetKeyCode();
     if (event.RawControlDown() && !event.AltDown() && !event.ShiftDown()) {
         if (key == 'A') {
-            if (!mSingleSelection)
+            if (!m_singleSelection)
                 SelectAll();
             return;
         }
@@ -858,10 +858,10 @@ void CExtListCtrl::OnCharHook(wxKeyEvent& event) {
             return;
         }
     }
-    if (key == WXK_SPACE && !event.HasAnyModifiers() && mCheckBoxes) {
+    if (key == WXK_SPACE && !event.HasAnyModifiers() && m_checkBoxes) {
         wxDataViewItem item = GetCurrentItem();
         if (item.IsOk()) {
-            ToggleCheck(int(mModel->GetRow(item)));
+            ToggleCheck(int(m_model->GetRow(item)));
             return;
         }
     }

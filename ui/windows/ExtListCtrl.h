@@ -49,7 +49,7 @@ public:
     // Columns.
     int InsertColumn(int column, const std::wstring& title, int align = wxALIGN_LEFT, int width = -1);
     bool DeleteColumn(int column);
-    int GetListColumnCount() const { return int(mColumns.size()); }
+    int GetListColumnCount() const { return int(m_columns.size()); }
     std::wstring GetColumnTitle(int column) const;
     int GetColumnWidth(int column) const;
     bool SetColumnWidth(int column, int width);
@@ -61,7 +61,7 @@ public:
     int InsertItem(int row, const std::wstring& text, int image = -1);
     bool DeleteItem(int row);
     void DeleteAllItems();
-    int GetItemCount() const { return int(mRows.size()); }
+    int GetItemCount() const { return int(m_rows.size()); }
     bool SetItemText(int row, int column, const std::wstring& text);
     std::wstring GetItemText(int row, int column) const;
     bool SetItemData(int row, std::int32_t data);
@@ -75,9 +75,9 @@ public:
 
     // The small images of column 0 (not owned) and the check boxes of column 0.
     void SetImageList(wxImageList* images);
-    wxImageList* GetImageList() const { return mImages; }
+    wxImageList* GetImageList() const { return m_images; }
     void EnableCheckBoxes(bool enable = true);
-    bool HasCheckBoxes() const { return mCheckBoxes; }
+    bool HasCheckBoxes() const { return m_checkBoxes; }
 
     // Persistence.
     void SetListName(const std::wstring& name, bool loadNow);
@@ -134,7 +134,7 @@ public:
     void SetCheckHandlers(CheckChangingHandler changing, CheckPropagatedHandler propagated);
 
     // A key that stays with a row through sorting, inserts and deletes elsewhere; 0 for no row.
-    std::uint64_t GetRowKey(int row) const { return ValidRow(row) ? mRows[std::size_t(row)].key : 0; }
+    std::uint64_t GetRowKey(int row) const { return ValidRow(row) ? m_rows[std::size_t(row)].key : 0; }
     int FindRowByKey(std::uint64_t key) const;
 
     // The rows that a copy takes (the selection, or every row), as text; empty for an empty list.
@@ -146,7 +146,7 @@ protected:
     virtual wxDataViewRenderer* CreateColumnRenderer(int column);
     // Column 0 hands its renderer text and picture together even without an image list, with the
     // row's mark as the check state.
-    bool mColumn0IconText = false;
+    bool m_column0IconText = false;
     virtual bool IsRowMarked(int /*row*/) const { return false; }
 
 private:
@@ -171,8 +171,8 @@ private:
         std::map<int, CellColour> colours;
     };
 
-    bool ValidRow(int row) const { return row >= 0 && row < int(mRows.size()); }
-    bool ValidColumn(int column) const { return column >= 0 && column < int(mColumns.size()); }
+    bool ValidRow(int row) const { return row >= 0 && row < int(m_rows.size()); }
+    bool ValidColumn(int column) const { return column >= 0 && column < int(m_columns.size()); }
     wxDataViewColumn* FindViewColumn(int column) const;
     void RebuildColumns(const std::vector<int>& order);
     // Adds the view column of the column inserted with this index after the columns shown.
@@ -189,15 +189,15 @@ private:
     void OnCharHook(wxKeyEvent& event);
     void OnIdle(wxIdleEvent& event);
 
-    CExtListModel* mModel;
-    std::vector<Column> mColumns;
-    bool mWidthsPending = false; // a column's set width is not laid out yet
-    std::vector<Row> mRows;
-    std::vector<wxBitmapBundle> mIcons;
-    wxImageList* mImages = nullptr;
-    bool mCheckBoxes = false;
-    bool mSingleSelection;
-    const bool mMeasureOnly;
+    CExtListModel* m_model;
+    std::vector<Column> m_columns;
+    bool m_widthsPending = false; // a column's set width is not laid out yet
+    std::vector<Row> m_rows;
+    std::vector<wxBitmapBundle> m_icons;
+    wxImageList* m_images = nullptr;
+    bool m_checkBoxes = false;
+    bool m_singleSelection;
+    const bool m_measureOnly;
 
     std::wstring m_strListName;
     CompareCallback m_pfnCompare;
@@ -209,7 +209,7 @@ private:
     int m_nSortState = 0;
     std::vector<int> m_minWidths;
     int m_nIconWidth = -1;
-    std::uint64_t mNextRowKey = 1;
-    CheckChangingHandler mOnCheckChanging;
-    CheckPropagatedHandler mOnCheckPropagated;
+    std::uint64_t m_nextRowKey = 1;
+    CheckChangingHandler m_onCheckChanging;
+    CheckPropagatedHandler m_onCheckPropagated;
 };

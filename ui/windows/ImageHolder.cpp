@@ -17,7 +17,7 @@ int HalfFloor(int v) {
 
 CImageHolder::CImageHolder(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, bool fitWindow,
                            bool staticEdge)
-    : wxWindow(parent, id, pos, size, staticEdge ? wxBORDER_STATIC : wxBORDER_NONE), mFit(fitWindow) {
+    : wxWindow(parent, id, pos, size, staticEdge ? wxBORDER_STATIC : wxBORDER_NONE), m_fit(fitWindow) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CImageHolder::OnPaint, this);
 }
@@ -34,17 +34,17 @@ CImageHolder* CImageHolder::CreateFromPlaceholder(wxWindow* dialog, int id, bool
 }
 
 void CImageHolder::ClearImage() {
-    mBitmap = wxBitmap();
-    mIcon = wxBitmap();
+    m_bitmap = wxBitmap();
+    m_icon = wxBitmap();
 }
 
 void CImageHolder::SetBitmap(const wxBitmap& bitmap, bool show) {
     ClearImage();
-    mBitmap = bitmap;
+    m_bitmap = bitmap;
     if (show)
         Show(bitmap.IsOk());
     if (bitmap.IsOk())
-        mImageSize = bitmap.GetSize();
+        m_imageSize = bitmap.GetSize();
     FitToImage();
     Refresh();
     Update();
@@ -52,29 +52,29 @@ void CImageHolder::SetBitmap(const wxBitmap& bitmap, bool show) {
 
 void CImageHolder::SetIcon(const wxBitmap& icon, bool show) {
     ClearImage();
-    mIcon = icon;
+    m_icon = icon;
     if (show)
         Show(icon.IsOk());
     if (icon.IsOk())
-        mImageSize = icon.GetSize();
+        m_imageSize = icon.GetSize();
     FitToImage();
     Refresh();
     Update();
 }
 
 void CImageHolder::SetBackColorAndShow(ColorRef color) {
-    mBack = color;
-    mBackSet = true;
+    m_back = color;
+    m_backSet = true;
     Show();
     Refresh();
     Update();
 }
 
 void CImageHolder::FitToImage() {
-    if (!mFit || mImageSize == wxSize())
+    if (!m_fit || m_imageSize == wxSize())
         return;
     wxSize border = GetSize() - GetClientSize();
-    SetSize(mImageSize + border);
+    SetSize(m_imageSize + border);
 }
 
 void CImageHolder::OnPaint(wxPaintEvent&) {
@@ -82,24 +82,24 @@ void CImageHolder::OnPaint(wxPaintEvent&) {
     wxSize client = GetClientSize();
     const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
     dc.SetPen(*wxTRANSPARENT_PEN);
-    if (!mBitmap.IsOk() && !mIcon.IsOk()) {
-        dc.SetBrush(wxBrush(mBackSet ? ToColour(mBack) : face));
+    if (!m_bitmap.IsOk() && !m_icon.IsOk()) {
+        dc.SetBrush(wxBrush(m_backSet ? ToColour(m_back) : face));
         dc.DrawRectangle(0, 0, client.x, client.y);
         return;
     }
-    dc.SetBrush(wxBrush(ToColour(mBack)));
+    dc.SetBrush(wxBrush(ToColour(m_back)));
     dc.DrawRectangle(0, 0, client.x, client.y);
-    const wxBitmap& picture = mBitmap.IsOk() ? mBitmap : mIcon;
+    const wxBitmap& picture = m_bitmap.IsOk() ? m_bitmap : m_icon;
     int x = 0, y = 0;
-    if (mBitmap.IsOk()) {
+    if (m_bitmap.IsOk()) {
         // A smaller bitmap is centred; a larger one is clipped at its right and bottom.
-        if (mImageSize.x < client.x)
-            x = (client.x - mImageSize.x) / 2;
-        if (mImageSize.y < client.y)
-            y = (client.y - mImageSize.y) / 2;
-    } else if (mImageSize != client) {
-        x = HalfFloor(client.x - mImageSize.x);
-        y = HalfFloor(client.y - mImageSize.y);
+        if (m_imageSize.x < client.x)
+            x = (client.x - m_imageSize.x) / 2;
+        if (m_imageSize.y < client.y)
+            y = (client.y - m_imageSize.y) / 2;
+    } else if (m_imageSize != client) {
+        x = HalfFloor(client.x - m_imageSize.x);
+        y = HalfFloor(client.y - m_imageSize.y);
     }
     dc.DrawBitmap(picture, x, y, true);
 }

@@ -18,12 +18,12 @@ public:
     void SetBitmap(const wxBitmap& bitmap, bool show);
     // An icon is drawn at its own size, centred on the background colour (black until one is set).
     void SetIcon(const wxBitmap& icon, bool show);
-    void SetBackColor(ColorRef color) { mBack = color; }
+    void SetBackColor(ColorRef color) { m_back = color; }
     void SetBackColorAndShow(ColorRef color);
     void ClearImage();
-    wxSize GetImageSize() const { return mImageSize; }
-    bool HasImage() const { return mBitmap.IsOk() || mIcon.IsOk(); }
-    const wxBitmap& GetIcon() const { return mIcon; }
+    wxSize GetImageSize() const { return m_imageSize; }
+    bool HasImage() const { return m_bitmap.IsOk() || m_icon.IsOk(); }
+    const wxBitmap& GetIcon() const { return m_icon; }
     // A picture is looked at, not typed into: the Tab key passes it by.
     bool AcceptsFocus() const override { return false; }
 
@@ -31,9 +31,9 @@ private:
     void FitToImage();
     void OnPaint(wxPaintEvent& event);
 
-    wxBitmap mBitmap, mIcon;
-    bool mBackSet = false;
-    ColorRef mBack = 0;
-    bool mFit;
-    wxSize mImageSize;
+    wxBitmap m_bitmap, m_icon;
+    bool m_backSet = false;
+    ColorRef m_back = 0;
+    bool m_fit;
+    wxSize m_imageSize;
 };

@@ -56,19 +56,19 @@ CImageViewer* CImageViewer::CreateFromPlaceholder(wxWindow* dialog, int id) {
 }
 
 void CImageViewer::SetBitmap(const wxBitmap& bitmap, bool erase) {
-    mErasePending = erase;
-    mBitmap = bitmap;
-    if (!mBitmap.IsOk()) {
+    m_erasePending = erase;
+    m_bitmap = bitmap;
+    if (!m_bitmap.IsOk()) {
         Refresh();
         return;
     }
     if (m_uFlags & IVF_STRETCH) {
         wxSize client = GetClientSize();
         if (client.x > 0 && client.y > 0)
-            mBitmap = wxBitmap(bitmap.ConvertToImage().Scale(client.x, client.y, wxIMAGE_QUALITY_HIGH));
+            m_bitmap = wxBitmap(bitmap.ConvertToImage().Scale(client.x, client.y, wxIMAGE_QUALITY_HIGH));
     }
     if (!(m_uFlags & IVF_KEEPSCROLL))
-        mScrollX = mScrollY = 0;
+        m_scrollX = m_scrollY = 0;
     UpdateScrollBars();
     Refresh();
 }
@@ -78,10 +78,10 @@ void CImageViewer::SetViewCursor(wxStockCursor cursor) {
 }
 
 void CImageViewer::UpdateScrollBars() {
-    if (!mVertical) {
+    if (!m_vertical) {
         // Ids of their own: a dialog finds its OK and Cancel buttons by ids 1 and 2.
-        mVertical = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
-        mHorizontal = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_HORIZONTAL);
+        m_vertical = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+        m_horizontal = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_HORIZONTAL);
         Bind(wxEVT_SCROLL_LINEUP, &CImageViewer::OnScroll, this);
         Bind(wxEVT_SCROLL_LINEDOWN, &CImageViewer::OnScroll, this);
         Bind(wxEVT_SCROLL_PAGEUP, &CImageViewer::OnScroll, this);
@@ -91,8 +91,8 @@ void CImageViewer::UpdateScrollBars() {
     }
     const int barW = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
     const int barH = wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this);
-    wxSize picture = mBitmap.IsOk() ? mBitmap.GetSize() : mPictureSize;
-    if (mBitmap.IsOk() && (m_uFlags & (IVF_FITWIDTH | IVF_FITHEIGHT))) {
+    wxSize picture = m_bitmap.IsOk() ? m_bitmap.GetSize() : m_pictureSize;
+    if (m_bitmap.IsOk() && (m_uFlags & (IVF_FITWIDTH | IVF_FITHEIGHT))) {
         wxSize border = GetSize() - GetClientSize();
         wxSize size = GetSize();
         if (m_uFlags & IVF_FITWIDTH)
@@ -103,36 +103,36 @@ void CImageViewer::UpdateScrollBars() {
         SetMinSize(size);
     }
     wxSize client = GetClientSize();
-    mLayout =
-        LayoutScrollBars(picture.x, picture.y, client.x, client.y, barW, barH, m_uFlags, mScrollX, mScrollY);
-    mScrollX = mLayout.x;
-    mScrollY = mLayout.y;
-    const int hBar = mLayout.horizontal ? barH : 0, vBar = mLayout.vertical ? barW : 0;
-    mVertical->SetScrollbar(mScrollY, std::max(1, client.y - hBar), std::max(1, picture.y),
-                            std::max(1, client.y - hBar));
-    mVertical->SetSize(client.x - barW, 0, barW, std::max(0, client.y - hBar));
-    mVertical->Show(mLayout.vertical);
-    mHorizontal->SetScrollbar(mScrollX, std::max(1, client.x - vBar), std::max(1, picture.x),
-                              std::max(1, client.x - vBar));
-    mHorizontal->SetSize(0, client.y - barH, std::max(0, client.x - vBar), barH);
-    mHorizontal->Show(mLayout.horizontal);
+    m_layout = LayoutScrollBars(picture.x, picture.y, client.x, client.y, barW, barH, m_uFlags, m_scrollX,
+                                m_scrollY);
+    m_scrollX = m_layout.x;
+    m_scrollY = m_layout.y;
+    const int hBar = m_layout.horizontal ? barH : 0, vBar = m_layout.vertical ? barW : 0;
+    m_vertical->SetScrollbar(m_scrollY, std::max(1, client.y - hBar), std::max(1, picture.y),
+                             std::max(1, client.y - hBar));
+    m_vertical->SetSize(client.x - barW, 0, barW, std::max(0, client.y - hBar));
+    m_vertical->Show(m_layout.vertical);
+    m_horizontal->SetScrollbar(m_scrollX, std::max(1, client.x - vBar), std::max(1, picture.x),
+                               std::max(1, client.x - vBar));
+    m_horizontal->SetSize(0, client.y - barH, std::max(0, client.x - vBar), barH);
+    m_horizontal->Show(m_layout.horizontal);
 }
 
 void CImageViewer::SetPictureSize(wxSize size) {
-    mPictureSize = size;
+    m_pictureSize = size;
     UpdateScrollBars();
 }
 
 void CImageViewer::SetScrollPosition(wxPoint position) {
-    mScrollX = position.x;
-    mScrollY = position.y;
+    m_scrollX = position.x;
+    m_scrollY = position.y;
     UpdateScrollBars();
     Refresh();
 }
 
 void CImageViewer::Scroll(wxOrientation orientation, wxEventType request, int thumb) {
     const bool vertical = orientation == wxVERTICAL;
-    int& offset = vertical ? mScrollY : mScrollX;
+    int& offset = vertical ? m_scrollY : m_scrollX;
     const int step = vertical ? m_nLineStepY : m_nLineStepX;
     const int page = vertical ? GetClientSize().y : GetClientSize().x;
     if (request == wxEVT_SCROLL_LINEUP)
@@ -156,7 +156,7 @@ void CImageViewer::OnScroll(wxScrollEvent& event) {
 
 void CImageViewer::OnViewSize(int, int) {
     UpdateScrollBars();
-    mErasePending = true;
+    m_erasePending = true;
     Refresh();
 }
 
@@ -170,13 +170,13 @@ void CImageViewer::DrawView(wxDC& dc) {
     const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(face));
-    if (mErasePending || !mBitmap.IsOk()) {
+    if (m_erasePending || !m_bitmap.IsOk()) {
         dc.DrawRectangle(0, 0, client.x, client.y);
-        mErasePending = false;
+        m_erasePending = false;
     }
-    if (!mBitmap.IsOk())
+    if (!m_bitmap.IsOk())
         return;
-    wxSize picture = mBitmap.GetSize();
+    wxSize picture = m_bitmap.GetSize();
     int w = std::min(picture.x, client.x), h = std::min(picture.y, client.y);
     int x = 0, y = 0;
     if (m_uFlags & IVF_CENTER) {
@@ -189,8 +189,8 @@ void CImageViewer::DrawView(wxDC& dc) {
         dc.DrawRectangle(w, 0, client.x - w, client.y);
         dc.DrawRectangle(0, h, w, client.y - h);
     }
-    wxMemoryDC source(mBitmap);
-    dc.Blit(x, y, w, h, &source, mScrollX, mScrollY);
+    wxMemoryDC source(m_bitmap);
+    dc.Blit(x, y, w, h, &source, m_scrollX, m_scrollY);
 }
 
 std::wstring CImageViewer::AskSavePath() {
@@ -222,12 +222,12 @@ void CImageViewer::OnViewContextMenu(wxPoint screenPoint) {
 }
 
 bool CImageViewer::SaveImageToFile(const std::wstring& path) {
-    if (!mBitmap.IsOk())
+    if (!m_bitmap.IsOk())
         return false;
-    return SaveBitmapToFile(path, mBitmap);
+    return SaveBitmapToFile(path, m_bitmap);
 }
 
 void CImageViewer::CopyImageToClipboard() {
-    if (mBitmap.IsOk())
-        vl::SetClipboardBitmap(mBitmap.GetSubBitmap(wxRect(mBitmap.GetSize())));
+    if (m_bitmap.IsOk())
+        vl::SetClipboardBitmap(m_bitmap.GetSubBitmap(wxRect(m_bitmap.GetSize())));
 }

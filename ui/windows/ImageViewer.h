@@ -28,12 +28,12 @@ public:
 
     // An invalid bitmap clears the picture. With erase, the next paint first clears the whole area.
     void SetBitmap(const wxBitmap& bitmap, bool erase = true);
-    const wxBitmap& GetBitmap() const { return mBitmap; }
-    bool HasPicture() const { return mBitmap.IsOk() || (mPictureSize.x > 0 && mPictureSize.y > 0); }
-    wxPoint GetScrollPosition() const { return {mScrollX, mScrollY}; }
+    const wxBitmap& GetBitmap() const { return m_bitmap; }
+    bool HasPicture() const { return m_bitmap.IsOk() || (m_pictureSize.x > 0 && m_pictureSize.y > 0); }
+    wxPoint GetScrollPosition() const { return {m_scrollX, m_scrollY}; }
     void SetScrollPosition(wxPoint position);
     void SetViewCursor(wxStockCursor cursor);
-    const ScrollLayout& GetScrollLayout() const { return mLayout; }
+    const ScrollLayout& GetScrollLayout() const { return m_layout; }
     // One scroll request as the bars send it (wxEVT_SCROLL_LINEUP ... THUMBTRACK), for x or y.
     void Scroll(wxOrientation orientation, wxEventType request, int thumb = 0);
 
@@ -64,13 +64,13 @@ private:
     void OnPaint(wxPaintEvent& event);
     void OnScroll(wxScrollEvent& event);
 
-    wxBitmap mBitmap;
-    wxSize mPictureSize{0, 0};
-    bool mErasePending = false;
-    int mScrollX = 0, mScrollY = 0;
-    ScrollLayout mLayout;
-    wxScrollBar* mVertical = nullptr;
-    wxScrollBar* mHorizontal = nullptr;
+    wxBitmap m_bitmap;
+    wxSize m_pictureSize{0, 0};
+    bool m_erasePending = false;
+    int m_scrollX = 0, m_scrollY = 0;
+    ScrollLayout m_layout;
+    wxScrollBar* m_vertical = nullptr;
+    wxScrollBar* m_horizontal = nullptr;
 };
 
 // Writes the bitmap as a ".bmp" file; says "Error saving bitmap!" when that fails.

@@ -14,29 +14,29 @@ const int kArrowWidth = 16;
 class ListComboRenderer : public wxDataViewCustomRenderer {
 public:
     explicit ListComboRenderer(CListComboCtrl& list)
-        : wxDataViewCustomRenderer("wxDataViewCheckIconText", wxDATAVIEW_CELL_ACTIVATABLE), mList(list) {}
+        : wxDataViewCustomRenderer("wxDataViewCheckIconText", wxDATAVIEW_CELL_ACTIVATABLE), m_list(list) {}
     bool SetValue(const wxVariant& value) override {
-        mValue << value;
+        m_value << value;
         return true;
     }
     bool GetValue(wxVariant& value) const override {
-        value << mValue;
+        value << m_value;
         return true;
     }
     wxSize GetSize() const override {
-        wxSize text = GetTextExtent(mValue.GetText());
+        wxSize text = GetTextExtent(m_value.GetText());
         return wxSize(text.x + 24 + kArrowWidth, std::max(text.y, 16) + 2);
     }
     bool Render(wxRect cell, wxDC* dc, int state) override {
         int x = 0;
-        wxBitmap icon = mValue.GetBitmapBundle().GetBitmap(wxSize(16, 16));
+        wxBitmap icon = m_value.GetBitmapBundle().GetBitmap(wxSize(16, 16));
         if (icon.IsOk()) {
             dc->DrawBitmap(icon, cell.x, cell.y + (cell.height - icon.GetHeight()) / 2, true);
             x = icon.GetWidth() + 4;
         }
-        RenderText(mValue.GetText(), x, wxRect(cell.x, cell.y, cell.width - kArrowWidth, cell.height), dc,
+        RenderText(m_value.GetText(), x, wxRect(cell.x, cell.y, cell.width - kArrowWidth, cell.height), dc,
                    state);
-        if (mValue.GetCheckedState() == wxCHK_CHECKED)
+        if (m_value.GetCheckedState() == wxCHK_CHECKED)
             wxRendererNative::Get().DrawComboBoxDropButton(
                 GetView(), *dc, wxRect(cell.GetRight() - kArrowWidth, cell.y, kArrowWidth, cell.height));
         return true;
@@ -47,22 +47,22 @@ public:
         if (!list)
             return false;
         int row = int(list->GetRow(item));
-        if (!mList.HasRowButton(row))
+        if (!m_list.HasRowButton(row))
             return false;
-        mList.CallAfter([list = &mList, row, cell]() { list->OpenRowChoices(row, cell); });
+        m_list.CallAfter([list = &m_list, row, cell]() { list->OpenRowChoices(row, cell); });
         return true;
     }
 
 private:
-    CListComboCtrl& mList;
+    CListComboCtrl& m_list;
     // The list marks rows that have a drop-down as "checked".
-    wxDataViewCheckIconText mValue;
+    wxDataViewCheckIconText m_value;
 };
 
 } // namespace
 
 CListComboCtrl::CListComboCtrl(wxWindow* parent, int id) : CExtListCtrl(parent, id, true) {
-    mColumn0IconText = true;
+    m_column0IconText = true;
 }
 
 int CListComboCtrl::CellExtraWidth(int column) const {
@@ -79,13 +79,13 @@ bool CListComboCtrl::AddRowButton(int row, const ListComboChoices& choices) {
     std::uint64_t key = GetRowKey(row);
     if (key == 0)
         return false;
-    mChoices.emplace(key, choices);
+    m_choices.emplace(key, choices);
     Refresh();
     return true;
 }
 
 void CListComboCtrl::RemoveRowButtons() {
-    mChoices.clear();
+    m_choices.clear();
     Refresh();
 }
 
@@ -94,8 +94,8 @@ bool CListComboCtrl::HasRowButton(int row) const {
 }
 
 const ListComboChoices* CListComboCtrl::GetRowChoices(int row) const {
-    auto it = mChoices.find(GetRowKey(row));
-    return it == mChoices.end() ? nullptr : &it->second;
+    auto it = m_choices.find(GetRowKey(row));
+    return it == m_choices.end() ? nullptr : &it->second;
 }
 
 int CListComboCtrl::GetRowValue(int row) const {
@@ -104,8 +104,8 @@ int CListComboCtrl::GetRowValue(int row) const {
 }
 
 bool CListComboCtrl::PickRowChoice(int row, int index) {
-    auto it = mChoices.find(GetRowKey(row));
-    if (it == mChoices.end() || index < 0 || index >= it->second.Count())
+    auto it = m_choices.find(GetRowKey(row));
+    if (it == m_choices.end() || index < 0 || index >= it->second.Count())
         return false;
     it->second.selected = index;
     SetItemText(row, 0, it->second.texts[std::size_t(index)]);

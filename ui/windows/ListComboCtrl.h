@@ -37,5 +37,5 @@ protected:
     bool IsRowMarked(int row) const override { return HasRowButton(row); }
 
 private:
-    std::map<std::uint64_t, ListComboChoices> mChoices; // by row key
+    std::map<std::uint64_t, ListComboChoices> m_choices; // by row key
 };

@@ -8,7 +8,7 @@
 #include <vector>
 
 void CMenuEx::SetMenu(std::unique_ptr<wxMenu> menu) {
-    mMenu = std::move(menu);
+    m_menu = std::move(menu);
 }
 
 namespace {

@@ -21,8 +21,8 @@ class CMenuEx {
 public:
     // Takes the menu (built in code) as the one this object shows.
     void SetMenu(std::unique_ptr<wxMenu> menu);
-    wxMenu* GetMenu() const { return mMenu.get(); }
-    void Clear() { mMenu.reset(); }
+    wxMenu* GetMenu() const { return m_menu.get(); }
+    void Clear() { m_menu.reset(); }
 
     // Gives every item of this menu level (submenus are not entered) the picture and check mark of its
     // row; an item in no row gets neither. Separators stay as they are.
@@ -30,7 +30,7 @@ public:
     static bool SetItemText(wxMenu& menu, int commandId, const wxString& text);
 
 private:
-    std::unique_ptr<wxMenu> mMenu;
+    std::unique_ptr<wxMenu> m_menu;
 };
 
 // Shows the popup at a point of the owner's client area (the mouse position when none is given) and

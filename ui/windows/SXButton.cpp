@@ -7,15 +7,15 @@ CSXButton::CSXButton(wxWindow* parent, int id, const wxString& caption, const wx
     : wxButton(parent, id, caption, pos, size) {}
 
 int CSXButton::SetImageTextGap(int pixels) {
-    int previous = mGap;
-    mGap = pixels;
-    SetBitmapMargins(mGap / 2, 0);
+    int previous = m_gap;
+    m_gap = pixels;
+    SetBitmapMargins(m_gap / 2, 0);
     return previous;
 }
 
 int CSXButton::SetImageMargin(int value) {
-    int previous = mMargin;
-    mMargin = value;
+    int previous = m_margin;
+    m_margin = value;
     return previous;
 }
 
@@ -24,8 +24,8 @@ bool CSXButton::SetImageBitmap(const wxBitmap& bitmap, int width, int height) {
         return false;
     wxBitmap copy(bitmap.ConvertToImage().Scale(width, height, wxIMAGE_QUALITY_HIGH));
     SetBitmap(copy, wxLEFT);
-    SetBitmapMargins(mGap / 2, 0);
-    mImageSize = wxSize(width, height);
+    SetBitmapMargins(m_gap / 2, 0);
+    m_imageSize = wxSize(width, height);
     return copy.IsOk();
 }
 
@@ -35,6 +35,6 @@ bool CSXButton::SetImageListImage(wxImageList* images, int index) {
     if (index < 0 || index >= images->GetImageCount())
         return false;
     SetBitmap(images->GetBitmap(index), wxLEFT);
-    mImageSize = images->GetSize();
+    m_imageSize = images->GetSize();
     return true;
 }

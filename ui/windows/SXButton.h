@@ -17,10 +17,10 @@ public:
     bool SetImageBitmap(const wxBitmap& bitmap, int width, int height);
     // A null list changes nothing.
     bool SetImageListImage(wxImageList* images, int index);
-    wxSize GetImageSize() const { return mImageSize; }
+    wxSize GetImageSize() const { return m_imageSize; }
 
 private:
-    int mGap = 8;
-    int mMargin = 8;
-    wxSize mImageSize;
+    int m_gap = 8;
+    int m_margin = 8;
+    wxSize m_imageSize;
 };

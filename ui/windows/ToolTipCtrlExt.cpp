@@ -5,19 +5,19 @@
 #include <wx/stattext.h>
 
 CToolTipCtrlExt::CToolTipCtrlExt() {
-    mTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { HideTrackingTip(); });
+    m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { HideTrackingTip(); });
 }
 
 CToolTipCtrlExt::~CToolTipCtrlExt() {
     for (int slot = 0; slot < kSlots; ++slot)
         UnhookWindow(slot);
-    mTimer.Stop();
-    if (mBalloon)
-        mBalloon->Destroy();
+    m_timer.Stop();
+    if (m_balloon)
+        m_balloon->Destroy();
 }
 
 wxWindow* CToolTipCtrlExt::GetHookedWindow(int slot) const {
-    return slot >= 0 && slot < kSlots ? mHooked[std::size_t(slot)] : nullptr;
+    return slot >= 0 && slot < kSlots ? m_hooked[std::size_t(slot)] : nullptr;
 }
 
 void CToolTipCtrlExt::HookWindow(wxWindow* window, int slot) {
@@ -26,9 +26,9 @@ void CToolTipCtrlExt::HookWindow(wxWindow* window, int slot) {
     UnhookWindow(slot);
     // A window is watched by one slot at most.
     for (int other = 0; other < kSlots; ++other)
-        if (mHooked[std::size_t(other)] == window)
+        if (m_hooked[std::size_t(other)] == window)
             UnhookWindow(other);
-    mHooked[std::size_t(slot)] = window;
+    m_hooked[std::size_t(slot)] = window;
     window->Bind(wxEVT_BUTTON, &CToolTipCtrlExt::OnCommand, this);
     window->Bind(wxEVT_MENU, &CToolTipCtrlExt::OnCommand, this);
     window->Bind(wxEVT_LEFT_DOWN, &CToolTipCtrlExt::OnMouseDown, this);
@@ -39,16 +39,16 @@ void CToolTipCtrlExt::HookWindow(wxWindow* window, int slot) {
 }
 
 void CToolTipCtrlExt::UnhookWindow(int slot) {
-    if (slot < 0 || slot >= kSlots || !mHooked[std::size_t(slot)])
+    if (slot < 0 || slot >= kSlots || !m_hooked[std::size_t(slot)])
         return;
-    wxWindow* window = mHooked[std::size_t(slot)];
+    wxWindow* window = m_hooked[std::size_t(slot)];
     window->Unbind(wxEVT_BUTTON, &CToolTipCtrlExt::OnCommand, this);
     window->Unbind(wxEVT_MENU, &CToolTipCtrlExt::OnCommand, this);
     window->Unbind(wxEVT_LEFT_DOWN, &CToolTipCtrlExt::OnMouseDown, this);
     window->Unbind(wxEVT_RIGHT_DOWN, &CToolTipCtrlExt::OnMouseDown, this);
     window->Unbind(wxEVT_MIDDLE_DOWN, &CToolTipCtrlExt::OnMouseDown, this);
     window->Unbind(wxEVT_DESTROY, &CToolTipCtrlExt::OnDestroyed, this);
-    mHooked[std::size_t(slot)] = nullptr;
+    m_hooked[std::size_t(slot)] = nullptr;
 }
 
 bool CToolTipCtrlExt::AddToolForControl(wxWindow* control, const std::wstring& text) {
@@ -60,54 +60,54 @@ bool CToolTipCtrlExt::AddToolForControl(wxWindow* control, const std::wstring& t
 
 bool CToolTipCtrlExt::AddHelpTip(wxWindow* owner, int commandId, const std::wstring& title,
                                  const std::wstring& text, int milliseconds) {
-    mTips[commandId] = {owner, title, text, milliseconds};
+    m_tips[commandId] = {owner, title, text, milliseconds};
     return true;
 }
 
 bool CToolTipCtrlExt::IsBalloonShown() const {
-    return mBalloon && mBalloon->IsShown();
+    return m_balloon && m_balloon->IsShown();
 }
 
 void CToolTipCtrlExt::ShowTrackingTip(wxWindow* window, int commandId) {
-    auto it = mTips.find(commandId);
-    if (it == mTips.end() || !window)
+    auto it = m_tips.find(commandId);
+    if (it == m_tips.end() || !window)
         return;
-    mShownId = commandId;
-    mShownTitle = it->second.title;
-    mShownText = it->second.text;
-    if (!mBalloon || mBalloon->GetParent() != wxGetTopLevelParent(window)) {
-        if (mBalloon)
-            mBalloon->Destroy();
-        mBalloon = new wxPopupWindow(wxGetTopLevelParent(window), wxBORDER_SIMPLE);
-        mBalloon->SetBackgroundColour(wxColour(255, 255, 225));
-        mBalloonText = new wxStaticText(mBalloon, wxID_ANY, "");
+    m_shownId = commandId;
+    m_shownTitle = it->second.title;
+    m_shownText = it->second.text;
+    if (!m_balloon || m_balloon->GetParent() != wxGetTopLevelParent(window)) {
+        if (m_balloon)
+            m_balloon->Destroy();
+        m_balloon = new wxPopupWindow(wxGetTopLevelParent(window), wxBORDER_SIMPLE);
+        m_balloon->SetBackgroundColour(wxColour(255, 255, 225));
+        m_balloonText = new wxStaticText(m_balloon, wxID_ANY, "");
         auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(mBalloonText, 0, wxALL, 6);
-        mBalloon->SetSizer(sizer);
-        mBalloon->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { HideTrackingTip(); });
-        mBalloonText->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { HideTrackingTip(); });
+        sizer->Add(m_balloonText, 0, wxALL, 6);
+        m_balloon->SetSizer(sizer);
+        m_balloon->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { HideTrackingTip(); });
+        m_balloonText->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { HideTrackingTip(); });
     }
-    mBalloonText->SetLabel(wxString(mShownTitle + L"\n\n" + mShownText));
-    mBalloonText->Wrap(400);
-    mBalloon->Fit();
+    m_balloonText->SetLabel(wxString(m_shownTitle + L"\n\n" + m_shownText));
+    m_balloonText->Wrap(400);
+    m_balloon->Fit();
     wxWindow* button = window->FindWindow(commandId);
     wxPoint at = button ? button->ClientToScreen(wxPoint(0, button->GetSize().y)) : wxGetMousePosition();
-    mBalloon->Position(at, wxSize(0, 0));
-    mBalloon->Show();
-    mTimer.StartOnce(it->second.milliseconds);
+    m_balloon->Position(at, wxSize(0, 0));
+    m_balloon->Show();
+    m_timer.StartOnce(it->second.milliseconds);
 }
 
 void CToolTipCtrlExt::HideTrackingTip() {
-    if (mShownId == 0)
+    if (m_shownId == 0)
         return;
-    mTimer.Stop();
-    if (mBalloon)
-        mBalloon->Hide();
+    m_timer.Stop();
+    if (m_balloon)
+        m_balloon->Hide();
 }
 
 void CToolTipCtrlExt::OnCommand(wxCommandEvent& event) {
     HideTrackingTip();
-    if (mTips.count(event.GetId()))
+    if (m_tips.count(event.GetId()))
         if (auto* window = dynamic_cast<wxWindow*>(event.GetEventObject()))
             ShowTrackingTip(wxGetTopLevelParent(window), event.GetId());
     event.Skip(); // the window's own handling of the click runs too
@@ -120,7 +120,7 @@ void CToolTipCtrlExt::OnMouseDown(wxMouseEvent& event) {
 
 void CToolTipCtrlExt::OnDestroyed(wxWindowDestroyEvent& event) {
     for (int slot = 0; slot < kSlots; ++slot)
-        if (mHooked[std::size_t(slot)] == event.GetWindow())
+        if (m_hooked[std::size_t(slot)] == event.GetWindow())
             UnhookWindow(slot);
     event.Skip();
 }

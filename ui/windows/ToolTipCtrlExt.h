@@ -32,9 +32,9 @@ public:
     void HideTrackingTip();
 
     bool IsBalloonShown() const;
-    int GetShownId() const { return mShownId; }
-    std::wstring GetShownTitle() const { return mShownTitle; }
-    std::wstring GetShownText() const { return mShownText; }
+    int GetShownId() const { return m_shownId; }
+    std::wstring GetShownTitle() const { return m_shownTitle; }
+    std::wstring GetShownText() const { return m_shownText; }
     wxWindow* GetHookedWindow(int slot) const;
 
 private:
@@ -47,11 +47,11 @@ private:
     void OnMouseDown(wxMouseEvent& event);
     void OnDestroyed(wxWindowDestroyEvent& event);
 
-    std::array<wxWindow*, kSlots> mHooked{};
-    std::map<int, HelpTip> mTips;
-    int mShownId = 0;
-    std::wstring mShownTitle, mShownText;
-    wxPopupWindow* mBalloon = nullptr;
-    wxStaticText* mBalloonText = nullptr;
-    wxTimer mTimer;
+    std::array<wxWindow*, kSlots> m_hooked{};
+    std::map<int, HelpTip> m_tips;
+    int m_shownId = 0;
+    std::wstring m_shownTitle, m_shownText;
+    wxPopupWindow* m_balloon = nullptr;
+    wxStaticText* m_balloonText = nullptr;
+    wxTimer m_timer;
 };

@@ -34,13 +34,13 @@ int SkillPointByte(int row) {
 } // namespace
 
 CClassEditController::CClassEditController(CGameData& data, int playerClass)
-    : mData(data), mClass(playerClass), mW6(data.IsW6()), mCopy(data) {
+    : m_data(data), m_class(playerClass), m_w6(data.IsW6()), m_copy(data) {
     if (!IsUsable())
         return;
-    mItems = mCopy.Tables().GetClassStartingItems(mClass);
-    mMagic = mCopy.Tables().GetClassLevelUpMagic(mClass);
+    m_items = m_copy.Tables().GetClassStartingItems(m_class);
+    m_magic = m_copy.Tables().GetClassLevelUpMagic(m_class);
     for (int row = 0; row < kExperienceRows; ++row)
-        mExperience[std::size_t(row)] = data.GetClassExperience(mClass, row + kFirstLevel);
+        m_experience[std::size_t(row)] = data.GetClassExperience(m_class, row + kFirstLevel);
 }
 
 // ---- numbers ----
@@ -53,24 +53,24 @@ ClassLimit CClassEditController::GetLimit(ClassNumber number) const {
 }
 
 int CClassEditController::Get(ClassNumber number, int row) const {
-    const W7GameTables& t = mCopy.Tables();
+    const W7GameTables& t = m_copy.Tables();
     switch (number) {
     case ClassNumber::Attribute:
-        return t.GetClassLetterValue(mClass, row);
+        return t.GetClassLetterValue(m_class, row);
     case ClassNumber::BaseResistance:
-        return t.GetClassBaseResistance(mClass, row);
+        return t.GetClassBaseResistance(m_class, row);
     case ClassNumber::LevelResistance:
-        return t.GetClassLevelResistance(mClass, row);
+        return t.GetClassLevelResistance(m_class, row);
     case ClassNumber::StartSkillPoints:
-        return t.GetClassStartSkillPoints(mClass)[std::size_t(SkillPointByte(row))];
+        return t.GetClassStartSkillPoints(m_class)[std::size_t(SkillPointByte(row))];
     case ClassNumber::LevelSkillPoints:
-        return t.GetClassLevelUpSkillPoints(mClass)[std::size_t(SkillPointByte(row))];
+        return t.GetClassLevelUpSkillPoints(m_class)[std::size_t(SkillPointByte(row))];
     case ClassNumber::SpellPicks:
-        return int(t.GetClassStartSpells(mClass) >> (8 * row) & 0xFF);
+        return int(t.GetClassStartSpells(m_class) >> (8 * row) & 0xFF);
     case ClassNumber::ManaRegeneration:
-        return t.GetClassManaRegeneration(mClass)[std::size_t(row)];
+        return t.GetClassManaRegeneration(m_class)[std::size_t(row)];
     case ClassNumber::StartMissChance:
-        return t.GetClassStartMissChance(mClass);
+        return t.GetClassStartMissChance(m_class);
     }
     return 0;
 }
@@ -78,45 +78,45 @@ int CClassEditController::Get(ClassNumber number, int row) const {
 int CClassEditController::Set(ClassNumber number, int row, int value) {
     const ClassLimit limit = GetLimit(number);
     int kept = std::clamp(value, limit.low, limit.high);
-    W7GameTables& t = mCopy.Tables();
+    W7GameTables& t = m_copy.Tables();
     switch (number) {
     case ClassNumber::Attribute:
-        t.SetClassLetterValue(mClass, row, kept);
+        t.SetClassLetterValue(m_class, row, kept);
         break;
     case ClassNumber::BaseResistance:
         // The tables keep the base resistance in steps of 4.
         kept -= kept % 4;
-        t.SetClassBaseResistance(mClass, row, kept);
+        t.SetClassBaseResistance(m_class, row, kept);
         break;
     case ClassNumber::LevelResistance:
-        t.SetClassLevelResistance(mClass, row, kept);
+        t.SetClassLevelResistance(m_class, row, kept);
         break;
     case ClassNumber::StartSkillPoints: {
-        auto points = t.GetClassStartSkillPoints(mClass);
+        auto points = t.GetClassStartSkillPoints(m_class);
         points[std::size_t(SkillPointByte(row))] = std::uint8_t(kept);
-        t.SetClassStartSkillPoints(mClass, points);
+        t.SetClassStartSkillPoints(m_class, points);
         break;
     }
     case ClassNumber::LevelSkillPoints: {
-        auto points = t.GetClassLevelUpSkillPoints(mClass);
+        auto points = t.GetClassLevelUpSkillPoints(m_class);
         points[std::size_t(SkillPointByte(row))] = std::uint8_t(kept);
-        t.SetClassLevelUpSkillPoints(mClass, points);
+        t.SetClassLevelUpSkillPoints(m_class, points);
         break;
     }
     case ClassNumber::SpellPicks: {
-        std::uint32_t picks = t.GetClassStartSpells(mClass);
+        std::uint32_t picks = t.GetClassStartSpells(m_class);
         picks = (picks & ~(0xFFu << (8 * row))) | std::uint32_t(kept) << (8 * row);
-        t.SetClassStartSpells(mClass, picks);
+        t.SetClassStartSpells(m_class, picks);
         break;
     }
     case ClassNumber::ManaRegeneration: {
-        auto regeneration = t.GetClassManaRegeneration(mClass);
+        auto regeneration = t.GetClassManaRegeneration(m_class);
         regeneration[std::size_t(row)] = std::uint8_t(kept);
-        t.SetClassManaRegeneration(mClass, regeneration);
+        t.SetClassManaRegeneration(m_class, regeneration);
         break;
     }
     case ClassNumber::StartMissChance:
-        t.SetClassStartMissChance(mClass, kept);
+        t.SetClassStartMissChance(m_class, kept);
         break;
     }
     return kept;
@@ -125,30 +125,30 @@ int CClassEditController::Set(ClassNumber number, int row, int value) {
 // ---- skills ----
 
 bool CClassEditController::CanLearn(int skill) const {
-    return mCopy.Tables().GetClassTableDigit(mClass, skill);
+    return m_copy.Tables().GetClassTableDigit(m_class, skill);
 }
 
 void CClassEditController::SetCanLearn(int skill, bool can) {
-    mCopy.Tables().SetClassTableDigit(mClass, skill, can);
+    m_copy.Tables().SetClassTableDigit(m_class, skill, can);
 }
 
 // ---- dice ----
 
 DiceValue CClassEditController::GetDice(ClassDice dice) const {
-    const W7GameTables& t = mCopy.Tables();
+    const W7GameTables& t = m_copy.Tables();
     switch (dice) {
     case ClassDice::StartHitPoints:
-        return t.GetClassStartHitPoints(mClass);
+        return t.GetClassStartHitPoints(m_class);
     case ClassDice::LevelHitPoints:
-        return t.GetClassLevelHitPoints(mClass);
+        return t.GetClassLevelHitPoints(m_class);
     case ClassDice::LevelMissChance:
-        return t.GetClassLevelMissChance(mClass);
+        return t.GetClassLevelMissChance(m_class);
     }
     return {};
 }
 
 bool CClassEditController::IsDiceCountEditable(ClassDice dice) const {
-    return !(mW6 && (dice == ClassDice::StartHitPoints || dice == ClassDice::LevelMissChance));
+    return !(m_w6 && (dice == ClassDice::StartHitPoints || dice == ClassDice::LevelMissChance));
 }
 
 void CClassEditController::SetDice(ClassDice dice, DiceValue value) {
@@ -157,18 +157,18 @@ void CClassEditController::SetDice(ClassDice dice, DiceValue value) {
         IsDiceCountEditable(dice) ? std::uint8_t(std::min<int>(value.count, kDiceLimit)) : before.count;
     value.sides = std::uint8_t(std::min<int>(value.sides, kDiceLimit));
     value.bonus = std::int16_t(std::clamp<int>(value.bonus, -kDiceLimit, kDiceLimit));
-    W7GameTables& t = mCopy.Tables();
+    W7GameTables& t = m_copy.Tables();
     switch (dice) {
     case ClassDice::StartHitPoints:
-        t.SetClassStartHitPoints(mClass, value);
+        t.SetClassStartHitPoints(m_class, value);
         break;
     case ClassDice::LevelHitPoints:
         if (value.count == 0)
             value.count = 1;
-        t.SetClassLevelHitPoints(mClass, value);
+        t.SetClassLevelHitPoints(m_class, value);
         break;
     case ClassDice::LevelMissChance:
-        t.SetClassLevelMissChance(mClass, value);
+        t.SetClassLevelMissChance(m_class, value);
         break;
     }
 }
@@ -176,39 +176,39 @@ void CClassEditController::SetDice(ClassDice dice, DiceValue value) {
 // ---- experience ----
 
 ClassLimit CClassEditController::GetExperienceLimit(int row) const {
-    const int low = row == 0 ? kLowestExperience : mExperience[std::size_t(row - 1)] + 1;
-    const int high = row == kExperienceRows - 1 ? kHighestExperience : mExperience[std::size_t(row + 1)] - 1;
+    const int low = row == 0 ? kLowestExperience : m_experience[std::size_t(row - 1)] + 1;
+    const int high = row == kExperienceRows - 1 ? kHighestExperience : m_experience[std::size_t(row + 1)] - 1;
     // Rows that do not rise (a damaged or hand-made table) would leave no value to choose.
     return {low, std::max(low, high)};
 }
 
 int CClassEditController::SetExperience(int row, int value) {
     const ClassLimit limit = GetExperienceLimit(row);
-    mExperience[std::size_t(row)] = std::clamp(value, limit.low, limit.high);
-    return mExperience[std::size_t(row)];
+    m_experience[std::size_t(row)] = std::clamp(value, limit.low, limit.high);
+    return m_experience[std::size_t(row)];
 }
 
 // ---- items ----
 
 int CClassEditController::GetItemLimit(int slot) const {
-    const bool oneByte = mCopy.Tables().Game().IsGold() && slot >= 0 && slot < kStartItemSlots &&
-                         W7GameTables::GetClassStartItemWidths(mClass)[slot] == 1;
-    return oneByte ? 127 : mData.GetItemCount() - 1;
+    const bool oneByte = m_copy.Tables().Game().IsGold() && slot >= 0 && slot < kStartItemSlots &&
+                         W7GameTables::GetClassStartItemWidths(m_class)[slot] == 1;
+    return oneByte ? 127 : m_data.GetItemCount() - 1;
 }
 
 void CClassEditController::SetItem(int slot, int item) {
     if (slot >= 0 && slot < kItemSlots && item >= 0 && item <= GetItemLimit(slot))
-        mItems[std::size_t(slot)] = item;
+        m_items[std::size_t(slot)] = item;
 }
 
 // ---- level-up magic ----
 
 bool CClassEditController::HasLevelUpMagic() const {
-    return mCopy.Tables().hasClassLevelUpMagic != 0;
+    return m_copy.Tables().hasClassLevelUpMagic != 0;
 }
 
 bool CClassEditController::CanEditLevelUpMagic() const {
-    return HasLevelUpMagic() && mData.IsPatchApplied(kLevelUpMagicPatch);
+    return HasLevelUpMagic() && m_data.IsPatchApplied(kLevelUpMagicPatch);
 }
 
 int CClassEditController::GetMagicLevel() const {
@@ -240,7 +240,7 @@ void CClassEditController::SetMagicSchool(int which, int school) {
         return;
     RecordView magic = MagicView();
     magic.SetInt(W7LevelUpMagicLayout::kSchools, school, which);
-    magic.SetInt(W7LevelUpMagicLayout::kSkills, mW6 ? kW6SchoolSkills[school] : kW7SchoolSkills[school],
+    magic.SetInt(W7LevelUpMagicLayout::kSkills, m_w6 ? kW6SchoolSkills[school] : kW7SchoolSkills[school],
                  which);
 }
 
@@ -254,23 +254,23 @@ void CClassEditController::SetMagicInterval(int everyNth) {
 }
 
 RecordView CClassEditController::MagicView() {
-    return RecordView(mMagic.data(), mMagic.size());
+    return RecordView(m_magic.data(), m_magic.size());
 }
 
 RecordView CClassEditController::MagicView() const {
-    return RecordView(static_cast<const std::uint8_t*>(mMagic.data()), mMagic.size());
+    return RecordView(static_cast<const std::uint8_t*>(m_magic.data()), m_magic.size());
 }
 
 bool CClassEditController::Apply() {
     if (!IsUsable())
         return false;
-    W7GameTables& t = mCopy.Tables();
-    t.SetClassStartingItems(mClass, mItems);
-    t.SetClassLevelUpMagic(mClass, mMagic);
-    bool changed = mCopy.ReplaceIfChanged();
+    W7GameTables& t = m_copy.Tables();
+    t.SetClassStartingItems(m_class, m_items);
+    t.SetClassLevelUpMagic(m_class, m_magic);
+    bool changed = m_copy.ReplaceIfChanged();
     for (int row = 0; row < kExperienceRows; ++row)
-        if (mData.GetClassExperience(mClass, row + kFirstLevel) != mExperience[std::size_t(row)]) {
-            mData.SetClassExperience(mClass, row + kFirstLevel, mExperience[std::size_t(row)]);
+        if (m_data.GetClassExperience(m_class, row + kFirstLevel) != m_experience[std::size_t(row)]) {
+            m_data.SetClassExperience(m_class, row + kFirstLevel, m_experience[std::size_t(row)]);
             changed = true;
         }
     return changed;

@@ -42,9 +42,9 @@ public:
 
     CClassEditController(CGameData& data, int playerClass);
 
-    bool IsUsable() const { return mCopy.IsUsable(); }
-    int Class() const { return mClass; }
-    bool IsW6() const { return mW6; }
+    bool IsUsable() const { return m_copy.IsUsable(); }
+    int Class() const { return m_class; }
+    bool IsW6() const { return m_w6; }
 
     // ----- Numbers of the lists -----
 
@@ -68,17 +68,17 @@ public:
 
     // ----- Experience -----
 
-    int GetExperience(int row) const { return mExperience[std::size_t(row)]; }
+    int GetExperience(int row) const { return m_experience[std::size_t(row)]; }
     // Between the rows around it (10 at the first, 50000000 at the last); never an empty range, even when
     // the stored rows do not rise.
     ClassLimit GetExperienceLimit(int row) const;
     int SetExperience(int row, int value);
     // What level 18 and every later level add: the step from level 16 to 17.
-    int GetExperienceStep() const { return mExperience[15] - mExperience[14]; }
+    int GetExperienceStep() const { return m_experience[15] - m_experience[14]; }
 
     // ----- Items -----
 
-    int GetItem(int slot) const { return mItems[std::size_t(slot)]; }
+    int GetItem(int slot) const { return m_items[std::size_t(slot)]; }
     // The highest item a slot holds: W7 Gold keeps some in one byte.
     int GetItemLimit(int slot) const;
     void SetItem(int slot, int item);
@@ -109,11 +109,11 @@ private:
     RecordView MagicView();
     RecordView MagicView() const;
 
-    CGameData& mData;
-    int mClass;
-    bool mW6;
-    CGameTablesWorkingCopy mCopy;
-    std::array<std::int32_t, kStartingItemsPerBlock> mItems{};
-    std::array<std::uint8_t, W7LevelUpMagicLayout::kSize> mMagic{};
-    std::array<int, kExperienceRows> mExperience{};
+    CGameData& m_data;
+    int m_class;
+    bool m_w6;
+    CGameTablesWorkingCopy m_copy;
+    std::array<std::int32_t, kStartingItemsPerBlock> m_items{};
+    std::array<std::uint8_t, W7LevelUpMagicLayout::kSize> m_magic{};
+    std::array<int, kExperienceRows> m_experience{};
 };

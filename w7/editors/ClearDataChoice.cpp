@@ -14,7 +14,7 @@ constexpr int kCodes[] = {kClearItems, kClearMonsters, kClearIncidents, kClearLo
 
 } // namespace
 
-CClearDataChoice::CClearDataChoice() : mChecked(std::size(kCodes), true) {}
+CClearDataChoice::CClearDataChoice() : m_checked(std::size(kCodes), true) {}
 
 std::wstring CClearDataChoice::Label(int row) const {
     return LoadResStringPart(kIdsClearDataChoiceLabels, row);
@@ -26,7 +26,7 @@ int CClearDataChoice::Code(int row) const {
 
 void CClearDataChoice::SetChecked(int row, bool checked) {
     if (row >= 0 && row < RowCount())
-        mChecked[std::size_t(row)] = checked;
+        m_checked[std::size_t(row)] = checked;
 }
 
 std::vector<int> CClearDataChoice::Codes() const {

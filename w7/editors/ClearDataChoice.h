@@ -15,10 +15,10 @@ public:
     CClearDataChoice();
 
     // The rows in the order the dialog lists them: items, monsters, incidents, loot, maps, texts.
-    int RowCount() const { return int(mChecked.size()); }
+    int RowCount() const { return int(m_checked.size()); }
     std::wstring Label(int row) const;
     int Code(int row) const;
-    bool IsChecked(int row) const { return mChecked[std::size_t(row)]; }
+    bool IsChecked(int row) const { return m_checked[std::size_t(row)]; }
     void SetChecked(int row, bool checked);
 
     // The codes of the checked rows, ascending, and their labels in list order joined with ", ".
@@ -30,5 +30,5 @@ public:
     bool Run(CGameData& data, const vl::MessageAsk& ask) const;
 
 private:
-    std::vector<bool> mChecked;
+    std::vector<bool> m_checked;
 };

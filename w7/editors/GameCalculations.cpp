@@ -157,18 +157,18 @@ std::wstring FormatDiceWithAverage(const DiceValue& dice) {
 
 CGameCalculations::CGameCalculations(const W7GameTables& tables, const CTextHelper& text, bool w6,
                                      std::function<bool(int)> isPatchApplied)
-    : mTables(tables), mText(text), mW6(w6), mIsPatchApplied(std::move(isPatchApplied)) {}
+    : m_tables(tables), m_text(text), m_w6(w6), m_isPatchApplied(std::move(isPatchApplied)) {}
 
 bool CGameCalculations::FavouritesBuiltIn() const {
-    return mTables.skillPointsBuiltIn != 0;
+    return m_tables.skillPointsBuiltIn != 0;
 }
 
 std::wstring CGameCalculations::SkillPointsWord() const {
-    return mText.GetSkillName(mW6 ? kW6SkillPointsFirst : kW7SkillPointsFirst);
+    return m_text.GetSkillName(m_w6 ? kW6SkillPointsFirst : kW7SkillPointsFirst);
 }
 
 int CGameCalculations::RaceValue(const GameCalculationInput& input, int i) const {
-    int value = mTables.GetRaceLetterValue(input.race, i);
+    int value = m_tables.GetRaceLetterValue(input.race, i);
     if (input.sex == 1 && i == 0)
         value -= 2;
     if (input.sex == 1 && i == 6)
@@ -185,7 +185,7 @@ CGameCalculations::AdjustAttributes(const GameCalculationInput& given) const {
         if (input.adjustToRace)
             v = RaceValue(input, i);
         if (input.adjustToClass)
-            v = std::max(v, mTables.GetClassLetterValue(input.cls, i));
+            v = std::max(v, m_tables.GetClassLetterValue(input.cls, i));
     }
     return values;
 }
@@ -194,10 +194,10 @@ int CGameCalculations::AttributeLowerBound(const GameCalculationInput& given, in
     const GameCalculationInput input = Sane(given);
     i = std::clamp(i, 0, kCalcAttributes - 1);
     int bound = 1;
-    if (input.adjustToRace && mTables.GetRaceLetterValue(input.race, i) > bound)
+    if (input.adjustToRace && m_tables.GetRaceLetterValue(input.race, i) > bound)
         bound = RaceValue(input, i);
     if (input.adjustToClass)
-        bound = std::max(bound, mTables.GetClassLetterValue(input.cls, i));
+        bound = std::max(bound, m_tables.GetClassLetterValue(input.cls, i));
     return bound;
 }
 
@@ -221,7 +221,7 @@ DiceValue CGameCalculations::HitPointDice(DiceValue dice, int a3, bool generatio
         ++bonus;
     if (a3 > 17)
         ++bonus;
-    if (generation && !mW6)
+    if (generation && !m_w6)
         bonus += 4;
     return Die(dice.count, dice.sides, bonus);
 }
@@ -245,7 +245,7 @@ std::wstring CGameCalculations::W6SkillPointsText(const GameCalculationInput& in
         if (!generation && Maximum(die) <= 0)
             continue;
         const std::uint8_t skill = W6FavouriteSkillTable()[std::size_t(cls)][std::size_t(k)];
-        texts[k] = vl::FormatW(L";  %s: %s", mText.GetSkillName(skill), FormatDice(die, false));
+        texts[k] = vl::FormatW(L";  %s: %s", m_text.GetSkillName(skill), FormatDice(die, false));
         low += generation ? Minimum(die) : std::max(Minimum(die), 0);
         high += generation ? Maximum(die) : std::max(Maximum(die), 0);
     }
@@ -263,7 +263,7 @@ std::wstring CGameCalculations::FormatW7SkillPointsText(int group, int cls, int 
     y = std::clamp(y, -255, 255);
     halfLevel = std::clamp(halfLevel, 0, 100);
     const std::array<std::uint8_t, 3> bytes =
-        generation ? mTables.GetClassStartSkillPoints(cls) : mTables.GetClassLevelUpSkillPoints(cls);
+        generation ? m_tables.GetClassStartSkillPoints(cls) : m_tables.GetClassLevelUpSkillPoints(cls);
     const int b = bytes[group == 0 ? 2 : group == 1 ? 1 : 0];
     const int n = std::max(b + (x + y) / 6 - 3, 1);
     const DiceValue die = Die(1, n - n / 2 + 1, n / 2 - 1);
@@ -281,7 +281,7 @@ std::wstring CGameCalculations::FormatW7SkillPointsText(int group, int cls, int 
         const int fmax = std::max(maximum / divisors[k] - halfLevel, 0);
         if (fmin == 0 && fmax == 0)
             continue;
-        texts[k] = vl::FormatW(LoadResString(kIdsFavourite), mText.GetSkillName(skills[k]), fmin, fmax);
+        texts[k] = vl::FormatW(LoadResString(kIdsFavourite), m_text.GetSkillName(skills[k]), fmin, fmax);
         low += fmin;
         high += fmax;
     }
@@ -295,7 +295,7 @@ std::wstring CGameCalculations::FavouriteSkillsText(int cls) const {
     if (!FavouritesBuiltIn() || cls < 0 || cls >= kCalcClassCount)
         return {};
     std::uint8_t skills[2];
-    if (mW6) {
+    if (m_w6) {
         skills[0] = W6FavouriteSkillTable()[std::size_t(cls)][0];
         skills[1] = W6FavouriteSkillTable()[std::size_t(cls)][1];
     } else {
@@ -308,7 +308,7 @@ std::wstring CGameCalculations::FavouriteSkillsText(int cls) const {
             continue;
         if (!text.empty())
             text += L", ";
-        text += mText.GetSkillName(skill);
+        text += m_text.GetSkillName(skill);
     }
     for (wchar_t& c : text)
         c = wchar_t(std::towlower(wint_t(c)));
@@ -324,7 +324,7 @@ GameCalculationResult CGameCalculations::Calculate(const GameCalculationInput& g
     const int h = HalfLevel(input.level);
 
     r.generationHitPoints =
-        FormatDiceWithAverage(HitPointDice(mTables.GetClassStartHitPoints(cls), a[3], true));
+        FormatDiceWithAverage(HitPointDice(m_tables.GetClassStartHitPoints(cls), a[3], true));
     int stamina = 3 * a[0] + 6 * a[3];
     if (a[3] > 15)
         stamina += a[3];
@@ -333,7 +333,7 @@ GameCalculationResult CGameCalculations::Calculate(const GameCalculationInput& g
     r.generationStamina = std::to_wstring(stamina);
 
     int delta = 0;
-    if (mW6) {
+    if (m_w6) {
         delta = a[3] > 15 ? 1 : 0;
     } else {
         const int m = (a[3] + 2 * a[2]) / 3;
@@ -343,7 +343,7 @@ GameCalculationResult CGameCalculations::Calculate(const GameCalculationInput& g
         ++delta;
     if (input.race == 6)
         --delta;
-    const std::array<std::uint8_t, 6> regeneration = mTables.GetClassManaRegeneration(cls);
+    const std::array<std::uint8_t, 6> regeneration = m_tables.GetClassManaRegeneration(cls);
     int shown[6];
     for (std::size_t i = 0; i < 6; ++i)
         shown[i] = std::max(regeneration[i] + delta, 1);
@@ -352,7 +352,7 @@ GameCalculationResult CGameCalculations::Calculate(const GameCalculationInput& g
 
     for (bool generation : {true, false}) {
         std::array<std::wstring, 3>& points = generation ? r.generationSkillPoints : r.levelUpSkillPoints;
-        if (mW6) {
+        if (m_w6) {
             points[0] = W6SkillPointsText(input, generation);
         } else {
             points[0] = FormatW7SkillPointsText(0, cls, a[5], a[0], h, generation);
@@ -362,7 +362,7 @@ GameCalculationResult CGameCalculations::Calculate(const GameCalculationInput& g
     }
 
     r.levelUpHitPoints =
-        FormatDiceWithAverage(HitPointDice(mTables.GetClassLevelHitPoints(cls), a[3], false));
+        FormatDiceWithAverage(HitPointDice(m_tables.GetClassLevelHitPoints(cls), a[3], false));
     r.levelUpStamina = FormatDiceWithAverage(Die(1, 4, (a[0] + a[3]) / 6 - 1));
 
     int n = 6 * a[0] + 3 * a[3];
@@ -377,7 +377,7 @@ GameCalculationResult CGameCalculations::Calculate(const GameCalculationInput& g
     if (cls == 12 || cls == 13) {
         ac -= std::min(input.level / 2, 10);
         r.baseArmourClass =
-            vl::FormatW(L"%i - %s/10", ac, mText.GetSkillName(mW6 ? kW6ArmourSkill : kW7ArmourSkill));
+            vl::FormatW(L"%i - %s/10", ac, m_text.GetSkillName(m_w6 ? kW6ArmourSkill : kW7ArmourSkill));
     } else {
         r.baseArmourClass = std::to_wstring(ac);
     }
@@ -409,7 +409,7 @@ GameCalculationResult CGameCalculations::Calculate(const GameCalculationInput& g
     int spent = 0, raceSum = 0;
     for (int i = 0; i < kCalcAttributes; ++i) {
         spent += a[std::size_t(i)];
-        raceSum += mTables.GetRaceLetterValue(input.race, i);
+        raceSum += m_tables.GetRaceLetterValue(input.race, i);
     }
     r.bonus = spent - (raceSum - (input.sex == 1 ? 1 : 0));
     return r;

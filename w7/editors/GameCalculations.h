@@ -89,14 +89,14 @@ public:
     std::wstring SkillPointsWord() const;
 
 private:
-    bool Patch(int patch) const { return mIsPatchApplied && mIsPatchApplied(patch); }
+    bool Patch(int patch) const { return m_isPatchApplied && m_isPatchApplied(patch); }
     bool FavouritesBuiltIn() const;
     int RaceValue(const GameCalculationInput& input, int i) const;
     DiceValue HitPointDice(DiceValue dice, int a3, bool generation) const;
     std::wstring W6SkillPointsText(const GameCalculationInput& input, bool generation) const;
 
-    const W7GameTables& mTables;
-    const CTextHelper& mText;
-    bool mW6;
-    std::function<bool(int)> mIsPatchApplied;
+    const W7GameTables& m_tables;
+    const CTextHelper& m_text;
+    bool m_w6;
+    std::function<bool(int)> m_isPatchApplied;
 };

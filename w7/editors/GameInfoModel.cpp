@@ -46,7 +46,7 @@ std::wstring JoinThree(const std::array<std::uint8_t, 3>& points) {
 } // namespace
 
 CGameInfoModel::CGameInfoModel(CGameData& data, const CTextHelper& text)
-    : mData(data), mText(text), mTables(data.IsW6W7() ? data.GetGameTables() : nullptr) {}
+    : m_data(data), m_text(text), m_tables(data.IsW6W7() ? data.GetGameTables() : nullptr) {}
 
 int CGameInfoModel::ClassCount() const {
     return kW7ClassCount;
@@ -61,18 +61,18 @@ std::wstring CGameInfoModel::Header(int n) const {
 }
 
 std::wstring CGameInfoModel::HitPointsWord() const {
-    return mText.GetWord(kWordHitPoints);
+    return m_text.GetWord(kWordHitPoints);
 }
 
 std::wstring CGameInfoModel::SkillPointsWord() const {
-    const SkillGroup& last = GameConstantsFor(mData.GetGameKind()).skillGroups[3];
-    return mText.GetSkillName(last.first + last.count);
+    const SkillGroup& last = GameConstantsFor(m_data.GetGameKind()).skillGroups[3];
+    return m_text.GetSkillName(last.first + last.count);
 }
 
 std::vector<std::wstring> CGameInfoModel::ClassHeaders() const {
     std::vector<std::wstring> headers{Header(kLabelClass)};
     for (int i = 0; i < kShownAttributes; ++i)
-        headers.push_back(mText.GetAttributeName(i).substr(0, 3));
+        headers.push_back(m_text.GetAttributeName(i).substr(0, 3));
     headers.push_back(vl::FormatW(Header(kLabelGenerate), HitPointsWord()));
     headers.push_back(vl::FormatW(Header(kLabelLevelUp), HitPointsWord()));
     for (int label : {kLabelMissChance, kLabelManaRegen, kLabelMagic, kLabelGenerationSpells})
@@ -87,17 +87,17 @@ std::vector<std::wstring> CGameInfoModel::ClassHeaders() const {
 std::vector<std::wstring> CGameInfoModel::RaceHeaders() const {
     std::vector<std::wstring> headers{Header(kLabelRace)};
     for (int i = 0; i < kShownAttributes; ++i)
-        headers.push_back(mText.GetAttributeName(i).substr(0, 3));
+        headers.push_back(m_text.GetAttributeName(i).substr(0, 3));
     headers.push_back(Header(kLabelResistanceModifiers));
     headers.push_back(Header(kLabelFeatures));
     return headers;
 }
 
 std::vector<std::wstring> CGameInfoModel::ClassCells(int c) const {
-    std::vector<std::wstring> cells{mText.GetClassName(c)};
-    if (!mTables || c < 0 || c >= ClassCount())
+    std::vector<std::wstring> cells{m_text.GetClassName(c)};
+    if (!m_tables || c < 0 || c >= ClassCount())
         return cells;
-    const W7GameTables& t = *mTables;
+    const W7GameTables& t = *m_tables;
     for (int i = 0; i < kShownAttributes; ++i)
         cells.push_back(NumberOrBlank(t.GetClassLetterValue(c, i)));
     cells.push_back(FormatDice(t.GetClassStartHitPoints(c), false));
@@ -113,9 +113,9 @@ std::vector<std::wstring> CGameInfoModel::ClassCells(int c) const {
     for (int k = 0; k < 4; ++k)
         if (const int count = int(start >> (8 * k) & 0xFF); count != 0)
             spells += (spells.empty() ? L"" : L", ") +
-                      vl::FormatW(L"%s %i", mText.GetClassName(kSchoolClasses[k]), count);
+                      vl::FormatW(L"%s %i", m_text.GetClassName(kSchoolClasses[k]), count);
     cells.push_back(spells);
-    if (mData.IsW6()) {
+    if (m_data.IsW6()) {
         // W6 deals skill points by fixed rolls.
         cells.push_back(FormatDice(DiceValue{9, 1, 9}, true));
         cells.push_back(FormatDice(DiceValue{4, 1, 6}, true));
@@ -123,51 +123,51 @@ std::vector<std::wstring> CGameInfoModel::ClassCells(int c) const {
         cells.push_back(JoinThree(t.GetClassStartSkillPoints(c)));
         cells.push_back(JoinThree(t.GetClassLevelUpSkillPoints(c)));
     }
-    cells.push_back(CGameCalculations(t, mText, mData.IsW6()).FavouriteSkillsText(c));
+    cells.push_back(CGameCalculations(t, m_text, m_data.IsW6()).FavouriteSkillsText(c));
     cells.push_back(GetClassFeaturesText(t, c));
     return cells;
 }
 
 std::vector<std::wstring> CGameInfoModel::RaceCells(int r) const {
-    std::vector<std::wstring> cells{mText.GetRaceName(r)};
-    if (!mTables || r < 0 || r >= RaceCount())
+    std::vector<std::wstring> cells{m_text.GetRaceName(r)};
+    if (!m_tables || r < 0 || r >= RaceCount())
         return cells;
     for (int i = 0; i < kShownAttributes; ++i)
-        cells.push_back(std::to_wstring(mTables->GetRaceLetterValue(r, i)));
+        cells.push_back(std::to_wstring(m_tables->GetRaceLetterValue(r, i)));
     std::wstring modifiers;
-    const auto resistances = mTables->GetRaceResistances(r);
+    const auto resistances = m_tables->GetRaceResistances(r);
     for (int i = 0; i < kW7ResistanceCount; ++i)
         if (resistances[std::size_t(i)] != 0)
             modifiers +=
                 (modifiers.empty() ? L"" : L", ") +
-                vl::FormatW(L"%s %+i%%", mText.GetResistanceName(i), int(resistances[std::size_t(i)]));
+                vl::FormatW(L"%s %+i%%", m_text.GetResistanceName(i), int(resistances[std::size_t(i)]));
     cells.push_back(modifiers);
-    cells.push_back(GetRaceFeaturesText(*mTables, r));
+    cells.push_back(GetRaceFeaturesText(*m_tables, r));
     return cells;
 }
 
 std::vector<std::wstring> CGameInfoModel::ClassSkills(int c, int group) const {
     std::vector<std::wstring> skills;
-    if (!mTables || group < 0 || group > 3)
+    if (!m_tables || group < 0 || group > 3)
         return skills;
-    const SkillGroup& g = GameConstantsFor(mData.GetGameKind()).skillGroups[std::size_t(group)];
+    const SkillGroup& g = GameConstantsFor(m_data.GetGameKind()).skillGroups[std::size_t(group)];
     for (int k = 0; k < g.count; ++k)
-        if (mTables->GetClassTableDigit(c, g.first + k))
-            skills.push_back(mText.GetSkillName(g.first + k));
+        if (m_tables->GetClassTableDigit(c, g.first + k))
+            skills.push_back(m_text.GetSkillName(g.first + k));
     return skills;
 }
 
 std::vector<std::vector<std::wstring>> CGameInfoModel::ResistanceRows(int c) const {
     std::vector<std::vector<std::wstring>> rows;
-    const bool shown = mTables && c >= 0 && c < ClassCount();
+    const bool shown = m_tables && c >= 0 && c < ClassCount();
     int base = 0, level = 0;
     for (int i = 0; i < kW7ResistanceCount; ++i) {
-        std::vector<std::wstring> row{mText.GetResistanceName(i), L"", L""};
+        std::vector<std::wstring> row{m_text.GetResistanceName(i), L"", L""};
         if (shown) {
-            base += mTables->GetClassBaseResistance(c, i);
-            level += mTables->GetClassLevelResistance(c, i);
-            row[1] = vl::FormatW(L"%i%%", mTables->GetClassBaseResistance(c, i));
-            row[2] = vl::FormatW(L"%i%%", mTables->GetClassLevelResistance(c, i));
+            base += m_tables->GetClassBaseResistance(c, i);
+            level += m_tables->GetClassLevelResistance(c, i);
+            row[1] = vl::FormatW(L"%i%%", m_tables->GetClassBaseResistance(c, i));
+            row[2] = vl::FormatW(L"%i%%", m_tables->GetClassLevelResistance(c, i));
         }
         rows.push_back(std::move(row));
     }
@@ -182,9 +182,9 @@ std::vector<std::vector<std::wstring>> CGameInfoModel::ExperienceRows(int c) con
     const bool shown = c >= 0 && c < ClassCount();
     for (int level = kFirstExperienceLevel; level <= kLastExperienceLevel; ++level)
         rows.push_back(
-            {std::to_wstring(level), shown ? std::to_wstring(mData.GetClassExperience(c, level)) : L""});
-    const int step = shown ? mData.GetClassExperience(c, kLastExperienceLevel) -
-                                 mData.GetClassExperience(c, kLastExperienceLevel - 1)
+            {std::to_wstring(level), shown ? std::to_wstring(m_data.GetClassExperience(c, level)) : L""});
+    const int step = shown ? m_data.GetClassExperience(c, kLastExperienceLevel) -
+                                 m_data.GetClassExperience(c, kLastExperienceLevel - 1)
                            : 0;
     rows.push_back({vl::FormatW(L"%i+", kLastExperienceLevel + 1), shown ? vl::FormatW(L"+%i", step) : L""});
     return rows;
@@ -208,22 +208,22 @@ bool FeaturesTip(const std::vector<int>& features, Name name, Text text, std::ws
 } // namespace
 
 bool CGameInfoModel::ClassFeaturesTip(int c, std::wstring& title, std::wstring& text) const {
-    if (!mTables)
+    if (!m_tables)
         return false;
     std::vector<int> features;
-    GetClassFeatureIds(*mTables, c, features);
-    title = vl::FormatW(LoadResString(kIdsClassFeaturesTitle), mText.GetClassName(c));
+    GetClassFeatureIds(*m_tables, c, features);
+    title = vl::FormatW(LoadResString(kIdsClassFeaturesTitle), m_text.GetClassName(c));
     return FeaturesTip(
         features, [](int f) { return GetClassFeatureName(f); },
-        [this](int f) { return GetClassFeatureText(*mTables, f, kDefaultDivisor); }, text);
+        [this](int f) { return GetClassFeatureText(*m_tables, f, kDefaultDivisor); }, text);
 }
 
 bool CGameInfoModel::RaceFeaturesTip(int r, std::wstring& title, std::wstring& text) const {
-    if (!mTables)
+    if (!m_tables)
         return false;
     std::vector<int> features;
-    GetRaceFeatureIds(*mTables, r, features);
-    title = vl::FormatW(LoadResString(kIdsRaceFeaturesTitle), mText.GetRaceName(r));
+    GetRaceFeatureIds(*m_tables, r, features);
+    title = vl::FormatW(LoadResString(kIdsRaceFeaturesTitle), m_text.GetRaceName(r));
     return FeaturesTip(
         features, [](int f) { return GetRaceFeatureName(f); }, [](int f) { return GetRaceFeatureText(f); },
         text);
@@ -236,11 +236,11 @@ CFeatureTipTracker::Action CFeatureTipTracker::Track(int classUnder, int raceUnd
         Hide();
         return Action::Hide;
     }
-    if ((isClass && under == mClass) || (!isClass && under == mRace))
+    if ((isClass && under == m_class) || (!isClass && under == m_race))
         return Action::Keep;
     Hide();
     if (!rested)
         return Action::Wait;
-    (isClass ? mClass : mRace) = under;
+    (isClass ? m_class : m_race) = under;
     return isClass ? Action::ShowClass : Action::ShowRace;
 }

@@ -19,7 +19,7 @@ public:
 
     CGameInfoModel(CGameData& data, const CTextHelper& text);
     // False without the game programs' tables: the viewer then shows nothing.
-    bool IsUsable() const { return mTables != nullptr; }
+    bool IsUsable() const { return m_tables != nullptr; }
 
     int ClassCount() const;
     int RaceCount() const;
@@ -45,9 +45,9 @@ private:
     std::wstring HitPointsWord() const;
     std::wstring SkillPointsWord() const;
 
-    CGameData& mData;
-    const CTextHelper& mText;
-    const W7GameTables* mTables;
+    CGameData& m_data;
+    const CTextHelper& m_text;
+    const W7GameTables* m_tables;
 };
 
 // The features balloon: one class or race at a time, opened after the mouse has rested on its features
@@ -57,11 +57,11 @@ public:
     enum class Action { Keep, Hide, Wait, ShowClass, ShowRace };
     // The class and race whose features cell is under the mouse (-1 none); rested: the wait is over.
     Action Track(int classUnder, int raceUnder, bool rested);
-    void Hide() { mClass = mRace = -1; }
-    int ShownClass() const { return mClass; }
-    int ShownRace() const { return mRace; }
+    void Hide() { m_class = m_race = -1; }
+    int ShownClass() const { return m_class; }
+    int ShownRace() const { return m_race; }
 
 private:
-    int mClass = -1;
-    int mRace = -1;
+    int m_class = -1;
+    int m_race = -1;
 };

@@ -2,15 +2,15 @@
 
 #include "app/GameData.h"
 
-CGameTablesWorkingCopy::CGameTablesWorkingCopy(CGameData& data) : mData(data) {
+CGameTablesWorkingCopy::CGameTablesWorkingCopy(CGameData& data) : m_data(data) {
     if (const W7GameTables* stored = data.IsW6W7() ? data.GetGameTables() : nullptr)
-        mCopy = std::make_unique<W7GameTables>(*stored);
+        m_copy = std::make_unique<W7GameTables>(*stored);
 }
 
 bool CGameTablesWorkingCopy::ReplaceIfChanged() {
-    W7GameTables* stored = mCopy ? mData.GetGameTables() : nullptr;
-    if (!stored || *stored == *mCopy)
+    W7GameTables* stored = m_copy ? m_data.GetGameTables() : nullptr;
+    if (!stored || *stored == *m_copy)
         return false;
-    *stored = *mCopy;
+    *stored = *m_copy;
     return true;
 }

@@ -14,14 +14,14 @@ public:
     explicit CGameTablesWorkingCopy(CGameData& data);
 
     // False when the store has no tables (the programs were not read).
-    bool IsUsable() const { return mCopy != nullptr; }
-    W7GameTables& Tables() { return *mCopy; }
-    const W7GameTables& Tables() const { return *mCopy; }
+    bool IsUsable() const { return m_copy != nullptr; }
+    W7GameTables& Tables() { return *m_copy; }
+    const W7GameTables& Tables() const { return *m_copy; }
     // Puts the copy in place of the store's tables when they differ (its dirty bits go with it, so the
     // save writes the changed tables); true when it did.
     bool ReplaceIfChanged();
 
 private:
-    CGameData& mData;
-    std::unique_ptr<W7GameTables> mCopy;
+    CGameData& m_data;
+    std::unique_ptr<W7GameTables> m_copy;
 };

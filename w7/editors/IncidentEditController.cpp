@@ -10,26 +10,26 @@
 #include <cstring>
 #include <set>
 
-CIncidentEditController::CIncidentEditController(CGameData& data) : mData(data) {
+CIncidentEditController::CIncidentEditController(CGameData& data) : m_data(data) {
     if (!data.IsW6W7())
         return;
-    mGame = data.GetGameKind();
-    mLayout = data.GetW7Layout();
-    const int size = std::max(data.GetRecordSize(W7Table::Incidents), W7Incident::kSize[int(mLayout)]);
-    mRecord.assign(std::size_t(size), 0);
+    m_game = data.GetGameKind();
+    m_layout = data.GetW7Layout();
+    const int size = std::max(data.GetRecordSize(W7Table::Incidents), W7Incident::kSize[int(m_layout)]);
+    m_record.assign(std::size_t(size), 0);
     ReadNames(GetCount());
 }
 
 std::size_t CIncidentEditController::StoredSize() const {
-    return std::min(mRecord.size(), std::size_t(std::max(mData.GetRecordSize(W7Table::Incidents), 0)));
+    return std::min(m_record.size(), std::size_t(std::max(m_data.GetRecordSize(W7Table::Incidents), 0)));
 }
 
 int CIncidentEditController::GetCount() const {
-    return IsUsable() ? mData.GetIncidentCount() : 0;
+    return IsUsable() ? m_data.GetIncidentCount() : 0;
 }
 
 int CIncidentEditController::GetScriptCount() const {
-    return IsUsable() ? mData.GetScriptCount() : 0;
+    return IsUsable() ? m_data.GetScriptCount() : 0;
 }
 
 // ---- the record ----
@@ -37,36 +37,36 @@ int CIncidentEditController::GetScriptCount() const {
 void CIncidentEditController::Load(int incident) {
     if (!IsUsable())
         return;
-    mIndex = incident;
-    std::fill(mRecord.begin(), mRecord.end(), std::uint8_t(0));
-    if (const std::uint8_t* stored = mData.GetIncident(incident))
-        std::copy(stored, stored + StoredSize(), mRecord.begin());
-    mModified = false;
-    mBackStack.clear();
+    m_index = incident;
+    std::fill(m_record.begin(), m_record.end(), std::uint8_t(0));
+    if (const std::uint8_t* stored = m_data.GetIncident(incident))
+        std::copy(stored, stored + StoredSize(), m_record.begin());
+    m_modified = false;
+    m_backStack.clear();
 }
 
 bool CIncidentEditController::Apply() {
-    if (!IsUsable() || !mData.SetIncidentRecord(mIndex, mRecord.data(), StoredSize()))
+    if (!IsUsable() || !m_data.SetIncidentRecord(m_index, m_record.data(), StoredSize()))
         return false;
     TakeAppliedName();
-    mModified = false;
+    m_modified = false;
     return true;
 }
 
 bool CIncidentEditController::RecreateFrom(int source) {
-    const std::uint8_t* stored = IsUsable() ? mData.GetIncident(source) : nullptr;
+    const std::uint8_t* stored = IsUsable() ? m_data.GetIncident(source) : nullptr;
     if (!stored)
         return false;
-    std::copy(stored, stored + StoredSize(), mRecord.begin());
-    mModified = true;
-    mBackStack.clear();
+    std::copy(stored, stored + StoredSize(), m_record.begin());
+    m_modified = true;
+    m_backStack.clear();
     return true;
 }
 
 int CIncidentEditController::CreateFrom(int source) {
     if (!IsUsable())
         return -1;
-    const int created = NewIncidentFrom(mData, source);
+    const int created = NewIncidentFrom(m_data, source);
     if (created < 0)
         return -1;
     // Names stay indexed by incident, also for incidents another editor added meanwhile.
@@ -76,23 +76,23 @@ int CIncidentEditController::CreateFrom(int source) {
 }
 
 bool CIncidentEditController::CatchUpWithStore() {
-    const std::uint8_t* stored = IsUsable() && !mModified ? mData.GetIncident(mIndex) : nullptr;
-    if (!stored || std::equal(stored, stored + StoredSize(), mRecord.begin()))
+    const std::uint8_t* stored = IsUsable() && !m_modified ? m_data.GetIncident(m_index) : nullptr;
+    if (!stored || std::equal(stored, stored + StoredSize(), m_record.begin()))
         return false;
-    Load(mIndex);
+    Load(m_index);
     return true;
 }
 
 std::wstring CIncidentEditController::DisplayName() const {
-    return FormatRecordName(GetName(), mData.GetGameLanguage());
+    return FormatRecordName(GetName(), m_data.GetGameLanguage());
 }
 
 std::wstring CIncidentEditController::StoredNameOf(int incident) const {
-    const std::uint8_t* record = IsUsable() ? mData.GetIncident(incident) : nullptr;
+    const std::uint8_t* record = IsUsable() ? m_data.GetIncident(incident) : nullptr;
     if (!record)
         return {};
-    return FormatRecordName(W7RecordRef(record, StoredSize(), mLayout).GetText(W7Incident::kName),
-                            mData.GetGameLanguage());
+    return FormatRecordName(W7RecordRef(record, StoredSize(), m_layout).GetText(W7Incident::kName),
+                            m_data.GetGameLanguage());
 }
 
 void CIncidentEditController::SetName(const std::string& name) {
@@ -155,7 +155,7 @@ IncidentLimit CIncidentEditController::GetLimit(IncidentNumber number) const {
 
 int CIncidentEditController::GetNumber(IncidentNumber number, int element) const {
     const int stored = Ref().Get(FieldOf(number), element);
-    if (number == IncidentNumber::Sound && mGame == GameKind::W7Gold && stored > 0)
+    if (number == IncidentNumber::Sound && m_game == GameKind::W7Gold && stored > 0)
         return stored - 1;
     return stored;
 }
@@ -164,7 +164,7 @@ int CIncidentEditController::SetNumber(IncidentNumber number, int value, int ele
     const IncidentLimit limit = GetLimit(number);
     const int kept = std::clamp(value, limit.low, limit.high);
     const int stored =
-        number == IncidentNumber::Sound && mGame == GameKind::W7Gold && kept > 0 ? kept + 1 : kept;
+        number == IncidentNumber::Sound && m_game == GameKind::W7Gold && kept > 0 ? kept + 1 : kept;
     if (Ref().Get(FieldOf(number), element) != stored) {
         Ref().Set(FieldOf(number), stored, element);
         MarkModified();
@@ -214,16 +214,16 @@ constexpr std::size_t kActionSize = W7IncidentAction::kSize[0];
 
 std::vector<std::uint8_t> CIncidentEditController::GetAction(int action) const {
     std::vector<std::uint8_t> bytes(kActionSize, 0);
-    if (const int at = ActionOffset(mLayout, action); at >= 0)
-        std::copy_n(mRecord.begin() + at, kActionSize, bytes.begin());
+    if (const int at = ActionOffset(m_layout, action); at >= 0)
+        std::copy_n(m_record.begin() + at, kActionSize, bytes.begin());
     return bytes;
 }
 
 void CIncidentEditController::SetAction(int action, const std::uint8_t* bytes) {
-    const int at = ActionOffset(mLayout, action);
-    if (at < 0 || std::memcmp(mRecord.data() + at, bytes, kActionSize) == 0)
+    const int at = ActionOffset(m_layout, action);
+    if (at < 0 || std::memcmp(m_record.data() + at, bytes, kActionSize) == 0)
         return;
-    std::memcpy(mRecord.data() + at, bytes, kActionSize);
+    std::memcpy(m_record.data() + at, bytes, kActionSize);
     MarkModified();
 }
 
@@ -258,27 +258,27 @@ int CIncidentEditController::FindFirstUnusedBlock() {
                 used[std::size_t(block)] = true;
         }
     };
-    for (int i = 0; i < mData.GetIncidentCount(); ++i)
-        if (i != mIndex)
-            if (const std::uint8_t* record = mData.GetIncident(i))
-                mark(W7RecordRef(record, StoredSize(), mLayout));
+    for (int i = 0; i < m_data.GetIncidentCount(); ++i)
+        if (i != m_index)
+            if (const std::uint8_t* record = m_data.GetIncident(i))
+                mark(W7RecordRef(record, StoredSize(), m_layout));
     mark(Ref());
     // Block 0 stands for an unused slot, so it is never offered.
     for (int block = 1; block < blocks; ++block)
         if (!used[std::size_t(block)])
             return block;
-    return NewScriptRecord(mData);
+    return NewScriptRecord(m_data);
 }
 
 std::vector<int> CIncidentEditController::OtherIncidentsUsing(int block) const {
     std::vector<int> found;
-    for (int i = 0; IsUsable() && i < mData.GetIncidentCount(); ++i) {
-        if (i == mIndex)
+    for (int i = 0; IsUsable() && i < m_data.GetIncidentCount(); ++i) {
+        if (i == m_index)
             continue;
-        const std::uint8_t* record = mData.GetIncident(i);
+        const std::uint8_t* record = m_data.GetIncident(i);
         if (!record)
             continue;
-        const W7RecordRef incident(record, StoredSize(), mLayout);
+        const W7RecordRef incident(record, StoredSize(), m_layout);
         for (int slot = 0; slot < kIncidentSlots; ++slot)
             if (incident.Get(W7Incident::kScriptSlots, slot) == block) {
                 found.push_back(i);
@@ -308,8 +308,8 @@ int CIncidentEditController::StartSlot(int pendingRef, bool& found) const {
 bool CIncidentEditController::ReadCommand(int block, int position, ScriptCommand& command) const {
     if (!IsBlock(block) || position < 0 || position >= kScriptCommands)
         return false;
-    const std::uint8_t* record = mData.GetScriptRecord(block);
-    if (!record || mData.GetRecordSize(W7Table::Scripts) < (position + 1) * 4)
+    const std::uint8_t* record = m_data.GetScriptRecord(block);
+    if (!record || m_data.GetRecordSize(W7Table::Scripts) < (position + 1) * 4)
         return false;
     command = ScriptCommand::FromBytes(record + position * 4);
     return true;
@@ -320,7 +320,7 @@ bool CIncidentEditController::WriteCommand(int block, int position, const Script
         return false;
     const std::uint32_t value = std::uint32_t(std::uint16_t(command.value)) |
                                 std::uint32_t(command.arg) << 16 | std::uint32_t(command.code) << 24;
-    return SetScriptCommandAt(mData, block, position, value);
+    return SetScriptCommandAt(m_data, block, position, value);
 }
 
 bool CIncidentEditController::MoveCommand(int block, int position, bool up) {
@@ -350,12 +350,12 @@ int CIncidentEditController::FollowCommand(int shownSlot, const ScriptCommand& c
     if (IsJump(command.code)) {
         if (command.arg >= kIncidentSlots)
             return -1;
-        mBackStack.push_back(shownSlot);
+        m_backStack.push_back(shownSlot);
         return command.arg;
     }
-    if (IsReturn(command.code) && !mBackStack.empty()) {
-        const int slot = mBackStack.back();
-        mBackStack.pop_back();
+    if (IsReturn(command.code) && !m_backStack.empty()) {
+        const int slot = m_backStack.back();
+        m_backStack.pop_back();
         return slot;
     }
     return -1;

@@ -47,10 +47,10 @@ public:
     // The store must hold a W6/W7 game; otherwise nothing is edited (IsUsable false).
     explicit CIncidentEditController(CGameData& data);
 
-    GameKind Game() const { return mGame; }
-    bool IsW6() const { return mGame == GameKind::W6; }
-    W7RecordRef Ref() { return W7RecordRef(mRecord.data(), mRecord.size(), mLayout); }
-    W7RecordRef Ref() const { return W7RecordRef(mRecord.data(), mRecord.size(), mLayout); }
+    GameKind Game() const { return m_game; }
+    bool IsW6() const { return m_game == GameKind::W6; }
+    W7RecordRef Ref() { return W7RecordRef(m_record.data(), m_record.size(), m_layout); }
+    W7RecordRef Ref() const { return W7RecordRef(m_record.data(), m_record.size(), m_layout); }
 
     // ----- The record -----
 
@@ -125,8 +125,8 @@ public:
     // A right double-click on a command of the shown slot: a jump pushes the slot and returns the slot it
     // jumps to; a return pops the last pushed slot. -1 when nothing is to be selected.
     int FollowCommand(int shownSlot, const ScriptCommand& command);
-    void ClearBackStack() { mBackStack.clear(); }
-    const std::vector<int>& BackStack() const { return mBackStack; }
+    void ClearBackStack() { m_backStack.clear(); }
+    const std::vector<int>& BackStack() const { return m_backStack; }
     bool IsJump(int type) const;
     static bool IsReturn(int type) { return type == 0 || (type >= 18 && type <= 24); }
 
@@ -135,8 +135,8 @@ private:
     std::size_t StoredSize() const;
     const W7Field& FieldOf(IncidentNumber number) const;
 
-    CGameData& mData;
-    GameKind mGame = GameKind::W7Dos;
-    W7Layout mLayout = W7Layout::W7;
-    std::vector<int> mBackStack;
+    CGameData& m_data;
+    GameKind m_game = GameKind::W7Dos;
+    W7Layout m_layout = W7Layout::W7;
+    std::vector<int> m_backStack;
 };

@@ -65,26 +65,26 @@ ItemLimit GetItemStepLimit(ItemStep step) {
     return RuleOf(step).limit;
 }
 
-CItemEditController::CItemEditController(CGameData& data) : mData(data) {
+CItemEditController::CItemEditController(CGameData& data) : m_data(data) {
     if (!data.IsW6W7())
         return;
-    mGame = data.GetGameKind();
-    mLayout = data.GetW7Layout();
-    mRecord.assign(std::size_t(std::max(data.GetRecordSize(W7Table::Items), 0)), 0);
+    m_game = data.GetGameKind();
+    m_layout = data.GetW7Layout();
+    m_record.assign(std::size_t(std::max(data.GetRecordSize(W7Table::Items), 0)), 0);
     ReadNames(data.GetItemCount());
 }
 
 W7RecordRef CItemEditController::View() const {
-    return W7RecordRef(mRecord.data(), mRecord.size(), mLayout);
+    return W7RecordRef(m_record.data(), m_record.size(), m_layout);
 }
 
 W7RecordRef CItemEditController::Edit() {
-    return W7RecordRef(mRecord.data(), mRecord.size(), mLayout);
+    return W7RecordRef(m_record.data(), m_record.size(), m_layout);
 }
 
 void CItemEditController::SetField(const W7Field& field, int value) {
     Edit().Set(field, value);
-    mModified = true;
+    m_modified = true;
 }
 
 // ---- the record ----
@@ -92,32 +92,32 @@ void CItemEditController::SetField(const W7Field& field, int value) {
 void CItemEditController::Load(int item) {
     if (!IsUsable())
         return;
-    mIndex = item;
-    if (const std::uint8_t* stored = mData.GetItem(item))
-        std::copy(stored, stored + mRecord.size(), mRecord.begin());
-    mModified = false;
+    m_index = item;
+    if (const std::uint8_t* stored = m_data.GetItem(item))
+        std::copy(stored, stored + m_record.size(), m_record.begin());
+    m_modified = false;
 }
 
 bool CItemEditController::Apply() {
-    if (!IsUsable() || !mData.SetItemRecord(mIndex, mRecord.data(), mRecord.size()))
+    if (!IsUsable() || !m_data.SetItemRecord(m_index, m_record.data(), m_record.size()))
         return false;
     TakeAppliedName();
-    mModified = false;
+    m_modified = false;
     return true;
 }
 
 // ---- names ----
 
 std::wstring CItemEditController::StoredNameOf(int item) const {
-    const std::uint8_t* record = mData.GetItem(item);
+    const std::uint8_t* record = m_data.GetItem(item);
     if (!record)
         return {};
-    return FormatRecordName(W7RecordRef(record, mRecord.size(), mLayout).GetText(W7Item::kName),
-                            mData.GetGameLanguage());
+    return FormatRecordName(W7RecordRef(record, m_record.size(), m_layout).GetText(W7Item::kName),
+                            m_data.GetGameLanguage());
 }
 
 std::wstring CItemEditController::GetName() const {
-    return FormatRecordName(GetStoredName(), mData.GetGameLanguage());
+    return FormatRecordName(GetStoredName(), m_data.GetGameLanguage());
 }
 
 std::string CItemEditController::GetStoredName() const {
@@ -127,13 +127,13 @@ std::string CItemEditController::GetStoredName() const {
 bool CItemEditController::CatchUpWithStore() {
     if (!IsUsable())
         return false;
-    CatchUpNames(mData.GetItemCount(), true);
-    if (mModified)
+    CatchUpNames(m_data.GetItemCount(), true);
+    if (m_modified)
         return false;
-    const std::uint8_t* stored = mData.GetItem(mIndex);
-    if (!stored || std::equal(mRecord.begin(), mRecord.end(), stored))
+    const std::uint8_t* stored = m_data.GetItem(m_index);
+    if (!stored || std::equal(m_record.begin(), m_record.end(), stored))
         return false;
-    Load(mIndex);
+    Load(m_index);
     return true;
 }
 
@@ -141,7 +141,7 @@ bool CItemEditController::CatchUpWithStore() {
 
 void CItemEditController::SetName(const std::string& name) {
     Edit().SetText(W7Item::kName, name);
-    mModified = true;
+    m_modified = true;
 }
 
 void CItemEditController::SetType(int type) {
@@ -195,7 +195,7 @@ void CItemEditController::SetFlag(ItemFlag flag, bool on) {
 
 int CItemEditController::GetStep(ItemStep step) const {
     if (step == ItemStep::Regeneration)
-        return GetItemRegeneration(mGame, mRecord.data());
+        return GetItemRegeneration(m_game, m_record.data());
     return Get(RuleOf(step).field);
 }
 
@@ -208,10 +208,10 @@ bool CItemEditController::Step(ItemStep step, int delta) {
     if (value == old)
         return false;
     if (step == ItemStep::Regeneration)
-        SetItemRegeneration(mGame, mRecord.data(), value);
+        SetItemRegeneration(m_game, m_record.data(), value);
     else
         Edit().Set(RuleOf(step).field, value);
-    mModified = true;
+    m_modified = true;
     return true;
 }
 
@@ -227,18 +227,18 @@ void CItemEditController::SetNumber(ItemNumber number, int value) {
 
 void CItemEditController::SetDice(const W7Field& dice, const DiceValue& value) {
     Edit().SetDice(dice, value);
-    mModified = true;
+    m_modified = true;
 }
 
 void CItemEditController::SetSpell(int spell, int power) {
     W7RecordRef item = Edit();
     item.Set(W7Item::kSpell, std::max(spell, 0));
     item.Set(W7Item::kSpellPower, spell < 0 ? 0 : power);
-    mModified = true;
+    m_modified = true;
 }
 
 int CItemEditController::GetSpecialPower() const {
-    return MapSpecialPowerCode(mGame, Get(W7Item::kSpecialPower));
+    return MapSpecialPowerCode(m_game, Get(W7Item::kSpecialPower));
 }
 
 void CItemEditController::SetSpecialPower(int code) {
@@ -246,12 +246,12 @@ void CItemEditController::SetSpecialPower(int code) {
 }
 
 int CItemEditController::GetPicture() const {
-    return GetItemIconIndex(mGame, mRecord.data());
+    return GetItemIconIndex(m_game, m_record.data());
 }
 
 void CItemEditController::SetPicture(int picture) {
-    SetItemIconIndex(mGame, mRecord.data(), picture);
-    mModified = true;
+    SetItemIconIndex(m_game, m_record.data(), picture);
+    m_modified = true;
 }
 
 void CItemEditController::SetTextCode(std::uint16_t code) {
@@ -278,7 +278,7 @@ bool CItemEditController::TrainsWeaponSkill() const {
 }
 
 bool CItemEditController::IsWieldable() const {
-    return IsItemWieldType(mGame, Get(W7Item::kType));
+    return IsItemWieldType(m_game, Get(W7Item::kType));
 }
 
 bool CItemEditController::IsReadable() const {
@@ -307,16 +307,16 @@ W7GameTables* PictureSkillTable(const CGameData& data) {
 } // namespace
 
 bool CItemEditController::CanPickWeaponSkill() const {
-    return TrainsWeaponSkill() && PictureSkillTable(mData);
+    return TrainsWeaponSkill() && PictureSkillTable(m_data);
 }
 
 int CItemEditController::GetPictureWeaponSkill() const {
-    const W7GameTables* tables = PictureSkillTable(mData);
+    const W7GameTables* tables = PictureSkillTable(m_data);
     return tables ? tables->GetPictureWeaponSkill(GetPicture()) : -1;
 }
 
 bool CItemEditController::SetPictureWeaponSkill(int skill) {
-    W7GameTables* tables = PictureSkillTable(mData);
+    W7GameTables* tables = PictureSkillTable(m_data);
     if (!tables)
         return false;
     tables->SetPictureWeaponSkill(GetPicture(), skill);
@@ -328,34 +328,34 @@ bool CItemEditController::SetPictureWeaponSkill(int skill) {
 int CItemEditController::CreateFrom(int source) {
     if (!IsUsable())
         return -1;
-    const int created = NewItemFrom(mData, source);
+    const int created = NewItemFrom(m_data, source);
     if (created < 0)
         return -1;
     // Another editor may have added items since the names were read: each item up to the new one gets
     // its name, so names stay indexed by item.
-    mModified = false;
+    m_modified = false;
     CatchUpWithStore();
     Load(created);
     return created;
 }
 
 bool CItemEditController::RecreateFrom(int source) {
-    const std::uint8_t* stored = IsUsable() ? mData.GetItem(source) : nullptr;
+    const std::uint8_t* stored = IsUsable() ? m_data.GetItem(source) : nullptr;
     if (!stored)
         return false;
-    std::copy(stored, stored + mRecord.size(), mRecord.begin());
-    mModified = true;
+    std::copy(stored, stored + m_record.size(), m_record.begin());
+    m_modified = true;
     return true;
 }
 
 ItemSwapCheck CItemEditController::CheckSwap(int other) const {
     ItemSwapCheck check;
-    const int a = mIndex;
+    const int a = m_index;
     // Item 0 stands for "no item" and matches every reference in the scans; swapping with it, or an item
     // with itself, is refused.
-    if (!IsUsable() || a == 0 || other <= 0 || other == a || other >= int(mNames.size()))
+    if (!IsUsable() || a == 0 || other <= 0 || other == a || other >= int(m_names.size()))
         return check;
-    CGameDataScenarioRecords records(mData);
+    CGameDataScenarioRecords records(m_data);
     const ItemSwapReferences refs = CollectItemSwapReferences(records, a, other);
     if (!refs.unfitScripts.empty()) {
         check.verdict = ItemSwapCheck::Verdict::DoesNotFit;
@@ -366,7 +366,7 @@ ItemSwapCheck CItemEditController::CheckSwap(int other) const {
     check.leavesLoot = !refs.loot.empty() || refs.npcTheftEvents > 0;
     if (!IsW6()) {
         W7StartingItemTables starting;
-        const bool haveTables = GetStartingItemTables(mData, starting);
+        const bool haveTables = GetStartingItemTables(m_data, starting);
         check.usedByGamePrograms =
             ItemsUsedByGamePrograms(records, haveTables ? &starting : nullptr, a, other);
     }
@@ -374,17 +374,17 @@ ItemSwapCheck CItemEditController::CheckSwap(int other) const {
 }
 
 bool CItemEditController::Swap(int other) {
-    const int a = mIndex;
+    const int a = m_index;
     if (CheckSwap(other).verdict != ItemSwapCheck::Verdict::Possible)
         return false;
-    if (!SwapItemRecords(mData, a, other))
+    if (!SwapItemRecords(m_data, a, other))
         return false;
-    CGameDataScenarioRecords records(mData);
+    CGameDataScenarioRecords records(m_data);
     if (!SwapItemReferences(records, a, other)) {
-        SwapItemRecords(mData, a, other); // the records go back: no half-done swap
+        SwapItemRecords(m_data, a, other); // the records go back: no half-done swap
         return false;
     }
-    std::swap(mNames[std::size_t(a)], mNames[std::size_t(other)]);
+    std::swap(m_names[std::size_t(a)], m_names[std::size_t(other)]);
     NameChanged(a);
     NameChanged(other);
     Load(other);

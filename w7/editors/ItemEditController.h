@@ -59,14 +59,14 @@ public:
     // The store must hold a W6/W7 game; otherwise the controller edits nothing (IsUsable false).
     explicit CItemEditController(CGameData& data);
 
-    GameKind Game() const { return mGame; }
-    bool IsW6() const { return mGame == GameKind::W6; }
-    CGameData& Data() const { return mData; }
+    GameKind Game() const { return m_game; }
+    bool IsW6() const { return m_game == GameKind::W6; }
+    CGameData& Data() const { return m_data; }
 
     // ----- The record -----
 
     // The items the names know of.
-    int GetCount() const override { return int(mNames.size()); }
+    int GetCount() const override { return int(m_names.size()); }
     // Shows the stored item, unmodified (an index outside the items keeps the bytes of the working copy,
     // and Apply then stores nothing).
     void Load(int item) override;
@@ -171,7 +171,7 @@ private:
     W7RecordRef Edit();
     void SetField(const W7Field& field, int value);
 
-    CGameData& mData;
-    GameKind mGame = GameKind::W7Dos;
-    W7Layout mLayout = W7Layout::W7;
+    CGameData& m_data;
+    GameKind m_game = GameKind::W7Dos;
+    W7Layout m_layout = W7Layout::W7;
 };

@@ -41,13 +41,13 @@ bool IsKnownKind(int kind) {
 } // namespace
 
 CLootEditController::CLootEditController(CGameData& data, CRecordNameFiles* names)
-    : mData(data), mNameFiles(names) {
+    : m_data(data), m_nameFiles(names) {
     if (!data.IsW6W7())
         return;
-    mGame = data.GetGameKind();
-    mLayout = data.GetW7Layout();
-    mRecord.assign(std::size_t(std::max(data.GetRecordSize(W7Table::Loot), 0)), 0);
-    mRows.resize(std::size_t(W7Loot::kEntries[int(mLayout)].count));
+    m_game = data.GetGameKind();
+    m_layout = data.GetW7Layout();
+    m_record.assign(std::size_t(std::max(data.GetRecordSize(W7Table::Loot), 0)), 0);
+    m_rows.resize(std::size_t(W7Loot::kEntries[int(m_layout)].count));
     ReadNames(data.GetLootCount());
 }
 
@@ -56,16 +56,16 @@ CLootEditController::CLootEditController(CGameData& data, CRecordNameFiles* name
 void CLootEditController::Load(int loot) {
     if (!IsUsable())
         return;
-    mIndex = loot;
-    if (const std::uint8_t* stored = mData.GetLootRecord(loot))
-        std::copy(stored, stored + mRecord.size(), mRecord.begin());
+    m_index = loot;
+    if (const std::uint8_t* stored = m_data.GetLootRecord(loot))
+        std::copy(stored, stored + m_record.size(), m_record.begin());
     ReadRows();
-    mModified = false;
+    m_modified = false;
 }
 
 void CLootEditController::ReadRows() {
-    const DecodedLoot loot = DecodeLootRecord(W7RecordRef(mRecord.data(), mRecord.size(), mLayout));
-    for (std::size_t r = 0; r < mRows.size(); ++r) {
+    const DecodedLoot loot = DecodeLootRecord(W7RecordRef(m_record.data(), m_record.size(), m_layout));
+    for (std::size_t r = 0; r < m_rows.size(); ++r) {
         const LootEntry& entry = loot.entries[r];
         LootRow row;
         row.kind = entry.kind;
@@ -79,18 +79,18 @@ void CLootEditController::ReadRows() {
         } else if (entry.kind == kLootExperience) {
             row.experience = entry.valueA;
         }
-        mRows[r] = row;
+        m_rows[r] = row;
     }
-    mTrapBits = loot.trapBits;
-    mTrapLevel = loot.trapLevel;
-    mExplode = loot.chestOrExplode == 2;
-    mChest = loot.chestOrExplode;
+    m_trapBits = loot.trapBits;
+    m_trapLevel = loot.trapLevel;
+    m_explode = loot.chestOrExplode == 2;
+    m_chest = loot.chestOrExplode;
 }
 
 void CLootEditController::Pack(std::vector<std::uint8_t>& record) const {
-    const W7RecordRef out(record.data(), record.size(), mLayout);
-    for (std::size_t r = 0; r < mRows.size(); ++r) {
-        const LootRow& row = mRows[r];
+    const W7RecordRef out(record.data(), record.size(), m_layout);
+    for (std::size_t r = 0; r < m_rows.size(); ++r) {
+        const LootRow& row = m_rows[r];
         // A kind the editor does not know keeps its bytes as they are.
         if (!IsKnownKind(row.kind))
             continue;
@@ -126,22 +126,22 @@ void CLootEditController::Pack(std::vector<std::uint8_t>& record) const {
     }
     W7RecordRef traps = out;
     if (IsW6()) {
-        traps.Set(W7Loot::kTrapBits, int(mTrapBits & 0xFFFF));
+        traps.Set(W7Loot::kTrapBits, int(m_trapBits & 0xFFFF));
         traps.Set(W7Loot::kTrapLevel, 0);
-        traps.Set(W7Loot::kChestOrExplode, mChest);
-    } else if (mTrapBits == 0) {
+        traps.Set(W7Loot::kChestOrExplode, m_chest);
+    } else if (m_trapBits == 0) {
         traps.Set(W7Loot::kTrapBits, 0);
         traps.Set(W7Loot::kTrapLevel, 0);
         traps.Set(W7Loot::kChestOrExplode, 0);
     } else {
-        traps.Set(W7Loot::kTrapBits, std::int32_t(mTrapBits));
-        traps.Set(W7Loot::kTrapLevel, mTrapLevel);
-        traps.Set(W7Loot::kChestOrExplode, mExplode ? 2 : 1);
+        traps.Set(W7Loot::kTrapBits, std::int32_t(m_trapBits));
+        traps.Set(W7Loot::kTrapLevel, m_trapLevel);
+        traps.Set(W7Loot::kChestOrExplode, m_explode ? 2 : 1);
     }
 }
 
 std::vector<std::uint8_t> CLootEditController::GetPackedRecord() const {
-    std::vector<std::uint8_t> record = mRecord;
+    std::vector<std::uint8_t> record = m_record;
     Pack(record);
     return record;
 }
@@ -150,32 +150,32 @@ bool CLootEditController::Apply() {
     if (!IsUsable())
         return false;
     std::vector<std::uint8_t> record = GetPackedRecord();
-    if (!mData.SetLootRecord(mIndex, record.data(), record.size()))
+    if (!m_data.SetLootRecord(m_index, record.data(), record.size()))
         return false;
-    mRecord = std::move(record);
+    m_record = std::move(record);
     ReadRows();
-    mModified = false;
+    m_modified = false;
     return true;
 }
 
 bool CLootEditController::RecreateFrom(int source) {
-    const std::uint8_t* stored = IsUsable() ? mData.GetLootRecord(source) : nullptr;
+    const std::uint8_t* stored = IsUsable() ? m_data.GetLootRecord(source) : nullptr;
     if (!stored)
         return false;
-    std::copy(stored, stored + mRecord.size(), mRecord.begin());
+    std::copy(stored, stored + m_record.size(), m_record.begin());
     ReadRows();
-    mModified = true;
+    m_modified = true;
     return true;
 }
 
 int CLootEditController::CreateFrom(int source) {
     if (!IsUsable())
         return -1;
-    const int created = NewLootFrom(mData, source);
+    const int created = NewLootFrom(m_data, source);
     if (created < 0)
         return -1;
-    if (mNameFiles)
-        mNameFiles->SetLootName(created, kNewLootName);
+    if (m_nameFiles)
+        m_nameFiles->SetLootName(created, kNewLootName);
     CatchUpWithStore();
     Load(created);
     return created;
@@ -184,29 +184,29 @@ int CLootEditController::CreateFrom(int source) {
 bool CLootEditController::CatchUpWithStore() {
     if (!IsUsable())
         return false;
-    CatchUpNames(mData.GetLootCount(), false);
-    const std::uint8_t* stored = mData.GetLootRecord(mIndex);
-    if (mModified || !stored || std::equal(mRecord.begin(), mRecord.end(), stored))
+    CatchUpNames(m_data.GetLootCount(), false);
+    const std::uint8_t* stored = m_data.GetLootRecord(m_index);
+    if (m_modified || !stored || std::equal(m_record.begin(), m_record.end(), stored))
         return false;
-    Load(mIndex);
+    Load(m_index);
     return true;
 }
 
 // ---- names ----
 
 std::wstring CLootEditController::StoredNameOf(int loot) const {
-    std::wstring name = mNameFiles ? mNameFiles->GetLootName(loot) : std::wstring();
+    std::wstring name = m_nameFiles ? m_nameFiles->GetLootName(loot) : std::wstring();
     return name.empty() ? vl::FormatW(LoadResString(kIdsLootPattern), loot) : name;
 }
 
 void CLootEditController::SetName(const std::wstring& name) {
-    if (!IsUsable() || mIndex < 0 || mIndex >= GetCount())
+    if (!IsUsable() || m_index < 0 || m_index >= GetCount())
         return;
     const std::wstring kept = name.substr(0, kNameLength);
-    if (mNameFiles)
-        mNameFiles->SetLootName(mIndex, kept);
-    mNames[std::size_t(mIndex)] = kept;
-    NameChanged(mIndex);
+    if (m_nameFiles)
+        m_nameFiles->SetLootName(m_index, kept);
+    m_names[std::size_t(m_index)] = kept;
+    NameChanged(m_index);
 }
 
 // ---- entry rows ----
@@ -219,7 +219,7 @@ bool CLootEditController::ShowsItem(int row) const {
 void CLootEditController::SetKind(int row, int kind) {
     if (!IsKnownKind(kind) || Row(row).kind == kind)
         return;
-    LootRow& r = mRows[std::size_t(row)];
+    LootRow& r = m_rows[std::size_t(row)];
     r.kind = kind;
     // The typed chance moves into the range of the new kind.
     r.chance = kind == kLootAdvancedItem ? SnapLootDelay(Clamp(r.chance, kDelayLimit))
@@ -237,7 +237,7 @@ LootLimit CLootEditController::GetLimit(int row, LootNumber number) const {
     case LootNumber::Experience:
         return kExperienceLimit;
     case LootNumber::Count:
-        return {0, std::max(mData.GetItemCount() - std::max(Row(row).firstItem, 0), 0)};
+        return {0, std::max(m_data.GetItemCount() - std::max(Row(row).firstItem, 0), 0)};
     }
     return {0, 0};
 }
@@ -246,7 +246,7 @@ int CLootEditController::SetNumber(int row, LootNumber number, int typed) {
     int kept = Clamp(typed, GetLimit(row, number));
     if (number == LootNumber::Chance && IsDelay(row))
         kept = SnapLootDelay(kept);
-    LootRow& r = mRows[std::size_t(row)];
+    LootRow& r = m_rows[std::size_t(row)];
     int* field = nullptr;
     switch (number) {
     case LootNumber::Chance:
@@ -279,9 +279,9 @@ bool CLootEditController::StepChance(int row, int delta) {
 }
 
 void CLootEditController::PickItem(int row, int item) {
-    if (item < 0 || item >= mData.GetItemCount())
+    if (item < 0 || item >= m_data.GetItemCount())
         return;
-    LootRow& r = mRows[std::size_t(row)];
+    LootRow& r = m_rows[std::size_t(row)];
     r.firstItem = item;
     r.count = Clamp(r.count, GetLimit(row, LootNumber::Count));
     MarkModified();
@@ -292,7 +292,7 @@ void CLootEditController::PickItem(int row, int item) {
 void CLootEditController::SetTrap(int trap, bool on) {
     if (trap < 0 || trap >= TrapCount() || HasTrap(trap) == on)
         return;
-    mTrapBits ^= 1u << trap;
+    m_trapBits ^= 1u << trap;
     MarkModified();
 }
 
@@ -302,28 +302,28 @@ LootLimit CLootEditController::GetTrapLevelLimit() {
 
 int CLootEditController::SetTrapLevel(int level) {
     const int kept = Clamp(level, kTrapLevelLimit);
-    if (kept != mTrapLevel) {
-        mTrapLevel = kept;
+    if (kept != m_trapLevel) {
+        m_trapLevel = kept;
         MarkModified();
     }
     return kept;
 }
 
 bool CLootEditController::StepTrapLevel(int delta) {
-    const int before = mTrapLevel;
+    const int before = m_trapLevel;
     return SetTrapLevel(before + delta) != before;
 }
 
 void CLootEditController::SetExplodesAnyway(bool explode) {
-    if (explode != mExplode) {
-        mExplode = explode;
+    if (explode != m_explode) {
+        m_explode = explode;
         MarkModified();
     }
 }
 
 void CLootEditController::SetChest(int chest) {
-    if (chest >= 0 && chest <= 2 && chest != mChest) {
-        mChest = chest;
+    if (chest >= 0 && chest <= 2 && chest != m_chest) {
+        m_chest = chest;
         MarkModified();
     }
 }
@@ -335,20 +335,20 @@ std::vector<LootUser> CLootEditController::FindUsers() const {
     if (!IsUsable())
         return users;
     auto scan = [&](int count, W7Table table, auto record, const W7Field& lootField, bool incident) {
-        const std::size_t size = std::size_t(std::max(mData.GetRecordSize(table), 0));
+        const std::size_t size = std::size_t(std::max(m_data.GetRecordSize(table), 0));
         for (int n = 0; n < count; ++n) {
             const std::uint8_t* bytes = record(n);
             if (!bytes || size == 0 || bytes[0] == 0)
                 continue;
-            if (W7RecordRef(bytes, size, mLayout).Get(lootField) == mIndex)
+            if (W7RecordRef(bytes, size, m_layout).Get(lootField) == m_index)
                 users.push_back({incident, n});
         }
     };
     scan(
-        mData.GetMonsterCount(), W7Table::Monsters, [this](int n) { return mData.GetMonster(n); },
+        m_data.GetMonsterCount(), W7Table::Monsters, [this](int n) { return m_data.GetMonster(n); },
         W7Monster::kLoot, false);
     scan(
-        mData.GetIncidentCount(), W7Table::Incidents, [this](int n) { return mData.GetIncident(n); },
+        m_data.GetIncidentCount(), W7Table::Incidents, [this](int n) { return m_data.GetIncident(n); },
         W7Incident::kLoot, true);
     return users;
 }
@@ -357,13 +357,13 @@ std::vector<LootPlace> CLootEditController::FindPlaces() const {
     std::vector<LootPlace> places;
     if (!IsUsable())
         return places;
-    for (int map = 0; map < mData.GetMapCount(); ++map) {
-        std::uint8_t* partB = mData.GetMapRecordB(map);
+    for (int map = 0; map < m_data.GetMapCount(); ++map) {
+        std::uint8_t* partB = m_data.GetMapRecordB(map);
         if (!partB)
             continue;
-        const W7EventSlots slots{partB, mLayout};
+        const W7EventSlots slots{partB, m_layout};
         for (int s = 0; s < slots.Slots(); ++s)
-            if (slots.RawType(s) == kLootEventRawType && slots.Extra(s) == mIndex)
+            if (slots.RawType(s) == kLootEventRawType && slots.Extra(s) == m_index)
                 places.push_back({map, s, slots.Cell(s)});
     }
     return places;

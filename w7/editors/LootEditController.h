@@ -53,9 +53,9 @@ public:
     // are the user's loot names; without them every loot has the name its index gives.
     CLootEditController(CGameData& data, CRecordNameFiles* names);
 
-    GameKind Game() const { return mGame; }
-    bool IsW6() const { return mGame == GameKind::W6; }
-    int EntryCount() const { return int(mRows.size()); }
+    GameKind Game() const { return m_game; }
+    bool IsW6() const { return m_game == GameKind::W6; }
+    int EntryCount() const { return int(m_rows.size()); }
     int TrapCount() const { return IsW6() ? 16 : 18; }
 
     // ----- The record -----
@@ -76,7 +76,7 @@ public:
     // ----- Names -----
 
     // The loot the names know of.
-    int GetCount() const override { return int(mNames.size()); }
+    int GetCount() const override { return int(m_names.size()); }
     // The user's name of a loot, or the one its index gives.
     std::wstring StoredNameOf(int loot) const override;
     static constexpr int kNameLength = 56;
@@ -85,7 +85,7 @@ public:
 
     // ----- Entry rows -----
 
-    const LootRow& Row(int row) const { return mRows[std::size_t(row)]; }
+    const LootRow& Row(int row) const { return m_rows[std::size_t(row)]; }
     // Kinds 0 to 4; the row keeps its typed numbers.
     void SetKind(int row, int kind);
     // What a typed number may hold in the row as it is now.
@@ -106,19 +106,19 @@ public:
 
     // ----- Traps -----
 
-    bool HasTrap(int trap) const { return (mTrapBits >> trap & 1u) != 0; }
+    bool HasTrap(int trap) const { return (m_trapBits >> trap & 1u) != 0; }
     void SetTrap(int trap, bool on);
-    bool AnyTrap() const { return mTrapBits != 0; }
-    std::uint32_t TrapBits() const { return mTrapBits; }
-    int GetTrapLevel() const { return mTrapLevel; }
+    bool AnyTrap() const { return m_trapBits != 0; }
+    std::uint32_t TrapBits() const { return m_trapBits; }
+    int GetTrapLevel() const { return m_trapLevel; }
     // W7: 0 to 50; returns what is kept.
     int SetTrapLevel(int level);
     static LootLimit GetTrapLevelLimit();
     bool StepTrapLevel(int delta);
-    bool ExplodesAnyway() const { return mExplode; }
+    bool ExplodesAnyway() const { return m_explode; }
     void SetExplodesAnyway(bool explode);
     // W6: 0 not in a chest, 1 the red chest, 2 the blue one.
-    int GetChest() const { return mChest; }
+    int GetChest() const { return m_chest; }
     void SetChest(int chest);
 
     // ----- Who hands the loot out -----
@@ -132,13 +132,13 @@ private:
     void ReadRows();
     void Pack(std::vector<std::uint8_t>& record) const;
 
-    CGameData& mData;
-    CRecordNameFiles* mNameFiles;
-    GameKind mGame = GameKind::W7Dos;
-    W7Layout mLayout = W7Layout::W7;
-    std::vector<LootRow> mRows;
-    std::uint32_t mTrapBits = 0;
-    int mTrapLevel = 0;
-    bool mExplode = false;
-    int mChest = 0;
+    CGameData& m_data;
+    CRecordNameFiles* m_nameFiles;
+    GameKind m_game = GameKind::W7Dos;
+    W7Layout m_layout = W7Layout::W7;
+    std::vector<LootRow> m_rows;
+    std::uint32_t m_trapBits = 0;
+    int m_trapLevel = 0;
+    bool m_explode = false;
+    int m_chest = 0;
 };

@@ -18,18 +18,18 @@ constexpr int kNoType = 50;
 } // namespace
 
 CMonsterEditController::CMonsterEditController(CGameData& data, std::function<bool(int)> isPatchApplied)
-    : mData(data), mPatch(std::move(isPatchApplied)) {
+    : m_data(data), m_patch(std::move(isPatchApplied)) {
     if (!data.IsW6W7())
         return;
-    mGame = data.GetGameKind();
-    mLayout = data.GetW7Layout();
-    const int size = std::max(data.GetRecordSize(W7Table::Monsters), W7Monster::kSize[int(mLayout)]);
-    mRecord.assign(std::size_t(size), 0);
+    m_game = data.GetGameKind();
+    m_layout = data.GetW7Layout();
+    const int size = std::max(data.GetRecordSize(W7Table::Monsters), W7Monster::kSize[int(m_layout)]);
+    m_record.assign(std::size_t(size), 0);
     ReadNames(GetCount());
 }
 
 int CMonsterEditController::GetCount() const {
-    return IsUsable() ? mData.GetMonsterCount() : 0;
+    return IsUsable() ? m_data.GetMonsterCount() : 0;
 }
 
 // ---- the record ----
@@ -37,16 +37,16 @@ int CMonsterEditController::GetCount() const {
 void CMonsterEditController::Load(int monster) {
     if (!IsUsable())
         return;
-    mIndex = monster;
-    std::fill(mRecord.begin(), mRecord.end(), std::uint8_t(0));
-    if (const std::uint8_t* stored = mData.GetMonster(monster))
-        std::copy(stored,
-                  stored +
-                      std::min<std::size_t>(mRecord.size(),
-                                            std::size_t(std::max(mData.GetRecordSize(W7Table::Monsters), 0))),
-                  mRecord.begin());
-    mModified = false;
-    mBadTargetSum = 0;
+    m_index = monster;
+    std::fill(m_record.begin(), m_record.end(), std::uint8_t(0));
+    if (const std::uint8_t* stored = m_data.GetMonster(monster))
+        std::copy(
+            stored,
+            stored + std::min<std::size_t>(m_record.size(),
+                                           std::size_t(std::max(m_data.GetRecordSize(W7Table::Monsters), 0))),
+            m_record.begin());
+    m_modified = false;
+    m_badTargetSum = 0;
 }
 
 int CMonsterEditController::TargetPartSum() const {
@@ -61,32 +61,32 @@ bool CMonsterEditController::Apply() {
         return false;
     const int sum = TargetPartSum();
     if (sum != 0 && sum != 100) {
-        mBadTargetSum = sum;
+        m_badTargetSum = sum;
         return false;
     }
-    mBadTargetSum = 0;
-    const std::size_t size = std::size_t(std::max(mData.GetRecordSize(W7Table::Monsters), 0));
-    if (!mData.SetMonsterRecord(mIndex, mRecord.data(), std::min(size, mRecord.size())))
+    m_badTargetSum = 0;
+    const std::size_t size = std::size_t(std::max(m_data.GetRecordSize(W7Table::Monsters), 0));
+    if (!m_data.SetMonsterRecord(m_index, m_record.data(), std::min(size, m_record.size())))
         return false;
     TakeAppliedName();
-    mModified = false;
+    m_modified = false;
     return true;
 }
 
 bool CMonsterEditController::RecreateFrom(int source) {
-    const std::uint8_t* stored = IsUsable() ? mData.GetMonster(source) : nullptr;
+    const std::uint8_t* stored = IsUsable() ? m_data.GetMonster(source) : nullptr;
     if (!stored)
         return false;
-    const std::size_t size = std::size_t(std::max(mData.GetRecordSize(W7Table::Monsters), 0));
-    std::copy(stored, stored + std::min(size, mRecord.size()), mRecord.begin());
-    mModified = true;
+    const std::size_t size = std::size_t(std::max(m_data.GetRecordSize(W7Table::Monsters), 0));
+    std::copy(stored, stored + std::min(size, m_record.size()), m_record.begin());
+    m_modified = true;
     return true;
 }
 
 int CMonsterEditController::CreateFrom(int source) {
     if (!IsUsable())
         return -1;
-    const int created = NewMonsterFrom(mData, source);
+    const int created = NewMonsterFrom(m_data, source);
     if (created < 0)
         return -1;
     // Names stay indexed by monster, also for monsters another editor added meanwhile.
@@ -101,12 +101,12 @@ bool CMonsterEditController::IsSummonedBySpell() const {
     if (!IsUsable())
         return false;
     std::vector<int> spells;
-    FindMonsterUsages(CGameDataScenarioRecords(mData), mIndex, spells);
+    FindMonsterUsages(CGameDataScenarioRecords(m_data), m_index, spells);
     return !spells.empty();
 }
 
 bool CMonsterEditController::IsBuiltInCompanion() const {
-    return IsUsable() && IsGameInternalMonster(mGame, mIndex);
+    return IsUsable() && IsGameInternalMonster(m_game, m_index);
 }
 
 // ---- numbers ----
@@ -193,7 +193,7 @@ int CMonsterEditController::GetNumber(MonsterNumber number, int element) const {
     if (!field || !ref.Has(*field, number == MonsterNumber::MissChance ? 0 : element))
         return 0;
     const int value = ref.Get(*field, number == MonsterNumber::MissChance ? 0 : element);
-    if (number == MonsterNumber::Sound && mGame == GameKind::W7Gold && value > 0)
+    if (number == MonsterNumber::Sound && m_game == GameKind::W7Gold && value > 0)
         return value - 1;
     return value;
 }
@@ -207,7 +207,7 @@ int CMonsterEditController::SetNumber(MonsterNumber number, int value, int eleme
     const MonsterLimit limit = GetLimit(number);
     const int kept = std::clamp(value, limit.low, limit.high);
     int stored = kept;
-    if (number == MonsterNumber::Sound && mGame == GameKind::W7Gold && kept > 0)
+    if (number == MonsterNumber::Sound && m_game == GameKind::W7Gold && kept > 0)
         stored = kept + 1;
     if (ref.Get(*field, fieldElement) != stored) {
         ref.Set(*field, stored, fieldElement);
@@ -221,11 +221,11 @@ bool CMonsterEditController::Spin(MonsterNumber number, bool up, int element) {
     int step = up ? 1 : -1;
     if (number == MonsterNumber::EvasionAC)
         step = -step;
-    const bool wasModified = mModified;
-    mModified = false;
+    const bool wasModified = m_modified;
+    m_modified = false;
     SetNumber(number, before + step, element);
-    const bool changed = mModified;
-    mModified = wasModified || changed;
+    const bool changed = m_modified;
+    m_modified = wasModified || changed;
     return changed;
 }
 
@@ -240,15 +240,16 @@ void CMonsterEditController::Write(const W7Field& field, int value, int element)
 }
 
 std::wstring CMonsterEditController::DisplayName(int element) const {
-    return FormatRecordName(GetName(element), mData.GetGameLanguage());
+    return FormatRecordName(GetName(element), m_data.GetGameLanguage());
 }
 
 std::wstring CMonsterEditController::StoredNameOf(int monster, int element) const {
-    const std::uint8_t* record = IsUsable() ? mData.GetMonster(monster) : nullptr;
+    const std::uint8_t* record = IsUsable() ? m_data.GetMonster(monster) : nullptr;
     if (!record)
         return {};
-    return FormatRecordName(W7RecordRef(record, mRecord.size(), mLayout).GetText(W7Monster::kNames, element),
-                            mData.GetGameLanguage());
+    return FormatRecordName(
+        W7RecordRef(record, m_record.size(), m_layout).GetText(W7Monster::kNames, element),
+        m_data.GetGameLanguage());
 }
 
 void CMonsterEditController::SetName(int element, const std::string& name) {
@@ -353,11 +354,11 @@ std::wstring CMonsterEditController::GroupedNumber(int value) {
 
 CMonsterDamageReductionEdit::CMonsterDamageReductionEdit(const std::int8_t* values, int count,
                                                          bool damageReduction)
-    : mValues(values, values + std::max(count, 0)), mDamageReduction(damageReduction) {}
+    : m_values(values, values + std::max(count, 0)), m_damageReduction(damageReduction) {}
 
 std::wstring CMonsterDamageReductionEdit::ValueText(int mode) const {
     const int value = Value(mode);
-    return value == 0 ? std::wstring() : FormatMonsterModifierValue(value, mDamageReduction);
+    return value == 0 ? std::wstring() : FormatMonsterModifierValue(value, m_damageReduction);
 }
 
 bool CMonsterDamageReductionEdit::StartValue(const std::vector<int>& selected, int& value) const {
@@ -373,9 +374,9 @@ void CMonsterDamageReductionEdit::Change(const std::vector<int>& selected, int v
     const std::int8_t kept = std::int8_t(std::clamp(value, -100, 100));
     for (int row : selected)
         if (row >= 0 && row < Count())
-            mValues[std::size_t(row)] = kept;
+            m_values[std::size_t(row)] = kept;
 }
 
 void CMonsterDamageReductionEdit::CopyTo(std::int8_t* target) const {
-    std::copy(mValues.begin(), mValues.end(), target);
+    std::copy(m_values.begin(), m_values.end(), target);
 }

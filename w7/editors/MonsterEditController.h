@@ -55,10 +55,10 @@ public:
     // which game-program patches are applied (none when empty).
     CMonsterEditController(CGameData& data, std::function<bool(int)> isPatchApplied);
 
-    GameKind Game() const { return mGame; }
-    bool IsW6() const { return mGame == GameKind::W6; }
-    W7RecordRef Ref() { return W7RecordRef(mRecord.data(), mRecord.size(), mLayout); }
-    W7RecordRef Ref() const { return W7RecordRef(mRecord.data(), mRecord.size(), mLayout); }
+    GameKind Game() const { return m_game; }
+    bool IsW6() const { return m_game == GameKind::W6; }
+    W7RecordRef Ref() { return W7RecordRef(m_record.data(), m_record.size(), m_layout); }
+    W7RecordRef Ref() const { return W7RecordRef(m_record.data(), m_record.size(), m_layout); }
 
     // ----- The record -----
 
@@ -68,7 +68,7 @@ public:
     // Apply refuses while the five target body-part chances sum to neither 0 nor 100 (the sum is kept in
     // GetBadTargetSum) and the editor stays modified.
     bool Apply() override;
-    int GetBadTargetSum() const { return mBadTargetSum; }
+    int GetBadTargetSum() const { return m_badTargetSum; }
     int TargetPartSum() const;
     // The index stays; the store says why it refused a new monster.
     bool RecreateFrom(int source) override;
@@ -141,15 +141,15 @@ public:
     static std::wstring GroupedNumber(int value);
 
 private:
-    bool Patch(int patch) const { return mPatch && mPatch(patch); }
+    bool Patch(int patch) const { return m_patch && m_patch(patch); }
     const W7Field* FieldOf(MonsterNumber number, int element, W7RecordRef& ref) const;
     void Write(const W7Field& field, int value, int element = 0);
 
-    CGameData& mData;
-    std::function<bool(int)> mPatch;
-    GameKind mGame = GameKind::W7Dos;
-    W7Layout mLayout = W7Layout::W7;
-    int mBadTargetSum = 0;
+    CGameData& m_data;
+    std::function<bool(int)> m_patch;
+    GameKind m_game = GameKind::W7Dos;
+    W7Layout m_layout = W7Layout::W7;
+    int m_badTargetSum = 0;
 };
 
 // The nine attack-mode values of a monster in the damage reduction dialog: a working copy that OK writes
@@ -158,10 +158,10 @@ class CMonsterDamageReductionEdit {
 public:
     CMonsterDamageReductionEdit(const std::int8_t* values, int count, bool damageReduction);
 
-    int Count() const { return int(mValues.size()); }
-    int Value(int mode) const { return mValues[std::size_t(mode)]; }
+    int Count() const { return int(m_values.size()); }
+    int Value(int mode) const { return m_values[std::size_t(mode)]; }
     std::wstring ValueText(int mode) const;
-    bool IsDamageReduction() const { return mDamageReduction; }
+    bool IsDamageReduction() const { return m_damageReduction; }
     // The value the number dialog starts from: the first selected row's; false when none is selected.
     bool StartValue(const std::vector<int>& selected, int& value) const;
     // Writes the value (kept in -100..100) into every selected row.
@@ -169,6 +169,6 @@ public:
     void CopyTo(std::int8_t* target) const;
 
 private:
-    std::vector<std::int8_t> mValues;
-    bool mDamageReduction;
+    std::vector<std::int8_t> m_values;
+    bool m_damageReduction;
 };

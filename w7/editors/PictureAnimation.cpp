@@ -1,17 +1,17 @@
 #include "w7/editors/PictureAnimation.h"
 
 void CPictureAnimation::SetFrames(int count) {
-    mFrames = count > 0 ? count : 0;
-    mFrame = 0;
+    m_frames = count > 0 ? count : 0;
+    m_frame = 0;
 }
 
 PictureButtons CPictureAnimation::Buttons() const {
     PictureButtons buttons;
-    if (!mShown || mFrames == 0)
+    if (!m_shown || m_frames == 0)
         return buttons;
     buttons.view = true;
-    buttons.stop = mAnimating;
-    buttons.play = buttons.previous = buttons.next = !mAnimating;
+    buttons.stop = m_animating;
+    buttons.play = buttons.previous = buttons.next = !m_animating;
     return buttons;
 }
 
@@ -21,18 +21,18 @@ PictureControl CPictureAnimation::FocusAfterUpdate(PictureControl focused) const
     const PictureButtons buttons = Buttons();
     if (!buttons.view)
         return PictureControl::ShowImage;
-    if (mAnimating)
+    if (m_animating)
         return PictureControl::Stop;
     return focused == PictureControl::Stop ? PictureControl::Play : focused;
 }
 
 void CPictureAnimation::Play() {
-    mAnimating = true;
-    mFrame = 0;
+    m_animating = true;
+    m_frame = 0;
 }
 
 void CPictureAnimation::Step(int delta) {
-    if (mFrames == 0)
+    if (m_frames == 0)
         return;
-    mFrame = ((mFrame + delta) % mFrames + mFrames) % mFrames;
+    m_frame = ((m_frame + delta) % m_frames + m_frames) % m_frames;
 }

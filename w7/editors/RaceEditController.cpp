@@ -9,31 +9,32 @@ namespace {
 constexpr int kRaceWithItems = 5;
 } // namespace
 
-CRaceEditController::CRaceEditController(CGameData& data, int race) : mData(data), mRace(race), mCopy(data) {
-    if (!mCopy.IsUsable())
+CRaceEditController::CRaceEditController(CGameData& data, int race)
+    : m_data(data), m_race(race), m_copy(data) {
+    if (!m_copy.IsUsable())
         return;
-    mHasItems = !data.IsW6() && race == kRaceWithItems;
-    if (mHasItems)
-        mItems = mCopy.Tables().GetRaceStartingItems();
+    m_hasItems = !data.IsW6() && race == kRaceWithItems;
+    if (m_hasItems)
+        m_items = m_copy.Tables().GetRaceStartingItems();
 }
 
 int CRaceEditController::GetAttribute(int i) const {
-    return mCopy.Tables().GetRaceLetterValue(mRace, i);
+    return m_copy.Tables().GetRaceLetterValue(m_race, i);
 }
 
 int CRaceEditController::SetAttribute(int i, int value) {
     const int kept = std::clamp(value, kAttributeLimit.low, kAttributeLimit.high);
-    mCopy.Tables().SetRaceLetterValue(mRace, i, kept);
+    m_copy.Tables().SetRaceLetterValue(m_race, i, kept);
     return kept;
 }
 
 int CRaceEditController::GetResistance(int i) const {
-    return mCopy.Tables().GetRaceResistances(mRace)[std::size_t(i)];
+    return m_copy.Tables().GetRaceResistances(m_race)[std::size_t(i)];
 }
 
 int CRaceEditController::SetResistance(int i, int value) {
     const int kept = std::clamp(value, kResistanceLimit.low, kResistanceLimit.high);
-    mCopy.Tables().SetRaceResistance(mRace, i, kept);
+    m_copy.Tables().SetRaceResistance(m_race, i, kept);
     return kept;
 }
 
@@ -48,14 +49,14 @@ std::wstring CRaceEditController::ResistanceText(int i) const {
 }
 
 void CRaceEditController::SetItem(int slot, int item) {
-    if (mHasItems && slot >= 0 && slot < kItemSlots && item >= 0 && item < mData.GetItemCount())
-        mItems[std::size_t(slot)] = item;
+    if (m_hasItems && slot >= 0 && slot < kItemSlots && item >= 0 && item < m_data.GetItemCount())
+        m_items[std::size_t(slot)] = item;
 }
 
 bool CRaceEditController::Apply() {
     if (!IsUsable())
         return false;
-    if (mHasItems)
-        mCopy.Tables().SetRaceStartingItems(mItems);
-    return mCopy.ReplaceIfChanged();
+    if (m_hasItems)
+        m_copy.Tables().SetRaceStartingItems(m_items);
+    return m_copy.ReplaceIfChanged();
 }

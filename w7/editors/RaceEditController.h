@@ -25,8 +25,8 @@ public:
 
     CRaceEditController(CGameData& data, int race);
 
-    bool IsUsable() const { return mCopy.IsUsable(); }
-    int Race() const { return mRace; }
+    bool IsUsable() const { return m_copy.IsUsable(); }
+    int Race() const { return m_race; }
 
     int GetAttribute(int i) const;
     // Clamped into its limit; returns what is kept.
@@ -38,17 +38,17 @@ public:
     std::wstring ResistanceText(int i) const;
 
     // Only W7's race 5 has items of its own.
-    bool HasItems() const { return mHasItems; }
-    int GetItem(int slot) const { return mItems[std::size_t(slot)]; }
+    bool HasItems() const { return m_hasItems; }
+    int GetItem(int slot) const { return m_items[std::size_t(slot)]; }
     void SetItem(int slot, int item);
 
     // Puts the copy in place of the store's tables when it differs; true when it did.
     bool Apply();
 
 private:
-    CGameData& mData;
-    int mRace;
-    bool mHasItems = false;
-    CGameTablesWorkingCopy mCopy;
-    std::array<std::int32_t, kStartingItemsPerBlock> mItems{};
+    CGameData& m_data;
+    int m_race;
+    bool m_hasItems = false;
+    CGameTablesWorkingCopy m_copy;
+    std::array<std::int32_t, kStartingItemsPerBlock> m_items{};
 };

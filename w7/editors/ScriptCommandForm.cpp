@@ -21,7 +21,7 @@ bool In(int type, std::initializer_list<int> types) {
 } // namespace
 
 CScriptCommandForm::CScriptCommandForm(GameKind game, int attributeCount, int scriptCount)
-    : mGame(game), mAttributeCount(std::max(attributeCount, 0)), mScriptCount(std::max(scriptCount, 1)) {}
+    : m_game(game), m_attributeCount(std::max(attributeCount, 0)), m_scriptCount(std::max(scriptCount, 1)) {}
 
 int CScriptCommandForm::LayoutType(int type) const {
     if (!IsDefinedType(type) || type == 40 || type == 45)
@@ -33,7 +33,7 @@ void CScriptCommandForm::Unpack(const ScriptCommand& command) {
     const int operand = std::uint16_t(command.value);
     const int param = command.arg;
     const int type = command.code;
-    mType = type;
+    m_type = type;
     Value(C::Text) = operand;
     Value(C::DelayMode) = param <= 1 ? param : 2;
     Value(C::Answer) = param != 0;
@@ -44,7 +44,7 @@ void CScriptCommandForm::Unpack(const ScriptCommand& command) {
     Value(C::Item) = operand;
     Value(C::ReplacedItem) = param;
     Value(C::Notification) = param <= 1 ? param : 2;
-    mUnknownNotification = param <= 1 ? 2 : param;
+    m_unknownNotification = param <= 1 ? 2 : param;
     Value(C::Slot) = type == 47 ? operand : param;
     Value(C::ItemSlot) = operand;
     Value(C::EventId) = operand;
@@ -54,7 +54,7 @@ void CScriptCommandForm::Unpack(const ScriptCommand& command) {
     Value(C::Chance) = operand;
     Value(C::EventAction) = param;
     Value(C::DelayNumber) = param;
-    Value(C::Attribute) = operand >= 1 && operand <= mAttributeCount + 1 ? operand - 1 : 0;
+    Value(C::Attribute) = operand >= 1 && operand <= m_attributeCount + 1 ? operand - 1 : 0;
     Value(C::SlideShow) = param + 1;
     Value(C::Npc) = operand;
     Value(C::CheckFor) = param;
@@ -86,14 +86,14 @@ void CScriptCommandForm::Unpack(const ScriptCommand& command) {
 bool CScriptCommandForm::SetType(int type) {
     if (!IsDefinedType(type))
         return false;
-    mType = type;
+    m_type = type;
     return true;
 }
 
 ScriptLimit CScriptCommandForm::Limit(ScriptControl control) const {
     switch (control) {
     case C::Slot:
-        return {0, mType == 47 ? 7 : 19};
+        return {0, m_type == 47 ? 7 : 19};
     case C::NotEnoughSlot:
     case C::ItemSlot:
         return {0, 19};
@@ -127,7 +127,7 @@ ScriptLimit CScriptCommandForm::Limit(ScriptControl control) const {
     case C::Clamp:
         return {-100, 100};
     case C::ScriptBlock:
-        return {0, mScriptCount - 1};
+        return {0, m_scriptCount - 1};
     case C::DelayMode:
     case C::Notification:
     case C::Row:
@@ -140,7 +140,7 @@ ScriptLimit CScriptCommandForm::Limit(ScriptControl control) const {
     case C::Ending:
         return {0, 3};
     case C::Attribute:
-        return {0, mAttributeCount};
+        return {0, m_attributeCount};
     case C::AppearsAt:
         return {0, kNpcPlaces - 1};
     case C::Answer:
@@ -291,7 +291,7 @@ bool CScriptCommandForm::ShowsHeading(ScriptHeading heading) const {
 }
 
 std::wstring CScriptCommandForm::SlotLabel() const {
-    return LoadResStringPart(kIdsSlotLabels, mType == 46 ? 1 : mType == 47 ? 2 : 0);
+    return LoadResStringPart(kIdsSlotLabels, m_type == 46 ? 1 : m_type == 47 ? 2 : 0);
 }
 
 int CScriptCommandForm::PackPicturePlace() const {
@@ -304,7 +304,7 @@ ScriptCommand CScriptCommandForm::Pack() const {
     const bool w6 = IsW6();
     int operand = 0;
     int param = 0;
-    switch (LayoutType(mType)) {
+    switch (LayoutType(m_type)) {
     case 1:
         operand = Get(C::Text);
         param = Get(C::DelayMode);
@@ -340,7 +340,7 @@ ScriptCommand CScriptCommandForm::Pack() const {
         break;
     case 9:
         operand = Get(C::Item);
-        param = Get(C::Notification) == 2 ? mUnknownNotification : Get(C::Notification);
+        param = Get(C::Notification) == 2 ? m_unknownNotification : Get(C::Notification);
         break;
     case 10:
         operand = Get(C::Item);
@@ -479,6 +479,6 @@ ScriptCommand CScriptCommandForm::Pack() const {
     ScriptCommand command;
     command.value = std::int16_t(std::uint16_t(operand & 0xFFFF));
     command.arg = std::uint8_t(param & 0xFF);
-    command.code = std::uint8_t(mType);
+    command.code = std::uint8_t(m_type);
     return command;
 }

@@ -89,7 +89,7 @@ public:
     // script blocks of the scenario.
     CScriptCommandForm(GameKind game, int attributeCount, int scriptCount);
 
-    bool IsW6() const { return mGame == GameKind::W6; }
+    bool IsW6() const { return m_game == GameKind::W6; }
     // W6 defines types 0..44, W7 0..49.
     int TypeCount() const { return IsW6() ? 45 : 50; }
     bool IsDefinedType(int type) const { return type >= 0 && type < TypeCount(); }
@@ -99,17 +99,17 @@ public:
     // The chosen type's values in 4 bytes. A type the game does not define stays as it was.
     ScriptCommand Pack() const;
 
-    int Type() const { return mType; }
+    int Type() const { return m_type; }
     // The type the user chose in the combo; a type the game does not define is refused (false).
     bool SetType(int type);
 
-    int Get(ScriptControl control) const { return mValues[std::size_t(control)]; }
+    int Get(ScriptControl control) const { return m_values[std::size_t(control)]; }
     // A value the user gave, clamped into its limit for the chosen type; returns what is kept.
     int Set(ScriptControl control, int value);
     ScriptLimit Limit(ScriptControl control) const;
 
     // What the chosen type shows.
-    bool Shows(ScriptControl control) const { return Shows(mType, control); }
+    bool Shows(ScriptControl control) const { return Shows(m_type, control); }
     bool Shows(int type, ScriptControl control) const;
     bool ShowsHeading(ScriptHeading heading) const;
     // "Script Slot", "Command" or "Script Slot to Jump", then ":".
@@ -121,17 +121,17 @@ public:
     bool IsMonsterPickEnabled() const { return Get(ScriptControl::MonsterChoice) != 0; }
 
 private:
-    int& Value(ScriptControl control) { return mValues[std::size_t(control)]; }
+    int& Value(ScriptControl control) { return m_values[std::size_t(control)]; }
     // The type whose fields layout and packing follow: types the game does not define, and 40, carry raw
     // parameters.
     int LayoutType(int type) const;
     int PackPicturePlace() const;
 
-    GameKind mGame;
-    int mAttributeCount;
-    int mScriptCount;
-    int mType = 0;
+    GameKind m_game;
+    int m_attributeCount;
+    int m_scriptCount;
+    int m_type = 0;
     // What "Unknown" stores for an Item Giving command: the stored parameter when it was not 0 or 1.
-    int mUnknownNotification = 2;
-    std::array<int, kScriptControlCount> mValues{};
+    int m_unknownNotification = 2;
+    std::array<int, kScriptControlCount> m_values{};
 };

@@ -15,29 +15,29 @@ constexpr unsigned kTextAsName = 32;
 } // namespace
 
 CSpellEditController::CSpellEditController(CGameData& data, std::function<void()> onChange)
-    : mData(data), mOnChange(std::move(onChange)) {
-    mEffectEdit = std::make_unique<CSpellEffectEdit>(mData, mEffect, [this] { Changed(); });
+    : m_data(data), m_onChange(std::move(onChange)) {
+    m_effectEdit = std::make_unique<CSpellEffectEdit>(m_data, m_effect, [this] { Changed(); });
 }
 
 void CSpellEditController::Changed() {
-    if (mOnChange)
-        mOnChange();
+    if (m_onChange)
+        m_onChange();
 }
 
 bool CSpellEditController::IsUsable() const {
-    return mData.IsW6W7() && mData.GetGameTables() != nullptr;
+    return m_data.IsW6W7() && m_data.GetGameTables() != nullptr;
 }
 
 bool CSpellEditController::IsW6() const {
-    return mData.IsW6();
+    return m_data.IsW6();
 }
 
 int CSpellEditController::GetSpellCount() const {
-    return IsUsable() ? std::min(mData.GetGameConstants().spellCount, kW7SpellSlots) : 0;
+    return IsUsable() ? std::min(m_data.GetGameConstants().spellCount, kW7SpellSlots) : 0;
 }
 
 std::wstring CSpellEditController::StoredNameOf(int spell) const {
-    return GetTextString(mData.GetTextStore(), mData.GetGameLanguage(),
+    return GetTextString(m_data.GetTextStore(), m_data.GetGameLanguage(),
                          std::uint16_t(CTextHelper::kSpellNamesTextCode + spell), kTextAsName);
 }
 
@@ -53,35 +53,35 @@ int CSpellEditController::Find(const std::wstring& mask, int start, int step) co
 }
 
 bool CSpellEditController::HasSchools() const {
-    return IsW6() ? mSpell != 81 : (mSpell != 98 && mSpell != 100);
+    return IsW6() ? m_spell != 81 : (m_spell != 98 && m_spell != 100);
 }
 
 bool CSpellEditController::Load(int spell) {
     if (!IsUsable() || spell < 0 || spell >= GetSpellCount())
         return false;
-    const W7GameTables& tables = *mData.GetGameTables();
-    mSpell = spell;
+    const W7GameTables& tables = *m_data.GetGameTables();
+    m_spell = spell;
     const std::uint8_t* entry = tables.GetSpellEntry(spell);
     if (entry)
-        std::copy_n(entry, mEntry.size(), mEntry.begin());
+        std::copy_n(entry, m_entry.size(), m_entry.begin());
     else
-        mEntry.fill(0);
+        m_entry.fill(0);
     const W7SpellEffect* effect = tables.GetSpellEffectRecord(spell);
-    mEffect = effect ? *effect : W7SpellEffect();
-    mName = StoredNameOf(spell);
-    mEffectEdit->Show();
+    m_effect = effect ? *effect : W7SpellEffect();
+    m_name = StoredNameOf(spell);
+    m_effectEdit->Show();
     // The game casts these without a school: stored school bits are cleared on Apply, like any edit.
-    mLoadedChanged = !HasSchools() && Get(W7SpellEntryLayout::kSchools) != 0;
-    if (mLoadedChanged)
+    m_loadedChanged = !HasSchools() && Get(W7SpellEntryLayout::kSchools) != 0;
+    if (m_loadedChanged)
         Set(W7SpellEntryLayout::kSchools, 0);
     return true;
 }
 
 bool CSpellEditController::Rename(const std::wstring& name) {
     const std::wstring upper = UpperCaseName(name);
-    if (upper == mName)
+    if (upper == m_name)
         return false;
-    mName = upper;
+    m_name = upper;
     Changed();
     return true;
 }
@@ -134,40 +134,40 @@ int CSpellEditController::SetManaCost(int typed) {
 void CSpellEditController::SetMissileImage(int image) {
     if (!HasMissile() || image < 0 || image > 255)
         return;
-    mEffect.setUp3 = std::uint8_t(image);
+    m_effect.setUp3 = std::uint8_t(image);
     // The game reads image and explosion from one value here: both show what is written.
-    if (mEffect.flags & kSetUp3IsSetUp2)
-        mEffect.setUp2 = mEffect.setUp3;
+    if (m_effect.flags & kSetUp3IsSetUp2)
+        m_effect.setUp2 = m_effect.setUp3;
     Changed();
 }
 
 void CSpellEditController::SetShowExplosion(bool show) {
     if (!HasMissile())
         return;
-    mEffect.setUp2 = show ? 1 : 0;
-    if (mEffect.flags & kSetUp3IsSetUp2)
-        mEffect.setUp3 = mEffect.setUp2;
+    m_effect.setUp2 = show ? 1 : 0;
+    if (m_effect.flags & kSetUp3IsSetUp2)
+        m_effect.setUp3 = m_effect.setUp2;
     Changed();
 }
 
 void CSpellEditController::SetMissileSound(int sound) {
     if (!HasMissile())
         return;
-    mEffect.setUp1 = std::uint8_t(std::clamp(sound, 0, 99));
+    m_effect.setUp1 = std::uint8_t(std::clamp(sound, 0, 99));
     Changed();
 }
 
 bool CSpellEditController::Apply() {
-    if (!IsUsable() || mSpell < 0)
+    if (!IsUsable() || m_spell < 0)
         return false;
-    const auto code = std::uint16_t(CTextHelper::kSpellNamesTextCode + mSpell);
-    if (!CanSetGameText(mData.GetTextStore(), mData.GetGameLanguage(), code, mName) ||
-        !mEffectEdit->CanApply())
+    const auto code = std::uint16_t(CTextHelper::kSpellNamesTextCode + m_spell);
+    if (!CanSetGameText(m_data.GetTextStore(), m_data.GetGameLanguage(), code, m_name) ||
+        !m_effectEdit->CanApply())
         return false;
-    if (!SetGameText(mData.GetTextStore(), mData.GetGameLanguage(), code, mName) || !mEffectEdit->Apply())
+    if (!SetGameText(m_data.GetTextStore(), m_data.GetGameLanguage(), code, m_name) || !m_effectEdit->Apply())
         return false;
-    W7GameTables& tables = *mData.GetGameTables();
-    tables.SetSpellEntry(mSpell, mEntry.data());
-    tables.SetSpellEffectRecord(mSpell, mEffect);
+    W7GameTables& tables = *m_data.GetGameTables();
+    tables.SetSpellEntry(m_spell, m_entry.data());
+    tables.SetSpellEffectRecord(m_spell, m_effect);
     return true;
 }

@@ -40,13 +40,13 @@ public:
     // not have. A spell without schools whose stored entry has school bits gets them cleared in the copy,
     // to be stored on Apply: then LoadedChanged() is true.
     bool Load(int spell);
-    bool LoadedChanged() const { return mLoadedChanged; }
-    int Spell() const { return mSpell; }
-    const std::array<std::uint8_t, kW7SpellEntrySize>& Entry() const { return mEntry; }
-    W7SpellEffect& Effect() { return mEffect; }
-    CSpellEffectEdit& EffectEdit() { return *mEffectEdit; }
+    bool LoadedChanged() const { return m_loadedChanged; }
+    int Spell() const { return m_spell; }
+    const std::array<std::uint8_t, kW7SpellEntrySize>& Entry() const { return m_entry; }
+    W7SpellEffect& Effect() { return m_effect; }
+    CSpellEffectEdit& EffectEdit() { return *m_effectEdit; }
 
-    const std::wstring& Name() const { return mName; }
+    const std::wstring& Name() const { return m_name; }
     // The renamed name, in upper case; false when it equals the shown one.
     bool Rename(const std::wstring& name);
 
@@ -69,10 +69,10 @@ public:
     int SetManaCost(int typed);
 
     // The missile, for effects that set one up.
-    bool HasMissile() const { return (mEffect.flags & kHasSetUpCall) != 0; }
-    int MissileImage() const { return mEffect.setUp3; }
-    bool ShowsExplosion() const { return mEffect.setUp2 != 0; }
-    int MissileSound() const { return mEffect.setUp1; }
+    bool HasMissile() const { return (m_effect.flags & kHasSetUpCall) != 0; }
+    int MissileImage() const { return m_effect.setUp3; }
+    bool ShowsExplosion() const { return m_effect.setUp2 != 0; }
+    int MissileSound() const { return m_effect.setUp1; }
     void SetMissileImage(int image);
     void SetShowExplosion(bool show);
     void SetMissileSound(int sound);
@@ -83,18 +83,18 @@ public:
 private:
     void Changed();
     int Get(const RecordField& field) const {
-        return int(RecordView(mEntry.data(), mEntry.size()).GetInt(field));
+        return int(RecordView(m_entry.data(), m_entry.size()).GetInt(field));
     }
     void Set(const RecordField& field, int value) {
-        RecordView(mEntry.data(), mEntry.size()).SetInt(field, value);
+        RecordView(m_entry.data(), m_entry.size()).SetInt(field, value);
     }
 
-    CGameData& mData;
-    std::function<void()> mOnChange;
-    int mSpell = -1;
-    bool mLoadedChanged = false;
-    std::array<std::uint8_t, kW7SpellEntrySize> mEntry{};
-    W7SpellEffect mEffect;
-    std::unique_ptr<CSpellEffectEdit> mEffectEdit;
-    std::wstring mName;
+    CGameData& m_data;
+    std::function<void()> m_onChange;
+    int m_spell = -1;
+    bool m_loadedChanged = false;
+    std::array<std::uint8_t, kW7SpellEntrySize> m_entry{};
+    W7SpellEffect m_effect;
+    std::unique_ptr<CSpellEffectEdit> m_effectEdit;
+    std::wstring m_name;
 };

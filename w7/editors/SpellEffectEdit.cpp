@@ -34,40 +34,40 @@ struct NumberRange {
 } // namespace
 
 CSpellEffectEdit::CSpellEffectEdit(CGameData& data, W7SpellEffect& effect, std::function<void()> onChange)
-    : mData(data), mEffect(effect), mOnChange(std::move(onChange)) {}
+    : m_data(data), m_effect(effect), m_onChange(std::move(onChange)) {}
 
 std::wstring CSpellEffectEdit::Text(int code) const {
     if (code <= 0 || code > 0xFFFF)
         return {};
-    return GetTextString(mData.GetTextStore(), mData.GetGameLanguage(), std::uint16_t(code), kTextAsName);
+    return GetTextString(m_data.GetTextStore(), m_data.GetGameLanguage(), std::uint16_t(code), kTextAsName);
 }
 
 void CSpellEffectEdit::Changed() {
-    if (mOnChange)
-        mOnChange();
+    if (m_onChange)
+        m_onChange();
 }
 
 SpellEffectView CSpellEffectEdit::Show() {
-    const W7SpellEffect& e = mEffect;
-    mCloudName = (e.flags & kHasCloud) ? Text(e.cloudText) : std::wstring();
-    mAilment = mIncapacitation = -1;
+    const W7SpellEffect& e = m_effect;
+    m_cloudName = (e.flags & kHasCloud) ? Text(e.cloudText) : std::wstring();
+    m_ailment = m_incapacitation = -1;
     if (HasCategory(kEffectBaleful, kEffectHarmfulBaleful)) {
         // A stored condition outside the combo leaves it without a selection.
         if (e.conditionClass == 1) {
             if (e.condition >= 1 && e.condition <= kIncapacitationCount)
-                mIncapacitation = e.condition - 1;
+                m_incapacitation = e.condition - 1;
         } else if (e.condition < kAilmentCount) {
-            mAilment = e.condition;
+            m_ailment = e.condition;
         }
         BalefulKindChanged(false);
-        mAilment = std::max(mAilment, 0);
-        mIncapacitation = std::max(mIncapacitation, 0);
+        m_ailment = std::max(m_ailment, 0);
+        m_incapacitation = std::max(m_incapacitation, 0);
     }
     return View();
 }
 
 SpellEffectView CSpellEffectEdit::View() const {
-    const W7SpellEffect& e = mEffect;
+    const W7SpellEffect& e = m_effect;
     const std::uint32_t f = e.flags, d = e.durationFlags;
     SpellEffectView v;
     v.category = e.GetCategoryName();
@@ -89,7 +89,7 @@ SpellEffectView CSpellEffectEdit::View() const {
         v.monsterTypeEnabled[k] = v.monsterTypeLabel && v.monsterTypes[k] != kNoMonsterType;
 
     if (v.cloud)
-        v.cloudName = mCloudName;
+        v.cloudName = m_cloudName;
     if (v.efficiency)
         v.efficiencyText = Number(e.efficiencyModifier);
     if (e.kind == kEffectShielding)
@@ -122,8 +122,8 @@ SpellEffectView CSpellEffectEdit::View() const {
 
     if (v.baleful) {
         v.balefulKind = e.conditionClass == 1 ? 1 : 0;
-        v.ailment = mAilment;
-        v.incapacitation = mIncapacitation;
+        v.ailment = m_ailment;
+        v.incapacitation = m_incapacitation;
         v.ailmentEnabled = v.balefulKind == 0 && !(d & kConditionIsClass);
         v.incapacitationEnabled = v.balefulKind == 1;
         v.duration = v.balefulKind == 0;
@@ -148,7 +148,7 @@ SpellEffectView CSpellEffectEdit::View() const {
     v.showTargetsText = !v.showAffected;
     if (v.targets)
         v.affected = Number(e.affectsCount);
-    if (v.resistance && e.resistance < mData.GetGameConstants().resistanceCount)
+    if (v.resistance && e.resistance < m_data.GetGameConstants().resistanceCount)
         v.resistanceSelection = e.resistance;
     return v;
 }
@@ -160,15 +160,15 @@ bool CSpellEffectEdit::Range(SpellEffectNumber number, int& low, int& high) cons
         range = {-50, 50};
         break;
     case SpellEffectNumber::Strength:
-        if (mEffect.kind == kEffectShielding)
+        if (m_effect.kind == kEffectShielding)
             range = {0, 25};
-        else if (mEffect.kind == kEffectAdventuring)
+        else if (m_effect.kind == kEffectAdventuring)
             range = {0, 4000};
         else
             return false;
         break;
     case SpellEffectNumber::DamageSides:
-        if (mEffect.flags & (kSidesIsResistance | kSidesIsCondition))
+        if (m_effect.flags & (kSidesIsResistance | kSidesIsCondition))
             return false;
         range = {1, 50};
         break;
@@ -192,7 +192,7 @@ bool CSpellEffectEdit::Range(SpellEffectNumber number, int& low, int& high) cons
 }
 
 int CSpellEffectEdit::Get(SpellEffectNumber number) const {
-    const W7SpellEffect& e = mEffect;
+    const W7SpellEffect& e = m_effect;
     switch (number) {
     case SpellEffectNumber::Efficiency:
         return e.efficiencyModifier;
@@ -229,7 +229,7 @@ void CSpellEffectEdit::Set(SpellEffectNumber number, int value) {
     if (!Range(number, low, high))
         return;
     value = std::clamp(value, low, high);
-    W7SpellEffect& e = mEffect;
+    W7SpellEffect& e = m_effect;
     const auto byte = std::uint8_t(value);
     const std::uint32_t d = e.durationFlags;
     switch (number) {
@@ -296,66 +296,66 @@ void CSpellEffectEdit::Set(SpellEffectNumber number, int value) {
 }
 
 void CSpellEffectEdit::SetDamageRange(int low, int high) {
-    if (mEffect.flags & (kSidesIsResistance | kSidesIsCondition))
+    if (m_effect.flags & (kSidesIsResistance | kSidesIsCondition))
         return;
     low = std::clamp(low, 1, 50);
     high = std::clamp(high, 1, 50);
     if (low > high)
         std::swap(low, high);
-    mEffect.damageSides = std::uint8_t(low);
-    mEffect.damageFactor = std::uint8_t(high);
-    if (mEffect.flags & kCountIsSides)
-        mEffect.damageCount = mEffect.damageSides;
+    m_effect.damageSides = std::uint8_t(low);
+    m_effect.damageFactor = std::uint8_t(high);
+    if (m_effect.flags & kCountIsSides)
+        m_effect.damageCount = m_effect.damageSides;
     Changed();
 }
 
 void CSpellEffectEdit::SetResistance(int resistance) {
-    if (resistance < 0 || resistance >= mData.GetGameConstants().resistanceCount)
+    if (resistance < 0 || resistance >= m_data.GetGameConstants().resistanceCount)
         return;
-    mEffect.resistance = std::uint8_t(resistance);
-    if (mEffect.flags & kSidesIsResistance)
-        mEffect.damageSides = mEffect.resistance;
+    m_effect.resistance = std::uint8_t(resistance);
+    if (m_effect.flags & kSidesIsResistance)
+        m_effect.damageSides = m_effect.resistance;
     Changed();
 }
 
 void CSpellEffectEdit::SyncConditionLinks() {
-    if (mEffect.flags & kSidesIsCondition)
-        mEffect.damageSides = mEffect.condition;
-    if (mEffect.durationFlags & kConditionIsClass)
-        mEffect.conditionClass = mEffect.condition;
+    if (m_effect.flags & kSidesIsCondition)
+        m_effect.damageSides = m_effect.condition;
+    if (m_effect.durationFlags & kConditionIsClass)
+        m_effect.conditionClass = m_effect.condition;
 }
 
 void CSpellEffectEdit::BalefulKindChanged(bool notify) {
-    W7SpellEffect& e = mEffect;
+    W7SpellEffect& e = m_effect;
     const int kind = e.conditionClass == 1 ? 1 : 0;
     if (e.durationFlags & kConditionIsClass) {
         if (kind == 0) {
             e.condition = 0;
-            mAilment = 0;
+            m_ailment = 0;
         } else {
             e.conditionClass = e.condition;
         }
     }
     // The condition follows the combo of the kind; one without a selection leaves it as it is.
-    if (kind == 1 && mIncapacitation >= 0)
-        e.condition = std::uint8_t(mIncapacitation + 1);
-    else if (kind == 0 && mAilment >= 0)
-        e.condition = std::uint8_t(mAilment);
+    if (kind == 1 && m_incapacitation >= 0)
+        e.condition = std::uint8_t(m_incapacitation + 1);
+    else if (kind == 0 && m_ailment >= 0)
+        e.condition = std::uint8_t(m_ailment);
     SyncConditionLinks();
     if (notify)
         Changed();
 }
 
 void CSpellEffectEdit::SetBalefulKind(int kind) {
-    mEffect.conditionClass = kind == 1 ? 1 : 0;
+    m_effect.conditionClass = kind == 1 ? 1 : 0;
     BalefulKindChanged(true);
 }
 
 void CSpellEffectEdit::SetAilment(int position) {
     if (position < 0 || position >= kAilmentCount)
         return;
-    mAilment = position;
-    mEffect.condition = std::uint8_t(position);
+    m_ailment = position;
+    m_effect.condition = std::uint8_t(position);
     SyncConditionLinks();
     Changed();
 }
@@ -363,20 +363,20 @@ void CSpellEffectEdit::SetAilment(int position) {
 void CSpellEffectEdit::SetIncapacitation(int position) {
     if (position < 0 || position >= kIncapacitationCount)
         return;
-    mIncapacitation = position;
-    mEffect.condition = std::uint8_t(position + 1);
+    m_incapacitation = position;
+    m_effect.condition = std::uint8_t(position + 1);
     SyncConditionLinks();
     Changed();
 }
 
 void CSpellEffectEdit::SetMessage(int code) {
-    mEffect.message = std::int16_t(code);
+    m_effect.message = std::int16_t(code);
     Changed();
 }
 
 void CSpellEffectEdit::SetMonsterType(int slot, int type) {
-    std::uint8_t* types[3] = {&mEffect.monsterType1, &mEffect.monsterType2, &mEffect.monsterType3};
-    if (slot < 0 || slot > 2 || !(mEffect.flags & kHasMonsterTypes) || *types[slot] == kNoMonsterType ||
+    std::uint8_t* types[3] = {&m_effect.monsterType1, &m_effect.monsterType2, &m_effect.monsterType3};
+    if (slot < 0 || slot > 2 || !(m_effect.flags & kHasMonsterTypes) || *types[slot] == kNoMonsterType ||
         type < 0 || type >= kNoMonsterType)
         return;
     *types[slot] = std::uint8_t(type);
@@ -385,33 +385,33 @@ void CSpellEffectEdit::SetMonsterType(int slot, int type) {
 
 void CSpellEffectEdit::SetCloudName(const std::wstring& name) {
     const std::wstring upper = UpperCaseName(name);
-    if (!(mEffect.flags & kHasCloud) || upper == mCloudName)
+    if (!(m_effect.flags & kHasCloud) || upper == m_cloudName)
         return;
-    mCloudName = upper;
+    m_cloudName = upper;
     Changed();
 }
 
 void CSpellEffectEdit::SetRandomEffect(int i, const W7SpellEffect& effect) {
-    if (i < 0 || i >= mEffect.EntryCount())
+    if (i < 0 || i >= m_effect.EntryCount())
         return;
     W7SpellEffect entry = effect;
     entry.entries.clear(); // possible effects have none of their own
-    mEffect.entries[std::size_t(i)] = std::move(entry);
+    m_effect.entries[std::size_t(i)] = std::move(entry);
     Changed();
 }
 
 bool CSpellEffectEdit::CanApply() const {
-    if (!(mEffect.flags & kHasCloud))
+    if (!(m_effect.flags & kHasCloud))
         return true;
-    return CanSetGameText(mData.GetTextStore(), mData.GetGameLanguage(), std::uint16_t(mEffect.cloudText),
-                          mCloudName);
+    return CanSetGameText(m_data.GetTextStore(), m_data.GetGameLanguage(), std::uint16_t(m_effect.cloudText),
+                          m_cloudName);
 }
 
 bool CSpellEffectEdit::Apply() {
-    if (!(mEffect.flags & kHasCloud))
+    if (!(m_effect.flags & kHasCloud))
         return true;
-    return SetGameText(mData.GetTextStore(), mData.GetGameLanguage(), std::uint16_t(mEffect.cloudText),
-                       mCloudName);
+    return SetGameText(m_data.GetTextStore(), m_data.GetGameLanguage(), std::uint16_t(m_effect.cloudText),
+                       m_cloudName);
 }
 
 std::array<std::wstring, 7> CSpellEffectEdit::RandomEffectCells(const W7SpellEffect& effect) {

@@ -77,7 +77,7 @@ public:
     // onChange runs after every change (the spell editor marks itself modified there).
     CSpellEffectEdit(CGameData& data, W7SpellEffect& effect, std::function<void()> onChange = {});
 
-    W7SpellEffect& Effect() { return mEffect; }
+    W7SpellEffect& Effect() { return m_effect; }
     // The panel's view of the effect. Showing also settles the Baleful kind as the radio buttons would,
     // which may adjust the condition of an effect whose kind follows its condition (without onChange).
     SpellEffectView Show();
@@ -90,7 +90,7 @@ public:
     // Sets the number (kept within its range) and the values the game shares with it.
     void Set(SpellEffectNumber number, int value);
     // The damage sides are a range [low, high] for effects whose damage comes from the record.
-    bool IsDamageRange() const { return (mEffect.flags & kRecordValueDamage) != 0; }
+    bool IsDamageRange() const { return (m_effect.flags & kRecordValueDamage) != 0; }
     void SetDamageRange(int low, int high);
     void SetResistance(int resistance);
     // The radio buttons: 0 Ailment, 1 Incapacitation.
@@ -101,7 +101,7 @@ public:
     void SetMonsterType(int slot, int type);
     // The cloud's name as the user renamed it (upper case); stored on Apply.
     void SetCloudName(const std::wstring& name);
-    const std::wstring& CloudName() const { return mCloudName; }
+    const std::wstring& CloudName() const { return m_cloudName; }
 
     // Replaces the i-th possible effect of a Random effect.
     void SetRandomEffect(int i, const W7SpellEffect& effect);
@@ -119,12 +119,12 @@ private:
     void SyncConditionLinks();
     void Changed();
     std::wstring Text(int code) const;
-    bool HasCategory(int a, int b = -1) const { return int(mEffect.kind) == a || int(mEffect.kind) == b; }
+    bool HasCategory(int a, int b = -1) const { return int(m_effect.kind) == a || int(m_effect.kind) == b; }
 
-    CGameData& mData;
-    W7SpellEffect& mEffect;
-    std::function<void()> mOnChange;
-    std::wstring mCloudName;
-    int mAilment = -1;
-    int mIncapacitation = -1;
+    CGameData& m_data;
+    W7SpellEffect& m_effect;
+    std::function<void()> m_onChange;
+    std::wstring m_cloudName;
+    int m_ailment = -1;
+    int m_incapacitation = -1;
 };

@@ -54,7 +54,7 @@ std::wstring Yes(const CTextHelper& text, bool yes) {
 } // namespace
 
 CSpellListModel::CSpellListModel(CGameData& data, const CTextHelper& text)
-    : mData(data), mText(text), mGame(data.GetGameKind()) {
+    : m_data(data), m_text(text), m_game(data.GetGameKind()) {
     auto add = [this](int id, std::wstring header, RowOrder order = RowOrder::Text) {
         RecordListColumn column;
         column.id = id;
@@ -62,7 +62,7 @@ CSpellListModel::CSpellListModel(CGameData& data, const CTextHelper& text)
         column.order = order;
         column.integerSort = order == RowOrder::Number && id != kId;
         column.alignRight = column.integerSort;
-        mColumns.push_back(std::move(column));
+        m_columns.push_back(std::move(column));
     };
     add(kName, LoadResStringPart(kIdsListTitles, 0));
     add(kId, LoadResStringPart(kIdsListTitles, 1), RowOrder::Number);
@@ -73,25 +73,25 @@ CSpellListModel::CSpellListModel(CGameData& data, const CTextHelper& text)
         add(kSchool1 + s, text.GetClassName(kSchoolClasses[s]));
     for (int t = 0; t < 3; ++t)
         add(kFizzle + t, LoadResStringPart(kIdsFizzleTitles, t));
-    const int last = mGame == GameKind::W6 ? kShowExplosion : kMissileSound;
+    const int last = m_game == GameKind::W6 ? kShowExplosion : kMissileSound;
     for (int c = kType; c <= last; ++c)
         add(c, LoadResStringPart(kIdsEffectTitles, c - kType),
             c == kEfficiency || c == kMissileSound ? RowOrder::Number : RowOrder::Text);
-    mPositions = MapColumnPositions(mColumns, kColumnCount);
+    m_positions = MapColumnPositions(m_columns, kColumnCount);
 }
 
 int CSpellListModel::PositionOf(int id) const {
-    return id >= 0 && id < int(mPositions.size()) ? mPositions[std::size_t(id)] : -1;
+    return id >= 0 && id < int(m_positions.size()) ? m_positions[std::size_t(id)] : -1;
 }
 
 int CSpellListModel::RealmImage(int realm) const {
-    if (mGame == GameKind::W6)
+    if (m_game == GameKind::W6)
         return realm;
     return realm >= 0 && realm < int(std::size(kW7RealmImages)) ? kW7RealmImages[realm] : -1;
 }
 
 const W7SpellEffect* CSpellListModel::EffectOf(int record) const {
-    const W7GameTables* tables = mData.GetGameTables();
+    const W7GameTables* tables = m_data.GetGameTables();
     const W7SpellEffect* effect = tables ? tables->GetSpellEffectRecord(SpellOf(record)) : nullptr;
     const int random = RandomEffectOf(record);
     if (!effect || random < 0)
@@ -100,18 +100,18 @@ const W7SpellEffect* CSpellListModel::EffectOf(int record) const {
 }
 
 void CSpellListModel::WriteSpellCells(int spell, CRecordRowWriter& cells) const {
-    const W7GameTables* tables = mData.GetGameTables();
+    const W7GameTables* tables = m_data.GetGameTables();
     const std::uint8_t* entry = tables ? tables->GetSpellEntry(spell) : nullptr;
-    cells.Set(kName, mText.GetSpellName(spell));
+    cells.Set(kName, m_text.GetSpellName(spell));
     if (!entry)
         return;
-    cells.Set(kSphere, mText.GetRealmName(entry[kEntryRealm]));
+    cells.Set(kSphere, m_text.GetRealmName(entry[kEntryRealm]));
     cells.Set(kLevel, std::to_wstring(entry[kEntryLevel]), entry[kEntryLevel]);
     cells.Set(kMana, std::to_wstring(entry[kEntryMana]), entry[kEntryMana]);
     for (int s = 0; s < 4; ++s)
-        cells.Set(kSchool1 + s, Yes(mText, entry[kEntrySchools] & kSchoolBits[s]));
-    cells.Set(kFizzle, Yes(mText, entry[kEntryFizzle] & 1));
-    cells.Set(kBackfire, Yes(mText, entry[kEntryFizzle] & 2));
+        cells.Set(kSchool1 + s, Yes(m_text, entry[kEntrySchools] & kSchoolBits[s]));
+    cells.Set(kFizzle, Yes(m_text, entry[kEntryFizzle] & 1));
+    cells.Set(kBackfire, Yes(m_text, entry[kEntryFizzle] & 2));
     cells.Set(kTarget,
               entry[kEntryTarget] < 4 ? LoadResStringPart(kIdsTargets, entry[kEntryTarget]) : std::wstring());
 }
@@ -127,11 +127,11 @@ void CSpellListModel::WriteEffectCells(const W7SpellEffect& effect, CRecordRowWr
         cells.Set(kEfficiency, std::to_wstring(effect.efficiencyModifier), effect.efficiencyModifier);
     else
         cells.Set(kEfficiency, std::wstring(), 0, false);
-    cells.Set(kCloud, Yes(mText, effect.flags & kHasCloud));
+    cells.Set(kCloud, Yes(m_text, effect.flags & kHasCloud));
     cells.Set(kDetails, effect.GetDetailsText());
     if (effect.flags & kHasSetUpCall) {
         cells.Set(kMissileImage, vl::FormatW(LoadResString(kIdsMissileImage), int(effect.setUp3)));
-        cells.Set(kShowExplosion, Yes(mText, effect.setUp2 != 0));
+        cells.Set(kShowExplosion, Yes(m_text, effect.setUp2 != 0));
         cells.Set(kMissileSound, std::to_wstring(effect.setUp1), effect.setUp1);
     } else {
         cells.Set(kMissileSound, std::wstring(), 0, false);
@@ -141,23 +141,24 @@ void CSpellListModel::WriteEffectCells(const W7SpellEffect& effect, CRecordRowWr
 bool CSpellListModel::BuildRow(int record, RecordListRow& row) const {
     const int spell = SpellOf(record);
     const int random = RandomEffectOf(record);
-    if (spell < 0 || spell >= mData.GetSpellCount())
+    if (spell < 0 || spell >= m_data.GetSpellCount())
         return false;
     const W7SpellEffect* effect = EffectOf(record);
     if (random >= 0 && !effect)
         return false;
     row.index = record;
-    row.texts.assign(mColumns.size(), std::wstring());
-    row.keys.assign(mColumns.size(), RecordCellKey{});
-    CRecordRowWriter cells(mPositions, row);
-    const W7GameTables* tables = mData.GetGameTables();
+    row.texts.assign(m_columns.size(), std::wstring());
+    row.keys.assign(m_columns.size(), RecordCellKey{});
+    CRecordRowWriter cells(m_positions, row);
+    const W7GameTables* tables = m_data.GetGameTables();
     const std::uint8_t* entry = tables ? tables->GetSpellEntry(spell) : nullptr;
     row.image = entry ? RealmImage(entry[kEntryRealm]) : -1;
     if (random < 0) {
         WriteSpellCells(spell, cells);
         cells.Set(kId, std::to_wstring(spell), record);
     } else {
-        cells.Set(kName, vl::FormatW(LoadResString(kIdsRandomEffect), mText.GetSpellName(spell), random + 1));
+        cells.Set(kName,
+                  vl::FormatW(LoadResString(kIdsRandomEffect), m_text.GetSpellName(spell), random + 1));
         cells.Set(kId, std::wstring(), record);
     }
     if (effect)
@@ -167,7 +168,7 @@ bool CSpellListModel::BuildRow(int record, RecordListRow& row) const {
 
 std::vector<RecordListRow> CSpellListModel::BuildRows(bool withRandomEffects) const {
     std::vector<RecordListRow> rows;
-    for (int spell = 0; spell < mData.GetSpellCount(); ++spell) {
+    for (int spell = 0; spell < m_data.GetSpellCount(); ++spell) {
         RecordListRow row;
         if (!BuildRow(RecordOf(spell), row))
             continue;
@@ -187,7 +188,7 @@ std::vector<RecordListRow> CSpellListModel::BuildRows(bool withRandomEffects) co
 int CSpellListModel::Compare(const RecordListRow& a, const RecordListRow& b, int position,
                              int direction) const {
     if (position != PositionOf(kDamage))
-        return CompareRecordRows(mColumns, a, b, position, direction);
+        return CompareRecordRows(m_columns, a, b, position, direction);
     const W7SpellEffect* first = EffectOf(a.index);
     const W7SpellEffect* second = EffectOf(b.index);
     const W7SpellEffect none;

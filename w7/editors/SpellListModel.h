@@ -18,7 +18,7 @@ class CSpellListModel {
 public:
     CSpellListModel(CGameData& data, const CTextHelper& text);
 
-    const std::vector<RecordListColumn>& Columns() const { return mColumns; }
+    const std::vector<RecordListColumn>& Columns() const { return m_columns; }
     int PositionOf(int id) const;
     std::vector<RecordListRow> BuildRows(bool withRandomEffects) const;
     // The row of a record number; false for a spell or random effect the game does not have.
@@ -39,9 +39,9 @@ private:
     void WriteSpellCells(int spell, CRecordRowWriter& cells) const;
     void WriteEffectCells(const W7SpellEffect& effect, CRecordRowWriter& cells) const;
 
-    CGameData& mData;
-    const CTextHelper& mText;
-    GameKind mGame;
-    std::vector<RecordListColumn> mColumns;
-    std::vector<int> mPositions;
+    CGameData& m_data;
+    const CTextHelper& m_text;
+    GameKind m_game;
+    std::vector<RecordListColumn> m_columns;
+    std::vector<int> m_positions;
 };

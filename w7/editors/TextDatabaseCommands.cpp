@@ -101,24 +101,24 @@ std::wstring RemoveStringSeparators(const std::wstring& text) {
 // ---- Commands ----
 
 bool CTextDatabaseCommands::Ask(unsigned id, unsigned extra) const {
-    return vl::Ask(mAsk, LoadResString(id), vl::kMbYesNo | vl::kMbIconQuestion | extra) == vl::kIdYes;
+    return vl::Ask(m_ask, LoadResString(id), vl::kMbYesNo | vl::kMbIconQuestion | extra) == vl::kIdYes;
 }
 
 void CTextDatabaseCommands::Tell(unsigned id, unsigned icon) const {
-    vl::Ask(mAsk, LoadResString(id), vl::kMbOk | icon);
+    vl::Ask(m_ask, LoadResString(id), vl::kMbOk | icon);
 }
 
 std::wstring CTextDatabaseCommands::TextForEditing(std::uint16_t first) const {
-    return GetTextString(mStore, mLanguage, first, kEditTextFlags);
+    return GetTextString(m_store, m_language, first, kEditTextFlags);
 }
 
 std::wstring CTextDatabaseCommands::StringForEditing(std::uint16_t code) const {
-    return GetTextString(mStore, mLanguage, code, kEditStringFlags);
+    return GetTextString(m_store, m_language, code, kEditStringFlags);
 }
 
 bool CTextDatabaseCommands::Convert(const std::wstring& text, std::vector<std::uint8_t>& stored,
                                     int& count) const {
-    return EditorTextToGameBytes(text, mStore, mLanguage, stored, count, true);
+    return EditorTextToGameBytes(text, m_store, m_language, stored, count, true);
 }
 
 bool CTextDatabaseCommands::ConvertOneString(const std::wstring& text,
@@ -138,7 +138,7 @@ std::uint16_t CTextDatabaseCommands::AddText(std::uint16_t after, const std::wst
     int count = 0;
     if (!Convert(text, stored, count))
         return 0;
-    const W7TextGroup* before = mStore.FindTextBlock(after);
+    const W7TextGroup* before = m_store.FindTextBlock(after);
     if (!before) {
         Tell(kIdsSyncError, vl::kMbIconError);
         return 0;
@@ -148,9 +148,9 @@ std::uint16_t CTextDatabaseCommands::AddText(std::uint16_t after, const std::wst
     if (code > 0xFFFF || !group.Assign(stored.data(), stored.size()))
         return 0;
     std::vector<TextCodeMove> moves;
-    const std::uint16_t placed = mStore.InsertTextGroup(group, std::uint16_t(code), moves, true);
+    const std::uint16_t placed = m_store.InsertTextGroup(group, std::uint16_t(code), moves, true);
     if (placed != 0)
-        mStore.ApplyTextCodeMoves(moves);
+        m_store.ApplyTextCodeMoves(moves);
     return placed;
 }
 
@@ -159,8 +159,8 @@ bool CTextDatabaseCommands::ModifyText(std::uint16_t first, const std::wstring& 
     int count = 0;
     if (!Convert(text, stored, count))
         return false;
-    if (IsGameInternalText(first, mStore.Game())) {
-        const W7TextGroup* group = mStore.FindTextBlock(first);
+    if (IsGameInternalText(first, m_store.Game())) {
+        const W7TextGroup* group = m_store.FindTextBlock(first);
         if (!group) {
             Tell(kIdsInternalUnexpected, vl::kMbIconError);
             return false;
@@ -177,9 +177,9 @@ bool CTextDatabaseCommands::ModifyText(std::uint16_t first, const std::wstring& 
         return false;
     group.first = first;
     std::vector<TextCodeMove> moves;
-    if (!mStore.ReplaceTextGroup(group, moves, true))
+    if (!m_store.ReplaceTextGroup(group, moves, true))
         return false;
-    mStore.ApplyTextCodeMoves(moves);
+    m_store.ApplyTextCodeMoves(moves);
     return true;
 }
 
@@ -188,9 +188,9 @@ bool CTextDatabaseCommands::AddString(std::uint16_t first, int position, const s
     if (!ConvertOneString(text, stored))
         return false;
     std::vector<TextCodeMove> moves;
-    if (!mStore.InsertTextString(first, position, stored.data(), stored.size(), moves, true))
+    if (!m_store.InsertTextString(first, position, stored.data(), stored.size(), moves, true))
         return false;
-    mStore.ApplyTextCodeMoves(moves);
+    m_store.ApplyTextCodeMoves(moves);
     return true;
 }
 
@@ -200,67 +200,67 @@ bool CTextDatabaseCommands::ModifyString(std::uint16_t first, int index, const s
         return false;
     if (!Ask(kIdsModifyStringQuestion))
         return false;
-    return mStore.ReplaceTextString(first, index, stored.data(), stored.size(), true);
+    return m_store.ReplaceTextString(first, index, stored.data(), stored.size(), true);
 }
 
 std::uint16_t CTextDatabaseCommands::DeleteText(std::uint16_t first) {
     if (!Ask(kIdsDeleteText, vl::kMbDefButton2))
         return 0;
-    return mStore.DeleteTextGroup(first, false, true) ? first : 0;
+    return m_store.DeleteTextGroup(first, false, true) ? first : 0;
 }
 
 std::uint16_t CTextDatabaseCommands::DeleteString(std::uint16_t first, int index) {
     if (!Ask(kIdsDeleteString, vl::kMbDefButton2))
         return 0;
-    if (!mStore.DeleteTextString(first, index, true))
+    if (!m_store.DeleteTextString(first, index, true))
         return 0;
-    const W7TextGroup* group = mStore.FindTextBlock(first);
+    const W7TextGroup* group = m_store.FindTextBlock(first);
     const int left = group ? group->count : 1;
     return std::uint16_t(first + std::min(index, left - 1));
 }
 
 bool CTextDatabaseCommands::ClearAllStrings(std::uint16_t first) {
-    const W7TextGroup* group = mStore.FindTextBlock(first);
+    const W7TextGroup* group = m_store.FindTextBlock(first);
     if (!group || group->first != first) {
         Tell(kIdsSyncError, vl::kMbIconError);
         return false;
     }
     std::vector<std::uint8_t> empty;
     int count = 0;
-    if (!EditorTextToGameBytes(L"", mStore, mLanguage, empty, count, false))
+    if (!EditorTextToGameBytes(L"", m_store, m_language, empty, count, false))
         return false;
     const int strings = group->count;
     for (int i = 0; i < strings; ++i)
-        if (!mStore.ReplaceTextString(first, i, empty.data(), empty.size(), true))
+        if (!m_store.ReplaceTextString(first, i, empty.data(), empty.size(), true))
             return false;
     return true;
 }
 
 std::uint16_t CTextDatabaseCommands::MoveText(std::uint16_t first, std::uint16_t target, bool report) {
-    const W7TextGroup* group = mStore.FindTextBlock(first);
+    const W7TextGroup* group = m_store.FindTextBlock(first);
     if (!group) {
         if (report)
             Tell(kIdsSyncError, vl::kMbIconError);
         return 0;
     }
-    return mStore.MoveTextGroup(group->first, target, report);
+    return m_store.MoveTextGroup(group->first, target, report);
 }
 
 long long CTextDatabaseCommands::FreeBytes() const {
-    return static_cast<long long>(GetTextSizeLimit(mStore.Game())) -
-           static_cast<long long>(mStore.GetTotalBytes());
+    return static_cast<long long>(GetTextSizeLimit(m_store.Game())) -
+           static_cast<long long>(m_store.GetTotalBytes());
 }
 
 int CTextDatabaseCommands::FreeHeaderEntries() const {
     std::vector<W7MessageHeaderEntry> entries;
-    mStore.RepackTexts(entries);
-    return GetMaxTextIndexEntries(mStore.Game()) - int(entries.size());
+    m_store.RepackTexts(entries);
+    return GetMaxTextIndexEntries(m_store.Game()) - int(entries.size());
 }
 
 std::vector<std::uint8_t> CTextDatabaseCommands::DumpBytes() const {
     std::vector<std::uint8_t> out = {0xFF, 0xFE};
-    for (const W7TextGroup& group : mStore.Groups()) {
-        AppendUtf16(out, GetTextString(mStore, mLanguage, group.first, 0));
+    for (const W7TextGroup& group : m_store.Groups()) {
+        AppendUtf16(out, GetTextString(m_store, m_language, group.first, 0));
         AppendUtf16(out, L"\r\n\r\n");
     }
     return out;
@@ -271,7 +271,7 @@ bool CTextDatabaseCommands::DumpToFile(const std::filesystem::path& file) const 
     std::wstring error;
     if (vl::WriteFileAtomic(file, bytes.data(), bytes.size(), &error))
         return true;
-    vl::Ask(mAsk, vl::FormatW(LoadResString(kIdsDumpFailed).c_str(), file.wstring(), error),
+    vl::Ask(m_ask, vl::FormatW(LoadResString(kIdsDumpFailed).c_str(), file.wstring(), error),
             vl::kMbOk | vl::kMbIconError);
     return false;
 }

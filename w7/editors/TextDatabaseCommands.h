@@ -31,10 +31,10 @@ std::wstring RemoveStringSeparators(const std::wstring& text);
 
 class CTextDatabaseCommands {
 public:
-    CTextDatabaseCommands(CW7TextStore& store, int language) : mStore(store), mLanguage(language) {}
+    CTextDatabaseCommands(CW7TextStore& store, int language) : m_store(store), m_language(language) {}
     // Who the commands' questions and messages go to: the text database window. Without it nothing is
     // shown and a question is answered No.
-    void SetAsk(vl::MessageAsk ask) { mAsk = std::move(ask); }
+    void SetAsk(vl::MessageAsk ask) { m_ask = std::move(ask); }
 
     // What the edit dialogs start with: a whole text with its separators, or one string.
     std::wstring TextForEditing(std::uint16_t first) const;
@@ -73,9 +73,9 @@ private:
     bool Ask(unsigned id, unsigned extra = 0) const;
     void Tell(unsigned id, unsigned icon) const;
 
-    CW7TextStore& mStore;
-    int mLanguage;
-    vl::MessageAsk mAsk;
+    CW7TextStore& m_store;
+    int m_language;
+    vl::MessageAsk m_ask;
 };
 
 // ---- Searching the text tree ----

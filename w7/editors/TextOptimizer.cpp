@@ -18,33 +18,33 @@ int FewestTransitions(const W7TextGroup& text) {
 } // namespace
 
 void CTextOptimizer::Start() {
-    mPosition = 1;
+    m_position = 1;
     // A store without texts is one whose files could not be loaded (or are missing): every reference would
     // look invalid, though the texts they name are still in the files.
-    if (mStore.Groups().empty())
+    if (m_store.Groups().empty())
         return;
-    if (IW7TextReferences* references = mStore.References())
+    if (IW7TextReferences* references = m_store.References())
         references->ApplyTextRule(0, 0x10000, kTextRefSet, kInvalidTextCode);
 }
 
 int CTextOptimizer::Total() const {
-    return int(mStore.Groups().size());
+    return int(m_store.Groups().size());
 }
 
 bool CTextOptimizer::Done() const {
-    return mPosition >= Total();
+    return m_position >= Total();
 }
 
 bool CTextOptimizer::Step() {
     if (Done())
         return false;
-    ImproveText(std::size_t(mPosition));
-    ++mPosition;
+    ImproveText(std::size_t(m_position));
+    ++m_position;
     return !Done();
 }
 
 void CTextOptimizer::ImproveText(std::size_t at) {
-    const std::vector<W7TextGroup>& texts = mStore.Groups();
+    const std::vector<W7TextGroup>& texts = m_store.Groups();
     const W7TextGroup& cur = texts[at];
     const W7TextGroup& prev = texts[at - 1];
     const int transitions = CountBlockTransitions(cur);
@@ -53,12 +53,12 @@ void CTextOptimizer::ImproveText(std::size_t at) {
         return;
     const std::int64_t prevEnd = std::int64_t(prev.first) + prev.count;
     std::int64_t room = kUnlimitedRoom;
-    if (IsGameInternalText(cur.first, mStore.Game()))
+    if (IsGameInternalText(cur.first, m_store.Game()))
         room = std::int64_t(cur.first) - prevEnd - 2;
     if (room <= 0)
         return;
     const std::int64_t newCode = prevEnd + 1;
-    IW7TextReferences* references = mStore.References();
+    IW7TextReferences* references = m_store.References();
     if (newCode > 0xFFFF || (references && !references->CanInsertTextAtCode(std::uint16_t(newCode))))
         return;
 
@@ -68,7 +68,7 @@ void CTextOptimizer::ImproveText(std::size_t at) {
     const W7TextGroup* chosen = nullptr;
     for (std::size_t i = at + 1; i < texts.size() && !chosen; ++i) {
         const W7TextGroup& c = texts[i];
-        if (c.count > room || IsGameInternalText(c.first, mStore.Game()))
+        if (c.count > room || IsGameInternalText(c.first, m_store.Game()))
             continue;
         // In cur's place, c must cross no more boundaries than its size demands.
         if ((cur.blockOffset + c.byteSize - 1) / kBlockSize > FewestTransitions(c))
@@ -91,5 +91,5 @@ void CTextOptimizer::ImproveText(std::size_t at) {
             }
     }
     if (chosen)
-        mStore.MoveTextGroup(chosen->first, std::uint16_t(newCode), false);
+        m_store.MoveTextGroup(chosen->first, std::uint16_t(newCode), false);
 }

@@ -10,7 +10,7 @@ class CW7TextStore;
 
 class CTextOptimizer {
 public:
-    explicit CTextOptimizer(CW7TextStore& store) : mStore(store) {}
+    explicit CTextOptimizer(CW7TextStore& store) : m_store(store) {}
 
     // Sets every reference that names no text to the invalid code, then starts at the second text. A store
     // holding no texts (its files could not be loaded) changes nothing.
@@ -20,12 +20,12 @@ public:
     bool Step();
     bool Done() const;
     // Texts looked at so far, and how many there are to look at.
-    int Position() const { return mPosition; }
+    int Position() const { return m_position; }
     int Total() const;
 
 private:
     void ImproveText(std::size_t at);
 
-    CW7TextStore& mStore;
-    int mPosition = 0;
+    CW7TextStore& m_store;
+    int m_position = 0;
 };

@@ -21,25 +21,25 @@ std::wstring Call(const std::function<std::wstring(int)>& f, int value) {
 
 CW7StoreDescriberContext::CW7StoreDescriberContext(const CW7TextStore& texts, int language,
                                                    W7DescriberNames names)
-    : mTexts(texts), mLanguage(language), mNames(std::move(names)) {}
+    : m_texts(texts), m_language(language), m_names(std::move(names)) {}
 
 GameKind CW7StoreDescriberContext::Game() const {
-    return mTexts.Game();
+    return m_texts.Game();
 }
 
 std::wstring CW7StoreDescriberContext::TextLabel(std::uint16_t code, int limit) const {
-    return GetTextLabel(mTexts, mLanguage, code, limit, kLabelFlags, false);
+    return GetTextLabel(m_texts, m_language, code, limit, kLabelFlags, false);
 }
 
 bool CW7StoreDescriberContext::TextStrings(std::uint16_t code, std::vector<std::wstring>& strings) const {
     strings.clear();
-    if (!mTexts.FindTextBlock(code))
+    if (!m_texts.FindTextBlock(code))
         return false;
-    return GetTextStringList(mTexts, mLanguage, strings, code, false, false);
+    return GetTextStringList(m_texts, m_language, strings, code, false, false);
 }
 
 bool CW7StoreDescriberContext::FindTextGroup(std::uint16_t code, std::uint16_t& first, int& count) const {
-    const W7TextGroup* group = mTexts.FindTextBlock(code);
+    const W7TextGroup* group = m_texts.FindTextBlock(code);
     if (!group)
         return false;
     first = group->first;
@@ -52,25 +52,25 @@ std::wstring CW7StoreDescriberContext::EntityName(int index, EntityKind kind) co
 }
 
 std::wstring CW7StoreDescriberContext::MapName(int map) const {
-    return Call(mNames.map, map);
+    return Call(m_names.map, map);
 }
 std::wstring CW7StoreDescriberContext::LootName(int loot) const {
-    return Call(mNames.loot, loot);
+    return Call(m_names.loot, loot);
 }
 std::wstring CW7StoreDescriberContext::ResistanceName(int index) const {
-    return Call(mNames.resistance, index);
+    return Call(m_names.resistance, index);
 }
 std::wstring CW7StoreDescriberContext::SkillName(int skill) const {
-    return Call(mNames.skill, skill);
+    return Call(m_names.skill, skill);
 }
 std::wstring CW7StoreDescriberContext::AttributeName(int index) const {
-    return Call(mNames.attribute, index);
+    return Call(m_names.attribute, index);
 }
 std::wstring CW7StoreDescriberContext::ConditionWord(int index) const {
-    return Call(mNames.condition, index);
+    return Call(m_names.condition, index);
 }
 std::wstring CW7StoreDescriberContext::NpcPlaceName(int index) const {
-    return Call(mNames.npcPlace, index);
+    return Call(m_names.npcPlace, index);
 }
 
 std::wstring CW7StoreDescriberContext::TextEntry(std::uint16_t code, int entry) const {

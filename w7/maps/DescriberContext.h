@@ -79,7 +79,7 @@ public:
 private:
     std::wstring TextEntry(std::uint16_t code, int entry) const;
 
-    const CW7TextStore& mTexts;
-    int mLanguage;
-    W7DescriberNames mNames;
+    const CW7TextStore& m_texts;
+    int m_language;
+    W7DescriberNames m_names;
 };

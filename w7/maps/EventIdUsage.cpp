@@ -15,7 +15,7 @@ bool IsEventIdCommand(int code) {
 
 EventIdUsage::EventIdUsage(const IW7DescriberContext& context, const IW7ScenarioRecords& records,
                            const W7Map& map)
-    : mContext(context), mMap(map) {
+    : m_context(context), m_map(map) {
     const W7Layout layout = map.Layout();
     const int slots = map.Dims().slots;
     const int partBSize = map.Dims().partBSize;
@@ -32,7 +32,7 @@ EventIdUsage::EventIdUsage(const IW7DescriberContext& context, const IW7Scenario
         for (int s = 0; s < slots; ++s)
             if (GetMapEventKind(partB, layout, s) == kEventEventManager &&
                 IsEventManagerAimedAtId(partB, layout, s, map.MapIndex(), t.Param(s) & 0xFF))
-                mAimed.push_back({{m, s}, t.Param(s) & 0xFF, t.Data1(s), t.Data2(s)});
+                m_aimed.push_back({{m, s}, t.Param(s) & 0xFF, t.Data1(s), t.Data2(s)});
     }
     // The event-ID commands of every incident, read once. An incident or script number outside the
     // store's records is skipped.
@@ -41,7 +41,7 @@ EventIdUsage::EventIdUsage(const IW7DescriberContext& context, const IW7Scenario
     const int scripts = records.Count(W7Table::Scripts);
     const int scriptSize = records.RecordSize(W7Table::Scripts);
     const W7Field& slotsField = W7Incident::kScriptSlots;
-    mIncidentCommands.resize(std::size_t(std::max(incidents, 0)));
+    m_incidentCommands.resize(std::size_t(std::max(incidents, 0)));
     for (int n = 0; n < incidents; ++n) {
         const W7RecordRef incident(records.Record(W7Table::Incidents, n),
                                    std::size_t(std::max(incidentSize, 0)), layout);
@@ -57,22 +57,22 @@ EventIdUsage::EventIdUsage(const IW7DescriberContext& context, const IW7Scenario
             for (int c = 0; c < kScriptCommands; ++c) {
                 const ScriptCommand command = ScriptCommand::FromBytes(script + c * 4);
                 if (IsEventIdCommand(command.code))
-                    mIncidentCommands[std::size_t(n)].push_back({0, block, c, command});
+                    m_incidentCommands[std::size_t(n)].push_back({0, block, c, command});
             }
         }
     }
 }
 
 std::vector<EventIdCommand> EventIdUsage::CommandsOfIncident(int incident) const {
-    if (incident < 0 || incident >= int(mIncidentCommands.size()))
+    if (incident < 0 || incident >= int(m_incidentCommands.size()))
         return {};
-    return mIncidentCommands[std::size_t(incident)];
+    return m_incidentCommands[std::size_t(incident)];
 }
 
 bool EventIdUsage::SlotUses(int slot, int id, std::vector<EventIdCommand>* commands) const {
-    const W7EventSlots t = mMap.Slots();
-    if (mMap.GetEventKind(slot) != kEventIncident)
-        return SlotUsesEventId(mContext, mMap.PartB(), mMap.MapIndex(), slot, id);
+    const W7EventSlots t = m_map.Slots();
+    if (m_map.GetEventKind(slot) != kEventIncident)
+        return SlotUsesEventId(m_context, m_map.PartB(), m_map.MapIndex(), slot, id);
     bool found = false;
     for (EventIdCommand c : CommandsOfIncident(t.Extra(slot)))
         if (c.command.value == id) {
@@ -87,11 +87,11 @@ bool EventIdUsage::SlotUses(int slot, int id, std::vector<EventIdCommand>* comma
 }
 
 bool EventIdUsage::IsUsed(int id) const {
-    const W7EventSlots t = mMap.Slots();
-    for (int s = 0; s < mMap.Dims().slots; ++s)
+    const W7EventSlots t = m_map.Slots();
+    for (int s = 0; s < m_map.Dims().slots; ++s)
         if (t.RawType(s) != 0 && (t.EventId(s) == id || SlotUses(s, id, nullptr)))
             return true;
-    for (const AimedManager& a : mAimed)
+    for (const AimedManager& a : m_aimed)
         if (a.low == id || a.data1 == id || a.data2 == id)
             return true;
     return false;
@@ -99,8 +99,8 @@ bool EventIdUsage::IsUsed(int id) const {
 
 std::vector<int> EventIdUsage::EventsHaving(int id) const {
     std::vector<int> slots;
-    const W7EventSlots t = mMap.Slots();
-    for (int s = 0; s < mMap.Dims().slots; ++s)
+    const W7EventSlots t = m_map.Slots();
+    for (int s = 0; s < m_map.Dims().slots; ++s)
         if (t.RawType(s) != 0 && t.EventId(s) == id)
             slots.push_back(s);
     return slots;
@@ -109,15 +109,15 @@ std::vector<int> EventIdUsage::EventsHaving(int id) const {
 std::vector<int> EventIdUsage::EventsAffecting(int id, std::vector<EventIdCommand>* commands) const {
     std::vector<int> slots;
     std::vector<EventIdCommand> none;
-    for (int s = 0; s < mMap.Dims().slots; ++s)
-        if (mMap.Slots().RawType(s) != 0 && SlotUses(s, id, commands ? commands : &none))
+    for (int s = 0; s < m_map.Dims().slots; ++s)
+        if (m_map.Slots().RawType(s) != 0 && SlotUses(s, id, commands ? commands : &none))
             slots.push_back(s);
     return slots;
 }
 
 std::vector<EventIdMapEvent> EventIdUsage::OtherMapsAffecting(int id) const {
     std::vector<EventIdMapEvent> found;
-    for (const AimedManager& a : mAimed)
+    for (const AimedManager& a : m_aimed)
         if (a.low == id || a.data1 == id || a.data2 == id)
             found.push_back(a.where);
     return found;

@@ -47,8 +47,8 @@ private:
     std::vector<EventIdCommand> CommandsOfIncident(int incident) const;
     bool SlotUses(int slot, int id, std::vector<EventIdCommand>* commands) const;
 
-    const IW7DescriberContext& mContext;
-    const W7Map& mMap;
-    std::vector<AimedManager> mAimed;
-    std::vector<std::vector<EventIdCommand>> mIncidentCommands;
+    const IW7DescriberContext& m_context;
+    const W7Map& m_map;
+    std::vector<AimedManager> m_aimed;
+    std::vector<std::vector<EventIdCommand>> m_incidentCommands;
 };

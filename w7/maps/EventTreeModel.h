@@ -42,8 +42,8 @@ public:
     // otherMaps gives the stored maps whose events effects on other maps lead to; null: none are shown.
     EventTreeModel(const IW7DescriberContext& context, const W7MapSource* otherMaps);
 
-    void SetEditable(bool editable) { mEditable = editable; }
-    bool IsEditable() const { return mEditable; }
+    void SetEditable(bool editable) { m_editable = editable; }
+    bool IsEditable() const { return m_editable; }
 
     // Shows the cell's events; selects the node of selectSlot, else the first event (nothing when empty).
     void ShowCell(W7Map* map, const W7MapCellPos& cell, int selectSlot);
@@ -65,25 +65,25 @@ public:
     // event ID.
     void UpdateEdited(int node);
 
-    const EventTreeNode& Node(int node) const { return mNodes[std::size_t(node)]; }
-    EventTreeNode& Node(int node) { return mNodes[std::size_t(node)]; }
+    const EventTreeNode& Node(int node) const { return m_nodes[std::size_t(node)]; }
+    EventTreeNode& Node(int node) { return m_nodes[std::size_t(node)]; }
     bool IsNode(int node) const {
-        return node >= 0 && node < int(mNodes.size()) && mNodes[std::size_t(node)].alive;
+        return node >= 0 && node < int(m_nodes.size()) && m_nodes[std::size_t(node)].alive;
     }
-    const std::vector<int>& TopLevel() const { return mTop; }
-    const std::vector<EventTreeEffect>& Effects() const { return mEffects; }
+    const std::vector<int>& TopLevel() const { return m_top; }
+    const std::vector<EventTreeEffect>& Effects() const { return m_effects; }
     const std::vector<int>& CopiesOf(int node) const;
     int PreviousSibling(int node) const;
     int NextSibling(int node) const;
 
-    int Selected() const { return mSelected; }
-    void Select(int node) { mSelected = IsNode(node) ? node : -1; }
+    int Selected() const { return m_selected; }
+    void Select(int node) { m_selected = IsNode(node) ? node : -1; }
     // The slot of the selected node when it is a top-level event, else -1.
     int SelectedSlot() const;
     int FindTopLevel(int slot) const;
 
-    W7Map* GetMap() const { return mMap; }
-    const W7MapCellPos& ActiveCell() const { return mCell; }
+    W7Map* GetMap() const { return m_map; }
+    const W7MapCellPos& ActiveCell() const { return m_cell; }
     // The map an event node's slot belongs to: the shown map, or another map loaded into scratch. Null for
     // an effect node or a map that cannot be read. editable tells whether its dialog may change it.
     W7Map* EventMapOf(int node, W7Map& scratch, bool& editable) const;
@@ -99,15 +99,15 @@ private:
     void RemoveCopy(int node);
     bool LoadMap(int mapIndex, W7Map& scratch) const;
 
-    const IW7DescriberContext& mContext;
-    const W7MapSource* mOtherMaps;
-    bool mEditable = false;
-    bool mClearing = false;
-    W7Map* mMap = nullptr;
-    W7MapCellPos mCell;
-    std::vector<EventTreeNode> mNodes;
-    std::vector<int> mTop;
-    std::vector<EventTreeEffect> mEffects;
-    std::map<int, std::vector<int>> mCopies;
-    int mSelected = -1;
+    const IW7DescriberContext& m_context;
+    const W7MapSource* m_otherMaps;
+    bool m_editable = false;
+    bool m_clearing = false;
+    W7Map* m_map = nullptr;
+    W7MapCellPos m_cell;
+    std::vector<EventTreeNode> m_nodes;
+    std::vector<int> m_top;
+    std::vector<EventTreeEffect> m_effects;
+    std::map<int, std::vector<int>> m_copies;
+    int m_selected = -1;
 };

@@ -12,12 +12,12 @@ public:
 
     // Copies the editor's map (unmodified); the active cell is quadrant 0, (0, 0).
     void SetMap(const W7Map& source);
-    W7Map& Map() { return mCopy; }
-    const W7Map& Map() const { return mCopy; }
-    EventTreeModel& Tree() { return mTree; }
-    const EventTreeModel& Tree() const { return mTree; }
+    W7Map& Map() { return m_copy; }
+    const W7Map& Map() const { return m_copy; }
+    EventTreeModel& Tree() { return m_tree; }
+    const EventTreeModel& Tree() const { return m_tree; }
 
-    const W7MapCellPos& ActiveCell() const { return mActive; }
+    const W7MapCellPos& ActiveCell() const { return m_active; }
     // Makes the cell active and shows its events, selecting selectSlot when it lies there.
     void ShowCell(const W7MapCellPos& cell, int selectSlot = -1);
     // The cell of a slot in the copy; quadrant -1 for a free slot or one outside the table.
@@ -44,7 +44,7 @@ public:
     Result MoveOrCopy(const W7MapCellPos& target, bool wholeCell, bool copy);
 
 private:
-    W7Map mCopy;
-    EventTreeModel mTree;
-    W7MapCellPos mActive{0, 0, 0};
+    W7Map m_copy;
+    EventTreeModel m_tree;
+    W7MapCellPos m_active{0, 0, 0};
 };

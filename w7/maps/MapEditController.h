@@ -12,12 +12,12 @@ class CGameData;
 // The maps of the store, for the links the working copy follows to other maps.
 class GameDataMapSource : public W7MapSource {
 public:
-    explicit GameDataMapSource(CGameData& data) : mData(data) {}
+    explicit GameDataMapSource(CGameData& data) : m_data(data) {}
     int MapCount() const override;
     bool GetMapParts(int map, const std::uint8_t*& partA, const std::uint8_t*& partB) const override;
 
 private:
-    CGameData& mData;
+    CGameData& m_data;
 };
 
 class MapEditController {
@@ -35,21 +35,21 @@ public:
     // is dropped; without, the copy stays as the managers left it and so does the name. False (and map -1)
     // for a map the game does not have.
     bool Load(int map, bool reload);
-    int MapIndex() const { return mMapIndex; }
-    W7Map& Map() { return mMap; }
-    const W7Map& Map() const { return mMap; }
+    int MapIndex() const { return m_mapIndex; }
+    W7Map& Map() { return m_map; }
+    const W7Map& Map() const { return m_map; }
     // A map whose event table is damaged is shown but not stored back.
-    bool IsReadOnly() const { return mReadOnly; }
-    const std::wstring& LoadError() const { return mLoadError; }
+    bool IsReadOnly() const { return m_readOnly; }
+    const std::wstring& LoadError() const { return m_loadError; }
 
     // W7: the place of the game's place table that lies on the map; -1 when none (always in W6).
-    int PlaceEntry() const { return mPlaceEntry; }
-    const std::wstring& PlaceName() const { return mPlaceName; }
+    int PlaceEntry() const { return m_placeEntry; }
+    const std::wstring& PlaceName() const { return m_placeName; }
     // A different name becomes pending until Apply; false when the map has no place.
     bool SetPlaceName(const std::wstring& name);
-    bool IsPlaceNamePending() const { return mPlacePending; }
+    bool IsPlaceNamePending() const { return m_placePending; }
 
-    bool HasUnappliedChanges() const { return mMap.IsModified() || mPlacePending; }
+    bool HasUnappliedChanges() const { return m_map.IsModified() || m_placePending; }
     // Stores both parts where they differ, then the pending place name; false when the map is read-only or
     // the store refuses the name (the map part is stored already and the name stays pending).
     bool Apply();
@@ -61,13 +61,13 @@ public:
 private:
     void FindPlace();
 
-    CGameData& mData;
-    GameDataMapSource mSource;
-    W7Map mMap;
-    int mMapIndex = -1;
-    bool mReadOnly = false;
-    std::wstring mLoadError;
-    int mPlaceEntry = -1;
-    std::wstring mPlaceName;
-    bool mPlacePending = false;
+    CGameData& m_data;
+    GameDataMapSource m_source;
+    W7Map m_map;
+    int m_mapIndex = -1;
+    bool m_readOnly = false;
+    std::wstring m_loadError;
+    int m_placeEntry = -1;
+    std::wstring m_placeName;
+    bool m_placePending = false;
 };

@@ -194,13 +194,13 @@ bool MapEventForm::KindHasDialog(int kind) {
 
 MapEventForm::MapEventForm(int kind, W7Layout layout, const W7MapEventRecord& record,
                            const EventFormLimits& limits)
-    : mKind(kind), mLayout(layout), mStored(record), mLimits(limits) {
-    mHasDialog = KindHasDialog(kind);
-    if (!mHasDialog)
+    : m_kind(kind), m_layout(layout), m_stored(record), m_limits(limits) {
+    m_hasDialog = KindHasDialog(kind);
+    if (!m_hasDialog)
         return;
     Build();
     const int ids = GetMapDims(layout).eventIdBits;
-    for (EventFormControl& c : mControls) {
+    for (EventFormControl& c : m_controls) {
         if (!c.bound)
             continue;
         int v = (FieldOf(record, c.field) & c.mask) >> Shift(c.mask);
@@ -220,20 +220,20 @@ MapEventForm::MapEventForm(int kind, W7Layout layout, const W7MapEventRecord& re
         default:
             break;
         }
-        mValues[c.id] = v;
+        m_values[c.id] = v;
     }
-    mValues[kEventIdCombo] = record.eventId < ids ? record.eventId : -1;
+    m_values[kEventIdCombo] = record.eventId < ids ? record.eventId : -1;
     ReadSpecial();
 }
 
 void MapEventForm::Add(EventFormControl control, int value) {
-    mValues[control.id] = value;
-    mControls.push_back(control);
+    m_values[control.id] = value;
+    m_controls.push_back(control);
 }
 
 void MapEventForm::Build() {
-    const bool w6 = mLayout == W7Layout::W6;
-    const int quadrants = GetMapDims(mLayout).quadrants;
+    const bool w6 = m_layout == W7Layout::W6;
+    const int quadrants = GetMapDims(m_layout).quadrants;
     auto cellRow = [&](F field) {
         Add(Number(kQuadrant, 1539, L"&Quadrant:", field, 0x03C0, 0, quadrants - 1), 0);
         Add(Number(kCellX, 1540, L"&X:", field, 0x0007, 0, 7), 0);
@@ -250,7 +250,7 @@ void MapEventForm::Build() {
         Add(Bit(kDeactivate, L"&Deactivate me", field, mask), 0);
     };
 
-    switch (mKind) {
+    switch (m_kind) {
     case kEventTeleporter:
         Add(ListCombo(1538, L"&Map:", L::MapsAndEnding, F::Extra, 0xFF), 0);
         cellRow(F::Param);
@@ -292,9 +292,9 @@ void MapEventForm::Build() {
         Add(Radio(1541, L"&Specific Monster", 1), 0);
         Add(Radio(1540, L"&Random Monster on this map", 1), 0);
         Add(RecordRow(1147, 1222, 1223, L"", kEntityMonster, F::Extra, 0xFF), 0);
-        mControls.back().bound = false;
-        Add(Number(1148, 1544, L"Monster se&t:", F::Extra, 0xFF, 0, GetMapDims(mLayout).monsterSets - 1), 0);
-        mControls.back().bound = false;
+        m_controls.back().bound = false;
+        Add(Number(1148, 1544, L"Monster se&t:", F::Extra, 0xFF, 0, GetMapDims(m_layout).monsterSets - 1), 0);
+        m_controls.back().bound = false;
         Add(View(1851), 0);
         Add(Plain(kDeactivate, T::Check, L"&Deactivate me"), 0);
         break;
@@ -331,7 +331,7 @@ void MapEventForm::Build() {
         Add(ListCombo(1595, L"New &South wall:", L::WallTypes, F::Extra, 0), 0);
         Add(ListCombo(1596, L"New &West wall:", L::WallTypes, F::Extra, 0), 0);
         for (int i = 0; i < 4; ++i)
-            mControls[mControls.size() - 1 - i].bound = false;
+            m_controls[m_controls.size() - 1 - i].bound = false;
         deactivate(F::Param, 0x1000);
         Add(Bit(1566, L"Flag &1", F::Data1, 0x01), 0);
         Add(Bit(1567, L"Flag &2", F::Data1, 0x04), 0);
@@ -340,12 +340,12 @@ void MapEventForm::Build() {
         break;
     case kEventEventManager:
         Add(Plain(1538, T::Combo, L"&Map:"), 0);
-        mControls.back().list = L::EventManagerMaps;
+        m_controls.back().list = L::EventManagerMaps;
         Add(Plain(1562, T::Combo, L""), 0);
-        mControls.back().list = L::EventManagerActions;
+        m_controls.back().list = L::EventManagerActions;
         Add(Plain(1599, T::EventCombo, L"&following event:"), 0);
         Add(Plain(1563, T::Combo, L"Only if both of the following events &are..."), 0);
-        mControls.back().list = L::EventManagerCondition;
+        m_controls.back().list = L::EventManagerCondition;
         Add(Plain(1600, T::EventCombo, L"Event &1:"), 0);
         Add(Plain(1601, T::EventCombo, L"Event &2:"), 0);
         Add(Bit(1569, L"Flag &4", F::Extra, 0x01), 0);
@@ -354,7 +354,7 @@ void MapEventForm::Build() {
         break;
     case kEventActionFork:
         text(L"Action Fork Content &Text:");
-        mControls.back().preview = 0;
+        m_controls.back().preview = 0;
         {
             EventFormControl preamble{2128, T::OffsetRow, L"&Preamble Text:", 0, 255};
             preamble.bound = true;
@@ -466,7 +466,7 @@ void MapEventForm::Build() {
         const wchar_t* const groups[] = {L"Restores", L"Cures", L"Drains", L"Inflicts"};
         for (int i = 0; i < 14; ++i) {
             Add(Bit(ids[i], L"", F::Param, std::uint16_t(1u << bits[i])), 0);
-            mControls.back().groupCaption = groups[i < 3 ? 0 : i < 7 ? 1 : i < 10 ? 2 : 3];
+            m_controls.back().groupCaption = groups[i < 3 ? 0 : i < 7 ? 1 : i < 10 ? 2 : 3];
         }
         break;
     }
@@ -499,7 +499,7 @@ void MapEventForm::Build() {
         break;
     case kEventSkillTest:
         Add(Plain(1612, T::Combo, L"Su&bject:"), 0);
-        mControls.back().list = L::SkillTestSubjects;
+        m_controls.back().list = L::SkillTestSubjects;
         {
             EventFormControl number{1148, T::Number, L"N&umber:", 0, 250};
             number.button = 1610;
@@ -515,7 +515,7 @@ void MapEventForm::Build() {
     case kEventCheckNpcAlive:
         Add(RecordRow(1866, 2120, 1868, L"&NPC:", kEntityNpc, w6 ? F::Data1 : F::Extra, w6 ? 0xFFFF : 0xFF),
             0);
-        mControls.back().bound = false;
+        m_controls.back().bound = false;
         Add(Plain(1588, T::EventCombo, L"Activates following event when NPC ali&ve:"), 0);
         Add(Plain(1587, T::EventCombo, L"Activates following event when NPC is de&ad:"), 0);
         deactivate(F::Param, 0x02);
@@ -542,26 +542,26 @@ void MapEventForm::Build() {
 // ----- Reading the kinds' own rules -----
 
 void MapEventForm::ReadSpecial() {
-    const W7MapEventRecord& r = mStored;
-    const bool w6 = mLayout == W7Layout::W6;
-    const int ids = GetMapDims(mLayout).eventIdBits;
+    const W7MapEventRecord& r = m_stored;
+    const bool w6 = m_layout == W7Layout::W6;
+    const int ids = GetMapDims(m_layout).eventIdBits;
     auto eventOrNone = [&](int v) { return v >= 0 && v < ids ? v : -1; };
-    auto checkSide = [&](int side) { mValues[kNorth + (side & 3)] = 1; };
-    switch (mKind) {
+    auto checkSide = [&](int side) { m_values[kNorth + (side & 3)] = 1; };
+    switch (m_kind) {
     case kEventTeleporter:
-        if (mValues[1538] != kEndingSequenceMap)
-            mValues[1549] = 0;
+        if (m_values[1538] != kEndingSequenceMap)
+            m_values[1549] = 0;
         break;
     case kEventLoot:
         checkSide(r.param >> 12);
         break;
     case kEventFight: {
-        const W7FightFields f = DecodeFightFields(r, mLayout);
-        mValues[1540] = f.random;
-        mValues[1541] = !f.random;
-        mValues[1147] = f.monsterOrSet;
-        mValues[1148] = f.monsterOrSet < GetMapDims(mLayout).monsterSets ? f.monsterOrSet : 0;
-        mValues[kDeactivate] = f.deactivate;
+        const W7FightFields f = DecodeFightFields(r, m_layout);
+        m_values[1540] = f.random;
+        m_values[1541] = !f.random;
+        m_values[1147] = f.monsterOrSet;
+        m_values[1148] = f.monsterOrSet < GetMapDims(m_layout).monsterSets ? f.monsterOrSet : 0;
+        m_values[kDeactivate] = f.deactivate;
         break;
     }
     case kEventIncident:
@@ -569,29 +569,29 @@ void MapEventForm::ReadSpecial() {
             checkSide(r.param);
         break;
     case kEventWallChange: {
-        const W7WallChangeFields f = DecodeWallChangeFields(r, mLayout);
+        const W7WallChangeFields f = DecodeWallChangeFields(r, m_layout);
         const std::vector<int> types = ListValues(L::WallTypes);
         const int walls[] = {f.north, f.east, f.south, f.west};
         for (int i = 0; i < 4; ++i)
-            mValues[1593 + i] = Contains(types, walls[i]) ? walls[i] : -1;
+            m_values[1593 + i] = Contains(types, walls[i]) ? walls[i] : -1;
         break;
     }
     case kEventEventManager: {
-        const W7EventManagerFields f = DecodeEventManagerFields(r, mLayout);
-        mValues[1538] = Contains(ListValues(L::EventManagerMaps), f.targetMap) ? f.targetMap : -1;
-        mValues[1562] = f.deactivates;
-        mValues[1599] = eventOrNone(f.targetEvent);
+        const W7EventManagerFields f = DecodeEventManagerFields(r, m_layout);
+        m_values[1538] = Contains(ListValues(L::EventManagerMaps), f.targetMap) ? f.targetMap : -1;
+        m_values[1562] = f.deactivates;
+        m_values[1599] = eventOrNone(f.targetEvent);
         int condition = 2;
         if (f.conditionEvent1 || f.conditionEvent2)
             condition = f.onlyIfInactive ? 1 : f.onlyIfActive ? 0 : 2;
-        mValues[1563] = condition;
-        mValues[1600] = eventOrNone(f.conditionEvent1);
-        mValues[1601] = eventOrNone(f.conditionEvent2);
+        m_values[1563] = condition;
+        m_values[1600] = eventOrNone(f.conditionEvent1);
+        m_values[1601] = eventOrNone(f.conditionEvent2);
         break;
     }
     case kEventActionFork:
-        mValues[1614] = (r.param & 0x2000) != 0;
-        mValues[1615] = !mValues[1614];
+        m_values[1614] = (r.param & 0x2000) != 0;
+        m_values[1615] = !m_values[1614];
         break;
     case kEventText:
         if (r.param & 0x40)
@@ -599,9 +599,9 @@ void MapEventForm::ReadSpecial() {
         break;
     case kEventManagePortcullis:
         checkSide(r.data2 & 0x0F);
-        mValues[1565] = r.data1 >> 8;
-        mValues[1566] = r.param >> 12;
-        mValues[1567] = r.extra;
+        m_values[1565] = r.data1 >> 8;
+        m_values[1566] = r.param >> 12;
+        m_values[1567] = r.extra;
         break;
     case kEventDisplayFeatureChange:
     case kEventFountain:
@@ -614,48 +614,48 @@ void MapEventForm::ReadSpecial() {
     case kEventLockedDoor: {
         int mask = 0;
         const int low = r.param & 0xFF;
-        if (mKind == kEventSecretButton) {
+        if (m_kind == kEventSecretButton) {
             const int high = r.param >> 8;
             mask = high == 2 ? 1 : high == 8 ? 2 : high == 32 ? 4 : high == 128 ? 8 : 0;
         } else {
             for (int s = 0; s < 4; ++s) {
                 const int group = (low >> (2 * s)) & 3;
-                if (mKind == kEventWallInverter ? group == 3 : group != 0)
+                if (m_kind == kEventWallInverter ? group == 3 : group != 0)
                     mask |= 1 << s;
             }
         }
         SetSideMask(mask);
-        if (mKind == kEventLockedDoor)
-            mValues[1557] = (r.param & 0x55) != 0;
+        if (m_kind == kEventLockedDoor)
+            m_values[1557] = (r.param & 0x55) != 0;
         break;
     }
     case kEventHiddenThing:
         if (r.param & 0x4000)
             checkSide(r.param >> 12);
         if (r.data2) {
-            mValues[1595] = 1;
-            mValues[1546] = eventOrNone(r.data2);
-            mValues[1547] = eventOrNone(r.param & 0xFF);
+            m_values[1595] = 1;
+            m_values[1546] = eventOrNone(r.data2);
+            m_values[1547] = eventOrNone(r.param & 0xFF);
         } else {
-            mValues[1595] = 0;
-            mValues[1546] = eventOrNone(r.param & 0xFF);
-            mValues[1547] = 0;
+            m_values[1595] = 0;
+            m_values[1546] = eventOrNone(r.param & 0xFF);
+            m_values[1547] = 0;
         }
         break;
     case kEventSkillTest:
         if (r.extra == 0)
-            mValues[1612] = (r.param >> 11) & 7;
+            m_values[1612] = (r.param >> 11) & 7;
         else if (r.extra == 255 || r.extra == 254)
-            mValues[1612] = w6 ? -1 : r.extra;
+            m_values[1612] = w6 ? -1 : r.extra;
         else
-            mValues[1612] = kSkillTestStaticNumber;
-        mValues[1148] = std::min<int>(r.extra, 250);
+            m_values[1612] = kSkillTestStaticNumber;
+        m_values[1148] = std::min<int>(r.extra, 250);
         break;
     case kEventCheckNpcAlive: {
-        const W7NpcAliveFields f = DecodeNpcAliveFields(r, mLayout);
-        mValues[1866] = f.npc;
-        mValues[1588] = eventOrNone(f.aliveEvent);
-        mValues[1587] = eventOrNone(f.deadEvent);
+        const W7NpcAliveFields f = DecodeNpcAliveFields(r, m_layout);
+        m_values[1866] = f.npc;
+        m_values[1588] = eventOrNone(f.aliveEvent);
+        m_values[1587] = eventOrNone(f.deadEvent);
         break;
     }
     default:
@@ -666,15 +666,15 @@ void MapEventForm::ReadSpecial() {
 // ----- Values and rules -----
 
 const EventFormControl* MapEventForm::Control(int id) const {
-    for (const EventFormControl& c : mControls)
+    for (const EventFormControl& c : m_controls)
         if (c.id == id)
             return &c;
     return nullptr;
 }
 
 int MapEventForm::Value(int id) const {
-    auto it = mValues.find(id);
-    return it == mValues.end() ? 0 : it->second;
+    auto it = m_values.find(id);
+    return it == m_values.end() ? 0 : it->second;
 }
 
 std::vector<int> MapEventForm::ListValues(EventFormList list) const {
@@ -683,19 +683,19 @@ std::vector<int> MapEventForm::ListValues(EventFormList list) const {
         for (int i = first; i <= last; ++i)
             v.push_back(i);
     };
-    const bool w6 = mLayout == W7Layout::W6;
+    const bool w6 = m_layout == W7Layout::W6;
     switch (list) {
     case L::None:
         break;
     case L::Maps:
-        range(0, mLimits.mapCount - 1);
+        range(0, m_limits.mapCount - 1);
         break;
     case L::MapsAndEnding:
-        range(0, mLimits.mapCount - 1);
+        range(0, m_limits.mapCount - 1);
         v.push_back(kEndingSequenceMap);
         break;
     case L::EventManagerMaps:
-        range(0, std::min(mLimits.mapCount, GetEventManagerMapMask(mLayout) + 1) - 1);
+        range(0, std::min(m_limits.mapCount, GetEventManagerMapMask(m_layout) + 1) - 1);
         break;
     case L::EndingSequences:
         range(0, 5);
@@ -714,7 +714,7 @@ std::vector<int> MapEventForm::ListValues(EventFormList list) const {
         range(0, 1);
         break;
     case L::WallTypes:
-        range(0, std::min(mLimits.wallTypes, w6 ? 4 : 16) - 1);
+        range(0, std::min(m_limits.wallTypes, w6 ? 4 : 16) - 1);
         break;
     case L::NegativeEffects:
         range(0, 15);
@@ -723,7 +723,7 @@ std::vector<int> MapEventForm::ListValues(EventFormList list) const {
         range(0, w6 ? 12 : 14);
         break;
     case L::DisplayFeatures:
-        range(0, mLimits.lastDisplayFeature);
+        range(0, m_limits.lastDisplayFeature);
         break;
     case L::TheftItems:
         range(0, 10);
@@ -744,7 +744,7 @@ bool MapEventForm::Change(int id, int value) {
     const EventFormControl* c = Control(id);
     if ((!c && id != kEventIdCombo) || !IsEnabled(id))
         return false; // the dialog lets no disabled control change
-    const int ids = GetMapDims(mLayout).eventIdBits;
+    const int ids = GetMapDims(m_layout).eventIdBits;
     if (id == kEventIdCombo || c->type == T::EventCombo) {
         if (value < 0 || value >= ids)
             return false;
@@ -774,7 +774,7 @@ bool MapEventForm::Change(int id, int value) {
             break;
         }
     }
-    mValues[id] = value;
+    m_values[id] = value;
     ApplyRules(id);
     return true;
 }
@@ -794,15 +794,15 @@ void MapEventForm::ApplyRules(int id) {
     if (c->type == T::SideBox && Value(id) && SidesExclusive())
         for (int s = kNorth; s <= kWest; ++s)
             if (s != id)
-                mValues[s] = 0;
+                m_values[s] = 0;
     if (c->type == T::Radio)
-        for (const EventFormControl& other : mControls)
+        for (const EventFormControl& other : m_controls)
             if (other.type == T::Radio && other.group == c->group && other.id != id)
-                mValues[other.id] = 0;
-    switch (mKind) {
+                m_values[other.id] = 0;
+    switch (m_kind) {
     case kEventTeleporter:
         if (id == 1538 && Value(1538) != kEndingSequenceMap)
-            mValues[1549] = 0;
+            m_values[1549] = 0;
         break;
     case kEventManagePortcullis: {
         struct Mirror {
@@ -813,19 +813,19 @@ void MapEventForm::ApplyRules(int id) {
         for (const Mirror& m : mirrors) {
             if (id == m.edit) {
                 for (std::size_t b = 0; b < m.boxes.size(); ++b)
-                    mValues[m.boxes[b]] = (Value(id) >> b) & 1;
+                    m_values[m.boxes[b]] = (Value(id) >> b) & 1;
             } else if (Contains(m.boxes, id)) {
                 int v = 0;
                 for (std::size_t b = 0; b < m.boxes.size(); ++b)
                     v |= Value(m.boxes[b]) << b;
-                mValues[m.edit] = v;
+                m_values[m.edit] = v;
             }
         }
         break;
     }
     case kEventDependentText:
         if (id == 2198)
-            mValues[2202] = std::min(Value(2202), Value(2198));
+            m_values[2202] = std::min(Value(2202), Value(2198));
         break;
     default:
         break;
@@ -833,12 +833,12 @@ void MapEventForm::ApplyRules(int id) {
 }
 
 bool MapEventForm::IsEnabled(int id) const {
-    switch (mKind) {
+    switch (m_kind) {
     case kEventTeleporter:
         if (id == 1549)
             return Value(1538) == kEndingSequenceMap;
         if (id == 2809)
-            return Value(1538) >= 0 && Value(1538) < mLimits.mapCount;
+            return Value(1538) >= 0 && Value(1538) < m_limits.mapCount;
         break;
     case kEventLadder:
         if (id == 2809)
@@ -873,7 +873,7 @@ bool MapEventForm::IsEnabled(int id) const {
 }
 
 bool MapEventForm::IsShown(int id) const {
-    if (mKind == kEventNoPathAnomalies && mLayout != W7Layout::W6)
+    if (m_kind == kEventNoPathAnomalies && m_layout != W7Layout::W6)
         return id != kTextRow;
     return true;
 }
@@ -889,7 +889,7 @@ int MapEventForm::OffsetBase(int /*offsetRowId*/) const {
 // ----- Sides -----
 
 bool MapEventForm::SidesExclusive() const {
-    switch (mKind) {
+    switch (m_kind) {
     case kEventPartyMover:
     case kEventItemUsage:
     case kEventLockedDoor:
@@ -901,8 +901,8 @@ bool MapEventForm::SidesExclusive() const {
 }
 
 bool MapEventForm::NeedsSide() const {
-    return mKind == kEventPartyMover || mKind == kEventLockedDoor || mKind == kEventWallInverter ||
-           mKind == kEventSecretButton;
+    return m_kind == kEventPartyMover || m_kind == kEventLockedDoor || m_kind == kEventWallInverter ||
+           m_kind == kEventSecretButton;
 }
 
 int MapEventForm::CheckedSide() const {
@@ -922,19 +922,19 @@ int MapEventForm::SideMask() const {
 
 void MapEventForm::SetSideMask(int mask) {
     for (int s = 0; s < 4; ++s)
-        mValues[kNorth + s] = (mask >> s) & 1;
+        m_values[kNorth + s] = (mask >> s) & 1;
 }
 
 // ----- Writing -----
 
 EventFormWrite MapEventForm::Write(W7MapEventRecord& record) const {
-    if (!mHasDialog)
+    if (!m_hasDialog)
         return EventFormWrite::Written;
     if (NeedsSide() && Has(1551) && SideMask() == 0)
         return EventFormWrite::NeedsDirection;
-    const bool w6 = mLayout == W7Layout::W6;
+    const bool w6 = m_layout == W7Layout::W6;
     unsigned written = 0;
-    switch (mKind) {
+    switch (m_kind) {
     case kEventPartyMover:
         written = kD2 | kP | kE;
         break;
@@ -970,7 +970,7 @@ EventFormWrite MapEventForm::Write(W7MapEventRecord& record) const {
         written = kD1 | kD2 | kP | kE;
         break;
     }
-    W7MapEventRecord r = mStored;
+    W7MapEventRecord r = m_stored;
     if (written & kD1)
         r.data1 = 0;
     if (written & kD2)
@@ -979,13 +979,13 @@ EventFormWrite MapEventForm::Write(W7MapEventRecord& record) const {
         r.param = 0;
     if (written & kE)
         r.extra = 0;
-    for (const EventFormControl& c : mControls) {
+    for (const EventFormControl& c : m_controls) {
         if (!c.bound || !(written & FieldBit(c.field)) || !IsShown(c.id))
             continue;
         const int v = Value(c.id);
         if (v < 0) {
             // No entry for what is stored: keep it.
-            OrInto(r, c.field, std::uint16_t(FieldOf(mStored, c.field) & c.mask));
+            OrInto(r, c.field, std::uint16_t(FieldOf(m_stored, c.field) & c.mask));
             continue;
         }
         int bits = v;
@@ -1003,7 +1003,7 @@ EventFormWrite MapEventForm::Write(W7MapEventRecord& record) const {
 void MapEventForm::WriteSpecial(W7MapEventRecord& r) const {
     const int side = std::max(CheckedSide(), 0);
     auto eventOr = [&](int id, int stored) { return Value(id) >= 0 ? Value(id) : stored; };
-    switch (mKind) {
+    switch (m_kind) {
     case kEventLoot:
         r.param = std::uint16_t(r.param | side << 12);
         break;
@@ -1012,7 +1012,7 @@ void MapEventForm::WriteSpecial(W7MapEventRecord& r) const {
         f.random = Value(1540) != 0;
         f.deactivate = Value(kDeactivate) != 0;
         f.monsterOrSet = f.random ? Value(1148) : Value(1147);
-        EncodeFightFields(r, mLayout, f);
+        EncodeFightFields(r, m_layout, f);
         break;
     }
     case kEventIncident:
@@ -1020,17 +1020,17 @@ void MapEventForm::WriteSpecial(W7MapEventRecord& r) const {
             r.param = std::uint16_t(r.param | side);
         break;
     case kEventWallChange: {
-        const W7WallChangeFields stored = DecodeWallChangeFields(mStored, mLayout);
+        const W7WallChangeFields stored = DecodeWallChangeFields(m_stored, m_layout);
         W7WallChangeFields f;
         f.north = eventOr(1593, stored.north);
         f.east = eventOr(1594, stored.east);
         f.south = eventOr(1595, stored.south);
         f.west = eventOr(1596, stored.west);
-        EncodeWallChangeFields(r, mLayout, f);
+        EncodeWallChangeFields(r, m_layout, f);
         break;
     }
     case kEventEventManager: {
-        const W7EventManagerFields stored = DecodeEventManagerFields(mStored, mLayout);
+        const W7EventManagerFields stored = DecodeEventManagerFields(m_stored, m_layout);
         W7EventManagerFields f;
         f.targetEvent = eventOr(1599, stored.targetEvent);
         f.targetMap = eventOr(1538, stored.targetMap);
@@ -1042,7 +1042,7 @@ void MapEventForm::WriteSpecial(W7MapEventRecord& r) const {
             f.onlyIfInactive = Value(1563) == 1;
         }
         const std::uint8_t flags = r.extra;
-        EncodeEventManagerFields(r, mLayout, f);
+        EncodeEventManagerFields(r, m_layout, f);
         r.extra = flags;
         break;
     }
@@ -1066,7 +1066,7 @@ void MapEventForm::WriteSpecial(W7MapEventRecord& r) const {
         break;
     case kEventWallInverter:
     case kEventLockedDoor: {
-        const int group = mKind == kEventWallInverter ? 3 : Value(1557) ? 1 : 2;
+        const int group = m_kind == kEventWallInverter ? 3 : Value(1557) ? 1 : 2;
         int low = 0;
         for (int s = 0; s < 4; ++s)
             if (Value(kNorth + s))
@@ -1075,8 +1075,8 @@ void MapEventForm::WriteSpecial(W7MapEventRecord& r) const {
         break;
     }
     case kEventHiddenThing: {
-        const int first = eventOr(1546, mStored.data2 ? mStored.data2 : mStored.param & 0xFF);
-        const int second = eventOr(1547, mStored.param & 0xFF);
+        const int first = eventOr(1546, m_stored.data2 ? m_stored.data2 : m_stored.param & 0xFF);
+        const int second = eventOr(1547, m_stored.param & 0xFF);
         int low = first;
         r.data2 = 0;
         if (Value(1595) && second > 0) {
@@ -1091,8 +1091,8 @@ void MapEventForm::WriteSpecial(W7MapEventRecord& r) const {
     case kEventSkillTest: {
         const int subject = Value(1612);
         if (subject < 0) {
-            r.param = std::uint16_t(r.param | (mStored.param & 0x3800));
-            r.extra = mStored.extra;
+            r.param = std::uint16_t(r.param | (m_stored.param & 0x3800));
+            r.extra = m_stored.extra;
         } else if (subject < 8) {
             r.param = std::uint16_t(r.param | subject << 11);
             r.extra = 0;
@@ -1102,12 +1102,12 @@ void MapEventForm::WriteSpecial(W7MapEventRecord& r) const {
         break;
     }
     case kEventCheckNpcAlive: {
-        const W7NpcAliveFields stored = DecodeNpcAliveFields(mStored, mLayout);
+        const W7NpcAliveFields stored = DecodeNpcAliveFields(m_stored, m_layout);
         W7NpcAliveFields f;
         f.npc = Value(1866);
         f.aliveEvent = eventOr(1588, stored.aliveEvent);
         f.deadEvent = eventOr(1587, stored.deadEvent);
-        EncodeNpcAliveFields(r, mLayout, f);
+        EncodeNpcAliveFields(r, m_layout, f);
         break;
     }
     default:

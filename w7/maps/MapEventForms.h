@@ -105,14 +105,14 @@ public:
 
     static bool KindHasDialog(int kind);
 
-    int Kind() const { return mKind; }
-    W7Layout Layout() const { return mLayout; }
-    bool HasDialog() const { return mHasDialog; }
-    const std::vector<EventFormControl>& Controls() const { return mControls; }
+    int Kind() const { return m_kind; }
+    W7Layout Layout() const { return m_layout; }
+    bool HasDialog() const { return m_hasDialog; }
+    const std::vector<EventFormControl>& Controls() const { return m_controls; }
     const EventFormControl* Control(int id) const;
     bool Has(int id) const { return Control(id) != nullptr; }
-    const W7MapEventRecord& Stored() const { return mStored; }
-    const EventFormLimits& Limits() const { return mLimits; }
+    const W7MapEventRecord& Stored() const { return m_stored; }
+    const EventFormLimits& Limits() const { return m_limits; }
 
     int Value(int id) const;
     // The user set a control: the value is kept within its range (a record too large for its field, an
@@ -149,13 +149,13 @@ private:
     bool NeedsSide() const;
     void ApplyRules(int id);
 
-    int mKind;
-    W7Layout mLayout;
-    W7MapEventRecord mStored;
-    EventFormLimits mLimits;
-    bool mHasDialog = false;
-    std::vector<EventFormControl> mControls;
-    std::map<int, int> mValues;
+    int m_kind;
+    W7Layout m_layout;
+    W7MapEventRecord m_stored;
+    EventFormLimits m_limits;
+    bool m_hasDialog = false;
+    std::vector<EventFormControl> m_controls;
+    std::map<int, int> m_values;
 };
 
 // Stores the fields that differ from the slot's through the map's setters (the raw type and the cell are

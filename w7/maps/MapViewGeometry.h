@@ -40,13 +40,13 @@ public:
     // pitch: the painter's cell pitch in the chosen style.
     void Setup(const W7Map& map, unsigned options, int pitch);
 
-    int Pitch() const { return mPitch; }
-    int QuadrantSize() const { return 8 * mPitch; }
-    int AreaWidth() const { return mAreaWidth; }
-    int AreaHeight() const { return mAreaHeight; }
-    int PictureWidth() const { return mPictureWidth; }
-    int PictureHeight() const { return mPictureHeight; }
-    unsigned Options() const { return mOptions; }
+    int Pitch() const { return m_pitch; }
+    int QuadrantSize() const { return 8 * m_pitch; }
+    int AreaWidth() const { return m_areaWidth; }
+    int AreaHeight() const { return m_areaHeight; }
+    int PictureWidth() const { return m_pictureWidth; }
+    int PictureHeight() const { return m_pictureHeight; }
+    unsigned Options() const { return m_options; }
 
     // Client pixel of the quadrant's top-left corner.
     MapViewPoint QuadrantOrigin(const W7Map& map, int q, MapViewPoint scroll) const;
@@ -70,12 +70,12 @@ public:
                               int clientHeight) const;
 
 private:
-    unsigned mOptions = 0;
-    int mPitch = 1;
-    int mAreaWidth = 0;
-    int mAreaHeight = 0;
-    int mPictureWidth = 0;
-    int mPictureHeight = 0;
+    unsigned m_options = 0;
+    int m_pitch = 1;
+    int m_areaWidth = 0;
+    int m_areaHeight = 0;
+    int m_pictureWidth = 0;
+    int m_pictureHeight = 0;
 };
 
 // How far to scroll so that rect lies inside the visible rectangle: zero when it does already.

@@ -23,39 +23,41 @@ class TextRefChange {
 public:
     TextRefChange(const TextScanContext& c, std::uint16_t from, std::uint32_t to, TextRefRuleKind kind,
                   int amount)
-        : mContext(c), mFrom(from), mTo(to), mKind(kind), mAmount(amount) {}
+        : m_context(c), m_from(from), m_to(to), m_kind(kind), m_amount(amount) {}
     TextRefChange(const TextScanContext& c, const std::vector<TextCodeShift>& shifts)
-        : mContext(c), mShifts(&shifts) {}
+        : m_context(c), m_shifts(&shifts) {}
 
     bool Matches(std::uint32_t v) const {
-        if (mShifts)
-            return FindTextCodeShift(*mShifts, v) != nullptr;
-        if (mFrom != 0)
-            return mFrom <= v && v < mTo;
-        return v != 0 && v <= 0xFFFF && !mContext.texts.FindTextBlock(std::uint16_t(v));
+        if (m_shifts)
+            return FindTextCodeShift(*m_shifts, v) != nullptr;
+        if (m_from != 0)
+            return m_from <= v && v < m_to;
+        return v != 0 && v <= 0xFFFF && !m_context.texts.FindTextBlock(std::uint16_t(v));
     }
     // v when it matches, its new value.
     std::uint16_t Apply(std::uint16_t v) const {
-        if (mShifts) {
-            const TextCodeShift* shift = FindTextCodeShift(*mShifts, v);
+        if (m_shifts) {
+            const TextCodeShift* shift = FindTextCodeShift(*m_shifts, v);
             return shift ? std::uint16_t(v + shift->amount) : v;
         }
-        return ApplyTextRefChange(v, mFrom, mKind, mAmount);
+        return ApplyTextRefChange(v, m_from, m_kind, m_amount);
     }
     // Looking at the codes no text holds.
-    bool InvalidMode() const { return !mShifts && mFrom == 0; }
-    bool Changes() const { return mShifts || mKind != kTextRefCollect; }
-    bool SetsInvalid() const { return InvalidMode() && mKind == kTextRefSet && mAmount == kInvalidTextCode; }
+    bool InvalidMode() const { return !m_shifts && m_from == 0; }
+    bool Changes() const { return m_shifts || m_kind != kTextRefCollect; }
+    bool SetsInvalid() const {
+        return InvalidMode() && m_kind == kTextRefSet && m_amount == kInvalidTextCode;
+    }
     // The last code of a single rule's range (an incident's exact string).
-    bool IsLastCode(std::uint32_t v) const { return !mShifts && v + 1 == mTo; }
+    bool IsLastCode(std::uint32_t v) const { return !m_shifts && v + 1 == m_to; }
 
 private:
-    const TextScanContext& mContext;
-    const std::vector<TextCodeShift>* mShifts = nullptr;
-    std::uint16_t mFrom = 0;
-    std::uint32_t mTo = 0;
-    TextRefRuleKind mKind = kTextRefCollect;
-    int mAmount = 0;
+    const TextScanContext& m_context;
+    const std::vector<TextCodeShift>* m_shifts = nullptr;
+    std::uint16_t m_from = 0;
+    std::uint32_t m_to = 0;
+    TextRefRuleKind m_kind = kTextRefCollect;
+    int m_amount = 0;
 };
 
 } // namespace
@@ -374,48 +376,48 @@ int CW7TextReferenceUpdater::ApplyTextRule(std::uint16_t from, std::uint32_t to,
     int found = 0;
     if (kind == kTextRefCollect) {
         // Only whether any exist: stop at the first kind of record that has some.
-        ScanItemTextRefs(mContext, from, to, refs, kind, amount);
+        ScanItemTextRefs(m_context, from, to, refs, kind, amount);
         if ((found = int(refs.size())) > 0)
             return found;
-        ScanIncidentTextRefs(mContext, from, to, false, refs, kind, amount);
+        ScanIncidentTextRefs(m_context, from, to, false, refs, kind, amount);
         if ((found = int(refs.size())) > 0)
             return found;
-        ScanScriptTextRefs(mContext, from, to, refs, kind, amount);
+        ScanScriptTextRefs(m_context, from, to, refs, kind, amount);
         if ((found = int(refs.size())) > 0)
             return found;
-        ScanMapEventTextRefs(mContext, from, to, refs, kind, amount);
+        ScanMapEventTextRefs(m_context, from, to, refs, kind, amount);
         return int(refs.size());
     }
-    ScanMapEventTextRefs(mContext, from, to, refs, kind, amount);
+    ScanMapEventTextRefs(m_context, from, to, refs, kind, amount);
     found += int(refs.size());
-    ScanItemTextRefs(mContext, from, to, refs, kind, amount);
+    ScanItemTextRefs(m_context, from, to, refs, kind, amount);
     found += int(refs.size());
-    ScanScriptTextRefs(mContext, from, to, refs, kind, amount);
+    ScanScriptTextRefs(m_context, from, to, refs, kind, amount);
     found += int(refs.size());
-    ScanIncidentTextRefs(mContext, from, to, false, refs, kind, amount);
+    ScanIncidentTextRefs(m_context, from, to, false, refs, kind, amount);
     found += int(refs.size());
     return found;
 }
 
 int CW7TextReferenceUpdater::ApplyTextShifts(const std::vector<TextCodeShift>& shifts) {
-    const TextRefChange change(mContext, shifts);
+    const TextRefChange change(m_context, shifts);
     std::vector<int> refs;
     int found = 0;
-    ScanMapEvents(mContext, change, refs);
+    ScanMapEvents(m_context, change, refs);
     found += int(refs.size());
-    ScanItems(mContext, change, refs);
+    ScanItems(m_context, change, refs);
     found += int(refs.size());
-    ScanScripts(mContext, change, refs);
+    ScanScripts(m_context, change, refs);
     found += int(refs.size());
-    ScanIncidents(mContext, change, false, refs);
+    ScanIncidents(m_context, change, false, refs);
     found += int(refs.size());
     return found;
 }
 
 bool CW7TextReferenceUpdater::CanMoveText(const W7TextGroup& group) {
-    return ::CanMoveText(mContext, group);
+    return ::CanMoveText(m_context, group);
 }
 
 bool CW7TextReferenceUpdater::CanInsertTextAtCode(std::uint16_t code) {
-    return ::CanInsertTextAtCode(mContext, code);
+    return ::CanInsertTextAtCode(m_context, code);
 }

@@ -43,12 +43,12 @@ bool CanInsertTextAtCode(TextScanContext& context, std::uint16_t code);
 
 class CW7TextReferenceUpdater : public IW7TextReferences {
 public:
-    explicit CW7TextReferenceUpdater(TextScanContext context) : mContext(std::move(context)) {}
+    explicit CW7TextReferenceUpdater(TextScanContext context) : m_context(std::move(context)) {}
     int ApplyTextRule(std::uint16_t from, std::uint32_t to, TextRefRuleKind kind, int amount) override;
     int ApplyTextShifts(const std::vector<TextCodeShift>& shifts) override;
     bool CanMoveText(const W7TextGroup& group) override;
     bool CanInsertTextAtCode(std::uint16_t code) override;
 
 private:
-    TextScanContext mContext;
+    TextScanContext m_context;
 };

@@ -565,10 +565,10 @@ std::wstring GetMapEventKindName(int kind, W7Layout layout) {
     return LoadResStringPart(kIdsEventKindNames, kind - kEventTeleporter);
 }
 
-bool CheckEventTable(const std::uint8_t* partB, W7Layout layout, std::wstring* why) {
+bool CheckEventTable(const std::uint8_t* partB, W7Layout layout, std::wstring* error) {
     auto fail = [&](const std::wstring& text) {
-        if (why)
-            *why = text;
+        if (error)
+            *error = text;
         return false;
     };
     W7EventSlots t{const_cast<std::uint8_t*>(partB), layout};
@@ -603,23 +603,23 @@ bool CheckEventTable(const std::uint8_t* partB, W7Layout layout, std::wstring* w
 
 // ----- W7Map -----
 
-W7Map::W7Map(W7Layout layout) : mLayout(layout) {}
+W7Map::W7Map(W7Layout layout) : m_layout(layout) {}
 
 bool W7Map::Load(const std::uint8_t* partA, const std::uint8_t* partB, int mapIndex, bool modified,
                  std::wstring* error) {
-    mPartA.fill(0);
-    mPartB.fill(0);
+    m_partA.fill(0);
+    m_partB.fill(0);
     if (partA)
-        std::memcpy(mPartA.data(), partA, std::size_t(Dims().partASize));
+        std::memcpy(m_partA.data(), partA, std::size_t(Dims().partASize));
     if (partB)
-        std::memcpy(mPartB.data(), partB, std::size_t(Dims().partBSize));
-    mMapIndex = mapIndex;
+        std::memcpy(m_partB.data(), partB, std::size_t(Dims().partBSize));
+    m_mapIndex = mapIndex;
     RebuildQuadrantLayout();
-    mModified = modified;
-    mLinks.clear();
-    mLinksDirty = true;
+    m_modified = modified;
+    m_links.clear();
+    m_linksDirty = true;
     std::wstring why;
-    if (!CheckEventTable(mPartB.data(), mLayout, &why)) {
+    if (!CheckEventTable(m_partB.data(), m_layout, &why)) {
         if (error)
             *error = vl::FormatW(L"Map %i: the event table is damaged: %s", mapIndex, why);
         return false;
@@ -632,16 +632,16 @@ void W7Map::RebuildQuadrantLayout() {
     std::vector<int> sx(static_cast<std::size_t>(n)), sy(static_cast<std::size_t>(n));
     for (int q = 0; q < n; ++q) {
         int x = 0, y = 0;
-        GetQuadrantPosition(mPartA.data(), mLayout, q, x, y);
-        mLayoutX[std::size_t(q)] = std::uint8_t(x);
-        mLayoutY[std::size_t(q)] = std::uint8_t(y);
+        GetQuadrantPosition(m_partA.data(), m_layout, q, x, y);
+        m_layoutX[std::size_t(q)] = std::uint8_t(x);
+        m_layoutY[std::size_t(q)] = std::uint8_t(y);
         sx[std::size_t(q)] = x;
         sy[std::size_t(q)] = y;
     }
     std::sort(sx.begin(), sx.end());
     std::sort(sy.begin(), sy.end());
-    mRawWidth = sx.back() + 8;
-    mRawHeight = sy.back() + 8;
+    m_rawWidth = sx.back() + 8;
+    m_rawHeight = sy.back() + 8;
     auto close = [n](std::vector<int>& s, std::array<std::uint8_t, 16>& layout, int i) {
         int gap = s[std::size_t(i) + 1] - s[std::size_t(i)] - 12;
         if (gap <= 0)
@@ -655,47 +655,47 @@ void W7Map::RebuildQuadrantLayout() {
         }
     };
     for (int i = 0; i + 1 < n; ++i) {
-        close(sx, mLayoutX, i);
-        close(sy, mLayoutY, i);
+        close(sx, m_layoutX, i);
+        close(sy, m_layoutY, i);
     }
     // Shift to the origin by the smallest position on each axis, so no quadrant goes below 0.
     int mx = sx.front(), my = sy.front();
     for (int j = 0; j < n; ++j) {
-        mLayoutX[std::size_t(j)] = std::uint8_t(mLayoutX[std::size_t(j)] - mx);
-        mLayoutY[std::size_t(j)] = std::uint8_t(mLayoutY[std::size_t(j)] - my);
+        m_layoutX[std::size_t(j)] = std::uint8_t(m_layoutX[std::size_t(j)] - mx);
+        m_layoutY[std::size_t(j)] = std::uint8_t(m_layoutY[std::size_t(j)] - my);
         sx[std::size_t(j)] -= mx;
         sy[std::size_t(j)] -= my;
     }
-    mLayoutWidth = sx.back() + 8;
-    mLayoutHeight = sy.back() + 8;
+    m_layoutWidth = sx.back() + 8;
+    m_layoutHeight = sy.back() + 8;
 }
 
 void W7Map::GetQuadrantLayoutPosition(int q, int& x, int& y) const {
     x = y = 0;
     if (!ValidQuadrant(q))
         return;
-    x = mLayoutX[std::size_t(q)];
-    y = mLayoutY[std::size_t(q)];
+    x = m_layoutX[std::size_t(q)];
+    y = m_layoutY[std::size_t(q)];
 }
 
 int W7Map::GetCellTerrain(int q, int x, int y) const {
     if (!ValidCell(q, x, y))
         return 0;
-    if (W6(mLayout))
-        return Get4(mPartA.data() + OffA(mLayout).feature, kNibbleRowBytes, q, x, y);
+    if (W6(m_layout))
+        return Get4(m_partA.data() + OffA(m_layout).feature, kNibbleRowBytes, q, x, y);
     const std::uint8_t* row =
-        mPartA.data() + OffA(mLayout).feature + q * 8 * kW7TerrainRowBytes + y * kW7TerrainRowBytes;
+        m_partA.data() + OffA(m_layout).feature + q * 8 * kW7TerrainRowBytes + y * kW7TerrainRowBytes;
     return int((ReadRow48(row) >> (6 * x)) & 63);
 }
 
 int W7Map::GetCellFeatureFacing(int q, int x, int y) const {
-    return ValidCell(q, x, y) ? Get2(mPartA.data() + OffA(mLayout).facing, q, x, y) : 0;
+    return ValidCell(q, x, y) ? Get2(m_partA.data() + OffA(m_layout).facing, q, x, y) : 0;
 }
 
 int W7Map::GetQuadrantMonsterSet(int q, int which) const {
     if (!ValidQuadrant(q))
         return 0;
-    std::uint8_t b = mPartA[std::size_t(OffA(mLayout).quadSets + q)];
+    std::uint8_t b = m_partA[std::size_t(OffA(m_layout).quadSets + q)];
     return which == 1 ? b >> 4 : b & 15;
 }
 
@@ -703,44 +703,44 @@ const std::uint8_t* W7Map::GetQuadrantSetMonsters(int q, int which) const {
     int set = GetQuadrantMonsterSet(q, which);
     if (set >= Dims().monsterSets)
         return nullptr; // a set number the map does not hold
-    return mPartA.data() + set * kMonstersPerSet;
+    return m_partA.data() + set * kMonstersPerSet;
 }
 
 int W7Map::GetQuadrantChance(int q) const {
-    return ValidQuadrant(q) ? mPartA[std::size_t(OffA(mLayout).quadChance + q)] : 0;
+    return ValidQuadrant(q) ? m_partA[std::size_t(OffA(m_layout).quadChance + q)] : 0;
 }
 
 void W7Map::SetCellWallCode(const W7MapCellPos& cell, int code, bool north) {
     if (!ValidCell(cell.quadrant, cell.x, cell.y))
         return;
-    std::uint8_t* base = mPartA.data() + (north ? OffA(mLayout).northWalls : OffA(mLayout).eastWalls);
-    if (W6(mLayout))
+    std::uint8_t* base = m_partA.data() + (north ? OffA(m_layout).northWalls : OffA(m_layout).eastWalls);
+    if (W6(m_layout))
         Set2(base, cell.quadrant, cell.x, cell.y, code);
     else
         Set4(base, kNibbleRowBytes, cell.quadrant, cell.x, cell.y, code);
-    mModified = true;
+    m_modified = true;
 }
 
 void W7Map::SetCellTerrain(const W7MapCellPos& cell, int code) {
     if (!ValidCell(cell.quadrant, cell.x, cell.y))
         return;
-    if (W6(mLayout)) {
-        Set4(mPartA.data() + OffA(mLayout).feature, kNibbleRowBytes, cell.quadrant, cell.x, cell.y, code);
+    if (W6(m_layout)) {
+        Set4(m_partA.data() + OffA(m_layout).feature, kNibbleRowBytes, cell.quadrant, cell.x, cell.y, code);
     } else {
-        std::uint8_t* row = mPartA.data() + OffA(mLayout).feature + cell.quadrant * 8 * kW7TerrainRowBytes +
+        std::uint8_t* row = m_partA.data() + OffA(m_layout).feature + cell.quadrant * 8 * kW7TerrainRowBytes +
                             cell.y * kW7TerrainRowBytes;
         std::uint64_t v = ReadRow48(row);
         v = (v & ~(std::uint64_t(63) << (6 * cell.x))) | (std::uint64_t(code & 63) << (6 * cell.x));
         WriteRow48(row, v);
     }
-    mModified = true;
+    m_modified = true;
 }
 
 void W7Map::SetCellFeatureFacing(const W7MapCellPos& cell, int facing) {
     if (!ValidCell(cell.quadrant, cell.x, cell.y))
         return;
-    Set2(mPartA.data() + OffA(mLayout).facing, cell.quadrant, cell.x, cell.y, facing);
-    mModified = true;
+    Set2(m_partA.data() + OffA(m_layout).facing, cell.quadrant, cell.x, cell.y, facing);
+    m_modified = true;
 }
 
 void W7Map::SetCellFlags(const W7MapCellPos& cell, int mask, bool set) {
@@ -749,24 +749,24 @@ void W7Map::SetCellFlags(const W7MapCellPos& cell, int mask, bool set) {
     for (int i = 0; i < 4; ++i) {
         if (!(mask & (1 << i)))
             continue;
-        int plane = OffA(mLayout).planes[i];
+        int plane = OffA(m_layout).planes[i];
         if (plane < 0) {
-            if (W6(mLayout) && i == 3)
+            if (W6(m_layout) && i == 3)
                 SetW6BattleMaskCell(cell.quadrant, cell.x, cell.y, set);
             continue;
         }
-        std::uint8_t& b = mPartA[std::size_t(plane + cell.quadrant * 8 + cell.y)];
+        std::uint8_t& b = m_partA[std::size_t(plane + cell.quadrant * 8 + cell.y)];
         b = set ? std::uint8_t(b | (1 << cell.x)) : std::uint8_t(b & ~(1 << cell.x));
     }
-    mModified = true;
+    m_modified = true;
 }
 
 void W7Map::SetW6BattleMaskCell(int q, int x, int y, bool set) {
-    if (!W6(mLayout) || !ValidCell(q, x, y))
+    if (!W6(m_layout) || !ValidCell(q, x, y))
         return;
-    std::uint8_t* xs = mPartA.data() + kW6BattleX;
-    std::uint8_t* ys = mPartA.data() + kW6BattleY;
-    if (set && IsW6BattleMaskCell(mPartA.data(), q, x, y))
+    std::uint8_t* xs = m_partA.data() + kW6BattleX;
+    std::uint8_t* ys = m_partA.data() + kW6BattleY;
+    if (set && IsW6BattleMaskCell(m_partA.data(), q, x, y))
         return;
     int entry = -1;
     for (int i = 0; i < 5 && entry < 0; ++i) {
@@ -781,38 +781,38 @@ void W7Map::SetW6BattleMaskCell(int q, int x, int y, bool set) {
     }
     SetBits3(xs, q * 15 + 3 * entry, set ? x : 0);
     SetBits3(ys, q * 15 + 3 * entry, set ? y : 0);
-    mModified = true;
+    m_modified = true;
 }
 
 void W7Map::SetQuadrantPosition(int q, int x, int y) {
     if (!ValidQuadrant(q))
         return;
-    mPartA[std::size_t(OffA(mLayout).quadX + q)] = std::uint8_t(x);
-    mPartA[std::size_t(OffA(mLayout).quadY + q)] = std::uint8_t(y);
-    mModified = true;
+    m_partA[std::size_t(OffA(m_layout).quadX + q)] = std::uint8_t(x);
+    m_partA[std::size_t(OffA(m_layout).quadY + q)] = std::uint8_t(y);
+    m_modified = true;
 }
 
 void W7Map::SetQuadrantMonsterSet(int q, int which, int set) {
     if (!ValidQuadrant(q))
         return;
-    std::uint8_t& b = mPartA[std::size_t(OffA(mLayout).quadSets + q)];
+    std::uint8_t& b = m_partA[std::size_t(OffA(m_layout).quadSets + q)];
     b = which == 1 ? std::uint8_t((b & 0x0F) | ((set & 15) << 4)) : std::uint8_t((b & 0xF0) | (set & 15));
-    mModified = true;
+    m_modified = true;
 }
 
 void W7Map::SetQuadrantSetMonster(int q, int which, int position, int monster) {
     int set = GetQuadrantMonsterSet(q, which);
     if (!ValidQuadrant(q) || position < 0 || position >= kMonstersPerSet || set >= Dims().monsterSets)
         return;
-    mPartA[std::size_t(set * kMonstersPerSet + position)] = std::uint8_t(monster);
-    mModified = true;
+    m_partA[std::size_t(set * kMonstersPerSet + position)] = std::uint8_t(monster);
+    m_modified = true;
 }
 
 void W7Map::SetQuadrantChance(int q, int chance) {
     if (!ValidQuadrant(q))
         return;
-    mPartA[std::size_t(OffA(mLayout).quadChance + q)] = std::uint8_t(chance);
-    mModified = true;
+    m_partA[std::size_t(OffA(m_layout).quadChance + q)] = std::uint8_t(chance);
+    m_modified = true;
 }
 
 // ----- Events -----
@@ -867,11 +867,11 @@ int W7Map::AddEvent(const W7MapCellPos& cell, int kind, int hint) {
     if (!ValidCell(cell.quadrant, cell.x, cell.y) || t.RawType(0) != 0)
         return -1;
     int p = FindInsertPosition(cell, hint);
-    int f = GetFirstUsedSlot(PartB(), mLayout);
+    int f = GetFirstUsedSlot(PartB(), m_layout);
     if (p < 0 || p >= n || f == 0)
         return -1;
     if (f < n && p >= f)
-        MoveEventSlots(PartB(), mLayout, f - 1, f, p - f + 1);
+        MoveEventSlots(PartB(), m_layout, f - 1, f, p - f + 1);
     W7MapEventRecord record;
     record.rawType = std::uint8_t(GetMapEventRawType(kind));
     t.Write(p, record, cell);
@@ -881,8 +881,8 @@ int W7Map::AddEvent(const W7MapCellPos& cell, int kind, int hint) {
             t.SetFirstSlot(q, std::uint8_t(t.FirstSlot(q) - 1));
     if (t.FirstSlot(cell.quadrant) == 255 || p < t.FirstSlot(cell.quadrant))
         t.SetFirstSlot(cell.quadrant, std::uint8_t(p));
-    mLinksDirty = true;
-    mModified = true;
+    m_linksDirty = true;
+    m_modified = true;
     return p;
 }
 
@@ -894,7 +894,7 @@ void W7Map::ApplyKindDefaults(int slot, int kind) {
     switch (kind) {
     case kEventTeleporter:
     case kEventLadder:
-        t.SetExtra(slot, std::uint8_t(mMapIndex));
+        t.SetExtra(slot, std::uint8_t(m_mapIndex));
         break;
     case kEventPartyMover:
         t.SetExtra(slot, 1);
@@ -910,7 +910,7 @@ void W7Map::ApplyKindDefaults(int slot, int kind) {
         t.SetParam(slot, std::uint16_t(cellCode));
         break;
     case kEventEventManager:
-        t.SetParam(slot, std::uint16_t(mMapIndex * 256));
+        t.SetParam(slot, std::uint16_t(m_mapIndex * 256));
         break;
     case kEventNoMonstersZone:
         t.SetExtra(slot, 1);
@@ -937,12 +937,12 @@ void W7Map::ApplyKindDefaults(int slot, int kind) {
 bool W7Map::DeleteEvent(int slot) {
     W7EventSlots t = Slots();
     int n = Dims().slots;
-    int f = GetFirstUsedSlot(PartB(), mLayout);
+    int f = GetFirstUsedSlot(PartB(), m_layout);
     if (f >= n || slot < f || slot >= n)
         return false;
     if (slot > f)
-        MoveEventSlots(PartB(), mLayout, f + 1, f, slot - f);
-    ClearEventSlot(PartB(), mLayout, f);
+        MoveEventSlots(PartB(), m_layout, f + 1, f, slot - f);
+    ClearEventSlot(PartB(), m_layout, f);
     for (int q = 0; q < Dims().quadrants; ++q) {
         int e = t.FirstSlot(q);
         if (e == 255)
@@ -954,13 +954,13 @@ bool W7Map::DeleteEvent(int slot) {
                                   ? std::uint8_t(slot + 1)
                                   : std::uint8_t(255));
     }
-    mLinksDirty = true;
-    mModified = true;
+    m_linksDirty = true;
+    m_modified = true;
     return true;
 }
 
 bool W7Map::SwapEvents(int a, int b) {
-    int f = GetFirstUsedSlot(PartB(), mLayout);
+    int f = GetFirstUsedSlot(PartB(), m_layout);
     int n = Dims().slots;
     if (a < f || b < f || a >= n || b >= n)
         return false;
@@ -971,22 +971,22 @@ bool W7Map::SwapEvents(int a, int b) {
     W7MapCellPos cell = t.Cell(a);
     t.Write(a, rb, cell);
     t.Write(b, ra, cell);
-    mLinksDirty = true;
-    mModified = true;
+    m_linksDirty = true;
+    m_modified = true;
     return true;
 }
 
 int W7Map::MoveOrCopyEvents(int slot, const W7MapCellPos& target, bool wholeCell, bool copy) {
     W7EventSlots t = Slots();
     int n = Dims().slots;
-    int f = GetFirstUsedSlot(PartB(), mLayout);
+    int f = GetFirstUsedSlot(PartB(), m_layout);
     if (slot < f || slot >= n || !ValidCell(target.quadrant, target.x, target.y))
         return -1;
     W7MapCellPos source = t.Cell(slot);
     // Onto its own cell a move would never end, and so would a copy of the whole cell.
     if (source == target && (!copy || wholeCell))
         return -1;
-    mLinksDirty = true;
+    m_linksDirty = true;
     int end = slot + 1;
     if (wholeCell) {
         slot = FindCellEvents(source, end);
@@ -1025,7 +1025,7 @@ int W7Map::MoveOrCopyEvents(int slot, const W7MapCellPos& target, bool wholeCell
 }
 
 int W7Map::GetEventKind(int slot) const {
-    return GetMapEventKind(PartB(), mLayout, slot);
+    return GetMapEventKind(PartB(), m_layout, slot);
 }
 
 bool W7Map::IsLinkRaw(int slot) const {
@@ -1035,27 +1035,27 @@ bool W7Map::IsLinkRaw(int slot) const {
 
 void W7Map::TouchLinksIfLink(int slot) {
     if (IsLinkRaw(slot))
-        mLinksDirty = true;
+        m_linksDirty = true;
 }
 
 void W7Map::SetEventData1(int slot, std::uint16_t value) {
     if (!ValidSlot(slot))
         return;
     Slots().SetData1(slot, value);
-    mModified = true;
+    m_modified = true;
 }
 void W7Map::SetEventData2(int slot, std::uint16_t value) {
     if (!ValidSlot(slot))
         return;
     Slots().SetData2(slot, value);
-    mModified = true;
+    m_modified = true;
 }
 void W7Map::SetEventParam(int slot, std::uint16_t value) {
     if (!ValidSlot(slot))
         return;
     Slots().SetParam(slot, value);
     TouchLinksIfLink(slot);
-    mModified = true;
+    m_modified = true;
 }
 void W7Map::SetEventRawType(int slot, std::uint8_t value) {
     if (!ValidSlot(slot))
@@ -1063,72 +1063,72 @@ void W7Map::SetEventRawType(int slot, std::uint8_t value) {
     TouchLinksIfLink(slot);
     Slots().SetRawType(slot, value);
     TouchLinksIfLink(slot);
-    mModified = true;
+    m_modified = true;
 }
 void W7Map::SetEventX(int slot, std::uint8_t value) {
     if (!ValidSlot(slot))
         return;
     Slots().SetX(slot, value);
     TouchLinksIfLink(slot);
-    mModified = true;
+    m_modified = true;
 }
 void W7Map::SetEventY(int slot, std::uint8_t value) {
     if (!ValidSlot(slot))
         return;
     Slots().SetY(slot, value);
     TouchLinksIfLink(slot);
-    mModified = true;
+    m_modified = true;
 }
 void W7Map::SetEventQuadrant(int slot, std::uint8_t value) {
     if (!ValidSlot(slot))
         return;
     Slots().SetQuadrant(slot, value);
     TouchLinksIfLink(slot);
-    mModified = true;
+    m_modified = true;
 }
 void W7Map::SetEventID(int slot, std::uint8_t value) {
     if (!ValidSlot(slot))
         return;
     Slots().SetEventId(slot, value);
-    mModified = true;
+    m_modified = true;
 }
 void W7Map::SetEventExtra(int slot, std::uint8_t value) {
     if (!ValidSlot(slot))
         return;
     Slots().SetExtra(slot, value);
     TouchLinksIfLink(slot);
-    mModified = true;
+    m_modified = true;
 }
 
 // ----- Links -----
 
 bool W7Map::KnownMap(int map) const {
-    if (map == mMapIndex)
+    if (map == m_mapIndex)
         return true;
-    return mSource && map >= 0 && map < mSource->MapCount();
+    return m_source && map >= 0 && map < m_source->MapCount();
 }
 
 void W7Map::RecomputeLinks() {
-    if (!mLinksDirty)
+    if (!m_linksDirty)
         return;
-    mLinksDirty = false;
-    mLinks.clear();
+    m_linksDirty = false;
+    m_links.clear();
     W7EventSlots t = Slots();
     int n = Dims().slots;
-    for (int i = GetFirstUsedSlot(PartB(), mLayout); i < n; ++i) {
+    for (int i = GetFirstUsedSlot(PartB(), m_layout); i < n; ++i) {
         if (!IsLinkRaw(i))
             continue;
         W7MapLink link;
-        link.fromMap = mMapIndex;
+        link.fromMap = m_mapIndex;
         link.from = t.Cell(i);
         link.toMap = t.Extra(i);
         link.to = DecodeMapCellCode(t.Param(i));
         // A target on a map that does not exist (the ending sequence among them) or off the map is no link.
-        if (!KnownMap(link.toMap) || !IsValidMapCell(link.to, mLayout))
+        if (!KnownMap(link.toMap) || !IsValidMapCell(link.to, m_layout))
             continue;
-        if (link.toMap != mMapIndex) {
+        if (link.toMap != m_mapIndex) {
             link.kind = 2;
-            mLinks.push_back(link);
+            m_links.push_back(link);
             continue;
         }
         link.kind = 1;
@@ -1136,7 +1136,7 @@ void W7Map::RecomputeLinks() {
         int j = FindCellEvents(link.to, end);
         int back = -1;
         for (; j >= 0 && j < end; ++j)
-            if (IsLinkRaw(j) && t.Extra(j) == mMapIndex && DecodeMapCellCode(t.Param(j)) == link.from) {
+            if (IsLinkRaw(j) && t.Extra(j) == m_mapIndex && DecodeMapCellCode(t.Param(j)) == link.from) {
                 back = j;
                 break;
             }
@@ -1145,53 +1145,53 @@ void W7Map::RecomputeLinks() {
             if (back > i)
                 continue; // recorded once, from the later slot of the pair
         }
-        mLinks.push_back(link);
+        m_links.push_back(link);
     }
-    if (!mSource)
+    if (!m_source)
         return;
-    W7Map other(mLayout);
-    for (int m = 0; m < mSource->MapCount(); ++m) {
-        if (m == mMapIndex)
+    W7Map other(m_layout);
+    for (int m = 0; m < m_source->MapCount(); ++m) {
+        if (m == m_mapIndex)
             continue;
         const std::uint8_t* a = nullptr;
         const std::uint8_t* b = nullptr;
-        if (!mSource->GetMapParts(m, a, b))
+        if (!m_source->GetMapParts(m, a, b))
             continue;
         other.Load(a, b, m, false);
         W7EventSlots o = other.Slots();
-        for (int i = GetFirstUsedSlot(other.PartB(), mLayout); i < n; ++i) {
-            if (!other.IsLinkRaw(i) || o.Extra(i) != mMapIndex)
+        for (int i = GetFirstUsedSlot(other.PartB(), m_layout); i < n; ++i) {
+            if (!other.IsLinkRaw(i) || o.Extra(i) != m_mapIndex)
                 continue;
             W7MapLink link;
             link.kind = 3;
             link.fromMap = m;
             link.from = o.Cell(i);
-            link.toMap = mMapIndex;
+            link.toMap = m_mapIndex;
             link.to = DecodeMapCellCode(o.Param(i));
-            if (IsValidMapCell(link.to, mLayout))
-                mLinks.push_back(link);
+            if (IsValidMapCell(link.to, m_layout))
+                m_links.push_back(link);
         }
     }
 }
 
 void W7Map::InvalidateLinks() {
-    mLinksDirty = true;
+    m_linksDirty = true;
     RecomputeLinks();
 }
 
 const std::vector<W7MapLink>& W7Map::Links() {
     RecomputeLinks();
-    return mLinks;
+    return m_links;
 }
 
 int W7Map::FindLink(const W7MapCellPos& cell) {
     RecomputeLinks();
     int remembered = -1;
-    for (std::size_t i = 0; i < mLinks.size(); ++i) {
-        const W7MapLink& link = mLinks[i];
-        if (link.fromMap == mMapIndex && link.from == cell)
+    for (std::size_t i = 0; i < m_links.size(); ++i) {
+        const W7MapLink& link = m_links[i];
+        if (link.fromMap == m_mapIndex && link.from == cell)
             return int(i);
-        if (link.toMap == mMapIndex && link.to == cell) {
+        if (link.toMap == m_mapIndex && link.to == cell) {
             if (link.kind == 0)
                 return int(i);
             if (remembered < 0)
@@ -1209,12 +1209,12 @@ bool W7Map::GetLinkTarget(const W7MapCellPos& cell, W7MapCellPos& out, int& map)
     int index = FindLink(cell);
     if (index < 0)
         return false;
-    const W7MapLink& link = mLinks[std::size_t(index)];
+    const W7MapLink& link = m_links[std::size_t(index)];
     switch (link.kind) {
     case 0:
     case 1:
-        out = link.fromMap == mMapIndex && link.from == cell ? link.to : link.from;
-        map = mMapIndex;
+        out = link.fromMap == m_mapIndex && link.from == cell ? link.to : link.from;
+        map = m_mapIndex;
         break;
     case 2:
         out = link.to;

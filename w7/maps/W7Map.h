@@ -143,7 +143,7 @@ int GetMapEventRawType(int kind);
 bool IsMapKindAvailable(int number, W7Layout layout);
 std::wstring GetMapEventKindName(int kind, W7Layout layout);
 // Checks the order rules and the first-slot table; false with the first broken rule.
-bool CheckEventTable(const std::uint8_t* partB, W7Layout layout, std::wstring* why = nullptr);
+bool CheckEventTable(const std::uint8_t* partB, W7Layout layout, std::wstring* error = nullptr);
 
 // Reading and writing the slot arrays.
 struct W7EventSlots {
@@ -183,26 +183,26 @@ public:
     // damaged (the copy is kept so the map can be shown; the event operations stay within part B).
     bool Load(const std::uint8_t* partA, const std::uint8_t* partB, int mapIndex, bool modified,
               std::wstring* error = nullptr);
-    void SetSource(const W7MapSource* source) { mSource = source; }
+    void SetSource(const W7MapSource* source) { m_source = source; }
 
-    W7Layout Layout() const { return mLayout; }
-    const W7MapDims& Dims() const { return GetMapDims(mLayout); }
-    std::uint8_t* PartA() { return mPartA.data(); }
-    std::uint8_t* PartB() { return mPartB.data(); }
-    const std::uint8_t* PartA() const { return mPartA.data(); }
-    const std::uint8_t* PartB() const { return mPartB.data(); }
-    int MapIndex() const { return mMapIndex; }
-    bool IsModified() const { return mModified; }
-    void SetModified(bool modified) { mModified = modified; }
-    bool AreLinksDirty() const { return mLinksDirty; }
+    W7Layout Layout() const { return m_layout; }
+    const W7MapDims& Dims() const { return GetMapDims(m_layout); }
+    std::uint8_t* PartA() { return m_partA.data(); }
+    std::uint8_t* PartB() { return m_partB.data(); }
+    const std::uint8_t* PartA() const { return m_partA.data(); }
+    const std::uint8_t* PartB() const { return m_partB.data(); }
+    int MapIndex() const { return m_mapIndex; }
+    bool IsModified() const { return m_modified; }
+    void SetModified(bool modified) { m_modified = modified; }
+    bool AreLinksDirty() const { return m_linksDirty; }
 
     // ----- Quadrant layout -----
     void RebuildQuadrantLayout();
     void GetQuadrantLayoutPosition(int q, int& x, int& y) const;
-    int LayoutWidth() const { return mLayoutWidth; }
-    int LayoutHeight() const { return mLayoutHeight; }
-    int RawWidth() const { return mRawWidth; }
-    int RawHeight() const { return mRawHeight; }
+    int LayoutWidth() const { return m_layoutWidth; }
+    int LayoutHeight() const { return m_layoutHeight; }
+    int RawWidth() const { return m_rawWidth; }
+    int RawHeight() const { return m_rawHeight; }
 
     // ----- Cells -----
     int GetCellTerrain(int q, int x, int y) const;
@@ -221,8 +221,8 @@ public:
     void SetQuadrantChance(int q, int chance);
 
     // ----- Events -----
-    W7EventSlots Slots() { return {mPartB.data(), mLayout}; }
-    W7EventSlots Slots() const { return {const_cast<std::uint8_t*>(mPartB.data()), mLayout}; }
+    W7EventSlots Slots() { return {m_partB.data(), m_layout}; }
+    W7EventSlots Slots() const { return {const_cast<std::uint8_t*>(m_partB.data()), m_layout}; }
     int FindCellEvents(const W7MapCellPos& cell, int& end) const;
     int FindInsertPosition(const W7MapCellPos& cell, int hint) const;
     int AddEvent(const W7MapCellPos& cell, int kind, int hint = -1);
@@ -265,18 +265,18 @@ private:
     void TouchLinksIfLink(int slot);
     bool KnownMap(int map) const;
 
-    W7Layout mLayout;
-    std::array<std::uint8_t, 2768> mPartA{};
-    std::array<std::uint8_t, 2896> mPartB{};
-    int mMapIndex = 0;
-    std::array<std::uint8_t, 16> mLayoutX{};
-    std::array<std::uint8_t, 16> mLayoutY{};
-    int mLayoutWidth = 0;
-    int mLayoutHeight = 0;
-    int mRawWidth = 0;
-    int mRawHeight = 0;
-    bool mModified = false;
-    std::vector<W7MapLink> mLinks;
-    bool mLinksDirty = false;
-    const W7MapSource* mSource = nullptr;
+    W7Layout m_layout;
+    std::array<std::uint8_t, 2768> m_partA{};
+    std::array<std::uint8_t, 2896> m_partB{};
+    int m_mapIndex = 0;
+    std::array<std::uint8_t, 16> m_layoutX{};
+    std::array<std::uint8_t, 16> m_layoutY{};
+    int m_layoutWidth = 0;
+    int m_layoutHeight = 0;
+    int m_rawWidth = 0;
+    int m_rawHeight = 0;
+    bool m_modified = false;
+    std::vector<W7MapLink> m_links;
+    bool m_linksDirty = false;
+    const W7MapSource* m_source = nullptr;
 };

@@ -192,55 +192,55 @@ MapChange ChangeAt(const std::uint8_t* changes, std::size_t index) {
 
 } // namespace
 
-W7MapPainter::W7MapPainter(const W7MapTileSet& tiles) : mTiles(tiles) {}
+W7MapPainter::W7MapPainter(const W7MapTileSet& tiles) : m_tiles(tiles) {}
 
 void W7MapPainter::SetMap(W7Map* map, int mapIndex) {
-    mMap = map;
-    mMapIndex = mapIndex;
+    m_map = map;
+    m_mapIndex = mapIndex;
 }
 
 void W7MapPainter::SetOptions(std::uint32_t low, std::uint32_t high, unsigned options) {
-    mKindMask = std::uint64_t(high) << 32 | low;
-    mOptions = options;
+    m_kindMask = std::uint64_t(high) << 32 | low;
+    m_options = options;
 }
 
 void W7MapPainter::SetStyle(int style) {
     int row = style == 1 ? 0 : style == 2 ? 1 : style == 4 ? 2 : -1;
     if (row < 0)
         return;
-    mSizes = mTiles.Game() == MediaGame::W7Gold ? kGoldSizes[row] : kDosSizes[row];
-    mHasSizes = true;
-    mStyle = style;
+    m_sizes = m_tiles.Game() == MediaGame::W7Gold ? kGoldSizes[row] : kDosSizes[row];
+    m_hasSizes = true;
+    m_style = style;
 }
 
 void W7MapPainter::SetQuadrantRange(int first, int end) {
-    mFirstQuadrant = first;
-    mEndQuadrant = end;
+    m_firstQuadrant = first;
+    m_endQuadrant = end;
 }
 
 void W7MapPainter::SetPartyPosition(int q, int x, int y, int extra, int facing) {
-    mPartyQ = q;
-    mPartyX = x;
-    mPartyY = y;
-    mPartyExtra = extra;
+    m_partyQ = q;
+    m_partyX = x;
+    m_partyY = y;
+    m_partyExtra = extra;
     // The marker shows the one direction the party faces now, not every one it faced before.
     if (facing >= 0 && facing <= 3)
-        mPartyBits = 1 << facing;
+        m_partyBits = 1 << facing;
 }
 
 int W7MapPainter::Symbol(int k) const {
-    return mTiles.GetSymbol(k);
+    return m_tiles.GetSymbol(k);
 }
 
 void W7MapPainter::GetLayoutSize(int& width, int& height) const {
-    if (mEndQuadrant - mFirstQuadrant == 1) {
+    if (m_endQuadrant - m_firstQuadrant == 1) {
         width = height = 8;
     } else if (fixedWidth >= 0 && fixedHeight >= 0) {
         width = fixedWidth;
         height = fixedHeight;
-    } else if (mMap) {
-        width = mMap->LayoutWidth();
-        height = mMap->LayoutHeight();
+    } else if (m_map) {
+        width = m_map->LayoutWidth();
+        height = m_map->LayoutHeight();
     } else {
         width = height = 0;
     }
@@ -248,13 +248,13 @@ void W7MapPainter::GetLayoutSize(int& width, int& height) const {
 
 void W7MapPainter::GetQuadrantDrawPosition(int q, int& qx, int& qy) const {
     qx = qy = 0;
-    if (mEndQuadrant - mFirstQuadrant == 1 || !mMap)
+    if (m_endQuadrant - m_firstQuadrant == 1 || !m_map)
         return;
-    mMap->GetQuadrantLayoutPosition(q, qx, qy);
+    m_map->GetQuadrantLayoutPosition(q, qx, qy);
     if (centreQuadrant >= 0) {
         int W = 0, H = 0, cx = 0, cy = 0;
         GetLayoutSize(W, H);
-        mMap->GetQuadrantLayoutPosition(centreQuadrant, cx, cy);
+        m_map->GetQuadrantLayoutPosition(centreQuadrant, cx, cy);
         qx += W / 2 - (cx + centreX);
         qy += H - H / 2 - (cy + centreY) - 1;
     }
@@ -273,13 +273,13 @@ bool W7MapPainter::IsCellExplored(int q, int x, int y) const {
 bool W7MapPainter::IsWallSeen(int q, int x, int y, int direction) const {
     if (IsCellExplored(q, x, y))
         return true;
-    const W7MapCellPos n = GetNeighbourCell(mMap->PartA(), mMap->Layout(), q, x, y, direction);
+    const W7MapCellPos n = GetNeighbourCell(m_map->PartA(), m_map->Layout(), q, x, y, direction);
     return n.quadrant >= 0 && IsCellExplored(n.quadrant, n.x, n.y);
 }
 
 void W7MapPainter::GetDrawnQuadrants(int& first, int& end) const {
-    first = std::max(mFirstQuadrant, 0);
-    end = std::min(mEndQuadrant, mMap->Dims().quadrants);
+    first = std::max(m_firstQuadrant, 0);
+    end = std::min(m_endQuadrant, m_map->Dims().quadrants);
 }
 
 W7MapPainter::Rect W7MapPainter::SymbolRect(int qx, int qy, int H, int k, int j) const {
@@ -291,8 +291,8 @@ std::size_t W7MapPainter::ChangeCount() const {
 }
 
 bool W7MapPainter::Render(RgbImage& out) {
-    mPending.clear();
-    if (!mHasSizes || !mMap)
+    m_pending.clear();
+    if (!m_hasSizes || !m_map)
         return false;
     int W = 0, H = 0;
     GetLayoutSize(W, H);
@@ -301,13 +301,13 @@ bool W7MapPainter::Render(RgbImage& out) {
     if (width < 0 || height < 0 || width > kMaxPictureSide || height > kMaxPictureSide)
         return false;
     out = RgbImage(int(width), int(height));
-    mTarget = &out;
+    m_target = &out;
 
     DrawCells(H);
     DrawWalls(H, false);
     DrawWalls(H, true);
 
-    if (selectedQuadrant >= 0 && selectedQuadrant < mMap->Dims().quadrants) {
+    if (selectedQuadrant >= 0 && selectedQuadrant < m_map->Dims().quadrants) {
         int qx = 0, qy = 0;
         GetQuadrantDrawPosition(selectedQuadrant, qx, qy);
         const int x0 = qx * S(2), y0 = (H - qy) * S(3) - S(7);
@@ -322,9 +322,9 @@ bool W7MapPainter::Render(RgbImage& out) {
         }
     }
 
-    mTarget = nullptr;
+    m_target = nullptr;
     itemIconList.clear();
-    mPartyQ = -1;
+    m_partyQ = -1;
     itemIconCell.quadrant = -1;
     return true;
 }
@@ -332,7 +332,7 @@ bool W7MapPainter::Render(RgbImage& out) {
 void W7MapPainter::DrawCells(int H) {
     int first = 0, end = 0;
     GetDrawnQuadrants(first, end);
-    const int base = mMap->Layout() == W7Layout::W6 ? 9 : 31;
+    const int base = m_map->Layout() == W7Layout::W6 ? 9 : 31;
     for (int q = first; q < end; ++q) {
         int qx = 0, qy = 0;
         GetQuadrantDrawPosition(q, qx, qy);
@@ -341,13 +341,13 @@ void W7MapPainter::DrawCells(int H) {
                 const Rect r = SymbolRect(qx, qy, H, k, j);
                 if (IsCellExplored(q, k, j))
                     DrawCell(q, k, j, r);
-                const int landscape = GetCellLandscapeBits(mMap->PartA(), mMap->Layout(), q, k, j);
-                if (landscape & mOptions & kPaintLandscapeMask) {
+                const int landscape = GetCellLandscapeBits(m_map->PartA(), m_map->Layout(), q, k, j);
+                if (landscape & m_options & kPaintLandscapeMask) {
                     for (int y = 0; y < r.height; ++y)
                         for (int x = y % 2; x < r.width; x += 2)
-                            mTarget->SetClipped(r.left + x, r.top + y, kShade);
+                            m_target->SetClipped(r.left + x, r.top + y, kShade);
                 } else if (showQuadrantNumbers && IsDigitCell(q, k, j)) {
-                    mTarget->FillRect(r.left, r.top, r.width, r.height, kNumberRed);
+                    m_target->FillRect(r.left, r.top, r.width, r.height, kNumberRed);
                 }
                 int icon = -1;
                 if (itemIconCell.quadrant == q && itemIconCell.x == k && itemIconCell.y == j) {
@@ -364,20 +364,20 @@ void W7MapPainter::DrawCells(int H) {
                         for (int y = 0; y < picture->Height(); ++y)
                             for (int x = 0; x < picture->Width(); ++x)
                                 if (!(picture->At(x, y) == kItemIconMask))
-                                    mTarget->SetClipped(r.left + x, r.top + y, picture->At(x, y));
+                                    m_target->SetClipped(r.left + x, r.top + y, picture->At(x, y));
                     }
                 }
-                if (mPartyQ == q && mPartyX == k && mPartyY == j)
-                    DrawMarkerSymbols(mPartyBits, base, r);
+                if (m_partyQ == q && m_partyX == k && m_partyY == j)
+                    DrawMarkerSymbols(m_partyBits, base, r);
             }
         }
     }
 }
 
 void W7MapPainter::Feature(int q, int x, int y, int& code, int& facing) const {
-    code = mMap->GetCellTerrain(q, x, y);
-    facing = mMap->GetCellFeatureFacing(q, x, y);
-    if (mMap->Layout() == W7Layout::W7)
+    code = m_map->GetCellTerrain(q, x, y);
+    facing = m_map->GetCellFeatureFacing(q, x, y);
+    if (m_map->Layout() == W7Layout::W7)
         ApplyFeatureChange(q, x, y, code, facing);
 }
 
@@ -385,7 +385,7 @@ void W7MapPainter::ApplyFeatureChange(int q, int x, int y, int& code, int& facin
     const std::size_t count = ChangeCount();
     for (std::size_t i = 0; i < count; ++i) {
         const MapChange r = ChangeAt(mapChanges, i);
-        if (r.map != mMapIndex || r.kind != W7MapChangeLayout::kFeature || r.quadrant != q || r.x != x ||
+        if (r.map != m_mapIndex || r.kind != W7MapChangeLayout::kFeature || r.quadrant != q || r.x != x ||
             r.y != y)
             continue;
         const std::uint16_t value = r.value;
@@ -400,7 +400,7 @@ int W7MapPainter::ApplyWallChanges(int q, int x, int y, int side, int code) cons
     const std::size_t count = ChangeCount();
     if (count == 0)
         return code;
-    const W7MapCellPos n = GetNeighbourCell(mMap->PartA(), mMap->Layout(), q, x, y, side);
+    const W7MapCellPos n = GetNeighbourCell(m_map->PartA(), m_map->Layout(), q, x, y, side);
     auto apply = [&](int kind, std::uint16_t value, int s) {
         static constexpr int kShift[4] = {4, 0, 12, 8};
         if (kind == 0)
@@ -410,7 +410,7 @@ int W7MapPainter::ApplyWallChanges(int q, int x, int y, int side, int code) cons
     };
     for (std::size_t i = 0; i < count; ++i) {
         const MapChange r = ChangeAt(mapChanges, i);
-        if (r.map != mMapIndex || r.kind > W7MapChangeLayout::kEastWall)
+        if (r.map != m_mapIndex || r.kind > W7MapChangeLayout::kEastWall)
             continue;
         if (r.quadrant == q && r.x == x && r.y == y)
             apply(r.kind, r.value, side);
@@ -421,7 +421,7 @@ int W7MapPainter::ApplyWallChanges(int q, int x, int y, int side, int code) cons
 }
 
 int W7MapPainter::StairsTile(int code) const {
-    if (mMap->Layout() == W7Layout::W6)
+    if (m_map->Layout() == W7Layout::W6)
         return Symbol(code == 1 ? kSymbolW6StairsUp : kSymbolW6StairsDown);
     return code == 1 ? 25 : 26;
 }
@@ -447,11 +447,11 @@ void W7MapPainter::DrawStairs(const Rect& r, int code, int facing) {
     if (facing == 2 || facing == 3)
         DrawSymbol(tile, target);
     else
-        mPending.push_back({target.left, target.top, tile});
+        m_pending.push_back({target.left, target.top, tile});
 }
 
 int W7MapPainter::GetNeighbourStairsSymbol(int q, int x, int y, int direction) {
-    const W7MapCellPos n = GetNeighbourCell(mMap->PartA(), mMap->Layout(), q, x, y, direction);
+    const W7MapCellPos n = GetNeighbourCell(m_map->PartA(), m_map->Layout(), q, x, y, direction);
     if (n.quadrant < 0)
         return kNoSymbol;
     int code = 0, facing = 0;
@@ -462,10 +462,10 @@ int W7MapPainter::GetNeighbourStairsSymbol(int q, int x, int y, int direction) {
 }
 
 int W7MapPainter::FindStairsSymbol(int q, int x, int y, const Rect& r) {
-    for (auto it = mPending.begin(); it != mPending.end(); ++it) {
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
         if (it->x == r.left && it->y == r.top) {
             const int tile = it->tile;
-            mPending.erase(it);
+            m_pending.erase(it);
             return tile;
         }
     }
@@ -482,7 +482,7 @@ int W7MapPainter::FindStairsSymbol(int q, int x, int y, const Rect& r) {
 }
 
 int W7MapPainter::ChooseEventSymbol(int start, int end) const {
-    const W7EventSlots slots = mMap->Slots();
+    const W7EventSlots slots = m_map->Slots();
     for (const auto& [kind, raw] : kEventSymbolOrder) {
         if (!HasKind(kind))
             continue;
@@ -494,23 +494,23 @@ int W7MapPainter::ChooseEventSymbol(int start, int end) const {
 }
 
 int W7MapPainter::DrawRawSevenEvents(int q, int x, int y, int start, int end, const Rect& r) {
-    const W7EventSlots slots = mMap->Slots();
+    const W7EventSlots slots = m_map->Slots();
     for (int s = start; s < end; ++s) {
         if (slots.RawType(s) != 7)
             continue;
-        const int kind = GetMapEventKind(mMap->PartB(), mMap->Layout(), s);
+        const int kind = GetMapEventKind(m_map->PartB(), m_map->Layout(), s);
         if ((kind == kEventNoPathAnomalies || kind == kEventSecretButton || kind == kEventLockedDoor) &&
             HasKind(kind))
             return Symbol(kind);
         if (kind == kEventWallInverter && HasKind(kind)) {
-            const W7MapCellWalls walls = GetCellWalls(mMap->PartA(), mMap->Layout(), mMapIndex, q, x, y);
+            const W7MapCellWalls walls = GetCellWalls(m_map->PartA(), m_map->Layout(), m_mapIndex, q, x, y);
             const int sideWalls[4] = {walls.north, walls.east, walls.south, walls.west};
             const int param = slots.Param(s);
             for (int side = 0; side < 4; ++side) {
                 if (((param >> (2 * side)) & 3) != 3)
                     continue;
-                const int picture = GetWallPicture(mMap->Layout(), mMapIndex, sideWalls[side]);
-                const int open = IsOpenWallPicture(picture, mMap->Layout()) ? 1 : 0;
+                const int picture = GetWallPicture(m_map->Layout(), m_mapIndex, sideWalls[side]);
+                const int open = IsOpenWallPicture(picture, m_map->Layout()) ? 1 : 0;
                 DrawSymbol(Symbol(kEventWallInverter) + 4 * open + side, r);
             }
             return kCellFinished;
@@ -520,7 +520,7 @@ int W7MapPainter::DrawRawSevenEvents(int q, int x, int y, int start, int end, co
 }
 
 void W7MapPainter::DrawCell(int q, int k, int j, const Rect& r) {
-    const int ground = GetCellTile(*mMap, q, k, j);
+    const int ground = GetCellTile(*m_map, q, k, j);
     if (ground >= 0)
         DrawTile(ground, r);
 
@@ -561,7 +561,7 @@ void W7MapPainter::DrawCell(int q, int k, int j, const Rect& r) {
         break;
     }
     const bool shared = (code >= 1 && code <= 5) || code == 13;
-    if (!shared && mMap->Layout() == W7Layout::W6) {
+    if (!shared && m_map->Layout() == W7Layout::W6) {
         switch (code) {
         case 6:
             show(14, Symbol(14));
@@ -603,7 +603,7 @@ void W7MapPainter::DrawCell(int q, int k, int j, const Rect& r) {
             show(7, Symbol(7) + f);
             break;
         case 12: {
-            const int kind = mMapIndex == 22 || mMapIndex == 25 || mMapIndex == 28 ? 10 : 9;
+            const int kind = m_mapIndex == 22 || m_mapIndex == 25 || m_mapIndex == 28 ? 10 : 9;
             show(kind, Symbol(kind));
             break;
         }
@@ -626,11 +626,11 @@ void W7MapPainter::DrawCell(int q, int k, int j, const Rect& r) {
     }
 
     const W7MapCellPos cell{q, k, j};
-    if (symbol < 0 && (mKindMask != 0 || (mOptions & kPaintAnyEventSymbol))) {
+    if (symbol < 0 && (m_kindMask != 0 || (m_options & kPaintAnyEventSymbol))) {
         int end = -1;
-        const int start = mMap->FindCellEvents(cell, end);
+        const int start = m_map->FindCellEvents(cell, end);
         if (start >= 0) {
-            if (mOptions & kPaintAnyEventSymbol) {
+            if (m_options & kPaintAnyEventSymbol) {
                 symbol = Symbol(kEventIncident);
             } else {
                 symbol = ChooseEventSymbol(start, end);
@@ -642,8 +642,8 @@ void W7MapPainter::DrawCell(int q, int k, int j, const Rect& r) {
         }
     }
     int link = -1;
-    if ((mOptions & kPaintLinks) && (HasKind(kEventTeleporter) || HasKind(kEventLadder))) {
-        link = mMap->FindLink(cell);
+    if ((m_options & kPaintLinks) && (HasKind(kEventTeleporter) || HasKind(kEventLadder))) {
+        link = m_map->FindLink(cell);
         if (link >= 0 && symbol < 0)
             symbol = kLinkOnly;
     }
@@ -651,10 +651,10 @@ void W7MapPainter::DrawCell(int q, int k, int j, const Rect& r) {
         return;
     if (link >= 0 &&
         (symbol == Symbol(kEventTeleporter) || symbol == Symbol(kEventLadder) || symbol == kLinkOnly)) {
-        const W7MapLink& l = mMap->Links()[std::size_t(link)];
+        const W7MapLink& l = m_map->Links()[std::size_t(link)];
         if (l.kind == 3) {
-            if (const RgbImage* icon = mTiles.GetTile(mTiles.LinkIconTile()))
-                DrawImage(*icon, 0, 0, mTiles.TileSize(), mTiles.TileSize(), r, true);
+            if (const RgbImage* icon = m_tiles.GetTile(m_tiles.LinkIconTile()))
+                DrawImage(*icon, 0, 0, m_tiles.TileSize(), m_tiles.TileSize(), r, true);
             return;
         }
         if (S(0) > 10) {
@@ -662,13 +662,13 @@ void W7MapPainter::DrawCell(int q, int k, int j, const Rect& r) {
             if (l.kind == 0)
                 colour = MakeColour(255, 255, 0);
             else if (l.kind == 1)
-                colour = l.fromMap == mMap->MapIndex() && l.from == cell ? MakeColour(0, 255, 0)
-                                                                         : MakeColour(0, 128, 255);
+                colour = l.fromMap == m_map->MapIndex() && l.from == cell ? MakeColour(0, 255, 0)
+                                                                          : MakeColour(0, 128, 255);
             const std::wstring text = std::to_wstring(link);
             if (drawText)
-                drawText(*mTarget, r.left, r.top, r.width, r.height, text, colour);
+                drawText(*m_target, r.left, r.top, r.width, r.height, text, colour);
             else
-                DrawTileText(*mTarget, r.left, r.top, r.width, r.height, text, colour);
+                DrawTileText(*m_target, r.left, r.top, r.width, r.height, text, colour);
             return;
         }
         if (symbol == kLinkOnly)
@@ -690,8 +690,8 @@ W7MapPainter::Rect W7MapPainter::WallRect(int qx, int qy, int H, int k, int j, b
 void W7MapPainter::DrawWalls(int H, bool vertical) {
     int first = 0, end = 0;
     GetDrawnQuadrants(first, end);
-    const std::uint8_t* a = mMap->PartA();
-    const W7Layout layout = mMap->Layout();
+    const std::uint8_t* a = m_map->PartA();
+    const W7Layout layout = m_map->Layout();
     const int edgeSide = vertical ? 3 : 2, cellSide = vertical ? 1 : 0;
     for (int q = first; q < end; ++q) {
         int qx = 0, qy = 0;
@@ -700,7 +700,7 @@ void W7MapPainter::DrawWalls(int H, bool vertical) {
             const int x = vertical ? 0 : i, y = vertical ? i : 0;
             if (!IsWallSeen(q, x, y, edgeSide))
                 continue;
-            const W7MapCellWalls walls = GetCellWalls(a, layout, mMapIndex, q, x, y);
+            const W7MapCellWalls walls = GetCellWalls(a, layout, m_mapIndex, q, x, y);
             const int code = ApplyWallChanges(q, x, y, edgeSide, vertical ? walls.west : walls.south);
             DrawWall(code, vertical, WallRect(qx, qy, H, x - int(vertical), y - int(!vertical), vertical));
         }
@@ -718,14 +718,14 @@ void W7MapPainter::DrawWalls(int H, bool vertical) {
 
 void W7MapPainter::DrawWall(int code, bool vertical, const Rect& r) {
     code = ApplyMappingLevel(code, mappingLevel);
-    const int picture = GetWallPicture(mMap->Layout(), mMapIndex, code);
+    const int picture = GetWallPicture(m_map->Layout(), m_mapIndex, code);
     if (picture < 0)
         return;
-    const RgbImage* tile = mTiles.GetTile(picture + (vertical ? 1 : 0));
+    const RgbImage* tile = m_tiles.GetTile(picture + (vertical ? 1 : 0));
     if (!tile)
         return;
-    const int length = mTiles.WallTileLength(), thick = W7MapTileSet::kWallTileThickness;
-    const bool open = IsOpenWallPicture(picture, mMap->Layout());
+    const int length = m_tiles.WallTileLength(), thick = W7MapTileSet::kWallTileThickness;
+    const bool open = IsOpenWallPicture(picture, m_map->Layout());
     if (vertical)
         DrawImage(*tile, 14, 0, thick, length, r, open);
     else
@@ -733,14 +733,14 @@ void W7MapPainter::DrawWall(int code, bool vertical, const Rect& r) {
 }
 
 void W7MapPainter::DrawTile(int tile, const Rect& r) {
-    if (const RgbImage* picture = mTiles.GetTile(tile))
-        DrawImage(*picture, 0, 0, mTiles.TileSize(), mTiles.TileSize(), r, false);
+    if (const RgbImage* picture = m_tiles.GetTile(tile))
+        DrawImage(*picture, 0, 0, m_tiles.TileSize(), m_tiles.TileSize(), r, false);
 }
 
 void W7MapPainter::DrawSymbol(int tile, const Rect& r) {
-    if (const RgbImage* picture = mTiles.GetTile(tile))
-        DrawImage(*picture, 0, 0, mTiles.TileSize(), mTiles.TileSize(), r,
-                  (mOptions & kPaintTransparentSymbols) != 0);
+    if (const RgbImage* picture = m_tiles.GetTile(tile))
+        DrawImage(*picture, 0, 0, m_tiles.TileSize(), m_tiles.TileSize(), r,
+                  (m_options & kPaintTransparentSymbols) != 0);
 }
 
 void W7MapPainter::DrawMarkerSymbols(int bits, int base, const Rect& r) {
@@ -755,7 +755,7 @@ void W7MapPainter::DrawImage(const RgbImage& source, int sx, int sy, int sw, int
                              bool transparent) {
     if (r.width <= 0 || r.height <= 0 || sw <= 0 || sh <= 0)
         return;
-    RgbImage& target = *mTarget;
+    RgbImage& target = *m_target;
     const Colour black{};
     const int x0 = std::max(r.left, 0), x1 = std::min(r.left + r.width, target.Width());
     const int y0 = std::max(r.top, 0), y1 = std::min(r.top + r.height, target.Height());
@@ -777,17 +777,17 @@ void W7MapPainter::DrawImage(const RgbImage& source, int sx, int sy, int sw, int
 
 int W7MapPainter::HitTest(int px, int py, int& x, int& y) const {
     x = y = 0;
-    if (!mHasSizes || !mMap)
+    if (!m_hasSizes || !m_map)
         return -1;
     int W = 0, H = 0;
     GetLayoutSize(W, H);
     const int col = FloorDiv(px, S(2));
     const int row = H - FloorDiv(py, S(3));
-    const int quadrants = mMap->Dims().quadrants;
+    const int quadrants = m_map->Dims().quadrants;
     // A picture of one quadrant answers for that quadrant alone.
-    const bool single = mEndQuadrant - mFirstQuadrant == 1;
-    const int first = single ? mFirstQuadrant : 0;
-    const int end = single ? mFirstQuadrant + 1 : quadrants;
+    const bool single = m_endQuadrant - m_firstQuadrant == 1;
+    const int first = single ? m_firstQuadrant : 0;
+    const int end = single ? m_firstQuadrant + 1 : quadrants;
     for (int q = std::max(first, 0); q < std::min(end, quadrants); ++q) {
         int qx = 0, qy = 0;
         GetQuadrantDrawPosition(q, qx, qy);

@@ -76,15 +76,15 @@ public:
     TextDrawer drawText;
     IconSource itemIcon;
 
-    int Style() const { return mStyle; }
-    int MapIndex() const { return mMapIndex; }
+    int Style() const { return m_style; }
+    int MapIndex() const { return m_mapIndex; }
     // Pixels from one cell to the next in the selected style; 0 before a style is selected.
-    int CellPitch() const { return mHasSizes ? S(2) : 0; }
-    unsigned Options() const { return mOptions; }
-    std::uint64_t KindMask() const { return mKindMask; }
-    int PartyMarkerBits() const { return mPartyBits; }
-    int PartyQuadrant() const { return mPartyQ; }
-    int PartyExtra() const { return mPartyExtra; }
+    int CellPitch() const { return m_hasSizes ? S(2) : 0; }
+    unsigned Options() const { return m_options; }
+    std::uint64_t KindMask() const { return m_kindMask; }
+    int PartyMarkerBits() const { return m_partyBits; }
+    int PartyQuadrant() const { return m_partyQ; }
+    int PartyExtra() const { return m_partyExtra; }
 
 private:
     struct Rect {
@@ -94,9 +94,9 @@ private:
         int x, y, tile;
     };
 
-    bool HasKind(int k) const { return k >= 0 && k < 64 && ((mKindMask >> k) & 1); }
+    bool HasKind(int k) const { return k >= 0 && k < 64 && ((m_kindMask >> k) & 1); }
     int Symbol(int k) const;
-    int S(int i) const { return mSizes[std::size_t(i)]; }
+    int S(int i) const { return m_sizes[std::size_t(i)]; }
     bool IsCellExplored(int q, int x, int y) const;
     bool IsWallSeen(int q, int x, int y, int direction) const;
     void GetDrawnQuadrants(int& first, int& end) const;
@@ -122,21 +122,21 @@ private:
     void Feature(int q, int x, int y, int& code, int& facing) const;
     std::size_t ChangeCount() const;
 
-    const W7MapTileSet& mTiles;
-    W7Map* mMap = nullptr;
-    int mMapIndex = -1;
-    std::uint64_t mKindMask = 0;
-    unsigned mOptions = 0;
-    std::array<int, 12> mSizes{};
-    bool mHasSizes = false;
-    int mStyle = 0;
-    int mFirstQuadrant = 0;
-    int mEndQuadrant = 16;
-    int mPartyQ = -1;
-    int mPartyX = 0;
-    int mPartyY = 0;
-    int mPartyExtra = 0;
-    int mPartyBits = 0;
-    std::vector<Pending> mPending;
-    RgbImage* mTarget = nullptr;
+    const W7MapTileSet& m_tiles;
+    W7Map* m_map = nullptr;
+    int m_mapIndex = -1;
+    std::uint64_t m_kindMask = 0;
+    unsigned m_options = 0;
+    std::array<int, 12> m_sizes{};
+    bool m_hasSizes = false;
+    int m_style = 0;
+    int m_firstQuadrant = 0;
+    int m_endQuadrant = 16;
+    int m_partyQ = -1;
+    int m_partyX = 0;
+    int m_partyY = 0;
+    int m_partyExtra = 0;
+    int m_partyBits = 0;
+    std::vector<Pending> m_pending;
+    RgbImage* m_target = nullptr;
 };

@@ -284,20 +284,20 @@ constexpr KindLook kEventLooks[] = {
 
 } // namespace
 
-W7MapTileSet::W7MapTileSet(MediaGame game) : mGame(game) {
+W7MapTileSet::W7MapTileSet(MediaGame game) : m_game(game) {
     BuildStandIns();
 }
 
 const RgbImage* W7MapTileSet::GetTile(int index) const {
     if (index < 0 || index >= Count())
         return nullptr;
-    return &mTiles[std::size_t(index)];
+    return &m_tiles[std::size_t(index)];
 }
 
 bool W7MapTileSet::SetTile(int index, RgbImage picture) {
     if (index < 0 || index >= Count())
         return false;
-    mTiles[std::size_t(index)] = std::move(picture);
+    m_tiles[std::size_t(index)] = std::move(picture);
     return true;
 }
 
@@ -310,26 +310,26 @@ int W7MapTileSet::LinkIconTile() const {
 }
 
 int W7MapTileSet::SetGameFrames(const std::vector<RgbImage>& frames) {
-    if (IsW6(mGame))
+    if (IsW6(m_game))
         return 0;
     int taken = 0;
     for (std::size_t i = 0; i < frames.size() && i < std::size_t(kW7GameMapFrames); ++i) {
         if (frames[i].Empty())
             continue;
-        mTiles[i] = frames[i];
+        m_tiles[i] = frames[i];
         ++taken;
     }
-    mGameFrames = taken;
+    m_gameFrames = taken;
     return taken;
 }
 
 bool W7MapTileSet::LoadGameMapPicture(const MediaBytes& file, const Palette& palette) {
-    if (IsW6(mGame))
+    if (IsW6(m_game))
         return false;
     std::vector<RgbImage> frames;
     // The frame-table layout renders at half size below zoom 2; the tiled layout's zoom 1 is natural size.
-    const int zoom = GetPictureFileKind(file, mGame) == kPicW7 ? 2 : 1;
-    if (RenderPicFileFrames(file, mGame, frames, zoom, 0, kW7GameMapFrames, kBlack, palette) <= 0)
+    const int zoom = GetPictureFileKind(file, m_game) == kPicW7 ? 2 : 1;
+    if (RenderPicFileFrames(file, m_game, frames, zoom, 0, kW7GameMapFrames, kBlack, palette) <= 0)
         return false;
     return SetGameFrames(frames) > 0;
 }
@@ -338,8 +338,8 @@ void W7MapTileSet::BuildStandIns() {
     const W7Layout layout = Layout();
     const int s = TileSize();
     const int length = WallTileLength();
-    mTiles.assign(std::size_t(GetMapTileCount(layout)), RgbImage(s, s));
-    auto at = [this](int i) -> RgbImage& { return mTiles[std::size_t(i)]; };
+    m_tiles.assign(std::size_t(GetMapTileCount(layout)), RgbImage(s, s));
+    auto at = [this](int i) -> RgbImage& { return m_tiles[std::size_t(i)]; };
     auto symbol = [&](int k) { return GetMapSymbol(layout, k); };
     const Colour grey = MakeColour(176, 176, 176), brown = MakeColour(150, 95, 40);
 
@@ -347,9 +347,9 @@ void W7MapTileSet::BuildStandIns() {
         at(0) = Ground(s, MakeColour(30, 60, 150), MakeColour(70, 110, 210), 0);
         at(1) = Ground(s, MakeColour(85, 85, 85), MakeColour(110, 110, 110), 1);
         at(2) = Rock(s, MakeColour(60, 60, 60), MakeColour(35, 35, 35));
-        AddWallPair(mTiles, 3, length, WallLook::Door, grey, brown);
-        AddWallPair(mTiles, 5, length, WallLook::Solid, grey, grey);
-        AddWallPair(mTiles, 7, length, WallLook::Secret, grey, MakeColour(255, 255, 255));
+        AddWallPair(m_tiles, 3, length, WallLook::Door, grey, brown);
+        AddWallPair(m_tiles, 5, length, WallLook::Solid, grey, grey);
+        AddWallPair(m_tiles, 7, length, WallLook::Secret, grey, MakeColour(255, 255, 255));
         for (int f = 0; f < 4; ++f)
             at(9 + f) = Party(s, f);
         at(symbol(kSymbolW6StairsUp)) = Stairs(s, true);
@@ -369,14 +369,14 @@ void W7MapTileSet::BuildStandIns() {
         for (int i = 0; i < 9; ++i)
             at(i) =
                 i >= 6 ? Rock(s, grounds[i][0], grounds[i][1]) : Ground(s, grounds[i][0], grounds[i][1], i);
-        AddWallPair(mTiles, 9, length, WallLook::Solid, brown, brown);
-        AddWallPair(mTiles, 11, length, WallLook::Passage, brown, brown);
-        AddWallPair(mTiles, 13, length, WallLook::Dotted, grey, grey);
-        AddWallPair(mTiles, 15, length, WallLook::Solid, grey, grey);
-        AddWallPair(mTiles, 17, length, WallLook::Passage, grey, grey);
-        AddWallPair(mTiles, 19, length, WallLook::Door, grey, brown);
-        AddWallPair(mTiles, 21, length, WallLook::Secret, grey, MakeColour(255, 255, 255));
-        AddWallPair(mTiles, 23, length, WallLook::Solid, MakeColour(30, 120, 30), MakeColour(30, 120, 30));
+        AddWallPair(m_tiles, 9, length, WallLook::Solid, brown, brown);
+        AddWallPair(m_tiles, 11, length, WallLook::Passage, brown, brown);
+        AddWallPair(m_tiles, 13, length, WallLook::Dotted, grey, grey);
+        AddWallPair(m_tiles, 15, length, WallLook::Solid, grey, grey);
+        AddWallPair(m_tiles, 17, length, WallLook::Passage, grey, grey);
+        AddWallPair(m_tiles, 19, length, WallLook::Door, grey, brown);
+        AddWallPair(m_tiles, 21, length, WallLook::Secret, grey, MakeColour(255, 255, 255));
+        AddWallPair(m_tiles, 23, length, WallLook::Solid, MakeColour(30, 120, 30), MakeColour(30, 120, 30));
         at(25) = Stairs(s, true);
         at(26) = Stairs(s, false);
         at(27) = Feature(s, L'F', MakeColour(60, 160, 255), -1);
@@ -385,9 +385,9 @@ void W7MapTileSet::BuildStandIns() {
         at(30) = Feature(s, L'W', MakeColour(30, 150, 100), -1);
         for (int f = 0; f < 4; ++f)
             at(31 + f) = Party(s, f);
-        AddWallPair(mTiles, symbol(kSymbolW7WallSeven), length, WallLook::Secret, MakeColour(120, 120, 200),
+        AddWallPair(m_tiles, symbol(kSymbolW7WallSeven), length, WallLook::Secret, MakeColour(120, 120, 200),
                     MakeColour(255, 255, 255));
-        AddWallPair(mTiles, symbol(kSymbolW7WallFive), length, WallLook::Dotted, MakeColour(120, 120, 200),
+        AddWallPair(m_tiles, symbol(kSymbolW7WallFive), length, WallLook::Dotted, MakeColour(120, 120, 200),
                     MakeColour(120, 120, 200));
     }
 

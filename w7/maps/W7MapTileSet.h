@@ -21,13 +21,13 @@ class W7MapTileSet {
 public:
     explicit W7MapTileSet(MediaGame game = MediaGame::W7Dos);
 
-    MediaGame Game() const { return mGame; }
-    W7Layout Layout() const { return IsW6(mGame) ? W7Layout::W6 : W7Layout::W7; }
-    int TileSize() const { return mGame == MediaGame::W7Gold ? 13 : 14; }
-    int WallTileLength() const { return mGame == MediaGame::W7Gold ? 17 : 18; }
+    MediaGame Game() const { return m_game; }
+    W7Layout Layout() const { return IsW6(m_game) ? W7Layout::W6 : W7Layout::W7; }
+    int TileSize() const { return m_game == MediaGame::W7Gold ? 13 : 14; }
+    int WallTileLength() const { return m_game == MediaGame::W7Gold ? 17 : 18; }
     static constexpr int kWallTileThickness = 3;
 
-    int Count() const { return int(mTiles.size()); }
+    int Count() const { return int(m_tiles.size()); }
     // Null for an index outside the set.
     const RgbImage* GetTile(int index) const;
     int GetSymbol(int k) const;
@@ -39,14 +39,14 @@ public:
     // Renders the frames of the map picture file ("MON14.PIC") and takes them; false when none could be
     // rendered (the stand-ins stay).
     bool LoadGameMapPicture(const MediaBytes& file, const Palette& palette);
-    int GameFrameCount() const { return mGameFrames; }
+    int GameFrameCount() const { return m_gameFrames; }
     // Replaces one tile (an owner's own picture); false for an index outside the set.
     bool SetTile(int index, RgbImage picture);
 
 private:
     void BuildStandIns();
 
-    MediaGame mGame;
-    std::vector<RgbImage> mTiles;
-    int mGameFrames = 0;
+    MediaGame m_game;
+    std::vector<RgbImage> m_tiles;
+    int m_gameFrames = 0;
 };

@@ -3,37 +3,37 @@
 #include "app/GameData.h"
 
 GameKind CGameDataScenarioRecords::Game() const {
-    return mData.GetGameKind();
+    return m_data.GetGameKind();
 }
 
 int CGameDataScenarioRecords::Count(W7Table table) const {
-    if (!mData.IsW6W7())
+    if (!m_data.IsW6W7())
         return 0;
-    return table == W7Table::MapsB ? mData.GetMapCount() : mData.GetScenario().GetCount(table);
+    return table == W7Table::MapsB ? m_data.GetMapCount() : m_data.GetScenario().GetCount(table);
 }
 
 int CGameDataScenarioRecords::RecordSize(W7Table table) const {
-    return mData.GetRecordSize(table == W7Table::MapsB ? W7Table::MapsB : table);
+    return m_data.GetRecordSize(table == W7Table::MapsB ? W7Table::MapsB : table);
 }
 
 const std::uint8_t* CGameDataScenarioRecords::Record(W7Table table, int index) const {
     switch (table) {
     case W7Table::Items:
-        return mData.GetItem(index);
+        return m_data.GetItem(index);
     case W7Table::MapsA:
-        return mData.GetMapRecordA(index);
+        return m_data.GetMapRecordA(index);
     case W7Table::MapsB:
-        return mData.GetMapRecordB(index);
+        return m_data.GetMapRecordB(index);
     case W7Table::Monsters:
-        return mData.GetMonster(index);
+        return m_data.GetMonster(index);
     case W7Table::Incidents:
-        return mData.GetIncident(index);
+        return m_data.GetIncident(index);
     case W7Table::Scripts:
-        return index >= 0 && index < mData.GetScriptCount() ? mData.GetScriptRecord(index) : nullptr;
+        return index >= 0 && index < m_data.GetScriptCount() ? m_data.GetScriptRecord(index) : nullptr;
     case W7Table::Loot:
-        return mData.GetLootRecord(index);
+        return m_data.GetLootRecord(index);
     case W7Table::Pictures:
-        return mData.GetPictureRecord(index);
+        return m_data.GetPictureRecord(index);
     }
     return nullptr;
 }
@@ -42,21 +42,21 @@ bool CGameDataScenarioRecords::SetRecord(W7Table table, int index, const std::ui
                                          std::size_t size) {
     switch (table) {
     case W7Table::Items:
-        return mData.SetItemRecord(index, data, size);
+        return m_data.SetItemRecord(index, data, size);
     case W7Table::MapsA:
-        return mData.SetMapRecordA(index, data, size);
+        return m_data.SetMapRecordA(index, data, size);
     case W7Table::MapsB:
-        return mData.SetMapRecordB(index, data, size);
+        return m_data.SetMapRecordB(index, data, size);
     case W7Table::Monsters:
-        return mData.SetMonsterRecord(index, data, size);
+        return m_data.SetMonsterRecord(index, data, size);
     case W7Table::Incidents:
-        return mData.SetIncidentRecord(index, data, size);
+        return m_data.SetIncidentRecord(index, data, size);
     case W7Table::Scripts:
-        return mData.SetScriptRecord(index, data, size);
+        return m_data.SetScriptRecord(index, data, size);
     case W7Table::Loot:
-        return mData.SetLootRecord(index, data, size);
+        return m_data.SetLootRecord(index, data, size);
     case W7Table::Pictures:
-        return mData.SetPictureRecord(index, data, size);
+        return m_data.SetPictureRecord(index, data, size);
     }
     return false;
 }

@@ -29,7 +29,7 @@ public:
 // The data store's records.
 class CGameDataScenarioRecords : public IW7ScenarioRecords {
 public:
-    explicit CGameDataScenarioRecords(CGameData& data) : mData(data) {}
+    explicit CGameDataScenarioRecords(CGameData& data) : m_data(data) {}
     GameKind Game() const override;
     int Count(W7Table table) const override;
     int RecordSize(W7Table table) const override;
@@ -37,5 +37,5 @@ public:
     bool SetRecord(W7Table table, int index, const std::uint8_t* data, std::size_t size) override;
 
 private:
-    CGameData& mData;
+    CGameData& m_data;
 };

@@ -3,14 +3,14 @@
 #include <algorithm>
 
 IndexedImage::IndexedImage(int width, int height, std::uint8_t fill)
-    : mWidth(std::max(width, 0)), mHeight(std::max(height, 0)),
-      mPixels(std::size_t(mWidth) * std::size_t(mHeight), fill) {}
+    : m_width(std::max(width, 0)), m_height(std::max(height, 0)),
+      m_pixels(std::size_t(m_width) * std::size_t(m_height), fill) {}
 
 IndexedImage::IndexedImage(int width, int height, std::vector<std::uint8_t> pixels)
-    : mWidth(std::max(width, 0)), mHeight(std::max(height, 0)), mPixels(std::move(pixels)) {
-    mPixels.resize(std::size_t(mWidth) * std::size_t(mHeight), 0);
+    : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_pixels(std::move(pixels)) {
+    m_pixels.resize(std::size_t(m_width) * std::size_t(m_height), 0);
 }
 
 void IndexedImage::Fill(std::uint8_t index) {
-    std::fill(mPixels.begin(), mPixels.end(), index);
+    std::fill(m_pixels.begin(), m_pixels.end(), index);
 }

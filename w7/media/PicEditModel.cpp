@@ -6,49 +6,49 @@
 #include <cmath>
 
 int PicEditModel::GetPixel(int x, int y) const {
-    if (!mPixels || !mPixels->Contains(x, y))
+    if (!m_pixels || !m_pixels->Contains(x, y))
         return kOutside;
-    return mPixels->At(x, y);
+    return m_pixels->At(x, y);
 }
 
 void PicEditModel::SetAndNotify(int x, int y, std::uint8_t index) {
-    mPixels->Set(x, y, index);
-    if (mOnCell)
-        mOnCell(x, y);
+    m_pixels->Set(x, y, index);
+    if (m_onCell)
+        m_onCell(x, y);
 }
 
 void PicEditModel::Record(int x, int y, std::uint8_t oldIndex, std::uint8_t newIndex) {
-    if (mStepOpen && !mStepHasEntries) {
+    if (m_stepOpen && !m_stepHasEntries) {
         // The step's first change: the undone steps can no longer be redone, and a full history makes room.
-        if (mStepCount > mCurrentStep) {
-            mEntries.resize(mSteps[mCurrentStep].first - mDropped);
-            mStepCount = mCurrentStep;
+        if (m_stepCount > m_currentStep) {
+            m_entries.resize(m_steps[m_currentStep].first - m_dropped);
+            m_stepCount = m_currentStep;
         }
-        if (mCurrentStep == kMaxUndoSteps)
+        if (m_currentStep == kMaxUndoSteps)
             DropOldestStep();
-        mSteps[mCurrentStep].first = EntryEnd();
-        mStepHasEntries = true;
+        m_steps[m_currentStep].first = EntryEnd();
+        m_stepHasEntries = true;
     }
-    if (mEntries.size() >= mEntryLimit) {
+    if (m_entries.size() >= m_entryLimit) {
         // Room comes from the oldest finished steps; without any, the open step cannot be kept whole.
-        while (mEntries.size() >= mEntryLimit && mStepOpen && mCurrentStep > 0)
+        while (m_entries.size() >= m_entryLimit && m_stepOpen && m_currentStep > 0)
             DropOldestStep();
-        if (mEntries.size() >= mEntryLimit) {
-            mOverflow = mStepOpen;
+        if (m_entries.size() >= m_entryLimit) {
+            m_overflow = m_stepOpen;
             return;
         }
     }
-    mEntries.push_back(PicUndoEntry{std::uint16_t(x), std::uint16_t(y), oldIndex, newIndex});
+    m_entries.push_back(PicUndoEntry{std::uint16_t(x), std::uint16_t(y), oldIndex, newIndex});
 }
 
 void PicEditModel::DropOldestStep() {
-    const std::size_t end = mSteps[0].end;
-    mEntries.erase(mEntries.begin(), mEntries.begin() + std::ptrdiff_t(end - mDropped));
-    mDropped = end;
+    const std::size_t end = m_steps[0].end;
+    m_entries.erase(m_entries.begin(), m_entries.begin() + std::ptrdiff_t(end - m_dropped));
+    m_dropped = end;
     // The open step, if any, sits at the current step and moves down with the others.
-    std::copy(mSteps + 1, mSteps + std::min(mStepCount + 1, kMaxUndoSteps), mSteps);
-    --mCurrentStep;
-    mStepCount = std::max(mStepCount - 1, mCurrentStep);
+    std::copy(m_steps + 1, m_steps + std::min(m_stepCount + 1, kMaxUndoSteps), m_steps);
+    --m_currentStep;
+    m_stepCount = std::max(m_stepCount - 1, m_currentStep);
 }
 
 void PicEditModel::PaintPixel(int x, int y, std::uint8_t index) {
@@ -60,9 +60,9 @@ void PicEditModel::PaintPixel(int x, int y, std::uint8_t index) {
 }
 
 bool PicEditModel::DrawLine(int x0, int y0, int x1, int y1, std::uint8_t colour) {
-    if (!mPixels || mPixels->Empty())
+    if (!m_pixels || m_pixels->Empty())
         return false;
-    const int maxX = mPixels->Width() - 1, maxY = mPixels->Height() - 1;
+    const int maxX = m_pixels->Width() - 1, maxY = m_pixels->Height() - 1;
     x0 = std::clamp(x0, 0, maxX);
     x1 = std::clamp(x1, 0, maxX);
     y0 = std::clamp(y0, 0, maxY);
@@ -128,60 +128,60 @@ void PicEditModel::FillFromSeed(const FillSeed& seed, int old, std::uint8_t colo
 }
 
 void PicEditModel::ReplaceColor(std::uint8_t from, std::uint8_t to) {
-    if (!mPixels)
+    if (!m_pixels)
         return;
     BeginUndoStep();
-    for (int y = 0; y < mPixels->Height(); ++y)
-        for (int x = 0; x < mPixels->Width(); ++x)
-            if (mPixels->At(x, y) == from)
+    for (int y = 0; y < m_pixels->Height(); ++y)
+        for (int x = 0; x < m_pixels->Width(); ++x)
+            if (m_pixels->At(x, y) == from)
                 PaintPixel(x, y, to);
     EndUndoStep();
 }
 
 void PicEditModel::PasteBlock(const IndexedImage& block) {
-    if (!mPixels || mPixels->Empty())
+    if (!m_pixels || m_pixels->Empty())
         return;
-    const IndexedImage before = *mPixels;
-    BlitIndexedPixels(*mPixels, block, (mPixels->Width() - block.Width()) / 2,
-                      (mPixels->Height() - block.Height()) / 2, false, 0);
+    const IndexedImage before = *m_pixels;
+    BlitIndexedPixels(*m_pixels, block, (m_pixels->Width() - block.Width()) / 2,
+                      (m_pixels->Height() - block.Height()) / 2, false, 0);
     BeginUndoStep();
-    for (int y = 0; y < mPixels->Height(); ++y)
-        for (int x = 0; x < mPixels->Width(); ++x)
-            if (mPixels->At(x, y) != before.At(x, y))
-                Record(x, y, before.At(x, y), mPixels->At(x, y));
+    for (int y = 0; y < m_pixels->Height(); ++y)
+        for (int x = 0; x < m_pixels->Width(); ++x)
+            if (m_pixels->At(x, y) != before.At(x, y))
+                Record(x, y, before.At(x, y), m_pixels->At(x, y));
     EndUndoStep();
     ReportState();
 }
 
 void PicEditModel::BeginUndoStep() {
-    if (mStepOpen)
+    if (m_stepOpen)
         return;
-    mStepOpen = true;
-    mStepHasEntries = false;
-    mOverflow = false;
+    m_stepOpen = true;
+    m_stepHasEntries = false;
+    m_overflow = false;
 }
 
 void PicEditModel::EndUndoStep() {
-    if (!mStepOpen)
+    if (!m_stepOpen)
         return;
-    mStepOpen = false;
-    if (mOverflow) {
-        mOverflow = false;
+    m_stepOpen = false;
+    if (m_overflow) {
+        m_overflow = false;
         ResetUndo();
         return;
     }
-    if (!mStepHasEntries)
+    if (!m_stepHasEntries)
         return;
-    mSteps[mCurrentStep].end = EntryEnd();
-    ++mCurrentStep;
-    mStepCount = mCurrentStep;
+    m_steps[m_currentStep].end = EntryEnd();
+    ++m_currentStep;
+    m_stepCount = m_currentStep;
     ReportState();
 }
 
 void PicEditModel::Undo() {
-    if (mCurrentStep == 0 || !mPixels || mStepOpen)
+    if (m_currentStep == 0 || !m_pixels || m_stepOpen)
         return;
-    const Step& step = mSteps[--mCurrentStep];
+    const Step& step = m_steps[--m_currentStep];
     // Backwards, so a pixel changed twice in one step gets its first value back.
     for (std::size_t i = step.end; i-- > step.first;)
         SetAndNotify(Entry(i).x, Entry(i).y, Entry(i).oldIndex);
@@ -189,22 +189,22 @@ void PicEditModel::Undo() {
 }
 
 void PicEditModel::Redo() {
-    if (mCurrentStep == mStepCount || !mPixels || mStepOpen)
+    if (m_currentStep == m_stepCount || !m_pixels || m_stepOpen)
         return;
-    const Step& step = mSteps[mCurrentStep++];
+    const Step& step = m_steps[m_currentStep++];
     for (std::size_t i = step.first; i < step.end; ++i)
         SetAndNotify(Entry(i).x, Entry(i).y, Entry(i).newIndex);
     ReportState();
 }
 
 void PicEditModel::ResetUndo() {
-    mEntries.clear();
-    mDropped = 0;
-    mCurrentStep = 0;
-    mStepCount = 0;
-    mStepOpen = false;
-    mStepHasEntries = false;
-    mOverflow = false;
+    m_entries.clear();
+    m_dropped = 0;
+    m_currentStep = 0;
+    m_stepCount = 0;
+    m_stepOpen = false;
+    m_stepHasEntries = false;
+    m_overflow = false;
     ReportState();
 }
 
@@ -219,13 +219,13 @@ PicEditModel::PressResult PicEditModel::Press(PicButton button, int x, int y, bo
         return result;
     }
     const std::uint8_t colour = Color(button);
-    if (mTool == PicTool::Fill) {
+    if (m_tool == PicTool::Fill) {
         FloodFill(x, y, colour);
         return result;
     }
-    mStroke = button == PicButton::Left ? Stroke::Left : Stroke::Right;
-    mLastX = x;
-    mLastY = y;
+    m_stroke = button == PicButton::Left ? Stroke::Left : Stroke::Right;
+    m_lastX = x;
+    m_lastY = y;
     BeginUndoStep();
     PaintPixel(x, y, colour);
     result.capture = true;
@@ -235,17 +235,17 @@ PicEditModel::PressResult PicEditModel::Press(PicButton button, int x, int y, bo
 void PicEditModel::Move(int x, int y) {
     if (!Stroking())
         return;
-    const std::uint8_t colour = mStroke == Stroke::Right ? mRight : mLeft;
-    if (mLastX != -1 && mLastY != -1 && !DrawLine(x, y, mLastX, mLastY, colour))
+    const std::uint8_t colour = m_stroke == Stroke::Right ? m_right : m_left;
+    if (m_lastX != -1 && m_lastY != -1 && !DrawLine(x, y, m_lastX, m_lastY, colour))
         PaintPixel(x, y, colour);
-    mLastX = x;
-    mLastY = y;
+    m_lastX = x;
+    m_lastY = y;
 }
 
 bool PicEditModel::Release() {
     if (!Stroking())
         return false;
-    mStroke = Stroke::None;
+    m_stroke = Stroke::None;
     EndUndoStep();
     return true;
 }
@@ -253,17 +253,17 @@ bool PicEditModel::Release() {
 void PicEditModel::CaptureLost() {
     if (!Stroking())
         return;
-    mStroke = Stroke::None;
+    m_stroke = Stroke::None;
     EndUndoStep();
 }
 
 unsigned PicEditModel::UndoState() const {
-    return (mCurrentStep > 0 ? kCanUndo : 0u) | (mCurrentStep < mStepCount ? kCanRedo : 0u);
+    return (m_currentStep > 0 ? kCanUndo : 0u) | (m_currentStep < m_stepCount ? kCanRedo : 0u);
 }
 
 void PicEditModel::ReportState() const {
-    if (mOnState)
-        mOnState(UndoState());
+    if (m_onState)
+        m_onState(UndoState());
 }
 
 PaletteGridLayout LayoutPaletteGrid(int width, int height, int colourCount) {

@@ -37,11 +37,11 @@ public:
     enum UndoStateBits : unsigned { kCanUndo = 1, kCanRedo = 2 };
 
     // The frame being edited belongs to the caller; the model changes its pixels in place.
-    void SetPixels(IndexedImage* pixels) { mPixels = pixels; }
-    IndexedImage* Pixels() const { return mPixels; }
+    void SetPixels(IndexedImage* pixels) { m_pixels = pixels; }
+    IndexedImage* Pixels() const { return m_pixels; }
     // Called for every changed pixel, and with the undo state whenever it may have changed.
-    void SetCellChanged(std::function<void(int x, int y)> onCell) { mOnCell = std::move(onCell); }
-    void SetUndoStateChanged(std::function<void(unsigned state)> onState) { mOnState = std::move(onState); }
+    void SetCellChanged(std::function<void(int x, int y)> onCell) { m_onCell = std::move(onCell); }
+    void SetUndoStateChanged(std::function<void(unsigned state)> onState) { m_onState = std::move(onState); }
 
     int GetPixel(int x, int y) const;
     void PaintPixel(int x, int y, std::uint8_t index);
@@ -57,11 +57,11 @@ public:
 
     // The colours of the two mouse buttons; the left starts as 1, the right as the transparent index.
     void SetColor(PicButton button, std::uint8_t index) {
-        (button == PicButton::Left ? mLeft : mRight) = index;
+        (button == PicButton::Left ? m_left : m_right) = index;
     }
-    std::uint8_t Color(PicButton button) const { return button == PicButton::Left ? mLeft : mRight; }
-    void SetTool(PicTool tool) { mTool = tool; }
-    PicTool Tool() const { return mTool; }
+    std::uint8_t Color(PicButton button) const { return button == PicButton::Left ? m_left : m_right; }
+    void SetTool(PicTool tool) { m_tool = tool; }
+    PicTool Tool() const { return m_tool; }
 
     // What a press asks of the window: to capture the mouse for a stroke, or to report a picked colour.
     struct PressResult {
@@ -77,7 +77,7 @@ public:
     bool Release();
     // Another window took the mouse: the stroke ends and what it painted stays one step.
     void CaptureLost();
-    bool Stroking() const { return mStroke != Stroke::None; }
+    bool Stroking() const { return m_stroke != Stroke::None; }
 
     void BeginUndoStep();
     void EndUndoStep();
@@ -85,11 +85,11 @@ public:
     void Redo();
     void ResetUndo();
     unsigned UndoState() const;
-    int CurrentStep() const { return mCurrentStep; }
-    int StepCount() const { return mStepCount; }
-    std::size_t EntriesUsed() const { return mEntries.size(); }
+    int CurrentStep() const { return m_currentStep; }
+    int StepCount() const { return m_stepCount; }
+    std::size_t EntriesUsed() const { return m_entries.size(); }
     // A smaller entry limit lets tests reach it.
-    void SetEntryLimit(std::size_t limit) { mEntryLimit = limit; }
+    void SetEntryLimit(std::size_t limit) { m_entryLimit = limit; }
 
 private:
     struct Step {
@@ -105,31 +105,31 @@ private:
     enum class Stroke { None, Left, Right };
     void Record(int x, int y, std::uint8_t oldIndex, std::uint8_t newIndex);
     void DropOldestStep();
-    const PicUndoEntry& Entry(std::size_t index) const { return mEntries[index - mDropped]; }
-    std::size_t EntryEnd() const { return mDropped + mEntries.size(); }
+    const PicUndoEntry& Entry(std::size_t index) const { return m_entries[index - m_dropped]; }
+    std::size_t EntryEnd() const { return m_dropped + m_entries.size(); }
     void FillFromSeed(const FillSeed& seed, int old, std::uint8_t colour, std::vector<FillSeed>& seeds);
     void ReportState() const;
     void SetAndNotify(int x, int y, std::uint8_t index);
 
-    IndexedImage* mPixels = nullptr;
-    // Entries numbered from the start of the history; the first mDropped of them belonged to dropped steps.
-    std::deque<PicUndoEntry> mEntries;
-    std::size_t mDropped = 0;
-    std::size_t mEntryLimit = kMaxUndoEntries;
-    Step mSteps[kMaxUndoSteps];
-    int mCurrentStep = 0;
-    int mStepCount = 0;
-    bool mStepOpen = false;
-    bool mStepHasEntries = false;
+    IndexedImage* m_pixels = nullptr;
+    // Entries numbered from the start of the history; the first m_dropped of them belonged to dropped steps.
+    std::deque<PicUndoEntry> m_entries;
+    std::size_t m_dropped = 0;
+    std::size_t m_entryLimit = kMaxUndoEntries;
+    Step m_steps[kMaxUndoSteps];
+    int m_currentStep = 0;
+    int m_stepCount = 0;
+    bool m_stepOpen = false;
+    bool m_stepHasEntries = false;
     // The open step outgrew the entry limit: the history cannot undo it.
-    bool mOverflow = false;
-    std::uint8_t mLeft = 1;
-    std::uint8_t mRight = 255;
-    PicTool mTool = PicTool::Pencil;
-    Stroke mStroke = Stroke::None;
-    int mLastX = -1, mLastY = -1;
-    std::function<void(int, int)> mOnCell;
-    std::function<void(unsigned)> mOnState;
+    bool m_overflow = false;
+    std::uint8_t m_left = 1;
+    std::uint8_t m_right = 255;
+    PicTool m_tool = PicTool::Pencil;
+    Stroke m_stroke = Stroke::None;
+    int m_lastX = -1, m_lastY = -1;
+    std::function<void(int, int)> m_onCell;
+    std::function<void(unsigned)> m_onState;
 };
 
 // The grid of the palette picker: cells as large as fit a control of width x height for count colours.

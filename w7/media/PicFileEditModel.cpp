@@ -48,7 +48,7 @@ const std::array<PicFileEditModel::Ops, kPicFileLayoutCount>& LayoutTable();
 } // namespace
 
 const PicFileEditModel::Ops& PicFileEditModel::LayoutOps() const {
-    return LayoutTable()[std::size_t(mLayout)];
+    return LayoutTable()[std::size_t(m_layout)];
 }
 
 namespace {
@@ -137,35 +137,35 @@ std::wstring PicFileEditModel::FileNameOf(MediaGame game, const std::wstring& na
 
 bool PicFileEditModel::Open(const fs::path& gameFolder, MediaGame game, PicFileLayout layout,
                             const std::wstring& name, int frame, std::wstring* error) {
-    mGame = game;
-    mLayout = layout;
-    mWorking.clear();
-    mStored.clear();
-    mGlyphWidths.clear();
-    mProblems.clear();
-    mCurrent = -1;
-    mFileChanged = false;
+    m_game = game;
+    m_layout = layout;
+    m_working.clear();
+    m_stored.clear();
+    m_glyphWidths.clear();
+    m_problems.clear();
+    m_current = -1;
+    m_fileChanged = false;
     const std::wstring relative = FileNameOf(game, name);
-    if (!vl::ResolveGamePath(gameFolder, relative, mPath, error))
+    if (!vl::ResolveGamePath(gameFolder, relative, m_path, error))
         return false;
     if (layout == PicFileLayout::W7Portraits &&
-        !vl::ResolveGamePath(gameFolder, L"vcport0.vga", mPortraitHeaderPath, error))
+        !vl::ResolveGamePath(gameFolder, L"vcport0.vga", m_portraitHeaderPath, error))
         return false;
     MediaBytes file;
     if (!ReadFile(file, error))
         return false;
     if (layout == PicFileLayout::Picture)
-        mPictureKind = GetPictureFileKind(file, game);
+        m_pictureKind = GetPictureFileKind(file, game);
     ReloadFrames(0, -1, true);
-    if (mWorking.empty())
+    if (m_working.empty())
         return true;
     ShowFrame(std::clamp(frame, 0, FrameCount() - 1));
     return true;
 }
 
 bool PicFileEditModel::ReadFile(MediaBytes& bytes, std::wstring* error) const {
-    if (!ReadMediaFile(mPath, bytes, error))
-        return NameMediaFile(mPath, error);
+    if (!ReadMediaFile(m_path, bytes, error))
+        return NameMediaFile(m_path, error);
     return true;
 }
 
@@ -174,10 +174,10 @@ bool PicFileEditModel::ReadFile(MediaBytes& bytes, std::wstring* error) const {
 void PicFileEditModel::ReloadFrames(int first, int count, bool insert) {
     MediaBytes file;
     std::wstring why;
-    LayoutContext context{mGame, {}};
+    LayoutContext context{m_game, {}};
     const bool read = ReadFile(file, &why);
     if (read && !MakeContext(file, context, &why))
-        mProblems.push_back(why);
+        m_problems.push_back(why);
     const Ops& ops = LayoutOps();
     if (count < 0)
         count = read ? ops.count(context, file) : 0;
@@ -188,28 +188,28 @@ void PicFileEditModel::ReloadFrames(int first, int count, bool insert) {
         std::wstring frameWhy;
         if (!read || !ops.load(context, file, i, pixels, &frameWhy)) {
             pixels = IndexedImage();
-            mProblems.push_back(vl::FormatW(LoadResString(kIdsPicFileEditModelFrameUnreadable),
-                                            mPath.filename().wstring().c_str(), i,
-                                            (read ? frameWhy : why).c_str()));
+            m_problems.push_back(vl::FormatW(LoadResString(kIdsPicFileEditModelFrameUnreadable),
+                                             m_path.filename().wstring().c_str(), i,
+                                             (read ? frameWhy : why).c_str()));
         }
         const int width =
             widths && std::size_t(i) < fontHeader.widths.size() ? fontHeader.widths[std::size_t(i)] : 0;
         const std::size_t at = std::size_t(i);
         if (insert) {
-            mWorking.insert(mWorking.begin() + std::ptrdiff_t(at), pixels);
-            mStored.insert(mStored.begin() + std::ptrdiff_t(at), pixels);
-            mGlyphWidths.insert(mGlyphWidths.begin() + std::ptrdiff_t(at), width);
-        } else if (at < mWorking.size()) {
-            mWorking[at] = pixels;
-            mStored[at] = pixels;
-            mGlyphWidths[at] = width;
+            m_working.insert(m_working.begin() + std::ptrdiff_t(at), pixels);
+            m_stored.insert(m_stored.begin() + std::ptrdiff_t(at), pixels);
+            m_glyphWidths.insert(m_glyphWidths.begin() + std::ptrdiff_t(at), width);
+        } else if (at < m_working.size()) {
+            m_working[at] = pixels;
+            m_stored[at] = pixels;
+            m_glyphWidths[at] = width;
         }
     }
 }
 
 void PicFileEditModel::ShowFrame(int frame) {
-    mCurrent = frame;
-    mGlyphWidth = frame >= 0 ? mGlyphWidths[std::size_t(frame)] : 0;
+    m_current = frame;
+    m_glyphWidth = frame >= 0 ? m_glyphWidths[std::size_t(frame)] : 0;
 }
 
 bool PicFileEditModel::CanSwap() const {
@@ -217,24 +217,24 @@ bool PicFileEditModel::CanSwap() const {
 }
 
 int PicFileEditModel::ListZoom() const {
-    if (mLayout == PicFileLayout::Picture && mPictureKind == kPicW7)
+    if (m_layout == PicFileLayout::Picture && m_pictureKind == kPicW7)
         return 0;
     return LayoutOps().listZoom;
 }
 
 void PicFileEditModel::SetGlyphWidth(int width) {
-    if (mCurrent < 0)
+    if (m_current < 0)
         return;
-    mGlyphWidth = std::clamp(width, 1, std::max(1, Working(mCurrent).Height()));
+    m_glyphWidth = std::clamp(width, 1, std::max(1, Working(m_current).Height()));
 }
 
 bool PicFileEditModel::IsModified() const {
-    if (mCurrent < 0)
+    if (m_current < 0)
         return false;
     // Only the text fonts of W7 store a width; the W6 text font has none to change.
-    if (HasGlyphWidths() && mGlyphWidth != StoredGlyphWidth(mCurrent))
+    if (HasGlyphWidths() && m_glyphWidth != StoredGlyphWidth(m_current))
         return true;
-    return !(Working(mCurrent) == Stored(mCurrent));
+    return !(Working(m_current) == Stored(m_current));
 }
 
 bool PicFileEditModel::AskSaveFrame(const std::function<PicSaveAnswer()>& ask, PicFileOutcome* outcome) {
@@ -259,7 +259,7 @@ bool PicFileEditModel::SelectFrame(int frame, const std::function<PicSaveAnswer(
                                    PicFileOutcome* outcome) {
     if (frame < 0 || frame >= FrameCount())
         return false;
-    if (frame != mCurrent && !AskSaveFrame(ask, outcome))
+    if (frame != m_current && !AskSaveFrame(ask, outcome))
         return false;
     ShowFrame(frame);
     return true;
@@ -268,27 +268,27 @@ bool PicFileEditModel::SelectFrame(int frame, const std::function<PicSaveAnswer(
 PicFileOutcome PicFileEditModel::Failure(unsigned message, const std::wstring& why) const {
     PicFileOutcome outcome;
     outcome.ok = false;
-    if (mLayout == PicFileLayout::Picture && mPictureKind == kPicW6) {
+    if (m_layout == PicFileLayout::Picture && m_pictureKind == kPicW6) {
         outcome.message = LoadResString(kIdsW6PicturesReadOnly);
         outcome.information = true;
         return outcome;
     }
     outcome.message = message == kIdsPicFileEditModelSaveFailed
                           ? LoadResString(message)
-                          : vl::FormatW(LoadResString(message), mPath.wstring().c_str());
+                          : vl::FormatW(LoadResString(message), m_path.wstring().c_str());
     if (!why.empty())
         outcome.message += L"\n\n" + why;
     return outcome;
 }
 
 bool PicFileEditModel::MakeContext(const MediaBytes& file, Context& context, std::wstring* error) const {
-    context.game = mGame;
-    if (mLayout != PicFileLayout::W7Portraits)
+    context.game = m_game;
+    if (m_layout != PicFileLayout::W7Portraits)
         return true;
     MediaBytes header;
-    if (!ReadMediaFile(mPortraitHeaderPath, header, error) ||
+    if (!ReadMediaFile(m_portraitHeaderPath, header, error) ||
         !GetPortraitCount(header, file.size(), context.portraits, error))
-        return NameMediaFile(mPortraitHeaderPath, error);
+        return NameMediaFile(m_portraitHeaderPath, error);
     return true;
 }
 
@@ -297,23 +297,23 @@ PicFileEditModel::EditFile(const std::function<bool(const Context&, MediaBytes&,
                            unsigned failure) {
     std::wstring why;
     const bool ok = EditMediaFileInPlace(
-        mPath,
+        m_path,
         [&](MediaBytes& bytes, std::wstring* error) {
-            Context context{mGame, {}};
+            Context context{m_game, {}};
             return MakeContext(bytes, context, error) && edit(context, bytes, error);
         },
         &why);
     if (!ok)
         return Failure(failure, why);
-    mFileChanged = true;
+    m_fileChanged = true;
     return PicFileOutcome::Success();
 }
 
 PicFileOutcome PicFileEditModel::SaveFrame() {
-    if (mCurrent < 0)
+    if (m_current < 0)
         return PicFileOutcome::Success();
-    const int frame = mCurrent;
-    const int width = mGlyphWidth;
+    const int frame = m_current;
+    const int width = m_glyphWidth;
     const IndexedImage pixels = Working(frame);
     const Ops& ops = LayoutOps();
     PicFileOutcome outcome =
@@ -324,16 +324,16 @@ PicFileOutcome PicFileEditModel::SaveFrame() {
         return outcome;
     ReloadFrames(frame, 1, false);
     if (HasGlyphWidths())
-        mGlyphWidths[std::size_t(frame)] = width;
+        m_glyphWidths[std::size_t(frame)] = width;
     ShowFrame(frame);
     return outcome;
 }
 
 void PicFileEditModel::DiscardFrame() {
-    if (mCurrent < 0)
+    if (m_current < 0)
         return;
-    Working(mCurrent) = Stored(mCurrent);
-    mGlyphWidth = StoredGlyphWidth(mCurrent);
+    Working(m_current) = Stored(m_current);
+    m_glyphWidth = StoredGlyphWidth(m_current);
 }
 
 PicFileOutcome PicFileEditModel::SwapFrames(int first) {
@@ -348,19 +348,19 @@ PicFileOutcome PicFileEditModel::SwapFrames(int first) {
         return outcome;
     // The width table goes with the glyphs.
     if (HasGlyphWidths())
-        std::swap(mGlyphWidths[std::size_t(first)], mGlyphWidths[std::size_t(first) + 1]);
+        std::swap(m_glyphWidths[std::size_t(first)], m_glyphWidths[std::size_t(first) + 1]);
     ReloadFrames(first, 2, false);
-    ShowFrame(mCurrent == first ? first + 1 : first);
+    ShowFrame(m_current == first ? first + 1 : first);
     return outcome;
 }
 
 PicFileOutcome PicFileEditModel::InsertFrame() {
-    if (!CanInsertAndDelete() || mCurrent < 0)
+    if (!CanInsertAndDelete() || m_current < 0)
         return PicFileOutcome::Success();
-    const int frame = mCurrent;
+    const int frame = m_current;
     PicFileOutcome outcome =
         EditFile([&](const Context&, MediaBytes& bytes,
-                     std::wstring* error) { return InsertPicFrame(bytes, mGame, frame, error); },
+                     std::wstring* error) { return InsertPicFrame(bytes, m_game, frame, error); },
                  kIdsInsertFailed);
     if (!outcome.ok)
         return outcome;
@@ -370,31 +370,31 @@ PicFileOutcome PicFileEditModel::InsertFrame() {
 }
 
 PicFileOutcome PicFileEditModel::DeleteFrame() {
-    if (!CanInsertAndDelete() || mCurrent < 0 || FrameCount() <= 1)
+    if (!CanInsertAndDelete() || m_current < 0 || FrameCount() <= 1)
         return PicFileOutcome::Success();
-    const int frame = mCurrent;
+    const int frame = m_current;
     PicFileOutcome outcome =
         EditFile([&](const Context&, MediaBytes& bytes,
-                     std::wstring* error) { return DeletePicFrame(bytes, mGame, frame, error); },
+                     std::wstring* error) { return DeletePicFrame(bytes, m_game, frame, error); },
                  kIdsDeleteFailed);
     if (!outcome.ok)
         return outcome;
-    mWorking.erase(mWorking.begin() + frame);
-    mStored.erase(mStored.begin() + frame);
-    mGlyphWidths.erase(mGlyphWidths.begin() + frame);
+    m_working.erase(m_working.begin() + frame);
+    m_stored.erase(m_stored.begin() + frame);
+    m_glyphWidths.erase(m_glyphWidths.begin() + frame);
     ShowFrame(std::min(frame, FrameCount() - 1));
     return outcome;
 }
 
 void PicFileEditModel::ResizeFrame(int width, int height) {
-    if (!CanResize() || mCurrent < 0)
+    if (!CanResize() || m_current < 0)
         return;
     width = std::clamp(width, kMinFrameSide, kMaxFrameSide);
     height = std::clamp(height, kMinFrameSide, kMaxFrameSide);
-    IndexedImage& pixels = Working(mCurrent);
+    IndexedImage& pixels = Working(m_current);
     if (width == pixels.Width() && height == pixels.Height())
         return;
-    const std::uint8_t transparent = std::uint8_t(TransparentIndexOf(mGame));
+    const std::uint8_t transparent = std::uint8_t(TransparentIndexOf(m_game));
     IndexedImage resized(width, height, transparent);
     BlitIndexedPixels(resized, pixels, (width - pixels.Width()) / 2, (height - pixels.Height()) / 2, true,
                       transparent);

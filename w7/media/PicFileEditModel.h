@@ -59,31 +59,31 @@ public:
     // The name as the file is looked up below the game folder.
     static std::wstring FileNameOf(MediaGame game, const std::wstring& name);
 
-    PicFileLayout Layout() const { return mLayout; }
-    MediaGame Game() const { return mGame; }
-    const std::filesystem::path& Path() const { return mPath; }
-    int FrameCount() const { return int(mWorking.size()); }
-    int CurrentFrame() const { return mCurrent; }
+    PicFileLayout Layout() const { return m_layout; }
+    MediaGame Game() const { return m_game; }
+    const std::filesystem::path& Path() const { return m_path; }
+    int FrameCount() const { return int(m_working.size()); }
+    int CurrentFrame() const { return m_current; }
     // Frames that could not be read open empty; each is named here ("file: frame n: why").
-    const std::vector<std::wstring>& LoadProblems() const { return mProblems; }
-    bool FileChanged() const { return mFileChanged; }
+    const std::vector<std::wstring>& LoadProblems() const { return m_problems; }
+    bool FileChanged() const { return m_fileChanged; }
     // The layout of a .PIC file (kPicW7 draws its frames at half size in the list).
-    PicFileKind PictureKind() const { return mPictureKind; }
+    PicFileKind PictureKind() const { return m_pictureKind; }
 
-    IndexedImage& Working(int frame) { return mWorking[std::size_t(frame)]; }
-    const IndexedImage& Working(int frame) const { return mWorking[std::size_t(frame)]; }
-    const IndexedImage& Stored(int frame) const { return mStored[std::size_t(frame)]; }
-    IndexedImage* CurrentPixels() { return mCurrent >= 0 ? &Working(mCurrent) : nullptr; }
+    IndexedImage& Working(int frame) { return m_working[std::size_t(frame)]; }
+    const IndexedImage& Working(int frame) const { return m_working[std::size_t(frame)]; }
+    const IndexedImage& Stored(int frame) const { return m_stored[std::size_t(frame)]; }
+    IndexedImage* CurrentPixels() { return m_current >= 0 ? &Working(m_current) : nullptr; }
 
     // The drawn width of a text font's glyph as the file holds it, and the width being edited.
-    int StoredGlyphWidth(int frame) const { return mGlyphWidths[std::size_t(frame)]; }
-    int GlyphWidth() const { return mGlyphWidth; }
+    int StoredGlyphWidth(int frame) const { return m_glyphWidths[std::size_t(frame)]; }
+    int GlyphWidth() const { return m_glyphWidth; }
     // Within 1 and the current frame's height.
     void SetGlyphWidth(int width);
-    bool HasGlyphWidths() const { return mLayout == PicFileLayout::W7TextFont; }
+    bool HasGlyphWidths() const { return m_layout == PicFileLayout::W7TextFont; }
 
-    bool CanInsertAndDelete() const { return mLayout == PicFileLayout::Picture; }
-    bool CanResize() const { return mLayout == PicFileLayout::Picture; }
+    bool CanInsertAndDelete() const { return m_layout == PicFileLayout::Picture; }
+    bool CanResize() const { return m_layout == PicFileLayout::Picture; }
     bool CanSwap() const;
     // The zoom of the frame list (0 for half size).
     int ListZoom() const;
@@ -119,16 +119,16 @@ private:
     PicFileOutcome Failure(unsigned message, const std::wstring& why) const;
     void ShowFrame(int frame);
 
-    std::filesystem::path mPath;
-    std::filesystem::path mPortraitHeaderPath;
-    MediaGame mGame = MediaGame::W7Dos;
-    PicFileLayout mLayout = PicFileLayout::Picture;
-    PicFileKind mPictureKind = kPicUnreadable;
-    std::vector<IndexedImage> mWorking;
-    std::vector<IndexedImage> mStored;
-    std::vector<int> mGlyphWidths;
-    std::vector<std::wstring> mProblems;
-    int mCurrent = -1;
-    int mGlyphWidth = 0;
-    bool mFileChanged = false;
+    std::filesystem::path m_path;
+    std::filesystem::path m_portraitHeaderPath;
+    MediaGame m_game = MediaGame::W7Dos;
+    PicFileLayout m_layout = PicFileLayout::Picture;
+    PicFileKind m_pictureKind = kPicUnreadable;
+    std::vector<IndexedImage> m_working;
+    std::vector<IndexedImage> m_stored;
+    std::vector<int> m_glyphWidths;
+    std::vector<std::wstring> m_problems;
+    int m_current = -1;
+    int m_glyphWidth = 0;
+    bool m_fileChanged = false;
 };

@@ -34,18 +34,18 @@ const W7Field& CoordinateField(FrameCoordinate coordinate) {
 
 } // namespace
 
-CPictureEditController::CPictureEditController(CGameData& data) : mData(data) {
+CPictureEditController::CPictureEditController(CGameData& data) : m_data(data) {
     if (!data.IsW6W7() || data.GetPictureCount() <= 0)
         return;
-    mLayout = data.IsW6() ? W7Layout::W6 : W7Layout::W7;
+    m_layout = data.IsW6() ? W7Layout::W6 : W7Layout::W7;
     // The working copy holds the stored record, never more than the layout knows.
     const int stored = std::max(data.GetRecordSize(W7Table::Pictures), 0);
-    mRecord.assign(std::size_t(std::min(stored, W7Picture::kSize[int(mLayout)])), 0);
-    mPalette = GetStorePalette(data);
+    m_record.assign(std::size_t(std::min(stored, W7Picture::kSize[int(m_layout)])), 0);
+    m_pal = GetStorePalette(data);
 }
 
 int CPictureEditController::GetPictureCount() const {
-    return IsUsable() ? mData.GetPictureCount() : 0;
+    return IsUsable() ? m_data.GetPictureCount() : 0;
 }
 
 int CPictureEditController::DefaultPicture() const {
@@ -56,12 +56,12 @@ int CPictureEditController::DefaultPicture() const {
 void CPictureEditController::Load(int picture) {
     if (!IsUsable())
         return;
-    mIndex = std::clamp(picture, 0, GetPictureCount() - 1);
-    const std::uint8_t* stored = mData.GetPictureRecord(mIndex);
-    std::fill(mRecord.begin(), mRecord.end(), 0);
+    m_index = std::clamp(picture, 0, GetPictureCount() - 1);
+    const std::uint8_t* stored = m_data.GetPictureRecord(m_index);
+    std::fill(m_record.begin(), m_record.end(), 0);
     if (stored)
-        std::copy(stored, stored + mRecord.size(), mRecord.begin());
-    mModified = false;
+        std::copy(stored, stored + m_record.size(), m_record.begin());
+    m_modified = false;
     LoadFrames();
 }
 
@@ -72,9 +72,9 @@ bool CPictureEditController::Apply() {
         W7RecordRef record = Ref();
         record.Set(W7Picture::kFlagsCopy, record.Get(W7Picture::kFlags));
     }
-    if (!mData.SetPictureRecord(mIndex, mRecord.data(), mRecord.size()))
+    if (!m_data.SetPictureRecord(m_index, m_record.data(), m_record.size()))
         return false;
-    mModified = false;
+    m_modified = false;
     return true;
 }
 
@@ -84,7 +84,7 @@ void CPictureEditController::Set(const W7Field& field, int element, int value) {
     if (record.Get(field, element) == byte)
         return;
     if (record.Set(field, byte, element))
-        mModified = true;
+        m_modified = true;
 }
 
 void CPictureEditController::SetRangeChoice(const W7Field& field, int selection) {
@@ -162,63 +162,63 @@ bool CPictureEditController::SetUnknownCell(int row, int column, int value) {
 
 void CPictureEditController::LoadFrames() {
     PlayAnimation(-1);
-    mFrames.clear();
-    mFrameCount = 0;
-    mCurrentFrame = 0;
-    mFrameError.clear();
+    m_frames.clear();
+    m_frameCount = 0;
+    m_currentFrame = 0;
+    m_frameError.clear();
     std::filesystem::path path;
     MediaBytes file;
-    if (!vl::ResolveGamePath(vl::WidePath(GetGameFolder()), GetPictureFileName(mIndex), path) ||
+    if (!vl::ResolveGamePath(vl::WidePath(GetGameFolder()), GetPictureFileName(m_index), path) ||
         !ReadMediaFile(path, file))
         return;
-    const MediaGame game = GetStoreMediaGame(mData);
-    mFrameCount = CountPicFrames(file, game);
-    RenderPicFileFrames(file, game, mFrames, 1, 0, 0, kPictureViewBackground, mPalette);
-    if (int(mFrames.size()) < mFrameCount) {
+    const MediaGame game = GetStoreMediaGame(m_data);
+    m_frameCount = CountPicFrames(file, game);
+    RenderPicFileFrames(file, game, m_frames, 1, 0, 0, kPictureViewBackground, m_pal);
+    if (int(m_frames.size()) < m_frameCount) {
         // Rendering stops at the first frame that cannot be read; the ones after it show empty too.
         IndexedImage pixels;
         std::wstring reason;
-        LoadPicFrame(file, game, int(mFrames.size()), pixels, &reason);
-        mFrameError = vl::FormatW(LoadResString(kIdsPictureEditControllerFrameUnreadable),
-                                  int(mFrames.size()) + 1, GetPictureFileName(mIndex), reason);
+        LoadPicFrame(file, game, int(m_frames.size()), pixels, &reason);
+        m_frameError = vl::FormatW(LoadResString(kIdsPictureEditControllerFrameUnreadable),
+                                   int(m_frames.size()) + 1, GetPictureFileName(m_index), reason);
     }
 }
 
 const RgbImage* CPictureEditController::FrameImage(int frame) const {
-    if (frame < 0 || frame >= int(mFrames.size()) || mFrames[std::size_t(frame)].Empty())
+    if (frame < 0 || frame >= int(m_frames.size()) || m_frames[std::size_t(frame)].Empty())
         return nullptr;
-    return &mFrames[std::size_t(frame)];
+    return &m_frames[std::size_t(frame)];
 }
 
 std::wstring CPictureEditController::FramesText() const {
-    if (mFrameCount == 0)
+    if (m_frameCount == 0)
         return {};
-    return vl::FormatW(LoadResString(kIdsFramesOf), mCurrentFrame + 1, mFrameCount);
+    return vl::FormatW(LoadResString(kIdsFramesOf), m_currentFrame + 1, m_frameCount);
 }
 
 void CPictureEditController::NextFrame() {
-    if (mFrameCount > 0)
-        mCurrentFrame = mCurrentFrame + 1 >= mFrameCount ? 0 : mCurrentFrame + 1;
+    if (m_frameCount > 0)
+        m_currentFrame = m_currentFrame + 1 >= m_frameCount ? 0 : m_currentFrame + 1;
 }
 
 void CPictureEditController::PreviousFrame() {
-    if (mFrameCount > 0)
-        mCurrentFrame = mCurrentFrame - 1 < 0 ? mFrameCount - 1 : mCurrentFrame - 1;
+    if (m_frameCount > 0)
+        m_currentFrame = m_currentFrame - 1 < 0 ? m_frameCount - 1 : m_currentFrame - 1;
 }
 
 // ----- Playback -----
 
 void CPictureEditController::PlayAnimation(int animation) {
-    mPlayback = animation >= 0 ? GetAnimationPlayback(Ref(), animation) : std::vector<int>{};
-    mPlaybackPosition = -1;
-    mPlayingAnimation = mPlayback.empty() ? -1 : animation;
+    m_playback = animation >= 0 ? GetAnimationPlayback(Ref(), animation) : std::vector<int>{};
+    m_playbackPosition = -1;
+    m_playingAnimation = m_playback.empty() ? -1 : animation;
 }
 
 void CPictureEditController::PlaybackTick() {
-    if (mPlayback.empty())
+    if (m_playback.empty())
         return;
-    mPlaybackPosition = mPlaybackPosition + 1 >= int(mPlayback.size()) ? 0 : mPlaybackPosition + 1;
-    mCurrentFrame = mPlayback[std::size_t(mPlaybackPosition)];
+    m_playbackPosition = m_playbackPosition + 1 >= int(m_playback.size()) ? 0 : m_playbackPosition + 1;
+    m_currentFrame = m_playback[std::size_t(m_playbackPosition)];
 }
 
 // ----- Record commands -----
@@ -226,7 +226,7 @@ void CPictureEditController::PlaybackTick() {
 int CPictureEditController::CreateFrom(int source, PictureFileCopy& copied, std::wstring& fileError) {
     if (!IsUsable())
         return -1;
-    const int created = NewPictureFrom(mData, source);
+    const int created = NewPictureFrom(m_data, source);
     if (created < 0)
         return -1;
     copied = CopyPictureFile(vl::WidePath(GetGameFolder()), source, created, false, fileError);
@@ -235,14 +235,14 @@ int CPictureEditController::CreateFrom(int source, PictureFileCopy& copied, std:
 }
 
 bool CPictureEditController::RecreateFrom(int source) {
-    const std::uint8_t* stored = IsUsable() ? mData.GetPictureRecord(source) : nullptr;
+    const std::uint8_t* stored = IsUsable() ? m_data.GetPictureRecord(source) : nullptr;
     if (!stored)
         return false;
-    std::copy(stored, stored + mRecord.size(), mRecord.begin());
-    mModified = true;
+    std::copy(stored, stored + m_record.size(), m_record.begin());
+    m_modified = true;
     return true;
 }
 
 PictureFileCopy CPictureEditController::CopyFileFrom(int source, std::wstring& error) {
-    return CopyPictureFile(vl::WidePath(GetGameFolder()), source, mIndex, true, error);
+    return CopyPictureFile(vl::WidePath(GetGameFolder()), source, m_index, true, error);
 }

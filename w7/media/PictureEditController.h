@@ -35,16 +35,16 @@ public:
     // The store must hold a W6/W7 game with pictures; otherwise nothing is edited (IsUsable false).
     explicit CPictureEditController(CGameData& data);
 
-    bool IsUsable() const { return !mRecord.empty(); }
-    bool IsW6() const { return mLayout == W7Layout::W6; }
-    W7Layout Layout() const { return mLayout; }
-    W7RecordRef Ref() { return W7RecordRef(mRecord.data(), mRecord.size(), mLayout); }
-    W7RecordRef Ref() const { return W7RecordRef(mRecord.data(), mRecord.size(), mLayout); }
-    const std::vector<std::uint8_t>& Record() const { return mRecord; }
+    bool IsUsable() const { return !m_record.empty(); }
+    bool IsW6() const { return m_layout == W7Layout::W6; }
+    W7Layout Layout() const { return m_layout; }
+    W7RecordRef Ref() { return W7RecordRef(m_record.data(), m_record.size(), m_layout); }
+    W7RecordRef Ref() const { return W7RecordRef(m_record.data(), m_record.size(), m_layout); }
+    const std::vector<std::uint8_t>& Record() const { return m_record; }
 
     // ----- The record -----
 
-    int GetIndex() const { return mIndex; }
+    int GetIndex() const { return m_index; }
     int GetPictureCount() const;
     // The picture an editor opened without one shows: 9 in W6, 17 in W7, 0 when the game has fewer.
     int DefaultPicture() const;
@@ -52,8 +52,8 @@ public:
     void Load(int picture);
     // Stores the working copy (the flags copied into their second byte in W7); false when the store refused.
     bool Apply();
-    bool IsModified() const { return mModified; }
-    void Touch() { mModified = true; }
+    bool IsModified() const { return m_modified; }
+    void Touch() { m_modified = true; }
 
     // ----- Fields of the edits, check boxes and combos -----
 
@@ -88,16 +88,16 @@ public:
     // Renders every frame of the picture's file at zoom 1; a frame that cannot be read stays empty and
     // FrameError names the file and the frame.
     void LoadFrames();
-    int FrameCount() const { return mFrameCount; }
-    int CurrentFrame() const { return mCurrentFrame; }
+    int FrameCount() const { return m_frameCount; }
+    int CurrentFrame() const { return m_currentFrame; }
     // The frame the view shows; null when there is none to show (no file, a slide without a frame, a
     // frame that could not be read).
-    const RgbImage* ShownFrame() const { return FrameImage(mCurrentFrame); }
+    const RgbImage* ShownFrame() const { return FrameImage(m_currentFrame); }
     // Frame i as rendered; null outside the frames or for one that could not be read.
     const RgbImage* FrameImage(int frame) const;
     // The "Frames:" field: "%i of %i", or empty without frames.
     std::wstring FramesText() const;
-    const std::wstring& FrameError() const { return mFrameError; }
+    const std::wstring& FrameError() const { return m_frameError; }
     void NextFrame();
     void PreviousFrame();
 
@@ -105,8 +105,8 @@ public:
 
     // Plays the animation's slides one after another; -1 (or an animation without slides) stops.
     void PlayAnimation(int animation);
-    bool IsPlaying() const { return !mPlayback.empty(); }
-    int PlayingAnimation() const { return mPlayingAnimation; }
+    bool IsPlaying() const { return !m_playback.empty(); }
+    int PlayingAnimation() const { return m_playingAnimation; }
     // One tick of the playback timer: the next slide's frame.
     void PlaybackTick();
 
@@ -121,17 +121,17 @@ public:
     PictureFileCopy CopyFileFrom(int source, std::wstring& error);
 
 private:
-    CGameData& mData;
-    W7Layout mLayout = W7Layout::W7;
-    std::vector<std::uint8_t> mRecord;
-    int mIndex = 0;
-    bool mModified = false;
-    Palette mPalette;
-    std::vector<RgbImage> mFrames;
-    int mFrameCount = 0;
-    int mCurrentFrame = 0;
-    std::wstring mFrameError;
-    std::vector<int> mPlayback;
-    int mPlaybackPosition = -1;
-    int mPlayingAnimation = -1;
+    CGameData& m_data;
+    W7Layout m_layout = W7Layout::W7;
+    std::vector<std::uint8_t> m_record;
+    int m_index = 0;
+    bool m_modified = false;
+    Palette m_pal;
+    std::vector<RgbImage> m_frames;
+    int m_frameCount = 0;
+    int m_currentFrame = 0;
+    std::wstring m_frameError;
+    std::vector<int> m_playback;
+    int m_playbackPosition = -1;
+    int m_playingAnimation = -1;
 };

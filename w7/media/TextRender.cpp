@@ -38,44 +38,44 @@ class RowWrapper {
 public:
     RowWrapper(const std::vector<std::uint8_t>& text, unsigned flags, const GameTextStyle& style,
                std::vector<TextRow>& rows)
-        : mText(text), mFlags(flags), mStyle(style), mRows(rows) {}
+        : m_text(text), m_flags(flags), m_style(style), m_rows(rows) {}
 
     int Run();
 
 private:
     void Append(std::uint32_t start, std::uint32_t end, std::uint32_t width, std::uint32_t flags = 0) {
-        mRows.push_back(TextRow{start, end, width, flags});
+        m_rows.push_back(TextRow{start, end, width, flags});
     }
     void AppendEmpty(int n) {
         for (int i = 0; i < n; ++i)
             Append(0, 0, 0);
     }
-    int RowsSinceSign() const { return int(mRows.size()) - mSignRow; }
+    int RowsSinceSign() const { return int(m_rows.size()) - m_signRow; }
     void DropSign() {
-        mRows.erase(mRows.begin() + mSignRow);
-        --mSignCount;
+        m_rows.erase(m_rows.begin() + m_signRow);
+        --m_signCount;
     }
     // Step 1 of a byte: a marker that acts or is shown. Returns whether the byte at p is to be measured.
     bool Marker(std::size_t& p);
     // Measures the byte at p; moves p on unless it has to be measured again on a new row.
     void Measure(std::size_t& p);
 
-    const std::vector<std::uint8_t>& mText;
-    unsigned mFlags;
-    const GameTextStyle& mStyle;
-    std::vector<TextRow>& mRows;
-    std::size_t mRowStart = 0;
-    int mWidth = 0;
-    std::int64_t mBreak = 0; // may lie just before the row start
-    int mWidthAtBreak = 0;
-    int mSignRow = -1;
-    int mSignCount = 0;
+    const std::vector<std::uint8_t>& m_text;
+    unsigned m_flags;
+    const GameTextStyle& m_style;
+    std::vector<TextRow>& m_rows;
+    std::size_t m_rowStart = 0;
+    int m_width = 0;
+    std::int64_t m_break = 0; // may lie just before the row start
+    int m_widthAtBreak = 0;
+    int m_signRow = -1;
+    int m_signCount = 0;
 };
 
 bool RowWrapper::Marker(std::size_t& p) {
-    const std::uint8_t c = mText[p + 2];
-    const bool shown = mFlags & kTextMetaShown;
-    if (mFlags & kTextMetaInactive) {
+    const std::uint8_t c = m_text[p + 2];
+    const bool shown = m_flags & kTextMetaShown;
+    if (m_flags & kTextMetaInactive) {
         p += 2;
         if (!shown) {
             ++p;
@@ -85,91 +85,91 @@ bool RowWrapper::Marker(std::size_t& p) {
     }
     bool breaks = true;
     if (c == '!' || c == '%' || c == '&') {
-        Append(std::uint32_t(mRowStart), std::uint32_t(p), std::uint32_t(mWidth));
+        Append(std::uint32_t(m_rowStart), std::uint32_t(p), std::uint32_t(m_width));
     } else if (c == '#') {
         Append(0, 0, 0, 1);
-        mSignRow = int(mRows.size()) - 1;
-        ++mSignCount;
+        m_signRow = int(m_rows.size()) - 1;
+        ++m_signCount;
         breaks = false;
     } else if (c == '@') {
         int n = 1;
-        if (mSignRow >= 0) {
+        if (m_signRow >= 0) {
             n = 5 - RowsSinceSign();
             if (n < 0) {
                 n = 1;
                 DropSign();
             }
         }
-        mSignRow = -1;
-        Append(std::uint32_t(mRowStart), std::uint32_t(p), std::uint32_t(mWidth));
+        m_signRow = -1;
+        Append(std::uint32_t(m_rowStart), std::uint32_t(p), std::uint32_t(m_width));
         AppendEmpty(n);
     } else {
         breaks = false;
     }
     if (shown) {
         if (breaks) {
-            mRowStart = p;
-            mBreak = std::int64_t(p) - 1; // before the row start: no break inside the new row yet
-            mWidth = 0;
+            m_rowStart = p;
+            m_break = std::int64_t(p) - 1; // before the row start: no break inside the new row yet
+            m_width = 0;
         }
         p += 2;
         return true;
     }
     p += 2;
     if (breaks) {
-        mBreak = std::int64_t(p);
-        mRowStart = p + 1;
-        mWidth = 0;
+        m_break = std::int64_t(p);
+        m_rowStart = p + 1;
+        m_width = 0;
     }
     ++p;
     return false;
 }
 
 void RowWrapper::Measure(std::size_t& p) {
-    const std::uint8_t byte = mText[p];
-    const int w = GetGlyphWidth(byte, mStyle);
+    const std::uint8_t byte = m_text[p];
+    const int w = GetGlyphWidth(byte, m_style);
     // An empty row always takes its first glyph, however wide, so no row is ever left without one.
-    if (mWidth + w <= kTextRowWidth || mWidth == 0) {
-        mWidth += w;
+    if (m_width + w <= kTextRowWidth || m_width == 0) {
+        m_width += w;
         if (byte == ' ') {
-            mBreak = std::int64_t(p);
-            mWidthAtBreak = mWidth;
+            m_break = std::int64_t(p);
+            m_widthAtBreak = m_width;
         }
         ++p;
         return;
     }
     if (byte == ' ') {
-        Append(std::uint32_t(mRowStart), std::uint32_t(p), std::uint32_t(mWidth));
-        mRowStart = p + 1;
-        mBreak = std::int64_t(p) + 1;
+        Append(std::uint32_t(m_rowStart), std::uint32_t(p), std::uint32_t(m_width));
+        m_rowStart = p + 1;
+        m_break = std::int64_t(p) + 1;
         ++p;
-    } else if (mBreak <= std::int64_t(mRowStart)) {
-        Append(std::uint32_t(mRowStart), std::uint32_t(p), std::uint32_t(mWidth));
-        mRowStart = p;
-        mBreak = std::int64_t(p);
+    } else if (m_break <= std::int64_t(m_rowStart)) {
+        Append(std::uint32_t(m_rowStart), std::uint32_t(p), std::uint32_t(m_width));
+        m_rowStart = p;
+        m_break = std::int64_t(p);
     } else {
-        const std::size_t at = std::size_t(mBreak);
-        const int spaceWidth = mText[at] == ' ' ? GetGlyphWidth(' ', mStyle) : 0;
-        Append(std::uint32_t(mRowStart), std::uint32_t(at),
-               std::uint32_t(std::max(mWidthAtBreak - spaceWidth, 0)));
+        const std::size_t at = std::size_t(m_break);
+        const int spaceWidth = m_text[at] == ' ' ? GetGlyphWidth(' ', m_style) : 0;
+        Append(std::uint32_t(m_rowStart), std::uint32_t(at),
+               std::uint32_t(std::max(m_widthAtBreak - spaceWidth, 0)));
         p = at + 1;
-        mRowStart = p;
+        m_rowStart = p;
     }
-    mWidth = 0;
-    mWidthAtBreak = 0;
+    m_width = 0;
+    m_widthAtBreak = 0;
 }
 
 int RowWrapper::Run() {
     std::size_t p = 0;
-    while (p < mText.size()) {
-        if (MarkerAt(mText, p, mStyle.game) && !Marker(p))
+    while (p < m_text.size()) {
+        if (MarkerAt(m_text, p, m_style.game) && !Marker(p))
             continue;
-        if (p >= mText.size())
+        if (p >= m_text.size())
             continue;
         Measure(p);
     }
-    Append(std::uint32_t(mRowStart), std::uint32_t(mText.size()), std::uint32_t(mWidth));
-    if (mSignRow >= 0) {
+    Append(std::uint32_t(m_rowStart), std::uint32_t(m_text.size()), std::uint32_t(m_width));
+    if (m_signRow >= 0) {
         int n = 6 - RowsSinceSign();
         if (n < 0) {
             DropSign();
@@ -177,7 +177,7 @@ int RowWrapper::Run() {
         }
         AppendEmpty(n);
     }
-    return mSignCount;
+    return m_signCount;
 }
 
 void DrawGlyph(RgbImage& canvas, const GameFont& font, int code, int width, int x, int y, bool highlighted) {

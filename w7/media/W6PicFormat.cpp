@@ -52,26 +52,26 @@ int StartCellOf(int offset) {
 // reading memory that is not the file's.
 class W6Reader {
 public:
-    explicit W6Reader(const MediaBytes& file) : mCursor(file.data(), file.size()) {}
+    explicit W6Reader(const MediaBytes& file) : m_cursor(file.data(), file.size()) {}
     bool Has(std::int64_t pos) const { return pos >= 0 && pos < Size(); }
     std::uint8_t U(std::int64_t pos) {
         std::uint8_t value = 0;
         if (pos < 0) {
-            mCursor.Fail(vl::FormatW(L"a byte at %lld lies before the start of the data", (long long)pos));
+            m_cursor.Fail(vl::FormatW(L"a byte at %lld lies before the start of the data", (long long)pos));
             return 0;
         }
-        if (!mCursor.Seek(std::size_t(pos)) || !mCursor.ReadU8(value))
+        if (!m_cursor.Seek(std::size_t(pos)) || !m_cursor.ReadU8(value))
             return 0;
         return value;
     }
     std::int8_t S(std::int64_t pos) { return std::int8_t(U(pos)); }
     std::int16_t S16(std::int64_t pos) { return std::int16_t(U(pos) | (U(pos + 1) << 8)); }
-    bool Overrun() const { return !mCursor.Ok(); }
-    const std::wstring& Error() const { return mCursor.Error(); }
-    std::int64_t Size() const { return std::int64_t(mCursor.Size()); }
+    bool Overrun() const { return !m_cursor.Ok(); }
+    const std::wstring& Error() const { return m_cursor.Error(); }
+    std::int64_t Size() const { return std::int64_t(m_cursor.Size()); }
 
 private:
-    vl::ByteCursor mCursor;
+    vl::ByteCursor m_cursor;
 };
 
 // What a step of the mask-run walk leaves the parse to do.
@@ -81,7 +81,7 @@ class HeaderParser {
 public:
     HeaderParser(const MediaBytes& file, std::int64_t& pos, W6ParseState& state, W6FrameHeader& header,
                  std::wstring* error)
-        : mIn(file), mPos(pos), mState(state), mHeader(header), mError(error) {}
+        : m_in(file), m_pos(pos), m_state(state), m_header(header), m_error(error) {}
 
     W6HeaderResult Parse();
 
@@ -96,25 +96,25 @@ private:
     RunStep RunWithLiteral(int& need, bool continued);
 
     bool AddRun(int repeat, std::uint8_t pattern, std::int64_t literal, std::uint8_t literalLength) {
-        if (mHeader.runCount >= W6FrameHeader::kMaxMaskRuns) {
-            MediaFail(mError, vl::FormatW(L"the frame header at 0x%llX needs more than %i mask runs",
-                                          (long long)mStart, W6FrameHeader::kMaxMaskRuns));
+        if (m_header.runCount >= W6FrameHeader::kMaxMaskRuns) {
+            MediaFail(m_error, vl::FormatW(L"the frame header at 0x%llX needs more than %i mask runs",
+                                           (long long)m_start, W6FrameHeader::kMaxMaskRuns));
             return false;
         }
-        mHeader.runs[mHeader.runCount++] = W6MaskRun{std::uint8_t(repeat), pattern, literal, literalLength};
+        m_header.runs[m_header.runCount++] = W6MaskRun{std::uint8_t(repeat), pattern, literal, literalLength};
         return true;
     }
     // A run at q: its negative repeat count, the pattern byte, then the literal length (negative for none)
     // and that many literal bytes.
     bool AddRunFrom(std::int64_t q) {
-        std::int8_t length = mIn.S(q + 2);
-        return AddRun(-mIn.S(q), mIn.U(q + 1), length < 0 ? -1 : q + 3,
+        std::int8_t length = m_in.S(q + 2);
+        return AddRun(-m_in.S(q), m_in.U(q + 1), length < 0 ? -1 : q + 3,
                       length < 0 ? 0 : std::uint8_t(length));
     }
     void SkipZeros() {
-        while (mIn.Has(mPos) && mIn.U(mPos) == 0) {
-            ++mPos;
-            --mState.pending;
+        while (m_in.Has(m_pos) && m_in.U(m_pos) == 0) {
+            ++m_pos;
+            --m_state.pending;
         }
     }
     // A frame's cell mask takes one bit per cell. Its bytes are the file's own, plain or literal, or come
@@ -122,87 +122,87 @@ private:
     // each. A header asking for more cells than that describes no frame the file holds, and decoding it
     // would only fill a large empty picture.
     bool FitsTheFile() const {
-        const std::int64_t size = mIn.Size();
+        const std::int64_t size = m_in.Size();
         const std::int64_t runs = std::min<std::int64_t>(W6FrameHeader::kMaxMaskRuns, size / 2);
-        return std::int64_t(mHeader.width) * mHeader.height <= (size + kMaxRunRepeat * runs) * 8;
+        return std::int64_t(m_header.width) * m_header.height <= (size + kMaxRunRepeat * runs) * 8;
     }
     W6HeaderResult Done() {
-        if (mIn.Overrun()) {
-            MediaFail(mError, vl::FormatW(L"the frame header at 0x%llX is cut short: %s", (long long)mStart,
-                                          mIn.Error()));
+        if (m_in.Overrun()) {
+            MediaFail(m_error, vl::FormatW(L"the frame header at 0x%llX is cut short: %s", (long long)m_start,
+                                           m_in.Error()));
             return W6HeaderResult::Damaged;
         }
         return W6HeaderResult::Parsed;
     }
 
-    W6Reader mIn;
-    std::int64_t& mPos;
-    W6ParseState& mState;
-    W6FrameHeader& mHeader;
-    std::wstring* mError;
-    std::int64_t mStart = 0;
+    W6Reader m_in;
+    std::int64_t& m_pos;
+    W6ParseState& m_state;
+    W6FrameHeader& m_header;
+    std::wstring* m_error;
+    std::int64_t m_start = 0;
 };
 
 bool HeaderParser::AtListEnd() const {
-    const std::uint8_t last = std::uint8_t(mState.lastByte);
+    const std::uint8_t last = std::uint8_t(m_state.lastByte);
     return std::find(std::begin(kListEndBytes), std::end(kListEndBytes), last) != std::end(kListEndBytes) ||
-           !mIn.Has(mPos);
+           !m_in.Has(m_pos);
 }
 
 // The length byte, or the length the header before left pending; false where no header begins.
 bool HeaderParser::ReadLength(int& length, bool& square) {
     square = false;
-    if (mState.mode == 1 || mState.pending != 0) {
-        length = std::int8_t(mState.pending & 0xFF);
-        mState.pending = 0;
-        --mPos;
+    if (m_state.mode == 1 || m_state.pending != 0) {
+        length = std::int8_t(m_state.pending & 0xFF);
+        m_state.pending = 0;
+        --m_pos;
         return true;
     }
-    if (mIn.S(mPos) < 0)
+    if (m_in.S(m_pos) < 0)
         return false;
-    length = mIn.S(mPos);
+    length = m_in.S(m_pos);
     // A zero after the length byte: the header is one byte further on and one byte shorter.
-    if (mIn.S(mPos + 1) == 0) {
+    if (m_in.S(m_pos + 1) == 0) {
         --length;
-        ++mPos;
+        ++m_pos;
     }
     square = length == 1;
     return true;
 }
 
 W6HeaderResult HeaderParser::ParseOneCell(std::int64_t p) {
-    mHeader.width = 1;
-    mHeader.height = 1;
-    mHeader.builtInMask = true;
-    mHeader.plainMaskLength = 1;
-    mPos = p + kOneCellHeaderBytes;
+    m_header.width = 1;
+    m_header.height = 1;
+    m_header.builtInMask = true;
+    m_header.plainMaskLength = 1;
+    m_pos = p + kOneCellHeaderBytes;
     return Done();
 }
 
 // Start cell, sizes and plain mask; false (with the message) for a frame larger than the file can hold.
 bool HeaderParser::FillHeader(std::int64_t p, int length, bool square) {
-    mHeader.startCell = std::uint16_t(StartCellOf(mIn.S16(p + kHeaderStartField)));
-    mHeader.width = mIn.U(p + kHeaderWidthField);
+    m_header.startCell = std::uint16_t(StartCellOf(m_in.S16(p + kHeaderStartField)));
+    m_header.width = m_in.U(p + kHeaderWidthField);
     if (square) {
-        mHeader.height = mIn.U(p + kHeaderWidthField);
-        mHeader.plainMaskLength = mIn.U(p + kHeaderHeightField);
+        m_header.height = m_in.U(p + kHeaderWidthField);
+        m_header.plainMaskLength = m_in.U(p + kHeaderHeightField);
     } else {
-        mHeader.height = mIn.U(p + kHeaderHeightField);
-        mHeader.plainMaskLength = std::uint8_t(length - kLengthBeforeMask);
+        m_header.height = m_in.U(p + kHeaderHeightField);
+        m_header.plainMaskLength = std::uint8_t(length - kLengthBeforeMask);
     }
-    mHeader.plainMask = p + kHeaderMaskField;
+    m_header.plainMask = p + kHeaderMaskField;
     if (FitsTheFile())
         return true;
-    MediaFail(mError,
-              vl::FormatW(L"the frame header at 0x%llX asks for %ix%i cells, more than a file of "
-                          L"%lld bytes can describe",
-                          (long long)mStart, int(mHeader.width), int(mHeader.height), (long long)mIn.Size()));
+    MediaFail(m_error, vl::FormatW(L"the frame header at 0x%llX asks for %ix%i cells, more than a file of "
+                                   L"%lld bytes can describe",
+                                   (long long)m_start, int(m_header.width), int(m_header.height),
+                                   (long long)m_in.Size()));
     return false;
 }
 
 W6HeaderResult HeaderParser::Parse() {
-    mHeader = W6FrameHeader{};
-    mStart = mPos;
+    m_header = W6FrameHeader{};
+    m_start = m_pos;
     if (AtListEnd())
         return W6HeaderResult::End;
     int length = 0;
@@ -210,12 +210,12 @@ W6HeaderResult HeaderParser::Parse() {
     if (!ReadLength(length, square))
         return W6HeaderResult::End;
 
-    const std::int64_t p = mPos;
+    const std::int64_t p = m_pos;
     // Mask bytes the frame needs: one bit per cell, whole bytes (sizes read as signed bytes).
-    const int product = mIn.S(p + kHeaderWidthField) * mIn.S(p + kHeaderHeightField);
+    const int product = m_in.S(p + kHeaderWidthField) * m_in.S(p + kHeaderHeightField);
     int need = product / 8 + (product % 8 != 0 ? 1 : 0);
     if (square) {
-        need = mIn.U(p + kHeaderHeightField);
+        need = m_in.U(p + kHeaderHeightField);
         length = need + kLengthBeforeMask;
     }
     if (length == kOneCellLength)
@@ -227,63 +227,63 @@ W6HeaderResult HeaderParser::Parse() {
     need -= plain;
     if (need < 0) {
         // The plain bytes run past this frame's mask: the rest starts the next header's mask.
-        mHeader.plainMaskLength = std::uint8_t(mHeader.plainMaskLength + need);
-        mState.pending = -need;
-        mPos = p + plain + need + kHeaderMaskField;
+        m_header.plainMaskLength = std::uint8_t(m_header.plainMaskLength + need);
+        m_state.pending = -need;
+        m_pos = p + plain + need + kHeaderMaskField;
         SkipZeros();
-        mState.mode = 2;
+        m_state.mode = 2;
         return Done();
     }
-    if (need == 0 && mState.mode == 2)
-        mState.mode = 0;
-    mPos = p + plain + kHeaderMaskField;
-    mState.lastByte = mIn.S(mPos);
+    if (need == 0 && m_state.mode == 2)
+        m_state.mode = 0;
+    m_pos = p + plain + kHeaderMaskField;
+    m_state.lastByte = m_in.S(m_pos);
     return WalkMaskRuns(need);
 }
 
 // The rest of the mask comes as runs and literal groups; a group that reaches past this frame leaves
 // its remainder pending for the next header.
 W6HeaderResult HeaderParser::WalkMaskRuns(int need) {
-    while (need > 0 && !mIn.Overrun()) {
-        const int b = mIn.S(mPos);
-        mState.lastByte = std::int8_t(b);
-        const RunStep step = mState.mode == 1 ? ContinuedStep(b, need) : FreshStep(b, need);
+    while (need > 0 && !m_in.Overrun()) {
+        const int b = m_in.S(m_pos);
+        m_state.lastByte = std::int8_t(b);
+        const RunStep step = m_state.mode == 1 ? ContinuedStep(b, need) : FreshStep(b, need);
         if (step == RunStep::Damaged)
             return W6HeaderResult::Damaged;
         if (step == RunStep::Finish)
             return Done();
     }
-    mPos += 2;
+    m_pos += 2;
     return Done();
 }
 
 // A run (b < -1, -b repeats of the pattern) with a literal group after it.
 RunStep HeaderParser::RunWithLiteral(int& need, bool continued) {
-    const int n = mIn.S(mPos + 2);
+    const int n = m_in.S(m_pos + 2);
     if (n < 0) {
-        if (!AddRunFrom(mPos))
+        if (!AddRunFrom(m_pos))
             return RunStep::Damaged;
-        mPos += 2;
+        m_pos += 2;
         if (continued)
             need += n;
         return RunStep::Next;
     }
     need -= n;
     if (need < 0) {
-        mState.pending = -need;
-        if (mState.mode == 0)
-            mState.mode = 1;
-        if (!AddRunFrom(mPos))
+        m_state.pending = -need;
+        if (m_state.mode == 0)
+            m_state.mode = 1;
+        if (!AddRunFrom(m_pos))
             return RunStep::Damaged;
-        mPos += std::int8_t(n + need) + 3;
+        m_pos += std::int8_t(n + need) + 3;
         SkipZeros();
         return RunStep::Finish;
     }
     if (continued && need == 0)
-        mState.mode = 0;
-    if (!AddRunFrom(mPos))
+        m_state.mode = 0;
+    if (!AddRunFrom(m_pos))
         return RunStep::Damaged;
-    mPos += n + 3;
+    m_pos += n + 3;
     return RunStep::Next;
 }
 
@@ -293,11 +293,11 @@ RunStep HeaderParser::ContinuedStep(int b, int& need) {
     if (b < -1) {
         need += b;
         if (need <= 0) {
-            if (!AddRun(-b, mIn.U(mPos + 1), -1, 0))
+            if (!AddRun(-b, m_in.U(m_pos + 1), -1, 0))
                 return RunStep::Damaged;
             if (need == 0)
-                mPos += 2;
-            mState.mode = 0;
+                m_pos += 2;
+            m_state.mode = 0;
         } else {
             step = RunWithLiteral(need, true);
             if (step != RunStep::Next)
@@ -305,12 +305,12 @@ RunStep HeaderParser::ContinuedStep(int b, int& need) {
         }
     } else {
         const std::uint8_t literalLength = std::uint8_t(need);
-        if (!AddRun(0, 0, mPos, literalLength))
+        if (!AddRun(0, 0, m_pos, literalLength))
             return RunStep::Damaged;
-        mPos += literalLength;
+        m_pos += literalLength;
         need = 0;
     }
-    mState.lastByte = mIn.S(mPos);
+    m_state.lastByte = m_in.S(m_pos);
     return step;
 }
 
@@ -320,28 +320,28 @@ RunStep HeaderParser::FreshStep(int b, int& need) {
         need += b;
         if (need > 0)
             return RunWithLiteral(need, false);
-        if (!AddRun(-b, mIn.U(mPos + 1), -1, 0))
+        if (!AddRun(-b, m_in.U(m_pos + 1), -1, 0))
             return RunStep::Damaged;
         if (need == 0) {
-            mPos += 2;
+            m_pos += 2;
             // The walk's end steps over two bytes after the mask; a header that starts right here (a
             // length byte followed by a zero) leaves no such gap.
-            if (mIn.S(mPos) > 0 && mIn.S(mPos + 1) == 0)
-                mPos -= 2;
+            if (m_in.S(m_pos) > 0 && m_in.S(m_pos + 1) == 0)
+                m_pos -= 2;
         }
         return RunStep::Next;
     }
-    ++mPos;
+    ++m_pos;
     need -= b;
     if (need >= 0)
         return RunStep::Next;
-    mState.pending = -need;
-    if (mState.mode == 0)
-        mState.mode = 1;
+    m_state.pending = -need;
+    if (m_state.mode == 0)
+        m_state.mode = 1;
     const std::uint8_t literalLength = std::uint8_t(b + need);
-    if (!AddRun(0, 0, mPos, literalLength))
+    if (!AddRun(0, 0, m_pos, literalLength))
         return RunStep::Damaged;
-    mPos += literalLength;
+    m_pos += literalLength;
     SkipZeros();
     return RunStep::Finish;
 }
@@ -410,8 +410,8 @@ class StreamDecoder {
 public:
     StreamDecoder(const std::vector<std::pair<int, int>>& cells, int start, std::vector<std::uint8_t>& accum,
                   int width, int height)
-        : mCells(cells), mStart(start), mAccum(accum), mWidth(width), mHeight(height) {
-        mPlace.origin = CellOrigin(-start, cells);
+        : m_cells(cells), m_start(start), m_accum(accum), m_width(width), m_height(height) {
+        m_place.origin = CellOrigin(-start, cells);
     }
 
     void Normalise(StreamPlace& place) const {
@@ -420,31 +420,31 @@ public:
             place.row -= 8;
             if (place.plane > 3) {
                 ++place.cell;
-                place.origin = CellOrigin(place.cell - mStart, mCells);
+                place.origin = CellOrigin(place.cell - m_start, m_cells);
                 place.plane = 0;
             }
         }
     }
     void Write(const StreamPlace& place, std::uint8_t value) {
-        if (place.cell < mStart || !place.origin.goOn)
+        if (place.cell < m_start || !place.origin.goOn)
             return;
         const int y = place.origin.y + place.row;
         for (int bit = 0; bit < 8; ++bit) {
             const int x = place.origin.x + 7 - bit;
-            if (!(value & (1u << bit)) && x >= 0 && x < mWidth && y >= 0 && y < mHeight)
-                mAccum[std::size_t(y) * std::size_t(mWidth) + std::size_t(x)] |=
+            if (!(value & (1u << bit)) && x >= 0 && x < m_width && y >= 0 && y < m_height)
+                m_accum[std::size_t(y) * std::size_t(m_width) + std::size_t(x)] |=
                     std::uint8_t(1u << place.plane);
         }
     }
 
-    StreamPlace mPlace;
+    StreamPlace m_place;
 
 private:
-    const std::vector<std::pair<int, int>>& mCells;
-    int mStart;
-    std::vector<std::uint8_t>& mAccum;
-    int mWidth;
-    int mHeight;
+    const std::vector<std::pair<int, int>>& m_cells;
+    int m_start;
+    std::vector<std::uint8_t>& m_accum;
+    int m_width;
+    int m_height;
 };
 
 } // namespace
@@ -549,7 +549,7 @@ bool DecodeW6PicFrame(const MediaBytes& original, int frame, IndexedImage& pixel
     const int width = header.width * 8, height = header.height * 8;
     std::vector<std::uint8_t> accum(std::size_t(width) * std::size_t(height), 0);
     StreamDecoder decoder(cells, header.startCell, accum, width, height);
-    StreamPlace& place = decoder.mPlace;
+    StreamPlace& place = decoder.m_place;
     while (place.origin.goOn) {
         if (!in.Has(pos))
             return MediaFail(error,

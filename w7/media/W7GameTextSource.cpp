@@ -8,10 +8,10 @@
 
 bool CW7GameTextSource::ReadTextList(std::uint16_t code, GameTextForm form,
                                      std::vector<std::wstring>& list) const {
-    const CW7TextStore& store = mData.GetTextStore();
+    const CW7TextStore& store = m_data.GetTextStore();
     if (code == 0 || !store.FindTextBlock(code))
         return false;
-    return GetTextStringList(store, mData.GetGameLanguage(), list, code, form == GameTextForm::Folded,
+    return GetTextStringList(store, m_data.GetGameLanguage(), list, code, form == GameTextForm::Folded,
                              form == GameTextForm::RecordName);
 }
 
@@ -24,17 +24,17 @@ bool CW7GameTextSource::ReadTextString(std::uint16_t code, std::wstring& text) c
 }
 
 bool CW7GameTextSource::WriteTextString(std::uint16_t code, const std::wstring& text) {
-    return SetGameText(mData.GetTextStore(), mData.GetGameLanguage(), code, text);
+    return SetGameText(m_data.GetTextStore(), m_data.GetGameLanguage(), code, text);
 }
 
 std::wstring CW7GameTextSource::StoredNameToText(const std::string& stored) const {
-    return FormatRecordName(stored, mData.GetGameLanguage());
+    return FormatRecordName(stored, m_data.GetGameLanguage());
 }
 
 std::string CW7GameTextSource::TextToStoredName(const std::wstring& text) const {
     // The table gives the first byte that shows a character, which for the German umlauts is a font
     // position; the game itself stores them in their high-byte form, as the text editor does.
-    int language = mData.GetGameLanguage();
+    int language = m_data.GetGameLanguage();
     std::string stored = WideToGameString(text, language);
     for (char& c : stored)
         c = char(GermanGlyphToHighByte(std::uint8_t(c), language));

@@ -8,7 +8,7 @@ class CGameData;
 
 class CW7GameTextSource : public IW7GameTexts {
 public:
-    explicit CW7GameTextSource(CGameData& data) : mData(data) {}
+    explicit CW7GameTextSource(CGameData& data) : m_data(data) {}
 
     bool ReadTextList(std::uint16_t code, GameTextForm form, std::vector<std::wstring>& list) const override;
     bool ReadTextString(std::uint16_t code, std::wstring& text) const override;
@@ -17,7 +17,7 @@ public:
     std::string TextToStoredName(const std::wstring& text) const override;
 
 private:
-    CGameData& mData;
+    CGameData& m_data;
 };
 
 // Lends the store a text source, so the vocabulary and the record names read the message texts.

@@ -167,22 +167,22 @@ class PrivateTempFolder {
 public:
     ~PrivateTempFolder() {
         std::error_code ec;
-        if (!mPath.empty())
-            fs::remove_all(mPath, ec);
+        if (!m_path.empty())
+            fs::remove_all(m_path, ec);
     }
     const fs::path& Path() {
-        if (mPath.empty()) {
+        if (m_path.empty()) {
             std::error_code ec;
             fs::path base = fs::temp_directory_path(ec);
             std::string pattern = ((ec ? fs::path("/tmp") : base) / "vorlane-XXXXXX").string();
             if (::mkdtemp(pattern.data()))
-                mPath = pattern;
+                m_path = pattern;
         }
-        return mPath;
+        return m_path;
     }
 
 private:
-    fs::path mPath;
+    fs::path m_path;
 };
 
 } // namespace

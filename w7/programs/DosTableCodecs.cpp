@@ -610,7 +610,7 @@ int W7GameTables::SaveManaAndSpells(std::vector<std::uint8_t>& file, int variant
             return 0;
         code.insert(code.end(), {0xE9, std::uint8_t(distance), std::uint8_t(distance >> 8)});
         if (start + code.size() >= limit) {
-            vl::Ask(mGame.ask, LoadResString(kIdsTooManyStartingSpellPicks), vl::kMbOk | vl::kMbIconError);
+            vl::Ask(m_game.ask, LoadResString(kIdsTooManyStartingSpellPicks), vl::kMbOk | vl::kMbIconError);
             return 0;
         }
     }

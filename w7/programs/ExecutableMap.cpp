@@ -3,7 +3,7 @@
 #include "platform/ByteCursor.h"
 
 bool ExecutableMap::Read(const std::vector<std::uint8_t>& file) {
-    mSections.clear();
+    m_sections.clear();
     vl::ByteCursor in(file.data(), file.size(), L"executable");
     std::uint32_t header = 0, signature = 0, imageBase = 0;
     std::uint16_t sectionCount = 0, optionalSize = 0, magic = 0;
@@ -23,23 +23,23 @@ bool ExecutableMap::Read(const std::vector<std::uint8_t>& file) {
             !in.ReadU32(s.rawPointer) || !in.Seek(at + 40))
             return false;
         if (std::uint64_t(s.rawPointer) + s.rawSize <= file.size())
-            mSections.push_back(s);
+            m_sections.push_back(s);
     }
-    mImageBase = imageBase;
-    return !mSections.empty();
+    m_imageBase = imageBase;
+    return !m_sections.empty();
 }
 
 std::ptrdiff_t ExecutableMap::Position(std::uint32_t address) const {
-    const std::uint32_t rva = address - mImageBase;
-    for (const Section& s : mSections)
+    const std::uint32_t rva = address - m_imageBase;
+    for (const Section& s : m_sections)
         if (rva >= s.virtualAddress && rva - s.virtualAddress < s.rawSize)
             return std::ptrdiff_t(s.rawPointer) + std::ptrdiff_t(rva - s.virtualAddress);
     return -1;
 }
 
 std::uint32_t ExecutableMap::Address(std::size_t position) const {
-    for (const Section& s : mSections)
+    for (const Section& s : m_sections)
         if (position >= s.rawPointer && position - s.rawPointer < s.rawSize)
-            return mImageBase + s.virtualAddress + std::uint32_t(position - s.rawPointer);
+            return m_imageBase + s.virtualAddress + std::uint32_t(position - s.rawPointer);
     return 0;
 }

@@ -20,6 +20,6 @@ private:
     struct Section {
         std::uint32_t virtualAddress = 0, rawSize = 0, rawPointer = 0;
     };
-    std::uint32_t mImageBase = 0;
-    std::vector<Section> mSections;
+    std::uint32_t m_imageBase = 0;
+    std::vector<Section> m_sections;
 };

@@ -5,11 +5,11 @@
 #include <cstring>
 
 int CGameDataPatchRecords::GetItemCount() const {
-    return mData.GetItemCount();
+    return m_data.GetItemCount();
 }
 
 bool CGameDataPatchRecords::GetItemRecord(int index, std::uint8_t* record) const {
-    const std::uint8_t* stored = mData.GetItem(index);
+    const std::uint8_t* stored = m_data.GetItem(index);
     if (!stored)
         return false;
     std::memcpy(record, stored, kItemSize);
@@ -17,15 +17,15 @@ bool CGameDataPatchRecords::GetItemRecord(int index, std::uint8_t* record) const
 }
 
 void CGameDataPatchRecords::SetItemRecord(int index, const std::uint8_t* record) {
-    mData.SetItemRecord(index, record, kItemSize);
+    m_data.SetItemRecord(index, record, kItemSize);
 }
 
 int CGameDataPatchRecords::GetMonsterCount() const {
-    return mData.GetMonsterCount();
+    return m_data.GetMonsterCount();
 }
 
 bool CGameDataPatchRecords::GetMonsterRecord(int index, std::uint8_t* record) const {
-    const std::uint8_t* stored = mData.GetMonster(index);
+    const std::uint8_t* stored = m_data.GetMonster(index);
     if (!stored)
         return false;
     std::memcpy(record, stored, kMonsterSize);
@@ -33,5 +33,5 @@ bool CGameDataPatchRecords::GetMonsterRecord(int index, std::uint8_t* record) co
 }
 
 void CGameDataPatchRecords::SetMonsterRecord(int index, const std::uint8_t* record) {
-    mData.SetMonsterRecord(index, record, kMonsterSize);
+    m_data.SetMonsterRecord(index, record, kMonsterSize);
 }

@@ -8,7 +8,7 @@ class CGameData;
 
 class CGameDataPatchRecords : public W7PatchRecords {
 public:
-    explicit CGameDataPatchRecords(CGameData& data) : mData(data) {}
+    explicit CGameDataPatchRecords(CGameData& data) : m_data(data) {}
 
     int GetItemCount() const override;
     bool GetItemRecord(int index, std::uint8_t* record) const override;
@@ -18,5 +18,5 @@ public:
     void SetMonsterRecord(int index, const std::uint8_t* record) override;
 
 private:
-    CGameData& mData;
+    CGameData& m_data;
 };

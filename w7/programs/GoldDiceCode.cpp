@@ -411,14 +411,14 @@ bool ConvertGoldSwitch(Bytes& file, const ExecutableMap& map, const GoldConversi
     StoreRel32(r + 49, g.start ? 0 : g.back - (long long)(at + kDiceRoutine));
     if (g.start) {
         std::uint8_t* m = r + kDiceRoutine;
-        const std::size_t mAt = at + kDiceRoutine;
+        const std::size_t m_at = at + kDiceRoutine;
         std::memcpy(m, kGoldStartMissRoutine, kStartMissRoutine);
         m[3] = g.character;
-        StoreRel32(m + 6, g.called - (long long)(mAt + 10));
+        StoreRel32(m + 6, g.called - (long long)(m_at + 10));
         m[16] = g.character;
         vl::StoreU32(m + 30, tables + 56);
         vl::StoreU32(m + 37, g.missChance);
-        StoreRel32(m + 42, g.back - (long long)(mAt + kStartMissRoutine));
+        StoreRel32(m + 42, g.back - (long long)(m_at + kStartMissRoutine));
     }
     WriteEditorTables(r + code, dice);
     if (miss)
@@ -579,7 +579,7 @@ bool W7GameTables::SaveGoldManaAndSpells(std::vector<std::uint8_t>& file, const 
         code.insert(code.end(), {0xE9, std::uint8_t(distance), std::uint8_t(distance >> 8),
                                  std::uint8_t(distance >> 16), std::uint8_t(distance >> 24)});
         if (start + code.size() > limit) {
-            vl::Ask(mGame.ask, LoadResString(kIdsTooManyStartingSpellPicks), vl::kMbOk | vl::kMbIconError);
+            vl::Ask(m_game.ask, LoadResString(kIdsTooManyStartingSpellPicks), vl::kMbOk | vl::kMbIconError);
             return false;
         }
     }

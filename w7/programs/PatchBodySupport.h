@@ -44,17 +44,17 @@ inline void SetTemplateByte(PatchBytes& templ, int at, int value) {
 // lay inside the file.
 class CodeReader {
 public:
-    explicit CodeReader(PatchBytes& file) : mFile(file) {}
-    std::ptrdiff_t Offset(const std::uint8_t* at) const { return at - mFile.data(); }
-    std::uint8_t* At(std::ptrdiff_t offset) { return mFile.data() + offset; }
+    explicit CodeReader(PatchBytes& file) : m_file(file) {}
+    std::ptrdiff_t Offset(const std::uint8_t* at) const { return at - m_file.data(); }
+    std::uint8_t* At(std::ptrdiff_t offset) { return m_file.data() + offset; }
     // True when [offset, offset + count) lies in the file; otherwise the reader fails.
     bool Need(std::ptrdiff_t offset, std::ptrdiff_t count) {
-        const bool inside = count >= 0 && offset >= 0 && offset <= std::ptrdiff_t(mFile.size()) &&
-                            std::ptrdiff_t(mFile.size()) - offset >= count;
-        mOk = mOk && inside;
+        const bool inside = count >= 0 && offset >= 0 && offset <= std::ptrdiff_t(m_file.size()) &&
+                            std::ptrdiff_t(m_file.size()) - offset >= count;
+        m_ok = m_ok && inside;
         return inside;
     }
-    int Byte(std::ptrdiff_t offset) { return Need(offset, 1) ? mFile[std::size_t(offset)] : 0; }
+    int Byte(std::ptrdiff_t offset) { return Need(offset, 1) ? m_file[std::size_t(offset)] : 0; }
     int Word(std::ptrdiff_t offset) { return Need(offset, 2) ? Byte(offset) | (Byte(offset + 1) << 8) : 0; }
     int SignedWord(std::ptrdiff_t offset) { return std::int16_t(std::uint16_t(Word(offset))); }
     std::int64_t Dword(std::ptrdiff_t offset) {
@@ -69,16 +69,16 @@ public:
     // A short jump's distance byte from the byte after `distance` to target; fails when it cannot reach.
     int ShortDistance(std::ptrdiff_t distance, std::ptrdiff_t target) {
         const std::ptrdiff_t d = target - (distance + 1);
-        mOk = mOk && d >= -128 && d <= 127;
+        m_ok = m_ok && d >= -128 && d <= 127;
         return int(std::uint8_t(std::int8_t(d)));
     }
     // Marks the reader failed (a check of the found code did not hold).
-    void Fail() { mOk = false; }
-    bool Ok() const { return mOk; }
+    void Fail() { m_ok = false; }
+    bool Ok() const { return m_ok; }
 
 private:
-    PatchBytes& mFile;
-    bool mOk = true;
+    PatchBytes& m_file;
+    bool m_ok = true;
 };
 
 class CW6W7PatcherBase;

@@ -28,14 +28,14 @@ enum FeatureLine : unsigned {
 
 class Description {
 public:
-    Description(int gameKind) : mGameKind(gameKind) {}
+    Description(int gameKind) : m_gameKind(gameKind) {}
 
     void Class(FeatureLine form, std::initializer_list<std::pair<int, int>> pairs, int divisor = kCurrent) {
         const W7ProgramVocabulary& names = GetProgramVocabulary();
         for (const auto& [type, feature] : pairs)
             AppendLine(text, vl::FormatW(LoadResString(form), names.GetMonsterTypeName(type),
                                          GetClassFeatureName(feature),
-                                         GetClassFeatureText(mGameKind, feature, divisor)));
+                                         GetClassFeatureText(m_gameKind, feature, divisor)));
     }
     void Race(std::initializer_list<std::pair<int, int>> pairs) {
         const W7ProgramVocabulary& names = GetProgramVocabulary();
@@ -46,7 +46,7 @@ public:
     std::wstring text;
 
 private:
-    int mGameKind;
+    int m_gameKind;
 };
 
 } // namespace

@@ -40,7 +40,7 @@ std::wstring FileListText(int patchId) {
 } // namespace
 
 CPatchManagerModel::CPatchManagerModel(int gameKind, std::function<void()> reloadIconLists)
-    : mGameKind(gameKind), mReloadIconLists(std::move(reloadIconLists)) {}
+    : m_gameKind(gameKind), m_reloadIconLists(std::move(reloadIconLists)) {}
 
 std::wstring CPatchManagerModel::ColumnTitle(int column) {
     return LoadResStringPart(kIdsColumns, column);
@@ -48,7 +48,7 @@ std::wstring CPatchManagerModel::ColumnTitle(int column) {
 
 void CPatchManagerModel::Load() {
     const auto start = std::chrono::steady_clock::now();
-    mRows.clear();
+    m_rows.clear();
     ResetPatchStatuses();
     for (int position = 0; position < kPatchCount; ++position) {
         const int id = PatchIdFromListIndex(position);
@@ -62,20 +62,20 @@ void CPatchManagerModel::Load() {
         row.cells[kColumnPatch] = GetPatchName(id);
         row.cells[kColumnType] = GetPatchTypeName(id);
         FillRow(row, status, {});
-        mRows.push_back(std::move(row));
+        m_rows.push_back(std::move(row));
     }
     // Opening asks every patch about the game's files; how long that takes is worth knowing.
     if (g_bLogEnabled) {
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        WriteLog("Patch Manager: " + std::to_string(mRows.size()) + " patches listed in " +
+        WriteLog("Patch Manager: " + std::to_string(m_rows.size()) + " patches listed in " +
                  std::to_string(ms.count()) + " ms");
     }
 }
 
 int CPatchManagerModel::FindRow(int patchId) const {
     for (int i = 0; i < RowCount(); ++i)
-        if (mRows[std::size_t(i)].id == patchId)
+        if (m_rows[std::size_t(i)].id == patchId)
             return i;
     return -1;
 }
@@ -110,7 +110,7 @@ bool CPatchManagerModel::CanRevert(int row) const {
 }
 
 std::wstring CPatchManagerModel::Description(int row, bool before) const {
-    return IsRowIndex(row) ? BuildPatchDescription(GetRow(row).id, before, mGameKind) : std::wstring();
+    return IsRowIndex(row) ? BuildPatchDescription(GetRow(row).id, before, m_gameKind) : std::wstring();
 }
 
 std::wstring CPatchManagerModel::Note(int row) const {
@@ -146,17 +146,17 @@ CPatchManagerModel::Outcome CPatchManagerModel::Run(int row, Action action) {
     outcome.result = ApplyPatch(id, action == Action::Revert ? kPatchFlagRevert : kPatchFlagApply);
     outcome.failed = IsPatchFailure(outcome.result);
     // The patch rewrote an icon font: the item pictures are drawn from it.
-    if (id == 25 && outcome.result == kPatchApplied && mReloadIconLists)
-        mReloadIconLists();
+    if (id == 25 && outcome.result == kPatchApplied && m_reloadIconLists)
+        m_reloadIconLists();
     std::vector<DataFileReportEntry> own = TakeDataFileReportsFrom(before);
 
     // Patches share files (and some ask for others), so every other row is asked again; the acted row
     // shows what its run gave, not a later look at the files.
     ResetPatchStatuses();
-    for (Row& other : mRows)
+    for (Row& other : m_rows)
         if (other.id != id)
             FillRow(other, GetPatchStatus(other.id), {});
-    FillRow(mRows[std::size_t(row)], outcome.result, own);
+    FillRow(m_rows[std::size_t(row)], outcome.result, own);
     if (outcome.failed)
         outcome.report = std::move(own);
     return outcome;

@@ -50,8 +50,8 @@ public:
 
     // Forgets every stored status and lists the game's patches afresh from the files.
     void Load();
-    int RowCount() const { return int(mRows.size()); }
-    const Row& GetRow(int row) const { return mRows[std::size_t(row)]; }
+    int RowCount() const { return int(m_rows.size()); }
+    const Row& GetRow(int row) const { return m_rows[std::size_t(row)]; }
     // The row of a patch id, or -1.
     int FindRow(int patchId) const;
 
@@ -77,7 +77,7 @@ private:
     void FillRow(Row& row, int status, const std::vector<DataFileReportEntry>& errors) const;
     bool IsRowIndex(int row) const { return row >= 0 && row < RowCount(); }
 
-    int mGameKind;
-    std::function<void()> mReloadIconLists;
-    std::vector<Row> mRows;
+    int m_gameKind;
+    std::function<void()> m_reloadIconLists;
+    std::vector<Row> m_rows;
 };

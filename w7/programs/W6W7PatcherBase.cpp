@@ -28,13 +28,13 @@ int GameBit(int kind) {
 
 } // namespace
 
-CW6W7PatcherBase::CW6W7PatcherBase(const W7ProgramGame& game) : mGame(game) {
+CW6W7PatcherBase::CW6W7PatcherBase(const W7ProgramGame& game) : m_game(game) {
     ResetStatuses();
-    std::fill(std::begin(mDataOffset), std::end(mDataOffset), -1);
+    std::fill(std::begin(m_dataOffset), std::end(m_dataOffset), -1);
 }
 
 void CW6W7PatcherBase::Apply(int patchId, int flags) {
-    mCurrentId = patchId;
+    m_currentId = patchId;
     if (patchId == 0)
         ApplyWeaponsDoubleDamagePatch(flags);
     else if (patchId == 1)
@@ -46,7 +46,7 @@ const std::uint8_t* CW6W7PatcherBase::GetPatchData(int) {
 }
 
 void CW6W7PatcherBase::ListFiles(int patchId, std::vector<std::wstring>& files) {
-    const wchar_t* list = GetPatchCatalogueEntry(patchId).files[mGame.kind];
+    const wchar_t* list = GetPatchCatalogueEntry(patchId).files[m_game.kind];
     if (!list)
         return;
     std::wstring all = list;
@@ -54,7 +54,7 @@ void CW6W7PatcherBase::ListFiles(int patchId, std::vector<std::wstring>& files) 
     while (start <= all.size()) {
         std::size_t bar = all.find(L'|', start);
         std::wstring name = all.substr(start, bar == std::wstring::npos ? std::wstring::npos : bar - start);
-        files.push_back(name == L"exe" ? mGame.exeName : name);
+        files.push_back(name == L"exe" ? m_game.exeName : name);
         if (bar == std::wstring::npos)
             break;
         start = bar + 1;
@@ -70,125 +70,125 @@ bool CW6W7PatcherBase::IsAutomatic(int patchId) const {
 }
 
 void CW6W7PatcherBase::SaveRunState(RunState& state) {
-    state.currentId = mCurrentId;
-    state.descriptor = mDescriptor;
-    state.workingName = std::move(mWorkingName);
-    state.working = std::move(mWorking);
-    state.hasWorking = mHasWorking;
-    state.cache = std::move(mCache);
-    state.pendingTexts = std::move(mPendingTexts);
-    mPendingTexts.clear();
-    mWorkingName.clear();
-    mWorking.clear();
-    mHasWorking = false;
-    mCache.clear();
-    mDescriptor = PatchDescriptor();
+    state.currentId = m_currentId;
+    state.descriptor = m_descriptor;
+    state.workingName = std::move(m_workingName);
+    state.working = std::move(m_working);
+    state.hasWorking = m_hasWorking;
+    state.cache = std::move(m_cache);
+    state.pendingTexts = std::move(m_pendingTexts);
+    m_pendingTexts.clear();
+    m_workingName.clear();
+    m_working.clear();
+    m_hasWorking = false;
+    m_cache.clear();
+    m_descriptor = PatchDescriptor();
 }
 
 void CW6W7PatcherBase::RestoreRunState(RunState& state) {
-    mCurrentId = state.currentId;
-    mDescriptor = state.descriptor;
-    mWorkingName = std::move(state.workingName);
-    mWorking = std::move(state.working);
-    mHasWorking = state.hasWorking;
-    mCache = std::move(state.cache);
-    mPendingTexts = std::move(state.pendingTexts);
+    m_currentId = state.currentId;
+    m_descriptor = state.descriptor;
+    m_workingName = std::move(state.workingName);
+    m_working = std::move(state.working);
+    m_hasWorking = state.hasWorking;
+    m_cache = std::move(state.cache);
+    m_pendingTexts = std::move(state.pendingTexts);
 }
 
 int CW6W7PatcherBase::RunPatch(int patchId, int flags) {
     if (patchId < 0 || patchId >= kPatchCount)
         return kPatchUnsupported;
     RunState outer;
-    const bool nested = mRunDepth > 0;
+    const bool nested = m_runDepth > 0;
     if (nested)
         SaveRunState(outer);
-    ++mRunDepth;
-    mCurrentId = patchId;
-    mPendingTexts.clear();
+    ++m_runDepth;
+    m_currentId = patchId;
+    m_pendingTexts.clear();
     Apply(patchId, flags);
     int status = CommitPatchedFiles(flags);
     // Texts follow the code: only a run that wrote its programs renames them.
-    if (status == kPatchApplied && !(flags & kPatchFlagQuery) && mGame.setGameText)
-        for (const auto& [code, text] : mPendingTexts)
-            mGame.setGameText(code, text);
-    mPendingTexts.clear();
-    --mRunDepth;
+    if (status == kPatchApplied && !(flags & kPatchFlagQuery) && m_game.setGameText)
+        for (const auto& [code, text] : m_pendingTexts)
+            m_game.setGameText(code, text);
+    m_pendingTexts.clear();
+    --m_runDepth;
     if (nested)
         RestoreRunState(outer);
     if (!(flags & kPatchFlagNested))
-        mStatus[patchId] = status;
+        m_status[patchId] = status;
     return status;
 }
 
 int CW6W7PatcherBase::GetStatus(int patchId) {
     if (patchId < 0 || patchId >= kPatchCount)
         return kPatchUnsupported;
-    if (mStatus[patchId] == kPatchUnknown)
+    if (m_status[patchId] == kPatchUnknown)
         RunPatch(patchId, kPatchFlagQuery);
-    return mStatus[patchId];
+    return m_status[patchId];
 }
 
 void CW6W7PatcherBase::ResetStatuses() {
-    std::fill(std::begin(mStatus), std::end(mStatus), int(kPatchUnknown));
+    std::fill(std::begin(m_status), std::end(m_status), int(kPatchUnknown));
 }
 
 int CW6W7PatcherBase::GetDataOffset(int patchId) const {
-    return patchId >= 0 && patchId < kPatchCount ? mDataOffset[patchId] : -1;
+    return patchId >= 0 && patchId < kPatchCount ? m_dataOffset[patchId] : -1;
 }
 
 void CW6W7PatcherBase::SetDataOffset(int patchId, int offset) {
     if (patchId >= 0 && patchId < kPatchCount)
-        mDataOffset[patchId] = offset;
+        m_dataOffset[patchId] = offset;
 }
 
 CW6W7PatcherBase::FileEntry* CW6W7PatcherBase::FindFileEntry(const std::wstring& name) {
-    for (FileEntry& entry : mCache)
+    for (FileEntry& entry : m_cache)
         if (entry.fileName == name)
             return &entry;
     return nullptr;
 }
 
 int CW6W7PatcherBase::LoadPatchTarget(const std::wstring& fileName) {
-    if (mHasWorking && mWorkingName == fileName)
+    if (m_hasWorking && m_workingName == fileName)
         return kPatchCanApply;
     // A buffer checked out of the cache goes back to its entry rather than being lost.
-    if (mHasWorking)
-        if (FileEntry* held = FindFileEntry(mWorkingName); held && held->checkedOut) {
-            held->data = std::move(mWorking);
+    if (m_hasWorking)
+        if (FileEntry* held = FindFileEntry(m_workingName); held && held->checkedOut) {
+            held->data = std::move(m_working);
             held->checkedOut = false;
         }
     FileEntry* entry = FindFileEntry(fileName);
-    mWorking.clear();
-    mHasWorking = false;
+    m_working.clear();
+    m_hasWorking = false;
     if (entry) {
-        mWorking = std::move(entry->data);
+        m_working = std::move(entry->data);
         entry->data.clear();
         entry->checkedOut = true;
-        mWorkingName = fileName;
-        mHasWorking = true;
+        m_workingName = fileName;
+        m_hasWorking = true;
         return entry->status;
     }
-    if (!LoadGameFile(mGame.gameFolder, fileName, mWorking))
+    if (!LoadGameFile(m_game.gameFolder, fileName, m_working))
         return kPatchReadError;
-    mWorkingName = fileName;
-    mHasWorking = true;
+    m_workingName = fileName;
+    m_hasWorking = true;
     return kPatchCanApply;
 }
 
 int CW6W7PatcherBase::FindPatchState(std::uint8_t** position, std::uint8_t* start) {
     *position = nullptr;
-    int status = LoadPatchTarget(mDescriptor.fileName);
+    int status = LoadPatchTarget(m_descriptor.fileName);
     if (IsPatchFailure(status))
         return status;
-    std::uint8_t* begin = mWorking.data();
-    std::uint8_t* end = begin + mWorking.size();
+    std::uint8_t* begin = m_working.data();
+    std::uint8_t* end = begin + m_working.size();
     if (!start || start < begin || start > end)
         start = begin;
     std::size_t count = std::size_t(end - start);
-    if ((*position = FindMaskedPattern(start, count, mDescriptor)))
+    if ((*position = FindMaskedPattern(start, count, m_descriptor)))
         return kPatchCanApply;
-    mDescriptor.Reverse();
-    if ((*position = FindMaskedPattern(start, count, mDescriptor)))
+    m_descriptor.Reverse();
+    if ((*position = FindMaskedPattern(start, count, m_descriptor)))
         return kPatchAlreadyApplied;
     return kPatchPatchError;
 }
@@ -196,13 +196,13 @@ int CW6W7PatcherBase::FindPatchState(std::uint8_t** position, std::uint8_t* star
 int CW6W7PatcherBase::ApplyPatchDescriptors(const PatchDescriptor* list, int count, int flags) {
     int status = kPatchPatchError;
     for (int i = 0; i < count; ++i) {
-        mDescriptor = list[i];
+        m_descriptor = list[i];
         if (flags & kPatchFlagRevert)
-            mDescriptor.Reverse();
+            m_descriptor.Reverse();
         std::uint8_t* position = nullptr;
         status = FindPatchState(&position, nullptr);
         if (position && status == kPatchCanApply && !(flags & kPatchFlagQuery)) {
-            WritePatchBytes(position, mWorking.data() + mWorking.size(), mDescriptor);
+            WritePatchBytes(position, m_working.data() + m_working.size(), m_descriptor);
             status = (flags & kPatchFlagRevert) ? kPatchReverted : kPatchApplied;
         }
         if (IsPatchFailure(status))
@@ -218,21 +218,21 @@ int CW6W7PatcherBase::MergeFileStatus(int status, int flags) {
         else if (status == kPatchReverted)
             status = kPatchAlreadyApplied;
     }
-    const std::wstring& name = mDescriptor.fileName;
+    const std::wstring& name = m_descriptor.fileName;
     if (FileEntry* entry = FindFileEntry(name)) {
         entry->status = std::min(entry->status, status);
-        if (mHasWorking && mWorkingName == name) {
-            entry->data = std::move(mWorking);
+        if (m_hasWorking && m_workingName == name) {
+            entry->data = std::move(m_working);
             entry->checkedOut = false;
         }
     } else {
         FileEntry fresh;
         fresh.fileName = name;
         fresh.status = status;
-        if (mHasWorking && mWorkingName == name)
-            fresh.data = std::move(mWorking);
-        fresh.placeholder = mHasWorking && mWorkingName == L"\x01placeholder";
-        mCache.push_back(std::move(fresh));
+        if (m_hasWorking && m_workingName == name)
+            fresh.data = std::move(m_working);
+        fresh.placeholder = m_hasWorking && m_workingName == L"\x01placeholder";
+        m_cache.push_back(std::move(fresh));
     }
     ResetWorkingBuffer();
     return status;
@@ -241,47 +241,47 @@ int CW6W7PatcherBase::MergeFileStatus(int status, int flags) {
 int CW6W7PatcherBase::SetPlaceholderResult(int status, int flags) {
     // A patch that changes records rather than a file still leaves one cache entry, which carries its
     // status through the commit and is never written.
-    mDescriptor.fileName = L"\x01placeholder";
-    mWorkingName = mDescriptor.fileName;
-    mWorking.assign(1, 0);
-    mHasWorking = true;
+    m_descriptor.fileName = L"\x01placeholder";
+    m_workingName = m_descriptor.fileName;
+    m_working.assign(1, 0);
+    m_hasWorking = true;
     return MergeFileStatus(status, flags);
 }
 
 void CW6W7PatcherBase::ResetWorkingBuffer() {
-    mWorking.clear();
-    mHasWorking = false;
-    mDescriptor.mask = mDescriptor.search = mDescriptor.codes = mDescriptor.replacement = nullptr;
-    mDescriptor.length = 0;
-    mWorkingName.clear();
+    m_working.clear();
+    m_hasWorking = false;
+    m_descriptor.mask = m_descriptor.search = m_descriptor.codes = m_descriptor.replacement = nullptr;
+    m_descriptor.length = 0;
+    m_workingName.clear();
 }
 
 void CW6W7PatcherBase::ClearFileCache() {
-    mCache.clear();
+    m_cache.clear();
 }
 
 void CW6W7PatcherBase::ReportPatchWriteError(const std::wstring& fileName, const std::wstring& error,
                                              int flags) {
     if (flags & kPatchFlagQuery)
         return;
-    std::wstring subject = vl::FormatW(LoadResString(kIdsPatch), GetPatchName(mCurrentId));
-    mGame.Report(false, ProgramFileReport::kWrite, fileName, subject, error);
+    std::wstring subject = vl::FormatW(LoadResString(kIdsPatch), GetPatchName(m_currentId));
+    m_game.Report(false, ProgramFileReport::kWrite, fileName, subject, error);
 }
 
 int CW6W7PatcherBase::CommitPatchedFiles(int flags) {
-    if (mHasWorking)
+    if (m_hasWorking)
         ResetWorkingBuffer();
-    if (mCache.empty())
+    if (m_cache.empty())
         return kPatchUnsupported;
-    std::stable_sort(mCache.begin(), mCache.end(),
+    std::stable_sort(m_cache.begin(), m_cache.end(),
                      [](const FileEntry& a, const FileEntry& b) { return a.status < b.status; });
-    int result = mCache.front().status;
+    int result = m_cache.front().status;
     if (IsPatchFailure(result)) {
         ClearFileCache();
         return result;
     }
     std::vector<GameFileWrite> writes;
-    for (FileEntry& entry : mCache)
+    for (FileEntry& entry : m_cache)
         if (!entry.placeholder && !entry.data.empty() &&
             (entry.status == kPatchApplied || entry.status == kPatchReverted))
             writes.push_back(GameFileWrite{entry.fileName, std::move(entry.data)});
@@ -290,24 +290,24 @@ int CW6W7PatcherBase::CommitPatchedFiles(int flags) {
         return result;
     // All or nothing: a program that cannot be written stops the run before any program changes.
     std::wstring failed, error;
-    if (!SaveGameFiles(mGame.gameFolder, writes, &failed, &error)) {
+    if (!SaveGameFiles(m_game.gameFolder, writes, &failed, &error)) {
         ReportPatchWriteError(failed, error, flags);
         return kPatchWriteError;
     }
     for (const GameFileWrite& write : writes)
-        mGame.Report(true, ProgramFileReport::kWrite, write.name,
-                     vl::FormatW(LoadResString(kIdsPatch), GetPatchName(mCurrentId)), std::wstring());
+        m_game.Report(true, ProgramFileReport::kWrite, write.name,
+                      vl::FormatW(LoadResString(kIdsPatch), GetPatchName(m_currentId)), std::wstring());
     return result;
 }
 
 std::wstring CW6W7PatcherBase::ResolveStepFile(const PatchStepData& step) const {
-    return step.file ? std::wstring(step.file) : mGame.exeName;
+    return step.file ? std::wstring(step.file) : m_game.exeName;
 }
 
 std::vector<const PatchStepData*> CW6W7PatcherBase::KnownBodySteps(int patchId) const {
     std::vector<const PatchStepData*> steps;
     const PatchBodyData* body = FindPatchBody(patchId);
-    const int game = GameBit(mGame.kind);
+    const int game = GameBit(m_game.kind);
     if (!body || !PatchBodyKnownFor(*body, game))
         return steps;
     for (int i = 0; i < body->stepCount; ++i)
@@ -318,18 +318,18 @@ std::vector<const PatchStepData*> CW6W7PatcherBase::KnownBodySteps(int patchId) 
 
 int CW6W7PatcherBase::FindStepCode(const PatchStepData& step, const std::uint8_t* search,
                                    const std::uint8_t* templ, std::uint8_t** found) {
-    mDescriptor.Init(step.mask, search, step.codes, templ, step.length, ResolveStepFile(step));
+    m_descriptor.Init(step.mask, search, step.codes, templ, step.length, ResolveStepFile(step));
     return FindPatchState(found, nullptr);
 }
 
 bool CW6W7PatcherBase::CanRunPatchTable(int patchId) const {
     const PatchBodyData* body = FindPatchBody(patchId);
-    return body && PatchBodyKnownFor(*body, GameBit(mGame.kind));
+    return body && PatchBodyKnownFor(*body, GameBit(m_game.kind));
 }
 
 bool CW6W7PatcherBase::RunPatchTable(int patchId, int flags) {
     const PatchBodyData* body = FindPatchBody(patchId);
-    const int game = GameBit(mGame.kind);
+    const int game = GameBit(m_game.kind);
     if (!body || !PatchBodyKnownFor(*body, game))
         return false;
     std::vector<int> forms;
@@ -357,7 +357,7 @@ bool CW6W7PatcherBase::RunPatchTable(int patchId, int flags) {
 }
 
 int CW6W7PatcherBase::RunPatchForm(const PatchBodyData& body, int form, int flags) {
-    const int game = GameBit(mGame.kind);
+    const int game = GameBit(m_game.kind);
     // Descriptors of one file are handed to the engine together; files follow their order in the table.
     struct Group {
         std::vector<PatchDescriptor> descriptors;
@@ -472,16 +472,16 @@ bool ApplyFills(const PatchFieldFill* fills, int count, int gameKind, int record
 
 int CW6W7PatcherBase::RunTemplateStep(const PatchDescriptor& descriptor, const PatchTemplateData& templ,
                                       int flags) {
-    mDescriptor = descriptor;
-    mDescriptor.replacement = templ.bytes ? templ.bytes : descriptor.replacement;
+    m_descriptor = descriptor;
+    m_descriptor.replacement = templ.bytes ? templ.bytes : descriptor.replacement;
     std::uint8_t* found = nullptr;
     int status = FindPatchState(&found, nullptr);
     if (!found || (flags & kPatchFlagQuery))
         return MergeFileStatus(status, flags);
-    std::uint8_t* begin = mWorking.data();
-    std::uint8_t* end = begin + mWorking.size();
+    std::uint8_t* begin = m_working.data();
+    std::uint8_t* end = begin + m_working.size();
     const bool revert = (flags & kPatchFlagRevert) != 0;
-    const int recordSize = mGame.CharacterRecordSize();
+    const int recordSize = m_game.CharacterRecordSize();
     auto writeOut = [&](const std::vector<std::uint8_t>& out) {
         for (int i = 0; i < int(out.size()); ++i)
             if (i < templ.keepFrom || i >= templ.keepTo)
@@ -492,15 +492,15 @@ int CW6W7PatcherBase::RunTemplateStep(const PatchDescriptor& descriptor, const P
         if (templ.bytes) {
             std::vector<std::uint8_t> out(templ.bytes, templ.bytes + templ.length);
             if (found + templ.length > end ||
-                !ApplyFills(templ.fills, templ.fillCount, mGame.kind, recordSize, begin, end, found, out))
+                !ApplyFills(templ.fills, templ.fillCount, m_game.kind, recordSize, begin, end, found, out))
                 return MergeFileStatus(kPatchPatchError, flags);
             writeOut(out);
         } else {
             std::vector<std::uint8_t> out(found, found + descriptor.length);
             std::vector<std::uint8_t> values(out);
-            if (!ApplyFills(templ.fills, templ.fillCount, mGame.kind, recordSize, begin, end, found, values))
+            if (!ApplyFills(templ.fills, templ.fillCount, m_game.kind, recordSize, begin, end, found, values))
                 return MergeFileStatus(kPatchPatchError, flags);
-            WritePatchBytes(found, end, mDescriptor);
+            WritePatchBytes(found, end, m_descriptor);
             for (int i = 0; i < templ.fillCount; ++i) {
                 const PatchFieldFill& fill = templ.fills[i];
                 std::memcpy(found + fill.at, values.data() + fill.at, std::size_t(fill.width));
@@ -510,7 +510,7 @@ int CW6W7PatcherBase::RunTemplateStep(const PatchDescriptor& descriptor, const P
     } else if (status == kPatchAlreadyApplied && revert && templ.revertFills) {
         // Only a revert takes the patch back; applying a patched file leaves it as it is.
         std::vector<std::uint8_t> out(descriptor.search, descriptor.search + descriptor.length);
-        if (!ApplyFills(templ.revertFills, templ.revertFillCount, mGame.kind, recordSize, begin, end, found,
+        if (!ApplyFills(templ.revertFills, templ.revertFillCount, m_game.kind, recordSize, begin, end, found,
                         out))
             return MergeFileStatus(kPatchPatchError, flags);
         writeOut(out);
@@ -522,9 +522,9 @@ int CW6W7PatcherBase::RunTemplateStep(const PatchDescriptor& descriptor, const P
 }
 
 int CW6W7PatcherBase::ApplyWeaponsDoubleDamagePatch(int flags) {
-    if (mGame.IsW6() || !mGame.records)
+    if (m_game.IsW6() || !m_game.records)
         return kPatchUnsupported;
-    W7PatchRecords& records = *mGame.records;
+    W7PatchRecords& records = *m_game.records;
     int counted = 0;
     std::uint8_t record[W7PatchRecords::kItemSize];
     for (int i = 0; i < records.GetItemCount(); ++i) {
@@ -543,9 +543,9 @@ int CW6W7PatcherBase::ApplyWeaponsDoubleDamagePatch(int flags) {
 }
 
 int CW6W7PatcherBase::ApplyMonstersDoubleDamagePatch(int flags) {
-    if (mGame.IsW6() || !mGame.records)
+    if (m_game.IsW6() || !m_game.records)
         return kPatchUnsupported;
-    W7PatchRecords& records = *mGame.records;
+    W7PatchRecords& records = *m_game.records;
     int counted = 0;
     std::uint8_t record[W7PatchRecords::kMonsterSize];
     for (int i = 0; i < records.GetMonsterCount(); ++i) {

@@ -69,7 +69,7 @@ std::uint16_t CW6W7PatcherBaseDos::GetRandomRoutineOffset() {
     std::vector<std::uint8_t> search(locator.search, locator.search + locator.length);
     vl::StoreU16(&search[1], std::uint16_t(Game().CharacterRecordSize()));
     vl::StoreU16(&search[31], std::uint16_t(Game().CharacterRecordSize()));
-    return LocateOverlayRoutine(mRandomRoutine, Game().gameFolder,
+    return LocateOverlayRoutine(m_randomRoutine, Game().gameFolder,
                                 Game().IsW6() ? L"\\wmele.ovr" : L"\\vmele.ovr", search.data(), locator.mask,
                                 locator.length, locator.callPosition);
 }
@@ -78,7 +78,7 @@ std::uint16_t CW6W7PatcherBaseDos::LocateCombatRoutine() {
     const RoutineLocatorData& locator = GetOverlayRoutineLocator(OverlayRoutine::Combat);
     if (!locator.search || locator.callPosition + 3 > locator.length)
         return 0;
-    return LocateOverlayRoutine(mCombatRoutine, Game().gameFolder, L"\\vmexe.ovr", locator.search,
+    return LocateOverlayRoutine(m_combatRoutine, Game().gameFolder, L"\\vmexe.ovr", locator.search,
                                 locator.mask, locator.length, locator.callPosition);
 }
 
@@ -86,16 +86,16 @@ std::uint16_t CW6W7PatcherBaseDos::LocateCharacterViewRoutine() {
     const RoutineLocatorData& locator = GetOverlayRoutineLocator(OverlayRoutine::CharacterView);
     if (!locator.search || locator.callPosition + 3 > locator.length)
         return 0;
-    return LocateOverlayRoutine(mCharacterViewRoutine, Game().gameFolder, L"\\vpcvw.ovr", locator.search,
+    return LocateOverlayRoutine(m_characterViewRoutine, Game().gameFolder, L"\\vpcvw.ovr", locator.search,
                                 locator.mask, locator.length, locator.callPosition);
 }
 
 int CW6W7PatcherBaseDos::RememberFeatureWord(int found) {
-    if (!mFeatureWordSet) {
-        mFeatureWord = std::uint16_t(found);
-        mFeatureWordSet = true;
+    if (!m_featureWordSet) {
+        m_featureWord = std::uint16_t(found);
+        m_featureWordSet = true;
     }
-    return mFeatureWord;
+    return m_featureWord;
 }
 
 int CW6W7PatcherBaseDos::ApplyLevelUpMagicPatch(int flags) {

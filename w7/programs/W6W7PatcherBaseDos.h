@@ -28,9 +28,9 @@ public:
 
 private:
     int ApplyLevelUpMagicPatch(int flags);
-    std::uint16_t mRandomRoutine = 0;
-    std::uint16_t mCombatRoutine = 0;
-    std::uint16_t mCharacterViewRoutine = 0;
-    bool mFeatureWordSet = false;
-    std::uint16_t mFeatureWord = 0;
+    std::uint16_t m_randomRoutine = 0;
+    std::uint16_t m_combatRoutine = 0;
+    std::uint16_t m_characterViewRoutine = 0;
+    bool m_featureWordSet = false;
+    std::uint16_t m_featureWord = 0;
 };

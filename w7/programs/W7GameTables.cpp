@@ -64,13 +64,13 @@ bool W7GameTables::operator==(const W7GameTables& other) const {
 }
 
 int W7GameTables::ClassSkillEntrySize() const {
-    return mGame.IsGold() ? 44 : mGame.IsW6() ? 34 : 38;
+    return m_game.IsGold() ? 44 : m_game.IsW6() ? 34 : 38;
 }
 
 int W7GameTables::GetClassSkillColumn(int s) const {
-    if (mGame.IsGold())
+    if (m_game.IsGold())
         return s < 10 ? s + 32 : s < 18 ? s + 10 : s < 24 ? s - 6 : s - 24;
-    if (mGame.IsW6())
+    if (m_game.IsW6())
         return s < 10 ? s : s < 17 ? s + 1 : s < 22 ? s + 2 : s + 3;
     return s < 10 ? s : s < 18 ? s + 1 : s < 24 ? s + 2 : s + 3;
 }
@@ -140,13 +140,13 @@ const std::uint8_t* W7GameTables::ResistanceRow(int c) const {
 }
 
 int W7GameTables::GetClassBaseResistance(int c, int i) const {
-    return (ResistanceRow(c)[mGame.IsGold() ? 16 + i : i] - 'A') * 4;
+    return (ResistanceRow(c)[m_game.IsGold() ? 16 + i : i] - 'A') * 4;
 }
 
 void W7GameTables::SetClassBaseResistance(int c, int i, int percent) {
     if (!IsEditable(kTableClassResistances))
         return;
-    std::uint8_t& letter = ResistanceRow(c)[mGame.IsGold() ? 16 + i : i];
+    std::uint8_t& letter = ResistanceRow(c)[m_game.IsGold() ? 16 + i : i];
     std::uint8_t wanted = std::uint8_t('A' + ((percent >> 2) & 63));
     if (letter != wanted) {
         letter = wanted;
@@ -155,13 +155,13 @@ void W7GameTables::SetClassBaseResistance(int c, int i, int percent) {
 }
 
 int W7GameTables::GetClassLevelResistance(int c, int i) const {
-    return ResistanceRow(c)[mGame.IsGold() ? i : 15 + i] - '0';
+    return ResistanceRow(c)[m_game.IsGold() ? i : 15 + i] - '0';
 }
 
 void W7GameTables::SetClassLevelResistance(int c, int i, int value) {
     if (!IsEditable(kTableClassResistances))
         return;
-    std::uint8_t& digit = ResistanceRow(c)[mGame.IsGold() ? i : 15 + i];
+    std::uint8_t& digit = ResistanceRow(c)[m_game.IsGold() ? i : 15 + i];
     if (digit != std::uint8_t('0' + value)) {
         digit = std::uint8_t('0' + value);
         MarkDirty(kTableClassResistances);
@@ -335,7 +335,7 @@ void W7GameTables::SetClassStartSpells(int c, std::uint32_t value) {
 }
 
 int W7GameTables::GetPictureWeaponSkill(int picture) const {
-    int index = (picture - (mGame.IsW6() ? 1 : 0)) & 0xFF;
+    int index = (picture - (m_game.IsW6() ? 1 : 0)) & 0xFF;
     return index < kW7PictureSkillCount ? pictureSkills[std::size_t(index)] : kLastWeaponSkill;
 }
 
@@ -345,22 +345,22 @@ void W7GameTables::SetPictureWeaponSkill(int picture, int skill) {
     if (skill == GetPictureWeaponSkill(picture))
         return;
     MarkDirty(kTablePictureSkills);
-    const int extraWeaponSkill = mGame.IsW6() ? 255 : 18;
+    const int extraWeaponSkill = m_game.IsW6() ? 255 : 18;
     if (skill > kLastWeaponSkill && skill != extraWeaponSkill)
         skill = kLastWeaponSkill;
-    int index = (picture - (mGame.IsW6() ? 1 : 0)) & 0xFF;
+    int index = (picture - (m_game.IsW6() ? 1 : 0)) & 0xFF;
     if (index < kW7PictureSkillCount)
         pictureSkills[std::size_t(index)] = std::uint8_t(skill);
 }
 
 const std::uint8_t* W7GameTables::GetSpellEntry(int n) const {
-    return n >= 0 && n < mGame.SpellCount() ? spellEntries.data() + n * kW7SpellEntrySize : nullptr;
+    return n >= 0 && n < m_game.SpellCount() ? spellEntries.data() + n * kW7SpellEntrySize : nullptr;
 }
 
 void W7GameTables::SetSpellEntry(int n, const std::uint8_t* entry) {
     if (!IsEditable(kTableSpellBaseInfo))
         return;
-    if (n < 0 || n >= mGame.SpellCount() || !entry)
+    if (n < 0 || n >= m_game.SpellCount() || !entry)
         return;
     std::uint8_t* at = spellEntries.data() + n * kW7SpellEntrySize;
     if (std::memcmp(at, entry, kW7SpellEntrySize) != 0) {
@@ -370,19 +370,19 @@ void W7GameTables::SetSpellEntry(int n, const std::uint8_t* entry) {
 }
 
 const W7SpellEffect* W7GameTables::GetSpellEffectRecord(int n) const {
-    return n >= 0 && n < mGame.SpellCount() ? &spellEffects[std::size_t(n)] : nullptr;
+    return n >= 0 && n < m_game.SpellCount() ? &spellEffects[std::size_t(n)] : nullptr;
 }
 
 void W7GameTables::SetSpellEffectRecord(int n, const W7SpellEffect& record) {
     if (!IsEditable(kTableSpellEffects))
         return;
-    if (n < 0 || n >= mGame.SpellCount() || spellEffects[std::size_t(n)] == record)
+    if (n < 0 || n >= m_game.SpellCount() || spellEffects[std::size_t(n)] == record)
         return;
     MarkDirty(kTableSpellEffects);
     spellEffects[std::size_t(n)] = record;
     // Values the game program keeps once for two spells go to the partner as well.
     auto partner = [&](int a, int b) { return n == a ? b : n == b ? a : -1; };
-    if (mGame.IsW6()) {
+    if (m_game.IsW6()) {
         if (int other = partner(12, 13); other >= 0)
             spellEffects[std::size_t(other)].resistance = record.resistance;
         return;
@@ -422,9 +422,9 @@ void AppendListItem(std::wstring& text, const std::wstring& item) {
 
 void W7GameTables::Load() {
     LoadSpellBaseInfo();
-    if (mGame.IsGold())
+    if (m_game.IsGold())
         LoadGoldTables();
-    else if (mGame.IsW6())
+    else if (m_game.IsW6())
         LoadW6Tables();
     else
         LoadW7DosTables();
@@ -434,17 +434,17 @@ int W7GameTables::Save() {
     if (dirtyTables == 0)
         return 1;
     int result = SaveSpellBaseInfo();
-    int games = mGame.IsGold() ? SaveGoldTables() : mGame.IsW6() ? SaveW6Tables() : SaveW7DosTables();
+    int games = m_game.IsGold() ? SaveGoldTables() : m_game.IsW6() ? SaveW6Tables() : SaveW7DosTables();
     return result && games;
 }
 
 void W7GameTables::ListUnsavedChanges() const {
     if (dirtyTables & TableBit(kTableSpellBaseInfo))
-        mGame.Report(true, ProgramFileReport::kPending, mGame.exeName,
-                     GetGameTablesErrorText(TableBit(kTableSpellBaseInfo)), std::wstring());
-    if (mGame.IsGold())
+        m_game.Report(true, ProgramFileReport::kPending, m_game.exeName,
+                      GetGameTablesErrorText(TableBit(kTableSpellBaseInfo)), std::wstring());
+    if (m_game.IsGold())
         ListUnsavedGold(true, ProgramFileReport::kPending);
-    else if (mGame.IsW6())
+    else if (m_game.IsW6())
         ListUnsavedW6();
     else
         ListUnsavedW7Dos();
@@ -469,19 +469,19 @@ std::uint8_t* FindSpellBaseTable(std::vector<std::uint8_t>& file, bool gold, int
 int W7GameTables::LoadSpellBaseInfo() {
     std::vector<std::uint8_t> file;
     const std::wstring subject = GetGameTablesErrorText(TableBit(kTableSpellBaseInfo));
-    if (!LoadGameFile(mGame.gameFolder, mGame.exeName, file)) {
+    if (!LoadGameFile(m_game.gameFolder, m_game.exeName, file)) {
         MarkUnread(TableBit(kTableSpellBaseInfo));
-        mGame.Report(false, ProgramFileReport::kRead, mGame.exeName, subject, std::wstring());
+        m_game.Report(false, ProgramFileReport::kRead, m_game.exeName, subject, std::wstring());
         return 1;
     }
-    std::uint8_t* table = FindSpellBaseTable(file, mGame.IsGold(), mGame.SpellCount());
+    std::uint8_t* table = FindSpellBaseTable(file, m_game.IsGold(), m_game.SpellCount());
     if (!table) {
         MarkUnread(TableBit(kTableSpellBaseInfo));
-        mGame.Report(false, ProgramFileReport::kRead, mGame.exeName, subject,
-                     LoadResString(kIdsCodePatternNotFound));
+        m_game.Report(false, ProgramFileReport::kRead, m_game.exeName, subject,
+                      LoadResString(kIdsCodePatternNotFound));
         return 1;
     }
-    std::memcpy(spellEntries.data(), table, std::size_t(mGame.SpellCount()) * kW7SpellEntrySize);
+    std::memcpy(spellEntries.data(), table, std::size_t(m_game.SpellCount()) * kW7SpellEntrySize);
     locatedTables |= TableBit(kTableSpellBaseInfo);
     return 1;
 }
@@ -490,20 +490,20 @@ int W7GameTables::SaveSpellBaseInfo() {
     if (!(dirtyTables & TableBit(kTableSpellBaseInfo)))
         return 1;
     std::vector<std::uint8_t> file;
-    bool ok = LoadGameFile(mGame.gameFolder, mGame.exeName, file);
-    std::uint8_t* table = ok ? FindSpellBaseTable(file, mGame.IsGold(), mGame.SpellCount()) : nullptr;
+    bool ok = LoadGameFile(m_game.gameFolder, m_game.exeName, file);
+    std::uint8_t* table = ok ? FindSpellBaseTable(file, m_game.IsGold(), m_game.SpellCount()) : nullptr;
     std::wstring error;
     if (table) {
-        std::memcpy(table, spellEntries.data(), std::size_t(mGame.SpellCount()) * kW7SpellEntrySize);
-        ok =
-            SaveGameFiles(mGame.gameFolder, {GameFileWrite{mGame.exeName, std::move(file)}}, nullptr, &error);
+        std::memcpy(table, spellEntries.data(), std::size_t(m_game.SpellCount()) * kW7SpellEntrySize);
+        ok = SaveGameFiles(m_game.gameFolder, {GameFileWrite{m_game.exeName, std::move(file)}}, nullptr,
+                           &error);
     } else {
         ok = false;
         if (!file.empty())
             error = LoadResString(kIdsCodePatternNotFound);
     }
-    mGame.Report(ok, ProgramFileReport::kWrite, mGame.exeName,
-                 GetGameTablesErrorText(TableBit(kTableSpellBaseInfo)), error);
+    m_game.Report(ok, ProgramFileReport::kWrite, m_game.exeName,
+                  GetGameTablesErrorText(TableBit(kTableSpellBaseInfo)), error);
     if (ok)
         dirtyTables &= ~TableBit(kTableSpellBaseInfo);
     return ok ? 1 : 0;

@@ -89,8 +89,8 @@ public:
     W7GameTables();
 
     // The game whose programs Load and Save read and write, and whose layouts the accessors follow.
-    void SetGame(const W7ProgramGame& game) { mGame = game; }
-    const W7ProgramGame& Game() const { return mGame; }
+    void SetGame(const W7ProgramGame& game) { m_game = game; }
+    const W7ProgramGame& Game() const { return m_game; }
 
     // Reads every table; problems go into the report, never a message box.
     void Load();
@@ -115,7 +115,7 @@ public:
     int GetClassSkillColumn(int skill) const;
     bool GetClassTableDigit(int c, int skill) const;
     void SetClassTableDigit(int c, int skill, bool value);
-    int ClassLetterColumns() const { return mGame.IsGold() ? 12 : 9; }
+    int ClassLetterColumns() const { return m_game.IsGold() ? 12 : 9; }
     int GetClassLetterValue(int c, int column) const;
     void SetClassLetterValue(int c, int column, int value);
     int GetRaceLetterValue(int r, int column) const;
@@ -238,12 +238,12 @@ public:
 
 private:
     int ClassSkillEntrySize() const;
-    int ResistanceRowSize() const { return mGame.IsGold() ? 32 : 30; }
+    int ResistanceRowSize() const { return m_game.IsGold() ? 32 : 30; }
     std::uint8_t* ResistanceRow(int c);
     const std::uint8_t* ResistanceRow(int c) const;
     void MarkDirty(int table) { dirtyTables |= TableBit(table); }
 
-    W7ProgramGame mGame;
+    W7ProgramGame m_game;
 };
 
 // Names of the set bits (parts of string 1464), in bit order, joined with ", ".

@@ -261,51 +261,51 @@ struct CombatView::Frame {
 };
 
 void CombatView::Reset() {
-    mState = -1;
-    mLatch = false;
-    mGroups.clear();
-    mParty.clear();
-    mMonsters.clear();
+    m_state = -1;
+    m_latch = false;
+    m_groups.clear();
+    m_party.clear();
+    m_monsters.clear();
 }
 
 void CombatView::ShowNotice(CombatNotice notice) {
     // Leaving a fight, or losing the game, hides the lists and forgets the fight.
-    if (IsCombatState(mState) || mResult.listsShown)
+    if (IsCombatState(m_state) || m_result.listsShown)
         Reset();
-    mState = -1;
-    mResult = Result{};
-    mResult.notice = notice;
+    m_state = -1;
+    m_result = Result{};
+    m_result.notice = notice;
 }
 
 const CombatView::Result& CombatView::Refresh(const CW6W7SaveFileBase* current, const CombatTexts& texts) {
     const std::uint8_t* image = current ? current->GetLiveImage() : nullptr;
     if (!image || current->GetImage().size() < LiveLayout::kSize) {
         ShowNotice(CombatNotice::NotAttached);
-        return mResult;
+        return m_result;
     }
     const RecordView live(image, LiveLayout::kSize);
     const int state = Get(live, LiveLayout::kState);
     if (!IsCombatState(state)) {
         ShowNotice(CombatNotice::NotInCombat);
-        return mResult;
+        return m_result;
     }
-    mState = state;
+    m_state = state;
 
     Frame frame{*current, texts};
     frame.state = state;
     frame.initiative = Get(live, LiveLayout::kInitiative);
     frame.actingMember = Get(live, LiveLayout::kActingMember);
     frame.actingGroup = Get(live, LiveLayout::kActingGroup);
-    mLatch = state == 13 && (mLatch || frame.initiative > 0);
-    frame.latch = mLatch;
+    m_latch = state == 13 && (m_latch || frame.initiative > 0);
+    frame.latch = m_latch;
     for (int g = 0; g < kW7CombatGroups; ++g)
         frame.groups[std::size_t(g)] =
             current->GetLiveCombatGroup(g, kCombatGroupSize, &frame.monsters[std::size_t(g)]);
 
-    mResult.notice = CombatNotice::None;
-    mResult.listsShown = true;
-    mResult.initiative = vl::FormatW(L"%i", frame.initiative);
-    mResult.experience = vl::FormatW(L"%i", std::int32_t(live.GetInt(LiveLayout::kExperience)));
+    m_result.notice = CombatNotice::None;
+    m_result.listsShown = true;
+    m_result.initiative = vl::FormatW(L"%i", frame.initiative);
+    m_result.experience = vl::FormatW(L"%i", std::int32_t(live.GetInt(LiveLayout::kExperience)));
 
     std::vector<CombatRow> groups, party, monsters;
     for (int g = 0; g < kW7CombatGroups; ++g) {
@@ -517,10 +517,10 @@ const CombatView::Result& CombatView::Refresh(const CW6W7SaveFileBase* current, 
         shown = std::move(rows);
         return changed;
     };
-    mResult.groupsChanged = settle(groups, mGroups);
-    mResult.partyChanged = settle(party, mParty);
-    mResult.monstersChanged = settle(monsters, mMonsters);
-    return mResult;
+    m_result.groupsChanged = settle(groups, m_groups);
+    m_result.partyChanged = settle(party, m_party);
+    m_result.monstersChanged = settle(monsters, m_monsters);
+    return m_result;
 }
 
 } // namespace saves

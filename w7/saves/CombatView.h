@@ -80,10 +80,10 @@ public:
 
     const Result& Refresh(const CW6W7SaveFileBase* current, const CombatTexts& texts);
 
-    const Result& Last() const { return mResult; }
-    const std::vector<CombatRow>& Groups() const { return mGroups; }
-    const std::vector<CombatRow>& Party() const { return mParty; }
-    const std::vector<CombatRow>& Monsters() const { return mMonsters; }
+    const Result& Last() const { return m_result; }
+    const std::vector<CombatRow>& Groups() const { return m_groups; }
+    const std::vector<CombatRow>& Party() const { return m_party; }
+    const std::vector<CombatRow>& Monsters() const { return m_monsters; }
     // The group whose monster a double click on a row opens; -1 for the party or a bad row.
     static int GroupOfRow(const CombatRow& row) { return row.group > 0 ? row.group : -1; }
 
@@ -92,10 +92,10 @@ private:
     void ShowNotice(CombatNotice notice);
     void Reset();
 
-    Result mResult;
-    int mState = -1;
-    bool mLatch = false;
-    std::vector<CombatRow> mGroups, mParty, mMonsters;
+    Result m_result;
+    int m_state = -1;
+    bool m_latch = false;
+    std::vector<CombatRow> m_groups, m_party, m_monsters;
 };
 
 } // namespace saves

@@ -44,18 +44,18 @@ std::string ProcPath(int pid, const char* leaf) {
 // whatever else that program keeps) must not linger in memory this program hands back to its heap.
 class WipedBuffer {
 public:
-    explicit WipedBuffer(std::size_t size) : mBytes(size) {}
+    explicit WipedBuffer(std::size_t size) : m_bytes(size) {}
     WipedBuffer(const WipedBuffer&) = delete;
     WipedBuffer& operator=(const WipedBuffer&) = delete;
     ~WipedBuffer() {
-        volatile std::uint8_t* bytes = mBytes.data();
-        for (std::size_t i = 0; i < mBytes.size(); ++i)
+        volatile std::uint8_t* bytes = m_bytes.data();
+        for (std::size_t i = 0; i < m_bytes.size(); ++i)
             bytes[i] = 0;
     }
-    std::uint8_t* data() { return mBytes.data(); }
+    std::uint8_t* data() { return m_bytes.data(); }
 
 private:
-    std::vector<std::uint8_t> mBytes;
+    std::vector<std::uint8_t> m_bytes;
 };
 
 // Searches one process of the user for the game.

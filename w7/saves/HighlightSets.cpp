@@ -3,25 +3,25 @@
 #include <algorithm>
 
 void HighlightSets::BeginPass() {
-    mPrevious = std::move(mCurrent);
-    mCurrent.clear();
+    m_previous = std::move(m_current);
+    m_current.clear();
 }
 
 void HighlightSets::Set(int id, bool on) {
     if (on) {
-        mCurrent.insert(std::upper_bound(mCurrent.begin(), mCurrent.end(), id), id);
+        m_current.insert(std::upper_bound(m_current.begin(), m_current.end(), id), id);
         return;
     }
-    const auto found = std::find(mCurrent.begin(), mCurrent.end(), id);
-    if (found != mCurrent.end())
-        mCurrent.erase(found);
+    const auto found = std::find(m_current.begin(), m_current.end(), id);
+    if (found != m_current.end())
+        m_current.erase(found);
 }
 
 bool HighlightSets::IsHighlighted(int id) const {
-    return std::binary_search(mCurrent.begin(), mCurrent.end(), id);
+    return std::binary_search(m_current.begin(), m_current.end(), id);
 }
 
 void HighlightSets::FinishPass() {
-    std::sort(mPrevious.begin(), mPrevious.end());
-    std::erase_if(mPrevious, [this](int id) { return IsHighlighted(id); });
+    std::sort(m_previous.begin(), m_previous.end());
+    std::erase_if(m_previous, [this](int id) { return IsHighlighted(id); });
 }

@@ -13,12 +13,12 @@ public:
     bool IsHighlighted(int id) const;
     void FinishPass();
 
-    const std::vector<int>& Current() const { return mCurrent; }
+    const std::vector<int>& Current() const { return m_current; }
     // After FinishPass: the controls framed before the pass and not any more.
-    const std::vector<int>& Lost() const { return mPrevious; }
-    bool Empty() const { return mCurrent.empty() && mPrevious.empty(); }
+    const std::vector<int>& Lost() const { return m_previous; }
+    bool Empty() const { return m_current.empty() && m_previous.empty(); }
 
 private:
-    std::vector<int> mCurrent;
-    std::vector<int> mPrevious;
+    std::vector<int> m_current;
+    std::vector<int> m_previous;
 };

@@ -17,31 +17,31 @@ std::optional<FileStamp> StampFile(const std::wstring& path) {
 }
 
 void SaveFileWatch::Start(const std::wstring& path) {
-    mPath = path;
-    mWatching = true;
-    mPending.reset();
-    mRead = mStamper(path).value_or(FileStamp{});
+    m_path = path;
+    m_watching = true;
+    m_pending.reset();
+    m_read = m_stamper(path).value_or(FileStamp{});
 }
 
 void SaveFileWatch::Stop() {
-    mWatching = false;
-    mPending.reset();
+    m_watching = false;
+    m_pending.reset();
 }
 
 bool SaveFileWatch::Tick() {
-    if (!mWatching)
+    if (!m_watching)
         return false;
-    const std::optional<FileStamp> now = mStamper(mPath);
-    if (!now || now->writeTimeNs <= mRead.writeTimeNs) {
-        mPending.reset();
+    const std::optional<FileStamp> now = m_stamper(m_path);
+    if (!now || now->writeTimeNs <= m_read.writeTimeNs) {
+        m_pending.reset();
         return false;
     }
-    if (mPending && *mPending == *now) {
-        mRead = *now;
-        mPending.reset();
+    if (m_pending && *m_pending == *now) {
+        m_read = *now;
+        m_pending.reset();
         return true;
     }
-    mPending = now;
+    m_pending = now;
     return false;
 }
 

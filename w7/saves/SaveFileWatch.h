@@ -25,21 +25,21 @@ public:
     using Stamper = std::function<std::optional<FileStamp>(const std::wstring& path)>;
     static constexpr int kTickMs = 500;
 
-    explicit SaveFileWatch(Stamper stamper = StampFile) : mStamper(std::move(stamper)) {}
+    explicit SaveFileWatch(Stamper stamper = StampFile) : m_stamper(std::move(stamper)) {}
 
     // Watches a file from its present stamp (a file that cannot be looked at now counts from time 0).
     void Start(const std::wstring& path);
     void Stop();
-    bool IsWatching() const { return mWatching; }
+    bool IsWatching() const { return m_watching; }
     // One tick: true when the file should be read again now.
     bool Tick();
 
 private:
-    Stamper mStamper;
-    std::wstring mPath;
-    bool mWatching = false;
-    FileStamp mRead;                   // the stamp of the state shown
-    std::optional<FileStamp> mPending; // a newer stamp seen last tick
+    Stamper m_stamper;
+    std::wstring m_path;
+    bool m_watching = false;
+    FileStamp m_read;                   // the stamp of the state shown
+    std::optional<FileStamp> m_pending; // a newer stamp seen last tick
 };
 
 } // namespace saves

@@ -39,8 +39,9 @@ std::string SavedCharacterName(const std::uint8_t* character) {
 }
 
 SaveViewerSession::SaveViewerSession(const SaveFactory& make, NameFormatter formatName)
-    : mMake(make), mFormatName(std::move(formatName)), mCurrent(make()), mPrevious(make()), mSpare(make()) {
-    mDisplayedBefore = mPrevious.get();
+    : m_make(make), m_formatName(std::move(formatName)), m_current(make()), m_previous(make()),
+      m_spare(make()) {
+    m_displayedBefore = m_previous.get();
 }
 
 ReadOutcome SaveViewerSession::Read(std::wstring path, bool lockPrevious, ReadOrigin origin) {
@@ -48,63 +49,63 @@ ReadOutcome SaveViewerSession::Read(std::wstring path, bool lockPrevious, ReadOr
     if (path.empty())
         return outcome;
     const bool isAttach = CW6W7SaveFileBase::IsAttachFileName(path);
-    const bool wasLive = mCurrent->GetKind() == SaveFileKind::RunningGame;
+    const bool wasLive = m_current->GetKind() == SaveFileKind::RunningGame;
     if (!isAttach && !FileExists(path))
         return outcome;
-    const std::wstring keptPreviousPath = mPrevious->GetPath();
+    const std::wstring keptPreviousPath = m_previous->GetPath();
 
-    if (isAttach && mPrevious->GetKind() == SaveFileKind::RunningGame) {
+    if (isAttach && m_previous->GetKind() == SaveFileKind::RunningGame) {
         // Following the game: the state shown so far goes to the spare snapshot, and the baseline moves to
         // it only when the game changed by more than its clock.
-        mCurrent->Swap(*mSpare);
-        mDisplayedBefore = mSpare.get();
-        mCurrent->Load(path);
+        m_current->Swap(*m_spare);
+        m_displayedBefore = m_spare.get();
+        m_current->Load(path);
         if (!lockPrevious) {
-            const std::uint32_t changes = mCurrent->CompareFiles(*mPrevious);
-            if (changes != 0 && (mCurrent->GetCount() != mPrevious->GetCount() || changes != kChangeTime)) {
-                mPrevious->Swap(*mSpare);
-                mDisplayedBefore = mPrevious.get();
+            const std::uint32_t changes = m_current->CompareFiles(*m_previous);
+            if (changes != 0 && (m_current->GetCount() != m_previous->GetCount() || changes != kChangeTime)) {
+                m_previous->Swap(*m_spare);
+                m_displayedBefore = m_previous.get();
             }
         }
     } else if (origin == ReadOrigin::Watch) {
         // A reload the watch asked for replaces the shown state only once the file reads as a save: a file
         // the game has not finished writing is tried again at its next change, without a word.
-        mSpare->SetReportErrors(false);
-        const bool loaded = mSpare->Load(path);
-        mSpare->SetReportErrors(true);
+        m_spare->SetReportErrors(false);
+        const bool loaded = m_spare->Load(path);
+        m_spare->SetReportErrors(true);
         if (!loaded)
             return outcome;
-        mCurrent->Swap(*mPrevious);
-        mCurrent->Swap(*mSpare);
-        mDisplayedBefore = mPrevious.get();
+        m_current->Swap(*m_previous);
+        m_current->Swap(*m_spare);
+        m_displayedBefore = m_previous.get();
     } else {
-        mCurrent->Swap(*mPrevious);
-        mCurrent->Load(path);
-        mDisplayedBefore = mPrevious.get();
+        m_current->Swap(*m_previous);
+        m_current->Load(path);
+        m_displayedBefore = m_previous.get();
     }
     outcome.changed = true;
-    mLastReadWasAttach = isAttach;
+    m_lastReadWasAttach = isAttach;
 
     // Reading the same file again keeps the other file as the one F6 loads.
-    if (mCurrent->GetPath() == mPrevious->GetPath())
-        mPrevious->SetPath(keptPreviousPath);
+    if (m_current->GetPath() == m_previous->GetPath())
+        m_previous->SetPath(keptPreviousPath);
 
-    if (!mCurrent->IsLoaded() && !(isAttach && wasLive))
+    if (!m_current->IsLoaded() && !(isAttach && wasLive))
         outcome.message = isAttach ? ViewerMessage::AttachFailed : ViewerMessage::NotASave;
-    outcome.offerConversion = mCurrent->GetKind() == SaveFileKind::AmigaSavedGame;
+    outcome.offerConversion = m_current->GetKind() == SaveFileKind::AmigaSavedGame;
     return outcome;
 }
 
 std::vector<GameLocation> SaveViewerSession::FindRunningGames() const {
-    return mMake()->FindGames(FindEmulatorProcesses());
+    return m_make()->FindGames(FindEmulatorProcesses());
 }
 
 std::vector<GameLocation> SaveViewerSession::FindGameInProcess(int pid) const {
-    return mMake()->FindGames({pid});
+    return m_make()->FindGames({pid});
 }
 
 AfterRead SaveViewerSession::WhatToStart() const {
-    switch (mCurrent->GetKind()) {
+    switch (m_current->GetKind()) {
     case SaveFileKind::SavedGame:
     case SaveFileKind::AmigaSavedGame:
     case SaveFileKind::GuildFile:
@@ -117,39 +118,40 @@ AfterRead SaveViewerSession::WhatToStart() const {
 }
 
 std::wstring SaveViewerSession::Title(const std::wstring& windowTitle) const {
-    if (!mCurrent->IsLoaded())
+    if (!m_current->IsLoaded())
         return windowTitle;
     unsigned kindText = kIdsSaveFile;
-    if (mCurrent->GetKind() == SaveFileKind::GuildFile)
+    if (m_current->GetKind() == SaveFileKind::GuildFile)
         kindText = kIdsGuildFile;
-    else if (mCurrent->GetKind() == SaveFileKind::RunningGame)
+    else if (m_current->GetKind() == SaveFileKind::RunningGame)
         kindText = kIdsRunningGame;
-    const std::wstring source = mLastReadWasAttach ? LoadResString(kIdsAttached) : mCurrent->GetPath();
-    const std::wstring count = vl::FormatW(LoadResString(kIdsCharacters).c_str(), int(mCurrent->GetCount()));
+    const std::wstring source = m_lastReadWasAttach ? LoadResString(kIdsAttached) : m_current->GetPath();
+    const std::wstring count = vl::FormatW(LoadResString(kIdsCharacters).c_str(), int(m_current->GetCount()));
     return vl::FormatW(L"%ls <%ls> [%ls] %ls", windowTitle.c_str(), source.c_str(),
                        LoadResString(kindText).c_str(), count.c_str());
 }
 
 ViewerButtons SaveViewerSession::Buttons() const {
     ViewerButtons buttons;
-    const bool live = mCurrent->GetKind() == SaveFileKind::RunningGame;
+    const bool live = m_current->GetKind() == SaveFileKind::RunningGame;
     buttons.reload = !live;
-    buttons.previous = !live && !mPrevious->GetPath().empty() && mPrevious->GetPath() != mCurrent->GetPath();
+    buttons.previous =
+        !live && !m_previous->GetPath().empty() && m_previous->GetPath() != m_current->GetPath();
     buttons.showLock = live;
-    buttons.enableLock = mCurrent->HasCharacters();
+    buttons.enableLock = m_current->HasCharacters();
     return buttons;
 }
 
 std::wstring SaveViewerSession::CharacterName(int index) const {
     if (index < 0)
         return {};
-    const std::string name = SavedCharacterName(mCurrent->GetCharacter(std::size_t(index)));
-    return name.empty() ? std::wstring() : mFormatName(name);
+    const std::string name = SavedCharacterName(m_current->GetCharacter(std::size_t(index)));
+    return name.empty() ? std::wstring() : m_formatName(name);
 }
 
 std::vector<CharacterEntry> SaveViewerSession::CharacterEntries() const {
     std::vector<CharacterEntry> entries;
-    for (std::size_t i = 0; i < mCurrent->GetCount(); ++i) {
+    for (std::size_t i = 0; i < m_current->GetCount(); ++i) {
         std::wstring text = CharacterName(int(i));
         if (!text.empty())
             entries.push_back({int(i), std::move(text)});
@@ -168,10 +170,10 @@ bool SaveViewerSession::EntriesMatch(const std::vector<CharacterEntry>& shown) c
 }
 
 int SaveViewerSession::ChooseCharacter(const std::wstring& rememberedName) const {
-    if (!mCurrent->HasCharacters())
+    if (!m_current->HasCharacters())
         return -1;
     if (!rememberedName.empty())
-        for (std::size_t i = 0; i < mCurrent->GetCount(); ++i)
+        for (std::size_t i = 0; i < m_current->GetCount(); ++i)
             if (CharacterName(int(i)) == rememberedName)
                 return int(i);
     return 0;

@@ -62,11 +62,11 @@ public:
 
     SaveViewerSession(const SaveFactory& make, NameFormatter formatName);
 
-    CW6W7SaveFileBase& Current() { return *mCurrent; }
-    const CW6W7SaveFileBase& Current() const { return *mCurrent; }
-    const CW6W7SaveFileBase& Previous() const { return *mPrevious; }
+    CW6W7SaveFileBase& Current() { return *m_current; }
+    const CW6W7SaveFileBase& Current() const { return *m_current; }
+    const CW6W7SaveFileBase& Previous() const { return *m_previous; }
     // The snapshot holding the state shown just before the latest read (the 'Previous' or the spare one).
-    const CW6W7SaveFileBase& DisplayedBefore() const { return *mDisplayedBefore; }
+    const CW6W7SaveFileBase& DisplayedBefore() const { return *m_displayedBefore; }
 
     // Reads a saved game, a guild file or (with the attach pseudo name) the running game, rotating the
     // snapshots (the path is taken by value: callers pass the paths of these snapshots). An empty path, or
@@ -80,7 +80,7 @@ public:
     // a game found makes the next Read of the attach pseudo name the first read of that game.
     std::vector<GameLocation> FindRunningGames() const;
     std::vector<GameLocation> FindGameInProcess(int pid) const;
-    bool AttachTo(const GameLocation& game) { return mCurrent->AttachTo(game); }
+    bool AttachTo(const GameLocation& game) { return m_current->AttachTo(game); }
 
     // "%s <%s> [%s] %s" of the window's own title, the source, the kind and the count; the window's own
     // title alone when nothing is loaded.
@@ -97,11 +97,11 @@ public:
 private:
     void AfterFileRead(const std::wstring& keptPreviousPath);
 
-    SaveFactory mMake;
-    NameFormatter mFormatName;
-    std::unique_ptr<CW6W7SaveFileBase> mCurrent, mPrevious, mSpare;
-    const CW6W7SaveFileBase* mDisplayedBefore = nullptr;
-    bool mLastReadWasAttach = false;
+    SaveFactory m_make;
+    NameFormatter m_formatName;
+    std::unique_ptr<CW6W7SaveFileBase> m_current, m_previous, m_spare;
+    const CW6W7SaveFileBase* m_displayedBefore = nullptr;
+    bool m_lastReadWasAttach = false;
 };
 
 } // namespace saves

@@ -42,28 +42,28 @@ constexpr std::size_t kImageCharacters = 4080;
 
 } // namespace
 
-CW6SaveFile::CW6SaveFile(int mapCount) : mMapCount(std::max(mapCount, 0)) {}
+CW6SaveFile::CW6SaveFile(int mapCount) : m_mapCount(std::max(mapCount, 0)) {}
 
 const std::uint8_t* CW6SaveFile::GetMapPartA(int map) const {
-    if (map < 0 || std::size_t(map + 1) * kW6MapPartASize > mMapsA.size())
+    if (map < 0 || std::size_t(map + 1) * kW6MapPartASize > m_mapsA.size())
         return nullptr;
-    return mMapsA.data() + std::size_t(map) * kW6MapPartASize;
+    return m_mapsA.data() + std::size_t(map) * kW6MapPartASize;
 }
 
 const std::uint8_t* CW6SaveFile::GetMapPartB(int map) const {
-    if (map < 0 || std::size_t(map + 1) * kW6MapPartBSize > mMapsB.size())
+    if (map < 0 || std::size_t(map + 1) * kW6MapPartBSize > m_mapsB.size())
         return nullptr;
-    return mMapsB.data() + std::size_t(map) * kW6MapPartBSize;
+    return m_mapsB.data() + std::size_t(map) * kW6MapPartBSize;
 }
 
 std::uint32_t CW6SaveFile::GetGameTime() const {
-    return vl::LoadU32(mParty + kW6PartyTimeOffset);
+    return vl::LoadU32(m_party + kW6PartyTimeOffset);
 }
 
 const std::uint8_t* CW6SaveFile::GetHeaderFlags(std::size_t* size) const {
     if (size)
         *size = kW6HeaderFlagsSize;
-    return mHeader + kW6HeaderFlagsOffset;
+    return m_header + kW6HeaderFlagsOffset;
 }
 
 bool CW6SaveFile::ParseSavedGame(SaveFileKind kind, vl::ByteCursor& file) {
@@ -72,7 +72,7 @@ bool CW6SaveFile::ParseSavedGame(SaveFileKind kind, vl::ByteCursor& file) {
     std::uint8_t header[kW6HeaderSize];
     if (!file.ReadBytes(header, sizeof header))
         return false;
-    const auto maps = std::size_t(mMapCount);
+    const auto maps = std::size_t(m_mapCount);
     if (!file.CheckCount(maps, kW6MapSize, L"maps"))
         return false;
     std::vector<std::uint8_t> mapsA(maps * kW6MapPartASize), mapsB(maps * kW6MapPartBSize);
@@ -97,30 +97,30 @@ bool CW6SaveFile::ParseSavedGame(SaveFileKind kind, vl::ByteCursor& file) {
     if (!ReadCharacters(file, partyCount))
         return false;
 
-    std::memcpy(mHeader, header, sizeof header);
-    mMapsA = std::move(mapsA);
-    mMapsB = std::move(mapsB);
-    std::memcpy(mParty, party, sizeof party);
-    mFileBytes.reset(); // of the blocks held before
-    mFileSize = 0;
-    TakeStoredPosition(mParty);
-    mBigEndian = bigEndian;
+    std::memcpy(m_header, header, sizeof header);
+    m_mapsA = std::move(mapsA);
+    m_mapsB = std::move(mapsB);
+    std::memcpy(m_party, party, sizeof party);
+    m_fileBytes.reset(); // of the blocks held before
+    m_fileSize = 0;
+    TakeStoredPosition(m_party);
+    m_bigEndian = bigEndian;
     if (bigEndian)
         ConvertFromBigEndian();
     return true;
 }
 
 void CW6SaveFile::ConvertFromBigEndian() {
-    SwapWords(mHeader + kW6HeaderWordsOffset, kW6HeaderWordCount);
-    for (std::size_t i = 0; i < std::size_t(mMapCount); ++i)
-        SwapWords(mMapsB.data() + i * kW6MapPartBSize, kW6EventWordCount);
-    SwapWords(mParty, kPositionPairSize / 2);
-    Swap32(mParty + 28);
-    Swap32(mParty + 32);
-    Swap32(mParty + 36);
-    SwapWords(mParty + 40, 12);
-    for (std::size_t c = 0; c < mCount; ++c) {
-        std::uint8_t* record = mCharacters.data() + c * kW6CharacterSize;
+    SwapWords(m_header + kW6HeaderWordsOffset, kW6HeaderWordCount);
+    for (std::size_t i = 0; i < std::size_t(m_mapCount); ++i)
+        SwapWords(m_mapsB.data() + i * kW6MapPartBSize, kW6EventWordCount);
+    SwapWords(m_party, kPositionPairSize / 2);
+    Swap32(m_party + 28);
+    Swap32(m_party + 32);
+    Swap32(m_party + 36);
+    SwapWords(m_party + 40, 12);
+    for (std::size_t c = 0; c < m_count; ++c) {
+        std::uint8_t* record = m_characters.data() + c * kW6CharacterSize;
         for (std::size_t offset : {8, 12, 16, 20})
             Swap32(record + offset);
         SwapWords(record + 24, 8);
@@ -133,19 +133,19 @@ void CW6SaveFile::ConvertFromBigEndian() {
 }
 
 std::vector<std::span<const std::uint8_t>> CW6SaveFile::ImagePieces() const {
-    if (mKind != SaveFileKind::SavedGame && mKind != SaveFileKind::AmigaSavedGame &&
-        mKind != SaveFileKind::RunningGame)
+    if (m_kind != SaveFileKind::SavedGame && m_kind != SaveFileKind::AmigaSavedGame &&
+        m_kind != SaveFileKind::RunningGame)
         return {};
-    if (mFileBytes)
-        return {std::span<const std::uint8_t>(mFileBytes.get(), mFileSize)};
+    if (m_fileBytes)
+        return {std::span<const std::uint8_t>(m_fileBytes.get(), m_fileSize)};
     std::vector<std::span<const std::uint8_t>> pieces;
-    pieces.reserve(2 * std::size_t(mMapCount) + 3);
-    pieces.emplace_back(mHeader, kW6HeaderSize);
-    for (std::size_t i = 0; i < std::size_t(mMapCount); ++i) {
-        pieces.emplace_back(mMapsA.data() + i * kW6MapPartASize, kW6MapPartASize);
-        pieces.emplace_back(mMapsB.data() + i * kW6MapPartBSize, kW6MapPartBSize);
+    pieces.reserve(2 * std::size_t(m_mapCount) + 3);
+    pieces.emplace_back(m_header, kW6HeaderSize);
+    for (std::size_t i = 0; i < std::size_t(m_mapCount); ++i) {
+        pieces.emplace_back(m_mapsA.data() + i * kW6MapPartASize, kW6MapPartASize);
+        pieces.emplace_back(m_mapsB.data() + i * kW6MapPartBSize, kW6MapPartBSize);
     }
-    pieces.emplace_back(mParty, kW6PartyBlockSize);
+    pieces.emplace_back(m_party, kW6PartyBlockSize);
     pieces.push_back(CharacterBytes());
     return pieces;
 }
@@ -171,12 +171,12 @@ void CW6SaveFile::KeepFileBytes(std::unique_ptr<std::uint8_t[]> bytes, std::size
     }
     if (at != size || at == 0)
         return;
-    mFileBytes = std::move(bytes);
-    mFileSize = size;
+    m_fileBytes = std::move(bytes);
+    m_fileSize = size;
 }
 
 bool CW6SaveFile::WriteFile(const std::wstring& path) {
-    mLastError.clear();
+    m_lastError.clear();
     if (path.empty())
         return false;
     std::vector<std::span<const std::uint8_t>> pieces = ImagePieces();
@@ -184,9 +184,9 @@ bool CW6SaveFile::WriteFile(const std::wstring& path) {
         return false;
     // The converted save goes to a new file: the original stays as it was read.
     std::error_code ec;
-    if (!mPath.empty() && (path == mPath || std::filesystem::equivalent(path, mPath, ec))) {
-        mLastError = LoadResString(kIdsConvertedSaveSameFile);
-        g_strLastFileError = mLastError;
+    if (!m_path.empty() && (path == m_path || std::filesystem::equivalent(path, m_path, ec))) {
+        m_lastError = LoadResString(kIdsConvertedSaveSameFile);
+        g_strLastFileError = m_lastError;
         return false;
     }
     // Written straight from the blocks held, into the copy's previous version (made by the first save,
@@ -196,7 +196,7 @@ bool CW6SaveFile::WriteFile(const std::wstring& path) {
     set.AddPiecesBorrowed(vl::WidePath(path), std::move(pieces));
     std::wstring error;
     if (!set.Commit(&error)) {
-        mLastError = error;
+        m_lastError = error;
         g_strLastFileError = error;
         return false;
     }
@@ -204,7 +204,7 @@ bool CW6SaveFile::WriteFile(const std::wstring& path) {
 }
 
 bool CW6SaveFile::RebuildFromGameMemory(vl::ByteCursor& image) {
-    const auto maps = std::size_t(mMapCount);
+    const auto maps = std::size_t(m_mapCount);
     auto read = [&](std::size_t offset, void* out, std::size_t size) {
         return image.Seek(offset) && image.ReadBytes(out, size);
     };
@@ -242,29 +242,29 @@ bool CW6SaveFile::RebuildFromGameMemory(vl::ByteCursor& image) {
     if (!image.Seek(kImageCharacters) || !ReadCharacters(image, count))
         return false;
 
-    std::memcpy(mHeader, header, sizeof header);
-    mMapsA = std::move(mapsA);
-    mMapsB = std::move(mapsB);
-    std::memcpy(mParty, party, sizeof party);
-    mFileBytes.reset();
-    mFileSize = 0;
-    mBigEndian = false;
+    std::memcpy(m_header, header, sizeof header);
+    m_mapsA = std::move(mapsA);
+    m_mapsB = std::move(mapsB);
+    std::memcpy(m_party, party, sizeof party);
+    m_fileBytes.reset();
+    m_fileSize = 0;
+    m_bigEndian = false;
     return true;
 }
 
 std::uint32_t CW6SaveFile::CompareBlocks(const CW6W7SaveFileBase& otherBase) const {
     const auto& other = static_cast<const CW6SaveFile&>(otherBase);
-    return mMapsA != other.mMapsA || mMapsB != other.mMapsB ? std::uint32_t(kChangeMaps) : 0u;
+    return m_mapsA != other.m_mapsA || m_mapsB != other.m_mapsB ? std::uint32_t(kChangeMaps) : 0u;
 }
 
 void CW6SaveFile::SwapContents(CW6W7SaveFileBase& otherBase) {
     auto& other = static_cast<CW6SaveFile&>(otherBase);
-    std::swap(mHeader, other.mHeader);
-    std::swap(mMapsA, other.mMapsA);
-    std::swap(mMapsB, other.mMapsB);
-    std::swap(mParty, other.mParty);
-    std::swap(mMapCount, other.mMapCount);
-    std::swap(mBigEndian, other.mBigEndian);
-    std::swap(mFileBytes, other.mFileBytes);
-    std::swap(mFileSize, other.mFileSize);
+    std::swap(m_header, other.m_header);
+    std::swap(m_mapsA, other.m_mapsA);
+    std::swap(m_mapsB, other.m_mapsB);
+    std::swap(m_party, other.m_party);
+    std::swap(m_mapCount, other.m_mapCount);
+    std::swap(m_bigEndian, other.m_bigEndian);
+    std::swap(m_fileBytes, other.m_fileBytes);
+    std::swap(m_fileSize, other.m_fileSize);
 }

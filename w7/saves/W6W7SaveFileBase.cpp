@@ -21,33 +21,33 @@ CW6W7SaveFileBase::~CW6W7SaveFileBase() {
 }
 
 bool CW6W7SaveFileBase::Load(const std::wstring& path) {
-    mKind = SaveFileKind::None;
-    mCount = 0;
-    mPath = path;
-    mLastError.clear();
+    m_kind = SaveFileKind::None;
+    m_count = 0;
+    m_path = path;
+    m_lastError.clear();
     if (IsAttachFileName(path))
         return Refresh();
     Detach();
-    CFileEx file(path, mReportErrors ? mAsk : vl::MessageAsk());
+    CFileEx file(path, m_reportErrors ? m_ask : vl::MessageAsk());
     std::int64_t length = -1; // the whole file
     std::unique_ptr<std::uint8_t[]> bytes = file.ReadAll(L"rb", length, 0);
     if (!bytes || length < 0) {
-        mLastError = g_strLastFileError;
+        m_lastError = g_strLastFileError;
         return false;
     }
     if (LoadBytes(bytes.get(), std::size_t(length))) {
         KeepFileBytes(std::move(bytes), std::size_t(length));
         return true;
     }
-    if (!mLastError.empty())
-        mLastError = path + L": " + mLastError;
+    if (!m_lastError.empty())
+        m_lastError = path + L": " + m_lastError;
     return false;
 }
 
 bool CW6W7SaveFileBase::LoadBytes(const std::uint8_t* data, std::size_t size) {
-    mKind = SaveFileKind::None;
-    mCount = 0;
-    mLastError.clear();
+    m_kind = SaveFileKind::None;
+    m_count = 0;
+    m_lastError.clear();
     const SaveFileKind kind = DetectSaveKind(IsW6(), LayoutMapCount(), data, size);
     if (kind == SaveFileKind::None)
         return false;
@@ -64,60 +64,60 @@ bool CW6W7SaveFileBase::LoadBytes(const std::uint8_t* data, std::size_t size) {
             ReadCharacters(cursor, count);
     }
     if (!cursor.Ok()) {
-        mLastError = cursor.Error();
+        m_lastError = cursor.Error();
         return false;
     }
-    mExtra = std::move(extra);
-    mKind = kind;
+    m_extra = std::move(extra);
+    m_kind = kind;
     return true;
 }
 
 bool CW6W7SaveFileBase::Parse(SaveFileKind kind, const std::uint8_t* data, std::size_t size,
                               std::size_t count) {
-    mKind = SaveFileKind::None;
-    mCount = 0;
-    mLastError.clear();
+    m_kind = SaveFileKind::None;
+    m_count = 0;
+    m_lastError.clear();
     if (kind == SaveFileKind::GuildFile) {
         if (!ParseCharacters(data, size, count))
             return false;
-        mKind = kind;
+        m_kind = kind;
         return true;
     }
     vl::ByteCursor file(data, size, SavedGameName());
     if (!ParseSavedGame(kind, file)) {
-        mLastError = file.Error();
+        m_lastError = file.Error();
         return false;
     }
-    mExtra.clear();
-    mKind = kind;
+    m_extra.clear();
+    m_kind = kind;
     return true;
 }
 
 bool CW6W7SaveFileBase::BuildFromGameMemory() {
-    mKind = SaveFileKind::None;
-    mCount = 0;
-    vl::ByteCursor image(mImage.data(), mImage.size(), IsW6() ? L"W6 game memory" : L"W7 game memory");
+    m_kind = SaveFileKind::None;
+    m_count = 0;
+    vl::ByteCursor image(m_image.data(), m_image.size(), IsW6() ? L"W6 game memory" : L"W7 game memory");
     if (!RebuildFromGameMemory(image)) {
-        mLastError = image.Error();
+        m_lastError = image.Error();
         return false;
     }
-    mExtra.clear();
-    mKind = SaveFileKind::RunningGame;
+    m_extra.clear();
+    m_kind = SaveFileKind::RunningGame;
     return true;
 }
 
 const std::uint8_t* CW6W7SaveFileBase::GetCharacter(std::size_t i) const {
     const std::size_t size = CharacterSize();
-    if (!IsLoaded() || i >= mCount || (i + 1) * size > mCharacters.size())
+    if (!IsLoaded() || i >= m_count || (i + 1) * size > m_characters.size())
         return nullptr;
-    return mCharacters.data() + i * size;
+    return m_characters.data() + i * size;
 }
 
 bool CW6W7SaveFileBase::ParseCharacters(const std::uint8_t* data, std::size_t size, std::size_t count) {
     vl::ByteCursor cursor(data, size, L"characters");
     if (ReadCharacters(cursor, count))
         return true;
-    mLastError = cursor.Error();
+    m_lastError = cursor.Error();
     return false;
 }
 
@@ -128,8 +128,8 @@ bool CW6W7SaveFileBase::ReadCharacters(vl::ByteCursor& cursor, std::size_t count
     const std::uint8_t* records = cursor.Take(count * size);
     if (!records)
         return false;
-    mCharacters.assign(records, records + count * size);
-    mCount = count;
+    m_characters.assign(records, records + count * size);
+    m_count = count;
     return true;
 }
 
@@ -170,22 +170,22 @@ bool CW6W7SaveFileBase::WriteFile(const std::wstring&) {
 }
 
 bool CW6W7SaveFileBase::LoadGameImage(const std::uint8_t* data, std::size_t size) {
-    mKind = SaveFileKind::None;
-    mCount = 0;
-    mImage.assign(data, data + size);
+    m_kind = SaveFileKind::None;
+    m_count = 0;
+    m_image.assign(data, data + size);
     return BuildFromGameMemory();
 }
 
 bool CW6W7SaveFileBase::Refresh() {
     if (!IsAttached())
         return Attach();
-    if (mImage.size() != mRemoteSize)
-        mImage.assign(mRemoteSize, 0);
+    if (m_image.size() != m_remoteSize)
+        m_image.assign(m_remoteSize, 0);
     // The id may have passed to another user's process once the game ended.
-    if (!IsOwnProcess(mProcess) ||
-        !ReadProcessBytes(mProcess, mRemoteAddress, mImage.data(), mImage.size())) {
-        mKind = SaveFileKind::None;
-        mCount = 0;
+    if (!IsOwnProcess(m_process) ||
+        !ReadProcessBytes(m_process, m_remoteAddress, m_image.data(), m_image.size())) {
+        m_kind = SaveFileKind::None;
+        m_count = 0;
         Detach();
         return false;
     }
@@ -198,8 +198,8 @@ bool CW6W7SaveFileBase::Attach() {
 
 bool CW6W7SaveFileBase::AttachToProcess(int pid) {
     Detach();
-    mKind = SaveFileKind::None;
-    mCount = 0;
+    m_kind = SaveFileKind::None;
+    m_count = 0;
     return AttachToFirstGame({pid});
 }
 
@@ -207,9 +207,9 @@ bool CW6W7SaveFileBase::AttachTo(const GameLocation& game) {
     Detach();
     if (!IsOwnProcess(game.pid))
         return false;
-    mProcess = game.pid;
-    mRemoteAddress = game.address;
-    mRemoteSize = IsW6() ? kW6ImageSize : kW7ImageSize;
+    m_process = game.pid;
+    m_remoteAddress = game.address;
+    m_remoteSize = IsW6() ? kW6ImageSize : kW7ImageSize;
     return true;
 }
 
@@ -221,8 +221,8 @@ std::vector<GameLocation> CW6W7SaveFileBase::FindGames(const std::vector<int>& p
             Detach();
             return builds;
         });
-    mKind = SaveFileKind::None;
-    mCount = 0;
+    m_kind = SaveFileKind::None;
+    m_count = 0;
     return games;
 }
 
@@ -236,43 +236,43 @@ bool CW6W7SaveFileBase::AttachToFirstGame(const std::vector<int>& pids) {
 
 bool CW6W7SaveFileBase::TakeBlockAt(int pid, std::uint64_t address) {
     const std::size_t size = IsW6() ? kW6ImageSize : kW7ImageSize;
-    mProcess = pid;
-    mRemoteAddress = address;
-    mRemoteSize = size;
-    mImage.assign(size, 0);
-    if (ReadProcessBytes(pid, address, mImage.data(), size) && BuildFromGameMemory())
+    m_process = pid;
+    m_remoteAddress = address;
+    m_remoteSize = size;
+    m_image.assign(size, 0);
+    if (ReadProcessBytes(pid, address, m_image.data(), size) && BuildFromGameMemory())
         return true;
-    mKind = SaveFileKind::None;
-    mCount = 0;
+    m_kind = SaveFileKind::None;
+    m_count = 0;
     Detach();
     return false;
 }
 
 void CW6W7SaveFileBase::Detach() {
-    mProcess = 0;
-    mRemoteAddress = 0;
-    mRemoteSize = 0;
-    mImage.clear();
-    mImage.shrink_to_fit();
+    m_process = 0;
+    m_remoteAddress = 0;
+    m_remoteSize = 0;
+    m_image.clear();
+    m_image.shrink_to_fit();
 }
 
 bool CW6W7SaveFileBase::Swap(CW6W7SaveFileBase& other) {
     if (this == &other || typeid(*this) != typeid(other))
         return false;
     SwapContents(other);
-    std::swap(mKind, other.mKind);
-    std::swap(mCount, other.mCount);
-    std::swap(mExtra, other.mExtra);
-    std::swap(mCharacters, other.mCharacters);
-    std::swap(mPath, other.mPath);
+    std::swap(m_kind, other.m_kind);
+    std::swap(m_count, other.m_count);
+    std::swap(m_extra, other.m_extra);
+    std::swap(m_characters, other.m_characters);
+    std::swap(m_path, other.m_path);
     // Both keep a buffer big enough for their own attachment's next read.
-    if (mImage.empty() != other.mImage.empty()) {
-        if (mImage.empty())
-            mImage = other.mImage;
+    if (m_image.empty() != other.m_image.empty()) {
+        if (m_image.empty())
+            m_image = other.m_image;
         else
-            other.mImage = mImage;
+            other.m_image = m_image;
     }
-    std::swap(mImage, other.mImage);
+    std::swap(m_image, other.m_image);
     return true;
 }
 
@@ -283,8 +283,8 @@ std::uint32_t CW6W7SaveFileBase::CompareFiles(const CW6W7SaveFileBase& other) co
     if (mine != theirs)
         return kChangePartyAll;
     std::uint32_t bits = 0;
-    const bool guildA = mKind == SaveFileKind::GuildFile, guildB = other.mKind == SaveFileKind::GuildFile;
-    if ((guildA || guildB) && !(guildA && guildB && mCount == other.mCount && mExtra == other.mExtra))
+    const bool guildA = m_kind == SaveFileKind::GuildFile, guildB = other.m_kind == SaveFileKind::GuildFile;
+    if ((guildA || guildB) && !(guildA && guildB && m_count == other.m_count && m_extra == other.m_extra))
         bits = kChangeGuild;
     return bits | CompareWith(other);
 }
@@ -292,7 +292,7 @@ std::uint32_t CW6W7SaveFileBase::CompareFiles(const CW6W7SaveFileBase& other) co
 const std::uint8_t* CW6W7SaveFileBase::FindCharacterByName(const std::uint8_t* name) const {
     if (!name)
         return nullptr;
-    for (std::size_t i = 0; i < mCount; ++i) {
+    for (std::size_t i = 0; i < m_count; ++i) {
         const std::uint8_t* record = GetCharacter(i);
         if (!record)
             break;
@@ -368,9 +368,9 @@ std::uint32_t CW6W7SaveFileBase::CompareCharacter(std::size_t i, const CW6W7Save
 }
 
 const std::uint8_t* CW6W7SaveFileBase::GetLiveImage() const {
-    if (mKind != SaveFileKind::RunningGame || IsW6() || mImage.empty())
+    if (m_kind != SaveFileKind::RunningGame || IsW6() || m_image.empty())
         return nullptr;
-    return mImage.data();
+    return m_image.data();
 }
 
 const std::uint8_t* CW6W7SaveFileBase::GetLiveCombatGroup(int g, std::size_t recordSize,
@@ -382,14 +382,14 @@ const std::uint8_t* CW6W7SaveFileBase::GetLiveCombatGroup(int g, std::size_t rec
         return nullptr;
     // The table holds data-segment addresses; anything that does not land inside the image is refused.
     auto place = [&](std::size_t tableOffset) -> const std::uint8_t* {
-        vl::ByteCursor cursor(image, mImage.size(), L"combat table");
+        vl::ByteCursor cursor(image, m_image.size(), L"combat table");
         std::uint16_t address = 0;
         if (!cursor.Seek(tableOffset + 2 * std::size_t(g)) || !cursor.ReadU16(address))
             return nullptr;
         if (address < kW7DataSegmentBase)
             return nullptr;
         const std::size_t offset = address - kW7DataSegmentBase;
-        if (offset > mImage.size() || recordSize > mImage.size() - offset)
+        if (offset > m_image.size() || recordSize > m_image.size() - offset)
             return nullptr;
         return image + offset;
     };
@@ -412,9 +412,9 @@ std::uint32_t CW6W7SaveFileBase::CompareSpellSlots(const std::uint8_t* a, const 
 }
 
 std::uint32_t CW6W7SaveFileBase::CompareCharacterRecords(const CW6W7SaveFileBase& other) const {
-    if (mCount != other.mCount)
+    if (m_count != other.m_count)
         return kChangeCharacters;
-    for (std::size_t i = 0; i < mCount; ++i) {
+    for (std::size_t i = 0; i < m_count; ++i) {
         const std::uint8_t* a = GetCharacter(i);
         const std::uint8_t* b = other.GetCharacter(i);
         if (!a || !b)

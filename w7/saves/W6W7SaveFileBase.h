@@ -72,20 +72,20 @@ public:
     // Takes a copy of a game-memory image (as Refresh would read it) and rebuilds from it.
     bool LoadGameImage(const std::uint8_t* data, std::size_t size);
 
-    SaveFileKind GetKind() const { return mKind; }
-    std::size_t GetCount() const { return mCount; }
-    const std::wstring& GetPath() const { return mPath; }
+    SaveFileKind GetKind() const { return m_kind; }
+    std::size_t GetCount() const { return m_count; }
+    const std::wstring& GetPath() const { return m_path; }
     // Names another file as this image's source (the viewer keeps the file F6 loads this way).
-    void SetPath(const std::wstring& path) { mPath = path; }
-    const std::vector<std::uint8_t>& GetExtraBytes() const { return mExtra; }
-    const std::wstring& GetLastError() const { return mLastError; }
+    void SetPath(const std::wstring& path) { m_path = path; }
+    const std::vector<std::uint8_t>& GetExtraBytes() const { return m_extra; }
+    const std::wstring& GetLastError() const { return m_lastError; }
     std::size_t CharacterSize() const { return IsW6() ? saves::kW6CharacterSize : saves::kW7CharacterSize; }
 
-    bool IsLoaded() const { return mKind != SaveFileKind::None; }
+    bool IsLoaded() const { return m_kind != SaveFileKind::None; }
     bool HasCharacters() const { return IsLoaded() && GetCharacter(0) != nullptr; }
-    bool HasParty() const { return HasCharacters() && mKind != SaveFileKind::GuildFile; }
-    bool IsAttached() const { return mProcess != 0; }
-    const std::vector<std::uint8_t>& GetImage() const { return mImage; }
+    bool HasParty() const { return HasCharacters() && m_kind != SaveFileKind::GuildFile; }
+    bool IsAttached() const { return m_process != 0; }
+    const std::vector<std::uint8_t>& GetImage() const { return m_image; }
 
     static bool IsAttachFileName(const std::wstring& name) { return name == kAttachFileName; }
 
@@ -108,8 +108,8 @@ public:
 
     // Who is told when the file cannot be read (none: nobody); a reload that may fail quietly turns the
     // reports off for a while, and tests turn them off.
-    void SetAsk(vl::MessageAsk ask) { mAsk = std::move(ask); }
-    void SetReportErrors(bool on) { mReportErrors = on; }
+    void SetAsk(vl::MessageAsk ask) { m_ask = std::move(ask); }
+    void SetReportErrors(bool on) { m_reportErrors = on; }
 
 protected:
     CW6W7SaveFileBase() = default;
@@ -134,7 +134,7 @@ protected:
     void AppendCharacters(std::vector<std::uint8_t>& out) const;
     // The character records held, as a file image stores them.
     std::span<const std::uint8_t> CharacterBytes() const {
-        return {mCharacters.data(), mCount * CharacterSize()};
+        return {m_characters.data(), m_count * CharacterSize()};
     }
     // A position pair whose current map is 0xFFFF is the special state: the party's place is the stored one.
     static void TakeStoredPosition(std::uint8_t* pair);
@@ -146,24 +146,24 @@ protected:
     // Bit 0x400 of the six party spell slots; the bit 0x8000 of the character records.
     static std::uint32_t CompareSpellSlots(const std::uint8_t* a, const std::uint8_t* b);
     std::uint32_t CompareCharacterRecords(const CW6W7SaveFileBase& other) const;
-    void SetKind(SaveFileKind kind) { mKind = kind; }
-    void SetCount(std::size_t count) { mCount = count; }
-    void SetLastError(std::wstring text) { mLastError = std::move(text); }
+    void SetKind(SaveFileKind kind) { m_kind = kind; }
+    void SetCount(std::size_t count) { m_count = count; }
+    void SetLastError(std::wstring text) { m_lastError = std::move(text); }
 
-    SaveFileKind mKind = SaveFileKind::None;
-    std::size_t mCount = 0;
-    std::wstring mPath;
-    std::wstring mLastError;
-    std::vector<std::uint8_t> mExtra;
-    std::vector<std::uint8_t> mCharacters;
+    SaveFileKind m_kind = SaveFileKind::None;
+    std::size_t m_count = 0;
+    std::wstring m_path;
+    std::wstring m_lastError;
+    std::vector<std::uint8_t> m_extra;
+    std::vector<std::uint8_t> m_characters;
 
     // Attachment to a running game.
-    int mProcess = 0; // process id, 0 when detached
-    std::uint64_t mRemoteAddress = 0;
-    std::size_t mRemoteSize = 0;
-    std::vector<std::uint8_t> mImage;
-    bool mReportErrors = true;
-    vl::MessageAsk mAsk;
+    int m_process = 0; // process id, 0 when detached
+    std::uint64_t m_remoteAddress = 0;
+    std::size_t m_remoteSize = 0;
+    std::vector<std::uint8_t> m_image;
+    bool m_reportErrors = true;
+    vl::MessageAsk m_ask;
 };
 
 // Change flags of the W7 map items of a against those of b, one per entry of a (0, 2, 4, 6 or 7); true

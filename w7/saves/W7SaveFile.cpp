@@ -38,17 +38,17 @@ bool BlockDiffers(const std::uint8_t* a, const std::uint8_t* b, std::size_t from
 const std::uint8_t* CW7SaveFile::GetCellPlane(int map, int plane) const {
     if (map < 0 || map >= kW7WorldMaps || (plane != 1 && plane != 2))
         return nullptr;
-    return mWorld + 256 * std::size_t(map) + (plane == 2 ? kW7CellPlaneSize : 0);
+    return m_world + 256 * std::size_t(map) + (plane == 2 ? kW7CellPlaneSize : 0);
 }
 
 std::uint32_t CW7SaveFile::GetGameTime() const {
-    return vl::LoadU32(mWorld + kW7WorldTimeOffset);
+    return vl::LoadU32(m_world + kW7WorldTimeOffset);
 }
 
 const std::uint8_t* CW7SaveFile::GetHeaderFlags(std::size_t* size) const {
     if (size)
         *size = kW7HeaderFlagsSize;
-    return mHeader + kW7HeaderFlagsOffset;
+    return m_header + kW7HeaderFlagsOffset;
 }
 
 bool CW7SaveFile::ParseSavedGame(SaveFileKind kind, vl::ByteCursor& file) {
@@ -71,21 +71,21 @@ bool CW7SaveFile::ParseSavedGame(SaveFileKind kind, vl::ByteCursor& file) {
     if (!ReadCharacters(file, partyCount))
         return false;
 
-    std::memcpy(mHeader, header, sizeof header);
-    mChanges.assign(changeBytes, changeBytes + changes * kW7MapChangeSize);
-    mItems.assign(itemBytes, itemBytes + items * kW7MapItemSize);
-    std::memcpy(mWorld, world, sizeof world);
-    TakeStoredPosition(mWorld + kW7WorldPositionOffset);
+    std::memcpy(m_header, header, sizeof header);
+    m_changes.assign(changeBytes, changeBytes + changes * kW7MapChangeSize);
+    m_items.assign(itemBytes, itemBytes + items * kW7MapItemSize);
+    std::memcpy(m_world, world, sizeof world);
+    TakeStoredPosition(m_world + kW7WorldPositionOffset);
     return true;
 }
 
 std::vector<std::uint8_t> CW7SaveFile::SerializeSave() const {
-    if (mKind != SaveFileKind::SavedGame && mKind != SaveFileKind::RunningGame)
+    if (m_kind != SaveFileKind::SavedGame && m_kind != SaveFileKind::RunningGame)
         return {};
-    std::vector<std::uint8_t> out(mHeader, mHeader + kW7HeaderSize);
-    out.insert(out.end(), mChanges.begin(), mChanges.end());
-    out.insert(out.end(), mItems.begin(), mItems.end());
-    out.insert(out.end(), mWorld, mWorld + kW7WorldSize);
+    std::vector<std::uint8_t> out(m_header, m_header + kW7HeaderSize);
+    out.insert(out.end(), m_changes.begin(), m_changes.end());
+    out.insert(out.end(), m_items.begin(), m_items.end());
+    out.insert(out.end(), m_world, m_world + kW7WorldSize);
     AppendCharacters(out);
     return out;
 }
@@ -113,7 +113,7 @@ bool CW7SaveFile::RebuildFromGameMemory(vl::ByteCursor& image) {
 
     // World bytes the game's memory does not hold keep what this object had.
     std::uint8_t world[kW7WorldSize];
-    std::memcpy(world, mWorld, sizeof world);
+    std::memcpy(world, m_world, sizeof world);
     for (std::size_t m = 0; m < std::size_t(kW7WorldMaps); ++m) {
         if (!copy(kImagePlane1 + kW7CellPlaneSize * m, world + 256 * m, kW7CellPlaneSize) ||
             !copy(kImagePlane2 + kW7CellPlaneSize * m, world + 256 * m + kW7CellPlaneSize, kW7CellPlaneSize))
@@ -157,21 +157,21 @@ bool CW7SaveFile::RebuildFromGameMemory(vl::ByteCursor& image) {
     if (!image.Seek(kImageCharacters) || !ReadCharacters(image, count))
         return false;
 
-    std::memcpy(mHeader, header, sizeof header);
-    mChanges.assign(changeBytes, changeBytes + changes * kW7MapChangeSize);
-    mItems.assign(itemBytes, itemBytes + items * kW7MapItemSize);
-    std::memcpy(mWorld, world, sizeof world);
+    std::memcpy(m_header, header, sizeof header);
+    m_changes.assign(changeBytes, changeBytes + changes * kW7MapChangeSize);
+    m_items.assign(itemBytes, itemBytes + items * kW7MapItemSize);
+    std::memcpy(m_world, world, sizeof world);
     return true;
 }
 
 std::uint32_t CW7SaveFile::CompareBlocks(const CW6W7SaveFileBase& otherBase) const {
     const auto& other = static_cast<const CW7SaveFile&>(otherBase);
-    const std::uint8_t* a = mWorld;
-    const std::uint8_t* b = other.mWorld;
+    const std::uint8_t* a = m_world;
+    const std::uint8_t* b = other.m_world;
     std::uint32_t bits = 0;
-    if (mChanges != other.mChanges)
+    if (m_changes != other.m_changes)
         bits |= kChangeMapChanges;
-    if (mItems != other.mItems)
+    if (m_items != other.m_items)
         bits |= kChangeMapItems;
     if (BlockDiffers(a, b, 0, kW7WorldPositionOffset))
         bits |= kChangeMaps;
@@ -188,8 +188,8 @@ std::uint32_t CW7SaveFile::CompareBlocks(const CW6W7SaveFileBase& otherBase) con
 
 void CW7SaveFile::SwapContents(CW6W7SaveFileBase& otherBase) {
     auto& other = static_cast<CW7SaveFile&>(otherBase);
-    std::swap(mHeader, other.mHeader);
-    std::swap(mChanges, other.mChanges);
-    std::swap(mItems, other.mItems);
-    std::swap(mWorld, other.mWorld);
+    std::swap(m_header, other.m_header);
+    std::swap(m_changes, other.m_changes);
+    std::swap(m_items, other.m_items);
+    std::swap(m_world, other.m_world);
 }

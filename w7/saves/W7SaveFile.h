@@ -11,17 +11,17 @@ public:
 
     std::vector<std::uint8_t> SerializeSave() const override;
 
-    const std::uint8_t* GetPositionPair() const override { return mWorld + saves::kW7WorldPositionOffset; }
+    const std::uint8_t* GetPositionPair() const override { return m_world + saves::kW7WorldPositionOffset; }
     std::uint32_t GetGameTime() const override;
-    const std::uint8_t* GetPartySpells() const override { return mWorld + saves::kW7WorldSpellsOffset; }
+    const std::uint8_t* GetPartySpells() const override { return m_world + saves::kW7WorldSpellsOffset; }
     const std::uint8_t* GetHeaderFlags(std::size_t* size) const override;
 
-    const std::uint8_t* GetHeader() const { return mHeader; }
-    const std::uint8_t* GetWorld() const { return mWorld; }
-    std::size_t GetMapChangeCount() const { return mChanges.size() / saves::kW7MapChangeSize; }
-    std::size_t GetMapItemCount() const { return mItems.size() / saves::kW7MapItemSize; }
-    const std::vector<std::uint8_t>& GetMapChanges() const { return mChanges; }
-    const std::vector<std::uint8_t>& GetMapItems() const { return mItems; }
+    const std::uint8_t* GetHeader() const { return m_header; }
+    const std::uint8_t* GetWorld() const { return m_world; }
+    std::size_t GetMapChangeCount() const { return m_changes.size() / saves::kW7MapChangeSize; }
+    std::size_t GetMapItemCount() const { return m_items.size() / saves::kW7MapItemSize; }
+    const std::vector<std::uint8_t>& GetMapChanges() const { return m_changes; }
+    const std::vector<std::uint8_t>& GetMapItems() const { return m_items; }
     // Cell plane 1 or 2 of map m (0..31); null outside.
     const std::uint8_t* GetCellPlane(int map, int plane) const;
 
@@ -32,8 +32,8 @@ protected:
     std::uint32_t CompareBlocks(const CW6W7SaveFileBase& other) const override;
 
 private:
-    std::uint8_t mHeader[saves::kW7HeaderSize] = {};
-    std::vector<std::uint8_t> mChanges;
-    std::vector<std::uint8_t> mItems;
-    std::uint8_t mWorld[saves::kW7WorldSize] = {};
+    std::uint8_t m_header[saves::kW7HeaderSize] = {};
+    std::vector<std::uint8_t> m_changes;
+    std::vector<std::uint8_t> m_items;
+    std::uint8_t m_world[saves::kW7WorldSize] = {};
 };

@@ -54,45 +54,45 @@ CW8EncounterEditController::CW8EncounterEditController(CGameData& data)
     : CW8RecordEditController(data, W8Database::EncounterTables, kEntityEncounterTable,
                               NewW8EncounterTableFrom) {
     // The records differ in length; the working copy takes each table's own length when it is loaded.
-    if (mStore && mStore->Database(W8Database::EncounterTables).IsLoaded() &&
-        !mStore->Database(W8Database::EncounterTables).IsDamaged() && GetCount() > 0) {
-        mRecord.assign(W8EncounterTableLayout::RecordSize(1), 0);
+    if (m_store && m_store->Database(W8Database::EncounterTables).IsLoaded() &&
+        !m_store->Database(W8Database::EncounterTables).IsDamaged() && GetCount() > 0) {
+        m_record.assign(W8EncounterTableLayout::RecordSize(1), 0);
     }
 }
 
 void CW8EncounterEditController::TakeTable() {
-    mRecord.assign(mTable.Record(), mTable.Record() + mTable.RecordSize());
+    m_record.assign(m_encounters.Record(), m_encounters.Record() + m_encounters.RecordSize());
 }
 
 void CW8EncounterEditController::AttachRecord() {
-    mTable.Attach(mRecord.data(), mRecord.size(), true);
+    m_encounters.Attach(m_record.data(), m_record.size(), true);
 }
 
 void CW8EncounterEditController::Load(int table) {
     if (!IsUsable())
         return;
     const std::uint8_t* stored = StoredRecord(table);
-    if (stored && mTable.Attach(stored, StoredLength(table), true)) {
-        mIndex = table;
+    if (stored && m_encounters.Attach(stored, StoredLength(table), true)) {
+        m_index = table;
         TakeTable();
     }
-    mModified = false;
+    m_modified = false;
 }
 
 bool CW8EncounterEditController::Apply() {
-    if (!IsUsable() || !mStore->SetW8EncounterTable(mIndex, mRecord.data(), mRecord.size()))
+    if (!IsUsable() || !m_store->SetW8EncounterTable(m_index, m_record.data(), m_record.size()))
         return false;
     TakeAppliedName();
-    mModified = false;
+    m_modified = false;
     return true;
 }
 
 bool CW8EncounterEditController::RecreateFrom(int source) {
     const std::uint8_t* stored = IsUsable() ? StoredRecord(source) : nullptr;
-    if (!stored || !mTable.Attach(stored, StoredLength(source), true))
+    if (!stored || !m_encounters.Attach(stored, StoredLength(source), true))
         return false;
     TakeTable();
-    mModified = true;
+    m_modified = true;
     return true;
 }
 
@@ -114,11 +114,11 @@ void CW8EncounterEditController::SetNParam(int value) {
 
 W8EncounterEntryValues CW8EncounterEditController::GetEntry(int entry) const {
     W8EncounterEntryValues values;
-    values.monster = mTable.GetMonster(entry);
-    values.chance = mTable.GetChance(entry);
-    values.extraValue = mTable.GetExtraValue(entry);
-    values.level = mTable.GetLevel(entry);
-    values.script = mTable.GetScriptName(entry);
+    values.monster = m_encounters.GetMonster(entry);
+    values.chance = m_encounters.GetChance(entry);
+    values.extraValue = m_encounters.GetExtraValue(entry);
+    values.level = m_encounters.GetLevel(entry);
+    values.script = m_encounters.GetScriptName(entry);
     return values;
 }
 
@@ -130,12 +130,12 @@ bool CW8EncounterEditController::SetEntry(int entry, const W8EncounterEntryValue
     bool changed = false;
     auto put = [&](int old, int value, bool allowed, auto setter) {
         if (value != old && allowed) {
-            setter(mTable, entry, value);
+            setter(m_encounters, entry, value);
             changed = true;
         }
     };
     if (values.monster != before.monster && values.monster >= 0 && values.monster <= 0xFFFF) {
-        mTable.SetMonster(entry, std::uint16_t(values.monster));
+        m_encounters.SetMonster(entry, std::uint16_t(values.monster));
         changed = true;
     }
     put(before.chance, values.chance, IsOfferedChance(values.chance),
@@ -146,37 +146,37 @@ bool CW8EncounterEditController::SetEntry(int entry, const W8EncounterEntryValue
     put(before.level, values.level, values.level >= 0 && values.level <= kW8EncounterLevelLimit,
         [](W8EncounterTable& t, int i, int v) { return t.SetLevel(i, std::uint8_t(v)); });
     if (values.script != before.script) {
-        mTable.SetScriptName(entry, values.script);
+        m_encounters.SetScriptName(entry, values.script);
         changed = true;
     }
     if (changed) {
         TakeTable();
-        mModified = true;
+        m_modified = true;
     }
     return true;
 }
 
 int CW8EncounterEditController::AddEntry(int entry) {
-    const int added = mTable.DuplicateEntry(std::max(entry, 0));
+    const int added = m_encounters.DuplicateEntry(std::max(entry, 0));
     if (added < 0)
         return -1;
     TakeTable();
-    mModified = true;
+    m_modified = true;
     return added;
 }
 
 bool CW8EncounterEditController::DeleteEntry(int entry) {
-    if (!mTable.RemoveEntry(entry))
+    if (!m_encounters.RemoveEntry(entry))
         return false;
     TakeTable();
-    mModified = true;
+    m_modified = true;
     return true;
 }
 
 int CW8EncounterEditController::DefaultLevelOf(int monster) const {
-    if (!mStore)
+    if (!m_store)
         return 0;
-    RecordView record(mStore->GetMonster(monster), mStore->GetRecordLength(W8Database::Monsters, monster));
+    RecordView record(m_store->GetMonster(monster), m_store->GetRecordLength(W8Database::Monsters, monster));
     return int(record.GetInt(W8MonsterLayout::kLevels, kDefaultLevelSlot));
 }
 
@@ -187,7 +187,7 @@ std::vector<int> CW8EncounterEditController::FindUsage(CW8LevelStates& levels) c
         if (!sts)
             continue;
         for (int g = 0; g < sts->MongenCount(); ++g)
-            if (sts->GetField(sts->MongenOffset(g), W8StsMongenLayout::kEncounterTable) == mIndex)
+            if (sts->GetField(sts->MongenOffset(g), W8StsMongenLayout::kEncounterTable) == m_index)
                 users.push_back(level);
     }
     return users;

@@ -49,8 +49,8 @@ public:
     int GetNParam() const { return int(Get(W8EncounterTableLayout::kNParam)); }
     void SetNParam(int value);
 
-    const W8EncounterTable& Table() const { return mTable; }
-    int GetEntryCount() const { return mTable.GetEntryCount(); }
+    const W8EncounterTable& Table() const { return m_encounters; }
+    int GetEntryCount() const { return m_encounters.GetEntryCount(); }
     W8EncounterEntryValues GetEntry(int entry) const;
     // Stores the values the user changed; false (nothing changes) for a bad entry or a script too long.
     bool SetEntry(int entry, const W8EncounterEntryValues& values);
@@ -73,5 +73,5 @@ private:
     void TakeTable();
     void AttachRecord();
 
-    W8EncounterTable mTable;
+    W8EncounterTable m_encounters;
 };

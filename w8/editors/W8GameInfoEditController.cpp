@@ -28,14 +28,14 @@ bool ValidRace(int r) {
 
 } // namespace
 
-CW8GameInfoEditController::CW8GameInfoEditController(vl::MessageAsk ask) : mAsk(std::move(ask)) {
+CW8GameInfoEditController::CW8GameInfoEditController(vl::MessageAsk ask) : m_ask(std::move(ask)) {
     for (int t = 0; t < kW8GameInfoTableCount; ++t) {
         if (T(t) == T::Skills) {
-            mPresent[std::size_t(t)] = GetSkillsAttrsData(mAsk) != nullptr;
+            m_present[std::size_t(t)] = GetSkillsAttrsData(m_ask) != nullptr;
             continue;
         }
         const W8GameInfoTable& info = GetW8GameInfoTable(T(t));
-        mPresent[std::size_t(t)] = ReadEditorDataFile(info.name, info.size, mTables[std::size_t(t)], mAsk);
+        m_present[std::size_t(t)] = ReadEditorDataFile(info.name, info.size, m_tables[std::size_t(t)], m_ask);
     }
 }
 
@@ -44,9 +44,9 @@ bool CW8GameInfoEditController::Has(W8GameInfo table) const {
 }
 
 std::vector<std::uint8_t>* CW8GameInfoEditController::Table(W8GameInfo table) {
-    if (!mPresent[std::size_t(table)])
+    if (!m_present[std::size_t(table)])
         return nullptr;
-    return table == T::Skills ? GetSkillsAttrsData(mAsk) : &mTables[std::size_t(table)];
+    return table == T::Skills ? GetSkillsAttrsData(m_ask) : &m_tables[std::size_t(table)];
 }
 
 const std::vector<std::uint8_t>* CW8GameInfoEditController::Table(W8GameInfo table) const {
@@ -66,7 +66,7 @@ bool CW8GameInfoEditController::SetInt(W8GameInfo table, int index, std::int32_t
         return false;
     if (GetInt(table, index) != value) {
         vl::StoreU32(bytes->data() + std::size_t(index) * 4, std::uint32_t(value));
-        mChanged[std::size_t(table)] = true;
+        m_changed[std::size_t(table)] = true;
     }
     return true;
 }
@@ -160,7 +160,7 @@ bool CW8GameInfoEditController::SetExperienceGroup(int c, int group) {
         return false;
     if ((*bytes)[std::size_t(c)] != group) {
         (*bytes)[std::size_t(c)] = std::uint8_t(group);
-        mChanged[std::size_t(T::ClassExperienceGroup)] = true;
+        m_changed[std::size_t(T::ClassExperienceGroup)] = true;
     }
     return true;
 }
@@ -178,7 +178,7 @@ bool CW8GameInfoEditController::SetMagicSchools(int c, int bits) {
     const std::uint8_t value = std::uint8_t(((*bytes)[std::size_t(c)] & ~kSchoolBits) | bits);
     if ((*bytes)[std::size_t(c)] != value) {
         (*bytes)[std::size_t(c)] = value;
-        mChanged[std::size_t(T::ClassMagicSchools)] = true;
+        m_changed[std::size_t(T::ClassMagicSchools)] = true;
     }
     return true;
 }
@@ -282,7 +282,7 @@ std::vector<int> CW8GameInfoEditController::ClassPageSkills(int group) const {
 // ---- saving ----
 
 bool CW8GameInfoEditController::HasChanges() const {
-    for (bool changed : mChanged)
+    for (bool changed : m_changed)
         if (changed)
             return true;
     return false;
@@ -298,11 +298,11 @@ bool CW8GameInfoEditController::Save() {
                                    T::ClassMagicSchools, T::ClassStartingItems,      T::Skills};
     for (T table : kOrder) {
         std::vector<std::uint8_t>* bytes = Table(table);
-        if (!mChanged[std::size_t(table)] || !bytes)
+        if (!m_changed[std::size_t(table)] || !bytes)
             continue;
         const W8GameInfoTable& info = GetW8GameInfoTable(table);
-        if (WriteEditorDataFile(info.name, bytes->data(), bytes->size(), info.subject, mAsk))
-            mChanged[std::size_t(table)] = false;
+        if (WriteEditorDataFile(info.name, bytes->data(), bytes->size(), info.subject, m_ask))
+            m_changed[std::size_t(table)] = false;
         else
             ok = false;
     }

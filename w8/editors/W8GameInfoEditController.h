@@ -91,7 +91,7 @@ public:
     std::vector<int> ClassPageSkills(int group) const;
 
     // ----- Saving -----
-    bool IsChanged(W8GameInfo table) const { return mChanged[std::size_t(table)]; }
+    bool IsChanged(W8GameInfo table) const { return m_changed[std::size_t(table)]; }
     bool HasChanges() const;
     // Writes the changed tables in their order; a table that could not be written stays changed. False
     // when any write failed.
@@ -103,8 +103,8 @@ private:
     std::int32_t GetInt(W8GameInfo table, int index) const;
     bool SetInt(W8GameInfo table, int index, std::int32_t value);
 
-    std::array<std::vector<std::uint8_t>, kW8GameInfoTableCount> mTables;
-    std::array<bool, kW8GameInfoTableCount> mPresent{};
-    std::array<bool, kW8GameInfoTableCount> mChanged{};
-    vl::MessageAsk mAsk;
+    std::array<std::vector<std::uint8_t>, kW8GameInfoTableCount> m_tables;
+    std::array<bool, kW8GameInfoTableCount> m_present{};
+    std::array<bool, kW8GameInfoTableCount> m_changed{};
+    vl::MessageAsk m_ask;
 };

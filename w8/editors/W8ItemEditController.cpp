@@ -331,7 +331,7 @@ int CW8ItemEditController::FindSourceItemIdHolder(int id) const {
         return -1;
     for (int item = 0; item < GetCount(); ++item) {
         const std::uint8_t* record = StoredRecord(item);
-        if (item != mIndex && record && RecordView(record, StoredLength(item)).GetInt(kSourceItemId) == id)
+        if (item != m_index && record && RecordView(record, StoredLength(item)).GetInt(kSourceItemId) == id)
             return item;
     }
     return -1;
@@ -353,34 +353,34 @@ bool CW8ItemEditController::CanPickAppearance() const {
 // ---- description ----
 
 std::wstring CW8ItemEditController::GetStoredDescription(int item) const {
-    return item >= 0 ? mData.GetW8ItemDescriptions().GetText(std::size_t(item)) : std::wstring();
+    return item >= 0 ? m_data.GetW8ItemDescriptions().GetText(std::size_t(item)) : std::wstring();
 }
 
 void CW8ItemEditController::SetDescription(const std::wstring& text) {
-    if (text == mDescription)
+    if (text == m_description)
         return;
-    mDescription = text;
-    mDescriptionChanged = true;
+    m_description = text;
+    m_descriptionChanged = true;
     MarkModified();
 }
 
 void CW8ItemEditController::Load(int item) {
     CW8RecordEditController::Load(item);
-    mDescription = GetStoredDescription(item);
-    mDescriptionChanged = false;
+    m_description = GetStoredDescription(item);
+    m_descriptionChanged = false;
 }
 
 bool CW8ItemEditController::Apply() {
     if (!CW8RecordEditController::Apply())
         return false;
-    if (mDescriptionChanged) {
-        W8TextList& list = mData.GetW8ItemDescriptions();
+    if (m_descriptionChanged) {
+        W8TextList& list = m_data.GetW8ItemDescriptions();
         // An item past the end of the description list gets its entry when it first has a text.
-        if (std::size_t(mIndex) >= list.size() && !mDescription.empty() &&
-            mStore->SetDirty(W8DirtyFlag::ItemDescriptions))
-            PadDescriptions(list, std::size_t(mIndex) + 1);
-        mData.SetW8ItemDescription(mIndex, mDescription);
-        mDescriptionChanged = false;
+        if (std::size_t(m_index) >= list.size() && !m_description.empty() &&
+            m_store->SetDirty(W8DirtyFlag::ItemDescriptions))
+            PadDescriptions(list, std::size_t(m_index) + 1);
+        m_data.SetW8ItemDescription(m_index, m_description);
+        m_descriptionChanged = false;
     }
     return true;
 }
@@ -390,15 +390,15 @@ bool CW8ItemEditController::Apply() {
 std::vector<W8ItemUsage> CW8ItemEditController::FindUsage(CW8LevelStates* levels,
                                                           const W8EventLinkIndex* links) const {
     std::vector<W8ItemUsage> usage;
-    if (!mStore)
+    if (!m_store)
         return usage;
-    for (int loot = 0; loot < mStore->GetCount(W8Database::ItemTables); ++loot) {
-        RecordView table(mStore->GetRecord(W8Database::ItemTables, loot),
-                         mStore->GetRecordLength(W8Database::ItemTables, loot));
+    for (int loot = 0; loot < m_store->GetCount(W8Database::ItemTables); ++loot) {
+        RecordView table(m_store->GetRecord(W8Database::ItemTables, loot),
+                         m_store->GetRecordLength(W8Database::ItemTables, loot));
         for (int slot = 0; slot < W8LootTableLayout::kEntryCount; ++slot) {
             RecordView entry = table.Group(W8LootTableLayout::kEntries, slot);
             if (entry.GetInt(W8LootItemLayout::kItemTypePlusOne) != 0 &&
-                entry.GetInt(W8LootItemLayout::kItem) == mIndex) {
+                entry.GetInt(W8LootItemLayout::kItem) == m_index) {
                 usage.push_back({kEntityLoot, loot, -1, 0, {}});
                 break;
             }
@@ -410,19 +410,19 @@ std::vector<W8ItemUsage> CW8ItemEditController::FindUsage(CW8LevelStates* levels
             continue;
         int instances = 0;
         for (int i = 0; i < sts->ItemCount(); ++i)
-            if (sts->GetField(sts->ItemOffset(i), W8StsItemLayout::kType) == mIndex)
+            if (sts->GetField(sts->ItemOffset(i), W8StsItemLayout::kType) == m_index)
                 ++instances;
         if (instances > 0)
             usage.push_back({kEntityLocation, level, -1, instances, {}});
     }
     for (int item = 0; item < GetCount(); ++item) {
         RecordView other(StoredRecord(item), StoredLength(item));
-        if (item != mIndex &&
-            (other.GetInt(kCraftItems, 0) == mIndex || other.GetInt(kCraftItems, 1) == mIndex))
+        if (item != m_index &&
+            (other.GetInt(kCraftItems, 0) == m_index || other.GetInt(kCraftItems, 1) == m_index))
             usage.push_back({kEntityItem, item, -1, 0, {}});
     }
     if (links)
-        for (const W8EventLinkRow& row : links->Rows(mIndex, kEntityItem, true))
+        for (const W8EventLinkRow& row : links->Rows(m_index, kEntityItem, true))
             usage.push_back({row.kind, int(row.itemData & 0xFFFF), int(row.itemData >> 16), 0,
                              row.texts.empty() ? std::wstring() : row.texts[0]});
     return usage;
@@ -440,8 +440,8 @@ int CW8ItemEditController::CreateFrom(int source) {
     const int created = CW8RecordEditController::CreateFrom(source);
     if (created < 0)
         return -1;
-    W8TextList& list = mData.GetW8ItemDescriptions();
-    if (list.size() < std::size_t(created) + 1 && mStore->SetDirty(W8DirtyFlag::ItemDescriptions))
+    W8TextList& list = m_data.GetW8ItemDescriptions();
+    if (list.size() < std::size_t(created) + 1 && m_store->SetDirty(W8DirtyFlag::ItemDescriptions))
         PadDescriptions(list, std::size_t(created) + 1);
     Load(created);
     return created;
@@ -455,11 +455,11 @@ bool CW8ItemEditController::RecreateFrom(int source) {
 }
 
 bool CW8ItemEditController::Swap(int other) {
-    const int shown = mIndex;
-    if (!IsUsable() || other < 0 || other >= GetCount() || !SwapItemRecords(mData, shown, other))
+    const int shown = m_index;
+    if (!IsUsable() || other < 0 || other >= GetCount() || !SwapItemRecords(m_data, shown, other))
         return false;
     if (shown != other) {
-        std::swap(mNames[std::size_t(shown)], mNames[std::size_t(other)]);
+        std::swap(m_names[std::size_t(shown)], m_names[std::size_t(other)]);
         NameChanged(shown);
         NameChanged(other);
     }

@@ -158,7 +158,7 @@ public:
 
     std::wstring GetStoredDescription(int item) const;
     // The text the description box shows; a change is kept until Apply.
-    const std::wstring& GetDescription() const { return mDescription; }
+    const std::wstring& GetDescription() const { return m_description; }
     void SetDescription(const std::wstring& text);
 
     // ----- Usage -----
@@ -184,6 +184,6 @@ protected:
     void ResetCopiedLinks(RecordView item) override;
 
 private:
-    std::wstring mDescription;
-    bool mDescriptionChanged = false;
+    std::wstring m_description;
+    bool m_descriptionChanged = false;
 };

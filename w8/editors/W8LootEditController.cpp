@@ -26,10 +26,10 @@ bool CW8LootEditController::SetName(const std::wstring& name) {
 }
 
 bool CW8LootEditController::Apply() {
-    if (!IsUsable() || mRecord.size() < kSize || !SetW8ItemTableRecord(mData, mIndex, mRecord.data()))
+    if (!IsUsable() || m_record.size() < kSize || !SetW8ItemTableRecord(m_data, m_index, m_record.data()))
         return false;
     TakeAppliedName();
-    mModified = false;
+    m_modified = false;
     return true;
 }
 
@@ -69,7 +69,7 @@ W8LootEntry CW8LootEditController::MakeEntry(const W8LootEntry& from, int item, 
     W8LootEntry entry = from;
     entry.item = item;
     entry.weight = std::clamp(weight, 0, kW8LootWeightLimit);
-    const std::uint8_t* record = mData.GetItem(item);
+    const std::uint8_t* record = m_data.GetItem(item);
     entry.typePlusOne = (record ? GetItemType(GameKind::W8, record) : 0) + 1;
     return entry;
 }
@@ -105,7 +105,7 @@ bool CW8LootEditController::DeleteEntry(int entry) {
     if (used <= 1 || entry < 0 || entry >= used)
         return false;
     const std::size_t size = W8LootItemLayout::kSize;
-    std::uint8_t* first = mRecord.data() + kEntries.At(0);
+    std::uint8_t* first = m_record.data() + kEntries.At(0);
     std::uint8_t deleted[W8LootItemLayout::kSize];
     std::copy_n(first + size * std::size_t(entry), size, deleted);
     std::copy(first + size * std::size_t(entry + 1), first + size * std::size_t(used),

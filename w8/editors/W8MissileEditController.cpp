@@ -33,7 +33,7 @@ void CW8MissileEditController::SetName(const std::wstring& name) {
         return;
     SetText(kName, cut);
     std::string narrow;
-    if (mStore && vl::WideToNarrowCp(GetName(), mStore->Settings().text.codePage, narrow)) {
+    if (m_store && vl::WideToNarrowCp(GetName(), m_store->Settings().text.codePage, narrow)) {
         narrow.resize(std::min(narrow.size(), std::size_t(kNarrowName.size - 1)));
         Edit().SetNarrow(kNarrowName, narrow);
     }
@@ -91,25 +91,25 @@ bool CW8MissileEditController::SetCombatSoundByName(const std::wstring& name) {
 
 std::vector<W8MissileUse> CW8MissileEditController::FindUsage() const {
     std::vector<W8MissileUse> usage;
-    if (!mStore || mIndex < 0)
+    if (!m_store || m_index < 0)
         return usage;
     auto view = [this](W8Database table, int i) {
-        return RecordView(mStore->GetRecord(table, i), mStore->GetRecordLength(table, i));
+        return RecordView(m_store->GetRecord(table, i), m_store->GetRecordLength(table, i));
     };
-    for (int item = 0; item < mStore->GetCount(W8Database::Items); ++item) {
+    for (int item = 0; item < m_store->GetCount(W8Database::Items); ++item) {
         const RecordView record = view(W8Database::Items, item);
         const std::int64_t type = record.GetInt(W8ItemLayout::kType);
         if (record.Holds(W8ItemLayout::kMissile) && type >= kFirstMissileItemType &&
-            type <= kLastMissileItemType && record.GetInt(W8ItemLayout::kMissile) == mIndex)
+            type <= kLastMissileItemType && record.GetInt(W8ItemLayout::kMissile) == m_index)
             usage.push_back({kEntityItem, item});
     }
-    for (int spell = 0; spell < mStore->GetCount(W8Database::Spells); ++spell) {
+    for (int spell = 0; spell < m_store->GetCount(W8Database::Spells); ++spell) {
         const RecordView record = view(W8Database::Spells, spell);
         if (record.GetInt(W8SpellLayout::kHasProjectile) != 0 && record.Holds(W8SpellLayout::kMissile) &&
-            record.GetInt(W8SpellLayout::kMissile) == mIndex)
+            record.GetInt(W8SpellLayout::kMissile) == m_index)
             usage.push_back({kEntitySpell, spell});
     }
-    for (int monster = 0; monster < mStore->GetCount(W8Database::Monsters); ++monster) {
+    for (int monster = 0; monster < m_store->GetCount(W8Database::Monsters); ++monster) {
         const RecordView record = view(W8Database::Monsters, monster);
         for (int a = 0; a < W8MonsterLayout::kAttacks.count; ++a) {
             if (!record.Holds(W8MonsterLayout::kAttacks, a))
@@ -117,7 +117,7 @@ std::vector<W8MissileUse> CW8MissileEditController::FindUsage() const {
             const RecordView attack = record.Group(W8MonsterLayout::kAttacks, a);
             if (attack.GetInt(W8MonsterAttackLayout::kUsed) != 0 &&
                 (attack.GetInt(W8MonsterAttackLayout::kModeMask) & kRangedModeMask) != 0 &&
-                attack.GetInt(W8MonsterAttackLayout::kMissile) == mIndex) {
+                attack.GetInt(W8MonsterAttackLayout::kMissile) == m_index) {
                 usage.push_back({kEntityMonster, monster});
                 break;
             }

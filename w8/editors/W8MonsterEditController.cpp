@@ -205,7 +205,7 @@ CW8MonsterEditController::CW8MonsterEditController(CGameData& data)
     : CW8RecordEditController(data, W8Database::Monsters, kEntityMonster, NewW8MonsterFrom) {
     // The editor reads the monster's fields up to its own size; a shorter table is not edited.
     if (RecordSize() < kSize)
-        mRecord.clear();
+        m_record.clear();
 }
 
 int CW8MonsterEditController::GetNumber(W8MonsterNumber number, int element) const {
@@ -242,7 +242,7 @@ bool CW8MonsterEditController::SetNumber(W8MonsterNumber number, const std::wstr
     const long long read = ParseW8MonsterTypedNumber(typed);
     const int value = Clamp(read, rule.range);
     Set(GetW8MonsterNumberField(number, element), value);
-    mModified = true;
+    m_modified = true;
     return read != value || rule.shown != Shown::Plain;
 }
 
@@ -270,7 +270,7 @@ void CW8MonsterEditController::TypeMoveRange(const std::wstring& text) {
     if (end == narrow.c_str() || !std::isfinite(value))
         value = 0;
     Edit().SetFloat(kCombatMoveRange, float(value));
-    mModified = true;
+    m_modified = true;
 }
 
 std::wstring CW8MonsterEditController::GetExperienceText() const {
@@ -319,8 +319,8 @@ bool CW8MonsterEditController::SetModelScript(const std::wstring& name) {
 
 bool CW8MonsterEditController::LoadModelScript(W8AnimationDescriptor& descriptor) const {
     descriptor.Reset();
-    return mStore &&
-           LoadGameAnimationDescriptor(*mStore, GetModelScript(), kW8KindMonsterModelScript, descriptor);
+    return m_store &&
+           LoadGameAnimationDescriptor(*m_store, GetModelScript(), kW8KindMonsterModelScript, descriptor);
 }
 
 int CW8MonsterEditController::Find(const std::wstring& mask, int start, int step) const {
@@ -330,13 +330,14 @@ int CW8MonsterEditController::Find(const std::wstring& mask, int start, int step
         return text;
     };
     const std::wstring wanted = upper(mask);
-    for (int index = start; mStore && index >= 0 && index < GetCount(); index += step) {
+    for (int index = start; m_store && index >= 0 && index < GetCount(); index += step) {
         const std::uint8_t* stored = StoredRecord(index);
         if (!stored)
             continue;
         const RecordView view(stored, StoredLength(index));
         for (int name = 0; name < int(kNames.count); ++name)
-            if (upper(view.GetText(kNames, mStore->Settings().text, name)).find(wanted) != std::wstring::npos)
+            if (upper(view.GetText(kNames, m_store->Settings().text, name)).find(wanted) !=
+                std::wstring::npos)
                 return index;
     }
     return -1;
@@ -364,10 +365,10 @@ std::wstring CW8MonsterEditController::GetCompanionName(int companion) const {
     if (monster < 0)
         return NoneText();
     const std::uint8_t* stored = StoredRecord(monster);
-    if (!stored || !mStore)
+    if (!stored || !m_store)
         return {};
     const std::wstring name =
-        RecordView(stored, StoredLength(monster)).GetText(kNames, mStore->Settings().text, 1);
+        RecordView(stored, StoredLength(monster)).GetText(kNames, m_store->Settings().text, 1);
     return vl::FormatW(L"%s {id %i}", name.c_str(), monster);
 }
 
@@ -378,14 +379,14 @@ void CW8MonsterEditController::SetNpc(bool npc) {
     Set(kNpcFlags, npc ? flags | 1 : flags & ~1);
     if (npc && GetNpc() == kW8MonsterNoNpc)
         Set(kNpc, 0);
-    mModified = true;
+    m_modified = true;
 }
 
 bool CW8MonsterEditController::SetNpcIndex(int npc) {
     if (npc < 0 || npc > 255)
         return false;
     Set(kNpc, npc);
-    mModified = true;
+    m_modified = true;
     return true;
 }
 
@@ -399,10 +400,10 @@ bool CW8MonsterEditController::IsLootEntryValid(const std::uint8_t* entry) {
 std::vector<W8MonsterLootRow> CW8MonsterEditController::GetLootRows() const {
     std::vector<W8MonsterLootRow> rows;
     if (IsNpc()) {
-        const std::uint8_t* npc = mStore ? mStore->GetW8Npc(GetNpc()) : nullptr;
+        const std::uint8_t* npc = m_store ? m_store->GetW8Npc(GetNpc()) : nullptr;
         if (!npc)
             return rows;
-        const RecordView view(npc, mStore->GetRecordLength(W8Database::Npcs, GetNpc()));
+        const RecordView view(npc, m_store->GetRecordLength(W8Database::Npcs, GetNpc()));
         const int loot = int(view.GetInt(W8NpcLayout::kLoot)) - 1;
         W8MonsterLootRow row;
         row.kind = loot >= 0 ? kEntityLoot : kEntityNone;
@@ -434,8 +435,8 @@ std::vector<std::uint8_t> CW8MonsterEditController::GetLootEntry(int entry) cons
 void CW8MonsterEditController::SetLootEntry(int entry, const std::vector<std::uint8_t>& bytes) {
     if (entry < 0 || entry >= int(kLoot.count) || bytes.size() != W8MonsterLootLayout::kSize || !IsUsable())
         return;
-    std::copy(bytes.begin(), bytes.end(), mRecord.begin() + std::ptrdiff_t(kLoot.At(entry)));
-    mModified = true;
+    std::copy(bytes.begin(), bytes.end(), m_record.begin() + std::ptrdiff_t(kLoot.At(entry)));
+    m_modified = true;
 }
 
 // ---- uninterpreted parameters ----
@@ -451,7 +452,7 @@ void CW8MonsterEditController::SetUnknown(int row, int value) {
         return;
     const W8MonsterUnknown& unknown = rows[std::size_t(row)];
     Set(unknown.field, unknown.isShort ? std::clamp(value, -32768, 32767) : std::clamp(value, 0, 255));
-    mModified = true;
+    m_modified = true;
 }
 
 // ---- record commands ----
@@ -459,29 +460,30 @@ void CW8MonsterEditController::SetUnknown(int row, int value) {
 bool CW8MonsterEditController::Apply() {
     const int sum = GetEnemyBodyPartSum();
     if (sum != 0 && sum != 100) {
-        mBadTargetSum = sum;
+        m_badTargetSum = sum;
         return false;
     }
-    mBadTargetSum = 0;
+    m_badTargetSum = 0;
     return CW8RecordEditController::Apply();
 }
 
 void CW8MonsterEditController::ResetCopiedLinks(RecordView monster) {
-    monster.SetInt(kOwnIndex, mIndex);
+    monster.SetInt(kOwnIndex, m_index);
 }
 
 // ---- the loot entry ----
 
-CW8MonsterLootEntryEdit::CW8MonsterLootEntryEdit(std::vector<std::uint8_t> entry) : mEntry(std::move(entry)) {
-    mEntry.resize(W8MonsterLootLayout::kSize, 0);
+CW8MonsterLootEntryEdit::CW8MonsterLootEntryEdit(std::vector<std::uint8_t> entry)
+    : m_entry(std::move(entry)) {
+    m_entry.resize(W8MonsterLootLayout::kSize, 0);
 }
 
 std::int64_t CW8MonsterLootEntryEdit::Get(const RecordField& field) const {
-    return RecordView(mEntry.data(), mEntry.size()).GetInt(field);
+    return RecordView(m_entry.data(), m_entry.size()).GetInt(field);
 }
 
 void CW8MonsterLootEntryEdit::Set(const RecordField& field, std::int64_t value) {
-    RecordView(mEntry.data(), mEntry.size()).SetInt(field, value);
+    RecordView(m_entry.data(), m_entry.size()).SetInt(field, value);
 }
 
 void CW8MonsterLootEntryEdit::SetLoot(bool loot) {
@@ -505,11 +507,11 @@ std::wstring CW8MonsterLootEntryEdit::GetChanceText() const {
 }
 
 DiceValue CW8MonsterLootEntryEdit::GetAmount() const {
-    return RecordView(mEntry.data(), mEntry.size()).GetDice(W8MonsterLootLayout::kAmount);
+    return RecordView(m_entry.data(), m_entry.size()).GetDice(W8MonsterLootLayout::kAmount);
 }
 
 void CW8MonsterLootEntryEdit::SetAmount(const DiceValue& amount) {
-    RecordView(mEntry.data(), mEntry.size()).SetDice(W8MonsterLootLayout::kAmount, amount);
+    RecordView(m_entry.data(), m_entry.size()).SetDice(W8MonsterLootLayout::kAmount, amount);
 }
 
 std::wstring CW8MonsterLootEntryEdit::GetAmountText() const {
@@ -538,5 +540,5 @@ void CW8MonsterLootEntryEdit::Accept(int itemType) {
 }
 
 void CW8MonsterLootEntryEdit::Clear() {
-    std::fill(mEntry.begin(), mEntry.end(), std::uint8_t(0));
+    std::fill(m_entry.begin(), m_entry.end(), std::uint8_t(0));
 }

@@ -177,13 +177,13 @@ public:
     // Refused (false, the editor stays modified) while the enemy body-part chances sum to neither 0 nor
     // 100; GetBadTargetSum then holds the sum.
     bool Apply() override;
-    int GetBadTargetSum() const { return mBadTargetSum; }
+    int GetBadTargetSum() const { return m_badTargetSum; }
 
 protected:
     void ResetCopiedLinks(RecordView monster) override;
 
 private:
-    int mBadTargetSum = 0;
+    int m_badTargetSum = 0;
 };
 
 // The loot entry dialog's rules on a copy of one 10-byte entry: an item or a loot table, its parameter
@@ -192,7 +192,7 @@ class CW8MonsterLootEntryEdit {
 public:
     explicit CW8MonsterLootEntryEdit(std::vector<std::uint8_t> entry);
 
-    const std::vector<std::uint8_t>& GetBytes() const { return mEntry; }
+    const std::vector<std::uint8_t>& GetBytes() const { return m_entry; }
     bool IsLoot() const { return Get(W8MonsterLootLayout::kKind) != 0; }
     // The kind follows the radio buttons; the id stays and is read as the other kind.
     void SetLoot(bool loot);
@@ -219,5 +219,5 @@ public:
 private:
     std::int64_t Get(const RecordField& field) const;
     void Set(const RecordField& field, std::int64_t value);
-    std::vector<std::uint8_t> mEntry;
+    std::vector<std::uint8_t> m_entry;
 };

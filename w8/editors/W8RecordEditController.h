@@ -25,9 +25,9 @@ public:
     // The store must hold a W8 game; otherwise nothing is edited (IsUsable false).
     CW8RecordEditController(CGameData& data, W8Database table, EntityKind kind, Creator creator);
 
-    CGameData& Data() const { return mData; }
-    CW8GameStore* Store() const { return mStore; }
-    EntityKind Kind() const { return mKind; }
+    CGameData& Data() const { return m_data; }
+    CW8GameStore* Store() const { return m_store; }
+    EntityKind Kind() const { return m_kind; }
 
     // ----- The record -----
 
@@ -35,7 +35,7 @@ public:
     // Shows the stored record, unmodified. An index outside the table keeps the working copy's bytes.
     void Load(int index) override;
     bool Apply() override;
-    RecordView View() const { return RecordView(mRecord.data(), mRecord.size()); }
+    RecordView View() const { return RecordView(m_record.data(), m_record.size()); }
     std::int64_t Get(const RecordField& field, int element = 0) const {
         return View().GetInt(field, element);
     }
@@ -56,15 +56,15 @@ public:
     bool RecreateFrom(int source) override;
 
 protected:
-    RecordView Edit() { return RecordView(mRecord.data(), mRecord.size()); }
+    RecordView Edit() { return RecordView(m_record.data(), m_record.size()); }
     const std::uint8_t* StoredRecord(int index) const;
     std::size_t StoredLength(int index) const;
     // A copy of another record drops what ties it to its source.
     virtual void ResetCopiedLinks(RecordView) {}
 
-    CGameData& mData;
-    CW8GameStore* mStore = nullptr;
-    W8Database mTable;
-    EntityKind mKind;
-    Creator mCreator;
+    CGameData& m_data;
+    CW8GameStore* m_store = nullptr;
+    W8Database m_table;
+    EntityKind m_kind;
+    Creator m_creator;
 };

@@ -155,25 +155,25 @@ bool CW8SpellEditController::DurationsInDifferentIntervals() const {
 // ---- description ----
 
 void CW8SpellEditController::SetDescription(const std::wstring& text) {
-    if (text == mDescription)
+    if (text == m_description)
         return;
-    mDescription = text;
-    mDescriptionChanged = true;
+    m_description = text;
+    m_descriptionChanged = true;
     MarkModified();
 }
 
 void CW8SpellEditController::Load(int spell) {
     CW8RecordEditController::Load(spell);
-    mDescription = spell >= 0 ? mData.GetW8SpellDescriptions().GetText(std::size_t(spell)) : std::wstring();
-    mDescriptionChanged = false;
+    m_description = spell >= 0 ? m_data.GetW8SpellDescriptions().GetText(std::size_t(spell)) : std::wstring();
+    m_descriptionChanged = false;
 }
 
 bool CW8SpellEditController::Apply() {
     if (!CW8RecordEditController::Apply())
         return false;
-    if (mDescriptionChanged) {
-        mData.SetW8SpellDescription(mIndex, mDescription);
-        mDescriptionChanged = false;
+    if (m_descriptionChanged) {
+        m_data.SetW8SpellDescription(m_index, m_description);
+        m_descriptionChanged = false;
     }
     return true;
 }
@@ -183,8 +183,8 @@ int CW8SpellEditController::CreateFrom(int source) {
     if (created < 0)
         return -1;
     // The description list keeps one entry per spell.
-    W8TextList& list = mData.GetW8SpellDescriptions();
-    if (list.size() < std::size_t(created) + 1 && mStore->SetDirty(W8DirtyFlag::SpellDescriptions))
+    W8TextList& list = m_data.GetW8SpellDescriptions();
+    if (list.size() < std::size_t(created) + 1 && m_store->SetDirty(W8DirtyFlag::SpellDescriptions))
         while (list.size() < std::size_t(created) + 1)
             list.Add(L"");
     Load(created);
@@ -196,13 +196,13 @@ int CW8SpellEditController::CreateFrom(int source) {
 std::vector<W8SpellUse> CW8SpellEditController::FindItems() const {
     std::vector<W8SpellUse> items;
     // Items name their spell by one byte; 0 means none.
-    if (!mStore || mIndex <= 0 || mIndex > 255)
+    if (!m_store || m_index <= 0 || m_index > 255)
         return items;
-    for (int item = 0; item < mStore->GetCount(W8Database::Items); ++item) {
-        const std::uint8_t* bytes = mStore->GetItem(item);
-        RecordView view(bytes, mStore->GetRecordLength(W8Database::Items, item));
+    for (int item = 0; item < m_store->GetCount(W8Database::Items); ++item) {
+        const std::uint8_t* bytes = m_store->GetItem(item);
+        RecordView view(bytes, m_store->GetRecordLength(W8Database::Items, item));
         if (view.Size() >= W8ItemLayout::kSize && ItemHasSpell(GameKind::W8, bytes) &&
-            view.GetInt(W8ItemLayout::kSpell) == mIndex)
+            view.GetInt(W8ItemLayout::kSpell) == m_index)
             items.push_back({item, int(view.GetInt(W8ItemLayout::kSpellPower))});
     }
     return items;
@@ -210,15 +210,16 @@ std::vector<W8SpellUse> CW8SpellEditController::FindItems() const {
 
 std::vector<W8SpellUse> CW8SpellEditController::FindMonsters() const {
     std::vector<W8SpellUse> monsters;
-    if (!mStore || mIndex < 0 || mIndex > 255)
+    if (!m_store || m_index < 0 || m_index > 255)
         return monsters;
-    for (int monster = 0; monster < mStore->GetCount(W8Database::Monsters); ++monster) {
-        RecordView view(mStore->GetMonster(monster), mStore->GetRecordLength(W8Database::Monsters, monster));
+    for (int monster = 0; monster < m_store->GetCount(W8Database::Monsters); ++monster) {
+        RecordView view(m_store->GetMonster(monster),
+                        m_store->GetRecordLength(W8Database::Monsters, monster));
         if (view.GetInt(W8MonsterLayout::kCastChance) == 0)
             continue;
         int slots = 0;
         for (int slot = 0; slot < W8MonsterLayout::kSpells.count; ++slot)
-            slots += view.GetInt(W8MonsterLayout::kSpells, slot) == mIndex ? 1 : 0;
+            slots += view.GetInt(W8MonsterLayout::kSpells, slot) == m_index ? 1 : 0;
         if (slots > 0)
             monsters.push_back({monster, kSpellShareOfSlot * slots});
     }

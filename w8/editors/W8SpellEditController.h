@@ -79,7 +79,7 @@ public:
     bool DurationsInDifferentIntervals() const;
 
     // The description (entry index of the spell description list) is kept until Apply.
-    const std::wstring& GetDescription() const { return mDescription; }
+    const std::wstring& GetDescription() const { return m_description; }
     void SetDescription(const std::wstring& text);
 
     // Items whose spell is this one (with their spell power) and monsters that cast it (share 10 per slot).
@@ -94,6 +94,6 @@ public:
 private:
     bool SetName63(const RecordField& field, const std::string& name);
 
-    std::wstring mDescription;
-    bool mDescriptionChanged = false;
+    std::wstring m_description;
+    bool m_descriptionChanged = false;
 };

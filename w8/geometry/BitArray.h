@@ -8,22 +8,22 @@ class BitArray {
 public:
     void Resize(std::int32_t count, bool value);
     bool Get(std::int32_t i) const {
-        if (i < 0 || i >= mBitCount)
+        if (i < 0 || i >= m_bitCount)
             return false;
-        return (mBytes[std::size_t(i) / 8] >> (i % 8)) & 1;
+        return (m_bytes[std::size_t(i) / 8] >> (i % 8)) & 1;
     }
     void Set(std::int32_t i, bool value) {
-        if (i < 0 || i >= mBitCount)
+        if (i < 0 || i >= m_bitCount)
             return;
         const auto mask = std::uint8_t(1u << (i % 8));
         if (value)
-            mBytes[std::size_t(i) / 8] |= mask;
+            m_bytes[std::size_t(i) / 8] |= mask;
         else
-            mBytes[std::size_t(i) / 8] &= std::uint8_t(~mask);
+            m_bytes[std::size_t(i) / 8] &= std::uint8_t(~mask);
     }
-    std::int32_t Count() const { return mBitCount; }
+    std::int32_t Count() const { return m_bitCount; }
 
 private:
-    std::vector<std::uint8_t> mBytes;
-    std::int32_t mBitCount = 0;
+    std::vector<std::uint8_t> m_bytes;
+    std::int32_t m_bitCount = 0;
 };

@@ -82,52 +82,52 @@ FreeImageBitmap::~FreeImageBitmap() {
 }
 
 void FreeImageBitmap::Unload() {
-    if (mDisplay && mDisplayOwned) {
-        if (mDisplay->bitmap)
-            FreeImage_Unload(mDisplay->bitmap);
-        delete mDisplay;
+    if (m_display && m_displayOwned) {
+        if (m_display->bitmap)
+            FreeImage_Unload(m_display->bitmap);
+        delete m_display;
     }
-    mDisplay = nullptr;
-    mDisplayOwned = false;
-    if (mImage) {
-        FreeImage_Unload(mImage->bitmap);
-        delete mImage;
-        mImage = nullptr;
+    m_display = nullptr;
+    m_displayOwned = false;
+    if (m_image) {
+        FreeImage_Unload(m_image->bitmap);
+        delete m_image;
+        m_image = nullptr;
     }
 }
 
 bool FreeImageBitmap::Load(const std::filesystem::path& path) {
     Unload();
-    mPath = path;
+    m_path = path;
     std::vector<std::uint8_t> bytes;
     if (!vl::ReadWholeFile(path, bytes))
         return false;
     FIBITMAP* bitmap = Decode(bytes.data(), bytes.size(), path.filename().wstring());
     if (!bitmap)
         return false;
-    mImage = new Image{bitmap};
+    m_image = new Image{bitmap};
     return true;
 }
 
 bool FreeImageBitmap::LoadFromMemory(const std::uint8_t* bytes, std::size_t size,
                                      const std::wstring& nameHint) {
     Unload();
-    mPath.clear();
+    m_path.clear();
     FIBITMAP* bitmap = Decode(bytes, size, nameHint);
     if (!bitmap)
         return false;
-    mImage = new Image{bitmap};
+    m_image = new Image{bitmap};
     return true;
 }
 
 bool FreeImageBitmap::SaveToMemory(std::vector<std::uint8_t>& out, int kind) const {
-    if (!mImage || GetImageSaveFormat(kind) < 0)
+    if (!m_image || GetImageSaveFormat(kind) < 0)
         return false;
     FIMEMORY* written = FreeImage_OpenMemory(nullptr, 0);
     if (!written)
         return false;
     bool ok = false;
-    if (FreeImage_SaveToMemory(FIF_TARGA, mImage->bitmap, written, TARGA_DEFAULT)) {
+    if (FreeImage_SaveToMemory(FIF_TARGA, m_image->bitmap, written, TARGA_DEFAULT)) {
         BYTE* data = nullptr;
         DWORD size = 0;
         if (FreeImage_AcquireMemory(written, &data, &size) && size > 0) {
@@ -147,28 +147,28 @@ bool FreeImageBitmap::Save(const std::filesystem::path& path, int kind) const {
 }
 
 bool FreeImageBitmap::IsTransparent() const {
-    return mImage && FreeImage_IsTransparent(mImage->bitmap);
+    return m_image && FreeImage_IsTransparent(m_image->bitmap);
 }
 
 unsigned FreeImageBitmap::GetWidth() const {
-    return mImage ? FreeImage_GetWidth(mImage->bitmap) : 0;
+    return m_image ? FreeImage_GetWidth(m_image->bitmap) : 0;
 }
 
 unsigned FreeImageBitmap::GetHeight() const {
-    return mImage ? FreeImage_GetHeight(mImage->bitmap) : 0;
+    return m_image ? FreeImage_GetHeight(m_image->bitmap) : 0;
 }
 
 void FreeImageBitmap::ConvertForDisplay(bool useFileBackground, vl::Rgb background) {
-    if (!mImage)
+    if (!m_image)
         return;
-    if (mDisplay && mDisplayOwned) {
-        if (mDisplay->bitmap)
-            FreeImage_Unload(mDisplay->bitmap);
-        delete mDisplay;
+    if (m_display && m_displayOwned) {
+        if (m_display->bitmap)
+            FreeImage_Unload(m_display->bitmap);
+        delete m_display;
     }
-    mDisplay = nullptr;
-    mDisplayOwned = false;
-    FIBITMAP* image = mImage->bitmap;
+    m_display = nullptr;
+    m_displayOwned = false;
+    FIBITMAP* image = m_image->bitmap;
     RGBQUAD colour{background.b, background.g, background.r, 0};
     FIBITMAP* display = nullptr;
     switch (FreeImage_GetImageType(image)) {
@@ -184,7 +184,7 @@ void FreeImageBitmap::ConvertForDisplay(bool useFileBackground, vl::Rgb backgrou
                 FreeImage_Unload(source);
         }
         if (!display) {
-            mDisplay = mImage;
+            m_display = m_image;
             return;
         }
         break;
@@ -209,14 +209,14 @@ void FreeImageBitmap::ConvertForDisplay(bool useFileBackground, vl::Rgb backgrou
         display = FreeImage_ConvertToStandardType(image, TRUE);
         break;
     }
-    mDisplay = new Image{display};
-    mDisplayOwned = true;
+    m_display = new Image{display};
+    m_displayOwned = true;
 }
 
 vl::PixelBuffer FreeImageBitmap::GetDisplayPixels() const {
-    if (!mDisplay || !mDisplay->bitmap)
+    if (!m_display || !m_display->bitmap)
         return {};
-    FIBITMAP* bits24 = FreeImage_ConvertTo24Bits(mDisplay->bitmap);
+    FIBITMAP* bits24 = FreeImage_ConvertTo24Bits(m_display->bitmap);
     if (!bits24)
         return {};
     const int w = int(FreeImage_GetWidth(bits24)), h = int(FreeImage_GetHeight(bits24));
@@ -233,11 +233,11 @@ vl::PixelBuffer FreeImageBitmap::GetDisplayPixels() const {
 
 template <typename Allocator>
 bool FreeImageBitmap::GetRgba(int& width, int& height, std::vector<std::uint8_t, Allocator>& rgba) const {
-    if (!mImage)
+    if (!m_image)
         return false;
     // Pictures of 24 and 32 bits are read as they are (24 bits opaque, as the library's conversion makes
     // them); the others through that conversion to 32 bits.
-    FIBITMAP* image = mImage->bitmap;
+    FIBITMAP* image = m_image->bitmap;
     const unsigned bits = FreeImage_GetBPP(image);
     const bool direct = FreeImage_GetImageType(image) == FIT_BITMAP && (bits == 24 || bits == 32);
     FIBITMAP* source = direct ? image : FreeImage_ConvertTo32Bits(image);

@@ -28,13 +28,13 @@ public:
     bool LoadFromMemory(const std::vector<std::uint8_t>& bytes, const std::wstring& nameHint = {}) {
         return LoadFromMemory(bytes.data(), bytes.size(), nameHint);
     }
-    const std::filesystem::path& Path() const { return mPath; }
+    const std::filesystem::path& Path() const { return m_path; }
 
     // Saving: kind 1 (Targa) only; false without an image or for another kind.
     bool Save(const std::filesystem::path& path, int kind) const;
     bool SaveToMemory(std::vector<std::uint8_t>& out, int kind) const;
 
-    bool HasImage() const { return mImage != nullptr; }
+    bool HasImage() const { return m_image != nullptr; }
     bool IsTransparent() const;
     unsigned GetWidth() const;
     unsigned GetHeight() const;
@@ -42,7 +42,7 @@ public:
     // Prepares the display image: transparent pictures (and, when asked, pictures with a background
     // colour of their own) are composited on the background; high-range pictures are tone-mapped.
     void ConvertForDisplay(bool useFileBackground, vl::Rgb background);
-    bool HasDisplayImage() const { return mDisplay != nullptr; }
+    bool HasDisplayImage() const { return m_display != nullptr; }
     // The display image in our buffer; empty without one.
     vl::PixelBuffer GetDisplayPixels() const;
     // The image as 8-bit red, green, blue, alpha, rows from the top; false without an image. For a plain
@@ -52,10 +52,10 @@ public:
 
 private:
     struct Image;
-    Image* mImage = nullptr;
-    Image* mDisplay = nullptr;
-    bool mDisplayOwned = false;
-    std::filesystem::path mPath;
+    Image* m_image = nullptr;
+    Image* m_display = nullptr;
+    bool m_displayOwned = false;
+    std::filesystem::path m_path;
 };
 
 // The save format of a save kind: 17 (Targa) for kind 1, -1 otherwise.

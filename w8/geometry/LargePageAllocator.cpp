@@ -43,46 +43,46 @@ void* MapHugePages(std::size_t size) {
 class LargeBlocks {
 public:
     void* Allocate(std::size_t bytes) {
-        std::lock_guard<std::mutex> guard(mLock);
+        std::lock_guard<std::mutex> guard(m_lock);
         if (bytes > kChunk / 2)
             return AllocateOwn(MappedSize(bytes));
         const std::size_t size = (bytes + kBlockAlign - 1) / kBlockAlign * kBlockAlign;
-        if (!mCurrent || mCurrent->used + size > kChunk) {
+        if (!m_current || m_current->used + size > kChunk) {
             const auto begin = reinterpret_cast<std::uintptr_t>(MapHugePages(kChunk));
-            auto it = std::upper_bound(mChunks.begin(), mChunks.end(), begin,
+            auto it = std::upper_bound(m_chunks.begin(), m_chunks.end(), begin,
                                        [](std::uintptr_t a, const Chunk& c) { return a < c.begin; });
-            mCurrent = &*mChunks.insert(it, {begin, 0, 0});
+            m_current = &*m_chunks.insert(it, {begin, 0, 0});
         }
-        void* block = reinterpret_cast<void*>(mCurrent->begin + mCurrent->used);
-        mCurrent->used += size;
-        ++mCurrent->live;
+        void* block = reinterpret_cast<void*>(m_current->begin + m_current->used);
+        m_current->used += size;
+        ++m_current->live;
         return block;
     }
     void Free(void* p, std::size_t bytes) {
-        std::lock_guard<std::mutex> guard(mLock);
+        std::lock_guard<std::mutex> guard(m_lock);
         if (bytes > kChunk / 2) {
             FreeOwn(p, MappedSize(bytes));
             return;
         }
         const auto at = reinterpret_cast<std::uintptr_t>(p);
-        auto it = std::upper_bound(mChunks.begin(), mChunks.end(), at,
+        auto it = std::upper_bound(m_chunks.begin(), m_chunks.end(), at,
                                    [](std::uintptr_t a, const Chunk& c) { return a < c.begin; });
-        if (it == mChunks.begin())
+        if (it == m_chunks.begin())
             return;
         Chunk& chunk = *--it;
         if (--chunk.live > 0)
             return;
-        if (&chunk == mCurrent) {
+        if (&chunk == m_current) {
             chunk.used = 0;
             return;
         }
         munmap(reinterpret_cast<void*>(chunk.begin), kChunk);
-        const std::uintptr_t current = mCurrent ? mCurrent->begin : 0;
-        mChunks.erase(it);
-        mCurrent = nullptr;
-        for (Chunk& c : mChunks)
+        const std::uintptr_t current = m_current ? m_current->begin : 0;
+        m_chunks.erase(it);
+        m_current = nullptr;
+        for (Chunk& c : m_chunks)
             if (c.begin == current)
-                mCurrent = &c;
+                m_current = &c;
     }
 
 private:
@@ -91,32 +91,32 @@ private:
         std::size_t used, live;
     };
     void* AllocateOwn(std::size_t size) {
-        for (std::size_t i = mKept.size(); i-- > 0;)
-            if (mKept[i].size == size) {
-                void* block = mKept[i].block;
-                mKept.erase(mKept.begin() + std::ptrdiff_t(i));
-                mKeptBytes -= size;
+        for (std::size_t i = m_kept.size(); i-- > 0;)
+            if (m_kept[i].size == size) {
+                void* block = m_kept[i].block;
+                m_kept.erase(m_kept.begin() + std::ptrdiff_t(i));
+                m_keptBytes -= size;
                 return block;
             }
         return MapHugePages(size);
     }
     void FreeOwn(void* block, std::size_t size) {
-        if (mKeptBytes + size > kKeptBytes) {
+        if (m_keptBytes + size > kKeptBytes) {
             munmap(block, size);
             return;
         }
-        mKept.push_back({block, size});
-        mKeptBytes += size;
+        m_kept.push_back({block, size});
+        m_keptBytes += size;
     }
     struct Kept {
         void* block;
         std::size_t size;
     };
-    std::mutex mLock;
-    std::vector<Chunk> mChunks; // by address
-    Chunk* mCurrent = nullptr;
-    std::vector<Kept> mKept;
-    std::size_t mKeptBytes = 0;
+    std::mutex m_lock;
+    std::vector<Chunk> m_chunks; // by address
+    Chunk* m_current = nullptr;
+    std::vector<Kept> m_kept;
+    std::size_t m_keptBytes = 0;
 };
 
 LargeBlocks& Blocks() {

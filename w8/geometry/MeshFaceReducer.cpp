@@ -49,10 +49,10 @@ inline float Area(vl::Vec3 a, vl::Vec3 b, vl::Vec3 c) {
 // ---- face lists ----
 
 void MeshFaceReducer::FaceLists::Reset(std::span<const std::int32_t> room) {
-    mRefs.resize(room.size());
+    m_refs.resize(room.size());
     std::size_t total = 0;
     for (std::size_t v = 0; v < room.size(); ++v) {
-        mRefs[v] = {total, 0, std::uint32_t(room[v])};
+        m_refs[v] = {total, 0, std::uint32_t(room[v])};
         total += std::size_t(room[v]);
     }
     MakePool(total);
@@ -60,9 +60,9 @@ void MeshFaceReducer::FaceLists::Reset(std::span<const std::int32_t> room) {
 
 void MeshFaceReducer::FaceLists::Empty(const BitArray& kept) {
     std::size_t total = 0;
-    for (std::size_t v = 0; v < mRefs.size(); ++v) {
-        const std::uint32_t room = kept.Get(std::int32_t(v)) ? mRefs[v].size : 0;
-        mRefs[v] = {total, 0, room};
+    for (std::size_t v = 0; v < m_refs.size(); ++v) {
+        const std::uint32_t room = kept.Get(std::int32_t(v)) ? m_refs[v].size : 0;
+        m_refs[v] = {total, 0, room};
         total += room;
     }
     MakePool(total);
@@ -71,20 +71,20 @@ void MeshFaceReducer::FaceLists::Empty(const BitArray& kept) {
 void MeshFaceReducer::FaceLists::MakePool(std::size_t total) {
     // Kept vertices' lists mostly outgrow their room and move to the end: room for that up front, so the
     // pool is not copied as it grows.
-    mPool.clear();
-    mPool.reserve(total * 3);
-    mPool.resize(total);
+    m_pool.clear();
+    m_pool.reserve(total * 3);
+    m_pool.resize(total);
 }
 
 std::int32_t* MeshFaceReducer::FaceLists::Replace(std::int32_t v, std::size_t count) {
-    Ref& r = mRefs[std::size_t(v)];
+    Ref& r = m_refs[std::size_t(v)];
     if (count > r.room) {
-        r.begin = mPool.size();
+        r.begin = m_pool.size();
         r.room = std::uint32_t(count);
-        mPool.resize(mPool.size() + count);
+        m_pool.resize(m_pool.size() + count);
     }
     r.size = std::uint32_t(count);
-    return mPool.data() + r.begin;
+    return m_pool.data() + r.begin;
 }
 
 // ---- quadrics ----
@@ -94,20 +94,20 @@ std::int32_t* MeshFaceReducer::FaceLists::Replace(std::int32_t v, std::size_t co
 // Moves the live faces to the front, in their order, so that a pass reads only them and close together.
 void MeshFaceReducer::CompactFaces() {
     std::size_t kept = 0;
-    for (std::size_t f = 0; f < mFaceStates.size(); ++f) {
-        if (!mFaceAlive.Get(std::int32_t(f)))
+    for (std::size_t f = 0; f < m_faceStates.size(); ++f) {
+        if (!m_faceAlive.Get(std::int32_t(f)))
             continue;
-        mFaceStates[kept] = mFaceStates[f];
-        mTexCoords[kept] = mTexCoords[f];
-        mFaceOrigin[kept] = mFaceOrigin[f];
-        mStartNormals[kept] = mStartNormals[f];
+        m_faceStates[kept] = m_faceStates[f];
+        m_texCoords[kept] = m_texCoords[f];
+        m_faceOrigin[kept] = m_faceOrigin[f];
+        m_startNormals[kept] = m_startNormals[f];
         ++kept;
     }
-    mFaceStates.resize(kept);
-    mTexCoords.resize(kept);
-    mFaceOrigin.resize(kept);
-    mStartNormals.resize(kept);
-    mFaceAlive.Resize(std::int32_t(kept), true);
+    m_faceStates.resize(kept);
+    m_texCoords.resize(kept);
+    m_faceOrigin.resize(kept);
+    m_startNormals.resize(kept);
+    m_faceAlive.Resize(std::int32_t(kept), true);
 }
 
 namespace {
@@ -130,15 +130,15 @@ void MeshFaceReducer::SwapWorkingLists() {
 }
 
 void MeshFaceReducer::SetMesh(W8ModelGeometry* geometry) {
-    mGeometry = geometry;
-    mFaceCount = geometry ? std::int32_t(geometry->faces.size()) : 0;
+    m_geometry = geometry;
+    m_faceCount = geometry ? std::int32_t(geometry->faces.size()) : 0;
 }
 
 std::int32_t MeshFaceReducer::Reduce(const FaceReductionParams& params) {
-    mParams = params;
-    if (!mGeometry)
+    m_params = params;
+    if (!m_geometry)
         return 0;
-    W8ModelGeometry& g = *mGeometry;
+    W8ModelGeometry& g = *m_geometry;
     // Faces naming missing vertices cannot be reduced safely; such a geometry is left alone.
     for (const auto& f : g.faces)
         for (auto c : f.v)
@@ -147,19 +147,19 @@ std::int32_t MeshFaceReducer::Reduce(const FaceReductionParams& params) {
     if (g.nVertexCount < 0 || g.nFrameCount < 1 ||
         g.positions.size() != std::size_t(g.nFrameCount) * std::size_t(g.nVertexCount))
         return 0;
-    mFaceCount = std::int32_t(g.faces.size());
-    mFacesRemoved = 0;
+    m_faceCount = std::int32_t(g.faces.size());
+    m_facesRemoved = 0;
     SwapWorkingLists();
-    const std::int32_t result = Run(mParams.bTwoSided != 0);
+    const std::int32_t result = Run(m_params.bTwoSided != 0);
     // Up to about 60 MB of them are kept for the next reduction; larger ones go.
     constexpr std::int32_t kKeptFaces = 300000;
-    if (mFaceCount <= kKeptFaces)
+    if (m_faceCount <= kKeptFaces)
         SwapWorkingLists();
     return result;
 }
 
 void MeshFaceReducer::Corners(std::int32_t f, vl::Vec3 out[3]) const {
-    const auto& c = mFaceStates[std::size_t(f)].corners;
+    const auto& c = m_faceStates[std::size_t(f)].corners;
     for (int k = 0; k < 3; ++k)
         out[k] = P(c[std::size_t(k)]);
 }
@@ -174,7 +174,7 @@ MeshFaceReducer::Quadric MeshFaceReducer::FaceQuadric(std::int32_t f, vl::Vec3 n
     if (!(length > 0))
         return Quadric{};
     // The unit plane's products weighted by length / 6 are those of the normal itself over 6 x length.
-    const vl::Vec3 p0 = P(mFaceStates[std::size_t(f)].corners[0]);
+    const vl::Vec3 p0 = P(m_faceStates[std::size_t(f)].corners[0]);
     const double a = n.x, b = n.y, c = n.z, d = -(a * p0.x + b * p0.y + c * p0.z);
     const double w = 1.0 / (6.0 * length);
     Quadric q;
@@ -195,8 +195,8 @@ MeshFaceReducer::Quadric MeshFaceReducer::FaceQuadric(std::int32_t f, vl::Vec3 n
 // operations in the two halves of packed doubles.
 void MeshFaceReducer::FaceQuadricPair(std::int32_t f, std::int32_t g, Quadric& qf, Quadric& qg) const {
 #if defined(__SSE2__)
-    const FaceState& sf = mFaceStates[std::size_t(f)];
-    const FaceState& sg = mFaceStates[std::size_t(g)];
+    const FaceState& sf = m_faceStates[std::size_t(f)];
+    const FaceState& sg = m_faceStates[std::size_t(g)];
     const vl::Vec3 pf = P(sf.corners[0]), pg = P(sg.corners[0]);
     const auto pair = [](float lo, float hi) { return _mm_set_pd(double(hi), double(lo)); };
     const auto mul = [](__m128d a, __m128d b) { return _mm_mul_pd(a, b); };
@@ -217,58 +217,58 @@ void MeshFaceReducer::FaceQuadricPair(std::int32_t f, std::int32_t g, Quadric& q
         _mm_store_pd(qg.q + k, _mm_unpackhi_pd(lo, hi));
     }
 #else
-    qf = FaceQuadric(f, mFaceStates[std::size_t(f)].normal);
-    qg = FaceQuadric(g, mFaceStates[std::size_t(g)].normal);
+    qf = FaceQuadric(f, m_faceStates[std::size_t(f)].normal);
+    qg = FaceQuadric(g, m_faceStates[std::size_t(g)].normal);
 #endif
 }
 
 // Adds the face and its quadric to each of its corners once.
 void MeshFaceReducer::AddFaceQuadric(std::int32_t f, const Quadric& q) {
-    const auto& c = mFaceStates[std::size_t(f)].corners;
+    const auto& c = m_faceStates[std::size_t(f)].corners;
     for (int k = 0; k < 3; ++k) {
         const std::int32_t v = c[std::size_t(k)];
         if ((k > 0 && v == c[0]) || (k > 1 && v == c[1]))
             continue;
-        mVertexQuadrics[std::size_t(v)] += q;
-        mVertexFaces.Append(v, f);
+        m_vertexQuadrics[std::size_t(v)] += q;
+        m_vertexFaces.Append(v, f);
     }
 }
 
 void MeshFaceReducer::GatherFace(std::int32_t f, const Quadric& q) {
-    const auto& c = mFaceStates[std::size_t(f)].corners;
+    const auto& c = m_faceStates[std::size_t(f)].corners;
     for (int k = 0; k < 3; ++k) {
         const std::int32_t v = c[std::size_t(k)];
         if ((k > 0 && v == c[0]) || (k > 1 && v == c[1]))
             continue;
-        mVertexFaces.Append(v, f);
-        Quadric& vq = mVertexQuadrics[std::size_t(v)];
-        if (mQuadricPass[std::size_t(v)] == mPass) {
+        m_vertexFaces.Append(v, f);
+        Quadric& vq = m_vertexQuadrics[std::size_t(v)];
+        if (m_quadricPass[std::size_t(v)] == m_pass) {
             vq += q;
             continue;
         }
-        mQuadricPass[std::size_t(v)] = mPass;
+        m_quadricPass[std::size_t(v)] = m_pass;
         vq = q;
-        if (const std::int32_t e = mEdgeQuadricOf[std::size_t(v)]; e >= 0)
-            vq += mEdgeQuadrics[std::size_t(e)];
+        if (const std::int32_t e = m_edgeQuadricOf[std::size_t(v)]; e >= 0)
+            vq += m_edgeQuadrics[std::size_t(e)];
     }
 }
 
 MeshFaceReducer::Quadric& MeshFaceReducer::EdgeQuadric(std::int32_t v) {
-    std::int32_t& e = mEdgeQuadricOf[std::size_t(v)];
+    std::int32_t& e = m_edgeQuadricOf[std::size_t(v)];
     if (e < 0) {
-        e = std::int32_t(mEdgeQuadrics.size());
-        mEdgeQuadrics.emplace_back();
+        e = std::int32_t(m_edgeQuadrics.size());
+        m_edgeQuadrics.emplace_back();
     }
-    return mEdgeQuadrics[std::size_t(e)];
+    return m_edgeQuadrics[std::size_t(e)];
 }
 
 bool MeshFaceReducer::IsConstrainedEdge(std::int32_t a, std::int32_t b,
                                         std::vector<std::int32_t>& common) const {
     // The live faces of a that hold b (a face is in the lists of all its corners).
     common.clear();
-    for (const std::int32_t f : mVertexFaces[a]) {
-        const auto& c = mFaceStates[std::size_t(f)].corners;
-        if ((c[0] == b || c[1] == b || c[2] == b) && mFaceAlive.Get(f))
+    for (const std::int32_t f : m_vertexFaces[a]) {
+        const auto& c = m_faceStates[std::size_t(f)].corners;
+        if ((c[0] == b || c[1] == b || c[2] == b) && m_faceAlive.Get(f))
             common.push_back(f);
     }
     return IsConstrainedBetween(common);
@@ -279,13 +279,13 @@ bool MeshFaceReducer::IsConstrainedBetween(std::span<const std::int32_t> common)
         return false;
     if (common.size() == 1)
         return true; // a boundary
-    const std::int32_t m0 = mFaceStates[std::size_t(common[0])].material;
+    const std::int32_t m0 = m_faceStates[std::size_t(common[0])].material;
     for (std::int32_t f : common)
-        if (mFaceStates[std::size_t(f)].material != m0)
+        if (m_faceStates[std::size_t(f)].material != m0)
             return true; // a material seam
     // Faces of one material folded back on each other by more than 150 degrees.
     auto normal = [&](std::int32_t f) {
-        return mNormalsCurrent ? mFaceStates[std::size_t(f)].normal : FaceNormal(f);
+        return m_normalsCurrent ? m_faceStates[std::size_t(f)].normal : FaceNormal(f);
     };
     auto folded = [](vl::Vec3 ni, vl::Vec3 nj) {
         const float dot = Dot(ni, nj);
@@ -325,16 +325,16 @@ MeshFaceReducer::Quadric MeshFaceReducer::EdgeConstraint(std::int32_t a, std::in
 // A vertex on a boundary, seam or fold keeps its place or slides along its constrained edges, so the
 // outline of the model never moves inwards.
 MeshFaceReducer::Freedom MeshFaceReducer::CollapseFreedom(std::int32_t e1, std::int32_t e2) {
-    const bool c1 = mConstrained[std::size_t(e1)] != 0, c2 = mConstrained[std::size_t(e2)] != 0;
+    const bool c1 = m_constrained[std::size_t(e1)] != 0, c2 = m_constrained[std::size_t(e2)] != 0;
     if (!c1 && !c2)
         return Freedom::Free;
     if (c1 != c2)
         return c1 ? Freedom::OnE1 : Freedom::OnE2;
-    return IsConstrainedEdge(e1, e2, mCommon) ? Freedom::OnEnds : Freedom::Never;
+    return IsConstrainedEdge(e1, e2, m_common) ? Freedom::OnEnds : Freedom::Never;
 }
 
 bool MeshFaceReducer::TurnsOver(std::int32_t f, vl::Vec3 n, vl::Vec3 now) const {
-    return Dot(n, now) < 0 || Dot(n, mStartNormals[std::size_t(f)]) < 0;
+    return Dot(n, now) < 0 || Dot(n, m_startNormals[std::size_t(f)]) < 0;
 }
 
 bool MeshFaceReducer::IsPlacementValid(std::int32_t e1, std::int32_t e2, vl::Vec3 x) const {
@@ -343,10 +343,10 @@ bool MeshFaceReducer::IsPlacementValid(std::int32_t e1, std::int32_t e2, vl::Vec
         const vl::Vec3 o = P(vk);
         if (o == x)
             continue; // the faces of an end that stays where it is do not move
-        for (std::int32_t f : mVertexFaces[vk]) {
-            if (!mFaceAlive.Get(f))
+        for (std::int32_t f : m_vertexFaces[vk]) {
+            if (!m_faceAlive.Get(f))
                 continue;
-            const auto& c = mFaceStates[std::size_t(f)].corners;
+            const auto& c = m_faceStates[std::size_t(f)].corners;
             if (int(isEnd(c[0])) + int(isEnd(c[1])) + int(isEnd(c[2])) != 1)
                 continue; // a face that vanishes, or one holding an end twice
             // The face turns over when its normal turns against the one it had, or in frame 0 (where the
@@ -355,8 +355,8 @@ bool MeshFaceReducer::IsPlacementValid(std::int32_t e1, std::int32_t e2, vl::Vec
             for (int k = 0; k < 3; ++k)
                 p[k] = c[std::size_t(k)] == vk ? x : P(c[std::size_t(k)]);
             const vl::Vec3 n = Cross(Sub(p[1], p[0]), Sub(p[2], p[0]));
-            if (mNormalsCurrent ? TurnsOver(f, n, mFaceStates[std::size_t(f)].normal)
-                                : Dot(n, FaceNormal(f)) < 0)
+            if (m_normalsCurrent ? TurnsOver(f, n, m_faceStates[std::size_t(f)].normal)
+                                 : Dot(n, FaceNormal(f)) < 0)
                 return false;
         }
     }
@@ -419,7 +419,7 @@ double MeshFaceReducer::PlaceCollapse(std::int32_t e1, std::int32_t e2, Freedom 
 }
 
 vl::Vec3 MeshFaceReducer::FaceNormal(std::int32_t f) const {
-    const auto& c = mFaceStates[std::size_t(f)].corners;
+    const auto& c = m_faceStates[std::size_t(f)].corners;
     const vl::Vec3 p0 = P(c[0]);
     return Cross(Sub(P(c[1]), p0), Sub(P(c[2]), p0));
 }
@@ -461,12 +461,12 @@ double MeshFaceReducer::PriceCollapse(std::int32_t e1, std::int32_t e2, Freedom 
 
 // The cost of collapsing the edge (v, u), v below u, as the bits of a float; false when it cannot go.
 bool MeshFaceReducer::PriceEdge(std::int32_t v, std::int32_t u, std::uint32_t& key) {
-    const Freedom freedom = !mConstrained[std::size_t(v)] && !mConstrained[std::size_t(u)]
+    const Freedom freedom = !m_constrained[std::size_t(v)] && !m_constrained[std::size_t(u)]
                                 ? Freedom::Free
                                 : CollapseFreedom(v, u);
     if (freedom == Freedom::Never)
         return false;
-    const Quadric q = mVertexQuadrics[std::size_t(v)] + mVertexQuadrics[std::size_t(u)];
+    const Quadric q = m_vertexQuadrics[std::size_t(v)] + m_vertexQuadrics[std::size_t(u)];
     // A free edge with an optimum costs what the optimum does: neither end can cost less (only the place
     // of the collapse, chosen when it is made, may then fall on an end).
     double opt[3];
@@ -486,10 +486,10 @@ bool MeshFaceReducer::PriceEdge(std::int32_t v, std::int32_t u, std::uint32_t& k
 // in the two halves of packed doubles: their optima and the errors there. An edge without an optimum, or
 // whose error there is not a number, is priced by PriceEdge alone.
 void MeshFaceReducer::PriceFreePair(std::size_t i, std::size_t j) {
-    const Candidate ci = mEdges[i], cj = mEdges[j];
+    const Candidate ci = m_edges[i], cj = m_edges[j];
 #if defined(__SSE2__)
-    const Quadric qi = mVertexQuadrics[std::size_t(ci.e1)] + mVertexQuadrics[std::size_t(ci.e2)];
-    const Quadric qj = mVertexQuadrics[std::size_t(cj.e1)] + mVertexQuadrics[std::size_t(cj.e2)];
+    const Quadric qi = m_vertexQuadrics[std::size_t(ci.e1)] + m_vertexQuadrics[std::size_t(ci.e2)];
+    const Quadric qj = m_vertexQuadrics[std::size_t(cj.e1)] + m_vertexQuadrics[std::size_t(cj.e2)];
     // Element k of both quadrics side by side.
     __m128d q[10];
     for (int k = 0; k < 10; k += 2) {
@@ -520,32 +520,32 @@ void MeshFaceReducer::PriceFreePair(std::size_t i, std::size_t j) {
     alignas(16) double cost[2];
     _mm_store_pd(cost, error);
     if (usable & 1)
-        mCostKeys[i] = CostKey(cost[0]);
+        m_costKeys[i] = CostKey(cost[0]);
     else
-        PriceEdge(ci.e1, ci.e2, mCostKeys[i]);
+        PriceEdge(ci.e1, ci.e2, m_costKeys[i]);
     if (usable & 2)
-        mCostKeys[j] = CostKey(cost[1]);
+        m_costKeys[j] = CostKey(cost[1]);
     else
-        PriceEdge(cj.e1, cj.e2, mCostKeys[j]);
+        PriceEdge(cj.e1, cj.e2, m_costKeys[j]);
 #else
-    PriceEdge(ci.e1, ci.e2, mCostKeys[i]);
-    PriceEdge(cj.e1, cj.e2, mCostKeys[j]);
+    PriceEdge(ci.e1, ci.e2, m_costKeys[i]);
+    PriceEdge(cj.e1, cj.e2, m_costKeys[j]);
 #endif
 }
 
-// Prices every edge into mCostKeys, those that cannot go at kNever, and counts the keys by their top bits;
+// Prices every edge into m_costKeys, those that cannot go at kNever, and counts the keys by their top bits;
 // gives how many can go.
 std::size_t MeshFaceReducer::PriceCandidates() {
-    const std::size_t n = mEdges.size();
-    mCostKeys.resize(n);
-    std::fill(std::begin(mKeyTops), std::end(mKeyTops), 0u);
-    const auto count = [this](std::size_t i) { ++mKeyTops[mCostKeys[i] >> kKeyTopShift]; };
+    const std::size_t n = m_edges.size();
+    m_costKeys.resize(n);
+    std::fill(std::begin(m_keyTops), std::end(m_keyTops), 0u);
+    const auto count = [this](std::size_t i) { ++m_keyTops[m_costKeys[i] >> kKeyTopShift]; };
     std::size_t waiting = n; // a free edge waiting for another to be priced with
     for (std::size_t i = 0; i < n; ++i) {
-        const Candidate c = mEdges[i];
-        if (mConstrained[std::size_t(c.e1)] || mConstrained[std::size_t(c.e2)]) {
-            if (!PriceEdge(c.e1, c.e2, mCostKeys[i]))
-                mCostKeys[i] = kNever;
+        const Candidate c = m_edges[i];
+        if (m_constrained[std::size_t(c.e1)] || m_constrained[std::size_t(c.e2)]) {
+            if (!PriceEdge(c.e1, c.e2, m_costKeys[i]))
+                m_costKeys[i] = kNever;
             count(i);
         } else if (waiting == n) {
             waiting = i;
@@ -557,10 +557,10 @@ std::size_t MeshFaceReducer::PriceCandidates() {
         }
     }
     if (waiting != n) {
-        PriceEdge(mEdges[waiting].e1, mEdges[waiting].e2, mCostKeys[waiting]); // free: it can go
+        PriceEdge(m_edges[waiting].e1, m_edges[waiting].e2, m_costKeys[waiting]); // free: it can go
         count(waiting);
     }
-    return n - mKeyTops[kNever >> kKeyTopShift]; // no cost has those top bits
+    return n - m_keyTops[kNever >> kKeyTopShift]; // no cost has those top bits
 }
 
 // The edges after a pass: an end that went is replaced by the end it went into. An edge that the collapse
@@ -568,10 +568,10 @@ std::size_t MeshFaceReducer::PriceCandidates() {
 // corner is listed already), is dropped. Every edge of the mesh is one of them, in the order of the edges
 // it came from.
 void MeshFaceReducer::CarryEdgesOver() {
-    const std::int32_t* into = mMergedInto.data();
-    const auto* thirds = mGoneThirds.data();
-    Candidate* edges = mEdges.data();
-    const std::size_t n = mEdges.size();
+    const std::int32_t* into = m_mergedInto.data();
+    const auto* thirds = m_goneThirds.data();
+    Candidate* edges = m_edges.data();
+    const std::size_t n = m_edges.size();
     std::size_t kept = 0;
     // Without branches: in the first passes about half the edges lose an end, which no guess gets right.
     for (std::size_t i = 0; i < n; ++i) {
@@ -589,16 +589,16 @@ void MeshFaceReducer::CarryEdgesOver() {
         edges[kept] = {std::min(a, b), std::max(a, b)};
         kept += std::size_t(1 - drop);
     }
-    mEdges.resize(kept);
+    m_edges.resize(kept);
 }
 
 void MeshFaceReducer::CollectNeighbours(std::int32_t v) {
-    mNeighbours.clear();
-    for (std::int32_t f : mVertexFaces[v])
-        for (std::int32_t c : mFaceStates[std::size_t(f)].corners)
-            if (c != v && mFaceAlive.Get(f) &&
-                std::find(mNeighbours.begin(), mNeighbours.end(), c) == mNeighbours.end())
-                mNeighbours.push_back(c); // a handful: a linear search beats sorting
+    m_neighbours.clear();
+    for (std::int32_t f : m_vertexFaces[v])
+        for (std::int32_t c : m_faceStates[std::size_t(f)].corners)
+            if (c != v && m_faceAlive.Get(f) &&
+                std::find(m_neighbours.begin(), m_neighbours.end(), c) == m_neighbours.end())
+                m_neighbours.push_back(c); // a handful: a linear search beats sorting
 }
 
 // The k-th smallest cost (k from 1), as rounded to a float: the counts of the keys' top bits tell which keys
@@ -606,11 +606,11 @@ void MeshFaceReducer::CollectNeighbours(std::int32_t v) {
 double MeshFaceReducer::KthCost(std::size_t k) {
     std::uint32_t top = 0;
     std::size_t below = 0;
-    while (below + mKeyTops[top] < k)
-        below += mKeyTops[top++];
-    std::vector<std::uint32_t>& keys = mKeyScratch;
+    while (below + m_keyTops[top] < k)
+        below += m_keyTops[top++];
+    std::vector<std::uint32_t>& keys = m_keyScratch;
     keys.clear();
-    for (const std::uint32_t key : mCostKeys)
+    for (const std::uint32_t key : m_costKeys)
         if (key >> kKeyTopShift == top)
             keys.push_back(key);
     const auto kth = keys.begin() + std::ptrdiff_t(k - below - 1);
@@ -625,22 +625,22 @@ double MeshFaceReducer::KthCost(std::size_t k) {
 void MeshFaceReducer::SortCandidatesUpTo(double bar) {
     constexpr int kBits = 11, kDigits = 3;
     constexpr std::uint32_t kMask = (1u << kBits) - 1;
-    mOrder.clear();
+    m_order.clear();
     std::uint32_t counts[kDigits][kMask + 1] = {};
     const std::uint32_t barKey = CostKey(bar);
-    for (std::size_t i = 0; i < mCostKeys.size(); ++i) {
-        const std::uint32_t bits = mCostKeys[i];
+    for (std::size_t i = 0; i < m_costKeys.size(); ++i) {
+        const std::uint32_t bits = m_costKeys[i];
         if (bits > barKey)
             continue;
-        mOrder.push_back({bits, mEdges[i]});
+        m_order.push_back({bits, m_edges[i]});
         for (int d = 0; d < kDigits; ++d)
             ++counts[d][(bits >> (d * kBits)) & kMask];
     }
-    const std::size_t n = mOrder.size();
-    mOrderScratch.resize(n);
+    const std::size_t n = m_order.size();
+    m_orderScratch.resize(n);
     for (int d = 0; d < kDigits; ++d) {
         std::uint32_t* count = counts[d];
-        if (n == 0 || count[(mOrder[0].key >> (d * kBits)) & kMask] == n)
+        if (n == 0 || count[(m_order[0].key >> (d * kBits)) & kMask] == n)
             continue; // every key has the same digit here
         std::uint32_t sum = 0;
         for (std::uint32_t b = 0; b <= kMask; ++b) {
@@ -648,9 +648,9 @@ void MeshFaceReducer::SortCandidatesUpTo(double bar) {
             count[b] = sum;
             sum += c;
         }
-        for (const SortKey& k : mOrder)
-            mOrderScratch[count[(k.key >> (d * kBits)) & kMask]++] = k;
-        mOrder.swap(mOrderScratch);
+        for (const SortKey& k : m_order)
+            m_orderScratch[count[(k.key >> (d * kBits)) & kMask]++] = k;
+        m_order.swap(m_orderScratch);
     }
 }
 
@@ -663,14 +663,14 @@ void MeshFaceReducer::SortCandidatesUpTo(double bar) {
 bool MeshFaceReducer::MayHaveOpposedFaces(std::span<const std::int32_t> faces) const {
     constexpr float kCos84Squared = 0.0109262f;
     std::size_t i = 0;
-    while (i < faces.size() && mFaceStates[std::size_t(faces[i])].normalSquare == 0)
+    while (i < faces.size() && m_faceStates[std::size_t(faces[i])].normalSquare == 0)
         ++i;
     if (i == faces.size())
         return false;
-    const vl::Vec3 first = mFaceStates[std::size_t(faces[i])].normal;
-    const float firstSquare = mFaceStates[std::size_t(faces[i])].normalSquare;
+    const vl::Vec3 first = m_faceStates[std::size_t(faces[i])].normal;
+    const float firstSquare = m_faceStates[std::size_t(faces[i])].normalSquare;
     for (++i; i < faces.size(); ++i) {
-        const FaceState& state = mFaceStates[std::size_t(faces[i])];
+        const FaceState& state = m_faceStates[std::size_t(faces[i])];
         if (state.normalSquare == 0)
             continue;
         const float d = Dot(first, state.normal);
@@ -689,58 +689,58 @@ bool MeshFaceReducer::HasUnjudgedNormal(const FaceState& state) {
 }
 
 std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
-    W8ModelGeometry& g = *mGeometry;
-    if (mParams.nDesiredFaceCount >= mFaceCount)
+    W8ModelGeometry& g = *m_geometry;
+    if (m_params.nDesiredFaceCount >= m_faceCount)
         return 0;
     const std::size_t vertexCount = std::size_t(g.nVertexCount);
-    mVertexAlive.Resize(g.nVertexCount, true);
-    mFaceAlive.Resize(mFaceCount, true);
-    mFaceStates.resize(std::size_t(mFaceCount));
-    mTexCoords.resize(std::size_t(mFaceCount));
-    mFaceOrigin.resize(std::size_t(mFaceCount));
-    mStartNormals.resize(std::size_t(mFaceCount));
-    mWorkPositions.assign(g.positions.begin(), g.positions.end());
-    mPositions = mWorkPositions.data();
+    m_vertexAlive.Resize(g.nVertexCount, true);
+    m_faceAlive.Resize(m_faceCount, true);
+    m_faceStates.resize(std::size_t(m_faceCount));
+    m_texCoords.resize(std::size_t(m_faceCount));
+    m_faceOrigin.resize(std::size_t(m_faceCount));
+    m_startNormals.resize(std::size_t(m_faceCount));
+    m_workPositions.assign(g.positions.begin(), g.positions.end());
+    m_positions = m_workPositions.data();
     // Each face's state, and room in each vertex's list for the faces at it. Two faces turned against each
     // other at a vertex get vertices of their own first; the normals and the walk over each vertex's faces
     // below tell at once that most geometries have none.
-    mDegree.assign(vertexCount, 0);
+    m_degree.assign(vertexCount, 0);
     bool mayHaveOpposed = false;
-    for (std::int32_t i = 0; i < mFaceCount; ++i) {
+    for (std::int32_t i = 0; i < m_faceCount; ++i) {
         const W8MeshFace& face = g.faces[std::size_t(i)];
-        FaceState& state = mFaceStates[std::size_t(i)];
+        FaceState& state = m_faceStates[std::size_t(i)];
         state.corners = face.v;
         state.material = face.material;
-        mTexCoords[std::size_t(i)] = face.uv;
-        mFaceOrigin[std::size_t(i)] = i;
+        m_texCoords[std::size_t(i)] = face.uv;
+        m_faceOrigin[std::size_t(i)] = i;
         for (auto c : face.v)
-            ++mDegree[std::size_t(c)];
+            ++m_degree[std::size_t(c)];
         state.normal = FaceNormal(i);
         state.normalSquare = Dot(state.normal, state.normal);
-        mStartNormals[std::size_t(i)] = state.normal;
+        m_startNormals[std::size_t(i)] = state.normal;
         mayHaveOpposed = mayHaveOpposed || HasUnjudgedNormal(state);
     }
-    mNormalsCurrent = true;
-    mVertexFaces.Reset(mDegree);
-    mVertexQuadrics.assign(vertexCount, Quadric{});
-    mEdgeQuadricOf.assign(vertexCount, -1);
-    mEdgeQuadrics.clear();
-    mQuadricPass.assign(vertexCount, 0);
-    mPass = 0;
-    mConstrained.assign(vertexCount, 0);
+    m_normalsCurrent = true;
+    m_vertexFaces.Reset(m_degree);
+    m_vertexQuadrics.assign(vertexCount, Quadric{});
+    m_edgeQuadricOf.assign(vertexCount, -1);
+    m_edgeQuadrics.clear();
+    m_quadricPass.assign(vertexCount, 0);
+    m_pass = 0;
+    m_constrained.assign(vertexCount, 0);
     ForEachFaceQuadric([this](std::int32_t f, const Quadric& q) { AddFaceQuadric(f, q); });
     // Every edge once, from its lower end: the faces around a, grouped by their corners above a, give
     // each edge's faces in ascending order.
-    auto& above = mAbove;
-    auto& common = mCommon;
-    mEdges.clear();
-    mEdges.reserve(std::size_t(mFaceCount) * 3); // at most three edges a face
+    auto& above = m_above;
+    auto& common = m_common;
+    m_edges.clear();
+    m_edges.reserve(std::size_t(m_faceCount) * 3); // at most three edges a face
     for (std::int32_t a = 0; a < g.nVertexCount; ++a) {
         if (separateOpposed && !mayHaveOpposed)
-            mayHaveOpposed = MayHaveOpposedFaces(mVertexFaces[a]);
+            mayHaveOpposed = MayHaveOpposedFaces(m_vertexFaces[a]);
         above.clear();
-        for (std::int32_t f : mVertexFaces[a]) {
-            const auto& c = mFaceStates[std::size_t(f)].corners;
+        for (std::int32_t f : m_vertexFaces[a]) {
+            const auto& c = m_faceStates[std::size_t(f)].corners;
             for (int k = 0; k < 3; ++k)
                 if (c[std::size_t(k)] > a && (k == 0 || c[std::size_t(k)] != c[0]) && (k < 2 || c[2] != c[1]))
                     above.emplace_back(c[std::size_t(k)], f);
@@ -754,7 +754,7 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
         }
         for (std::size_t i = 0; i < above.size();) {
             const std::int32_t b = above[i].first;
-            mEdges.push_back({a, b});
+            m_edges.push_back({a, b});
             common.clear();
             for (; i < above.size() && above[i].first == b; ++i)
                 common.push_back(above[i].second);
@@ -763,34 +763,34 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
             const Quadric q = EdgeConstraint(a, b, common);
             EdgeQuadric(a) += q;
             EdgeQuadric(b) += q;
-            mVertexQuadrics[std::size_t(a)] += q;
-            mVertexQuadrics[std::size_t(b)] += q;
-            mConstrained[std::size_t(a)] = mConstrained[std::size_t(b)] = 1;
+            m_vertexQuadrics[std::size_t(a)] += q;
+            m_vertexQuadrics[std::size_t(b)] += q;
+            m_constrained[std::size_t(a)] = m_constrained[std::size_t(b)] = 1;
         }
     }
     if (separateOpposed && mayHaveOpposed && g.SeparateOpposedFaces()) {
-        mFaceCount = std::int32_t(g.faces.size());
+        m_faceCount = std::int32_t(g.faces.size());
         return Run(false);
     }
     // Collapses go in passes over the candidates sorted by cost. Within a pass a vertex that was kept by a
     // collapse is not touched again (its quadric changed, so the costs of its edges are stale), and the
     // pass ends at costs well above those of the collapses still needed; the next pass prices every edge
     // anew.
-    auto& locked = mLocked;
+    auto& locked = m_locked;
     locked.assign(vertexCount, 0);
-    mPartner.assign(vertexCount, -1);
+    m_partner.assign(vertexCount, -1);
     bool firstPass = true;
     // The first pass prices every edge: room for all of them at once, so the lists never move.
-    const std::size_t edgeCount = mEdges.size();
-    mMergedInto.assign(vertexCount, -1);
-    mGoneThirds.resize(vertexCount);
-    for (auto* list : {&mOrder, &mOrderScratch})
+    const std::size_t edgeCount = m_edges.size();
+    m_mergedInto.assign(vertexCount, -1);
+    m_goneThirds.resize(vertexCount);
+    for (auto* list : {&m_order, &m_orderScratch})
         list->reserve(edgeCount);
-    mCostKeys.reserve(edgeCount);
+    m_costKeys.reserve(edgeCount);
     for (;;) {
-        if (mFaceCount - mFacesRemoved <= mParams.nDesiredFaceCount)
+        if (m_faceCount - m_facesRemoved <= m_params.nDesiredFaceCount)
             break;
-        mCostKeys.clear();
+        m_costKeys.clear();
         // The first pass prices the edges met above, now that the quadrics of their ends are complete.
         const bool laterPass = !firstPass;
         firstPass = false;
@@ -799,9 +799,9 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
             // listed anew with them, in vertex order and without the faces that vanished: the lists of the
             // kept vertices moved to the end of the pool, and the third corners' lists kept their gone faces,
             // so a later pass would otherwise read more and more memory all over for each collapse.
-            ++mPass;
+            ++m_pass;
             CompactFaces();
-            mVertexFaces.Empty(mVertexAlive);
+            m_vertexFaces.Empty(m_vertexAlive);
             ForEachFaceQuadric([this](std::int32_t f, const Quadric& q) { GatherFace(f, q); });
             CarryEdgesOver();
         }
@@ -810,7 +810,7 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
             break;
         // About two faces go with each collapse: the cost of the last collapse still needed sets the bar.
         const std::size_t needed = std::size_t(
-            std::max<std::int32_t>(1, (mFaceCount - mFacesRemoved - mParams.nDesiredFaceCount + 1) / 2));
+            std::max<std::int32_t>(1, (m_faceCount - m_facesRemoved - m_params.nDesiredFaceCount + 1) / 2));
         const double threshold = KthCost(std::min(needed, candidates)) * 1.75;
         // The walk takes the candidates under the bar by cost, each whose ends no earlier one took, until
         // their faces (about two each) would reach the desired count. Those collapses touch no common
@@ -820,57 +820,57 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
         std::fill(locked.begin(), locked.end(), 0);
         // A few spares follow, made only when some collapses took one face only: a pass for the last
         // handful would price every edge again.
-        std::int32_t toRemove = mFaceCount - mFacesRemoved - mParams.nDesiredFaceCount;
+        std::int32_t toRemove = m_faceCount - m_facesRemoved - m_params.nDesiredFaceCount;
         std::int32_t spare = 2 + toRemove / 32;
-        mSpares.clear();
-        for (std::size_t w = 0; w < mOrder.size(); ++w) {
+        m_spares.clear();
+        for (std::size_t w = 0; w < m_order.size(); ++w) {
             if (toRemove <= 0 && spare <= 0)
                 break;
-            const Candidate c = mOrder[w].edge;
+            const Candidate c = m_order[w].edge;
             if (locked[std::size_t(c.e1)] || locked[std::size_t(c.e2)])
                 continue;
             locked[std::size_t(c.e1)] = locked[std::size_t(c.e2)] = 1;
             // An edge between two outline vertices mostly runs along the outline: one face goes.
             const std::int32_t faces =
-                mConstrained[std::size_t(c.e1)] && mConstrained[std::size_t(c.e2)] ? 1 : 2;
+                m_constrained[std::size_t(c.e1)] && m_constrained[std::size_t(c.e2)] ? 1 : 2;
             if (toRemove > 0) {
-                mPartner[std::size_t(c.e1)] = c.e2;
+                m_partner[std::size_t(c.e1)] = c.e2;
                 toRemove -= faces;
             } else {
-                mSpares.push_back(c);
+                m_spares.push_back(c);
                 spare -= faces;
             }
         }
-        mPicks.clear();
+        m_picks.clear();
         for (std::int32_t v = 0; v < g.nVertexCount; ++v)
-            if (const std::int32_t u = mPartner[std::size_t(v)]; u >= 0) {
-                mPicks.push_back({v, u});
-                mPartner[std::size_t(v)] = -1;
+            if (const std::int32_t u = m_partner[std::size_t(v)]; u >= 0) {
+                m_picks.push_back({v, u});
+                m_partner[std::size_t(v)] = -1;
             }
-        mPicks.insert(mPicks.end(), mSpares.begin(), mSpares.end());
+        m_picks.insert(m_picks.end(), m_spares.begin(), m_spares.end());
         std::int32_t collapsed = 0;
         bool done = false;
-        for (std::size_t w = 0; w < mPicks.size(); ++w) {
-            const std::int32_t e1 = mPicks[w].e1, e2 = mPicks[w].e2;
-            if (mProgress)
-                mProgress(mFacesRemoved, mProgressUser);
-            if (mFaceCount - mFacesRemoved <= mParams.nDesiredFaceCount) {
+        for (std::size_t w = 0; w < m_picks.size(); ++w) {
+            const std::int32_t e1 = m_picks[w].e1, e2 = m_picks[w].e2;
+            if (m_progress)
+                m_progress(m_facesRemoved, m_progressUser);
+            if (m_faceCount - m_facesRemoved <= m_params.nDesiredFaceCount) {
                 done = true;
                 break;
             }
-            if (!mVertexAlive.Get(e1) || !mVertexAlive.Get(e2))
+            if (!m_vertexAlive.Get(e1) || !m_vertexAlive.Get(e2))
                 continue;
             const Freedom freedom = CollapseFreedom(e1, e2);
             if (freedom == Freedom::Never)
                 continue;
             // Neither end has changed in this pass, so the edge is placed as it was priced.
-            const Quadric q = mVertexQuadrics[std::size_t(e1)] + mVertexQuadrics[std::size_t(e2)];
+            const Quadric q = m_vertexQuadrics[std::size_t(e1)] + m_vertexQuadrics[std::size_t(e2)];
             vl::Vec3 x;
             const double priced = PriceCollapse(e1, e2, freedom, q, x);
             // The place was priced without the face-flip test, or collapses around it have changed the faces
             // since: when it turns a face over, it is chosen anew among the places that turn none.
             const bool valid = ClassifyAffectedFaces(e1, e2, x);
-            if (mAffectedShared == 0)
+            if (m_affectedShared == 0)
                 continue; // no face holds both: not an edge (any more)
             if (!valid && priced < kUnplaceableCost) {
                 // A collapse with no such place is not made, even the first of a pass.
@@ -879,27 +879,27 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
                     continue;
                 ClassifyAffectedFaces(e1, e2, x);
             }
-            if (mParams.bKeepGeometry && !CheckAreaChange())
+            if (m_params.bKeepGeometry && !CheckAreaChange())
                 continue;
             const vl::Vec3 old1 = P(e1), old2 = P(e2);
             ApplyCollapse(e1, e2, x);
-            mFacesRemoved += mAffectedRemoved;
-            mPositions[e1] = x;
-            mConstrained[std::size_t(e1)] |= mConstrained[std::size_t(e2)];
-            mVertexAlive.Set(e2, false);
-            mMergedInto[std::size_t(e2)] = e1;
+            m_facesRemoved += m_affectedRemoved;
+            m_positions[e1] = x;
+            m_constrained[std::size_t(e1)] |= m_constrained[std::size_t(e2)];
+            m_vertexAlive.Set(e2, false);
+            m_mergedInto[std::size_t(e2)] = e1;
             ++collapsed;
-            if (const std::int32_t e = mEdgeQuadricOf[std::size_t(e2)]; e >= 0) {
-                const Quadric q = mEdgeQuadrics[std::size_t(e)]; // EdgeQuadric may grow the list
+            if (const std::int32_t e = m_edgeQuadricOf[std::size_t(e2)]; e >= 0) {
+                const Quadric q = m_edgeQuadrics[std::size_t(e)]; // EdgeQuadric may grow the list
                 EdgeQuadric(e1) += q;
             }
-            mNormalsCurrent = false; // the cached normals are those of frame 0
+            m_normalsCurrent = false; // the cached normals are those of frame 0
             for (std::int32_t frame = 1; frame < g.nFrameCount; ++frame) {
-                mPositions = mWorkPositions.data() + std::size_t(frame) * vertexCount;
+                m_positions = m_workPositions.data() + std::size_t(frame) * vertexCount;
                 RecomputeInFrame(e1, e2, freedom, old1, old2, x);
             }
-            mPositions = mWorkPositions.data();
-            mNormalsCurrent = true;
+            m_positions = m_workPositions.data();
+            m_normalsCurrent = true;
         }
         // A pass in which every candidate was refused ends the run.
         if (done || collapsed == 0)
@@ -908,22 +908,22 @@ std::int32_t MeshFaceReducer::Run(bool separateOpposed) {
     // The faces and points are written once, as they are kept: the geometry's own lists are only read. The
     // kept faces are the first ones here, in the geometry's order.
     CompactFaces();
-    mFaceAlive.Resize(mFaceCount, false);
-    for (const std::int32_t f : mFaceOrigin)
-        mFaceAlive.Set(f, true);
+    m_faceAlive.Resize(m_faceCount, false);
+    for (const std::int32_t f : m_faceOrigin)
+        m_faceAlive.Set(f, true);
     std::size_t kept = 0;
-    g.RemoveDeadFaces(mFaceAlive, [this, &kept](std::size_t, W8MeshFace& face) {
-        face.v = mFaceStates[kept].corners;
-        face.uv = mTexCoords[kept++];
+    g.RemoveDeadFaces(m_faceAlive, [this, &kept](std::size_t, W8MeshFace& face) {
+        face.v = m_faceStates[kept].corners;
+        face.uv = m_texCoords[kept++];
     });
-    g.RemoveDeadVertices(mVertexAlive, mWorkPositions.data());
-    return mFacesRemoved > 0 ? 1 : 0;
+    g.RemoveDeadVertices(m_vertexAlive, m_workPositions.data());
+    return m_facesRemoved > 0 ? 1 : 0;
 }
 
 vl::Vec2 MeshFaceReducer::TexCoordAtPointOfFace(std::int32_t f, std::int32_t e1, std::int32_t e2,
                                                 vl::Vec3 x) const {
-    const auto& corners = mFaceStates[std::size_t(f)].corners;
-    const auto& texCoords = mTexCoords[std::size_t(f)];
+    const auto& corners = m_faceStates[std::size_t(f)].corners;
+    const auto& texCoords = m_texCoords[std::size_t(f)];
     auto onEdge = [&](int k) { return corners[std::size_t(k)] == e1 || corners[std::size_t(k)] == e2; };
     int order[3] = {1, 2, 0};
     if (onEdge(1))
@@ -933,20 +933,20 @@ vl::Vec2 MeshFaceReducer::TexCoordAtPointOfFace(std::int32_t f, std::int32_t e1,
     const auto v = [&](int k) { return P(corners[std::size_t(order[k])]); };
     const auto uv = [&](int k) { return texCoords[std::size_t(order[k])]; };
     // The corners turned round keep the face's normal.
-    const vl::Vec3 normal = mNormalsCurrent ? mFaceStates[std::size_t(f)].normal : FaceNormal(f);
+    const vl::Vec3 normal = m_normalsCurrent ? m_faceStates[std::size_t(f)].normal : FaceNormal(f);
     return TexCoordAtPoint(v(0), v(1), v(2), uv(0), uv(1), uv(2), x, normal);
 }
 
 bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl::Vec3 x) {
-    mAffectedRemoved = 0;
-    mAffectedShared = 0;
-    const auto a = mVertexFaces[e1];
-    const auto b = mVertexFaces[e2];
-    if (mAffected.size() < a.size() + b.size())
-        mAffected.resize(a.size() + b.size());
-    if (mParams.bUniformTexCoords)
-        mUniformTexCoords.clear();
-    mAffectedCount = 0;
+    m_affectedRemoved = 0;
+    m_affectedShared = 0;
+    const auto a = m_vertexFaces[e1];
+    const auto b = m_vertexFaces[e2];
+    if (m_affected.size() < a.size() + b.size())
+        m_affected.resize(a.size() + b.size());
+    if (m_params.bUniformTexCoords)
+        m_uniformTexCoords.clear();
+    m_affectedCount = 0;
     // The faces of e1, those of both ends among them (a face lists all its corners' lists), then the other
     // faces of e2. A face whose end stays where it is cannot turn over.
     const bool valid1 = ClassifyFacesOfEnd(a, e1, e2, x, !(P(e1) == x), true);
@@ -957,26 +957,26 @@ bool MeshFaceReducer::ClassifyAffectedFaces(std::int32_t e1, std::int32_t e2, vl
 bool MeshFaceReducer::ClassifyFacesOfEnd(std::span<const std::int32_t> faces, std::int32_t end,
                                          std::int32_t other, vl::Vec3 x, bool moves, bool takesShared) {
     bool valid = true;
-    AffectedFace* affected = mAffected.data();
-    std::size_t count = mAffectedCount;
+    AffectedFace* affected = m_affected.data();
+    std::size_t count = m_affectedCount;
     for (const std::int32_t f : faces) {
-        const FaceState& state = mFaceStates[std::size_t(f)];
+        const FaceState& state = m_faceStates[std::size_t(f)];
         const auto& v = state.corners;
         if (v[0] == kGone)
             continue;
         if (v[0] == other || v[1] == other || v[2] == other) {
             if (!takesShared)
                 continue;
-            if (mParams.bUniformTexCoords) {
+            if (m_params.bUniformTexCoords) {
                 // The first vanishing face of a material gives the coordinates for all of that material.
                 const std::int32_t material = state.material;
-                if (std::none_of(mUniformTexCoords.begin(), mUniformTexCoords.end(),
+                if (std::none_of(m_uniformTexCoords.begin(), m_uniformTexCoords.end(),
                                  [material](const auto& e) { return e.first == material; }))
-                    mUniformTexCoords.emplace_back(material, TexCoordAtPointOfFace(f, end, other, x));
+                    m_uniformTexCoords.emplace_back(material, TexCoordAtPointOfFace(f, end, other, x));
             }
             affected[count++] = {f, true, 0, 0, {}};
-            ++mAffectedRemoved;
-            ++mAffectedShared;
+            ++m_affectedRemoved;
+            ++m_affectedShared;
             continue;
         }
         const bool on0 = v[0] == end, on1 = v[1] == end, on2 = v[2] == end;
@@ -991,41 +991,41 @@ bool MeshFaceReducer::ClassifyFacesOfEnd(std::span<const std::int32_t> faces, st
         const float square = Dot(n, n);
         const std::int8_t corner = on0 ? 0 : on1 ? 1 : 2;
         affected[count++] = {f, square < 4e-18f, corner, square, n};
-        mAffectedRemoved += square < 4e-18f ? 1 : 0;
+        m_affectedRemoved += square < 4e-18f ? 1 : 0;
     }
-    mAffectedCount = count;
+    m_affectedCount = count;
     return valid;
 }
 
 bool MeshFaceReducer::CheckAreaChange() {
-    mAreas.clear(); // material, area before, area after
+    m_areas.clear(); // material, area before, area after
     for (const auto& e : Affected()) {
         vl::Vec3 c[3];
         Corners(e.face, c);
-        const std::int32_t material = mFaceStates[std::size_t(e.face)].material;
-        auto it = std::find_if(mAreas.begin(), mAreas.end(),
+        const std::int32_t material = m_faceStates[std::size_t(e.face)].material;
+        auto it = std::find_if(m_areas.begin(), m_areas.end(),
                                [material](const auto& a) { return a.material == material; });
-        if (it == mAreas.end())
-            it = mAreas.insert(mAreas.end(), {material, 0.0f, 0.0f});
+        if (it == m_areas.end())
+            it = m_areas.insert(m_areas.end(), {material, 0.0f, 0.0f});
         it->before += Area(c[0], c[1], c[2]);
         it->after += e.removed ? 0.0f : 0.5f * std::sqrt(e.normalSquare);
     }
-    for (const auto& a : mAreas)
-        if (std::fabs(a.before - a.after) > mParams.fMaxError)
+    for (const auto& a : m_areas)
+        if (std::fabs(a.before - a.after) > m_params.fMaxError)
             return false;
     return true;
 }
 
 void MeshFaceReducer::ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x) {
-    std::int32_t* faces1 = mVertexFaces.Replace(e1, mAffectedCount - std::size_t(mAffectedRemoved));
-    mVertexFaces.Clear(e2);
-    auto& third = mGoneThirds[std::size_t(e2)];
+    std::int32_t* faces1 = m_vertexFaces.Replace(e1, m_affectedCount - std::size_t(m_affectedRemoved));
+    m_vertexFaces.Clear(e2);
+    auto& third = m_goneThirds[std::size_t(e2)];
     third = {-1, -1};
     std::size_t thirds = 0;
     for (const auto& e : Affected()) {
-        auto& corners = mFaceStates[std::size_t(e.face)].corners;
+        auto& corners = m_faceStates[std::size_t(e.face)].corners;
         if (e.removed) {
-            mFaceAlive.Set(e.face, false);
+            m_faceAlive.Set(e.face, false);
             int ends = 0;
             std::int32_t other = -1;
             // The face stays in the lists of its other corners, passed over as gone.
@@ -1041,18 +1041,18 @@ void MeshFaceReducer::ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x
             continue;
         }
         *faces1++ = e.face;
-        const std::int32_t material = mFaceStates[std::size_t(e.face)].material;
-        const auto uniform = !mParams.bUniformTexCoords
-                                 ? mUniformTexCoords.end()
-                                 : std::find_if(mUniformTexCoords.begin(), mUniformTexCoords.end(),
+        const std::int32_t material = m_faceStates[std::size_t(e.face)].material;
+        const auto uniform = !m_params.bUniformTexCoords
+                                 ? m_uniformTexCoords.end()
+                                 : std::find_if(m_uniformTexCoords.begin(), m_uniformTexCoords.end(),
                                                 [material](const auto& u) { return u.first == material; });
         const vl::Vec2 uv =
-            uniform != mUniformTexCoords.end() ? uniform->second : TexCoordAtPointOfFace(e.face, e1, e2, x);
+            uniform != m_uniformTexCoords.end() ? uniform->second : TexCoordAtPointOfFace(e.face, e1, e2, x);
         // The corner on the end (e2's becomes e1) takes the coordinates at the new place, and the face its
         // normal there (in frame 0).
         corners[std::size_t(e.corner)] = e1;
-        mTexCoords[std::size_t(e.face)][std::size_t(e.corner)] = uv;
-        mFaceStates[std::size_t(e.face)].SetNormal(e.normal, e.normalSquare);
+        m_texCoords[std::size_t(e.face)][std::size_t(e.corner)] = uv;
+        m_faceStates[std::size_t(e.face)].SetNormal(e.normal, e.normalSquare);
     }
 }
 
@@ -1063,20 +1063,20 @@ void MeshFaceReducer::RecomputeInFrame(std::int32_t e1, std::int32_t e2, Freedom
     if (freedom == Freedom::OnE1 || (freedom != Freedom::OnE2 && frame0X == frame0Old1))
         return;
     if (freedom == Freedom::OnE2 || frame0X == frame0Old2) {
-        mPositions[e1] = mPositions[e2];
+        m_positions[e1] = m_positions[e2];
         return;
     }
     // The faces in order (a collapse lists one end's faces, then the other's), so the sums below go as for a
     // list made afresh.
-    mVertexFaces.Sort(e1);
+    m_vertexFaces.Sort(e1);
     Quadric q;
-    for (std::int32_t f : mVertexFaces[e1])
+    for (std::int32_t f : m_vertexFaces[e1])
         q += FaceQuadric(f);
     CollectNeighbours(e1);
-    for (std::int32_t u : mNeighbours)
-        if (IsConstrainedEdge(e1, u, mCommon))
-            q += EdgeConstraint(e1, u, mCommon);
+    for (std::int32_t u : m_neighbours)
+        if (IsConstrainedEdge(e1, u, m_common))
+            q += EdgeConstraint(e1, u, m_common);
     vl::Vec3 x;
     PlaceCollapse(e1, e2, Freedom::Free, q, x, true);
-    mPositions[e1] = x;
+    m_positions[e1] = x;
 }

@@ -134,8 +134,8 @@ public:
 
     void SetMesh(W8ModelGeometry* geometry);
     void SetProgressCallback(ProgressCallback callback, void* user) {
-        mProgress = callback;
-        mProgressUser = user;
+        m_progress = callback;
+        m_progressUser = user;
     }
     // Nonzero when any face was removed.
     std::int32_t Reduce(const FaceReductionParams& params);
@@ -143,7 +143,7 @@ public:
 private:
     // Where a collapse may put the kept vertex: anywhere, only on one end, or on either end.
     enum class Freedom : std::uint8_t { Free, OnE1, OnE2, OnEnds, Never };
-    // An edge priced in a pass, lower end first. Its cost, rounded to a float, is kept apart (mCostKeys);
+    // An edge priced in a pass, lower end first. Its cost, rounded to a float, is kept apart (m_costKeys);
     // the walk finds its place again, as neither end has changed when the walk takes it.
     struct Candidate {
         std::int32_t e1, e2;
@@ -173,16 +173,17 @@ private:
     // The lists a run works in. Their memory is kept on the thread between reductions, as a reduction
     // spends much of its time having fresh memory mapped for them otherwise.
     auto WorkingLists() {
-        return std::tie(mVertexAlive, mFaceAlive, mFaceStates, mVertexFaces, mVertexQuadrics, mEdgeQuadricOf,
-                        mEdgeQuadrics, mQuadricPass, mConstrained, mEdges, mMergedInto, mGoneThirds,
-                        mCostKeys, mOrder, mOrderScratch, mPicks, mSpares, mPartner, mKeyScratch,
-                        mUniformTexCoords, mAreas, mAffected, mNeighbours, mCommon, mDegree, mAbove, mLocked,
-                        mTexCoords, mFaceOrigin, mStartNormals, mWorkPositions);
+        return std::tie(m_vertexAlive, m_faceAlive, m_faceStates, m_vertexFaces, m_vertexQuadrics,
+                        m_edgeQuadricOf, m_edgeQuadrics, m_quadricPass, m_constrained, m_edges, m_mergedInto,
+                        m_goneThirds, m_costKeys, m_order, m_orderScratch, m_picks, m_spares, m_partner,
+                        m_keyScratch, m_uniformTexCoords, m_areas, m_affected, m_neighbours, m_common,
+                        m_degree, m_above, m_locked, m_texCoords, m_faceOrigin, m_startNormals,
+                        m_workPositions);
     }
     void SwapWorkingLists();
     bool MayHaveOpposedFaces(std::span<const std::int32_t> faces) const; // of one vertex
     vl::Vec3 P(std::int32_t v) const {
-        return mPositions[v];
+        return m_positions[v];
     }
     void Corners(std::int32_t f, vl::Vec3 out[3]) const;
     vl::Vec3 FaceNormal(std::int32_t f) const; // not normalised
@@ -192,7 +193,7 @@ private:
     // add(f, quadric) for every face in order, from the cached normals, two faces at a time. Every face is
     // live here: at the set-up, and after CompactFaces.
     template <typename Add> void ForEachFaceQuadric(Add&& add) {
-        const std::int32_t count = std::int32_t(mFaceStates.size());
+        const std::int32_t count = std::int32_t(m_faceStates.size());
         Quadric q1, q2;
         std::int32_t f = 0;
         for (; f + 1 < count; f += 2) {
@@ -201,7 +202,7 @@ private:
             add(f + 1, q2);
         }
         if (f < count)
-            add(f, FaceQuadric(f, mFaceStates[std::size_t(f)].normal));
+            add(f, FaceQuadric(f, m_faceStates[std::size_t(f)].normal));
     }
     void AddFaceQuadric(std::int32_t f, const Quadric& q);
     // Adds the face to each corner's quadric, started afresh (its outline quadric plus q) the first time the
@@ -220,7 +221,7 @@ private:
     double PriceCollapse(std::int32_t e1, std::int32_t e2, Freedom freedom, const Quadric& q,
                          vl::Vec3& x) const;
     bool PriceEdge(std::int32_t v, std::int32_t u, std::uint32_t& key);
-    void PriceFreePair(std::size_t i, std::size_t j); // into mCostKeys
+    void PriceFreePair(std::size_t i, std::size_t j); // into m_costKeys
     std::size_t PriceCandidates();                    // how many edges can go
     void CarryEdgesOver();                            // the edges after a pass's collapses
     // The faces around the collapse and how it changes them; false when it turns one of them over.
@@ -233,16 +234,16 @@ private:
     void ApplyCollapse(std::int32_t e1, std::int32_t e2, vl::Vec3 x);
     void CollectNeighbours(std::int32_t v);
     double KthCost(std::size_t k);
-    void SortCandidatesUpTo(double bar); // into mOrder, equal costs in the order they were priced
+    void SortCandidatesUpTo(double bar); // into m_order, equal costs in the order they were priced
     void RecomputeInFrame(std::int32_t e1, std::int32_t e2, Freedom freedom, vl::Vec3 frame0Old1,
                           vl::Vec3 frame0Old2, vl::Vec3 frame0X);
     vl::Vec2 TexCoordAtPointOfFace(std::int32_t f, std::int32_t e1, std::int32_t e2, vl::Vec3 x) const;
 
-    W8ModelGeometry* mGeometry = nullptr;
-    std::int32_t mFaceCount = 0;
-    std::int32_t mFacesRemoved = 0;
-    BitArray mVertexAlive;
-    BitArray mFaceAlive;
+    W8ModelGeometry* m_geometry = nullptr;
+    std::int32_t m_faceCount = 0;
+    std::int32_t m_facesRemoved = 0;
+    BitArray m_vertexAlive;
+    BitArray m_faceAlive;
     // Each face's corners, kept beside the geometry's faces for speed, its normal in frame 0 (not
     // normalised) for the face-flip test, and its material: together, as a collapse reads them all.
     struct FaceState {
@@ -256,26 +257,26 @@ private:
         }
     };
     static bool HasUnjudgedNormal(const FaceState& state);
-    LargeVector<FaceState> mFaceStates;
+    LargeVector<FaceState> m_faceStates;
     // Each face's texture coordinates, and the points of every frame, worked on here: the geometry's own
     // lists are written once at the end, with only what is kept.
-    LargeVector<std::array<vl::Vec2, 3>> mTexCoords;
+    LargeVector<std::array<vl::Vec2, 3>> m_texCoords;
     // The geometry's face each face here stands for: the live faces move to the front between passes.
-    LargeVector<std::int32_t> mFaceOrigin;
+    LargeVector<std::int32_t> m_faceOrigin;
     // Each face's normal in frame 0 before the reduction (not normalised). A face turned by less than 90
     // degrees at each collapse may still end up turned over after several: a collapse may turn none of its
     // faces past 90 degrees from this one either.
-    LargeVector<vl::Vec3> mStartNormals;
+    LargeVector<vl::Vec3> m_startNormals;
     // Whether the new normal n of face f (in frame 0) turns it over: against its normal now, or against the
     // one at the start.
     bool TurnsOver(std::int32_t f, vl::Vec3 n, vl::Vec3 now) const;
     void CompactFaces();
-    LargeVector<vl::Vec3> mWorkPositions;
+    LargeVector<vl::Vec3> m_workPositions;
     // The faces of each vertex, all in one pool, made anew (ascending, live faces only) before each pass; a
     // list that outgrows its room moves to the end of the pool. A collapse gives its kept vertex the faces of
     // the one end, then those of the other. A face that vanishes leaves the lists of the collapse's ends but
     // stays in its third corner's for the rest of the pass (a walk over it would cost more than it saves):
-    // every reader passes over gone faces, told by mFaceAlive or by the face's first corner, kGone.
+    // every reader passes over gone faces, told by m_faceAlive or by the face's first corner, kGone.
     class FaceLists {
     public:
         void Reset(std::span<const std::int32_t> room);
@@ -283,18 +284,18 @@ private:
         // kept get none.
         void Empty(const BitArray& kept);
         std::span<const std::int32_t> operator[](std::int32_t v) const {
-            const Ref& r = mRefs[std::size_t(v)];
-            return {mPool.data() + r.begin, r.size};
+            const Ref& r = m_refs[std::size_t(v)];
+            return {m_pool.data() + r.begin, r.size};
         }
         void Append(std::int32_t v, std::int32_t f) { // within the room given to Reset
-            Ref& r = mRefs[std::size_t(v)];
-            mPool[r.begin + r.size++] = f;
+            Ref& r = m_refs[std::size_t(v)];
+            m_pool[r.begin + r.size++] = f;
         }
-        void Clear(std::int32_t v) { mRefs[std::size_t(v)].size = 0; }
+        void Clear(std::int32_t v) { m_refs[std::size_t(v)].size = 0; }
         void Sort(std::int32_t v) {
-            const Ref& r = mRefs[std::size_t(v)];
-            std::sort(mPool.begin() + std::ptrdiff_t(r.begin),
-                      mPool.begin() + std::ptrdiff_t(r.begin + r.size));
+            const Ref& r = m_refs[std::size_t(v)];
+            std::sort(m_pool.begin() + std::ptrdiff_t(r.begin),
+                      m_pool.begin() + std::ptrdiff_t(r.begin + r.size));
         }
         // Room for count faces as v's new list, to be filled in order.
         std::int32_t* Replace(std::int32_t v, std::size_t count);
@@ -305,52 +306,52 @@ private:
             std::size_t begin = 0;
             std::uint32_t size = 0, room = 0;
         };
-        LargeVector<Ref> mRefs;
-        LargeVector<std::int32_t> mPool;
+        LargeVector<Ref> m_refs;
+        LargeVector<std::int32_t> m_pool;
     };
-    FaceLists mVertexFaces;
-    LargeVector<Quadric> mVertexQuadrics;
+    FaceLists m_vertexFaces;
+    LargeVector<Quadric> m_vertexQuadrics;
     // The outline, seam and fold quadrics, kept only for the vertices on such edges (few of them).
-    LargeVector<std::int32_t> mEdgeQuadricOf; // index into mEdgeQuadrics, or -1
-    std::vector<Quadric> mEdgeQuadrics;
-    LargeVector<std::uint32_t> mQuadricPass; // the pass that last started each vertex's quadric
-    std::uint32_t mPass = 0;
-    std::vector<std::uint8_t> mConstrained; // the vertex lies on a constrained edge
-    LargeVector<Candidate> mEdges;          // every edge once, lower end first
+    LargeVector<std::int32_t> m_edgeQuadricOf; // index into m_edgeQuadrics, or -1
+    std::vector<Quadric> m_edgeQuadrics;
+    LargeVector<std::uint32_t> m_quadricPass; // the pass that last started each vertex's quadric
+    std::uint32_t m_pass = 0;
+    std::vector<std::uint8_t> m_constrained; // the vertex lies on a constrained edge
+    LargeVector<Candidate> m_edges;          // every edge once, lower end first
     // The vertex each gone vertex went into (-1 while it is there), and the third corners of the faces that
     // vanished with it.
-    LargeVector<std::int32_t> mMergedInto;
-    LargeVector<std::array<std::int32_t, 2>> mGoneThirds;
-    LargeVector<std::uint32_t> mCostKeys;       // each edge's cost rounded to a float, as bits, or kNever
-    LargeVector<SortKey> mOrder, mOrderScratch; // the candidates by cost
-    std::vector<Candidate> mPicks;      // the collapses a pass makes, in vertex order, then the spares
-    std::vector<Candidate> mSpares;     // by cost
-    LargeVector<std::int32_t> mPartner; // the other end of the collapse a pass takes at a kept vertex, or -1
-    std::vector<std::uint32_t> mKeyScratch;
+    LargeVector<std::int32_t> m_mergedInto;
+    LargeVector<std::array<std::int32_t, 2>> m_goneThirds;
+    LargeVector<std::uint32_t> m_costKeys;        // each edge's cost rounded to a float, as bits, or kNever
+    LargeVector<SortKey> m_order, m_orderScratch; // the candidates by cost
+    std::vector<Candidate> m_picks;      // the collapses a pass makes, in vertex order, then the spares
+    std::vector<Candidate> m_spares;     // by cost
+    LargeVector<std::int32_t> m_partner; // the other end of the collapse a pass takes at a kept vertex, or -1
+    std::vector<std::uint32_t> m_keyScratch;
     // How many cost keys have each value of their top bits.
     static constexpr int kKeyTopShift = 21;
-    std::uint32_t mKeyTops[1u << (32 - kKeyTopShift)] = {};
-    bool mNormalsCurrent = false;
-    std::vector<std::pair<std::int32_t, vl::Vec2>> mUniformTexCoords; // material, (u, v) at the new place
+    std::uint32_t m_keyTops[1u << (32 - kKeyTopShift)] = {};
+    bool m_normalsCurrent = false;
+    std::vector<std::pair<std::int32_t, vl::Vec2>> m_uniformTexCoords; // material, (u, v) at the new place
     struct MaterialArea {
         std::int32_t material;
         float before, after;
     };
-    std::vector<MaterialArea> mAreas;    // scratch
-    std::vector<AffectedFace> mAffected; // room for the faces of both ends, the first mAffectedCount used
-    std::size_t mAffectedCount = 0;
+    std::vector<MaterialArea> m_areas;    // scratch
+    std::vector<AffectedFace> m_affected; // room for the faces of both ends, the first m_affectedCount used
+    std::size_t m_affectedCount = 0;
     std::span<const AffectedFace> Affected() const {
-        return {mAffected.data(), mAffectedCount};
+        return {m_affected.data(), m_affectedCount};
     }
-    std::int32_t mAffectedRemoved = 0;
-    std::int32_t mAffectedShared = 0;                          // the faces of both ends
-    std::vector<std::int32_t> mNeighbours;                     // scratch
-    mutable std::vector<std::int32_t> mCommon;                 // scratch
-    LargeVector<std::int32_t> mDegree;                         // scratch of the set-up
-    std::vector<std::pair<std::int32_t, std::int32_t>> mAbove; // scratch of the set-up: corner, face
-    std::vector<std::uint8_t> mLocked;                         // the vertices a pass's collapses took
-    vl::Vec3* mPositions = nullptr;
-    FaceReductionParams mParams;
-    ProgressCallback mProgress = nullptr;
-    void* mProgressUser = nullptr;
+    std::int32_t m_affectedRemoved = 0;
+    std::int32_t m_affectedShared = 0;                          // the faces of both ends
+    std::vector<std::int32_t> m_neighbours;                     // scratch
+    mutable std::vector<std::int32_t> m_common;                 // scratch
+    LargeVector<std::int32_t> m_degree;                         // scratch of the set-up
+    std::vector<std::pair<std::int32_t, std::int32_t>> m_above; // scratch of the set-up: corner, face
+    std::vector<std::uint8_t> m_locked;                         // the vertices a pass's collapses took
+    vl::Vec3* m_positions = nullptr;
+    FaceReductionParams m_params;
+    ProgressCallback m_progress = nullptr;
+    void* m_progressUser = nullptr;
 };

@@ -9,7 +9,7 @@ bool VertexGrid::CellOf(vl::Vec3 p, std::int64_t c[3]) const {
         if (!std::isfinite(v[k]))
             return false;
         // Far-away coordinates share the outermost cells; the distance test still decides.
-        const double cell = std::floor(double(v[k]) / double(mCell));
+        const double cell = std::floor(double(v[k]) / double(m_cell));
         c[k] = std::int64_t(std::clamp(cell, -1.0e6, 1.0e6));
     }
     return true;
@@ -35,5 +35,5 @@ bool VertexGrid::InRange(std::uint64_t key, const std::int64_t a[3], const std::
 void VertexGrid::Insert(vl::Vec3 p, std::int32_t index) {
     std::int64_t c[3];
     if (CellOf(p, c))
-        mCells[Key(c[0], c[1], c[2])].push_back(index);
+        m_cells[Key(c[0], c[1], c[2])].push_back(index);
 }

@@ -13,7 +13,7 @@
 
 class VertexGrid {
 public:
-    explicit VertexGrid(float radius) : mCell(radius > 0 ? radius : 1.0f) {}
+    explicit VertexGrid(float radius) : m_cell(radius > 0 ? radius : 1.0f) {}
 
     void Insert(vl::Vec3 p, std::int32_t index);
     // Calls visit(index) for every stored point in the cells around p (a superset of those in range).
@@ -24,8 +24,8 @@ public:
         for (std::int64_t dx = -1; dx <= 1; ++dx)
             for (std::int64_t dy = -1; dy <= 1; ++dy)
                 for (std::int64_t dz = -1; dz <= 1; ++dz) {
-                    auto it = mCells.find(Key(c[0] + dx, c[1] + dy, c[2] + dz));
-                    if (it == mCells.end())
+                    auto it = m_cells.find(Key(c[0] + dx, c[1] + dy, c[2] + dz));
+                    if (it == m_cells.end())
                         continue;
                     for (std::int32_t i : it->second)
                         visit(i);
@@ -41,8 +41,8 @@ public:
         double cells = 1;
         for (int k = 0; k < 3; ++k)
             cells *= double(std::max<std::int64_t>(b[k] - a[k] + 1, 0));
-        if (cells > double(mCells.size())) {
-            for (const auto& [key, points] : mCells)
+        if (cells > double(m_cells.size())) {
+            for (const auto& [key, points] : m_cells)
                 if (InRange(key, a, b))
                     for (std::int32_t i : points)
                         visit(i);
@@ -51,8 +51,8 @@ public:
         for (std::int64_t x = a[0]; x <= b[0]; ++x)
             for (std::int64_t y = a[1]; y <= b[1]; ++y)
                 for (std::int64_t z = a[2]; z <= b[2]; ++z) {
-                    auto it = mCells.find(Key(x, y, z));
-                    if (it == mCells.end())
+                    auto it = m_cells.find(Key(x, y, z));
+                    if (it == m_cells.end())
                         continue;
                     for (std::int32_t i : it->second)
                         visit(i);
@@ -64,6 +64,6 @@ private:
     bool CellOf(vl::Vec3 p, std::int64_t c[3]) const;
     static std::uint64_t Key(std::int64_t x, std::int64_t y, std::int64_t z);
 
-    float mCell;
-    std::unordered_map<std::uint64_t, std::vector<std::int32_t>> mCells;
+    float m_cell;
+    std::unordered_map<std::uint64_t, std::vector<std::int32_t>> m_cells;
 };

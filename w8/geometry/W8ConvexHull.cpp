@@ -6,7 +6,7 @@
 W8ConvexHull::W8ConvexHull(const vl::Vec3* points, std::size_t pointCount, const vl::Plane* axes,
                            std::size_t axisCount, const std::uint16_t (*edges)[2], std::size_t edgeCount) {
     if (pointCount == 0) {
-        mNone = true;
+        m_none = true;
         return;
     }
     // A coordinate that is not a number lies on neither side of a box's face, so it is left out of the
@@ -17,13 +17,13 @@ W8ConvexHull::W8ConvexHull(const vl::Vec3* points, std::size_t pointCount, const
             const float v = a == 0 ? points[i].x : a == 1 ? points[i].y : points[i].z;
             if (std::isnan(v))
                 continue;
-            mLow[a] = any ? std::min(mLow[a], v) : v;
-            mHigh[a] = any ? std::max(mHigh[a], v) : v;
+            m_low[a] = any ? std::min(m_low[a], v) : v;
+            m_high[a] = any ? std::max(m_high[a], v) : v;
             any = true;
         }
-        mNone = mNone || !any;
+        m_none = m_none || !any;
     }
-    mAxes.reserve(axisCount + 3 * edgeCount);
+    m_axes.reserve(axisCount + 3 * edgeCount);
     for (std::size_t i = 0; i < axisCount; ++i)
         AddAxis(points, pointCount, {axes[i].a, axes[i].b, axes[i].c});
     static constexpr vl::Vec3 kBoxAxes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -45,18 +45,18 @@ void W8ConvexHull::AddAxis(const vl::Vec3* points, std::size_t pointCount, vl::V
         a.low = std::min(a.low, p);
         a.high = std::max(a.high, p);
     }
-    mAxes.push_back(a);
+    m_axes.push_back(a);
 }
 
 bool W8ConvexHull::Overlaps(const W8Box& box) const {
-    if (mNone)
+    if (m_none)
         return false;
     const float lo[3] = {box.min.x, box.min.y, box.min.z}, hi[3] = {box.max.x, box.max.y, box.max.z};
     for (int a = 0; a < 3; ++a)
-        if (!(mLow[a] <= hi[a]) || !(mHigh[a] >= lo[a]))
+        if (!(m_low[a] <= hi[a]) || !(m_high[a] >= lo[a]))
             return false;
     const vl::Vec3 centre = box.GetCenter(), half = box.GetSize() * 0.5f;
-    for (const Axis& axis : mAxes) {
+    for (const Axis& axis : m_axes) {
         const float c = vl::Vec3Dot(centre, axis.direction);
         const float r = half.x * axis.size.x + half.y * axis.size.y + half.z * axis.size.z;
         if (axis.low > c + r || c - r > axis.high)

@@ -28,9 +28,9 @@ private:
     void AddAxis(const vl::Vec3* points, std::size_t pointCount, vl::Vec3 axis);
 
     // A hull without points, or whose points have no number on an axis, overlaps nothing.
-    bool mNone = false;
+    bool m_none = false;
     // The lowest and highest coordinate of the points on each box axis.
-    float mLow[3] = {};
-    float mHigh[3] = {};
-    std::vector<Axis> mAxes;
+    float m_low[3] = {};
+    float m_high[3] = {};
+    std::vector<Axis> m_axes;
 };

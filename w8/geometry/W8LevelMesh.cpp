@@ -108,7 +108,7 @@ void W8LevelMesh::Assign(const W8LevelMesh& other) {
     facePlanes = other.facePlanes;
     sunLight = other.sunLight;
     nEndMarker = other.nEndMarker;
-    mHasBlock = other.mHasBlock;
+    m_hasBlock = other.m_hasBlock;
     sDescriptor = other.sDescriptor;
     bKeepDescriptor = keep;
 }
@@ -126,7 +126,7 @@ void W8LevelMesh::Clear() {
     facePlanes.clear();
     sunLight.clear();
     nEndMarker = -1;
-    mHasBlock = false;
+    m_hasBlock = false;
     if (!bKeepDescriptor)
         sDescriptor.Free();
 }
@@ -177,7 +177,7 @@ bool W8LevelMesh::SetFromBlock(vl::ByteCursor& c) {
     ok = ok && c.ReadI32(m.nEndMarker);
     if (!ok || !CheckBlockTriples(c, h, body))
         return false;
-    m.mHasBlock = true;
+    m.m_hasBlock = true;
     const std::int32_t keep = bKeepDescriptor;
     W8LevelMeshDescriptor descriptor = std::move(sDescriptor);
     *this = std::move(m);
@@ -200,7 +200,7 @@ bool W8LevelMesh::SkipBlock(vl::ByteCursor& c, std::int32_t& vertexCount) {
 }
 
 std::int32_t W8LevelMesh::GetBlockSize() const {
-    if (!mHasBlock)
+    if (!m_hasBlock)
         return 0;
     W8LevelMeshHeader h = header;
     h.nVertexCount = VertexCount();
@@ -210,7 +210,7 @@ std::int32_t W8LevelMesh::GetBlockSize() const {
 }
 
 void W8LevelMesh::WriteBlock(vl::ByteWriter& w) const {
-    if (!mHasBlock)
+    if (!m_hasBlock)
         return;
     w.U32(std::uint32_t(header.nFlags));
     w.U32(std::uint32_t(VertexCount()));
@@ -263,7 +263,7 @@ bool W8LevelMesh::ReadWithDescriptor(vl::ByteCursor& c) {
 }
 
 bool W8LevelMesh::WriteWithDescriptor(vl::ByteWriter& w) {
-    if (!mHasBlock)
+    if (!m_hasBlock)
         return false;
     WriteBlock(w);
     return GetDescriptor().bValid && sDescriptor.Write(w);
@@ -280,7 +280,7 @@ void W8LevelMesh::BuildFromArrays(std::int32_t faceCount, std::int32_t vertexCou
     for (std::size_t i = 1; i < v && materials; ++i)
         uniform = uniform && materials[i] == materials[0];
     W8LevelMeshHeader h;
-    if (mHasBlock)
+    if (m_hasBlock)
         h = header;
     // The sun-light section must agree with the flag, whatever the previous header said.
     h.nFlags = sun ? (h.nFlags | kSunLightFlag) : (h.nFlags & ~kSunLightFlag);
@@ -299,7 +299,7 @@ void W8LevelMesh::BuildFromArrays(std::int32_t faceCount, std::int32_t vertexCou
     m.facePlanes.assign(f, vl::Plane{});
     if (sun)
         m.sunLight.assign(v, 0.0f);
-    m.mHasBlock = true;
+    m.m_hasBlock = true;
     const std::int32_t keep = bKeepDescriptor;
     W8LevelMeshDescriptor descriptor = std::move(sDescriptor);
     *this = std::move(m);

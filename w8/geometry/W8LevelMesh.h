@@ -98,7 +98,7 @@ public:
     void Assign(const W8LevelMesh& other);
     // Drops the block; the descriptor too unless bKeepDescriptor is set.
     void Clear();
-    bool HasBlock() const { return mHasBlock; }
+    bool HasBlock() const { return m_hasBlock; }
 
     // ---- block and stream ----
     // Reads one block at the cursor and moves past it. False, mesh left empty, when the block is damaged
@@ -283,5 +283,5 @@ private:
     void RemoveTexCoordsWhere(const std::vector<bool>& remove);
     void EnsureDescriptor();
 
-    bool mHasBlock = false;
+    bool m_hasBlock = false;
 };

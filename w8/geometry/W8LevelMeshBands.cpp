@@ -110,7 +110,7 @@ std::int32_t W8LevelMesh::SplitTriangleAtBand(vl::Vec3 A, vl::Vec3 B, vl::Vec3 C
 }
 
 std::int32_t W8LevelMesh::SplitAtBandHeights(const W8TexturingInfo& info) {
-    if (!mHasBlock)
+    if (!m_hasBlock)
         return 0;
     EnsureDescriptor();
     auto& local = sDescriptor.localPoints;
@@ -264,7 +264,7 @@ void W8LevelMesh::FinishWallGroup(const W8TexturingCondition& rule, WallGroup& g
 }
 
 std::int32_t W8LevelMesh::TextureByHeightBands(W8TexturingInfo& info, std::set<std::int32_t>& materials) {
-    if (!mHasBlock)
+    if (!m_hasBlock)
         return 0;
     const std::int32_t added = SplitAtBandHeights(info);
     std::vector<WallGroup> groups(info.conditions.size());

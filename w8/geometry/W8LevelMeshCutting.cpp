@@ -10,7 +10,7 @@
 #include <cmath>
 
 void W8LevelMesh::Append(const W8LevelMesh& other) {
-    if (&other == this || !other.mHasBlock)
+    if (&other == this || !other.m_hasBlock)
         return;
     const std::int32_t v = VertexCount(), t = TexCoordCount();
     std::vector<std::int32_t> map;
@@ -18,7 +18,7 @@ void W8LevelMesh::Append(const W8LevelMesh& other) {
         FindOrAssignVertices(other.positions, other.normals.data(),
                              other.HasVertexMaterials() ? other.vertexMaterials.data() : nullptr, map);
 
-    const bool uniform = mHasBlock && header.nMaterial != -1 && header.nMaterial == other.header.nMaterial;
+    const bool uniform = m_hasBlock && header.nMaterial != -1 && header.nMaterial == other.header.nMaterial;
     if (!uniform && !HasVertexMaterials())
         vertexMaterials.assign(positions.size(), header.nMaterial);
     if (!uniform)
@@ -50,11 +50,11 @@ void W8LevelMesh::Append(const W8LevelMesh& other) {
     }
     faceTextures.insert(faceTextures.end(), other.faceTextures.begin(), other.faceTextures.end());
     facePlanes.insert(facePlanes.end(), other.facePlanes.begin(), other.facePlanes.end());
-    if (!mHasBlock) {
+    if (!m_hasBlock) {
         header.nFlags = other.header.nFlags & kSunLightFlag;
         if (HasSunLight())
             sunLight = other.sunLight;
-        mHasBlock = true;
+        m_hasBlock = true;
     }
     WeldVertices();
 }
@@ -114,7 +114,7 @@ std::int32_t W8LevelMesh::SplitFaceByPlane(std::int32_t f, const vl::Plane& plan
 
 std::int32_t W8LevelMesh::CutByMesh(W8LevelMesh& cutter, bool keepInside, bool mutual, bool cutterKeepInside,
                                     bool useTargetTexture) {
-    if (&cutter == this || !mHasBlock || !cutter.mHasBlock)
+    if (&cutter == this || !m_hasBlock || !cutter.m_hasBlock)
         return 0;
     const float tol = GeomEpsilon() * GetEntityUnitScale(kW8KindTerrainMesh);
     std::int32_t changed = 0;

@@ -363,7 +363,7 @@ void W8LevelMesh::CopyFaceFrom(const W8LevelMesh& source, std::int32_t f, Vertex
     const vl::Vec3 corners[3] = {source.positions[std::size_t(sv[0])], source.positions[std::size_t(sv[1])],
                                  source.positions[std::size_t(sv[2])]};
     std::int32_t g, t;
-    if (mHasBlock) {
+    if (m_hasBlock) {
         g = GrowFaces(1);
         t = GrowTexCoords(3);
     } else {

@@ -34,7 +34,7 @@ public:
             Insert({d, 1, length, d});
             return;
         }
-        Entry e = mEntries[std::size_t(found)];
+        Entry e = m_entries[std::size_t(found)];
         Unlink(found);
         e.count += 1;
         e.total += length;
@@ -42,24 +42,24 @@ public:
             d = -d;
         e.sum += d;
         e.key = vl::Vec3Normalize(e.sum / float(e.count));
-        mEntries[std::size_t(found)] = e;
+        m_entries[std::size_t(found)] = e;
         Link(found);
     }
 
-    bool Empty() const { return mEntries.empty(); }
+    bool Empty() const { return m_entries.empty(); }
 
     // The key with the largest total; among equal totals the one first in byte order of the key.
     vl::Vec3 Best() const {
-        std::vector<std::size_t> order(mEntries.size());
+        std::vector<std::size_t> order(m_entries.size());
         for (std::size_t i = 0; i < order.size(); ++i)
             order[i] = i;
         std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
-            return ByteLess(mEntries[a].key, mEntries[b].key);
+            return ByteLess(m_entries[a].key, m_entries[b].key);
         });
         const Entry* best = nullptr;
         for (std::size_t i : order)
-            if (!best || mEntries[i].total > best->total)
-                best = &mEntries[i];
+            if (!best || m_entries[i].total > best->total)
+                best = &m_entries[i];
         return best->key;
     }
 
@@ -84,28 +84,28 @@ private:
         const std::int32_t b = BucketOf(d);
         std::int32_t found = -1;
         for (std::int32_t db = -1; db <= 1; ++db) {
-            auto it = mBuckets.find((b + db + kBuckets) % kBuckets);
-            if (it == mBuckets.end())
+            auto it = m_buckets.find((b + db + kBuckets) % kBuckets);
+            if (it == m_buckets.end())
                 continue;
             for (std::int32_t i : it->second)
-                if (Equivalent(mEntries[std::size_t(i)].key, d) &&
-                    (found < 0 || ByteLess(mEntries[std::size_t(i)].key, mEntries[std::size_t(found)].key)))
+                if (Equivalent(m_entries[std::size_t(i)].key, d) &&
+                    (found < 0 || ByteLess(m_entries[std::size_t(i)].key, m_entries[std::size_t(found)].key)))
                     found = i;
         }
         return found;
     }
     void Insert(const Entry& e) {
-        mEntries.push_back(e);
-        Link(std::int32_t(mEntries.size() - 1));
+        m_entries.push_back(e);
+        Link(std::int32_t(m_entries.size() - 1));
     }
-    void Link(std::int32_t i) { mBuckets[BucketOf(mEntries[std::size_t(i)].key)].push_back(i); }
+    void Link(std::int32_t i) { m_buckets[BucketOf(m_entries[std::size_t(i)].key)].push_back(i); }
     void Unlink(std::int32_t i) {
-        auto& list = mBuckets[BucketOf(mEntries[std::size_t(i)].key)];
+        auto& list = m_buckets[BucketOf(m_entries[std::size_t(i)].key)];
         list.erase(std::find(list.begin(), list.end(), i));
     }
 
-    std::vector<Entry> mEntries;
-    std::unordered_map<std::int32_t, std::vector<std::int32_t>> mBuckets;
+    std::vector<Entry> m_entries;
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> m_buckets;
 };
 
 void AccumulateEdgeDirection(std::int32_t a, std::int32_t b, const std::vector<vl::Vec3>& positions,

@@ -7,7 +7,7 @@
 #include "w8/geometry/W8ModelGeometry.h"
 
 std::int32_t W8LevelMesh::ReduceFaceCount(const FaceReductionParams& params) {
-    if (!mHasBlock)
+    if (!m_hasBlock)
         return 0;
     W8ModelGeometry geometry;
     ExportToModelGeometry(geometry);

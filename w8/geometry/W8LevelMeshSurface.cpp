@@ -390,7 +390,7 @@ W8RenderVertex MakeMeshVertex(vl::Vec3 position, vl::Vec2 tc, vl::Vec3 light, co
 
 void W8LevelMesh::BuildRenderMesh(W8RenderMesh& out, const std::vector<W8Material>& materials) {
     out = W8RenderMesh{};
-    if (!mHasBlock)
+    if (!m_hasBlock)
         return;
     out.vertices.reserve(faceVertices.size() * 3);
     for (std::int32_t f = 0; f < FaceCount(); ++f) {

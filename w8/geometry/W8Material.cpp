@@ -26,7 +26,7 @@ W8Material::W8Material() {
 }
 
 void W8Material::InitVersion3() {
-    std::memset(mBytes.data(), 0, kOldSize);
+    std::memset(m_bytes.data(), 0, kOldSize);
     RecordView record = Edit();
     record.SetInt(L::kVersion, 3);
     record.SetFloat(L::kAlpha, 1.0f);
@@ -35,19 +35,19 @@ void W8Material::InitVersion3() {
 }
 
 void W8Material::Upgrade(const std::uint8_t* oldRecord) {
-    std::memcpy(mBytes.data(), oldRecord, kOldSize);
+    std::memcpy(m_bytes.data(), oldRecord, kOldSize);
     Edit().SetInt(L::kVersion, L::kVersion4);
     SetTrailingFloats(Edit());
 }
 
 void W8Material::CopyTextureNames(const W8Material& other) {
-    std::memcpy(mBytes.data() + L::kTextures.offset, other.mBytes.data() + L::kTextures.offset,
+    std::memcpy(m_bytes.data() + L::kTextures.offset, other.m_bytes.data() + L::kTextures.offset,
                 L::kTextures.End() - L::kTextures.offset);
 }
 
 int W8Material::FirstTextureSlot() const {
     for (int k = 0; k < L::kTextures.count; ++k)
-        if (mBytes[L::kTextures.At(k)] != 0)
+        if (m_bytes[L::kTextures.At(k)] != 0)
             return k + 1;
     return -1;
 }
@@ -55,7 +55,7 @@ int W8Material::FirstTextureSlot() const {
 std::wstring W8Material::GetTextureSlotMask() const {
     std::wstring mask = L"____";
     for (int k = 0; k < L::kTextures.count; ++k)
-        if (mBytes[L::kTextures.At(k)] != 0)
+        if (m_bytes[L::kTextures.At(k)] != 0)
             mask[std::size_t(k)] = L'#';
     return mask;
 }

@@ -54,7 +54,7 @@ public:
     W8Material();
     void InitVersion3();
     bool IsOldFormat() const {
-        return mBytes[W8MaterialLayout::kVersion.offset] < W8MaterialLayout::kVersion4;
+        return m_bytes[W8MaterialLayout::kVersion.offset] < W8MaterialLayout::kVersion4;
     }
     int GetRecordSize() const { return IsOldFormat() ? int(kOldSize) : int(kSize); }
     // Copies a 282-byte record and makes it version 4.
@@ -85,14 +85,14 @@ public:
         return index * (firstVersion < W8MaterialLayout::kVersion4 ? kOldSize : kSize);
     }
 
-    std::array<std::uint8_t, kSize>& Bytes() { return mBytes; }
-    const std::array<std::uint8_t, kSize>& Bytes() const { return mBytes; }
+    std::array<std::uint8_t, kSize>& Bytes() { return m_bytes; }
+    const std::array<std::uint8_t, kSize>& Bytes() const { return m_bytes; }
 
 private:
-    RecordView View() const { return RecordView(mBytes.data(), mBytes.size()); }
-    RecordView Edit() { return RecordView(mBytes.data(), mBytes.size()); }
+    RecordView View() const { return RecordView(m_bytes.data(), m_bytes.size()); }
+    RecordView Edit() { return RecordView(m_bytes.data(), m_bytes.size()); }
 
-    std::array<std::uint8_t, kSize> mBytes{};
+    std::array<std::uint8_t, kSize> m_bytes{};
 };
 
 // Resizes the list to count (new records zero-filled, existing ones kept) and copies count packed 282-byte

@@ -10,18 +10,18 @@ struct CW8LevelStates::Slot {
     std::optional<std::filesystem::file_time_type> looseTime;
 };
 
-CW8LevelStates::CW8LevelStates(CW8GameStore& store) : mStore(store) {}
+CW8LevelStates::CW8LevelStates(CW8GameStore& store) : m_store(store) {}
 CW8LevelStates::~CW8LevelStates() = default;
 
 int CW8LevelStates::Count() const {
-    const int records = mStore.GetCount(W8Database::Levels);
+    const int records = m_store.GetCount(W8Database::Levels);
     return records > 0 ? records : kW8LevelCount;
 }
 
 std::optional<std::filesystem::file_time_type> CW8LevelStates::LooseTime(const CW8LevelSTS& sts) const {
     std::filesystem::path path;
     std::error_code error;
-    if (sts.GetPath().empty() || !mStore.ResolveLoosePath(sts.GetPath(), CW8GameStore::kLevelsArchive, path))
+    if (sts.GetPath().empty() || !m_store.ResolveLoosePath(sts.GetPath(), CW8GameStore::kLevelsArchive, path))
         return std::nullopt;
     const auto time = std::filesystem::last_write_time(path, error);
     return error ? std::nullopt : std::optional(time);
@@ -35,16 +35,16 @@ void CW8LevelStates::LoadLevelInfoStates() {
 CW8LevelSTS* CW8LevelStates::GetLevelSts(int level) {
     if (level < 0 || level >= Count())
         return nullptr;
-    if (mSlots.size() < std::size_t(Count()))
-        mSlots.resize(std::size_t(Count()));
-    std::unique_ptr<Slot>& slot = mSlots[std::size_t(level)];
+    if (m_slots.size() < std::size_t(Count()))
+        m_slots.resize(std::size_t(Count()));
+    std::unique_ptr<Slot>& slot = m_slots[std::size_t(level)];
     if (!slot)
         slot = std::make_unique<Slot>();
     if (slot->read && slot->looseTime == LooseTime(slot->sts))
         return &slot->sts;
     // No such file, or one too damaged to use, leaves the object empty (with its path, so a loose file
     // made later is noticed).
-    slot->sts.Load(mStore, level, kW8ReadLooseFirst);
+    slot->sts.Load(m_store, level, kW8ReadLooseFirst);
     slot->read = true;
     slot->looseTime = LooseTime(slot->sts);
     return &slot->sts;

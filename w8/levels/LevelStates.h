@@ -32,6 +32,6 @@ private:
     struct Slot;
     std::optional<std::filesystem::file_time_type> LooseTime(const CW8LevelSTS& sts) const;
 
-    CW8GameStore& mStore;
-    std::vector<std::unique_ptr<Slot>> mSlots;
+    CW8GameStore& m_store;
+    std::vector<std::unique_ptr<Slot>> m_slots;
 };

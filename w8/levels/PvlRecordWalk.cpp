@@ -8,17 +8,17 @@
 
 namespace pvl {
 
-std::size_t MeasureCamera(const std::uint8_t* d, std::size_t available, std::wstring& why) {
+std::size_t MeasureCamera(const std::uint8_t* d, std::size_t available, std::wstring& error) {
     namespace C = W8PvlCameraLayout;
     if (available < C::kSize) {
-        why = vl::FormatW(L"a camera record is cut short: %u of %u bytes", unsigned(available),
-                          unsigned(C::kSize));
+        error = vl::FormatW(L"a camera record is cut short: %u of %u bytes", unsigned(available),
+                            unsigned(C::kSize));
         return 0;
     }
     const std::int64_t keys = RecordView(d, C::kSize).GetInt(C::kKeyCount);
     if (keys < 0 || std::uint64_t(keys) > (available - C::kSize) / C::kKeySize) {
-        why = vl::FormatW(L"a camera gives %i keys, more than its %u bytes hold", int(keys),
-                          unsigned(available - C::kSize));
+        error = vl::FormatW(L"a camera gives %i keys, more than its %u bytes hold", int(keys),
+                            unsigned(available - C::kSize));
         return 0;
     }
     return C::kSize + C::kKeySize * std::size_t(keys);

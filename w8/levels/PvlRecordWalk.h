@@ -65,7 +65,7 @@ static_assert(RecordFieldsFit(kFields, kSize) && kPlacement.End() == kSize &&
 namespace pvl {
 
 // Size of the camera record at data, or 0 (with why) when its keys do not fit the available bytes.
-std::size_t MeasureCamera(const std::uint8_t* data, std::size_t available, std::wstring& why);
+std::size_t MeasureCamera(const std::uint8_t* data, std::size_t available, std::wstring& error);
 
 // Case-insensitive comparison of two narrow names over their whole length.
 bool SameName(const std::string& a, const std::string& b);

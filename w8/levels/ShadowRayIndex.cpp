@@ -40,25 +40,25 @@ bool RayHitsBox(const vl::Vec3& origin, const vl::Vec3& inverse, float limit, co
 } // namespace
 
 void ShadowRayIndex::Build(std::vector<ShadowTriangle> triangles) {
-    mTriangles = std::move(triangles);
-    mNodes.clear();
-    if (mTriangles.empty())
+    m_triangles = std::move(triangles);
+    m_nodes.clear();
+    if (m_triangles.empty())
         return;
-    std::vector<vl::Vec3> centres(mTriangles.size());
-    for (std::size_t i = 0; i < mTriangles.size(); ++i)
-        centres[i] = (mTriangles[i].v0 + mTriangles[i].v1 + mTriangles[i].v2) * (1.0f / 3.0f);
-    mNodes.reserve(2 * mTriangles.size() / kLeafSize + 1);
-    BuildNode(0, std::uint32_t(mTriangles.size()), centres);
+    std::vector<vl::Vec3> centres(m_triangles.size());
+    for (std::size_t i = 0; i < m_triangles.size(); ++i)
+        centres[i] = (m_triangles[i].v0 + m_triangles[i].v1 + m_triangles[i].v2) * (1.0f / 3.0f);
+    m_nodes.reserve(2 * m_triangles.size() / kLeafSize + 1);
+    BuildNode(0, std::uint32_t(m_triangles.size()), centres);
 }
 
 std::uint32_t ShadowRayIndex::BuildNode(std::uint32_t first, std::uint32_t count,
                                         std::vector<vl::Vec3>& centres) {
-    const std::uint32_t index = std::uint32_t(mNodes.size());
-    mNodes.push_back(Node{});
-    vl::Vec3 mn = mTriangles[first].v0, mx = mn;
+    const std::uint32_t index = std::uint32_t(m_nodes.size());
+    m_nodes.push_back(Node{});
+    vl::Vec3 mn = m_triangles[first].v0, mx = mn;
     vl::Vec3 cmn = centres[first], cmx = cmn;
     for (std::uint32_t i = first; i < first + count; ++i) {
-        for (const vl::Vec3& p : {mTriangles[i].v0, mTriangles[i].v1, mTriangles[i].v2}) {
+        for (const vl::Vec3& p : {m_triangles[i].v0, m_triangles[i].v1, m_triangles[i].v2}) {
             mn = {std::min(mn.x, p.x), std::min(mn.y, p.y), std::min(mn.z, p.z)};
             mx = {std::max(mx.x, p.x), std::max(mx.y, p.y), std::max(mx.z, p.z)};
         }
@@ -71,12 +71,12 @@ std::uint32_t ShadowRayIndex::BuildNode(std::uint32_t first, std::uint32_t count
     const float pad = 1e-3f * std::max({mx.x - mn.x, mx.y - mn.y, mx.z - mn.z, 1.0f}) +
                       1e-4f * std::max({std::fabs(mn.x), std::fabs(mn.y), std::fabs(mn.z), std::fabs(mx.x),
                                         std::fabs(mx.y), std::fabs(mx.z)});
-    mNodes[index].min = {mn.x - pad, mn.y - pad, mn.z - pad};
-    mNodes[index].max = {mx.x + pad, mx.y + pad, mx.z + pad};
+    m_nodes[index].min = {mn.x - pad, mn.y - pad, mn.z - pad};
+    m_nodes[index].max = {mx.x + pad, mx.y + pad, mx.z + pad};
     const vl::Vec3 extent = cmx - cmn;
     if (count <= kLeafSize || (extent.x == 0 && extent.y == 0 && extent.z == 0)) {
-        mNodes[index].first = first;
-        mNodes[index].count = count;
+        m_nodes[index].first = first;
+        m_nodes[index].count = count;
         return index;
     }
     const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : extent.y >= extent.z ? 1 : 2;
@@ -90,32 +90,32 @@ std::uint32_t ShadowRayIndex::BuildNode(std::uint32_t first, std::uint32_t count
     std::vector<ShadowTriangle> tris(count);
     std::vector<vl::Vec3> cs(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        tris[i] = mTriangles[order[i]];
+        tris[i] = m_triangles[order[i]];
         cs[i] = centres[order[i]];
     }
-    std::copy(tris.begin(), tris.end(), mTriangles.begin() + first);
+    std::copy(tris.begin(), tris.end(), m_triangles.begin() + first);
     std::copy(cs.begin(), cs.end(), centres.begin() + first);
     BuildNode(first, half, centres);
     const std::uint32_t right = BuildNode(first + half, count - half, centres);
-    mNodes[index].first = right;
-    mNodes[index].count = 0;
+    m_nodes[index].first = right;
+    m_nodes[index].count = 0;
     return index;
 }
 
 bool ShadowRayIndex::Occluded(vl::Vec3 origin, vl::Vec3 direction, float limit, std::int32_t skipMesh,
                               std::int32_t skipVertex, const std::vector<char>* meshMask) const {
-    if (mNodes.empty() || !(limit > 0))
+    if (m_nodes.empty() || !(limit > 0))
         return false;
     const vl::Vec3 inverse{1.0f / direction.x, 1.0f / direction.y, 1.0f / direction.z};
     std::uint32_t stack[64];
     int top = 0;
     stack[top++] = 0;
     while (top > 0) {
-        const Node& node = mNodes[stack[--top]];
+        const Node& node = m_nodes[stack[--top]];
         if (!RayHitsBox(origin, inverse, limit, node.min, node.max))
             continue;
         if (node.count == 0) {
-            const std::uint32_t self = std::uint32_t(&node - mNodes.data());
+            const std::uint32_t self = std::uint32_t(&node - m_nodes.data());
             if (top + 2 > 64)
                 return false; // cannot happen with a median split of fewer than 2^60 triangles
             stack[top++] = node.first;
@@ -123,7 +123,7 @@ bool ShadowRayIndex::Occluded(vl::Vec3 origin, vl::Vec3 direction, float limit, 
             continue;
         }
         for (std::uint32_t i = node.first; i < node.first + node.count; ++i) {
-            const ShadowTriangle& t = mTriangles[i];
+            const ShadowTriangle& t = m_triangles[i];
             if (meshMask && (t.mesh < 0 || std::size_t(t.mesh) >= meshMask->size() || !(*meshMask)[t.mesh]))
                 continue;
             if (t.mesh == skipMesh && (t.a == skipVertex || t.b == skipVertex || t.c == skipVertex))

@@ -18,7 +18,7 @@ struct ShadowTriangle {
 class ShadowRayIndex {
 public:
     void Build(std::vector<ShadowTriangle> triangles);
-    bool Empty() const { return mTriangles.empty(); }
+    bool Empty() const { return m_triangles.empty(); }
     // True when the ray from origin along the unit direction hits, at a distance t with 0 <= t < limit,
     // the front side of a triangle. Triangles of mesh skipMesh that use vertex skipVertex are left out,
     // and with a mask only triangles of meshes whose entry is set count.
@@ -33,6 +33,6 @@ private:
     };
     std::uint32_t BuildNode(std::uint32_t first, std::uint32_t count, std::vector<vl::Vec3>& centres);
 
-    std::vector<ShadowTriangle> mTriangles;
-    std::vector<Node> mNodes;
+    std::vector<ShadowTriangle> m_triangles;
+    std::vector<Node> m_nodes;
 };

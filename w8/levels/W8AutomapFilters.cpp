@@ -44,38 +44,38 @@ float ReadHeight(const std::string& text) {
 } // namespace
 
 void W8AutomapFilters::Reset() {
-    mSections.clear();
-    mLoaded = false;
-    mModified = false;
+    m_sections.clear();
+    m_loaded = false;
+    m_modified = false;
 }
 
 bool W8AutomapFilters::Load(CW8GameStore& store, int locationId) {
-    if (mLoaded)
+    if (m_loaded)
         return true;
-    mCurrent = locationId;
+    m_current = locationId;
     if (!ReadFile(store))
         return false;
-    mLoaded = true;
+    m_loaded = true;
     return true;
 }
 
 bool W8AutomapFilters::Save(CW8GameStore& store, int locationId) {
-    if (!mLoaded || !mModified)
+    if (!m_loaded || !m_modified)
         return true;
     // Other locations' sections come from the file as it is now, so a second editor's save is kept.
     W8AutomapFilters written;
     if (!written.ReadFile(store))
-        written.mSections = mSections;
-    if (locationId >= 0 && std::size_t(locationId) < mSections.size()) {
-        if (written.mSections.size() <= std::size_t(locationId))
-            written.mSections.resize(std::size_t(locationId) + 1);
-        AutomapFilterSection section = mSections[std::size_t(locationId)];
+        written.m_sections = m_sections;
+    if (locationId >= 0 && std::size_t(locationId) < m_sections.size()) {
+        if (written.m_sections.size() <= std::size_t(locationId))
+            written.m_sections.resize(std::size_t(locationId) + 1);
+        AutomapFilterSection section = m_sections[std::size_t(locationId)];
         std::sort(section.layerHeights.begin(), section.layerHeights.end());
-        written.mSections[std::size_t(locationId)] = std::move(section);
+        written.m_sections[std::size_t(locationId)] = std::move(section);
     }
     if (!written.WriteFile(store))
         return false;
-    mModified = false;
+    m_modified = false;
     return true;
 }
 
@@ -147,7 +147,7 @@ bool W8AutomapFilters::WriteFile(CW8GameStore& store) {
 }
 
 void W8AutomapFilters::ParseText(const std::string& text, std::size_t sectionCount) {
-    mSections.resize(sectionCount);
+    m_sections.resize(sectionCount);
     std::set<std::size_t> targets;
     std::size_t counter = 0;
     std::size_t start = 0;
@@ -166,11 +166,11 @@ void W8AutomapFilters::ParseText(const std::string& text, std::size_t sectionCou
         } else if (IsLayerLine(line)) {
             const float height = ReadHeight(line.substr(6));
             for (std::size_t t : targets)
-                mSections[t].layerHeights.push_back(height);
+                m_sections[t].layerHeights.push_back(height);
         } else {
             const std::wstring exclusion = vl::AnsiToWide(line);
             for (std::size_t t : targets)
-                mSections[t].exclusions.push_back(exclusion);
+                m_sections[t].exclusions.push_back(exclusion);
         }
     }
 }
@@ -180,7 +180,7 @@ std::string W8AutomapFilters::BuildText(std::size_t sectionCount) const {
     text.reserve(2048);
     static const AutomapFilterSection kEmpty;
     for (std::size_t i = 0; i < sectionCount; ++i) {
-        const AutomapFilterSection& section = i < mSections.size() ? mSections[i] : kEmpty;
+        const AutomapFilterSection& section = i < m_sections.size() ? m_sections[i] : kEmpty;
         text += vl::FormatA("[%.2i]\r\n", int(i));
         for (const std::wstring& exclusion : section.exclusions) {
             // The game reads at most 1023 bytes a line here; a longer name is cut at a character boundary.
@@ -196,13 +196,13 @@ std::string W8AutomapFilters::BuildText(std::size_t sectionCount) const {
 }
 
 AutomapFilterSection* W8AutomapFilters::Current() {
-    return mCurrent >= 0 && std::size_t(mCurrent) < mSections.size() ? &mSections[std::size_t(mCurrent)]
-                                                                     : nullptr;
+    return m_current >= 0 && std::size_t(m_current) < m_sections.size() ? &m_sections[std::size_t(m_current)]
+                                                                        : nullptr;
 }
 
 const AutomapFilterSection* W8AutomapFilters::Current() const {
-    return mCurrent >= 0 && std::size_t(mCurrent) < mSections.size() ? &mSections[std::size_t(mCurrent)]
-                                                                     : nullptr;
+    return m_current >= 0 && std::size_t(m_current) < m_sections.size() ? &m_sections[std::size_t(m_current)]
+                                                                        : nullptr;
 }
 
 int W8AutomapFilters::GetLayerCount() const {

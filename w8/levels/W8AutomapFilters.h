@@ -42,17 +42,17 @@ public:
     void ParseText(const std::string& text, std::size_t sectionCount);
     std::string BuildText(std::size_t sectionCount) const;
 
-    bool IsLoaded() const { return mLoaded; }
-    bool IsModified() const { return mModified; }
+    bool IsLoaded() const { return m_loaded; }
+    bool IsModified() const { return m_modified; }
     // Raised by every change of a section.
-    std::uint64_t GetChangeCount() const { return mChangeCount; }
+    std::uint64_t GetChangeCount() const { return m_changeCount; }
     // The current location's section as bytes, and the section set back from such bytes (false, nothing
     // changed, for bytes that are not such an image or without a current section).
     std::vector<std::uint8_t> SectionImage() const;
     bool RestoreSectionImage(const std::vector<std::uint8_t>& image);
-    int GetCurrentLocation() const { return mCurrent; }
-    void SetCurrentLocation(int locationId) { mCurrent = locationId; }
-    const std::vector<AutomapFilterSection>& Sections() const { return mSections; }
+    int GetCurrentLocation() const { return m_current; }
+    void SetCurrentLocation(int locationId) { m_current = locationId; }
+    const std::vector<AutomapFilterSection>& Sections() const { return m_sections; }
 
     // The current location's section; no layers and no exclusions when it has none.
     int GetLayerCount() const;
@@ -74,14 +74,14 @@ public:
 private:
     AutomapFilterSection* Current();
     void MarkModified() {
-        mModified = true;
-        ++mChangeCount;
+        m_modified = true;
+        ++m_changeCount;
     }
     const AutomapFilterSection* Current() const;
 
-    std::vector<AutomapFilterSection> mSections;
-    int mCurrent = 0;
-    bool mLoaded = false;
-    bool mModified = false;
-    std::uint64_t mChangeCount = 0;
+    std::vector<AutomapFilterSection> m_sections;
+    int m_current = 0;
+    bool m_loaded = false;
+    bool m_modified = false;
+    std::uint64_t m_changeCount = 0;
 };

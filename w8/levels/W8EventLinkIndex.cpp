@@ -105,8 +105,8 @@ W8EventLinkSources W8EventLinkSources::FromStore(CW8GameStore& store) {
 }
 
 void W8EventLinkIndex::Build() {
-    mSlots.assign(std::size_t(std::max(0, mSources.levelCount)), Slot{});
-    mUnread.clear();
+    m_slots.assign(std::size_t(std::max(0, m_sources.levelCount)), Slot{});
+    m_unread.clear();
     // Only the triggers and objects are looked at: the terrain, most of a level, is not kept. One object
     // reads every level, so the memory a level takes is used again for the next one instead of being
     // given back and taken anew each time (which cost more than the reading); a level that could not be
@@ -117,13 +117,13 @@ void W8EventLinkIndex::Build() {
         return pvl;
     };
     std::unique_ptr<CW8LevelPVL> pvl = fresh();
-    for (int level = 0; level < int(mSlots.size()); ++level) {
-        if (mSources.loadPvl && mSources.loadPvl(level, *pvl)) {
+    for (int level = 0; level < int(m_slots.size()); ++level) {
+        if (m_sources.loadPvl && m_sources.loadPvl(level, *pvl)) {
             ScanLevel(level, *pvl);
             continue;
         }
         if (!pvl->Error().empty())
-            mUnread.push_back(level);
+            m_unread.push_back(level);
         pvl = fresh();
     }
 }
@@ -133,9 +133,9 @@ void W8EventLinkIndex::RefreshLevel(const CW8LevelPVL& pvl) {
 }
 
 void W8EventLinkIndex::ScanLevel(int level, const CW8LevelPVL& pvl) {
-    if (level < 0 || level >= int(mSlots.size()))
+    if (level < 0 || level >= int(m_slots.size()))
         return;
-    Slot& slot = mSlots[std::size_t(level)];
+    Slot& slot = m_slots[std::size_t(level)];
     slot = Slot{};
     for (std::int32_t i = 0; i < pvl.Triggers().count; ++i) {
         std::size_t size = 0;
@@ -183,12 +183,12 @@ bool W8EventLinkIndex::FromTrigger(const W8LocationTrigger& trigger, std::int32_
     default:
         store = false;
     }
-    if (mSources.findNpc) {
-        entry.npc = trigger.GetInvokedNpc(mSources.findNpc);
+    if (m_sources.findNpc) {
+        entry.npc = trigger.GetInvokedNpc(m_sources.findNpc);
         store = store || entry.npc >= 0;
     }
-    if (mSources.findLoot && !name.empty()) {
-        entry.lootTable = mSources.findLoot(level, name);
+    if (m_sources.findLoot && !name.empty()) {
+        entry.lootTable = m_sources.findLoot(level, name);
         store = store || entry.lootTable >= 0;
     }
     const std::string itemId = trigger.GetText(W8TriggerLayout::kItemId);
@@ -216,8 +216,8 @@ bool W8EventLinkIndex::FromObject(const W8LocationObject& object, std::int32_t i
 
 void W8EventLinkIndex::Collect(std::int32_t id, int kind, std::vector<W8EventLinkHit>& triggers,
                                std::vector<W8EventLinkHit>& objects) const {
-    for (int level = 0; level < int(mSlots.size()); ++level) {
-        const Slot& slot = mSlots[std::size_t(level)];
+    for (int level = 0; level < int(m_slots.size()); ++level) {
+        const Slot& slot = m_slots[std::size_t(level)];
         for (const W8EventLinkEntry& e : slot.triggers)
             if (Matches(e, id, kind))
                 triggers.push_back({level, e.entityIndex, e.name});
@@ -236,7 +236,7 @@ std::vector<W8EventLinkRow> W8EventLinkIndex::Rows(std::int32_t id, int kind, bo
         row.kind = KindOfImage(image);
         row.image = image;
         row.itemData = std::uint32_t(hit.level) << 16 | (std::uint32_t(hit.entityIndex) & 0xFFFF);
-        const std::wstring level = mSources.levelName ? mSources.levelName(hit.level) : std::wstring();
+        const std::wstring level = m_sources.levelName ? m_sources.levelName(hit.level) : std::wstring();
         if (oneColumn)
             row.texts = {vl::FormatW(LoadResString(kIdsRowText), hit.name.c_str(), level.c_str())};
         else

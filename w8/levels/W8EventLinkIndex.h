@@ -68,7 +68,7 @@ public:
     // The kind of a row's image (for lists that keep only the image); 0 for another image.
     static int KindOfImage(int image);
 
-    explicit W8EventLinkIndex(W8EventLinkSources sources) : mSources(std::move(sources)) {}
+    explicit W8EventLinkIndex(W8EventLinkSources sources) : m_sources(std::move(sources)) {}
 
     // Reads every level. Levels whose PVL cannot be read keep an empty slot; their numbers are kept.
     void Build();
@@ -86,13 +86,13 @@ public:
                      W8EventLinkEntry& entry) const;
     bool FromObject(const W8LocationObject& object, std::int32_t i, int level, W8EventLinkEntry& entry) const;
 
-    const std::vector<int>& UnreadLevels() const { return mUnread; }
-    int LevelCount() const { return int(mSlots.size()); }
+    const std::vector<int>& UnreadLevels() const { return m_unread; }
+    int LevelCount() const { return int(m_slots.size()); }
     const std::vector<W8EventLinkEntry>& TriggerEntries(int level) const {
-        return mSlots.at(std::size_t(level)).triggers;
+        return m_slots.at(std::size_t(level)).triggers;
     }
     const std::vector<W8EventLinkEntry>& ObjectEntries(int level) const {
-        return mSlots.at(std::size_t(level)).objects;
+        return m_slots.at(std::size_t(level)).objects;
     }
 
 private:
@@ -101,9 +101,9 @@ private:
         std::vector<W8EventLinkEntry> objects;
     };
 
-    W8EventLinkSources mSources;
-    std::vector<Slot> mSlots;
-    std::vector<int> mUnread;
+    W8EventLinkSources m_sources;
+    std::vector<Slot> m_slots;
+    std::vector<int> m_unread;
 };
 
 // The index of the application's game, built on first use from its W8 store and kept in its services

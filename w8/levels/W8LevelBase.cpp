@@ -13,27 +13,27 @@ namespace fs = std::filesystem;
 
 bool CW8LevelBase::ReadImage(CW8GameStore& store, int levelId, int mode) {
     Clear();
-    mError.clear();
-    mLevelId = levelId;
-    std::wstring stem = BuildLevelFilePath(levelId, mUseSkyName);
+    m_error.clear();
+    m_levelId = levelId;
+    std::wstring stem = BuildLevelFilePath(levelId, m_useSkyName);
     if (stem.empty())
         return false;
-    mPath = stem + GetExtension();
+    m_path = stem + GetExtension();
     std::vector<std::uint8_t> bytes;
-    bool read = store.ReadGameFile(mPath, bytes, CW8GameStore::kLevelsArchive, mode);
+    bool read = store.ReadGameFile(m_path, bytes, CW8GameStore::kLevelsArchive, mode);
     int readLevel = levelId;
-    if (!read && mUseSkyName) {
+    if (!read && m_useSkyName) {
         // A level without a sky file of its own shows the test level's sky; the object then belongs to
         // the test level, so a save writes that shared sky and never another level's name.
-        mPath = BuildLevelFilePath(kW8TestLevel, false) + GetExtension();
-        read = store.ReadGameFile(mPath, bytes, CW8GameStore::kLevelsArchive, mode);
+        m_path = BuildLevelFilePath(kW8TestLevel, false) + GetExtension();
+        read = store.ReadGameFile(m_path, bytes, CW8GameStore::kLevelsArchive, mode);
         readLevel = kW8TestLevel;
     }
     if (!read)
         return false;
-    mLevelId = readLevel;
-    mImage = std::move(bytes);
-    mHasImage = true;
+    m_levelId = readLevel;
+    m_image = std::move(bytes);
+    m_hasImage = true;
     return true;
 }
 
@@ -41,9 +41,9 @@ bool CW8LevelBase::Load(CW8GameStore& store, int levelId, int mode) {
     if (!ReadImage(store, levelId, mode))
         return false;
     if (!Parse()) {
-        std::wstring why = mError;
+        std::wstring why = m_error;
         Clear();
-        mError = mPath + L": " + why;
+        m_error = m_path + L": " + why;
         return false;
     }
     return true;
@@ -51,20 +51,20 @@ bool CW8LevelBase::Load(CW8GameStore& store, int levelId, int mode) {
 
 bool CW8LevelBase::Attach(std::vector<std::uint8_t> data, int levelId) {
     Clear();
-    mLevelId = levelId;
-    mImage = std::move(data);
-    mHasImage = true;
+    m_levelId = levelId;
+    m_image = std::move(data);
+    m_hasImage = true;
     RebuildPath();
     return true;
 }
 
 bool CW8LevelBase::SetBuffer(std::vector<std::uint8_t> data) {
-    Attach(std::move(data), mLevelId);
-    mError.clear();
+    Attach(std::move(data), m_levelId);
+    m_error.clear();
     if (!Parse()) {
-        std::wstring why = mError;
+        std::wstring why = m_error;
         Clear();
-        mError = why;
+        m_error = why;
         return false;
     }
     SetModified();
@@ -72,45 +72,45 @@ bool CW8LevelBase::SetBuffer(std::vector<std::uint8_t> data) {
 }
 
 void CW8LevelBase::KeepImageAsRead() {
-    mAsRead = std::make_shared<const std::vector<std::uint8_t>>(std::move(mImage));
-    mImage.assign(1, 0);
+    m_asRead = std::make_shared<const std::vector<std::uint8_t>>(std::move(m_image));
+    m_image.assign(1, 0);
 }
 
 void CW8LevelBase::RebuildPath() {
-    std::wstring stem = BuildLevelFilePath(mLevelId, mUseSkyName);
-    mPath = stem.empty() ? std::wstring() : stem + GetExtension();
+    std::wstring stem = BuildLevelFilePath(m_levelId, m_useSkyName);
+    m_path = stem.empty() ? std::wstring() : stem + GetExtension();
 }
 
 void CW8LevelBase::Clear() {
-    mImage.clear();
-    mAsRead.reset();
-    mHasImage = false;
-    mModified = false;
-    mSavedToTemp = false;
+    m_image.clear();
+    m_asRead.reset();
+    m_hasImage = false;
+    m_modified = false;
+    m_savedToTemp = false;
 }
 
 void CW8LevelBase::ClearKeepingImage() {
-    std::vector<std::uint8_t> image = std::move(mImage);
-    const bool hadImage = mHasImage;
-    const int level = mLevelId;
-    const std::wstring path = mPath;
-    const bool modified = mModified;
+    std::vector<std::uint8_t> image = std::move(m_image);
+    const bool hadImage = m_hasImage;
+    const int level = m_levelId;
+    const std::wstring path = m_path;
+    const bool modified = m_modified;
     Clear();
-    mImage = std::move(image);
-    mHasImage = hadImage;
-    mLevelId = level;
-    mPath = path;
-    mModified = modified;
+    m_image = std::move(image);
+    m_hasImage = hadImage;
+    m_levelId = level;
+    m_path = path;
+    m_modified = modified;
 }
 
 bool CW8LevelBase::TargetPaths(CW8GameStore& store, std::wstring& target, std::wstring& temp,
-                               std::wstring& why) const {
+                               std::wstring& error) const {
     fs::path resolved;
-    if (mPath.empty()) {
-        why = L"The level has no file path.";
+    if (m_path.empty()) {
+        error = L"The level has no file path.";
         return false;
     }
-    if (!store.ResolveLooseWritePath(mPath, CW8GameStore::kLevelsArchive, resolved, &why))
+    if (!store.ResolveLooseWritePath(m_path, CW8GameStore::kLevelsArchive, resolved, &error))
         return false;
     target = vl::PathText(resolved);
     temp = target + L".temp";
@@ -118,16 +118,16 @@ bool CW8LevelBase::TargetPaths(CW8GameStore& store, std::wstring& target, std::w
 }
 
 void CW8LevelBase::AddReport(bool ok, const std::wstring& path, const std::wstring& error) {
-    mReports.push_back({ok, path, error});
+    m_reports.push_back({ok, path, error});
 }
 
 bool CW8LevelBase::SaveToTemp(CW8GameStore& store, bool commitNow) {
-    if (!mModified)
+    if (!m_modified)
         return true;
     std::wstring target, temp, why;
     if (!CanWrite(why) || !TargetPaths(store, target, temp, why)) {
-        mError = why;
-        AddReport(false, mPath, why);
+        m_error = why;
+        AddReport(false, m_path, why);
         return false;
     }
     CreateDirectoriesForPath(temp);
@@ -138,24 +138,24 @@ bool CW8LevelBase::SaveToTemp(CW8GameStore& store, bool commitNow) {
         DiscardTemp(store);
         const bool ok = vl::WriteFileAtomic(vl::WidePath(target), bytes.data(), bytes.size(), &why);
         if (!ok)
-            mError = why;
+            m_error = why;
         AddReport(ok, target, ok ? std::wstring() : why);
-        mModified = !ok;
+        m_modified = !ok;
         if (ok)
             OnWritten();
         return ok;
     }
     if (!vl::WriteFileAtomic(vl::WidePath(temp), bytes.data(), bytes.size(), &why)) {
-        mError = why;
+        m_error = why;
         AddReport(false, temp, why);
         return false;
     }
-    mSavedToTemp = true;
+    m_savedToTemp = true;
     return true;
 }
 
 bool CW8LevelBase::Commit(CW8GameStore& store) {
-    if (!mSavedToTemp)
+    if (!m_savedToTemp)
         return true;
     std::wstring target, temp, why;
     bool ok = TargetPaths(store, target, temp, why);
@@ -171,24 +171,24 @@ bool CW8LevelBase::Commit(CW8GameStore& store) {
         }
     }
     if (!ok)
-        mError = why;
-    AddReport(ok, ok ? target : (target.empty() ? mPath : target), ok ? std::wstring() : why);
-    mModified = !ok;
-    mSavedToTemp = false;
+        m_error = why;
+    AddReport(ok, ok ? target : (target.empty() ? m_path : target), ok ? std::wstring() : why);
+    m_modified = !ok;
+    m_savedToTemp = false;
     if (ok)
         OnWritten();
     return ok;
 }
 
 void CW8LevelBase::DiscardTemp(CW8GameStore& store) {
-    if (!mSavedToTemp)
+    if (!m_savedToTemp)
         return;
     std::wstring target, temp, why;
     if (TargetPaths(store, target, temp, why)) {
         std::error_code ec;
         fs::remove(vl::WidePath(temp), ec);
     }
-    mSavedToTemp = false;
+    m_savedToTemp = false;
 }
 
 bool CW8LevelBase::SaveTogether(CW8GameStore& store, std::span<CW8LevelBase* const> files,
@@ -196,13 +196,13 @@ bool CW8LevelBase::SaveTogether(CW8GameStore& store, std::span<CW8LevelBase* con
     vl::AtomicFileSet set;
     std::vector<std::pair<CW8LevelBase*, std::wstring>> added; // each file written, and its target
     for (CW8LevelBase* file : files) {
-        if (!file->mModified)
+        if (!file->m_modified)
             continue;
         std::wstring target, temp, why;
         if (!file->CanWrite(why) || !file->TargetPaths(store, target, temp, why)) {
-            file->mError = failure.error = why;
-            failure.file = file->mPath;
-            file->AddReport(false, file->mPath, why);
+            file->m_error = failure.error = why;
+            failure.file = file->m_path;
+            file->AddReport(false, file->m_path, why);
             return false;
         }
         CreateDirectoriesForPath(target);
@@ -219,9 +219,9 @@ bool CW8LevelBase::SaveTogether(CW8GameStore& store, std::span<CW8LevelBase* con
     for (auto& [file, target] : added) {
         file->AddReport(ok, target, ok ? std::wstring() : failure.error);
         if (ok)
-            file->mModified = false;
+            file->m_modified = false;
         else
-            file->mError = failure.error;
+            file->m_error = failure.error;
     }
     return ok;
 }
@@ -244,11 +244,11 @@ bool RecoverLevelSaves(CW8GameStore& store, const std::wstring& levelFilePath, s
 }
 
 bool CW8LevelBase::MoveTo(int levelId) {
-    std::wstring stem = BuildLevelFilePath(levelId, mUseSkyName);
+    std::wstring stem = BuildLevelFilePath(levelId, m_useSkyName);
     if (stem.empty())
         return false;
-    mLevelId = levelId;
-    mPath = stem + GetExtension();
+    m_levelId = levelId;
+    m_path = stem + GetExtension();
     SetModified();
     return true;
 }

@@ -58,43 +58,43 @@ public:
     virtual bool Commit(CW8GameStore& store);
     // Deletes the temporary file of a save that is not to be committed; the target stays as it was.
     void DiscardTemp(CW8GameStore& store);
-    virtual bool IsEmpty() const { return !mHasImage; }
+    virtual bool IsEmpty() const { return !m_hasImage; }
     virtual int GetKind() const = 0;
     virtual const wchar_t* GetExtension() const = 0;
     virtual void Clear();
 
     // The bytes SaveToTemp writes; the image unless the kind writes its own form.
-    virtual std::vector<std::uint8_t> BuildFileBytes() const { return mImage; }
+    virtual std::vector<std::uint8_t> BuildFileBytes() const { return m_image; }
 
-    const std::vector<std::uint8_t>& Image() const { return mImage; }
+    const std::vector<std::uint8_t>& Image() const { return m_image; }
     // The bytes the file was read from, while the object holds just what they say (it has not changed
     // since): parsing them again gives the object as read, without building its bytes. Null otherwise.
-    const std::shared_ptr<const std::vector<std::uint8_t>>& BytesAsRead() const { return mAsRead; }
-    const std::wstring& GetPath() const { return mPath; }
-    int GetLevelId() const { return mLevelId; }
-    bool IsModified() const { return mModified; }
-    bool IsSavedToTemp() const { return mSavedToTemp; }
+    const std::shared_ptr<const std::vector<std::uint8_t>>& BytesAsRead() const { return m_asRead; }
+    const std::wstring& GetPath() const { return m_path; }
+    int GetLevelId() const { return m_levelId; }
+    bool IsModified() const { return m_modified; }
+    bool IsSavedToTemp() const { return m_savedToTemp; }
     // Every change raises the change count, so an undo history can tell which files an edit touched.
     void SetModified() {
-        mModified = true;
-        ++mChangeCount;
-        mAsRead.reset();
+        m_modified = true;
+        ++m_changeCount;
+        m_asRead.reset();
     }
-    std::uint64_t GetChangeCount() const { return mChangeCount; }
-    const std::wstring& Error() const { return mError; }
-    const std::vector<W8LevelFileReport>& Reports() const { return mReports; }
+    std::uint64_t GetChangeCount() const { return m_changeCount; }
+    const std::wstring& Error() const { return m_error; }
+    const std::vector<W8LevelFileReport>& Reports() const { return m_reports; }
     // Who is told of the file's warnings (a file read with damage, a save in a form the game may not read)
     // and asked its questions: the window that shows the file. Without one nothing is shown and a question
     // gets the answer that changes nothing. It stays with the object when other contents are read.
     using Ask = vl::MessageAsk;
-    void SetAsk(Ask ask) { mAsk = std::move(ask); }
+    void SetAsk(Ask ask) { m_ask = std::move(ask); }
 
 protected:
-    // The kind's parser over mImage; false with mError set when the bytes are damaged.
+    // The kind's parser over m_image; false with m_error set when the bytes are damaged.
     virtual bool Parse() { return false; }
     // Whether the held contents may be written to their path; false, with the reason, refuses the save.
-    virtual bool CanWrite(std::wstring& why) const {
-        (void)why;
+    virtual bool CanWrite(std::wstring& error) const {
+        (void)error;
         return true;
     }
     // Called once the file alone replaced its target (SaveToTemp at once, or Commit).
@@ -106,25 +106,26 @@ protected:
     // the bytes as read (see BytesAsRead), and a one-byte image stays in its place.
     void KeepImageAsRead();
     void RebuildPath();
-    bool TargetPaths(CW8GameStore& store, std::wstring& target, std::wstring& temp, std::wstring& why) const;
+    bool TargetPaths(CW8GameStore& store, std::wstring& target, std::wstring& temp,
+                     std::wstring& error) const;
     void AddReport(bool ok, const std::wstring& path, const std::wstring& error);
-    int AskUser(const std::wstring& text, unsigned style) const { return vl::Ask(mAsk, text, style); }
-    const Ask& Asker() const { return mAsk; }
+    int AskUser(const std::wstring& text, unsigned style) const { return vl::Ask(m_ask, text, style); }
+    const Ask& Asker() const { return m_ask; }
 
-    bool mUseSkyName = false;
-    std::vector<std::uint8_t> mImage;
-    bool mHasImage = false;
-    std::wstring mPath;
-    int mLevelId = -1;
-    bool mModified = false;
-    std::uint64_t mChangeCount = 0;
-    bool mSavedToTemp = false;
-    std::wstring mError;
-    std::vector<W8LevelFileReport> mReports;
+    bool m_useSkyName = false;
+    std::vector<std::uint8_t> m_image;
+    bool m_hasImage = false;
+    std::wstring m_path;
+    int m_levelId = -1;
+    bool m_modified = false;
+    std::uint64_t m_changeCount = 0;
+    bool m_savedToTemp = false;
+    std::wstring m_error;
+    std::vector<W8LevelFileReport> m_reports;
 
 private:
-    std::shared_ptr<const std::vector<std::uint8_t>> mAsRead;
-    Ask mAsk;
+    std::shared_ptr<const std::vector<std::uint8_t>> m_asRead;
+    Ask m_ask;
 };
 
 // Settles a save of level files that was broken off in the folder of the level file path (see

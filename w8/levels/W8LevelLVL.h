@@ -25,7 +25,7 @@ inline constexpr std::size_t kMinObjectSize = 85;
 
 class CW8LevelLVL : public CW8LevelBase {
 public:
-    CW8LevelLVL() { mUseSkyName = true; }
+    CW8LevelLVL() { m_useSkyName = true; }
 
     int GetKind() const override { return kW8LevelLvl; }
     const wchar_t* GetExtension() const override { return L".lvl"; }
@@ -35,15 +35,15 @@ public:
     void Clear() override;
 
     // The level whose own sky file was missing when the test sky was loaded in its place; -1 otherwise.
-    bool IsFallbackSky() const { return mFallbackFor >= 0; }
-    int GetFallbackLevel() const { return mFallbackFor; }
+    bool IsFallbackSky() const { return m_fallbackFor >= 0; }
+    int GetFallbackLevel() const { return m_fallbackFor; }
 
     // Offsets into the image; 0 when nothing is parsed.
-    std::size_t FirmamentSize() const { return mParsed ? mFirmamentEnd : 0; }
-    const W8MeshBlock& Firmament() const { return mFirmament; }
-    std::size_t Part9Offset() const { return mPart9; }
-    std::size_t Part10Offset() const { return mPart10; }
-    std::size_t FlagOffset(int which) const { return which == 0 ? mFlag1 : mFlag2; }
+    std::size_t FirmamentSize() const { return m_parsed ? m_firmamentEnd : 0; }
+    const W8MeshBlock& Firmament() const { return m_firmament; }
+    std::size_t Part9Offset() const { return m_part9; }
+    std::size_t Part10Offset() const { return m_part10; }
+    std::size_t FlagOffset(int which) const { return which == 0 ? m_flag1 : m_flag2; }
     bool HasFlagBlock(int which) const;
 
     // kind 26: celestial bodies; any other value: sky objects.
@@ -72,7 +72,7 @@ public:
 
 protected:
     bool Parse() override;
-    bool CanWrite(std::wstring& why) const override;
+    bool CanWrite(std::wstring& error) const override;
 
 private:
     struct List {
@@ -80,17 +80,17 @@ private:
         std::vector<std::size_t> offsets;
         std::vector<std::size_t> lengths;
     };
-    const List& ListOf(int kind) const { return kind == kW8KindCelestialBody ? mBodies : mSkyObjects; }
+    const List& ListOf(int kind) const { return kind == kW8KindCelestialBody ? m_bodies : m_skyObjects; }
     // Changes a list's count and replaces count bytes at an offset, then parses again; the old image
     // comes back when the result does not parse.
     bool Splice(int kind, int countDelta, std::size_t at, std::size_t count,
                 const std::vector<std::uint8_t>& bytes);
     template <typename Edit> bool EditObject(int kind, int index, Edit edit);
 
-    bool mParsed = false;
-    int mFallbackFor = -1;
-    W8MeshBlock mFirmament;
-    std::size_t mFirmamentEnd = 0;
-    List mSkyObjects, mBodies;
-    std::size_t mPart9 = 0, mPart10 = 0, mFlag1 = 0, mFlag2 = 0, mEnd = 0;
+    bool m_parsed = false;
+    int m_fallbackFor = -1;
+    W8MeshBlock m_firmament;
+    std::size_t m_firmamentEnd = 0;
+    List m_skyObjects, m_bodies;
+    std::size_t m_part9 = 0, m_part10 = 0, m_flag1 = 0, m_flag2 = 0, m_end = 0;
 };

@@ -59,34 +59,34 @@ public:
     std::vector<std::uint8_t> BuildFileBytes() const override;
     // The whole file; false, with the reason, when a section cannot be written (the save then fails and
     // the old file stays). repacked is set when a bit set read in another packing is written in ours.
-    bool Write(std::vector<std::uint8_t>& out, std::wstring& why, bool& repacked) const;
+    bool Write(std::vector<std::uint8_t>& out, std::wstring& error, bool& repacked) const;
     // Whether the last read had to repair the file; cleared by RebuildGrid.
-    bool NeedsRebuild() const { return mNeedsRebuild; }
+    bool NeedsRebuild() const { return m_needsRebuild; }
 
     // ---- sections ----
-    const W8OctHeader& Header() const { return mHeader; }
-    const W8OctTree& Tree() const { return mTree; }
-    const std::vector<std::int32_t>& Grid() const { return mGrid; }
-    const W8OctLeafStore& Leaves() const { return mLeaves; }
-    const std::vector<W8OctSubmesh>& Submeshes() const { return mSubmeshes; }
-    W8OctPackedBits& MeshBits() { return mMeshBits; }
-    const W8OctPackedBits& MeshBits() const { return mMeshBits; }
-    W8OctPackedBits& ObjectBits() { return mObjectBits; }
-    const W8OctPackedBits& ObjectBits() const { return mObjectBits; }
-    W8OctEntityIndex& ParticleIndex() { return mParticleIndex; }
-    W8OctEntityIndex& ObjectIndex() { return mObjectIndex; }
-    const W8OctEntityIndex& ParticleIndex() const { return mParticleIndex; }
-    const W8OctEntityIndex& ObjectIndex() const { return mObjectIndex; }
-    const std::vector<W8OctPathNode>& PathNodes() const { return mPathNodes; }
-    W8OctPathConditions& PathConditions() { return mPathConditions; }
-    const W8OctPhysHead& PhysHead() const { return mPhysHead; }
-    const std::vector<vl::Vec3>& PhysPoints() const { return mPoints; }
-    const W8OctTrailer& Trailer() const { return mTrailer; }
-    float GetFixedPointScale() const { return mFixedPointScale; }
-    std::uint16_t GetPathStep() const { return mPathStep; }
-    bool IsPhysDataChanged() const { return mPhysChanged; }
-    std::int32_t RootMeshCount() const { return mHeader.I32(W8OctHeaderLayout::kRootMeshCount); }
-    std::int32_t TerrainMeshCount() const { return mHeader.I32(W8OctHeaderLayout::kMeshCount); }
+    const W8OctHeader& Header() const { return m_header; }
+    const W8OctTree& Tree() const { return m_tree; }
+    const std::vector<std::int32_t>& Grid() const { return m_grid; }
+    const W8OctLeafStore& Leaves() const { return m_leaves; }
+    const std::vector<W8OctSubmesh>& Submeshes() const { return m_submeshes; }
+    W8OctPackedBits& MeshBits() { return m_meshBits; }
+    const W8OctPackedBits& MeshBits() const { return m_meshBits; }
+    W8OctPackedBits& ObjectBits() { return m_objectBits; }
+    const W8OctPackedBits& ObjectBits() const { return m_objectBits; }
+    W8OctEntityIndex& ParticleIndex() { return m_particleIndex; }
+    W8OctEntityIndex& ObjectIndex() { return m_objectIndex; }
+    const W8OctEntityIndex& ParticleIndex() const { return m_particleIndex; }
+    const W8OctEntityIndex& ObjectIndex() const { return m_objectIndex; }
+    const std::vector<W8OctPathNode>& PathNodes() const { return m_pathNodes; }
+    W8OctPathConditions& PathConditions() { return m_pathConditions; }
+    const W8OctPhysHead& PhysHead() const { return m_physHead; }
+    const std::vector<vl::Vec3>& PhysPoints() const { return m_points; }
+    const W8OctTrailer& Trailer() const { return m_trailer; }
+    float GetFixedPointScale() const { return m_fixedPointScale; }
+    std::uint16_t GetPathStep() const { return m_pathStep; }
+    bool IsPhysDataChanged() const { return m_physChanged; }
+    std::int32_t RootMeshCount() const { return m_header.I32(W8OctHeaderLayout::kRootMeshCount); }
+    std::int32_t TerrainMeshCount() const { return m_header.I32(W8OctHeaderLayout::kMeshCount); }
 
     // ---- grid, cells and mesh parts ----
     bool RebuildGrid(const W8Box& levelBox);
@@ -106,10 +106,10 @@ public:
     bool EnsureCellLeaves(const std::set<std::int32_t>& cells);
     // Cells that were to get a leaf but found the octree at its last node index, counted since the object
     // was made: an edit that raises it left cells without the leaves it needed.
-    std::int64_t CellsRefusedLeaves() const { return mCellsRefusedLeaves; }
+    std::int64_t CellsRefusedLeaves() const { return m_cellsRefusedLeaves; }
     // Terrain meshes refused because the file holds kMaxTerrainMeshes already (or its 16-bit root numbers
     // are used up), counted since the object was made: an edit that raises it could not add a mesh.
-    std::int64_t MeshesRefused() const { return mMeshesRefused; }
+    std::int64_t MeshesRefused() const { return m_meshesRefused; }
     // False, counted in MeshesRefused, when the file cannot hold count terrain meshes.
     bool CheckTerrainMeshCount(std::int64_t count);
     // Puts back a copy of this file taken before an edit that was refused; the counts of refused cells
@@ -122,12 +122,12 @@ public:
     // are made in one batch first). False, with nothing changed, when a face or the octree outgrows the
     // file's 16-bit fields.
     bool RegisterMeshFaces(std::int32_t m, const W8LevelMesh& mesh);
-    const std::vector<W8OctMeshPart>& GetMeshParts() const { return mMeshParts; }
+    const std::vector<W8OctMeshPart>& GetMeshParts() const { return m_meshParts; }
     const W8OctMeshPart* GetMeshPart(std::int32_t i) const;
     bool AddMeshParts(std::int32_t root, const std::vector<std::int32_t>& nodes, CW8LevelPVL& pvl);
     bool DeleteMeshPart(std::int32_t i);
     void LinkRootNode(std::int32_t root);
-    std::vector<W8Box> GetNodeBoxesAtDepth(int depth) const { return mTree.CollectNodeBoxes(depth); }
+    std::vector<W8Box> GetNodeBoxesAtDepth(int depth) const { return m_tree.CollectNodeBoxes(depth); }
     void CollectNodesOfLeaves(const std::set<std::int32_t>& leaves,
                               std::vector<std::int32_t>& outNodes) const;
     void AttachMeshNodes(std::int32_t root, std::vector<std::int32_t>& nodes);
@@ -178,7 +178,7 @@ public:
     bool UpdateParticleEntry(std::int32_t index, const CW8LevelPVL& pvl);
     // Every object and particle system placed anew in the indexes; the number of stale object entries.
     std::int32_t RebuildEntityIndexes(const CW8LevelPVL& pvl);
-    bool IsObjectHidden(std::int32_t combined) const { return mObjectBits.Test(combined); }
+    bool IsObjectHidden(std::int32_t combined) const { return m_objectBits.Test(combined); }
     // Set 2 cannot be rebuilt from other data. While it holds the game's packing, which cannot be read
     // here, any change of it clears the marks it holds: the text says which (empty when a change loses
     // nothing). ConfirmObjectMarksLoss asks the user with it (OK goes on, Cancel refuses) and is true when
@@ -187,8 +187,8 @@ public:
     bool ConfirmObjectMarksLoss();
 
     // ---- physical faces ----
-    std::int32_t PhysFaceCount() const { return std::int32_t(mFaces.size()); }
-    const std::vector<W8OctPhysFace>& GetPhysFaces() const { return mFaces; }
+    std::int32_t PhysFaceCount() const { return std::int32_t(m_faces.size()); }
+    const std::vector<W8OctPhysFace>& GetPhysFaces() const { return m_faces; }
     void AppendPhysFaces(const W8OctPhysFace* first, const W8OctPhysFace* last,
                          std::vector<std::int32_t>* outIndices);
     void DeletePhysFaces(const std::vector<std::int32_t>& indices, std::vector<W8OctPhysFace>* outFaces);
@@ -264,7 +264,7 @@ public:
     void BuildWorldBoxMesh(W8RenderMesh& mesh, std::vector<W8Material>& materials) const;
 
     // ---- path nodes ----
-    std::int32_t PathNodeCount() const { return std::int32_t(mPathNodes.size()); }
+    std::int32_t PathNodeCount() const { return std::int32_t(m_pathNodes.size()); }
     vl::Vec3 PathNodeToWorld(const W8OctPathNode& node) const;
     W8OctPathNode WorldToPathNode(vl::Vec3 point) const;
     bool SetPathNode(std::int32_t i, const W8OctPathNode& node);
@@ -277,23 +277,23 @@ public:
     bool GetPathNode(std::int32_t i, vl::Vec3& point, std::uint8_t& links) const;
     // The path conditions through the file: each change marks it modified.
     bool ExportPathCondition(const std::string& name, std::vector<std::uint8_t>& block) const {
-        return mPathConditions.Export(name, block);
+        return m_pathConditions.Export(name, block);
     }
     // Refused blocks (see W8OctPathConditions::Import) change nothing, the file stays unmodified.
     bool ImportPathCondition(const std::string& name, const std::vector<std::uint8_t>& block,
-                             const std::wstring& source = {}, std::wstring* why = nullptr);
+                             const std::wstring& source = {}, std::wstring* error = nullptr);
     bool DeletePathCondition(const std::string& name, std::int32_t frame, std::int32_t node);
     std::int32_t CopyPathCondition(const std::string& source, const std::string& name);
     bool RenamePathCondition(const std::string& name, const std::string& newName);
-    bool HasPathCondition(const std::string& name) const { return mPathConditions.Find(name) >= 0; }
+    bool HasPathCondition(const std::string& name) const { return m_pathConditions.Find(name) >= 0; }
     std::int32_t AddPathConditionFrame(const std::string& name, std::int32_t copyFrom);
     std::int32_t AddPathConditionNode(const std::string& name, std::int32_t frame, std::int32_t copyFrom);
     bool SetPathConditionFrameValue(const std::string& name, std::int32_t frame, std::int32_t value);
     bool SetPathConditionNode(const std::string& name, std::int32_t frame, std::int32_t node,
-                              std::int32_t position, std::int32_t state, std::wstring* why = nullptr);
+                              std::int32_t position, std::int32_t state, std::wstring* error = nullptr);
     std::int32_t GetPathConditionNodeSerial(const std::string& name, std::int32_t frame,
                                             std::int32_t node) const {
-        return mPathConditions.GetNodeSerial(name, frame, node);
+        return m_pathConditions.GetNodeSerial(name, frame, node);
     }
     // ---- pathfinding database ----
     // Replaces every path node by nodes sampled from the walkable physical faces and the surfaces of the
@@ -311,11 +311,11 @@ protected:
     // After the file replaced its target, the bit sets count as written (see W8OctPackedBits::OnWritten).
     void OnWritten() override;
     bool Parse() override;
-    bool CanWrite(std::wstring& why) const override;
+    bool CanWrite(std::wstring& error) const override;
 
 private:
     // Reads the sections; false at the first fault, with the reason in why and everything before it kept.
-    bool ReadSections(vl::ByteCursor& in, std::wstring& why);
+    bool ReadSections(vl::ByteCursor& in, std::wstring& error);
     void RepairUnreadSections(int readSteps);
     void FinishRead();
     // The height code units per level unit and one path step in them, from the cube size.
@@ -365,7 +365,7 @@ private:
     // DeletePhysFaces for indices that fall strictly, in one pass over the faces and the leaves.
     void DeleteFallingPhysFaces(const std::vector<std::int32_t>& indices,
                                 std::vector<W8OctPhysFace>* outFaces);
-    void InvalidateEdges() { mEdgesValid = false; }
+    void InvalidateEdges() { m_edgesValid = false; }
     void IndexFaceEdges(std::int32_t face);
     // Takes a face's edges out of the index (before its points change).
     void UnindexFaceEdges(std::int32_t face);
@@ -375,43 +375,43 @@ private:
     void SetObjectCountFlag();
     void ShiftTriggerOwners(std::int32_t from, std::int32_t delta);
 
-    W8OctHeader mHeader;
-    W8OctTree mTree;
-    std::vector<std::int32_t> mGrid;
-    W8OctLeafStore mLeaves;
-    std::vector<W8OctMeshPart> mMeshParts;
-    std::vector<W8OctSubmesh> mSubmeshes;
-    W8OctPackedBits mMeshBits;
-    W8OctEntityIndex mParticleIndex;
-    W8OctEntityIndex mObjectIndex;
-    std::vector<W8OctPathNode> mPathNodes;
-    W8OctPathConditions mPathConditions;
-    W8OctPackedBits mObjectBits;
-    W8OctPhysHead mPhysHead;
-    std::vector<vl::Vec3> mPoints;
-    std::vector<W8OctPhysFace> mFaces;
-    W8OctTrailer mTrailer;
-    bool mPhysChanged = false;
-    std::int32_t mCellCount = 0;
-    std::int32_t mPlaneCellCount = 0;
-    float mFixedPointScale = 0;
-    std::uint16_t mPathStep = 0;
-    std::vector<vl::Vec3> mPending;
-    std::int32_t mPendingCapacity = 0;
-    bool mNeedsRebuild = false;
+    W8OctHeader m_header;
+    W8OctTree m_tree;
+    std::vector<std::int32_t> m_grid;
+    W8OctLeafStore m_leaves;
+    std::vector<W8OctMeshPart> m_meshParts;
+    std::vector<W8OctSubmesh> m_submeshes;
+    W8OctPackedBits m_meshBits;
+    W8OctEntityIndex m_particleIndex;
+    W8OctEntityIndex m_objectIndex;
+    std::vector<W8OctPathNode> m_pathNodes;
+    W8OctPathConditions m_pathConditions;
+    W8OctPackedBits m_objectBits;
+    W8OctPhysHead m_physHead;
+    std::vector<vl::Vec3> m_points;
+    std::vector<W8OctPhysFace> m_faces;
+    W8OctTrailer m_trailer;
+    bool m_physChanged = false;
+    std::int32_t m_cellCount = 0;
+    std::int32_t m_planeCellCount = 0;
+    float m_fixedPointScale = 0;
+    std::uint16_t m_pathStep = 0;
+    std::vector<vl::Vec3> m_pending;
+    std::int32_t m_pendingCapacity = 0;
+    bool m_needsRebuild = false;
     // The user agreed that set 2 loses the marks it holds in the game's packing.
-    bool mObjectMarksLossAccepted = false;
+    bool m_objectMarksLossAccepted = false;
     // Set while cells are only collected, so that their leaves can be made in one batch afterwards.
-    bool mCollectOnly = false;
-    std::int64_t mCellsRefusedLeaves = 0;
-    std::int64_t mMeshesRefused = 0;
+    bool m_collectOnly = false;
+    std::int64_t m_cellsRefusedLeaves = 0;
+    std::int64_t m_meshesRefused = 0;
     // While face swaps are gathered: the number at BeginFaceSwaps of the face at each place.
-    std::vector<std::int32_t> mSwapOrigins;
+    std::vector<std::int32_t> m_swapOrigins;
     // Faces by their directed edges (point a, point b), to find neighbours without a pass over all faces.
-    std::unordered_map<std::uint64_t, std::vector<std::int32_t>> mEdges;
-    bool mEdgesValid = false;
+    std::unordered_map<std::uint64_t, std::vector<std::int32_t>> m_edges;
+    bool m_edgesValid = false;
     // The bytes CanWrite built, handed to the save that follows it.
-    mutable std::optional<std::vector<std::uint8_t>> mBuilt;
+    mutable std::optional<std::vector<std::uint8_t>> m_built;
 };
 
 // The automap node values of the points of the walkable physical faces on a grid of the PVL's automap

@@ -51,53 +51,53 @@ void SetPlane(W8OctPhysFace& f, const vl::Plane& p) {
 } // namespace
 
 void CW8LevelOCT::SetHeadCount(const RecordField& field, std::int32_t delta) {
-    mPhysHead.SetI32(field, mPhysHead.I32(field) + delta);
+    m_physHead.SetI32(field, m_physHead.I32(field) + delta);
     if (&field == &PH::kTriggerFaceCount)
-        mPhysHead.SetI32(PH::kTriggerPairCount, mPhysHead.I32(PH::kTriggerFaceCount) / 2);
+        m_physHead.SetI32(PH::kTriggerPairCount, m_physHead.I32(PH::kTriggerFaceCount) / 2);
 }
 
 // ---- edge index ----
 
 void CW8LevelOCT::IndexFaceEdges(std::int32_t face) {
-    const W8OctPhysFace& f = mFaces[std::size_t(face)];
+    const W8OctPhysFace& f = m_faces[std::size_t(face)];
     for (int e = 0; e < 3; ++e)
-        mEdges[EdgeKey(Point(f, e), Point(f, (e + 1) % 3))].push_back(face);
+        m_edges[EdgeKey(Point(f, e), Point(f, (e + 1) % 3))].push_back(face);
 }
 
 void CW8LevelOCT::UnindexFaceEdges(std::int32_t face) {
-    const W8OctPhysFace& f = mFaces[std::size_t(face)];
+    const W8OctPhysFace& f = m_faces[std::size_t(face)];
     for (int e = 0; e < 3; ++e) {
-        const auto it = mEdges.find(EdgeKey(Point(f, e), Point(f, (e + 1) % 3)));
-        if (it == mEdges.end())
+        const auto it = m_edges.find(EdgeKey(Point(f, e), Point(f, (e + 1) % 3)));
+        if (it == m_edges.end())
             continue;
         std::vector<std::int32_t>& faces = it->second;
         if (const auto at = std::find(faces.begin(), faces.end(), face); at != faces.end())
             faces.erase(at);
         if (faces.empty())
-            mEdges.erase(it);
+            m_edges.erase(it);
     }
 }
 
 void CW8LevelOCT::BuildEdgeIndex() {
-    mEdges.clear();
+    m_edges.clear();
     for (std::int32_t f = 0; f < PhysFaceCount(); ++f)
         IndexFaceEdges(f);
-    mEdgesValid = true;
+    m_edgesValid = true;
 }
 
 void CW8LevelOCT::LinkNeighbours(std::int32_t i) {
     if (i < 0 || i >= PhysFaceCount())
         return;
-    if (!mEdgesValid)
+    if (!m_edgesValid)
         BuildEdgeIndex();
-    W8OctPhysFace& face = mFaces[std::size_t(i)];
+    W8OctPhysFace& face = m_faces[std::size_t(i)];
     for (int e = 0; e < 3; ++e) {
         const std::int32_t n = face.I32(PF::kNeighbours, e);
         if (n < 0 || n >= PhysFaceCount())
             continue;
         for (int k = 0; k < 3; ++k)
-            if (mFaces[std::size_t(n)].I32(PF::kNeighbours, k) == i)
-                mFaces[std::size_t(n)].SetI32(PF::kNeighbours, -1, k);
+            if (m_faces[std::size_t(n)].I32(PF::kNeighbours, k) == i)
+                m_faces[std::size_t(n)].SetI32(PF::kNeighbours, -1, k);
     }
     for (int e = 0; e < 3; ++e)
         face.SetI32(PF::kNeighbours, -1, e);
@@ -105,8 +105,8 @@ void CW8LevelOCT::LinkNeighbours(std::int32_t i) {
     // as a pass over every face would meet them.
     std::vector<std::int32_t> candidates;
     for (int e = 0; e < 3; ++e) {
-        const auto it = mEdges.find(EdgeKey(Point(face, (e + 1) % 3), Point(face, e)));
-        if (it != mEdges.end())
+        const auto it = m_edges.find(EdgeKey(Point(face, (e + 1) % 3), Point(face, e)));
+        if (it != m_edges.end())
             candidates.insert(candidates.end(), it->second.begin(), it->second.end());
     }
     std::sort(candidates.begin(), candidates.end());
@@ -114,7 +114,7 @@ void CW8LevelOCT::LinkNeighbours(std::int32_t i) {
     for (std::int32_t fi : candidates) {
         if (fi == i)
             continue;
-        W8OctPhysFace& f = mFaces[std::size_t(fi)];
+        W8OctPhysFace& f = m_faces[std::size_t(fi)];
         for (int e = 0; e < 3; ++e) {
             if (face.I32(PF::kNeighbours, e) != -1)
                 continue;
@@ -143,7 +143,7 @@ void CW8LevelOCT::RestoreNeighbourLinks(const W8OctPhysFace& face) {
         const std::int32_t g = face.I32(PF::kNeighbours, e);
         if (g < 0 || g >= PhysFaceCount())
             continue;
-        W8OctPhysFace& other = mFaces[std::size_t(g)];
+        W8OctPhysFace& other = m_faces[std::size_t(g)];
         for (int k = 0; k < 3; ++k) {
             const std::pair<std::int32_t, std::int32_t> edge{Point(other, k), Point(other, (k + 1) % 3)};
             if (std::find(std::begin(opposite), std::end(opposite), edge) == std::end(opposite))
@@ -165,7 +165,7 @@ void CW8LevelOCT::AppendPhysFaces(const W8OctPhysFace* first, const W8OctPhysFac
     if (outIndices)
         outIndices->assign(n, -1);
     const bool assign = first->I32(PF::kIndex) == -1;
-    const std::int32_t start = IsWalkable(*first) ? mPhysHead.I32(PH::kWalkableCount) : PhysFaceCount();
+    const std::int32_t start = IsWalkable(*first) ? m_physHead.I32(PH::kWalkableCount) : PhysFaceCount();
     if (assign && n > 1 && start >= 0 && start < PhysFaceCount())
         return InsertNewPhysFaces(first, n, start, outIndices);
     // New faces that all go behind the last one are registered together once they stand.
@@ -182,7 +182,7 @@ void CW8LevelOCT::AppendPhysFaces(const W8OctPhysFace* first, const W8OctPhysFac
             for (std::int32_t& r : restored)
                 r += r >= p ? 1 : 0;
             for (std::int32_t i = 0; i < PhysFaceCount(); ++i) {
-                W8OctPhysFace& f = mFaces[std::size_t(i)];
+                W8OctPhysFace& f = m_faces[std::size_t(i)];
                 if (f.I32(PF::kIndex) >= p)
                     f.SetI32(PF::kIndex, f.I32(PF::kIndex) + 1);
                 if (std::find(restored.begin(), restored.end(), i + (i >= p ? 1 : 0)) != restored.end())
@@ -191,17 +191,17 @@ void CW8LevelOCT::AppendPhysFaces(const W8OctPhysFace* first, const W8OctPhysFac
                     if (f.I32(PF::kNeighbours, e) >= p)
                         f.SetI32(PF::kNeighbours, f.I32(PF::kNeighbours, e) + 1, e);
             }
-            mLeaves.OnPhysFaceInserted(p);
+            m_leaves.OnPhysFaceInserted(p);
             InvalidateEdges();
         }
         face.SetI32(PF::kIndex, p); // a restored index past the end becomes the last position
-        mFaces.insert(mFaces.begin() + p, face);
-        mHeader.SetI32(H::kPhysFaceCount, mHeader.I32(H::kPhysFaceCount) + 1);
+        m_faces.insert(m_faces.begin() + p, face);
+        m_header.SetI32(H::kPhysFaceCount, m_header.I32(H::kPhysFaceCount) + 1);
         SetHeadCount(PH::kFaceCount, 1);
         SetHeadCount(IsWalkable(face) ? PH::kWalkableCount : PH::kOtherCount, 1);
         if (IsTriggerPlane(face))
             SetHeadCount(PH::kTriggerFaceCount, 1);
-        if (mEdgesValid)
+        if (m_edgesValid)
             IndexFaceEdges(p);
         if (assign) {
             if (outIndices)
@@ -219,9 +219,9 @@ void CW8LevelOCT::AppendPhysFaces(const W8OctPhysFace* first, const W8OctPhysFac
     if (atEnd)
         RegisterNewPhysFaces(end, std::int32_t(n));
     for (std::int32_t p : restored)
-        RestoreNeighbourLinks(mFaces[std::size_t(p)]);
+        RestoreNeighbourLinks(m_faces[std::size_t(p)]);
     if (assign)
-        mPhysChanged = true;
+        m_physChanged = true;
     SetModified();
 }
 
@@ -230,25 +230,25 @@ void CW8LevelOCT::InsertNewPhysFaces(const W8OctPhysFace* first, std::size_t n, 
     // The same as inserting them one after the other: the faces behind move once by n, and each new face
     // links to the faces that stand when its turn comes (the old ones and the new ones before it).
     const std::int32_t shift = std::int32_t(n);
-    if (!mEdgesValid)
+    if (!m_edgesValid)
         BuildEdgeIndex();
-    for (W8OctPhysFace& f : mFaces) {
+    for (W8OctPhysFace& f : m_faces) {
         if (f.I32(PF::kIndex) >= start)
             f.SetI32(PF::kIndex, f.I32(PF::kIndex) + shift);
         for (int e = 0; e < 3; ++e)
             if (f.I32(PF::kNeighbours, e) >= start)
                 f.SetI32(PF::kNeighbours, f.I32(PF::kNeighbours, e) + shift, e);
     }
-    for (auto& [edge, faces] : mEdges)
+    for (auto& [edge, faces] : m_edges)
         for (std::int32_t& f : faces)
             f += f >= start ? shift : 0;
-    mLeaves.OnPhysFacesInserted(start, shift);
-    mFaces.insert(mFaces.begin() + start, first, first + n);
+    m_leaves.OnPhysFacesInserted(start, shift);
+    m_faces.insert(m_faces.begin() + start, first, first + n);
     for (std::int32_t k = 0; k < shift; ++k) {
         const std::int32_t p = start + k;
-        W8OctPhysFace& face = mFaces[std::size_t(p)];
+        W8OctPhysFace& face = m_faces[std::size_t(p)];
         face.SetI32(PF::kIndex, p);
-        mHeader.SetI32(H::kPhysFaceCount, mHeader.I32(H::kPhysFaceCount) + 1);
+        m_header.SetI32(H::kPhysFaceCount, m_header.I32(H::kPhysFaceCount) + 1);
         SetHeadCount(PH::kFaceCount, 1);
         SetHeadCount(IsWalkable(face) ? PH::kWalkableCount : PH::kOtherCount, 1);
         if (IsTriggerPlane(face))
@@ -262,7 +262,7 @@ void CW8LevelOCT::InsertNewPhysFaces(const W8OctPhysFace* first, std::size_t n, 
         LinkNeighbours(p);
     }
     RegisterNewPhysFaces(start, shift);
-    mPhysChanged = true;
+    m_physChanged = true;
     SetModified();
 }
 
@@ -278,16 +278,16 @@ void CW8LevelOCT::DeletePhysFaces(const std::vector<std::int32_t>& indices,
     for (std::int32_t i : indices) {
         if (i < 0 || i >= PhysFaceCount())
             continue;
-        mLeaves.RemovePhysFace(i);
-        removed.push_back(mFaces[std::size_t(i)]);
-        const W8OctPhysFace& face = mFaces[std::size_t(i)];
-        mHeader.SetI32(H::kPhysFaceCount, mHeader.I32(H::kPhysFaceCount) - 1);
+        m_leaves.RemovePhysFace(i);
+        removed.push_back(m_faces[std::size_t(i)]);
+        const W8OctPhysFace& face = m_faces[std::size_t(i)];
+        m_header.SetI32(H::kPhysFaceCount, m_header.I32(H::kPhysFaceCount) - 1);
         SetHeadCount(PH::kFaceCount, -1);
         SetHeadCount(IsWalkable(face) ? PH::kWalkableCount : PH::kOtherCount, -1);
         if (IsTriggerPlane(face))
             SetHeadCount(PH::kTriggerFaceCount, -1);
-        mFaces.erase(mFaces.begin() + i);
-        for (W8OctPhysFace& f : mFaces) {
+        m_faces.erase(m_faces.begin() + i);
+        for (W8OctPhysFace& f : m_faces) {
             if (f.I32(PF::kIndex) > i)
                 f.SetI32(PF::kIndex, f.I32(PF::kIndex) - 1);
             for (int e = 0; e < 3; ++e) {
@@ -333,7 +333,7 @@ void CW8LevelOCT::DeleteFallingPhysFaces(const std::vector<std::int32_t>& indice
     std::vector<W8OctPhysFace> removed;
     for (std::size_t k = 0; k < indices.size(); ++k) {
         const std::int32_t i = indices[k];
-        const W8OctPhysFace& face = mFaces[std::size_t(i)];
+        const W8OctPhysFace& face = m_faces[std::size_t(i)];
         W8OctPhysFace copy = face;
         bool taken = false;
         const std::int32_t own = copy.I32(PF::kIndex);
@@ -347,26 +347,26 @@ void CW8LevelOCT::DeleteFallingPhysFaces(const std::vector<std::int32_t>& indice
             copy.SetI32(PF::kNeighbours, taken ? -1 : nb - lower, e);
         }
         removed.push_back(copy);
-        mHeader.SetI32(H::kPhysFaceCount, mHeader.I32(H::kPhysFaceCount) - 1);
+        m_header.SetI32(H::kPhysFaceCount, m_header.I32(H::kPhysFaceCount) - 1);
         SetHeadCount(PH::kFaceCount, -1);
         SetHeadCount(IsWalkable(face) ? PH::kWalkableCount : PH::kOtherCount, -1);
         if (IsTriggerPlane(face))
             SetHeadCount(PH::kTriggerFaceCount, -1);
     }
-    mLeaves.RemovePhysFaces(below);
+    m_leaves.RemovePhysFaces(below);
     std::size_t kept = 0;
     for (std::int32_t i = 0; i < count; ++i) {
         if (gone[std::size_t(i)])
             continue;
-        W8OctPhysFace f = mFaces[std::size_t(i)];
+        W8OctPhysFace f = m_faces[std::size_t(i)];
         f.SetI32(PF::kIndex, shifted(f.I32(PF::kIndex)));
         for (int e = 0; e < 3; ++e) {
             const std::int32_t nb = f.I32(PF::kNeighbours, e);
             f.SetI32(PF::kNeighbours, nb >= 0 && nb < count && gone[std::size_t(nb)] ? -1 : shifted(nb), e);
         }
-        mFaces[kept++] = f;
+        m_faces[kept++] = f;
     }
-    mFaces.resize(kept);
+    m_faces.resize(kept);
     InvalidateEdges();
     SetModified();
     if (outFaces) {
@@ -378,7 +378,7 @@ void CW8LevelOCT::DeleteFallingPhysFaces(const std::vector<std::int32_t>& indice
 std::int32_t CW8LevelOCT::SetPhysFace(std::int32_t i, const W8OctPhysFace& face) {
     if (i < 0 || i >= PhysFaceCount())
         return -1;
-    W8OctPhysFace& f = mFaces[std::size_t(i)];
+    W8OctPhysFace& f = m_faces[std::size_t(i)];
     const std::int32_t oldFlags = f.I32(PF::kFlags), newFlags = face.I32(PF::kFlags);
     for (const RecordField* field : {&PF::kFlags, &PF::kOwner, &PF::kN1, &PF::kKept56, &PF::kFf1, &PF::kFf2})
         f.SetI32(*field, face.I32(*field));
@@ -387,13 +387,13 @@ std::int32_t CW8LevelOCT::SetPhysFace(std::int32_t i, const W8OctPhysFace& face)
     f.SetI16(PF::kSh2, face.I16(PF::kSh2));
     const float slope = face.F32(PF::kSlope);
     f.SetF32(PF::kSlope, std::isnan(slope) ? 0.0f : std::clamp(slope, -1.0f, 1.0f));
-    mPhysChanged = true;
+    m_physChanged = true;
     SetModified();
     if ((oldFlags ^ newFlags) & PF::kTriggerPlane)
         SetHeadCount(PH::kTriggerFaceCount, (newFlags & PF::kTriggerPlane) ? 1 : -1);
     if (!((oldFlags ^ newFlags) & PF::kWalkable))
         return -1;
-    const std::int32_t walkable = mPhysHead.I32(PH::kWalkableCount);
+    const std::int32_t walkable = m_physHead.I32(PH::kWalkableCount);
     std::int32_t partner = -1;
     if (newFlags & PF::kWalkable) {
         partner = i > walkable ? walkable : -1;
@@ -412,14 +412,14 @@ std::int32_t CW8LevelOCT::SetPhysFace(std::int32_t i, const W8OctPhysFace& face)
 void CW8LevelOCT::SwapPhysFaces(std::int32_t i, std::int32_t j) {
     if (i < 0 || j < 0 || i >= PhysFaceCount() || j >= PhysFaceCount())
         return;
-    std::swap(mFaces[std::size_t(i)], mFaces[std::size_t(j)]);
-    mFaces[std::size_t(i)].SetI32(PF::kIndex, i);
-    mFaces[std::size_t(j)].SetI32(PF::kIndex, j);
-    if (!mSwapOrigins.empty()) {
-        std::swap(mSwapOrigins[std::size_t(i)], mSwapOrigins[std::size_t(j)]);
+    std::swap(m_faces[std::size_t(i)], m_faces[std::size_t(j)]);
+    m_faces[std::size_t(i)].SetI32(PF::kIndex, i);
+    m_faces[std::size_t(j)].SetI32(PF::kIndex, j);
+    if (!m_swapOrigins.empty()) {
+        std::swap(m_swapOrigins[std::size_t(i)], m_swapOrigins[std::size_t(j)]);
     } else {
-        mLeaves.SwapPhysFaces(i, j);
-        for (W8OctPhysFace& f : mFaces)
+        m_leaves.SwapPhysFaces(i, j);
+        for (W8OctPhysFace& f : m_faces)
             for (int e = 0; e < 3; ++e) {
                 const std::int32_t nb = f.I32(PF::kNeighbours, e);
                 if (nb == i || nb == j)
@@ -431,29 +431,29 @@ void CW8LevelOCT::SwapPhysFaces(std::int32_t i, std::int32_t j) {
 }
 
 void CW8LevelOCT::BeginFaceSwaps() {
-    mSwapOrigins.resize(std::size_t(PhysFaceCount()));
-    for (std::size_t i = 0; i < mSwapOrigins.size(); ++i)
-        mSwapOrigins[i] = std::int32_t(i);
+    m_swapOrigins.resize(std::size_t(PhysFaceCount()));
+    for (std::size_t i = 0; i < m_swapOrigins.size(); ++i)
+        m_swapOrigins[i] = std::int32_t(i);
 }
 
 void CW8LevelOCT::EndFaceSwaps() {
     // Every swap renames the two places in all links and leaves; together they send each face's number at
     // the start to the place the face stands in now.
-    const std::int32_t count = std::int32_t(mSwapOrigins.size());
-    std::vector<std::int32_t> now(mSwapOrigins.size());
+    const std::int32_t count = std::int32_t(m_swapOrigins.size());
+    std::vector<std::int32_t> now(m_swapOrigins.size());
     bool moved = false;
     for (std::int32_t p = 0; p < count; ++p) {
-        now[std::size_t(mSwapOrigins[std::size_t(p)])] = p;
-        moved = moved || mSwapOrigins[std::size_t(p)] != p;
+        now[std::size_t(m_swapOrigins[std::size_t(p)])] = p;
+        moved = moved || m_swapOrigins[std::size_t(p)] != p;
     }
-    mSwapOrigins.clear();
+    m_swapOrigins.clear();
     if (!moved)
         return;
     const auto renamed = [&now, count](std::int32_t v) {
         return v >= 0 && v < count ? now[std::size_t(v)] : v;
     };
-    mLeaves.RenamePhysFaces(renamed);
-    for (W8OctPhysFace& f : mFaces)
+    m_leaves.RenamePhysFaces(renamed);
+    for (W8OctPhysFace& f : m_faces)
         for (int e = 0; e < 3; ++e)
             f.SetI32(PF::kNeighbours, renamed(f.I32(PF::kNeighbours, e)), e);
 }
@@ -462,14 +462,14 @@ void CW8LevelOCT::ReversePhysFaces(const std::vector<std::int32_t>& indices) {
     for (std::int32_t i : indices) {
         if (i < 0 || i >= PhysFaceCount())
             continue;
-        W8OctPhysFace& f = mFaces[std::size_t(i)];
+        W8OctPhysFace& f = m_faces[std::size_t(i)];
         // The face's edges change in the index rather than the index being built again for every face.
-        if (mEdgesValid)
+        if (m_edgesValid)
             UnindexFaceEdges(i);
         const std::int32_t a = Point(f, 0);
         f.SetI32(PF::kPoints, Point(f, 2), 0);
         f.SetI32(PF::kPoints, a, 2);
-        if (mEdgesValid)
+        if (m_edgesValid)
             IndexFaceEdges(i);
         LinkNeighbours(i);
         const vl::Plane p = GetPlane(f);
@@ -485,24 +485,24 @@ void CW8LevelOCT::FaceCorners(const W8OctPhysFace& f, vl::Vec3 (&corners)[3]) co
     // Callers pass faces whose points exist; a point that does not reads as the origin.
     for (int k = 0; k < 3; ++k) {
         const std::int32_t p = Point(f, k);
-        corners[k] = p >= 0 && p < std::int32_t(mPoints.size()) ? mPoints[std::size_t(p)] : vl::Vec3{};
+        corners[k] = p >= 0 && p < std::int32_t(m_points.size()) ? m_points[std::size_t(p)] : vl::Vec3{};
     }
 }
 
 void CW8LevelOCT::ComputeFacePlane(std::int32_t i) {
-    W8OctPhysFace& f = mFaces[std::size_t(i)];
+    W8OctPhysFace& f = m_faces[std::size_t(i)];
     vl::Vec3 c[3];
     FaceCorners(f, c);
     SetPlane(f, vl::PlaneNormalize(vl::PlaneFromPoints(c[0], c[1], c[2])));
 }
 
 void CW8LevelOCT::ComputeFaceSlope(std::int32_t i) {
-    W8OctPhysFace& f = mFaces[std::size_t(i)];
+    W8OctPhysFace& f = m_faces[std::size_t(i)];
     f.SetF32(PF::kSlope, f.F32(PF::kPlane, 1));
 }
 
 bool CW8LevelOCT::ClassifyFaceFacing(std::int32_t i) {
-    W8OctPhysFace& f = mFaces[std::size_t(i)];
+    W8OctPhysFace& f = m_faces[std::size_t(i)];
     const std::int32_t old = f.I32(PF::kFlags);
     std::int32_t flags = old & ~(PF::kHorizontal | PF::kFacingZ);
     if (std::fabs(f.F32(PF::kPlane, 1)) > kCos45)
@@ -518,27 +518,27 @@ bool CW8LevelOCT::RegisterPhysFace(std::int32_t i) {
 }
 
 bool CW8LevelOCT::RegisterPhysFaceLeaves(std::int32_t i, bool fresh) {
-    if (i < 0 || i >= PhysFaceCount() || mGrid.empty())
+    if (i < 0 || i >= PhysFaceCount() || m_grid.empty())
         return false;
-    const W8OctPhysFace& f = mFaces[std::size_t(i)];
+    const W8OctPhysFace& f = m_faces[std::size_t(i)];
     vl::Vec3 c[3];
     FaceCorners(f, c);
     // Cells first, then the leaves of the new ones in one batch: a face drawn across many empty cells (a
     // point moved far) would otherwise renumber the whole grid once for every leaf it adds.
     std::set<std::int32_t> cells, leaves;
-    mCollectOnly = true;
+    m_collectOnly = true;
     TriangleCells(c[0], c[1], c[2], GetPlane(f), cells);
-    mCollectOnly = false;
+    m_collectOnly = false;
     EnsureCellLeaves(cells);
     CellsToLeaves(cells, leaves);
     leaves.erase(0);
     if (fresh) {
         // A face just inserted stands in no leaf: no need to look for it in every leaf first.
-        mLeaves.AddNewPhysFace(i, {leaves.begin(), leaves.end()});
+        m_leaves.AddNewPhysFace(i, {leaves.begin(), leaves.end()});
         SetModified();
         return !leaves.empty();
     }
-    const bool changed = mLeaves.SetPhysFaceLeaves(i, leaves);
+    const bool changed = m_leaves.SetPhysFaceLeaves(i, leaves);
     if (changed)
         SetModified();
     return changed;
@@ -551,12 +551,12 @@ bool CW8LevelOCT::CollectFaceLeaves(const std::vector<std::int32_t>& faces,
     std::vector<std::vector<std::int32_t>> cells(faces.size());
     std::vector<std::int32_t> fresh;
     for (std::size_t k = 0; k < faces.size(); ++k) {
-        const W8OctPhysFace& f = mFaces[std::size_t(faces[k])];
+        const W8OctPhysFace& f = m_faces[std::size_t(faces[k])];
         vl::Vec3 c[3];
         FaceCorners(f, c);
         TriangleCells(c[0], c[1], c[2], GetPlane(f), cells[k]);
         for (std::int32_t cell : cells[k])
-            if (mGrid[std::size_t(cell)] == 0)
+            if (m_grid[std::size_t(cell)] == 0)
                 fresh.push_back(cell);
     }
     std::sort(fresh.begin(), fresh.end());
@@ -567,7 +567,7 @@ bool CW8LevelOCT::CollectFaceLeaves(const std::vector<std::int32_t>& faces,
     for (std::size_t k = 0; k < faces.size(); ++k) {
         std::vector<std::int32_t>& leaves = outLeaves[k];
         for (std::int32_t cell : cells[k])
-            if (const std::int32_t leaf = mGrid[std::size_t(cell)]; leaf != 0)
+            if (const std::int32_t leaf = m_grid[std::size_t(cell)]; leaf != 0)
                 leaves.push_back(leaf);
         std::sort(leaves.begin(), leaves.end());
         leaves.erase(std::unique(leaves.begin(), leaves.end()), leaves.end());
@@ -576,7 +576,7 @@ bool CW8LevelOCT::CollectFaceLeaves(const std::vector<std::int32_t>& faces,
 }
 
 void CW8LevelOCT::RegisterNewPhysFaces(std::int32_t first, std::int32_t count) {
-    if (count <= 0 || mGrid.empty())
+    if (count <= 0 || m_grid.empty())
         return;
     std::vector<std::int32_t> faces(static_cast<std::size_t>(count));
     for (std::int32_t k = 0; k < count; ++k)
@@ -589,12 +589,12 @@ void CW8LevelOCT::RegisterNewPhysFaces(std::int32_t first, std::int32_t count) {
         return;
     }
     for (std::size_t k = 0; k < faces.size(); ++k)
-        mLeaves.AddNewPhysFace(faces[k], leaves[k]);
+        m_leaves.AddNewPhysFace(faces[k], leaves[k]);
     SetModified();
 }
 
 bool CW8LevelOCT::RegisterPhysFaces(const std::vector<std::int32_t>& faces) {
-    if (faces.empty() || mGrid.empty())
+    if (faces.empty() || m_grid.empty())
         return true;
     std::vector<std::vector<std::int32_t>> leaves;
     if (!CollectFaceLeaves(faces, leaves)) {
@@ -603,7 +603,7 @@ bool CW8LevelOCT::RegisterPhysFaces(const std::vector<std::int32_t>& faces) {
         std::set<std::int32_t> cells;
         std::vector<std::int32_t> touched;
         for (std::int32_t i : faces) {
-            const W8OctPhysFace& f = mFaces[std::size_t(i)];
+            const W8OctPhysFace& f = m_faces[std::size_t(i)];
             vl::Vec3 c[3];
             FaceCorners(f, c);
             touched.clear();
@@ -618,10 +618,10 @@ bool CW8LevelOCT::RegisterPhysFaces(const std::vector<std::int32_t>& faces) {
     }
     // Where each face stands now, in one pass over the leaves rather than one a face.
     std::vector<std::set<std::int32_t>> now, wanted;
-    mLeaves.FindPhysFacesLeaves(faces, now);
+    m_leaves.FindPhysFacesLeaves(faces, now);
     for (const std::vector<std::int32_t>& list : leaves)
         wanted.emplace_back(list.begin(), list.end());
-    if (mLeaves.SetPhysFacesLeaves(faces, wanted, now))
+    if (m_leaves.SetPhysFacesLeaves(faces, wanted, now))
         SetModified();
     return true;
 }
@@ -631,13 +631,13 @@ W8Box CW8LevelOCT::GetFaceBox(std::int32_t i) const {
     if (i < 0 || i >= PhysFaceCount())
         return box;
     vl::Vec3 c[3];
-    FaceCorners(mFaces[std::size_t(i)], c);
+    FaceCorners(m_faces[std::size_t(i)], c);
     box.FromTriangle(c[0], c[1], c[2]);
     return box;
 }
 
 bool CW8LevelOCT::IsFaceOutsideWorld(std::int32_t i) const {
-    if (i < 0 || i >= PhysFaceCount() || IsTriggerPlane(mFaces[std::size_t(i)]))
+    if (i < 0 || i >= PhysFaceCount() || IsTriggerPlane(m_faces[std::size_t(i)]))
         return false;
     return !ExpandedBox().Contains(GetFaceBox(i));
 }
@@ -646,17 +646,17 @@ bool CW8LevelOCT::CheckPhysFaces(std::int32_t& outside, std::int32_t& newLeaves,
                                  std::int32_t& inconsistencies, std::int32_t& facingFixes,
                                  const W8ProgressCallbacks* progress) {
     outside = newLeaves = inconsistencies = facingFixes = 0;
-    const std::int32_t leavesBefore = mTree.LeafCount();
+    const std::int32_t leavesBefore = m_tree.LeafCount();
     const std::int32_t count = PhysFaceCount();
     // The leaves of every touched cell in one batch first; registering the faces then finds them.
     std::set<std::int32_t> cells;
-    mCollectOnly = true;
+    m_collectOnly = true;
     for (std::int32_t i = 0; i < count; ++i) {
         vl::Vec3 c[3];
-        FaceCorners(mFaces[std::size_t(i)], c);
-        TriangleCells(c[0], c[1], c[2], GetPlane(mFaces[std::size_t(i)]), cells);
+        FaceCorners(m_faces[std::size_t(i)], c);
+        TriangleCells(c[0], c[1], c[2], GetPlane(m_faces[std::size_t(i)]), cells);
     }
-    mCollectOnly = false;
+    m_collectOnly = false;
     // Faces the octree cannot give all their leaves would be left out of some of their cells: the check
     // changes nothing then.
     if (!EnsureAllCellLeaves(cells))
@@ -674,7 +674,7 @@ bool CW8LevelOCT::CheckPhysFaces(std::int32_t& outside, std::int32_t& newLeaves,
     }
     if (progress)
         progress->SetPercent(100, kIdCheckingPhysFaces);
-    newLeaves = mTree.LeafCount() - leavesBefore;
+    newLeaves = m_tree.LeafCount() - leavesBefore;
     if (newLeaves != 0 || inconsistencies != 0)
         SetModified();
     return true;
@@ -684,42 +684,42 @@ std::int32_t CW8LevelOCT::CountMisregisteredPhysFaces() {
     const std::int32_t count = PhysFaceCount();
     // The leaves that list each face, in one pass over the leaves.
     std::vector<std::set<std::int32_t>> listed(std::size_t(std::max(count, 0)));
-    const std::vector<W8OctLeaf>& leaves = mLeaves.Leaves();
+    const std::vector<W8OctLeaf>& leaves = m_leaves.Leaves();
     for (std::size_t l = 0; l < leaves.size(); ++l)
         for (std::int32_t face : leaves[l].physFaces)
             if (face >= 0 && face < count)
                 listed[std::size_t(face)].insert(std::int32_t(l));
     std::int32_t wrong = 0;
-    mCollectOnly = true; // only look: no leaf is made for a cell that has none
+    m_collectOnly = true; // only look: no leaf is made for a cell that has none
     for (std::int32_t i = 0; i < count; ++i) {
         vl::Vec3 c[3];
-        FaceCorners(mFaces[std::size_t(i)], c);
+        FaceCorners(m_faces[std::size_t(i)], c);
         std::set<std::int32_t> cells, want;
-        TriangleCells(c[0], c[1], c[2], GetPlane(mFaces[std::size_t(i)]), cells);
+        TriangleCells(c[0], c[1], c[2], GetPlane(m_faces[std::size_t(i)]), cells);
         CellsToLeaves(cells, want); // a touched cell without a leaf gives leaf 0, which no face is listed in
         wrong += want != listed[std::size_t(i)] ? 1 : 0;
     }
-    mCollectOnly = false;
+    m_collectOnly = false;
     return wrong;
 }
 
 void CW8LevelOCT::ClearPhysicalData() {
-    mHeader.SetI32(H::kPhysFaceCount, 0);
+    m_header.SetI32(H::kPhysFaceCount, 0);
     for (const RecordField* f : {&PH::kFaceCount, &PH::kWalkableCount, &PH::kOtherCount,
                                  &PH::kTriggerFaceCount, &PH::kTriggerPairCount, &PH::kPointCount})
-        mPhysHead.SetI32(*f, 0);
+        m_physHead.SetI32(*f, 0);
     for (std::int32_t i = PhysFaceCount() - 1; i >= 0; --i)
-        mLeaves.RemovePhysFace(i); // the leaves would otherwise name faces that no longer exist
-    mPoints.clear();
-    mFaces.clear();
+        m_leaves.RemovePhysFace(i); // the leaves would otherwise name faces that no longer exist
+    m_points.clear();
+    m_faces.clear();
     InvalidateEdges();
-    mPhysChanged = true;
+    m_physChanged = true;
     SetModified();
 }
 
 std::int32_t CW8LevelOCT::FindFaceByPoints(std::int32_t a, std::int32_t b, std::int32_t c) const {
     for (std::int32_t i = 0; i < PhysFaceCount(); ++i) {
-        const W8OctPhysFace& f = mFaces[std::size_t(i)];
+        const W8OctPhysFace& f = m_faces[std::size_t(i)];
         if (Point(f, 0) == a && Point(f, 1) == b && Point(f, 2) == c)
             return i;
     }
@@ -742,8 +742,8 @@ void CW8LevelOCT::FindFacesByTriangles(const std::vector<std::array<vl::Vec3, 3>
     // points may lie on one place, and a face built on the second would stay hidden behind the first.
     const float tolerance = GeomEpsilon() * GetEntityUnitScale(kW8KindPhysicalWalls);
     const auto near = [&](std::int32_t point, vl::Vec3 position) {
-        return point >= 0 && std::size_t(point) < mPoints.size() &&
-               vl::Vec3Length(mPoints[std::size_t(point)] - position) < tolerance;
+        return point >= 0 && std::size_t(point) < m_points.size() &&
+               vl::Vec3Length(m_points[std::size_t(point)] - position) < tolerance;
     };
     if (triangles.empty() || !(tolerance > 0))
         return;
@@ -771,13 +771,13 @@ void CW8LevelOCT::FindFacesByTriangles(const std::vector<std::array<vl::Vec3, 3>
     std::vector<std::pair<std::uint32_t, std::int32_t>> found; // triangle, face
     std::vector<std::uint32_t> candidates;
     for (std::int32_t i = 0; i < PhysFaceCount(); ++i) {
-        const W8OctPhysFace& f = mFaces[std::size_t(i)];
+        const W8OctPhysFace& f = m_faces[std::size_t(i)];
         if (IsTriggerPlane(f))
             continue;
         const std::int32_t a = Point(f, 0), b = Point(f, 1), c = Point(f, 2);
-        if (a < 0 || std::size_t(a) >= mPoints.size())
+        if (a < 0 || std::size_t(a) >= m_points.size())
             continue;
-        const vl::Vec3 at = mPoints[std::size_t(a)];
+        const vl::Vec3 at = m_points[std::size_t(a)];
         const std::int64_t x = cellOf(at.x), y = cellOf(at.y), z = cellOf(at.z);
         candidates.clear();
         for (std::int64_t dx = -1; dx <= 1; ++dx)
@@ -812,7 +812,7 @@ void CW8LevelOCT::SelectFaceSiblings(std::vector<std::int32_t>& indices) const {
     for (std::int32_t i : indices)
         if (i >= 0 && i < PhysFaceCount())
             for (int e = 0; e < 3; ++e) {
-                const std::int32_t n = mFaces[std::size_t(i)].I32(PF::kNeighbours, e);
+                const std::int32_t n = m_faces[std::size_t(i)].I32(PF::kNeighbours, e);
                 if (n >= 0 && !std::binary_search(indices.begin(), indices.end(), n))
                     siblings.insert(n);
             }
@@ -825,7 +825,7 @@ void CW8LevelOCT::CollectFacePoints(const std::vector<std::int32_t>& faces,
     for (std::int32_t i : faces)
         if (i >= 0 && i < PhysFaceCount())
             for (int k = 0; k < 3; ++k)
-                points.insert(Point(mFaces[std::size_t(i)], k));
+                points.insert(Point(m_faces[std::size_t(i)], k));
     outPoints.assign(points.begin(), points.end());
 }
 
@@ -834,7 +834,7 @@ void CW8LevelOCT::CollectFacesOfPoints(const std::vector<std::int32_t>& points,
     const std::set<std::int32_t> wanted(points.begin(), points.end());
     for (std::int32_t i = 0; i < PhysFaceCount(); ++i)
         for (int k = 0; k < 3; ++k)
-            if (wanted.count(Point(mFaces[std::size_t(i)], k))) {
+            if (wanted.count(Point(m_faces[std::size_t(i)], k))) {
                 outFaces.push_back(i);
                 break;
             }
@@ -847,7 +847,7 @@ bool CW8LevelOCT::RefreshFacesOfPoints(const std::vector<std::int32_t>& points,
     std::vector<W8OctPhysFace> before;
     before.reserve(outFaces.size());
     for (std::int32_t f : outFaces) {
-        before.push_back(mFaces[std::size_t(f)]);
+        before.push_back(m_faces[std::size_t(f)]);
         ComputeFacePlane(f);
         ComputeFaceSlope(f);
         ClassifyFaceFacing(f);
@@ -855,7 +855,7 @@ bool CW8LevelOCT::RefreshFacesOfPoints(const std::vector<std::int32_t>& points,
     if (RegisterPhysFaces(outFaces))
         return true;
     for (std::size_t k = 0; k < outFaces.size(); ++k)
-        mFaces[std::size_t(outFaces[k])] = before[k];
+        m_faces[std::size_t(outFaces[k])] = before[k];
     return false;
 }
 
@@ -863,8 +863,8 @@ bool CW8LevelOCT::RefreshFacesOfPoints(const std::vector<std::int32_t>& points,
 
 std::int32_t CW8LevelOCT::FindPhysPoint(vl::Vec3 position) const {
     const float tolerance = GeomEpsilon() * GetEntityUnitScale(kW8KindPhysicalWalls);
-    for (std::size_t i = 0; i < mPoints.size(); ++i)
-        if (vl::Vec3Length(mPoints[i] - position) < tolerance)
+    for (std::size_t i = 0; i < m_points.size(); ++i)
+        if (vl::Vec3Length(m_points[i] - position) < tolerance)
             return std::int32_t(i);
     return -1;
 }
@@ -872,8 +872,8 @@ std::int32_t CW8LevelOCT::FindPhysPoint(vl::Vec3 position) const {
 void CW8LevelOCT::FindPhysPoints(vl::Vec3 position, std::vector<std::int32_t>& out) const {
     out.clear();
     const float tolerance = GeomEpsilon() * GetEntityUnitScale(kW8KindPhysicalWalls);
-    for (std::size_t i = 0; i < mPoints.size(); ++i)
-        if (vl::Vec3Length(mPoints[i] - position) < tolerance)
+    for (std::size_t i = 0; i < m_points.size(); ++i)
+        if (vl::Vec3Length(m_points[i] - position) < tolerance)
             out.push_back(std::int32_t(i));
 }
 
@@ -881,25 +881,25 @@ std::int32_t CW8LevelOCT::AddPhysPoint(vl::Vec3 position, bool reuse) {
     if (reuse)
         if (const std::int32_t found = FindPhysPoint(position); found >= 0)
             return found;
-    mPoints.push_back(position);
-    mPhysHead.SetI32(PH::kPointCount, std::int32_t(mPoints.size()));
-    mPhysChanged = true;
+    m_points.push_back(position);
+    m_physHead.SetI32(PH::kPointCount, std::int32_t(m_points.size()));
+    m_physChanged = true;
     SetModified();
-    return std::int32_t(mPoints.size()) - 1;
+    return std::int32_t(m_points.size()) - 1;
 }
 
 void CW8LevelOCT::SetPhysPoint(std::int32_t i, vl::Vec3 position) {
-    if (i < 0 || i >= std::int32_t(mPoints.size()))
+    if (i < 0 || i >= std::int32_t(m_points.size()))
         return;
-    mPoints[std::size_t(i)] = position;
-    mPhysChanged = true;
+    m_points[std::size_t(i)] = position;
+    m_physChanged = true;
     SetModified();
 }
 
 void CW8LevelOCT::ReservePendingPoints(std::int32_t n) {
-    if (mPendingCapacity < n) {
-        mPending.reserve(std::size_t(n));
-        mPendingCapacity = n;
+    if (m_pendingCapacity < n) {
+        m_pending.reserve(std::size_t(n));
+        m_pendingCapacity = n;
     }
 }
 
@@ -908,54 +908,54 @@ std::int32_t CW8LevelOCT::AddPendingPoint(vl::Vec3 position, bool reuse) {
         if (const std::int32_t found = FindPhysPoint(position); found >= 0)
             return found;
     // More points than were reserved grow the reservation rather than writing past it.
-    if (std::int32_t(mPending.size()) >= mPendingCapacity)
-        ReservePendingPoints(std::max(1, mPendingCapacity * 2));
-    mPending.push_back(position);
-    return std::int32_t(mPoints.size() + mPending.size()) - 1;
+    if (std::int32_t(m_pending.size()) >= m_pendingCapacity)
+        ReservePendingPoints(std::max(1, m_pendingCapacity * 2));
+    m_pending.push_back(position);
+    return std::int32_t(m_points.size() + m_pending.size()) - 1;
 }
 
 void CW8LevelOCT::CommitPendingPoints() {
-    if (!mPending.empty()) {
-        mPoints.insert(mPoints.end(), mPending.begin(), mPending.end());
-        mPhysHead.SetI32(PH::kPointCount, std::int32_t(mPoints.size()));
-        mPhysChanged = true;
+    if (!m_pending.empty()) {
+        m_points.insert(m_points.end(), m_pending.begin(), m_pending.end());
+        m_physHead.SetI32(PH::kPointCount, std::int32_t(m_points.size()));
+        m_physChanged = true;
         SetModified();
     }
-    mPending = {};
-    mPendingCapacity = 0;
+    m_pending = {};
+    m_pendingCapacity = 0;
 }
 
 std::int32_t CW8LevelOCT::RemoveUnusedPoints() {
-    std::vector<std::int32_t> newIndex(mPoints.size(), -1);
-    for (const W8OctPhysFace& f : mFaces)
+    std::vector<std::int32_t> newIndex(m_points.size(), -1);
+    for (const W8OctPhysFace& f : m_faces)
         for (int k = 0; k < 3; ++k)
             if (Point(f, k) >= 0 && std::size_t(Point(f, k)) < newIndex.size())
                 newIndex[std::size_t(Point(f, k))] = 0;
     std::int32_t kept = 0;
-    for (std::size_t p = 0; p < mPoints.size(); ++p)
+    for (std::size_t p = 0; p < m_points.size(); ++p)
         if (newIndex[p] == 0) {
             newIndex[p] = kept;
-            mPoints[std::size_t(kept++)] = mPoints[p];
+            m_points[std::size_t(kept++)] = m_points[p];
         }
-    const std::int32_t removed = std::int32_t(mPoints.size()) - kept;
+    const std::int32_t removed = std::int32_t(m_points.size()) - kept;
     if (removed == 0)
         return 0;
-    mPoints.resize(std::size_t(kept));
-    for (W8OctPhysFace& f : mFaces)
+    m_points.resize(std::size_t(kept));
+    for (W8OctPhysFace& f : m_faces)
         for (int k = 0; k < 3; ++k)
             if (Point(f, k) >= 0 && std::size_t(Point(f, k)) < newIndex.size())
                 f.SetI32(PF::kPoints, newIndex[std::size_t(Point(f, k))], k);
-    mPhysHead.SetI32(PH::kPointCount, kept);
+    m_physHead.SetI32(PH::kPointCount, kept);
     InvalidateEdges();
-    mPhysChanged = true;
+    m_physChanged = true;
     SetModified();
     return removed;
 }
 
 void CW8LevelOCT::MovePhysPoints(const std::vector<std::int32_t>& indices, vl::Vec3 offset) {
     for (std::int32_t i : indices)
-        if (i >= 0 && i < std::int32_t(mPoints.size()))
-            SetPhysPoint(i, mPoints[std::size_t(i)] + offset);
+        if (i >= 0 && i < std::int32_t(m_points.size()))
+            SetPhysPoint(i, m_points[std::size_t(i)] + offset);
 }
 
 void CW8LevelOCT::RotatePhysPoints(const std::vector<std::int32_t>& indices, vl::Vec3 centre, vl::Vec3 axis,
@@ -969,8 +969,8 @@ void CW8LevelOCT::RotatePhysPoints(const std::vector<std::int32_t>& indices, vl:
     t.fRAngle = angle;
     t.vRAxis = axis;
     for (std::int32_t i : indices)
-        if (i >= 0 && i < std::int32_t(mPoints.size())) {
-            vl::Vec3 p = mPoints[std::size_t(i)] - centre;
+        if (i >= 0 && i < std::int32_t(m_points.size())) {
+            vl::Vec3 p = m_points[std::size_t(i)] - centre;
             TransformVertices(&p, &p + 1, t, kApplyRotation | kApplyShift);
             SetPhysPoint(i, p);
         }
@@ -980,9 +980,9 @@ W8Box CW8LevelOCT::GetPointsBox(const std::vector<std::int32_t>& indices) const 
     W8Box box;
     bool first = true;
     for (std::int32_t i : indices)
-        if (i >= 0 && i < std::int32_t(mPoints.size())) {
-            box = first ? W8Box{mPoints[std::size_t(i)], mPoints[std::size_t(i)]}
-                        : box.ExpandedToPoint(mPoints[std::size_t(i)]);
+        if (i >= 0 && i < std::int32_t(m_points.size())) {
+            box = first ? W8Box{m_points[std::size_t(i)], m_points[std::size_t(i)]}
+                        : box.ExpandedToPoint(m_points[std::size_t(i)]);
             first = false;
         }
     return box;
@@ -1002,9 +1002,9 @@ void CW8LevelOCT::ScalePhysPoints(const std::vector<std::int32_t>& indices, vl::
     };
     const float scale[3] = {fit(targetSize.x, size.x), fit(targetSize.y, size.y), fit(targetSize.z, size.z)};
     for (std::int32_t i : indices) {
-        if (i < 0 || i >= std::int32_t(mPoints.size()))
+        if (i < 0 || i >= std::int32_t(m_points.size()))
             continue;
-        vl::Vec3 p = mPoints[std::size_t(i)];
+        vl::Vec3 p = m_points[std::size_t(i)];
         float* axes[3] = {&p.x, &p.y, &p.z};
         const float o[3] = {origin.x, origin.y, origin.z};
         for (int a = 0; a < 3; ++a)
@@ -1017,7 +1017,7 @@ void CW8LevelOCT::ScalePhysPoints(const std::vector<std::int32_t>& indices, vl::
 // ---- trigger planes ----
 
 void CW8LevelOCT::ShiftTriggerOwners(std::int32_t from, std::int32_t delta) {
-    for (W8OctPhysFace& f : mFaces)
+    for (W8OctPhysFace& f : m_faces)
         if (IsTriggerPlane(f) && f.I32(PF::kOwner) >= from)
             f.SetI32(PF::kOwner, f.I32(PF::kOwner) + delta);
 }
@@ -1025,7 +1025,7 @@ void CW8LevelOCT::ShiftTriggerOwners(std::int32_t from, std::int32_t delta) {
 void CW8LevelOCT::FindTriggerFacePair(std::int32_t owner, std::int32_t& first, std::int32_t& second) const {
     first = second = -1;
     for (std::int32_t i = 0; i < PhysFaceCount() && second < 0; ++i) {
-        const W8OctPhysFace& f = mFaces[std::size_t(i)];
+        const W8OctPhysFace& f = m_faces[std::size_t(i)];
         if (!IsTriggerPlane(f) || f.I32(PF::kOwner) != owner)
             continue;
         (first < 0 ? first : second) = i;
@@ -1039,7 +1039,7 @@ void CW8LevelOCT::CopyTriggerFaces(std::int32_t owner, std::vector<W8OctPhysFace
     FindTriggerFacePair(owner, first, second);
     for (std::int32_t f : {first, second})
         if (f >= 0)
-            outFaces.push_back(mFaces[std::size_t(f)]);
+            outFaces.push_back(m_faces[std::size_t(f)]);
 }
 
 void CW8LevelOCT::AddPlanarTriggerFaces(const W8LocationTrigger& trigger, std::int32_t owner) {
@@ -1072,14 +1072,14 @@ bool CW8LevelOCT::UpdatePlanarTriggerFaces(const W8LocationTrigger& trigger, std
     const int order[2][3] = {{0, 1, 2}, {2, 3, 0}};
     const std::vector<std::int32_t> faces = {first, second};
     // What the move changes, put back when the octree cannot take the faces where they go.
-    const W8OctPhysFace facesBefore[2] = {mFaces[std::size_t(first)], mFaces[std::size_t(second)]};
+    const W8OctPhysFace facesBefore[2] = {m_faces[std::size_t(first)], m_faces[std::size_t(second)]};
     std::vector<std::pair<std::int32_t, vl::Vec3>> pointsBefore;
-    const bool physChanged = mPhysChanged;
+    const bool physChanged = m_physChanged;
     for (int f = 0; f < 2; ++f)
         for (int k = 0; k < 3; ++k) {
-            const std::int32_t p = Point(mFaces[std::size_t(faces[std::size_t(f)])], k);
-            if (p >= 0 && std::size_t(p) < mPoints.size())
-                pointsBefore.emplace_back(p, mPoints[std::size_t(p)]);
+            const std::int32_t p = Point(m_faces[std::size_t(faces[std::size_t(f)])], k);
+            if (p >= 0 && std::size_t(p) < m_points.size())
+                pointsBefore.emplace_back(p, m_points[std::size_t(p)]);
             SetPhysPoint(p, corners[std::size_t(order[f][k])]);
         }
     for (std::int32_t f : faces) {
@@ -1089,16 +1089,16 @@ bool CW8LevelOCT::UpdatePlanarTriggerFaces(const W8LocationTrigger& trigger, std
     }
     if (!RegisterPhysFaces(faces)) {
         for (auto it = pointsBefore.rbegin(); it != pointsBefore.rend(); ++it)
-            mPoints[std::size_t(it->first)] = it->second;
-        mFaces[std::size_t(first)] = facesBefore[0];
-        mFaces[std::size_t(second)] = facesBefore[1];
-        mPhysChanged = physChanged;
+            m_points[std::size_t(it->first)] = it->second;
+        m_faces[std::size_t(first)] = facesBefore[0];
+        m_faces[std::size_t(second)] = facesBefore[1];
+        m_physChanged = physChanged;
         return false;
     }
     LinkNeighbours(first);
     LinkNeighbours(second);
     // The moved points change the bounds the writer keeps in the physical head.
-    mPhysChanged = true;
+    m_physChanged = true;
     SetModified();
     return true;
 }
@@ -1144,10 +1144,10 @@ void CW8LevelOCT::BuildPhysFacesMesh(W8RenderMesh& mesh, std::vector<W8Material>
         m.SetFloat(W8MaterialLayout::kAlpha, 0.5f);
         materials.push_back(m);
     }
-    std::vector<vl::Vec3> points(mPoints);
+    std::vector<vl::Vec3> points(m_points);
     ScalePointsToEditUnits(points.data(), points.data() + points.size(), kW8KindPhysicalWalls);
     static constexpr float kWallUV[3][2] = {{0, 0}, {1, 0}, {1, 1}};
-    for (const W8OctPhysFace& f : mFaces) {
+    for (const W8OctPhysFace& f : m_faces) {
         const bool walkable = IsWalkable(f);
         const std::uint8_t substance = f.U8(PF::kSubstance);
         const std::uint16_t material = !walkable ? 1 : substance < 18 ? std::uint16_t(substance + 2) : 2;
@@ -1165,8 +1165,8 @@ void CW8LevelOCT::BuildPhysFacesMesh(W8RenderMesh& mesh, std::vector<W8Material>
         mesh.attributes.push_back({material, material});
     }
     W8Box bounds;
-    bounds.min = mPhysHead.Vec(PH::kBounds, 0);
-    bounds.max = mPhysHead.Vec(PH::kBounds, 1);
+    bounds.min = m_physHead.Vec(PH::kBounds, 0);
+    bounds.max = m_physHead.Vec(PH::kBounds, 1);
     ScalePointToEditUnits(bounds.min, kW8KindPhysicalWalls);
     ScalePointToEditUnits(bounds.max, kW8KindPhysicalWalls);
     mesh.bounds = bounds;

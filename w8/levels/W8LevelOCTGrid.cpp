@@ -59,7 +59,7 @@ vl::Plane FacePlane(const W8LevelMesh& mesh, std::int32_t f, const vl::Vec3* cor
 } // namespace
 
 W8Box CW8LevelOCT::ExpandedBox() const {
-    return HeaderBox(mHeader, H::kExpandedBox);
+    return HeaderBox(m_header, H::kExpandedBox);
 }
 
 W8Box CW8LevelOCT::GetWorldBox() const {
@@ -87,52 +87,52 @@ bool CW8LevelOCT::RebuildGrid(const W8Box& levelBox) {
     const float extents[3] = {extent.x, extent.y, extent.z};
     for (int a = 0; a < 3; ++a)
         n[std::size_t(a)] = std::int32_t(std::clamp(extents[a] / cell + 1.0f, 0.0f, 65.0f));
-    SetHeaderBox(mHeader, H::kLevelBox, levelBox);
-    SetHeaderBox(mHeader, H::kExpandedBox, expanded);
-    mHeader.SetF32(H::kCubeSize, cube);
+    SetHeaderBox(m_header, H::kLevelBox, levelBox);
+    SetHeaderBox(m_header, H::kExpandedBox, expanded);
+    m_header.SetF32(H::kCubeSize, cube);
     RefreshPathScales();
-    mHeader.SetVec(H::kCubeMin, expanded.min);
-    mHeader.SetVec(H::kCubeMax, expanded.min + vl::Vec3{cube, cube, cube});
-    mHeader.SetF32(H::kCellSize, cell);
-    mHeader.SetF32(H::kInnerCellSize, (cube - 1000.0f) / 64.0f);
+    m_header.SetVec(H::kCubeMin, expanded.min);
+    m_header.SetVec(H::kCubeMax, expanded.min + vl::Vec3{cube, cube, cube});
+    m_header.SetF32(H::kCellSize, cell);
+    m_header.SetF32(H::kInnerCellSize, (cube - 1000.0f) / 64.0f);
     for (int a = 0; a < 3; ++a)
-        mHeader.SetI32(H::kGridCells, n[std::size_t(a)], a);
-    mGrid.assign(std::size_t(n[0]) * std::size_t(n[1]) * std::size_t(n[2]), 0);
+        m_header.SetI32(H::kGridCells, n[std::size_t(a)], a);
+    m_grid.assign(std::size_t(n[0]) * std::size_t(n[1]) * std::size_t(n[2]), 0);
     SetCellCounts();
     W8Box cubeBox;
     cubeBox.min = expanded.min;
     cubeBox.max = expanded.min + vl::Vec3{cube, cube, cube};
-    mTree.Reset(cubeBox);
-    mHeader.SetI32(H::kNodeCount, 2);
-    mHeader.SetI32(H::kLeafCount, 1);
-    mLeaves.Reset();
+    m_tree.Reset(cubeBox);
+    m_header.SetI32(H::kNodeCount, 2);
+    m_header.SetI32(H::kLeafCount, 1);
+    m_leaves.Reset();
     for (const RecordField* f :
          {&H::kFaceRefPoolSize, &H::kFaceRefTableSize, &H::kPhysFacePoolSize, &H::kMeshPartPoolSize})
-        mHeader.SetI32(*f, 1);
-    mHeader.SetF32(H::kFaceTolerance, cell + cell);
-    while (!mMeshParts.empty())
-        DeleteMeshPart(std::int32_t(mMeshParts.size()) - 1);
-    mHeader.SetI16(H::kPartTotal, 0);
+        m_header.SetI32(*f, 1);
+    m_header.SetF32(H::kFaceTolerance, cell + cell);
+    while (!m_meshParts.empty())
+        DeleteMeshPart(std::int32_t(m_meshParts.size()) - 1);
+    m_header.SetI16(H::kPartTotal, 0);
     // An octree made from nothing still has the leading submesh record the file always holds.
-    if (mSubmeshes.empty())
-        mSubmeshes.assign(std::size_t(std::max(TerrainMeshCount(), 0)) + 1, W8OctSubmesh{});
-    mNeedsRebuild = false;
+    if (m_submeshes.empty())
+        m_submeshes.assign(std::size_t(std::max(TerrainMeshCount(), 0)) + 1, W8OctSubmesh{});
+    m_needsRebuild = false;
     return true;
 }
 
 void CW8LevelOCT::CellIndexToXYZ(std::int32_t position, std::int32_t& i, std::int32_t& j,
                                  std::int32_t& k) const {
-    const std::int32_t nz = mHeader.I32(H::kGridCells, 2);
+    const std::int32_t nz = m_header.I32(H::kGridCells, 2);
     i = j = k = 0;
-    if (mPlaneCellCount <= 0 || nz <= 0)
+    if (m_planeCellCount <= 0 || nz <= 0)
         return;
-    i = position / mPlaneCellCount;
-    j = (position % mPlaneCellCount) / nz;
+    i = position / m_planeCellCount;
+    j = (position % m_planeCellCount) / nz;
     k = position % nz;
 }
 
 W8Box CW8LevelOCT::GetCellBox(std::int32_t i, std::int32_t j, std::int32_t k) const {
-    return CellBox(ExpandedBox().min, mHeader.F32(H::kCellSize), i, j, k);
+    return CellBox(ExpandedBox().min, m_header.F32(H::kCellSize), i, j, k);
 }
 
 W8Box CW8LevelOCT::GetCellBoxByIndex(std::int32_t position) const {
@@ -144,11 +144,11 @@ W8Box CW8LevelOCT::GetCellBoxByIndex(std::int32_t position) const {
 void CW8LevelOCT::CellRange(const W8Box& box, std::array<std::int32_t, 3>& lo,
                             std::array<std::int32_t, 3>& hi) const {
     const vl::Vec3 origin = ExpandedBox().min;
-    const float cell = mHeader.F32(H::kCellSize);
+    const float cell = m_header.F32(H::kCellSize);
     const float mins[3] = {box.min.x - origin.x, box.min.y - origin.y, box.min.z - origin.z};
     const float maxs[3] = {box.max.x - origin.x, box.max.y - origin.y, box.max.z - origin.z};
     for (int a = 0; a < 3; ++a) {
-        const std::int32_t n = mHeader.I32(H::kGridCells, a);
+        const std::int32_t n = m_header.I32(H::kGridCells, a);
         lo[std::size_t(a)] = ClampCell(std::trunc(mins[a] / cell), n);
         hi[std::size_t(a)] = ClampCell(std::trunc(maxs[a] / cell) + 1.0f, n);
     }
@@ -169,21 +169,21 @@ void CW8LevelOCT::TriangleCells(vl::Vec3 a, vl::Vec3 b, vl::Vec3 c, const vl::Pl
 void CW8LevelOCT::PolygonCells(const vl::Vec3* points, std::size_t pointCount, const vl::Plane* planes,
                                std::size_t planeCount, const std::uint16_t (*edges)[2], std::size_t edgeCount,
                                std::vector<std::int32_t>& outCells) const {
-    if (pointCount == 0 || mGrid.empty())
+    if (pointCount == 0 || m_grid.empty())
         return;
     W8Box box;
     box.FromPoints(points, points + pointCount, sizeof(vl::Vec3));
     std::array<std::int32_t, 3> lo{}, hi{};
     CellRange(box, lo, hi);
     const W8ConvexHull hull(points, pointCount, planes, planeCount, edges, edgeCount);
-    const std::int32_t nz = mHeader.I32(H::kGridCells, 2);
+    const std::int32_t nz = m_header.I32(H::kGridCells, 2);
     const vl::Vec3 origin = ExpandedBox().min;
-    const float cell = mHeader.F32(H::kCellSize);
+    const float cell = m_header.F32(H::kCellSize);
     for (std::int32_t i = lo[0]; i <= hi[0]; ++i)
         for (std::int32_t j = lo[1]; j <= hi[1]; ++j)
             for (std::int32_t k = lo[2]; k <= hi[2]; ++k)
                 if (hull.Overlaps(CellBox(origin, cell, i, j, k)))
-                    outCells.push_back(i * mPlaneCellCount + j * nz + k);
+                    outCells.push_back(i * m_planeCellCount + j * nz + k);
 }
 
 void CW8LevelOCT::CollectPolygonCells(const vl::Vec3* points, std::size_t pointCount, const vl::Plane* planes,
@@ -192,46 +192,46 @@ void CW8LevelOCT::CollectPolygonCells(const vl::Vec3* points, std::size_t pointC
     std::vector<std::int32_t> cells;
     PolygonCells(points, pointCount, planes, planeCount, edges, edgeCount, cells);
     outCells.insert(cells.begin(), cells.end());
-    if (!mCollectOnly)
+    if (!m_collectOnly)
         for (std::int32_t cell : cells)
             EnsureCellLeaf(cell);
 }
 
 void CW8LevelOCT::CollectLeavesInBox(const W8Box& box, std::set<std::int32_t>& outLeaves) const {
-    if (mGrid.empty())
+    if (m_grid.empty())
         return;
     std::array<std::int32_t, 3> lo{}, hi{};
     CellRange(box, lo, hi);
-    const std::int32_t nz = mHeader.I32(H::kGridCells, 2);
+    const std::int32_t nz = m_header.I32(H::kGridCells, 2);
     for (std::int32_t i = lo[0]; i <= hi[0]; ++i)
         for (std::int32_t j = lo[1]; j <= hi[1]; ++j)
             for (std::int32_t k = lo[2]; k <= hi[2]; ++k) {
-                const std::int32_t leaf = mGrid[std::size_t(i * mPlaneCellCount + j * nz + k)];
+                const std::int32_t leaf = m_grid[std::size_t(i * m_planeCellCount + j * nz + k)];
                 if (leaf != 0 && GetCellBox(i, j, k).Intersects(box))
                     outLeaves.insert(leaf);
             }
 }
 
 std::int32_t CW8LevelOCT::EnsureCellLeaf(std::int32_t position) {
-    if (position < 0 || position >= std::int32_t(mGrid.size()))
+    if (position < 0 || position >= std::int32_t(m_grid.size()))
         return 0;
-    if (mGrid[std::size_t(position)] != 0)
-        return mGrid[std::size_t(position)];
-    const std::int32_t leavesBefore = mTree.LeafCount();
-    const std::int32_t n = mTree.InsertLeaf(GetCellBoxByIndex(position).GetCenter());
+    if (m_grid[std::size_t(position)] != 0)
+        return m_grid[std::size_t(position)];
+    const std::int32_t leavesBefore = m_tree.LeafCount();
+    const std::int32_t n = m_tree.InsertLeaf(GetCellBoxByIndex(position).GetCenter());
     if (n == 0) {
-        ++mCellsRefusedLeaves;
+        ++m_cellsRefusedLeaves;
         return 0;
     }
-    if (mTree.LeafCount() != leavesBefore) {
-        mLeaves.InsertLeaf(n);
-        for (std::int32_t& v : mGrid)
+    if (m_tree.LeafCount() != leavesBefore) {
+        m_leaves.InsertLeaf(n);
+        for (std::int32_t& v : m_grid)
             if (v >= n)
                 ++v;
     }
-    mGrid[std::size_t(position)] = n;
-    mHeader.SetI32(H::kLeafCount, mTree.LeafCount());
-    mHeader.SetI32(H::kNodeCount, mTree.NodeCount());
+    m_grid[std::size_t(position)] = n;
+    m_header.SetI32(H::kLeafCount, m_tree.LeafCount());
+    m_header.SetI32(H::kNodeCount, m_tree.NodeCount());
     SetModified();
     return n;
 }
@@ -240,14 +240,14 @@ bool CW8LevelOCT::InsertCellLeaves(const std::set<std::int32_t>& cells, std::vec
     fresh.clear();
     std::vector<vl::Vec3> centres;
     for (std::int32_t c : cells)
-        if (c >= 0 && c < std::int32_t(mGrid.size()) && mGrid[std::size_t(c)] == 0) {
+        if (c >= 0 && c < std::int32_t(m_grid.size()) && m_grid[std::size_t(c)] == 0) {
             fresh.push_back(c);
             centres.push_back(GetCellBoxByIndex(c).GetCenter());
         }
     if (fresh.empty())
         return true;
     std::vector<std::int32_t> numbers, oldToNew;
-    if (!mTree.InsertLeaves(centres, numbers, oldToNew))
+    if (!m_tree.InsertLeaves(centres, numbers, oldToNew))
         return false;
     PlaceNewLeaves(fresh, numbers, oldToNew);
     return true;
@@ -266,17 +266,17 @@ bool CW8LevelOCT::EnsureCellLeaves(const std::set<std::int32_t>& cells) {
 }
 
 void CW8LevelOCT::RestoreFrom(const CW8LevelOCT& copy) {
-    const std::int64_t cells = mCellsRefusedLeaves, meshes = mMeshesRefused;
+    const std::int64_t cells = m_cellsRefusedLeaves, meshes = m_meshesRefused;
     *this = copy;
-    mCellsRefusedLeaves = cells;
-    mMeshesRefused = meshes;
+    m_cellsRefusedLeaves = cells;
+    m_meshesRefused = meshes;
 }
 
 bool CW8LevelOCT::EnsureAllCellLeaves(const std::set<std::int32_t>& cells) {
     std::vector<std::int32_t> fresh;
     if (InsertCellLeaves(cells, fresh))
         return true;
-    mCellsRefusedLeaves += std::int64_t(fresh.size());
+    m_cellsRefusedLeaves += std::int64_t(fresh.size());
     return false;
 }
 
@@ -288,7 +288,7 @@ bool CW8LevelOCT::MergeCellLeaves(const std::vector<std::int32_t>& fresh) {
     for (std::int32_t c : fresh)
         centres.push_back(GetCellBoxByIndex(c).GetCenter());
     std::vector<std::int32_t> numbers, oldToNew;
-    if (!mTree.MergeLeaves(centres, numbers, oldToNew))
+    if (!m_tree.MergeLeaves(centres, numbers, oldToNew))
         return false;
     PlaceNewLeaves(fresh, numbers, oldToNew);
     return true;
@@ -297,14 +297,14 @@ bool CW8LevelOCT::MergeCellLeaves(const std::vector<std::int32_t>& fresh) {
 void CW8LevelOCT::PlaceNewLeaves(const std::vector<std::int32_t>& fresh,
                                  const std::vector<std::int32_t>& numbers,
                                  const std::vector<std::int32_t>& oldToNew) {
-    mLeaves.RenumberLeaves(oldToNew, mTree.LeafCount());
-    for (std::int32_t& v : mGrid)
+    m_leaves.RenumberLeaves(oldToNew, m_tree.LeafCount());
+    for (std::int32_t& v : m_grid)
         if (v > 0 && std::size_t(v) < oldToNew.size())
             v = oldToNew[std::size_t(v)];
     for (std::size_t k = 0; k < fresh.size(); ++k)
-        mGrid[std::size_t(fresh[k])] = numbers[k];
-    mHeader.SetI32(H::kLeafCount, mTree.LeafCount());
-    mHeader.SetI32(H::kNodeCount, mTree.NodeCount());
+        m_grid[std::size_t(fresh[k])] = numbers[k];
+    m_header.SetI32(H::kLeafCount, m_tree.LeafCount());
+    m_header.SetI32(H::kNodeCount, m_tree.NodeCount());
     SetModified();
 }
 
@@ -321,13 +321,13 @@ void CW8LevelOCT::CellsToLeaves(const std::set<std::int32_t>& cells,
                                 std::set<std::int32_t>& outLeaves) const {
     outLeaves.clear();
     for (std::int32_t c : cells)
-        if (c >= 0 && c < std::int32_t(mGrid.size()))
-            outLeaves.insert(mGrid[std::size_t(c)]);
+        if (c >= 0 && c < std::int32_t(m_grid.size()))
+            outLeaves.insert(m_grid[std::size_t(c)]);
 }
 
 void CW8LevelOCT::FindCellsOfLeaf(std::int32_t leaf, std::vector<std::int32_t>& outCells) const {
-    for (std::size_t c = 0; c < mGrid.size(); ++c)
-        if (mGrid[c] == leaf)
+    for (std::size_t c = 0; c < m_grid.size(); ++c)
+        if (m_grid[c] == leaf)
             outCells.push_back(std::int32_t(c));
 }
 
@@ -337,14 +337,14 @@ bool CW8LevelOCT::RegisterMeshFaces(std::int32_t m, const W8LevelMesh& mesh) {
     // Cells first, leaves for all new cells in one batch, then the faces in order.
     std::vector<std::set<std::int32_t>> faceCells(std::size_t(mesh.FaceCount()));
     std::set<std::int32_t> all;
-    mCollectOnly = true;
+    m_collectOnly = true;
     for (std::int32_t f = 0; f < mesh.FaceCount(); ++f) {
         vl::Vec3 c[3];
         mesh.GetFaceCorners(f, c, false);
         TriangleCells(c[0], c[1], c[2], FacePlane(mesh, f, c), faceCells[std::size_t(f)]);
         all.insert(faceCells[std::size_t(f)].begin(), faceCells[std::size_t(f)].end());
     }
-    mCollectOnly = false;
+    m_collectOnly = false;
     // A mesh the octree cannot give all its leaves is not entered at all, rather than missing from some
     // of its cells.
     if (!EnsureAllCellLeaves(all))
@@ -353,7 +353,7 @@ bool CW8LevelOCT::RegisterMeshFaces(std::int32_t m, const W8LevelMesh& mesh) {
         std::set<std::int32_t> leaves;
         CellsToLeaves(faceCells[std::size_t(f)], leaves);
         leaves.erase(0);
-        mLeaves.AddMeshFace(m, f, leaves);
+        m_leaves.AddMeshFace(m, f, leaves);
     }
     if (mesh.FaceCount() > 0)
         SetModified();
@@ -361,7 +361,7 @@ bool CW8LevelOCT::RegisterMeshFaces(std::int32_t m, const W8LevelMesh& mesh) {
 }
 
 const W8OctMeshPart* CW8LevelOCT::GetMeshPart(std::int32_t i) const {
-    return i >= 0 && std::size_t(i) < mMeshParts.size() ? &mMeshParts[std::size_t(i)] : nullptr;
+    return i >= 0 && std::size_t(i) < m_meshParts.size() ? &m_meshParts[std::size_t(i)] : nullptr;
 }
 
 bool CW8LevelOCT::AddMeshParts(std::int32_t root, const std::vector<std::int32_t>& nodes, CW8LevelPVL& pvl) {
@@ -369,17 +369,17 @@ bool CW8LevelOCT::AddMeshParts(std::int32_t root, const std::vector<std::int32_t
         return false;
     const std::int64_t added = std::int64_t(nodes.size());
     std::int32_t highest = 0;
-    for (const W8OctTreeNode& n : mTree.Nodes())
+    for (const W8OctTreeNode& n : m_tree.Nodes())
         highest = std::max<std::int32_t>(highest, n.part);
-    const std::int64_t count = std::max<std::int64_t>(std::int64_t(mMeshParts.size()), 1) + added;
-    if (count - 1 > kMax16 || mHeader.I16(H::kPartTotal) + added > kMax16 || highest + added > kMax16)
+    const std::int64_t count = std::max<std::int64_t>(std::int64_t(m_meshParts.size()), 1) + added;
+    if (count - 1 > kMax16 || m_header.I16(H::kPartTotal) + added > kMax16 || highest + added > kMax16)
         return false; // the 16-bit part numbers cannot hold more
-    if (mMeshParts.empty()) {
-        mMeshParts.emplace_back();
-        mHeader.SetI16(H::kMeshPartCount, 1);
+    if (m_meshParts.empty()) {
+        m_meshParts.emplace_back();
+        m_header.SetI16(H::kMeshPartCount, 1);
     }
-    mHeader.SetI16(H::kMeshPartCount, std::int32_t(count));
-    mHeader.SetI16(H::kPartTotal, std::int32_t(mHeader.I16(H::kPartTotal) + added));
+    m_header.SetI16(H::kMeshPartCount, std::int32_t(count));
+    m_header.SetI16(H::kPartTotal, std::int32_t(m_header.I16(H::kPartTotal) + added));
     W8Box meshBox;
     if (std::size_t(root) < pvl.GetMeshBounds().size())
         meshBox = pvl.GetMeshBounds()[std::size_t(root)];
@@ -389,13 +389,13 @@ bool CW8LevelOCT::AddMeshParts(std::int32_t root, const std::vector<std::int32_t
     static constexpr int kPlaneCorners[6][3] = {{4, 5, 1}, {7, 6, 2}, {0, 1, 3},
                                                 {6, 7, 5}, {6, 4, 0}, {5, 7, 3}};
     for (std::int32_t node : nodes) {
-        const std::int32_t i = std::int32_t(mMeshParts.size());
+        const std::int32_t i = std::int32_t(m_meshParts.size());
         W8OctMeshPart part;
         part.SetI32(MP::kIndex, i);
         part.SetI32(MP::kRootMesh, root + 1);
         part.SetI32(MP::kChainFaceCount, chainFaces);
         W8Box box;
-        mTree.GetNodeBox(node, box);
+        m_tree.GetNodeBox(node, box);
         box.IntersectWith(meshBox);
         vl::Vec3 corners[8];
         for (int c = 0; c < 8; ++c) {
@@ -411,71 +411,71 @@ bool CW8LevelOCT::AddMeshParts(std::int32_t root, const std::vector<std::int32_t
                 part.SetF32(MP::kPlanes, values[v], 4 * p + v);
         }
         part.SetVec(MP::kCentre, box.GetCenter());
-        mMeshParts.push_back(part);
+        m_meshParts.push_back(part);
         std::set<std::int32_t> leaves;
         CollectLeavesInBox(box, leaves);
-        mLeaves.AddMeshPart(std::int16_t(i), leaves);
+        m_leaves.AddMeshPart(std::int16_t(i), leaves);
     }
-    mTree.ShiftNumbers(std::int32_t(added));
+    m_tree.ShiftNumbers(std::int32_t(added));
     SetModified();
     return true;
 }
 
 bool CW8LevelOCT::DeleteMeshPart(std::int32_t i) {
-    const std::int32_t count = std::int32_t(mMeshParts.size());
+    const std::int32_t count = std::int32_t(m_meshParts.size());
     if (i < 0 || i >= count || (i == 0 && count > 1))
         return false;
-    mLeaves.RemoveMeshPart(i);
+    m_leaves.RemoveMeshPart(i);
     for (std::int32_t k = i + 1; k < count; ++k)
-        mMeshParts[std::size_t(k)].SetI32(MP::kIndex, mMeshParts[std::size_t(k)].I32(MP::kIndex) - 1);
-    mMeshParts.erase(mMeshParts.begin() + i);
-    mTree.OnNumberRemoved(i);
-    mHeader.SetI16(H::kPartTotal, mHeader.I16(H::kPartTotal) - 1);
-    if (mMeshParts.size() == 1) {
-        mMeshParts.clear();
-        mHeader.SetI16(H::kPartTotal, mHeader.I16(H::kPartTotal) - 1);
+        m_meshParts[std::size_t(k)].SetI32(MP::kIndex, m_meshParts[std::size_t(k)].I32(MP::kIndex) - 1);
+    m_meshParts.erase(m_meshParts.begin() + i);
+    m_tree.OnNumberRemoved(i);
+    m_header.SetI16(H::kPartTotal, m_header.I16(H::kPartTotal) - 1);
+    if (m_meshParts.size() == 1) {
+        m_meshParts.clear();
+        m_header.SetI16(H::kPartTotal, m_header.I16(H::kPartTotal) - 1);
     }
-    mHeader.SetI16(H::kMeshPartCount, std::int32_t(mMeshParts.size()));
+    m_header.SetI16(H::kMeshPartCount, std::int32_t(m_meshParts.size()));
     SetModified();
     return true;
 }
 
 void CW8LevelOCT::LinkRootNode(std::int32_t root) {
-    mTree.SetOwnedNodeNumber(root, mHeader.I16(H::kPartTotal));
-    mHeader.SetI16(H::kPartTotal, mHeader.I16(H::kPartTotal) + 1);
+    m_tree.SetOwnedNodeNumber(root, m_header.I16(H::kPartTotal));
+    m_header.SetI16(H::kPartTotal, m_header.I16(H::kPartTotal) + 1);
     SetModified();
 }
 
 void CW8LevelOCT::CollectNodesOfLeaves(const std::set<std::int32_t>& leaves,
                                        std::vector<std::int32_t>& outNodes) const {
     outNodes.clear();
-    mTree.CollectLeafNodes(leaves, outNodes);
+    m_tree.CollectLeafNodes(leaves, outNodes);
 }
 
 void CW8LevelOCT::AttachMeshNodes(std::int32_t root, std::vector<std::int32_t>& nodes) {
     if (!nodes.empty()) {
-        mTree.ClaimNodes(root, nodes);
+        m_tree.ClaimNodes(root, nodes);
         SetModified();
     }
 }
 
 void CW8LevelOCT::ClearTerrainLinks() {
-    mTree.ClearOwnership();
-    mLeaves.ClearTerrain();
-    mHeader.SetI16(H::kPartTotal, mTree.CountNumberedNodes(mHeader.I16(H::kMeshPartCount)));
+    m_tree.ClearOwnership();
+    m_leaves.ClearTerrain();
+    m_header.SetI16(H::kPartTotal, m_tree.CountNumberedNodes(m_header.I16(H::kMeshPartCount)));
     SetModified();
 }
 
 void CW8LevelOCT::RebuildMeshBits(const CW8LevelPVL& pvl) {
     const std::int32_t roots = RootMeshCount();
-    mMeshBits.Resize(roots);
+    m_meshBits.Resize(roots);
     for (std::int32_t r = 0; r < roots && std::size_t(r) < pvl.Meshes().size(); ++r)
-        if (mMeshBits.Set(r, (pvl.Meshes()[std::size_t(r)].header.nFlags & 3) != 0))
+        if (m_meshBits.Set(r, (pvl.Meshes()[std::size_t(r)].header.nFlags & 3) != 0))
             SetModified();
 }
 
 void CW8LevelOCT::PrepareMeshBitsChange(const CW8LevelPVL& pvl) {
-    if (mMeshBits.HoldsUnreadBits())
+    if (m_meshBits.HoldsUnreadBits())
         RebuildMeshBits(pvl);
 }
 
@@ -488,14 +488,14 @@ bool CW8LevelOCT::RebuildFromTerrain(CW8LevelPVL& pvl) {
     const CW8LevelOCT before = *this;
     if (!RebuildGrid(pvl.GetTerrainBounds()))
         return false;
-    mHeader.SetI32(H::kMeshCount, count);
-    mHeader.SetI32(H::kRootMeshCount, roots);
-    mTree.SetRootCountAndBox(roots, mTree.RootBox());
-    mSubmeshes.assign(std::size_t(count) + 1, W8OctSubmesh{});
+    m_header.SetI32(H::kMeshCount, count);
+    m_header.SetI32(H::kRootMeshCount, roots);
+    m_tree.SetRootCountAndBox(roots, m_tree.RootBox());
+    m_submeshes.assign(std::size_t(count) + 1, W8OctSubmesh{});
     std::int32_t plain = 0, flag0 = 0;
     for (std::int32_t m = 0; m < count; ++m) {
         const W8LevelMesh& mesh = meshes[std::size_t(m)];
-        W8OctSubmesh& s = mSubmeshes[std::size_t(m) + 1];
+        W8OctSubmesh& s = m_submeshes[std::size_t(m) + 1];
         s.SetI32(SM::kMeshIndex, m);
         s.SetI32(SM::kNextMesh, mesh.header.nChildMesh >= 0 ? mesh.header.nChildMesh + 1 : 0);
         s.SetI32(SM::kFaceCount, mesh.FaceCount());
@@ -506,9 +506,9 @@ bool CW8LevelOCT::RebuildFromTerrain(CW8LevelPVL& pvl) {
             return false;
         }
     }
-    mHeader.SetI32(H::kPlainMeshCount, plain);
-    mHeader.SetI32(H::kFlag0MeshCount, flag0);
-    for (W8OctEntityIndex* index : {&mParticleIndex, &mObjectIndex}) {
+    m_header.SetI32(H::kPlainMeshCount, plain);
+    m_header.SetI32(H::kFlag0MeshCount, flag0);
+    for (W8OctEntityIndex* index : {&m_particleIndex, &m_objectIndex}) {
         while (index->MeshSetCount() < roots)
             index->InsertMeshSet(index->MeshSetCount());
         while (index->MeshSetCount() > roots)
@@ -518,8 +518,8 @@ bool CW8LevelOCT::RebuildFromTerrain(CW8LevelPVL& pvl) {
     // parts of their own, and a root without such nodes numbers its first node.
     for (std::int32_t r = 0; r < roots; ++r) {
         std::set<std::int32_t> leaves;
-        for (std::size_t l = 1; l < mLeaves.Leaves().size(); ++l)
-            for (std::int32_t ref : mLeaves.Leaves()[l].faceRefs)
+        for (std::size_t l = 1; l < m_leaves.Leaves().size(); ++l)
+            for (std::int32_t ref : m_leaves.Leaves()[l].faceRefs)
                 if (RootOf(W8OctLeafStore::RefMesh(ref), pvl) == r)
                     leaves.insert(std::int32_t(l));
         std::vector<std::int32_t> nodes;
@@ -571,7 +571,7 @@ void CW8LevelOCT::BuildWorldBoxMesh(W8RenderMesh& mesh, std::vector<W8Material>&
 
 vl::Vec3 CW8LevelOCT::PathNodeToWorld(const W8OctPathNode& node) const {
     const vl::Vec3 origin = ExpandedBox().min;
-    const float h = 65536.0f / mHeader.F32(H::kCubeSize);
+    const float h = 65536.0f / m_header.F32(H::kCubeSize);
     return {(float(node.U16(PN::kCellX)) + 0.5f) * kPathCellStep + origin.x,
             float(node.U16(PN::kHeight)) / h + origin.y,
             (float(node.U16(PN::kCellZ)) + 0.5f) * kPathCellStep + origin.z};
@@ -579,7 +579,7 @@ vl::Vec3 CW8LevelOCT::PathNodeToWorld(const W8OctPathNode& node) const {
 
 W8OctPathNode CW8LevelOCT::WorldToPathNode(vl::Vec3 point) const {
     const vl::Vec3 origin = ExpandedBox().min;
-    const float h = 65536.0f / mHeader.F32(H::kCubeSize);
+    const float h = 65536.0f / m_header.F32(H::kCubeSize);
     auto toInt = [](float v) {
         return std::isfinite(v) ? std::int32_t(std::clamp(v, -65536.0f, 65536.0f)) : 0;
     };
@@ -593,7 +593,7 @@ W8OctPathNode CW8LevelOCT::WorldToPathNode(vl::Vec3 point) const {
 bool CW8LevelOCT::SetPathNode(std::int32_t i, const W8OctPathNode& node) {
     if (i < 0 || i >= PathNodeCount() - 1)
         return false;
-    mPathNodes[std::size_t(i)] = node;
+    m_pathNodes[std::size_t(i)] = node;
     SetModified();
     return true;
 }
@@ -601,17 +601,17 @@ bool CW8LevelOCT::SetPathNode(std::int32_t i, const W8OctPathNode& node) {
 bool CW8LevelOCT::DeletePathNode(std::int32_t i) {
     if (i < 0 || i >= PathNodeCount() - 1)
         return false;
-    mPathNodes.erase(mPathNodes.begin() + i);
-    mHeader.SetI32(H::kPathNodeCount, PathNodeCount());
+    m_pathNodes.erase(m_pathNodes.begin() + i);
+    m_header.SetI32(H::kPathNodeCount, PathNodeCount());
     SetModified();
     return true;
 }
 
 std::int32_t CW8LevelOCT::AddPathNode(const W8OctPathNode& node) {
-    if (mPathNodes.empty())
-        mPathNodes.emplace_back(); // the closing record
-    mPathNodes.insert(mPathNodes.end() - 1, node);
-    mHeader.SetI32(H::kPathNodeCount, PathNodeCount());
+    if (m_pathNodes.empty())
+        m_pathNodes.emplace_back(); // the closing record
+    m_pathNodes.insert(m_pathNodes.end() - 1, node);
+    m_header.SetI32(H::kPathNodeCount, PathNodeCount());
     SetModified();
     return PathNodeCount() - 2;
 }
@@ -624,15 +624,15 @@ W8Box CW8LevelOCT::GetPathNodeBodyBox(vl::Vec3 p) {
 }
 
 bool CW8LevelOCT::ImportPathCondition(const std::string& name, const std::vector<std::uint8_t>& block,
-                                      const std::wstring& source, std::wstring* why) {
-    if (!mPathConditions.Import(name, block, source, why))
+                                      const std::wstring& source, std::wstring* error) {
+    if (!m_pathConditions.Import(name, block, source, error))
         return false;
     SetModified();
     return true;
 }
 
 bool CW8LevelOCT::DeletePathCondition(const std::string& name, std::int32_t frame, std::int32_t node) {
-    const bool changed = mPathConditions.Delete(name, frame, node);
+    const bool changed = m_pathConditions.Delete(name, frame, node);
     if (changed)
         SetModified();
     return changed;
@@ -640,19 +640,19 @@ bool CW8LevelOCT::DeletePathCondition(const std::string& name, std::int32_t fram
 
 std::int32_t CW8LevelOCT::CopyPathCondition(const std::string& source, const std::string& name) {
     SetModified();
-    return mPathConditions.Copy(source, name);
+    return m_pathConditions.Copy(source, name);
 }
 
 bool CW8LevelOCT::RenamePathCondition(const std::string& name, const std::string& newName) {
-    const bool changed = mPathConditions.Rename(name, newName);
+    const bool changed = m_pathConditions.Rename(name, newName);
     if (changed)
         SetModified();
     return changed;
 }
 
 std::int32_t CW8LevelOCT::AddPathConditionFrame(const std::string& name, std::int32_t copyFrom) {
-    const W8PathConditionFrame* source = mPathConditions.GetFrame(name, copyFrom);
-    const std::int32_t added = mPathConditions.AddFrame(name, source ? *source : W8PathConditionFrame{});
+    const W8PathConditionFrame* source = m_pathConditions.GetFrame(name, copyFrom);
+    const std::int32_t added = m_pathConditions.AddFrame(name, source ? *source : W8PathConditionFrame{});
     if (added >= 0)
         SetModified();
     return added;
@@ -660,7 +660,7 @@ std::int32_t CW8LevelOCT::AddPathConditionFrame(const std::string& name, std::in
 
 std::int32_t CW8LevelOCT::AddPathConditionNode(const std::string& name, std::int32_t frame,
                                                std::int32_t copyFrom) {
-    const std::int32_t added = mPathConditions.AddFrameNode(name, frame, copyFrom);
+    const std::int32_t added = m_pathConditions.AddFrameNode(name, frame, copyFrom);
     if (added >= 0)
         SetModified();
     return added;
@@ -668,19 +668,19 @@ std::int32_t CW8LevelOCT::AddPathConditionNode(const std::string& name, std::int
 
 bool CW8LevelOCT::SetPathConditionFrameValue(const std::string& name, std::int32_t frame,
                                              std::int32_t value) {
-    const bool changed = mPathConditions.SetFrameValue(name, frame, value);
+    const bool changed = m_pathConditions.SetFrameValue(name, frame, value);
     if (changed)
         SetModified();
     return changed;
 }
 
 bool CW8LevelOCT::SetPathConditionNode(const std::string& name, std::int32_t frame, std::int32_t node,
-                                       std::int32_t position, std::int32_t state, std::wstring* why) {
+                                       std::int32_t position, std::int32_t state, std::wstring* error) {
     // A refused position keeps the entry's state too.
-    const bool a = mPathConditions.SetNodePosition(name, frame, node, position, why);
+    const bool a = m_pathConditions.SetNodePosition(name, frame, node, position, error);
     if (!a && W8OctPathConditions::IsListEnd(position))
         return false;
-    const bool b = mPathConditions.SetNodeState(name, frame, node, state);
+    const bool b = m_pathConditions.SetNodeState(name, frame, node, state);
     if (a || b)
         SetModified();
     return a || b;
@@ -689,7 +689,7 @@ bool CW8LevelOCT::SetPathConditionNode(const std::string& name, std::int32_t fra
 bool CW8LevelOCT::GetPathNode(std::int32_t i, vl::Vec3& point, std::uint8_t& links) const {
     if (i < 0 || i >= PathNodeCount() - 1)
         return false;
-    const W8OctPathNode& node = mPathNodes[std::size_t(i)];
+    const W8OctPathNode& node = m_pathNodes[std::size_t(i)];
     point = PathNodeToWorld(node);
     ScalePointToEditUnits(point, kW8KindPathNode);
     point.y += 0.5f;
@@ -703,7 +703,7 @@ std::array<float, 4> CW8LevelOCT::GetPathNodeMarker(std::int32_t i, vl::Vec3& po
     std::array<float, 4> colour{0.8f, 0.8f, 0.8f, 1.0f};
     if (!GetPathNode(i, position, links))
         return colour;
-    const W8OctPathNode& node = mPathNodes[std::size_t(i)];
+    const W8OctPathNode& node = m_pathNodes[std::size_t(i)];
     texture = "glow.tga";
     const std::uint8_t flags = node.U8(PN::kFlags);
     if (flags & PN::kUsedByCondition)

@@ -36,32 +36,32 @@ std::int32_t CW8LevelOCT::RootOf(std::int32_t m, const CW8LevelPVL& pvl) const {
 }
 
 void CW8LevelOCT::AddToChainFaceCount(std::int32_t root, std::int32_t delta) {
-    if (root < 0 || std::size_t(root) + 1 >= mMeshParts.size())
+    if (root < 0 || std::size_t(root) + 1 >= m_meshParts.size())
         return;
-    W8OctMeshPart& part = mMeshParts[std::size_t(root) + 1];
+    W8OctMeshPart& part = m_meshParts[std::size_t(root) + 1];
     part.SetI32(MP::kChainFaceCount, part.I32(MP::kChainFaceCount) + delta);
 }
 
 bool CW8LevelOCT::CheckTerrainMeshCount(std::int64_t count) {
     if (count <= kMaxTerrainMeshes)
         return true;
-    ++mMeshesRefused;
+    ++m_meshesRefused;
     return false;
 }
 
 bool CW8LevelOCT::OnMeshInserted(std::int32_t m, const W8LevelMesh& mesh, bool isRoot) {
     const std::int32_t count = TerrainMeshCount();
-    if (m < 0 || m > count || std::int32_t(mSubmeshes.size()) != count + 1)
+    if (m < 0 || m > count || std::int32_t(m_submeshes.size()) != count + 1)
         return false;
     if (!CheckTerrainMeshCount(std::int64_t(count) + 1))
         return false;
-    if (isRoot && (RootMeshCount() + 1 > kMax16 || !mTree.OnRootInserted(m))) {
-        ++mMeshesRefused;
+    if (isRoot && (RootMeshCount() + 1 > kMax16 || !m_tree.OnRootInserted(m))) {
+        ++m_meshesRefused;
         return false;
     }
-    mLeaves.OnMeshInserted(m);
-    for (std::size_t r = 1; r < mSubmeshes.size(); ++r) {
-        W8OctSubmesh& s = mSubmeshes[r];
+    m_leaves.OnMeshInserted(m);
+    for (std::size_t r = 1; r < m_submeshes.size(); ++r) {
+        W8OctSubmesh& s = m_submeshes[r];
         if (s.I32(SM::kMeshIndex) >= m)
             s.SetI32(SM::kMeshIndex, s.I32(SM::kMeshIndex) + 1);
         if (s.I32(SM::kNextMesh) >= m + 1)
@@ -70,19 +70,19 @@ bool CW8LevelOCT::OnMeshInserted(std::int32_t m, const W8LevelMesh& mesh, bool i
     W8OctSubmesh record;
     record.SetI32(SM::kMeshIndex, m);
     record.SetI32(SM::kFaceCount, mesh.FaceCount());
-    mSubmeshes.insert(mSubmeshes.begin() + m + 1, record);
-    mHeader.SetI32(H::kMeshCount, count + 1);
+    m_submeshes.insert(m_submeshes.begin() + m + 1, record);
+    m_header.SetI32(H::kMeshCount, count + 1);
     const std::int32_t flags = mesh.header.nFlags;
     if (isRoot)
-        mHeader.SetI32(H::kRootMeshCount, RootMeshCount() + 1);
+        m_header.SetI32(H::kRootMeshCount, RootMeshCount() + 1);
     if (flags & 1)
-        mHeader.SetI32(H::kFlag0MeshCount, mHeader.I32(H::kFlag0MeshCount) + 1);
+        m_header.SetI32(H::kFlag0MeshCount, m_header.I32(H::kFlag0MeshCount) + 1);
     if (MaterialKind(flags) == 0)
-        mHeader.SetI32(H::kPlainMeshCount, mHeader.I32(H::kPlainMeshCount) + 1);
+        m_header.SetI32(H::kPlainMeshCount, m_header.I32(H::kPlainMeshCount) + 1);
     if (isRoot) {
-        mMeshBits.Insert(m, MaterialKind(flags) != 0);
-        mParticleIndex.InsertMeshSet(m);
-        mObjectIndex.InsertMeshSet(m);
+        m_meshBits.Insert(m, MaterialKind(flags) != 0);
+        m_particleIndex.InsertMeshSet(m);
+        m_objectIndex.InsertMeshSet(m);
     }
     SetModified();
     return true;
@@ -90,14 +90,14 @@ bool CW8LevelOCT::OnMeshInserted(std::int32_t m, const W8LevelMesh& mesh, bool i
 
 void CW8LevelOCT::OnMeshDeleted(std::int32_t m, const W8LevelMesh& mesh, std::int32_t root) {
     const std::int32_t count = TerrainMeshCount();
-    if (m < 0 || m >= count || std::int32_t(mSubmeshes.size()) != count + 1)
+    if (m < 0 || m >= count || std::int32_t(m_submeshes.size()) != count + 1)
         return;
-    mLeaves.RemoveMesh(m);
+    m_leaves.RemoveMesh(m);
     std::int32_t next = mesh.header.nChildMesh;
     if (next >= 0)
         --next;
-    for (std::size_t r = 1; r < mSubmeshes.size(); ++r) {
-        W8OctSubmesh& s = mSubmeshes[r];
+    for (std::size_t r = 1; r < m_submeshes.size(); ++r) {
+        W8OctSubmesh& s = m_submeshes[r];
         if (s.I32(SM::kMeshIndex) > m)
             s.SetI32(SM::kMeshIndex, s.I32(SM::kMeshIndex) - 1);
         const std::int32_t child = s.I32(SM::kNextMesh);
@@ -106,19 +106,19 @@ void CW8LevelOCT::OnMeshDeleted(std::int32_t m, const W8LevelMesh& mesh, std::in
         else if (child == m + 1)
             s.SetI32(SM::kNextMesh, next + 1);
     }
-    mSubmeshes.erase(mSubmeshes.begin() + m + 1);
-    mHeader.SetI32(H::kMeshCount, count - 1);
+    m_submeshes.erase(m_submeshes.begin() + m + 1);
+    m_header.SetI32(H::kMeshCount, count - 1);
     const std::int32_t flags = mesh.header.nFlags;
     if (flags & 1)
-        mHeader.SetI32(H::kFlag0MeshCount, mHeader.I32(H::kFlag0MeshCount) - 1);
+        m_header.SetI32(H::kFlag0MeshCount, m_header.I32(H::kFlag0MeshCount) - 1);
     if (MaterialKind(flags) == 0)
-        mHeader.SetI32(H::kPlainMeshCount, mHeader.I32(H::kPlainMeshCount) - 1);
+        m_header.SetI32(H::kPlainMeshCount, m_header.I32(H::kPlainMeshCount) - 1);
     if (m < RootMeshCount()) {
-        mTree.OnRootDeleted(m);
-        mMeshBits.Remove(m);
-        mParticleIndex.RemoveMeshSet(m);
-        mObjectIndex.RemoveMeshSet(m);
-        mHeader.SetI32(H::kRootMeshCount, RootMeshCount() - 1);
+        m_tree.OnRootDeleted(m);
+        m_meshBits.Remove(m);
+        m_particleIndex.RemoveMeshSet(m);
+        m_objectIndex.RemoveMeshSet(m);
+        m_header.SetI32(H::kRootMeshCount, RootMeshCount() - 1);
     }
     AddToChainFaceCount(root, -mesh.FaceCount());
     DeleteMeshPart(m + 1);
@@ -127,19 +127,19 @@ void CW8LevelOCT::OnMeshDeleted(std::int32_t m, const W8LevelMesh& mesh, std::in
 
 void CW8LevelOCT::OnMeshFacesRemoved(std::int32_t m, const std::vector<std::int32_t>& faces,
                                      const CW8LevelPVL& pvl) {
-    if (m < 0 || m >= TerrainMeshCount() || faces.empty() || std::size_t(m) + 1 >= mSubmeshes.size())
+    if (m < 0 || m >= TerrainMeshCount() || faces.empty() || std::size_t(m) + 1 >= m_submeshes.size())
         return;
-    mLeaves.RemoveMeshFaces(m, faces);
-    W8OctSubmesh& s = mSubmeshes[std::size_t(m) + 1];
+    m_leaves.RemoveMeshFaces(m, faces);
+    W8OctSubmesh& s = m_submeshes[std::size_t(m) + 1];
     s.SetI32(SM::kFaceCount, s.I32(SM::kFaceCount) - std::int32_t(faces.size()));
     AddToChainFaceCount(RootOf(m, pvl), -std::int32_t(faces.size()));
     SetModified();
 }
 
 void CW8LevelOCT::OnMeshFacesAdded(std::int32_t m, std::int32_t n, const CW8LevelPVL& pvl) {
-    if (n == 0 || m < 0 || std::size_t(m) + 1 >= mSubmeshes.size())
+    if (n == 0 || m < 0 || std::size_t(m) + 1 >= m_submeshes.size())
         return;
-    W8OctSubmesh& s = mSubmeshes[std::size_t(m) + 1];
+    W8OctSubmesh& s = m_submeshes[std::size_t(m) + 1];
     s.SetI32(SM::kFaceCount, s.I32(SM::kFaceCount) + n);
     AddToChainFaceCount(RootOf(m, pvl), n);
     SetModified();
@@ -150,15 +150,15 @@ void CW8LevelOCT::OnMeshFlagsChanged(std::int32_t oldFlags, std::int32_t newFlag
         return;
     const std::int32_t plain = (MaterialKind(newFlags) == 0 ? 1 : 0) - (MaterialKind(oldFlags) == 0 ? 1 : 0);
     const std::int32_t flag0 = (newFlags & 1) - (oldFlags & 1);
-    mHeader.SetI32(H::kPlainMeshCount, mHeader.I32(H::kPlainMeshCount) + plain);
-    mHeader.SetI32(H::kFlag0MeshCount, mHeader.I32(H::kFlag0MeshCount) + flag0);
+    m_header.SetI32(H::kPlainMeshCount, m_header.I32(H::kPlainMeshCount) + plain);
+    m_header.SetI32(H::kFlag0MeshCount, m_header.I32(H::kFlag0MeshCount) + flag0);
     SetModified();
 }
 
 std::wstring CW8LevelOCT::FindSubmeshFault() const {
     const std::int32_t count = TerrainMeshCount();
-    for (std::int32_t i = 0; i < count && std::size_t(i) + 1 < mSubmeshes.size(); ++i) {
-        const W8OctSubmesh& s = mSubmeshes[std::size_t(i) + 1];
+    for (std::int32_t i = 0; i < count && std::size_t(i) + 1 < m_submeshes.size(); ++i) {
+        const W8OctSubmesh& s = m_submeshes[std::size_t(i) + 1];
         const std::int32_t index = s.I32(SM::kMeshIndex), next = s.I32(SM::kNextMesh),
                            faces = s.I32(SM::kFaceCount);
         if (index != i)
@@ -179,33 +179,33 @@ std::wstring CW8LevelOCT::FindSubmeshFault() const {
 // ---- entity indexes and object bits ----
 
 void CW8LevelOCT::SetObjectCountFlag() {
-    mHeader.SetU8(H::kObjectBitsPresent, mHeader.I32(H::kObjectCount) > 0 ? 1 : 0);
+    m_header.SetU8(H::kObjectBitsPresent, m_header.I32(H::kObjectCount) > 0 ? 1 : 0);
 }
 
 bool CW8LevelOCT::OnObjectInserted(std::int32_t combined, const std::vector<std::int32_t>& meshes,
                                    bool hidden) {
-    const std::int32_t objects = mHeader.I32(H::kObjectCount);
-    if (combined < 0 || combined > objects || !mObjectIndex.InsertEntity(combined, meshes))
+    const std::int32_t objects = m_header.I32(H::kObjectCount);
+    if (combined < 0 || combined > objects || !m_objectIndex.InsertEntity(combined, meshes))
         return false;
-    mHeader.SetI32(H::kObjectCount, objects + 1);
-    if (mObjectBits.BitCount() != objects)
-        mObjectBits.Resize(objects);
-    mObjectBits.Insert(combined, hidden);
+    m_header.SetI32(H::kObjectCount, objects + 1);
+    if (m_objectBits.BitCount() != objects)
+        m_objectBits.Resize(objects);
+    m_objectBits.Insert(combined, hidden);
     SetObjectCountFlag();
     SetModified();
     return true;
 }
 
 std::int32_t CW8LevelOCT::OnObjectDeleted(std::int32_t combined, const std::string& name) {
-    const std::int32_t objects = mHeader.I32(H::kObjectCount);
+    const std::int32_t objects = m_header.I32(H::kObjectCount);
     if (combined < 0 || combined >= objects)
         return 0;
-    mHeader.SetI32(H::kObjectCount, objects - 1);
-    mObjectIndex.RemoveEntity(combined);
-    mObjectBits.Remove(combined);
+    m_header.SetI32(H::kObjectCount, objects - 1);
+    m_objectIndex.RemoveEntity(combined);
+    m_objectBits.Remove(combined);
     SetObjectCountFlag();
     SetModified();
-    return mPathConditions.Delete(name, -1, -1) ? 1 : 0;
+    return m_pathConditions.Delete(name, -1, -1) ? 1 : 0;
 }
 
 bool CW8LevelOCT::OnObjectInserted(int kind, std::int32_t index, bool hidden, const CW8LevelPVL& pvl) {
@@ -221,30 +221,30 @@ bool CW8LevelOCT::OnParticleInserted(std::int32_t index, const CW8LevelPVL& pvl)
 }
 
 bool CW8LevelOCT::OnParticleInserted(std::int32_t index, const std::vector<std::int32_t>& meshes) {
-    const std::int32_t particles = mHeader.I32(H::kParticleCount);
-    if (index < 0 || index > particles || !mParticleIndex.InsertEntity(index, meshes))
+    const std::int32_t particles = m_header.I32(H::kParticleCount);
+    if (index < 0 || index > particles || !m_particleIndex.InsertEntity(index, meshes))
         return false;
-    mHeader.SetI32(H::kParticleCount, particles + 1);
+    m_header.SetI32(H::kParticleCount, particles + 1);
     SetModified();
     return true;
 }
 
 void CW8LevelOCT::OnParticleDeleted(std::int32_t index) {
-    const std::int32_t particles = mHeader.I32(H::kParticleCount);
+    const std::int32_t particles = m_header.I32(H::kParticleCount);
     if (index < 0 || index >= particles)
         return;
-    mHeader.SetI32(H::kParticleCount, particles - 1);
-    mParticleIndex.RemoveEntity(index);
+    m_header.SetI32(H::kParticleCount, particles - 1);
+    m_particleIndex.RemoveEntity(index);
     SetModified();
 }
 
 std::wstring CW8LevelOCT::ObjectMarksLostByChange() const {
-    if (!mObjectBits.HoldsUnreadBits() || mObjectMarksLossAccepted)
+    if (!m_objectBits.HoldsUnreadBits() || m_objectMarksLossAccepted)
         return {};
     return vl::FormatW(L"'%s' keeps the Sunlit marks of its %i dynamic objects and halos packed with the "
                        L"game's own coder, which this editor cannot read: they show as not set. This change "
                        L"writes them anew in the editor's packing, and every one of these marks is cleared.",
-                       mPath.c_str(), mObjectBits.BitCount());
+                       m_path.c_str(), m_objectBits.BitCount());
 }
 
 bool CW8LevelOCT::ConfirmObjectMarksLoss() {
@@ -254,13 +254,13 @@ bool CW8LevelOCT::ConfirmObjectMarksLoss() {
     if (AskUser(lost + L"\n\nMake the change and clear these marks?",
                 vl::kMbOkCancel | vl::kMbIconWarning | vl::kMbDefButton2) != vl::kIdOk)
         return false;
-    mObjectMarksLossAccepted = true;
+    m_objectMarksLossAccepted = true;
     return true;
 }
 
 bool CW8LevelOCT::SetObjectHidden(std::int32_t combined, bool hidden) {
-    if (mObjectBits.Test(combined) == hidden || !ConfirmObjectMarksLoss() ||
-        !mObjectBits.Set(combined, hidden))
+    if (m_objectBits.Test(combined) == hidden || !ConfirmObjectMarksLoss() ||
+        !m_objectBits.Set(combined, hidden))
         return false;
     SetModified();
     return true;
@@ -274,8 +274,8 @@ void CW8LevelOCT::OnMeshRelinked(std::int32_t m, const W8LevelMesh& mesh, std::i
     const std::int32_t newRoot = newPrevious >= 0 ? RootOf(newPrevious, pvl) : -1;
     // newPrevious lies below m, so its record comes first and saved then holds its old next mesh.
     std::int32_t saved = 0;
-    for (std::size_t r = 1; r < mSubmeshes.size(); ++r) {
-        W8OctSubmesh& s = mSubmeshes[r];
+    for (std::size_t r = 1; r < m_submeshes.size(); ++r) {
+        W8OctSubmesh& s = m_submeshes[r];
         const std::int32_t k = std::int32_t(r) - 1;
         if (k == m) {
             s.SetI32(SM::kNextMesh, saved);
@@ -324,7 +324,7 @@ void CW8LevelOCT::CollectEntityMeshes(int kind, std::int32_t index, std::vector<
         ScalePointToStoredUnits(b.max, kW8KindTerrainMesh);
         CollectLeavesInBox(b, leaves);
     }
-    mLeaves.CollectMeshes(leaves, meshes);
+    m_leaves.CollectMeshes(leaves, meshes);
     for (std::int32_t mesh : meshes) {
         const std::int32_t root = mesh < RootMeshCount() ? mesh : RootOf(mesh, pvl);
         if (root >= 0)
@@ -341,14 +341,14 @@ bool CW8LevelOCT::UpdateObjectEntry(int kind, std::int32_t index, const std::str
     if (doMeshes) {
         std::vector<std::int32_t> meshes;
         CollectEntityMeshes(kind, index, meshes, pvl);
-        result |= mObjectIndex.SetEntityMeshes(combined, meshes);
+        result |= m_objectIndex.SetEntityMeshes(combined, meshes);
     }
     if (doBit)
-        result |= mObjectBits.Set(combined, hidden);
+        result |= m_objectBits.Set(combined, hidden);
     if (oldName && newName && !pvl::SameName(*oldName, *newName) &&
-        mPathConditions.Rename(*oldName, *newName))
+        m_pathConditions.Rename(*oldName, *newName))
         result = true;
-    if (result || mObjectIndex.IsChanged() || mObjectBits.IsChanged())
+    if (result || m_objectIndex.IsChanged() || m_objectBits.IsChanged())
         SetModified();
     return result;
 }
@@ -356,8 +356,8 @@ bool CW8LevelOCT::UpdateObjectEntry(int kind, std::int32_t index, const std::str
 bool CW8LevelOCT::UpdateParticleEntry(std::int32_t index, const CW8LevelPVL& pvl) {
     std::vector<std::int32_t> meshes;
     CollectEntityMeshes(kW8KindParticleSystem, index, meshes, pvl);
-    const bool changed = mParticleIndex.SetEntityMeshes(index, meshes);
-    if (mParticleIndex.IsChanged())
+    const bool changed = m_particleIndex.SetEntityMeshes(index, meshes);
+    if (m_particleIndex.IsChanged())
         SetModified();
     return changed;
 }
@@ -369,6 +369,6 @@ std::int32_t CW8LevelOCT::RebuildEntityIndexes(const CW8LevelPVL& pvl) {
         UpdateObjectEntry(kW8KindHalo, i, nullptr, nullptr, false, true, false, pvl);
     for (std::int32_t i = 0; i < pvl.GetVisibleParticleCount(); ++i)
         UpdateParticleEntry(i, pvl);
-    mParticleIndex.DropStaleEntities();
-    return mObjectIndex.DropStaleEntities();
+    m_particleIndex.DropStaleEntities();
+    return m_objectIndex.DropStaleEntities();
 }

@@ -162,12 +162,12 @@ struct FaceShape {
 class PathGenerator {
 public:
     PathGenerator(const CW8LevelOCT& oct, const W8ProgressCallbacks* progress, W8PathFaceSearch search)
-        : mOct(oct), mProgress(progress), mSearch(search), mGrid(oct) {
+        : m_oct(oct), m_progress(progress), m_search(search), m_grid(oct) {
         const auto& faces = oct.GetPhysFaces();
         const auto& points = oct.PhysPoints();
-        mFaces.resize(faces.size());
+        m_faces.resize(faces.size());
         for (std::size_t i = 0; i < faces.size(); ++i) {
-            FaceShape& s = mFaces[i];
+            FaceShape& s = m_faces[i];
             for (int k = 0; k < 3; ++k) {
                 const std::int32_t p = faces[i].I32(PF::kPoints, k);
                 s.corners[std::size_t(k)] =
@@ -180,38 +180,38 @@ public:
         }
     }
 
-    const PathGrid& Grid() const { return mGrid; }
-    NodeSet& Nodes() { return mNodes; }
+    const PathGrid& Grid() const { return m_grid; }
+    NodeSet& Nodes() { return m_nodes; }
 
     void SamplePathNodes() {
-        const auto& faces = mOct.GetPhysFaces();
-        const std::int32_t scanned = ScannedFaceCount(mOct);
+        const auto& faces = m_oct.GetPhysFaces();
+        const std::int32_t scanned = ScannedFaceCount(m_oct);
         int reported = -1;
         for (std::int32_t i = 0; i < scanned; ++i) {
             Percent(int(std::int64_t(i) * 100 / scanned), reported, kIdsSampling);
             if (!IsWalkable(faces[std::size_t(i)]))
                 continue;
-            const FaceShape& face = mFaces[std::size_t(i)];
-            const std::int32_t cx0 = std::max(PathGrid::Cell(face.box.min.x, mGrid.origin.x) - 1, 0);
-            const std::int32_t cz0 = std::max(PathGrid::Cell(face.box.min.z, mGrid.origin.z) - 1, 0);
+            const FaceShape& face = m_faces[std::size_t(i)];
+            const std::int32_t cx0 = std::max(PathGrid::Cell(face.box.min.x, m_grid.origin.x) - 1, 0);
+            const std::int32_t cz0 = std::max(PathGrid::Cell(face.box.min.z, m_grid.origin.z) - 1, 0);
             const float top = face.box.max.y + kRayAbove;
-            for (std::int32_t cx = cx0; cx <= mGrid.lastCell && mGrid.CentreX(cx) <= face.box.max.x; ++cx)
-                for (std::int32_t cz = cz0; cz <= mGrid.lastCell && mGrid.CentreZ(cz) <= face.box.max.z;
+            for (std::int32_t cx = cx0; cx <= m_grid.lastCell && m_grid.CentreX(cx) <= face.box.max.x; ++cx)
+                for (std::int32_t cz = cz0; cz <= m_grid.lastCell && m_grid.CentreZ(cz) <= face.box.max.z;
                      ++cz) {
-                    const vl::Vec3 from{mGrid.CentreX(cx), top, mGrid.CentreZ(cz)};
+                    const vl::Vec3 from{m_grid.CentreX(cx), top, m_grid.CentreZ(cz)};
                     float distance = 0;
                     if (!RayTriangleIntersect(from, {0, -1, 0}, face.corners[0], face.corners[1],
                                               face.corners[2], 1, distance))
                         continue;
                     const vl::Vec3 hit{from.x, top - distance, from.z};
                     std::int32_t code = 0;
-                    if (!mGrid.HeightCode(hit.y, code) || IsBodyBlocked(hit))
+                    if (!m_grid.HeightCode(hit.y, code) || IsBodyBlocked(hit))
                         continue;
-                    mNodes.emplace(MakeKey(cx, cz, code), NodeBits{});
+                    m_nodes.emplace(MakeKey(cx, cz, code), NodeBits{});
                 }
         }
-        if (mProgress)
-            mProgress->SetPercent(100, kIdsSampling);
+        if (m_progress)
+            m_progress->SetPercent(100, kIdsSampling);
     }
 
     // The nodes on the surfaces of objects that list path-condition frames, filed per object and frame
@@ -230,21 +230,21 @@ public:
                 ScalePointToStoredUnits(box.max, kW8KindPathNode);
                 const std::vector<Triangle> triangles = LevelTriangles(object, f);
                 std::int32_t x0 = 0, x1 = 0, z0 = 0, z1 = 0;
-                mGrid.Range(box, x0, x1, z0, z1);
+                m_grid.Range(box, x0, x1, z0, z1);
                 const float top =
-                    mGrid.heightScale > 0 ? 65535.0f / mGrid.heightScale + mGrid.origin.y : 0.0f;
+                    m_grid.heightScale > 0 ? 65535.0f / m_grid.heightScale + m_grid.origin.y : 0.0f;
                 std::set<NodeKey> own;
                 for (std::int32_t cx = x0; cx <= x1; ++cx)
                     for (std::int32_t cz = z0; cz <= z1; ++cz) {
-                        const vl::Vec3 from{mGrid.CentreX(cx), top, mGrid.CentreZ(cz)};
+                        const vl::Vec3 from{m_grid.CentreX(cx), top, m_grid.CentreZ(cz)};
                         for (const Triangle& t : triangles) {
                             float distance = 0;
                             std::int32_t code = 0;
                             if (!RayTriangleIntersect(from, {0, -1, 0}, t[0], t[1], t[2], 1, distance) ||
-                                !mGrid.HeightCode(top - distance, code))
+                                !m_grid.HeightCode(top - distance, code))
                                 continue;
                             const NodeKey key = MakeKey(cx, cz, code);
-                            if (mNodes.emplace(key, NodeBits{}).second)
+                            if (m_nodes.emplace(key, NodeBits{}).second)
                                 own.insert(key);
                         }
                     }
@@ -259,10 +259,10 @@ public:
 
     // Of the nodes of one column less than one height step apart only the highest stays.
     void RemoveCloseNodes() {
-        for (auto it = mNodes.begin(); it != mNodes.end();) {
+        for (auto it = m_nodes.begin(); it != m_nodes.end();) {
             const NodeKey k = it->first;
-            const auto above = mNodes.lower_bound(MakeKey(KeyX(k), KeyZ(k), KeyHeight(k) + mGrid.step - 1));
-            it = above != it ? mNodes.erase(it) : std::next(it);
+            const auto above = m_nodes.lower_bound(MakeKey(KeyX(k), KeyZ(k), KeyHeight(k) + m_grid.step - 1));
+            it = above != it ? m_nodes.erase(it) : std::next(it);
         }
     }
 
@@ -272,8 +272,9 @@ public:
             AddLine(vl::FormatW(LoadResString(kIdsLinking).c_str(), 0), 0);
             int reported = -1;
             std::size_t position = 0;
-            for (auto it = mNodes.begin(); it != mNodes.end(); ++position) {
-                Percent(int(position * 100 / std::max<std::size_t>(mNodes.size(), 1)), reported, kIdsLinking);
+            for (auto it = m_nodes.begin(); it != m_nodes.end(); ++position) {
+                Percent(int(position * 100 / std::max<std::size_t>(m_nodes.size(), 1)), reported,
+                        kIdsLinking);
                 NodeBits& bits = it->second;
                 bits.links = 0;
                 bits.flags &= std::uint8_t(~PN::kEdgeNode);
@@ -287,18 +288,18 @@ public:
                     ++it;
                     continue;
                 }
-                it = mNodes.erase(it);
+                it = m_nodes.erase(it);
                 again = again || cutByFace;
             }
-            if (mProgress)
-                mProgress->SetPercent(100, kIdsLinking);
+            if (m_progress)
+                m_progress->SetPercent(100, kIdsLinking);
         }
     }
 
     void ComputeSpacing() {
         for (int limit = 1; limit <= kLastSpacing; limit += 2) {
             bool visited = false;
-            for (auto& [key, bits] : mNodes)
+            for (auto& [key, bits] : m_nodes)
                 if (!(bits.flags & PN::kEdgeNode) && bits.links == kNoSpacing) {
                     bits.links = GetNodeSpacing(key, limit);
                     visited = true;
@@ -335,13 +336,14 @@ public:
                 for (const Triangle& t : LevelTriangles(object, f)) {
                     const vl::Plane plane = vl::PlaneNormalize(vl::PlaneFromPoints(t[0], t[1], t[2]));
                     std::int32_t x0 = 0, x1 = 0, z0 = 0, z1 = 0;
-                    mGrid.Range(TriangleBox(t), x0, x1, z0, z1);
+                    m_grid.Range(TriangleBox(t), x0, x1, z0, z1);
                     for (std::int32_t cx = x0; cx <= x1; ++cx)
                         for (std::int32_t cz = z0; cz <= z1; ++cz)
-                            for (auto it = mNodes.lower_bound(MakeKey(cx, cz, kHeightSpan - 1));
-                                 it != mNodes.end() && KeyX(it->first) == cx && KeyZ(it->first) == cz; ++it) {
+                            for (auto it = m_nodes.lower_bound(MakeKey(cx, cz, kHeightSpan - 1));
+                                 it != m_nodes.end() && KeyX(it->first) == cx && KeyZ(it->first) == cz;
+                                 ++it) {
                                 if (!BoxOverlapsTriangle(
-                                        CW8LevelOCT::GetPathNodeBodyBox(mGrid.World(it->first)), t, plane))
+                                        CW8LevelOCT::GetPathNodeBodyBox(m_grid.World(it->first)), t, plane))
                                     continue;
                                 blocked.insert(it->first);
                                 it->second.flags |= PN::kUsedByCondition;
@@ -373,8 +375,8 @@ public:
 
     std::vector<W8OctPathNode> Records() const {
         std::vector<W8OctPathNode> records;
-        records.reserve(mNodes.size() + 1);
-        for (const auto& [key, bits] : mNodes) {
+        records.reserve(m_nodes.size() + 1);
+        for (const auto& [key, bits] : m_nodes) {
             W8OctPathNode n;
             n.SetI16(PN::kCellX, KeyX(key));
             n.SetI16(PN::kCellZ, KeyZ(key));
@@ -388,8 +390,8 @@ public:
     }
 
     void AddLine(const std::wstring& text, int kind) const {
-        if (mProgress)
-            mProgress->AddLine(text, kind);
+        if (m_progress)
+            m_progress->AddLine(text, kind);
     }
 
     static std::int32_t ScannedFaceCount(const CW8LevelOCT& oct) {
@@ -401,23 +403,23 @@ private:
         if (percent <= reported)
             return;
         reported = percent;
-        if (mProgress)
-            mProgress->SetPercent(percent, id);
+        if (m_progress)
+            m_progress->SetPercent(percent, id);
     }
 
     // Calls visit(face index) for the physical faces near a box (a face may come more than once).
     template <typename Visit> void ForFacesNear(const W8Box& box, Visit visit) {
-        if (mSearch == W8PathFaceSearch::AllFaces) {
-            for (std::size_t i = 0; i < mFaces.size(); ++i)
+        if (m_search == W8PathFaceSearch::AllFaces) {
+            for (std::size_t i = 0; i < m_faces.size(); ++i)
                 visit(i);
             return;
         }
-        mLeafScratch.clear();
-        mOct.CollectLeavesInBox(box, mLeafScratch);
-        for (std::int32_t leaf : mLeafScratch)
-            if (const W8OctLeaf* l = mOct.Leaves().Leaf(leaf))
+        m_leafScratch.clear();
+        m_oct.CollectLeavesInBox(box, m_leafScratch);
+        for (std::int32_t leaf : m_leafScratch)
+            if (const W8OctLeaf* l = m_oct.Leaves().Leaf(leaf))
                 for (std::int32_t f : l->physFaces)
-                    if (f >= 0 && std::size_t(f) < mFaces.size())
+                    if (f >= 0 && std::size_t(f) < m_faces.size())
                         visit(std::size_t(f));
     }
 
@@ -425,7 +427,7 @@ private:
         const W8Box body = CW8LevelOCT::GetPathNodeBodyBox(point);
         bool blocked = false;
         ForFacesNear(body, [&](std::size_t i) {
-            const FaceShape& f = mFaces[i];
+            const FaceShape& f = m_faces[i];
             if (!blocked && f.blocking && f.box.Intersects(body) &&
                 BoxOverlapsTriangle(body, f.corners, f.plane))
                 blocked = true;
@@ -438,17 +440,17 @@ private:
     NodeSet::iterator Neighbour(NodeKey key, int dx, int dz) {
         const std::int64_t x = std::int64_t(KeyX(key)) + dx, z = std::int64_t(KeyZ(key)) + dz;
         if (x < 0 || z < 0 || x > 65535 || z > 65535)
-            return mNodes.end();
-        const auto it = mNodes.lower_bound(MakeKey(x, z, std::int64_t(KeyHeight(key)) + mGrid.step));
-        return it != mNodes.end() && SameColumn(it->first, MakeKey(x, z, 0)) ? it : mNodes.end();
+            return m_nodes.end();
+        const auto it = m_nodes.lower_bound(MakeKey(x, z, std::int64_t(KeyHeight(key)) + m_grid.step));
+        return it != m_nodes.end() && SameColumn(it->first, MakeKey(x, z, 0)) ? it : m_nodes.end();
     }
 
     bool CanLinkPathNodes(NodeKey key, int dx, int dz, bool& cutByFace) {
         const auto other = Neighbour(key, dx, dz);
-        if (other == mNodes.end() || std::abs(KeyHeight(other->first) - KeyHeight(key)) > mGrid.step)
+        if (other == m_nodes.end() || std::abs(KeyHeight(other->first) - KeyHeight(key)) > m_grid.step)
             return false;
-        const vl::Vec3 a = mGrid.World(key) + vl::Vec3{0, kLinkRaise, 0};
-        const vl::Vec3 b = mGrid.World(other->first) + vl::Vec3{0, kLinkRaise, 0};
+        const vl::Vec3 a = m_grid.World(key) + vl::Vec3{0, kLinkRaise, 0};
+        const vl::Vec3 b = m_grid.World(other->first) + vl::Vec3{0, kLinkRaise, 0};
         const vl::Vec3 d = b - a;
         const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
         if (!(length > 0))
@@ -459,7 +461,7 @@ private:
         span.max = vl::Vec3Maximize(a, b);
         bool cut = false;
         ForFacesNear(span, [&](std::size_t i) {
-            const FaceShape& f = mFaces[i];
+            const FaceShape& f = m_faces[i];
             float distance = 0;
             if (!cut &&
                 RayTriangleIntersect(a, direction, f.corners[0], f.corners[1], f.corners[2], 1, distance) &&
@@ -474,7 +476,7 @@ private:
         int best = kNoSpacing;
         for (const auto& d : kDirections) {
             const auto n = Neighbour(key, d[0], d[1]);
-            if (n == mNodes.end())
+            if (n == m_nodes.end())
                 continue; // no node in that column: nothing to measure by
             if (n->second.flags & PN::kEdgeNode)
                 return 1;
@@ -512,8 +514,8 @@ private:
                 }
             if (merged)
                 continue;
-            const auto node = mNodes.find(key);
-            if (node == mNodes.end())
+            const auto node = m_nodes.find(key);
+            if (node == m_nodes.end())
                 continue; // removed since: dropped
             node->second.flags |= PN::kUsedByCondition;
             frame.positions.push_back(surface.positions[e]);
@@ -529,13 +531,13 @@ private:
         return triangles;
     }
 
-    const CW8LevelOCT& mOct;
-    const W8ProgressCallbacks* mProgress;
-    W8PathFaceSearch mSearch;
-    PathGrid mGrid;
-    std::vector<FaceShape> mFaces;
-    NodeSet mNodes;
-    std::set<std::int32_t> mLeafScratch;
+    const CW8LevelOCT& m_oct;
+    const W8ProgressCallbacks* m_progress;
+    W8PathFaceSearch m_search;
+    PathGrid m_grid;
+    std::vector<FaceShape> m_faces;
+    NodeSet m_nodes;
+    std::set<std::int32_t> m_leafScratch;
 };
 
 std::vector<W8LocationObject> ReadDynamicObjects(const CW8LevelPVL& pvl) {
@@ -558,7 +560,7 @@ int SecondsSince(std::chrono::steady_clock::time_point start) {
 bool CW8LevelOCT::GeneratePathfindingDatabase(const CW8LevelPVL& pvl, const W8ProgressCallbacks* progress,
                                               W8PathFaceSearch search) {
     const auto start = std::chrono::steady_clock::now();
-    const std::int32_t stored = mHeader.I32(W8OctHeaderLayout::kPathNodeCount);
+    const std::int32_t stored = m_header.I32(W8OctHeaderLayout::kPathNodeCount);
     const std::int32_t oldCount = stored > 0 ? stored - 1 : 0;
     PathGenerator run(*this, progress, search);
     const std::vector<W8LocationObject> objects = ReadDynamicObjects(pvl);
@@ -574,10 +576,10 @@ bool CW8LevelOCT::GeneratePathfindingDatabase(const CW8LevelPVL& pvl, const W8Pr
     run.AddLine(LoadResString(kIdsSpacing), 0);
     run.ComputeSpacing();
     run.AddLine(LoadResString(kIdsW8LevelOCTPathfindingConditions), 0);
-    run.GeneratePathConditions(objects, mPathConditions, surfaces);
+    run.GeneratePathConditions(objects, m_pathConditions, surfaces);
 
-    mPathNodes = run.Records();
-    mHeader.SetI32(W8OctHeaderLayout::kPathNodeCount, PathNodeCount());
+    m_pathNodes = run.Records();
+    m_header.SetI32(W8OctHeaderLayout::kPathNodeCount, PathNodeCount());
     run.AddLine(vl::FormatW(LoadResString(kIdsDatabaseDone).c_str(), PathNodeCount() - 1, oldCount,
                             SecondsSince(start)),
                 0);
@@ -636,7 +638,7 @@ bool CW8LevelPVL::GenerateAutomapNodes(const CW8LevelOCT& oct, std::wstring& mes
     std::set<std::int32_t> keys;
     if (!SampleAutomapNodes(oct, *this, keys, message))
         return false;
-    mAutomapNodes.assign(keys.begin(), keys.end());
+    m_automapNodes.assign(keys.begin(), keys.end());
     SetModified();
     return true;
 }

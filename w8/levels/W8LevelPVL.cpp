@@ -42,37 +42,37 @@ bool PvlNameLess::operator()(const std::string& a, const std::string& b) const {
 
 void CW8LevelPVL::Clear() {
     CW8LevelBase::Clear();
-    mMeshBounds.clear();
-    mBoundsBuilt = false;
-    mMeshCount = 0;
-    mRootMeshCount = 0;
-    mMaterialCount = 0;
-    mMaterials.clear();
-    mObjects = {};
-    mHalos = {};
-    mCameras = {};
-    mTriggers = {};
-    mEnvironment.clear();
-    mReserved.clear();
-    mUnderwater = 0;
-    mReserved23.fill(0);
-    mAutomapCellSize = 0;
-    mAutomapNodes.clear();
-    mDummyHalo = false;
-    mDummyParticle = false;
-    mTailDamaged = false;
-    mObjectTriggers.clear();
-    mObjectSegments.clear();
+    m_meshBounds.clear();
+    m_boundsBuilt = false;
+    m_meshCount = 0;
+    m_rootMeshCount = 0;
+    m_materialCount = 0;
+    m_materials.clear();
+    m_objects = {};
+    m_halos = {};
+    m_cameras = {};
+    m_triggers = {};
+    m_environment.clear();
+    m_reserved.clear();
+    m_underwater = 0;
+    m_reserved23.fill(0);
+    m_automapCellSize = 0;
+    m_automapNodes.clear();
+    m_dummyHalo = false;
+    m_dummyParticle = false;
+    m_tailDamaged = false;
+    m_objectTriggers.clear();
+    m_objectSegments.clear();
     // The mesh and light lists and the two record arrays are rebuilt by the next read; dropping them
     // here too keeps an emptied level from showing stale entities.
-    mMeshes.clear();
-    mLights.clear();
-    mParticles.clear();
-    mNamedPoints.clear();
+    m_meshes.clear();
+    m_lights.clear();
+    m_particles.clear();
+    m_namedPoints.clear();
 }
 
 void CW8LevelPVL::WarnCorrupted() {
-    mTailDamaged = true;
+    m_tailDamaged = true;
     AskUser(vl::FormatW(LoadResString(kIdsFileCorrupted), L"PVL"), vl::kMbIconWarning);
 }
 
@@ -93,16 +93,16 @@ bool CW8LevelPVL::WalkBlock(vl::ByteCursor& in, W8PvlRecordBlock& block, int kin
         std::size_t size = 0;
         if (kind == kObjectRecords) {
             W8LocationObject object;
-            size = object.Parse(mImage, at, true, false, &why);
-            if (size != 0 && &block == &mObjects) {
-                mObjectTriggers.emplace_back(object.HasTrigger() ? object.TriggerOffset() : 0,
-                                             object.HasTrigger() ? object.Trigger().Size() : 0);
-                mObjectSegments.push_back(object.GetSegmentCount());
+            size = object.Parse(m_image, at, true, false, &why);
+            if (size != 0 && &block == &m_objects) {
+                m_objectTriggers.emplace_back(object.HasTrigger() ? object.TriggerOffset() : 0,
+                                              object.HasTrigger() ? object.Trigger().Size() : 0);
+                m_objectSegments.push_back(object.GetSegmentCount());
             }
         } else if (kind == kCameraRecords) {
-            size = pvl::MeasureCamera(mImage.data() + at, mImage.size() - at, why);
+            size = pvl::MeasureCamera(m_image.data() + at, m_image.size() - at, why);
         } else {
-            size = W8LocationTrigger::MeasureBlock(mImage.data() + at, mImage.size() - at, &why);
+            size = W8LocationTrigger::MeasureBlock(m_image.data() + at, m_image.size() - at, &why);
         }
         if (size == 0)
             return in.Fail(vl::FormatW(L"record %i of %i of the %s at byte %u: %s", i + 1, block.count, what,
@@ -121,9 +121,9 @@ bool CW8LevelPVL::Parse() {
     // Parse starts from a cleared model; the image is what the base has read.
     ClearKeepingImage();
 
-    vl::ByteCursor in(mImage.data(), mImage.size(), L"PVL file");
+    vl::ByteCursor in(m_image.data(), m_image.size(), L"PVL file");
     if (!ParseSections(in)) {
-        mError = in.Error();
+        m_error = in.Error();
         return false;
     }
     KeepImageAsRead();
@@ -133,32 +133,33 @@ bool CW8LevelPVL::Parse() {
 bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
     auto separator = [&] { return in.Skip(kSeparatorSize); };
     auto word = [&] { return in.Skip(kWordSize); }; // an int32 the reader does not keep
-    if (!in.ReadI32(mMeshCount) || !in.ReadI32(mRootMeshCount) || !in.ReadI16(mMaterialCount))
+    if (!in.ReadI32(m_meshCount) || !in.ReadI32(m_rootMeshCount) || !in.ReadI16(m_materialCount))
         return false;
-    if (mMeshCount < 0 || mMaterialCount < 0)
-        return in.Fail(vl::FormatW(L"the header gives %i terrain meshes and %i materials", mMeshCount,
-                                   int(mMaterialCount)));
-    if (!in.CheckCount(std::uint64_t(mMaterialCount), W8Material::kSize, L"materials"))
+    if (m_meshCount < 0 || m_materialCount < 0)
+        return in.Fail(vl::FormatW(L"the header gives %i terrain meshes and %i materials", m_meshCount,
+                                   int(m_materialCount)));
+    if (!in.CheckCount(std::uint64_t(m_materialCount), W8Material::kSize, L"materials"))
         return false;
-    mMaterials.resize(std::size_t(mMaterialCount));
-    for (auto& m : mMaterials)
+    m_materials.resize(std::size_t(m_materialCount));
+    for (auto& m : m_materials)
         in.ReadBytes(m.Bytes().data(), W8Material::kSize);
     separator();
 
     // A mesh block has at least its header and end marker.
-    if (!in.Ok() || !in.CheckCount(std::uint64_t(mMeshCount), 32, L"terrain meshes"))
+    if (!in.Ok() || !in.CheckCount(std::uint64_t(m_meshCount), 32, L"terrain meshes"))
         return false;
-    if (!mRecordsOnly)
-        mMeshes.resize(std::size_t(mMeshCount));
-    std::vector<std::int32_t> vertexCounts(static_cast<std::size_t>(mMeshCount));
+    if (!m_recordsOnly)
+        m_meshes.resize(std::size_t(m_meshCount));
+    std::vector<std::int32_t> vertexCounts(static_cast<std::size_t>(m_meshCount));
     for (std::size_t i = 0; i < vertexCounts.size(); ++i) {
         const bool read =
-            mRecordsOnly ? W8LevelMesh::SkipBlock(in, vertexCounts[i]) : mMeshes[i].SetFromBlock(in);
+            m_recordsOnly ? W8LevelMesh::SkipBlock(in, vertexCounts[i]) : m_meshes[i].SetFromBlock(in);
         if (!read)
-            return in.Ok() ? in.Fail(vl::FormatW(L"terrain mesh %i of %i is damaged", int(i) + 1, mMeshCount))
-                           : false;
-        if (!mRecordsOnly)
-            vertexCounts[i] = mMeshes[i].VertexCount();
+            return in.Ok()
+                       ? in.Fail(vl::FormatW(L"terrain mesh %i of %i is damaged", int(i) + 1, m_meshCount))
+                       : false;
+        if (!m_recordsOnly)
+            vertexCounts[i] = m_meshes[i].VertexCount();
     }
     separator();
 
@@ -169,15 +170,15 @@ bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
         return in.Fail(vl::FormatW(L"the light count %i is negative", int(lightCount)));
     if (!in.CheckCount(std::uint64_t(lightCount), W8LightLayout::kPartSize, L"lights"))
         return false;
-    mLights.resize(std::size_t(lightCount));
-    for (std::size_t i = 0; i < mLights.size(); ++i) {
+    m_lights.resize(std::size_t(lightCount));
+    for (std::size_t i = 0; i < m_lights.size(); ++i) {
         std::wstring why;
         const std::size_t size = W8LocationLight::GetBlockSize(in.Data() + in.Offset(), in.Remaining(), &why);
         vl::ByteCursor entry;
         if (size == 0)
             return in.Fail(vl::FormatW(L"light %i of %i at byte %u: %s", int(i + 1), int(lightCount),
                                        unsigned(in.Offset()), why));
-        if (!in.Sub(size, entry) || mLights[i].SetFromBlock(entry.Data(), entry.Size()) != size)
+        if (!in.Sub(size, entry) || m_lights[i].SetFromBlock(entry.Data(), entry.Size()) != size)
             return in.Ok() ? in.Fail(vl::FormatW(L"light %i of %i is damaged", int(i + 1), int(lightCount)))
                            : false;
     }
@@ -185,18 +186,18 @@ bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
     for (int i = 0; i < kEmptyLists; ++i)
         word() && separator();
 
-    if (!in.Ok() || !WalkBlock(in, mObjects, kObjectRecords, L"dynamic objects"))
+    if (!in.Ok() || !WalkBlock(in, m_objects, kObjectRecords, L"dynamic objects"))
         return false;
     separator();
-    if (!in.Ok() || !WalkBlock(in, mHalos, kObjectRecords, L"halos"))
+    if (!in.Ok() || !WalkBlock(in, m_halos, kObjectRecords, L"halos"))
         return false;
     separator();
-    if (mHalos.count > 0) {
-        const std::uint8_t* last = mHalos.bytes.data() + mHalos.offsets.back();
-        mDummyHalo = pvl::SameName(
+    if (m_halos.count > 0) {
+        const std::uint8_t* last = m_halos.bytes.data() + m_halos.offsets.back();
+        m_dummyHalo = pvl::SameName(
             ReadFixedText(last + W8ObjectLayout::kName.offset, W8ObjectLayout::kNameSize), kDummyHaloName);
     }
-    if (!in.Ok() || !WalkBlock(in, mCameras, kCameraRecords, L"cameras"))
+    if (!in.Ok() || !WalkBlock(in, m_cameras, kCameraRecords, L"cameras"))
         return false;
     separator();
     word();
@@ -210,30 +211,30 @@ bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
         environment.GetInt(W8PvlEnvironmentLayout::kFlags) & W8PvlEnvironmentLayout::kFlagExtension;
     const std::size_t envSize = kEnvironmentSize + (extended ? kEnvironmentExtension : 0);
     if (const std::uint8_t* env = in.Take(envSize))
-        mEnvironment.assign(env, env + envSize);
+        m_environment.assign(env, env + envSize);
     if (const std::uint8_t* reserved = in.Take(kReservedSize))
-        mReserved.assign(reserved, reserved + kReservedSize);
+        m_reserved.assign(reserved, reserved + kReservedSize);
     separator();
 
-    if (!in.Ok() || !WalkBlock(in, mTriggers, kTriggerRecords, L"triggers"))
+    if (!in.Ok() || !WalkBlock(in, m_triggers, kTriggerRecords, L"triggers"))
         return false;
     separator();
-    in.ReadI32(mUnderwater);
+    in.ReadI32(m_underwater);
     word();
     separator();
-    in.ReadBytes(mReserved23.data(), mReserved23.size());
+    in.ReadBytes(m_reserved23.data(), m_reserved23.size());
 
     std::int32_t particles = 0;
     if (!in.ReadI32(particles))
         return false;
     if (particles < 0 || !in.CheckCount(std::uint64_t(particles), kParticleSize, L"particle systems"))
         return in.Ok() ? in.Fail(vl::FormatW(L"the particle system count %i is negative", particles)) : false;
-    mParticles.resize(std::size_t(particles));
-    for (auto& p : mParticles)
+    m_particles.resize(std::size_t(particles));
+    for (auto& p : m_particles)
         in.ReadBytes(p.data(), p.size());
-    if (!mParticles.empty())
-        mDummyParticle =
-            pvl::SameName(ReadFixedText(mParticles.back().data() + kParticleNameOffset, kParticleNameSize),
+    if (!m_particles.empty())
+        m_dummyParticle =
+            pvl::SameName(ReadFixedText(m_particles.back().data() + kParticleNameOffset, kParticleNameSize),
                           kDummyParticleName);
     separator();
 
@@ -242,18 +243,18 @@ bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
         return false;
     if (points < 0 || !in.CheckCount(std::uint64_t(points), kNamedPointSize, L"named position points"))
         return in.Ok() ? in.Fail(vl::FormatW(L"the named point count %i is negative", points)) : false;
-    mNamedPoints.resize(std::size_t(points));
-    for (auto& p : mNamedPoints)
+    m_namedPoints.resize(std::size_t(points));
+    for (auto& p : m_namedPoints)
         in.ReadBytes(p.data(), p.size());
     separator();
 
     std::int32_t nodes = 0;
-    if (!in.ReadF32(mAutomapCellSize) || !in.ReadI32(nodes))
+    if (!in.ReadF32(m_automapCellSize) || !in.ReadI32(nodes))
         return false;
     if (nodes < 0 || !in.CheckCount(std::uint64_t(nodes), 4, L"automap nodes"))
         return in.Ok() ? in.Fail(vl::FormatW(L"the automap node count %i is negative", nodes)) : false;
-    mAutomapNodes.resize(std::size_t(nodes));
-    for (auto& n : mAutomapNodes)
+    m_automapNodes.resize(std::size_t(nodes));
+    for (auto& n : m_automapNodes)
         in.ReadI32(n);
     separator();
     if (!in.Ok())
@@ -263,10 +264,10 @@ bool CW8LevelPVL::ParseSections(vl::ByteCursor& in) {
     return true;
 }
 
-bool CW8LevelPVL::CanWrite(std::wstring& why) const {
-    if (!mRecordsOnly)
+bool CW8LevelPVL::CanWrite(std::wstring& error) const {
+    if (!m_recordsOnly)
         return true;
-    why = mPath + L": the level was read without its terrain and cannot be saved.";
+    error = m_path + L": the level was read without its terrain and cannot be saved.";
     return false;
 }
 
@@ -300,9 +301,9 @@ void CW8LevelPVL::ReadTail(vl::ByteCursor& in, const std::vector<std::int32_t>& 
             return;
         }
     }
-    for (std::size_t i = 0; i < mMeshes.size(); ++i) {
-        mMeshes[i].sDescriptor = std::move(read[i]);
-        mMeshes[i].sDescriptor.bValid = 1;
+    for (std::size_t i = 0; i < m_meshes.size(); ++i) {
+        m_meshes[i].sDescriptor = std::move(read[i]);
+        m_meshes[i].sDescriptor.bValid = 1;
     }
 }
 
@@ -313,55 +314,55 @@ std::vector<std::uint8_t> CW8LevelPVL::BuildFileBytes() const {
         w.U32(std::uint32_t(b.count));
         w.Bytes(b.bytes);
     };
-    w.U32(std::uint32_t(mMeshCount));
-    w.U32(std::uint32_t(mRootMeshCount));
-    w.U16(std::uint16_t(mMaterialCount));
-    for (const auto& m : mMaterials)
+    w.U32(std::uint32_t(m_meshCount));
+    w.U32(std::uint32_t(m_rootMeshCount));
+    w.U16(std::uint16_t(m_materialCount));
+    for (const auto& m : m_materials)
         w.Bytes(m.Bytes().data(), W8Material::kSize);
     sep();
-    for (const auto& mesh : mMeshes)
+    for (const auto& mesh : m_meshes)
         mesh.WriteBlock(w);
     sep();
-    w.U16(std::uint16_t(mLights.size()));
-    for (const auto& light : mLights)
+    w.U16(std::uint16_t(m_lights.size()));
+    for (const auto& light : m_lights)
         w.Bytes(light.Data(), light.Size());
     sep();
     for (int i = 0; i < kEmptyLists; ++i) {
         w.U32(0);
         sep();
     }
-    block(mObjects);
+    block(m_objects);
     sep();
-    block(mHalos);
+    block(m_halos);
     sep();
-    block(mCameras);
+    block(m_cameras);
     sep();
     w.U32(1);
-    w.Bytes(mEnvironment);
-    w.Bytes(mReserved);
+    w.Bytes(m_environment);
+    w.Bytes(m_reserved);
     sep();
-    block(mTriggers);
+    block(m_triggers);
     sep();
-    w.U32(std::uint32_t(mUnderwater));
+    w.U32(std::uint32_t(m_underwater));
     w.U32(0);
     sep();
-    w.Bytes(mReserved23.data(), mReserved23.size());
-    w.U32(std::uint32_t(mParticles.size()));
-    for (const auto& p : mParticles)
+    w.Bytes(m_reserved23.data(), m_reserved23.size());
+    w.U32(std::uint32_t(m_particles.size()));
+    for (const auto& p : m_particles)
         w.Bytes(p.data(), p.size());
     sep();
-    w.U32(std::uint32_t(mNamedPoints.size()));
-    for (const auto& p : mNamedPoints)
+    w.U32(std::uint32_t(m_namedPoints.size()));
+    for (const auto& p : m_namedPoints)
         w.Bytes(p.data(), p.size());
     sep();
-    w.F32(mAutomapCellSize);
-    w.U32(std::uint32_t(mAutomapNodes.size()));
-    for (std::int32_t n : mAutomapNodes)
+    w.F32(m_automapCellSize);
+    w.U32(std::uint32_t(m_automapNodes.size()));
+    for (std::int32_t n : m_automapNodes)
         w.U32(std::uint32_t(n));
     sep();
     w.Zeros(kTailSize);
     sep();
-    for (const auto& mesh : mMeshes) {
+    for (const auto& mesh : m_meshes) {
         // A mesh whose descriptor was not read computes it on a copy: writing must not change the level.
         if (mesh.sDescriptor.bValid && mesh.sDescriptor.localPoints.size() == mesh.positions.size()) {
             mesh.sDescriptor.Write(w);

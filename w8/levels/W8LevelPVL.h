@@ -108,52 +108,52 @@ public:
     std::vector<std::uint8_t> BuildFileBytes() const override;
 
     // ---- the sections ----
-    std::int32_t GetMeshCount() const { return mMeshCount; }
-    std::int32_t GetRootMeshCount() const { return mRootMeshCount; }
-    std::vector<W8Material>& Materials() { return mMaterials; }
-    const std::vector<W8Material>& Materials() const { return mMaterials; }
-    std::vector<W8LevelMesh>& Meshes() { return mMeshes; }
-    const std::vector<W8LevelMesh>& Meshes() const { return mMeshes; }
-    std::vector<W8LocationLight>& Lights() { return mLights; }
-    const std::vector<W8LocationLight>& Lights() const { return mLights; }
-    const W8PvlRecordBlock& Objects() const { return mObjects; }
-    const W8PvlRecordBlock& Halos() const { return mHalos; }
-    const W8PvlRecordBlock& Cameras() const { return mCameras; }
-    const W8PvlRecordBlock& Triggers() const { return mTriggers; }
-    W8PvlRecordBlock& Triggers() { return mTriggers; }
-    const std::vector<std::uint8_t>& Environment() const { return mEnvironment; }
-    std::int32_t GetUnderwater() const { return mUnderwater; }
+    std::int32_t GetMeshCount() const { return m_meshCount; }
+    std::int32_t GetRootMeshCount() const { return m_rootMeshCount; }
+    std::vector<W8Material>& Materials() { return m_materials; }
+    const std::vector<W8Material>& Materials() const { return m_materials; }
+    std::vector<W8LevelMesh>& Meshes() { return m_meshes; }
+    const std::vector<W8LevelMesh>& Meshes() const { return m_meshes; }
+    std::vector<W8LocationLight>& Lights() { return m_lights; }
+    const std::vector<W8LocationLight>& Lights() const { return m_lights; }
+    const W8PvlRecordBlock& Objects() const { return m_objects; }
+    const W8PvlRecordBlock& Halos() const { return m_halos; }
+    const W8PvlRecordBlock& Cameras() const { return m_cameras; }
+    const W8PvlRecordBlock& Triggers() const { return m_triggers; }
+    W8PvlRecordBlock& Triggers() { return m_triggers; }
+    const std::vector<std::uint8_t>& Environment() const { return m_environment; }
+    std::int32_t GetUnderwater() const { return m_underwater; }
     // Stored as 0 or 1. A change marks the file modified, so it is not lost when nothing else changed.
     void SetUnderwater(std::int32_t flag) {
         const std::int32_t value = flag != 0 ? 1 : 0;
-        if (value != mUnderwater)
+        if (value != m_underwater)
             SetModified();
-        mUnderwater = value;
+        m_underwater = value;
     }
-    std::vector<ParticleRecord>& Particles() { return mParticles; }
-    const std::vector<ParticleRecord>& Particles() const { return mParticles; }
-    std::vector<NamedPointRecord>& NamedPoints() { return mNamedPoints; }
-    const std::vector<NamedPointRecord>& NamedPoints() const { return mNamedPoints; }
+    std::vector<ParticleRecord>& Particles() { return m_particles; }
+    const std::vector<ParticleRecord>& Particles() const { return m_particles; }
+    std::vector<NamedPointRecord>& NamedPoints() { return m_namedPoints; }
+    const std::vector<NamedPointRecord>& NamedPoints() const { return m_namedPoints; }
     // Gives every named point whose first byte is not 1 the 1 the game expects; the number changed.
     int FixNamedPoints();
-    float GetAutomapCellSize() const { return mAutomapCellSize; }
-    const std::vector<std::int32_t>& AutomapNodes() const { return mAutomapNodes; }
-    bool HasDummyHalo() const { return mDummyHalo; }
-    bool HasDummyParticle() const { return mDummyParticle; }
+    float GetAutomapCellSize() const { return m_automapCellSize; }
+    const std::vector<std::int32_t>& AutomapNodes() const { return m_automapNodes; }
+    bool HasDummyHalo() const { return m_dummyHalo; }
+    bool HasDummyParticle() const { return m_dummyParticle; }
     // The halo and particle counts the lists show: the dummy records are hidden.
-    std::int32_t GetVisibleHaloCount() const { return mHalos.count - (mDummyHalo ? 1 : 0); }
+    std::int32_t GetVisibleHaloCount() const { return m_halos.count - (m_dummyHalo ? 1 : 0); }
     std::int32_t GetVisibleParticleCount() const {
-        return std::int32_t(mParticles.size()) - (mDummyParticle ? 1 : 0);
+        return std::int32_t(m_particles.size()) - (m_dummyParticle ? 1 : 0);
     }
     // Whether the last read found the tail incomplete or the descriptors not matching the meshes.
-    bool TailWasDamaged() const { return mTailDamaged; }
+    bool TailWasDamaged() const { return m_tailDamaged; }
     // Reads of a level that only its entities are wanted of (the links between levels): the terrain
     // meshes are checked as ever but not kept, so no mesh is there afterwards and the level cannot be
     // saved. The mode stays for the later reads of the object.
-    void SetRecordsOnly(bool on) { mRecordsOnly = on; }
-    bool IsRecordsOnly() const { return mRecordsOnly; }
+    void SetRecordsOnly(bool on) { m_recordsOnly = on; }
+    bool IsRecordsOnly() const { return m_recordsOnly; }
     // Meshes carry the per-vertex sun values when the first one does.
-    bool HasMeshVertexExtras() const { return !mMeshes.empty() && mMeshes.front().HasSunLight(); }
+    bool HasMeshVertexExtras() const { return !m_meshes.empty() && m_meshes.front().HasSunLight(); }
 
     // ---- entity lists ----
     // Every change sets the modified flag; a refusal (0, false or -1) changes nothing. Changes to objects,
@@ -272,7 +272,7 @@ public:
     // its previous and next links, indices rising along the chain. Each change tells the OCT; a refusal
     // (-1 or 0) changes nothing.
     std::int32_t FollowChainToRoot(std::int32_t i) const;
-    bool IsRootTerrainMesh(std::int32_t i) const { return i < mRootMeshCount; }
+    bool IsRootTerrainMesh(std::int32_t i) const { return i < m_rootMeshCount; }
     const W8LevelMesh* GetTerrainMesh(std::int32_t i) const;
     // Roots go at or below the root count, linked meshes after it; the links the given mesh carries are
     // made again around its new place.
@@ -296,7 +296,7 @@ public:
     void UpdateMaterialKind(std::int32_t i, CW8LevelOCT& oct);
     // Tells whether a texture of the level's bitmaps folder has an alpha channel; unset, none has.
     void SetTextureAlphaLookup(std::function<bool(const std::string&)> lookup) {
-        mTextureHasAlpha = std::move(lookup);
+        m_textureHasAlpha = std::move(lookup);
     }
     enum : int { kRefreshPlanes = 1, kRefreshNormals = 2, kRefreshBounds = 4 };
     void RefreshTerrainMesh(std::int32_t i, int what);
@@ -466,7 +466,7 @@ public:
 
 protected:
     bool Parse() override;
-    bool CanWrite(std::wstring& why) const override;
+    bool CanWrite(std::wstring& error) const override;
 
 private:
     bool TakeCameraKeys(std::int32_t i, const std::vector<std::int32_t>& keys,
@@ -488,32 +488,32 @@ private:
     void LightMeshes(const W8LocationLight& light, bool add, std::set<std::int32_t>* changed,
                      std::int32_t mesh, bool useIndex);
 
-    std::int32_t mMeshCount = 0;
-    std::int32_t mRootMeshCount = 0;
-    std::int16_t mMaterialCount = 0;
-    std::vector<W8Material> mMaterials;
-    std::vector<W8LevelMesh> mMeshes;
-    std::vector<W8LocationLight> mLights;
-    W8PvlRecordBlock mObjects;
-    W8PvlRecordBlock mHalos;
-    W8PvlRecordBlock mCameras;
-    std::vector<std::uint8_t> mEnvironment;
-    std::vector<std::uint8_t> mReserved;
-    W8PvlRecordBlock mTriggers;
-    std::int32_t mUnderwater = 0;
-    std::array<std::uint8_t, 12> mReserved23{};
-    std::vector<ParticleRecord> mParticles;
-    std::vector<NamedPointRecord> mNamedPoints;
-    float mAutomapCellSize = 0;
-    std::vector<std::int32_t> mAutomapNodes;
-    std::vector<W8Box> mMeshBounds;
-    bool mBoundsBuilt = false;
-    bool mDummyHalo = false;
-    bool mDummyParticle = false;
-    bool mTailDamaged = false;
-    bool mRecordsOnly = false;
+    std::int32_t m_meshCount = 0;
+    std::int32_t m_rootMeshCount = 0;
+    std::int16_t m_materialCount = 0;
+    std::vector<W8Material> m_materials;
+    std::vector<W8LevelMesh> m_meshes;
+    std::vector<W8LocationLight> m_lights;
+    W8PvlRecordBlock m_objects;
+    W8PvlRecordBlock m_halos;
+    W8PvlRecordBlock m_cameras;
+    std::vector<std::uint8_t> m_environment;
+    std::vector<std::uint8_t> m_reserved;
+    W8PvlRecordBlock m_triggers;
+    std::int32_t m_underwater = 0;
+    std::array<std::uint8_t, 12> m_reserved23{};
+    std::vector<ParticleRecord> m_particles;
+    std::vector<NamedPointRecord> m_namedPoints;
+    float m_automapCellSize = 0;
+    std::vector<std::int32_t> m_automapNodes;
+    std::vector<W8Box> m_meshBounds;
+    bool m_boundsBuilt = false;
+    bool m_dummyHalo = false;
+    bool m_dummyParticle = false;
+    bool m_tailDamaged = false;
+    bool m_recordsOnly = false;
     // Embedded trigger of each dynamic object: offset inside the object record and size (0 = none).
-    std::vector<std::pair<std::size_t, std::size_t>> mObjectTriggers;
-    std::vector<std::int32_t> mObjectSegments;
-    std::function<bool(const std::string&)> mTextureHasAlpha;
+    std::vector<std::pair<std::size_t, std::size_t>> m_objectTriggers;
+    std::vector<std::int32_t> m_objectSegments;
+    std::function<bool(const std::string&)> m_textureHasAlpha;
 };

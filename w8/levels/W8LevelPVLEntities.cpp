@@ -93,8 +93,8 @@ bool CopyObjectRecord(const W8PvlRecordBlock& block, std::int32_t i, W8LocationO
 }
 
 bool CW8LevelPVL::ReindexBlock(W8PvlRecordBlock& block) {
-    const bool objects = &block == &mObjects || &block == &mHalos;
-    const bool cameras = &block == &mCameras;
+    const bool objects = &block == &m_objects || &block == &m_halos;
+    const bool cameras = &block == &m_cameras;
     std::vector<std::size_t> offsets;
     std::vector<std::pair<std::size_t, std::size_t>> triggers;
     std::vector<std::int32_t> segments;
@@ -106,7 +106,7 @@ bool CW8LevelPVL::ReindexBlock(W8PvlRecordBlock& block) {
         const std::size_t size = MeasureRecord(block, at, objects, cameras, facts);
         if (size == 0)
             return false;
-        if (&block == &mObjects) {
+        if (&block == &m_objects) {
             triggers.push_back(facts.trigger);
             segments.push_back(facts.segments);
         }
@@ -116,9 +116,9 @@ bool CW8LevelPVL::ReindexBlock(W8PvlRecordBlock& block) {
     if (at != block.bytes.size())
         return false;
     block.offsets = std::move(offsets);
-    if (&block == &mObjects) {
-        mObjectTriggers = std::move(triggers);
-        mObjectSegments = std::move(segments);
+    if (&block == &m_objects) {
+        m_objectTriggers = std::move(triggers);
+        m_objectSegments = std::move(segments);
     }
     return true;
 }
@@ -139,36 +139,36 @@ bool CW8LevelPVL::SpliceRecord(W8PvlRecordBlock& block, std::int32_t i, std::siz
                                             block.bytes.begin() + std::ptrdiff_t(at + remove));
         std::copy(bytes.begin(), bytes.end(), block.bytes.begin() + std::ptrdiff_t(at));
         RecordFacts facts;
-        const bool objects = &block == &mObjects || &block == &mHalos;
-        if (MeasureRecord(block, at, objects, &block == &mCameras, facts) != remove) {
+        const bool objects = &block == &m_objects || &block == &m_halos;
+        if (MeasureRecord(block, at, objects, &block == &m_cameras, facts) != remove) {
             std::copy(old.begin(), old.end(), block.bytes.begin() + std::ptrdiff_t(at));
             return false;
         }
-        if (&block == &mObjects && std::size_t(i) < mObjectTriggers.size()) {
-            mObjectTriggers[std::size_t(i)] = facts.trigger;
-            mObjectSegments[std::size_t(i)] = facts.segments;
+        if (&block == &m_objects && std::size_t(i) < m_objectTriggers.size()) {
+            m_objectTriggers[std::size_t(i)] = facts.trigger;
+            m_objectSegments[std::size_t(i)] = facts.segments;
         }
         SetModified();
         return true;
     }
     // A record appended: only it is read, and a refusal only drops it again.
-    const bool listed = &block != &mObjects || (mObjectTriggers.size() == std::size_t(block.count) &&
-                                                mObjectSegments.size() == std::size_t(block.count));
+    const bool listed = &block != &m_objects || (m_objectTriggers.size() == std::size_t(block.count) &&
+                                                 m_objectSegments.size() == std::size_t(block.count));
     if (remove == 0 && i == block.count && !bytes.empty() && listed &&
         block.offsets.size() == std::size_t(block.count)) {
         const std::size_t at = block.bytes.size();
         block.bytes.insert(block.bytes.end(), bytes.begin(), bytes.end());
         RecordFacts facts;
-        const bool objects = &block == &mObjects || &block == &mHalos;
-        if (MeasureRecord(block, at, objects, &block == &mCameras, facts) != bytes.size()) {
+        const bool objects = &block == &m_objects || &block == &m_halos;
+        if (MeasureRecord(block, at, objects, &block == &m_cameras, facts) != bytes.size()) {
             block.bytes.resize(at);
             return false;
         }
         block.offsets.push_back(at);
         ++block.count;
-        if (&block == &mObjects) {
-            mObjectTriggers.push_back(facts.trigger);
-            mObjectSegments.push_back(facts.segments);
+        if (&block == &m_objects) {
+            m_objectTriggers.push_back(facts.trigger);
+            m_objectSegments.push_back(facts.segments);
         }
         SetModified();
         return true;
@@ -197,24 +197,24 @@ bool CW8LevelPVL::SpliceRecord(W8PvlRecordBlock& block, std::int32_t i, std::siz
 // ---- combined numbering and lookups ----
 
 std::int32_t CW8LevelPVL::ToCombinedObjectIndex(int kind, std::int32_t i) const {
-    return kind == kW8KindDynamicObject || i < 0 ? i : i + mObjects.count;
+    return kind == kW8KindDynamicObject || i < 0 ? i : i + m_objects.count;
 }
 
 std::int32_t CW8LevelPVL::FromCombinedObjectIndex(int kind, std::int32_t c) const {
     if (kind == kW8KindHalo)
-        return c - mObjects.count;
-    return c < mObjects.count ? c : -1;
+        return c - m_objects.count;
+    return c < m_objects.count ? c : -1;
 }
 
 const W8Material* CW8LevelPVL::GetMaterial(std::int32_t i) const {
-    return i >= 0 && std::size_t(i) < mMaterials.size() ? &mMaterials[std::size_t(i)] : nullptr;
+    return i >= 0 && std::size_t(i) < m_materials.size() ? &m_materials[std::size_t(i)] : nullptr;
 }
 
 std::int32_t CW8LevelPVL::FindMeshUsingMaterial(std::int32_t i) const {
-    if (i < 0 || std::size_t(i) >= mMaterials.size())
+    if (i < 0 || std::size_t(i) >= m_materials.size())
         return -1;
-    for (std::size_t m = 0; m < mMeshes.size(); ++m)
-        if (mMeshes[m].UsesMaterial(i))
+    for (std::size_t m = 0; m < m_meshes.size(); ++m)
+        if (m_meshes[m].UsesMaterial(i))
             return std::int32_t(m);
     return -1;
 }
@@ -222,34 +222,34 @@ std::int32_t CW8LevelPVL::FindMeshUsingMaterial(std::int32_t i) const {
 // ---- materials ----
 
 std::int32_t CW8LevelPVL::InsertMaterial(std::int32_t i, const W8Material& material) {
-    const auto count = std::int32_t(mMaterials.size());
+    const auto count = std::int32_t(m_materials.size());
     // The count is stored in 16 bits.
     if (i < 1 || i > count || count >= kInt16Limit)
         return -1;
-    mMaterials.insert(mMaterials.begin() + i, material);
+    m_materials.insert(m_materials.begin() + i, material);
     if (i < count)
-        for (W8LevelMesh& mesh : mMeshes)
+        for (W8LevelMesh& mesh : m_meshes)
             mesh.OnMaterialInserted(i);
-    mMaterialCount = std::int16_t(mMaterials.size());
+    m_materialCount = std::int16_t(m_materials.size());
     SetModified();
     return i;
 }
 
 bool CW8LevelPVL::DeleteMaterial(std::int32_t i) {
-    if (i <= 0 || std::size_t(i) >= mMaterials.size() || FindMeshUsingMaterial(i) >= 0)
+    if (i <= 0 || std::size_t(i) >= m_materials.size() || FindMeshUsingMaterial(i) >= 0)
         return false;
-    mMaterials.erase(mMaterials.begin() + i);
-    for (W8LevelMesh& mesh : mMeshes)
+    m_materials.erase(m_materials.begin() + i);
+    for (W8LevelMesh& mesh : m_meshes)
         mesh.OnMaterialRemoved(i);
-    mMaterialCount = std::int16_t(mMaterials.size());
+    m_materialCount = std::int16_t(m_materials.size());
     SetModified();
     return true;
 }
 
 bool CW8LevelPVL::SetMaterial(std::int32_t i, const W8Material& material) {
-    if (i < 0 || std::size_t(i) >= mMaterials.size())
+    if (i < 0 || std::size_t(i) >= m_materials.size())
         return false;
-    mMaterials[std::size_t(i)] = material;
+    m_materials[std::size_t(i)] = material;
     SetModified();
     return true;
 }
@@ -257,18 +257,18 @@ bool CW8LevelPVL::SetMaterial(std::int32_t i, const W8Material& material) {
 std::int32_t CW8LevelPVL::FindOrAddMaterial(const W8Material& material, std::set<std::string>* textures,
                                             bool& added) {
     added = false;
-    for (std::size_t i = 0; i < mMaterials.size(); ++i)
-        if (mMaterials[i].IsEqual(material))
+    for (std::size_t i = 0; i < m_materials.size(); ++i)
+        if (m_materials[i].IsEqual(material))
             return std::int32_t(i);
     added = true;
     if (textures)
         CollectMaterialTextures(material, *textures);
-    return InsertMaterial(std::int32_t(mMaterials.size()), material);
+    return InsertMaterial(std::int32_t(m_materials.size()), material);
 }
 
 std::size_t CW8LevelPVL::DeleteUnusedMaterials() {
     std::size_t removed = 0;
-    for (auto i = std::int32_t(mMaterials.size()) - 1; i >= 1; --i)
+    for (auto i = std::int32_t(m_materials.size()) - 1; i >= 1; --i)
         if (FindMeshUsingMaterial(i) < 0 && DeleteMaterial(i))
             removed += W8Material::kSize;
     return removed;
@@ -276,7 +276,7 @@ std::size_t CW8LevelPVL::DeleteUnusedMaterials() {
 
 std::size_t CW8LevelPVL::RemoveUnusedObjectMaterials() {
     std::size_t removed = 0;
-    for (W8PvlRecordBlock* block : {&mObjects, &mHalos}) {
+    for (W8PvlRecordBlock* block : {&m_objects, &m_halos}) {
         std::vector<std::uint8_t> bytes;
         bytes.reserve(block->bytes.size());
         std::size_t here = 0;
@@ -311,16 +311,16 @@ std::size_t CW8LevelPVL::RemoveUnusedObjectMaterials() {
 // ---- lights ----
 
 const W8LocationLight* CW8LevelPVL::GetLight(std::int32_t i) const {
-    return i >= 0 && std::size_t(i) < mLights.size() ? &mLights[std::size_t(i)] : nullptr;
+    return i >= 0 && std::size_t(i) < m_lights.size() ? &m_lights[std::size_t(i)] : nullptr;
 }
 
 std::int32_t CW8LevelPVL::InsertLight(std::int32_t i, const W8LocationLight& light, bool apply,
                                       std::set<std::int32_t>* meshes) {
-    if (light.IsEmpty() || light.IsSunLight() || mLights.size() >= std::size_t(kInt16Limit))
+    if (light.IsEmpty() || light.IsSunLight() || m_lights.size() >= std::size_t(kInt16Limit))
         return -1;
-    if (i < 0 || std::size_t(i) > mLights.size())
-        i = std::int32_t(mLights.size());
-    mLights.insert(mLights.begin() + i, light);
+    if (i < 0 || std::size_t(i) > m_lights.size())
+        i = std::int32_t(m_lights.size());
+    m_lights.insert(m_lights.begin() + i, light);
     if (apply)
         ApplyLight(light, true, meshes, -1);
     SetModified();
@@ -328,11 +328,11 @@ std::int32_t CW8LevelPVL::InsertLight(std::int32_t i, const W8LocationLight& lig
 }
 
 bool CW8LevelPVL::SetLight(std::int32_t i, const W8LocationLight& light, std::set<std::int32_t>* meshes) {
-    if (i < 0 || std::size_t(i) >= mLights.size() || light.IsEmpty() ||
-        light.IsSunLight() != mLights[std::size_t(i)].IsSunLight())
+    if (i < 0 || std::size_t(i) >= m_lights.size() || light.IsEmpty() ||
+        light.IsSunLight() != m_lights[std::size_t(i)].IsSunLight())
         return false;
-    const W8LocationLight old = mLights[std::size_t(i)];
-    mLights[std::size_t(i)] = light;
+    const W8LocationLight old = m_lights[std::size_t(i)];
+    m_lights[std::size_t(i)] = light;
     ApplyLight(old, false, meshes, -1);
     ApplyLight(light, true, meshes, -1);
     SetModified();
@@ -340,19 +340,19 @@ bool CW8LevelPVL::SetLight(std::int32_t i, const W8LocationLight& light, std::se
 }
 
 bool CW8LevelPVL::DeleteLight(std::int32_t i, std::set<std::int32_t>* meshes) {
-    if (i < 0 || std::size_t(i) >= mLights.size() || mLights[std::size_t(i)].IsSunLight())
+    if (i < 0 || std::size_t(i) >= m_lights.size() || m_lights[std::size_t(i)].IsSunLight())
         return false;
-    const W8LocationLight old = mLights[std::size_t(i)];
+    const W8LocationLight old = m_lights[std::size_t(i)];
     ApplyLight(old, false, meshes, -1);
-    mLights.erase(mLights.begin() + i);
+    m_lights.erase(m_lights.begin() + i);
     SetModified();
     return true;
 }
 
 void CW8LevelPVL::DeleteLastLights(std::int32_t n) {
     // A sun light is never removed, so the run stops at one.
-    for (; n > 0 && !mLights.empty() && !mLights.back().IsSunLight(); --n) {
-        mLights.pop_back();
+    for (; n > 0 && !m_lights.empty() && !m_lights.back().IsSunLight(); --n) {
+        m_lights.pop_back();
         SetModified();
     }
 }
@@ -360,7 +360,7 @@ void CW8LevelPVL::DeleteLastLights(std::int32_t n) {
 // ---- dynamic objects and halos ----
 
 std::int32_t CW8LevelPVL::GetObjectCount(int kind) const {
-    return kind == kW8KindHalo ? GetVisibleHaloCount() : mObjects.count;
+    return kind == kW8KindHalo ? GetVisibleHaloCount() : m_objects.count;
 }
 
 bool CW8LevelPVL::IsValidObjectIndex(int kind, std::int32_t i) const {
@@ -368,7 +368,8 @@ bool CW8LevelPVL::IsValidObjectIndex(int kind, std::int32_t i) const {
 }
 
 const std::uint8_t* CW8LevelPVL::GetObject(int kind, std::int32_t i, std::size_t* size) const {
-    return IsValidObjectIndex(kind, i) ? (kind == kW8KindHalo ? mHalos : mObjects).Record(i, size) : nullptr;
+    return IsValidObjectIndex(kind, i) ? (kind == kW8KindHalo ? m_halos : m_objects).Record(i, size)
+                                       : nullptr;
 }
 
 std::int32_t CW8LevelPVL::InsertObject(std::int32_t i, int kind, const W8LocationObject& object,
@@ -376,7 +377,7 @@ std::int32_t CW8LevelPVL::InsertObject(std::int32_t i, int kind, const W8Locatio
                                        const std::vector<std::uint8_t>* pathConditions) {
     if (object.IsEmpty() || (kind != kW8KindHalo && kind != kW8KindDynamicObject))
         return -1;
-    W8PvlRecordBlock& block = kind == kW8KindHalo ? mHalos : mObjects;
+    W8PvlRecordBlock& block = kind == kW8KindHalo ? m_halos : m_objects;
     // Appends go in front of the dummy halo, and nothing goes behind it.
     const std::int32_t last = GetObjectCount(kind);
     if (i < 0)
@@ -399,7 +400,7 @@ std::int32_t CW8LevelPVL::InsertObject(std::int32_t i, int kind, const W8Locatio
 bool CW8LevelPVL::SetObject(int kind, std::int32_t i, const W8LocationObject& object, CW8LevelOCT* oct,
                             CW8LevelSTS* sts, CW8GameStore* store,
                             const std::vector<std::uint8_t>* pathConditions) {
-    W8PvlRecordBlock& block = kind == kW8KindHalo ? mHalos : mObjects;
+    W8PvlRecordBlock& block = kind == kW8KindHalo ? m_halos : m_objects;
     std::size_t size = 0;
     W8LocationObject old;
     if (object.IsEmpty() || !CopyObjectRecord(block, i, old, size))
@@ -429,10 +430,10 @@ bool CW8LevelPVL::SetObject(int kind, std::int32_t i, const W8LocationObject& ob
 }
 
 bool CW8LevelPVL::DeleteObject(int kind, std::int32_t i, CW8LevelOCT* oct, CW8LevelSTS* sts) {
-    W8PvlRecordBlock& block = kind == kW8KindHalo ? mHalos : mObjects;
+    W8PvlRecordBlock& block = kind == kW8KindHalo ? m_halos : m_objects;
     std::size_t size = 0;
     W8LocationObject old;
-    if ((kind == kW8KindHalo && mDummyHalo && i == block.count - 1) ||
+    if ((kind == kW8KindHalo && m_dummyHalo && i == block.count - 1) ||
         !CopyObjectRecord(block, i, old, size) || (oct && !oct->ConfirmObjectMarksLoss()))
         return false;
     if (oct)
@@ -457,7 +458,7 @@ std::int32_t CW8LevelPVL::DeleteLastObjects(int kind, std::int32_t n, CW8LevelOC
 }
 
 std::int32_t CW8LevelPVL::AddDummyHalo(CW8LevelOCT* oct, CW8LevelSTS* sts) {
-    if (IsEmpty() || mDummyHalo)
+    if (IsEmpty() || m_dummyHalo)
         return -1;
     W8LocationObject quad;
     if (!quad.BuildDefault() || !quad.SetNameBytes(kDummyHaloName))
@@ -469,14 +470,14 @@ std::int32_t CW8LevelPVL::AddDummyHalo(CW8LevelOCT* oct, CW8LevelSTS* sts) {
         return -1;
     const std::int32_t at = InsertObject(-1, kW8KindHalo, halo, oct, sts, nullptr);
     if (at >= 0)
-        mDummyHalo = true;
+        m_dummyHalo = true;
     return at;
 }
 
 // ---- camera routes ----
 
 const std::uint8_t* CW8LevelPVL::GetCamera(std::int32_t i, std::size_t* size) const {
-    return mCameras.Record(i, size);
+    return m_cameras.Record(i, size);
 }
 
 std::int32_t CW8LevelPVL::InsertCamera(std::int32_t i, const W8PvlCameraRoute& route) {
@@ -485,8 +486,8 @@ std::int32_t CW8LevelPVL::InsertCamera(std::int32_t i, const W8PvlCameraRoute& r
     if (record.empty() || pvl::MeasureCamera(record.data(), record.size(), why) != record.size())
         return -1;
     if (i < 0)
-        i = mCameras.count;
-    return SpliceRecord(mCameras, i, 0, record) ? i : -1;
+        i = m_cameras.count;
+    return SpliceRecord(m_cameras, i, 0, record) ? i : -1;
 }
 
 bool CW8LevelPVL::SetCamera(std::int32_t i, const W8PvlCameraRoute& route) {
@@ -500,7 +501,7 @@ bool CW8LevelPVL::SetCamera(std::int32_t i, const W8PvlCameraRoute& route) {
         ReadFixedText(old + W8PvlCameraLayout::kName.offset, W8PvlCameraLayout::kName.size);
     const W8PvlReferenceFilter filter{kCameraRouteActivate, kPvlAffectedEntities};
     ReplaceTriggerReferences(oldName, route.GetName(), &filter);
-    return SpliceRecord(mCameras, i, size, record);
+    return SpliceRecord(m_cameras, i, size, record);
 }
 
 // The keys of camera i as placements (all of them, or the listed ones with their numbers); false for a
@@ -528,7 +529,7 @@ bool CW8LevelPVL::TakeCameraKeys(std::int32_t i, const std::vector<std::int32_t>
 
 void CW8LevelPVL::StoreCameraKeys(std::int32_t i, const std::vector<std::int32_t>& numbers,
                                   const std::vector<W8Placement>& placements) {
-    std::uint8_t* record = mCameras.bytes.data() + mCameras.offsets[std::size_t(i)];
+    std::uint8_t* record = m_cameras.bytes.data() + m_cameras.offsets[std::size_t(i)];
     for (std::size_t n = 0; n < numbers.size(); ++n)
         w8rec::StorePlacement(record + W8PvlCameraLayout::kSize +
                                   W8PvlCameraLayout::kKeySize * std::size_t(numbers[n]),
@@ -574,13 +575,13 @@ bool CW8LevelPVL::DeleteCamera(std::int32_t i) {
         ReadFixedText(record + W8PvlCameraLayout::kName.offset, W8PvlCameraLayout::kName.size);
     const W8PvlReferenceFilter filter{kCameraRouteActivate, kPvlAffectedEntities};
     ReplaceTriggerReferences(name, std::string(), &filter);
-    return SpliceRecord(mCameras, i, size, {});
+    return SpliceRecord(m_cameras, i, size, {});
 }
 
 // ---- triggers ----
 
 const std::uint8_t* CW8LevelPVL::GetTrigger(std::int32_t i, std::size_t* size) const {
-    return mTriggers.Record(i, size);
+    return m_triggers.Record(i, size);
 }
 
 std::int32_t CW8LevelPVL::InsertTrigger(std::int32_t i, const W8LocationTrigger& trigger, CW8LevelSTS* sts,
@@ -588,8 +589,8 @@ std::int32_t CW8LevelPVL::InsertTrigger(std::int32_t i, const W8LocationTrigger&
     if (trigger.IsEmpty())
         return -1;
     if (i < 0)
-        i = mTriggers.count;
-    if (!SpliceRecord(mTriggers, i, 0, trigger.Bytes()))
+        i = m_triggers.count;
+    if (!SpliceRecord(m_triggers, i, 0, trigger.Bytes()))
         return -1;
     if (sts && store)
         sts->ReplaceObjectEntry(*store, std::string(), trigger.GetName(), trigger.GetLootName());
@@ -603,7 +604,7 @@ bool CW8LevelPVL::SetTrigger(std::int32_t i, const W8LocationTrigger& trigger, C
     W8LocationTrigger old;
     if (!record || trigger.IsEmpty() || old.ParseCopy(record, size) == 0)
         return false;
-    if (!SpliceRecord(mTriggers, i, size, trigger.Bytes()))
+    if (!SpliceRecord(m_triggers, i, size, trigger.Bytes()))
         return false;
     ReplaceTriggerInfo(old, trigger, sts, store);
     return true;
@@ -619,13 +620,13 @@ bool CW8LevelPVL::DeleteTrigger(std::int32_t i, CW8LevelSTS* sts) {
     ReplaceTriggerReferences(name, std::string());
     if (sts)
         sts->DeleteObjectEntry(name);
-    return SpliceRecord(mTriggers, i, size, {});
+    return SpliceRecord(m_triggers, i, size, {});
 }
 
 // ---- particle systems ----
 
 const CW8LevelPVL::ParticleRecord* CW8LevelPVL::GetParticleSystem(std::int32_t i) const {
-    return i >= 0 && std::size_t(i) < mParticles.size() ? &mParticles[std::size_t(i)] : nullptr;
+    return i >= 0 && std::size_t(i) < m_particles.size() ? &m_particles[std::size_t(i)] : nullptr;
 }
 
 std::int32_t CW8LevelPVL::InsertParticleSystem(std::int32_t i, const ParticleRecord& record,
@@ -635,7 +636,7 @@ std::int32_t CW8LevelPVL::InsertParticleSystem(std::int32_t i, const ParticleRec
         i = visible;
     if (i > visible)
         return -1;
-    mParticles.insert(mParticles.begin() + i, record);
+    m_particles.insert(m_particles.begin() + i, record);
     SetModified();
     if (oct)
         oct->OnParticleInserted(i, *this);
@@ -645,13 +646,13 @@ std::int32_t CW8LevelPVL::InsertParticleSystem(std::int32_t i, const ParticleRec
 bool CW8LevelPVL::SetParticleSystem(std::int32_t i, const ParticleRecord& record, CW8LevelOCT* oct) {
     if (i < 0 || i >= GetVisibleParticleCount())
         return false;
-    const std::string oldName = ParticleName(mParticles[std::size_t(i)]);
+    const std::string oldName = ParticleName(m_particles[std::size_t(i)]);
     const std::string newName = ParticleName(record);
     for (std::int32_t type : kParticleTriggerTypes) {
         const W8PvlReferenceFilter filter{type, kPvlAffectedEntities};
         ReplaceTriggerReferences(oldName, newName, &filter);
     }
-    mParticles[std::size_t(i)] = record;
+    m_particles[std::size_t(i)] = record;
     SetModified();
     // The record is stored whether or not the octree's sets had to change.
     if (oct)
@@ -662,12 +663,12 @@ bool CW8LevelPVL::SetParticleSystem(std::int32_t i, const ParticleRecord& record
 bool CW8LevelPVL::DeleteParticleSystem(std::int32_t i, CW8LevelOCT* oct) {
     if (i < 0 || i >= GetVisibleParticleCount())
         return false;
-    const std::string name = ParticleName(mParticles[std::size_t(i)]);
+    const std::string name = ParticleName(m_particles[std::size_t(i)]);
     for (std::int32_t type : kParticleTriggerTypes) {
         const W8PvlReferenceFilter filter{type, kPvlAffectedEntities};
         ReplaceTriggerReferences(name, std::string(), &filter);
     }
-    mParticles.erase(mParticles.begin() + i);
+    m_particles.erase(m_particles.begin() + i);
     SetModified();
     if (oct)
         oct->OnParticleDeleted(i);
@@ -675,7 +676,7 @@ bool CW8LevelPVL::DeleteParticleSystem(std::int32_t i, CW8LevelOCT* oct) {
 }
 
 std::int32_t CW8LevelPVL::AddDummyParticleSystem(CW8GameStore& store, CW8LevelOCT* oct) {
-    if (IsEmpty() || mDummyParticle)
+    if (IsEmpty() || m_dummyParticle)
         return -1;
     CW8LevelPVL archived;
     archived.SetAsk(Asker());
@@ -694,22 +695,22 @@ std::int32_t CW8LevelPVL::AddDummyParticleSystem(CW8GameStore& store, CW8LevelOC
     std::copy_n(material.Bytes().begin(), W8Material::kSize, record.begin() + L::kMaterial.offset);
     const std::int32_t at = InsertParticleSystem(GetVisibleParticleCount(), record, oct);
     if (at >= 0)
-        mDummyParticle = true;
+        m_dummyParticle = true;
     return at;
 }
 
 // ---- named position points ----
 
 const CW8LevelPVL::NamedPointRecord* CW8LevelPVL::GetNamedPosPoint(std::int32_t i) const {
-    return i >= 0 && std::size_t(i) < mNamedPoints.size() ? &mNamedPoints[std::size_t(i)] : nullptr;
+    return i >= 0 && std::size_t(i) < m_namedPoints.size() ? &m_namedPoints[std::size_t(i)] : nullptr;
 }
 
 std::int32_t CW8LevelPVL::InsertNamedPosPoint(std::int32_t i, const NamedPointRecord& record) {
     if (i < 0)
-        i = std::int32_t(mNamedPoints.size());
-    if (std::size_t(i) > mNamedPoints.size())
+        i = std::int32_t(m_namedPoints.size());
+    if (std::size_t(i) > m_namedPoints.size())
         return -1;
-    mNamedPoints.insert(mNamedPoints.begin() + i, record);
+    m_namedPoints.insert(m_namedPoints.begin() + i, record);
     SetModified();
     return i;
 }
@@ -717,7 +718,7 @@ std::int32_t CW8LevelPVL::InsertNamedPosPoint(std::int32_t i, const NamedPointRe
 bool CW8LevelPVL::SetNamedPosPoint(std::int32_t i, const NamedPointRecord& record) {
     if (!GetNamedPosPoint(i))
         return false;
-    mNamedPoints[std::size_t(i)] = record;
+    m_namedPoints[std::size_t(i)] = record;
     SetModified();
     return true;
 }
@@ -725,7 +726,7 @@ bool CW8LevelPVL::SetNamedPosPoint(std::int32_t i, const NamedPointRecord& recor
 bool CW8LevelPVL::DeleteNamedPosPoint(std::int32_t i) {
     if (!GetNamedPosPoint(i))
         return false;
-    mNamedPoints.erase(mNamedPoints.begin() + i);
+    m_namedPoints.erase(m_namedPoints.begin() + i);
     SetModified();
     return true;
 }
@@ -734,10 +735,10 @@ bool CW8LevelPVL::DeleteNamedPosPoint(std::int32_t i) {
 
 bool CW8LevelPVL::SetEnvironment(const std::vector<std::uint8_t>& values) {
     namespace L = W8PvlEnvironmentLayout;
-    if (values.size() < L::kFlags.offset || mEnvironment.size() < L::kSize)
+    if (values.size() < L::kFlags.offset || m_environment.size() < L::kSize)
         return false;
     const RecordView from(values.data(), values.size());
-    RecordView to(mEnvironment.data(), mEnvironment.size());
+    RecordView to(m_environment.data(), m_environment.size());
     const struct {
         const RecordField& field;
         float low, high;
@@ -753,7 +754,7 @@ bool CW8LevelPVL::SetEnvironment(const std::vector<std::uint8_t>& values) {
 }
 
 std::int32_t CW8LevelPVL::PackAutomapNode(const vl::Vec3& origin, float x, float y, float z) const {
-    const double cell = mAutomapCellSize;
+    const double cell = m_automapCellSize;
     if (!(cell > 0))
         return 0;
     const double dy = double(y) - origin.y;
@@ -774,6 +775,6 @@ void CW8LevelPVL::UnpackAutomapNode(std::int32_t node, std::int32_t& ix, std::in
 vl::Vec3 CW8LevelPVL::GetAutomapNodePosition(std::int32_t node, const vl::Vec3& origin) const {
     std::int32_t ix = 0, iy = 0, iz = 0;
     UnpackAutomapNode(node, ix, iy, iz);
-    return {origin.x + float(ix) * mAutomapCellSize, origin.y + float(iy) * mAutomapCellSize,
-            origin.z + float(iz) * mAutomapCellSize};
+    return {origin.x + float(ix) * m_automapCellSize, origin.y + float(iy) * m_automapCellSize,
+            origin.z + float(iz) * m_automapCellSize};
 }

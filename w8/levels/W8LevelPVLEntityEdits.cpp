@@ -24,9 +24,9 @@ bool IsPlanar(const std::uint8_t* data, std::size_t size) {
 
 std::int32_t CW8LevelPVL::GetObjectPlanarTriggerOrdinal(std::int32_t i) const {
     std::int32_t ordinal = -1;
-    for (std::size_t k = 0; k < mObjectTriggers.size() && k < mObjects.offsets.size(); ++k) {
-        const auto& [at, size] = mObjectTriggers[k];
-        if (size != 0 && IsPlanar(mObjects.bytes.data() + mObjects.offsets[k] + at, size))
+    for (std::size_t k = 0; k < m_objectTriggers.size() && k < m_objects.offsets.size(); ++k) {
+        const auto& [at, size] = m_objectTriggers[k];
+        if (size != 0 && IsPlanar(m_objects.bytes.data() + m_objects.offsets[k] + at, size))
             ++ordinal;
         if (std::int32_t(k) == i)
             break;
@@ -35,8 +35,8 @@ std::int32_t CW8LevelPVL::GetObjectPlanarTriggerOrdinal(std::int32_t i) const {
 }
 
 std::int32_t CW8LevelPVL::GetTriggerPlanarOrdinal(std::int32_t i) const {
-    std::int32_t ordinal = GetObjectPlanarTriggerOrdinal(mObjects.count - 1);
-    for (std::int32_t k = 0; k < mTriggers.count && k <= i; ++k) {
+    std::int32_t ordinal = GetObjectPlanarTriggerOrdinal(m_objects.count - 1);
+    for (std::int32_t k = 0; k < m_triggers.count && k <= i; ++k) {
         std::size_t size = 0;
         const std::uint8_t* record = GetTrigger(k, &size);
         if (record && IsPlanar(record, size))
@@ -90,7 +90,7 @@ W8LocationTrigger TriggerInPlace(W8PvlRecordBlock& block, std::int32_t i) {
 } // namespace
 
 bool CW8LevelPVL::MoveTrigger(std::int32_t i, vl::Vec3 delta) {
-    W8LocationTrigger view = TriggerInPlace(mTriggers, i);
+    W8LocationTrigger view = TriggerInPlace(m_triggers, i);
     if (view.IsEmpty())
         return false;
     view.Move(delta.x, delta.y, delta.z);
@@ -99,7 +99,7 @@ bool CW8LevelPVL::MoveTrigger(std::int32_t i, vl::Vec3 delta) {
 }
 
 bool CW8LevelPVL::RotateTrigger(std::int32_t i, vl::Vec3 axis, float angle) {
-    W8LocationTrigger view = TriggerInPlace(mTriggers, i);
+    W8LocationTrigger view = TriggerInPlace(m_triggers, i);
     if (view.IsEmpty() || !view.Rotate(axis, angle))
         return false;
     SetModified();
@@ -107,7 +107,7 @@ bool CW8LevelPVL::RotateTrigger(std::int32_t i, vl::Vec3 axis, float angle) {
 }
 
 bool CW8LevelPVL::ScaleTrigger(std::int32_t i, vl::Vec3 scale) {
-    W8LocationTrigger view = TriggerInPlace(mTriggers, i);
+    W8LocationTrigger view = TriggerInPlace(m_triggers, i);
     if (view.IsEmpty() || !view.SetScale(scale))
         return false;
     SetModified();
@@ -117,14 +117,14 @@ bool CW8LevelPVL::ScaleTrigger(std::int32_t i, vl::Vec3 scale) {
 bool CW8LevelPVL::MoveParticleSystem(std::int32_t i, vl::Vec3 delta, CW8LevelOCT* oct) {
     if (i < 0 || i >= GetVisibleParticleCount())
         return false;
-    const RecordView view(mParticles[std::size_t(i)].data(), kParticleSize);
+    const RecordView view(m_particles[std::size_t(i)].data(), kParticleSize);
     return SetParticleSystemPosition(i, w8rec::GetVec3(view, P::kShift) + delta, oct);
 }
 
 bool CW8LevelPVL::SetParticleSystemPosition(std::int32_t i, vl::Vec3 position, CW8LevelOCT* oct) {
     if (i < 0 || i >= GetVisibleParticleCount())
         return false;
-    RecordView view(mParticles[std::size_t(i)].data(), kParticleSize);
+    RecordView view(m_particles[std::size_t(i)].data(), kParticleSize);
     w8rec::SetVec3(view, P::kShift, position);
     SetModified();
     // The record is stored whether or not the octree's sets had to change.
@@ -136,7 +136,7 @@ bool CW8LevelPVL::SetParticleSystemPosition(std::int32_t i, vl::Vec3 position, C
 bool CW8LevelPVL::RotateParticleSystem(std::int32_t i, vl::Vec3 axis, float angle) {
     if (i < 0 || i >= GetVisibleParticleCount())
         return false;
-    std::uint8_t* at = mParticles[std::size_t(i)].data() + P::kShift.offset;
+    std::uint8_t* at = m_particles[std::size_t(i)].data() + P::kShift.offset;
     W8Transform transform = w8rec::LoadTransform(at);
     transform.Rotate(axis, angle, nullptr);
     w8rec::StoreTransform(at, transform);
@@ -147,7 +147,7 @@ bool CW8LevelPVL::RotateParticleSystem(std::int32_t i, vl::Vec3 axis, float angl
 bool CW8LevelPVL::SetParticleSystemBoxSize(std::int32_t i, vl::Vec3 size, CW8LevelOCT* oct) {
     if (i < 0 || i >= GetVisibleParticleCount())
         return false;
-    RecordView view(mParticles[std::size_t(i)].data(), kParticleSize);
+    RecordView view(m_particles[std::size_t(i)].data(), kParticleSize);
     w8rec::SetVec3(view, P::kRectDims, {size.x, size.z, size.y});
     SetModified();
     // The record is stored whether or not the octree's sets had to change.
@@ -159,7 +159,7 @@ bool CW8LevelPVL::SetParticleSystemBoxSize(std::int32_t i, vl::Vec3 size, CW8Lev
 bool CW8LevelPVL::MoveNamedPosPoint(std::int32_t i, vl::Vec3 delta) {
     if (!GetNamedPosPoint(i))
         return false;
-    std::uint8_t* at = mNamedPoints[std::size_t(i)].data() + N::kPlacement.offset;
+    std::uint8_t* at = m_namedPoints[std::size_t(i)].data() + N::kPlacement.offset;
     W8Placement placement = w8rec::LoadPlacement(at);
     placement.vPos = placement.vPos + delta;
     w8rec::StorePlacement(at, placement);
@@ -170,7 +170,7 @@ bool CW8LevelPVL::MoveNamedPosPoint(std::int32_t i, vl::Vec3 delta) {
 bool CW8LevelPVL::SetNamedPosPointPosition(std::int32_t i, vl::Vec3 position) {
     if (!GetNamedPosPoint(i))
         return false;
-    std::uint8_t* at = mNamedPoints[std::size_t(i)].data() + N::kPlacement.offset;
+    std::uint8_t* at = m_namedPoints[std::size_t(i)].data() + N::kPlacement.offset;
     W8Placement placement = w8rec::LoadPlacement(at);
     placement.vPos = position;
     w8rec::StorePlacement(at, placement);
@@ -181,7 +181,7 @@ bool CW8LevelPVL::SetNamedPosPointPosition(std::int32_t i, vl::Vec3 position) {
 bool CW8LevelPVL::RotateNamedPosPoint(std::int32_t i, vl::Vec3 axis, float angle) {
     if (!GetNamedPosPoint(i))
         return false;
-    std::uint8_t* at = mNamedPoints[std::size_t(i)].data() + N::kPlacement.offset;
+    std::uint8_t* at = m_namedPoints[std::size_t(i)].data() + N::kPlacement.offset;
     W8Placement placement = w8rec::LoadPlacement(at);
     placement.Rotate(axis, angle, nullptr);
     w8rec::StorePlacement(at, placement);
@@ -190,17 +190,17 @@ bool CW8LevelPVL::RotateNamedPosPoint(std::int32_t i, vl::Vec3 axis, float angle
 }
 
 bool CW8LevelPVL::MoveLight(std::int32_t i, vl::Vec3 delta, int frame) {
-    if (i < 0 || std::size_t(i) >= mLights.size())
+    if (i < 0 || std::size_t(i) >= m_lights.size())
         return false;
-    mLights[std::size_t(i)].Move(delta, frame);
+    m_lights[std::size_t(i)].Move(delta, frame);
     SetModified();
     return true;
 }
 
 bool CW8LevelPVL::RotateLightFrames(std::int32_t i, vl::Vec3 axis, float angle) {
-    if (i < 0 || std::size_t(i) >= mLights.size())
+    if (i < 0 || std::size_t(i) >= m_lights.size())
         return false;
-    W8LocationLight& light = mLights[std::size_t(i)];
+    W8LocationLight& light = m_lights[std::size_t(i)];
     const int count = light.GetFrameCount();
     if (IsNoRotationAngle(angle) || count == 1)
         return true;
@@ -215,9 +215,9 @@ bool CW8LevelPVL::RotateLightFrames(std::int32_t i, vl::Vec3 axis, float angle) 
 }
 
 bool CW8LevelPVL::SetLightRadius(std::int32_t i, float radius) {
-    if (i < 0 || std::size_t(i) >= mLights.size())
+    if (i < 0 || std::size_t(i) >= m_lights.size())
         return false;
-    mLights[std::size_t(i)].SetRadius(radius);
+    m_lights[std::size_t(i)].SetRadius(radius);
     SetModified();
     return true;
 }

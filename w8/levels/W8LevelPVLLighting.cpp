@@ -83,19 +83,19 @@ bool VertexFacesLight(vl::Vec3 position, vl::Vec3 normal, vl::Vec3 origin, float
 } // namespace
 
 const std::vector<W8Box>& CW8LevelPVL::GetMeshBounds() {
-    if (!mBoundsBuilt || mMeshBounds.size() != mMeshes.size()) {
-        mMeshBounds.assign(mMeshes.size(), W8Box{});
-        for (std::size_t i = 0; i < mMeshes.size(); ++i)
-            mMeshes[i].GetBounds(mMeshBounds[i], true);
-        mBoundsBuilt = true;
+    if (!m_boundsBuilt || m_meshBounds.size() != m_meshes.size()) {
+        m_meshBounds.assign(m_meshes.size(), W8Box{});
+        for (std::size_t i = 0; i < m_meshes.size(); ++i)
+            m_meshes[i].GetBounds(m_meshBounds[i], true);
+        m_boundsBuilt = true;
     }
-    return mMeshBounds;
+    return m_meshBounds;
 }
 
 void CW8LevelPVL::UpdateMeshBounds(std::int32_t mesh) {
-    if (mBoundsBuilt && mesh >= 0 && std::size_t(mesh) < mMeshBounds.size() &&
-        std::size_t(mesh) < mMeshes.size())
-        mMeshes[std::size_t(mesh)].GetBounds(mMeshBounds[std::size_t(mesh)], true);
+    if (m_boundsBuilt && mesh >= 0 && std::size_t(mesh) < m_meshBounds.size() &&
+        std::size_t(mesh) < m_meshes.size())
+        m_meshes[std::size_t(mesh)].GetBounds(m_meshBounds[std::size_t(mesh)], true);
 }
 
 W8Box CW8LevelPVL::GetTerrainBounds() {
@@ -116,11 +116,11 @@ W8Box CW8LevelPVL::GetTerrainBounds() {
 std::int32_t CW8LevelPVL::GetMeshChainFaceCount(std::int32_t mesh) const {
     std::int32_t faces = 0;
     // A chain that loops back stops after every mesh was counted once.
-    std::vector<char> seen(mMeshes.size(), 0);
-    while (mesh >= 0 && std::size_t(mesh) < mMeshes.size() && !seen[std::size_t(mesh)]) {
+    std::vector<char> seen(m_meshes.size(), 0);
+    while (mesh >= 0 && std::size_t(mesh) < m_meshes.size() && !seen[std::size_t(mesh)]) {
         seen[std::size_t(mesh)] = 1;
-        faces += mMeshes[std::size_t(mesh)].FaceCount();
-        mesh = mMeshes[std::size_t(mesh)].header.nChildMesh;
+        faces += m_meshes[std::size_t(mesh)].FaceCount();
+        mesh = m_meshes[std::size_t(mesh)].header.nChildMesh;
     }
     return faces;
 }
@@ -145,9 +145,9 @@ void CW8LevelPVL::LightMeshes(const W8LocationLight& light, bool add, std::set<s
     W8Box lightBox;
     lightBox.min = {position.x - lightRadius, position.y - lightRadius, position.z - lightRadius};
     lightBox.max = {position.x + lightRadius, position.y + lightRadius, position.z + lightRadius};
-    std::vector<char> selected(mMeshes.size(), 0);
+    std::vector<char> selected(m_meshes.size(), 0);
     bool any = false;
-    for (std::size_t i = 0; i < mMeshes.size(); ++i) {
+    for (std::size_t i = 0; i < m_meshes.size(); ++i) {
         if ((mesh < 0 || std::size_t(mesh) == i) && Overlaps(bounds[i], lightBox)) {
             selected[i] = 1;
             any = true;
@@ -167,21 +167,21 @@ void CW8LevelPVL::LightMeshes(const W8LocationLight& light, bool add, std::set<s
     ShadowRayIndex index;
     if (useIndex) {
         std::vector<ShadowTriangle> triangles;
-        for (std::size_t i = 0; i < mMeshes.size(); ++i)
+        for (std::size_t i = 0; i < m_meshes.size(); ++i)
             if (selected[i])
-                AddMeshTriangles(mMeshes[i], std::int32_t(i), triangles);
+                AddMeshTriangles(m_meshes[i], std::int32_t(i), triangles);
         index.Build(std::move(triangles));
     }
-    for (std::size_t m = 0; m < mMeshes.size(); ++m) {
+    for (std::size_t m = 0; m < m_meshes.size(); ++m) {
         if (!selected[m])
             continue;
-        W8LevelMesh& target = mMeshes[m];
+        W8LevelMesh& target = m_meshes[m];
         const std::size_t count =
             std::min({target.positions.size(), target.normals.size(), target.vertexLights.size()});
         for (std::size_t v = 0; v < count; ++v) {
             const auto occluded = [&](vl::Vec3 u, float length) {
                 return useIndex ? index.Occluded(origin, u, length, std::int32_t(m), std::int32_t(v), nullptr)
-                                : OccludedDirect(mMeshes, selected, origin, u, length, std::int32_t(m),
+                                : OccludedDirect(m_meshes, selected, origin, u, length, std::int32_t(m),
                                                  std::int32_t(v));
             };
             float d = 0, c = 0;
@@ -205,17 +205,17 @@ void CW8LevelPVL::LightMeshes(const W8LocationLight& light, bool add, std::set<s
 void CW8LevelPVL::RelightTerrain(const W8ProgressCallbacks* progress, std::int32_t mesh) {
     if (progress)
         progress->AddLine(LoadResString(kIdsResettingLights));
-    for (std::size_t i = 0; i < mMeshes.size(); ++i)
+    for (std::size_t i = 0; i < m_meshes.size(); ++i)
         if (mesh < 0 || std::size_t(mesh) == i)
-            std::fill(mMeshes[i].vertexLights.begin(), mMeshes[i].vertexLights.end(), vl::Vec3{});
+            std::fill(m_meshes[i].vertexLights.begin(), m_meshes[i].vertexLights.end(), vl::Vec3{});
     if (progress)
         progress->AddLine(vl::FormatW(LoadResString(kIdsApplyingLights), 0));
     int reported = 0;
     std::set<std::int32_t> scratch;
-    for (std::size_t k = 0; k < mLights.size(); ++k) {
-        ApplyLight(mLights[k], true, &scratch, mesh);
+    for (std::size_t k = 0; k < m_lights.size(); ++k) {
+        ApplyLight(m_lights[k], true, &scratch, mesh);
         scratch.clear();
-        const int percent = int(k * 100 / mLights.size());
+        const int percent = int(k * 100 / m_lights.size());
         if (percent > reported) {
             reported = percent;
             if (progress)
@@ -231,7 +231,7 @@ void CW8LevelPVL::RecalculateSunLight(const W8ProgressCallbacks* progress, std::
     if (progress)
         progress->AddLine(LoadResString(kIdsLookingForSun));
     const W8LocationLight* sun = nullptr;
-    for (const auto& light : mLights) {
+    for (const auto& light : m_lights) {
         if (!light.IsEmpty() && light.GetDynamic() == 0 && light.IsSunLight()) {
             sun = &light;
             break;
@@ -250,15 +250,15 @@ void CW8LevelPVL::RecalculateSunLight(const W8ProgressCallbacks* progress, std::
         progress->AddLine(vl::FormatW(LoadResString(kIdsApplyingSun), 0));
     // Every terrain mesh can throw the sun's shadow.
     std::vector<ShadowTriangle> triangles;
-    for (std::size_t i = 0; i < mMeshes.size(); ++i)
-        AddMeshTriangles(mMeshes[i], std::int32_t(i), triangles);
+    for (std::size_t i = 0; i < m_meshes.size(); ++i)
+        AddMeshTriangles(m_meshes[i], std::int32_t(i), triangles);
     ShadowRayIndex index;
     index.Build(std::move(triangles));
     int reported = 0;
-    for (std::size_t m = 0; m < mMeshes.size(); ++m) {
+    for (std::size_t m = 0; m < m_meshes.size(); ++m) {
         if (mesh >= 0 && std::size_t(mesh) != m)
             continue;
-        W8LevelMesh& target = mMeshes[m];
+        W8LevelMesh& target = m_meshes[m];
         // A mesh without the per-vertex sun values has nowhere to keep them: it is left as it is.
         if (target.HasSunLight() && target.sunLight.size() == target.positions.size()) {
             const std::size_t count = std::min(target.positions.size(), target.normals.size());
@@ -273,7 +273,7 @@ void CW8LevelPVL::RecalculateSunLight(const W8ProgressCallbacks* progress, std::
                     value = intensity * c;
             }
         }
-        const int percent = mMeshes.empty() ? 100 : int(m * 100 / mMeshes.size());
+        const int percent = m_meshes.empty() ? 100 : int(m * 100 / m_meshes.size());
         if (percent > reported) {
             reported = percent;
             if (progress)

@@ -81,7 +81,7 @@ template <typename Find> bool MakeUnique(std::string& name, std::size_t maxLengt
 template <typename Fn> void CW8LevelPVL::ForEachTrigger(bool levelTriggers, bool objects, Fn fn) const {
     // The views only read or rewrite fields in place; the blocks never change their size here.
     if (levelTriggers) {
-        auto& block = const_cast<W8PvlRecordBlock&>(mTriggers);
+        auto& block = const_cast<W8PvlRecordBlock&>(m_triggers);
         for (std::size_t i = 0; i < block.offsets.size(); ++i) {
             W8LocationTrigger view;
             std::uint8_t* at = block.bytes.data() + block.offsets[i];
@@ -92,13 +92,13 @@ template <typename Fn> void CW8LevelPVL::ForEachTrigger(bool levelTriggers, bool
         }
     }
     if (objects) {
-        auto& block = const_cast<W8PvlRecordBlock&>(mObjects);
-        for (std::size_t i = 0; i < block.offsets.size() && i < mObjectTriggers.size(); ++i) {
-            if (mObjectTriggers[i].second == 0)
+        auto& block = const_cast<W8PvlRecordBlock&>(m_objects);
+        for (std::size_t i = 0; i < block.offsets.size() && i < m_objectTriggers.size(); ++i) {
+            if (m_objectTriggers[i].second == 0)
                 continue;
             W8LocationTrigger view;
-            std::uint8_t* at = block.bytes.data() + block.offsets[i] + mObjectTriggers[i].first;
-            if (view.Parse(at, mObjectTriggers[i].second, true) == 0)
+            std::uint8_t* at = block.bytes.data() + block.offsets[i] + m_objectTriggers[i].first;
+            if (view.Parse(at, m_objectTriggers[i].second, true) == 0)
                 continue;
             if (!fn(view, std::int32_t(i), true))
                 return;
@@ -107,55 +107,55 @@ template <typename Fn> void CW8LevelPVL::ForEachTrigger(bool levelTriggers, bool
 }
 
 std::int32_t CW8LevelPVL::FindLightByName(const std::string& name) const {
-    return FindNamed(mLights.size(), name, [&](std::size_t i) { return mLights[i].GetName(); });
+    return FindNamed(m_lights.size(), name, [&](std::size_t i) { return m_lights[i].GetName(); });
 }
 
 std::int32_t CW8LevelPVL::FindCameraByName(const std::string& name) const {
-    return FindNamed(mCameras.offsets.size(), name, [&](std::size_t i) {
-        const std::uint8_t* record = mCameras.bytes.data() + mCameras.offsets[i];
+    return FindNamed(m_cameras.offsets.size(), name, [&](std::size_t i) {
+        const std::uint8_t* record = m_cameras.bytes.data() + m_cameras.offsets[i];
         return ReadFixedText(record + W8PvlCameraLayout::kName.offset, W8PvlCameraLayout::kName.size);
     });
 }
 
 std::int32_t CW8LevelPVL::FindParticleSystemByName(const std::string& name) const {
-    return FindNamed(mParticles.size(), name, [&](std::size_t i) {
-        return ReadFixedText(mParticles[i].data() + kParticleNameOffset, kParticleNameSize);
+    return FindNamed(m_particles.size(), name, [&](std::size_t i) {
+        return ReadFixedText(m_particles[i].data() + kParticleNameOffset, kParticleNameSize);
     });
 }
 
 std::int32_t CW8LevelPVL::FindNamedPosPointByName(const std::string& name) const {
-    return FindNamed(mNamedPoints.size(), name, [&](std::size_t i) {
-        return ReadFixedText(mNamedPoints[i].data() + kNamedPointNameOffset, kNamedPointNameSize);
+    return FindNamed(m_namedPoints.size(), name, [&](std::size_t i) {
+        return ReadFixedText(m_namedPoints[i].data() + kNamedPointNameOffset, kNamedPointNameSize);
     });
 }
 
 std::int32_t CW8LevelPVL::FindMaterialByName(const std::string& name) const {
-    return FindNamed(mMaterials.size(), name,
-                     [&](std::size_t i) { return mMaterials[i].GetText(W8MaterialLayout::kName); });
+    return FindNamed(m_materials.size(), name,
+                     [&](std::size_t i) { return m_materials[i].GetText(W8MaterialLayout::kName); });
 }
 
 std::string CW8LevelPVL::GetObjectName(std::int32_t index) const {
-    if (index < 0 || std::size_t(index) >= mObjects.offsets.size())
+    if (index < 0 || std::size_t(index) >= m_objects.offsets.size())
         return {};
-    return ReadFixedText(mObjects.bytes.data() + mObjects.offsets[std::size_t(index)] +
+    return ReadFixedText(m_objects.bytes.data() + m_objects.offsets[std::size_t(index)] +
                              W8ObjectLayout::kName.offset,
                          W8ObjectLayout::kNameSize);
 }
 
 std::string CW8LevelPVL::GetHaloName(std::int32_t index) const {
-    if (index < 0 || std::size_t(index) >= mHalos.offsets.size())
+    if (index < 0 || std::size_t(index) >= m_halos.offsets.size())
         return {};
-    return ReadFixedText(mHalos.bytes.data() + mHalos.offsets[std::size_t(index)] +
+    return ReadFixedText(m_halos.bytes.data() + m_halos.offsets[std::size_t(index)] +
                              W8ObjectLayout::kName.offset,
                          W8ObjectLayout::kNameSize);
 }
 
 std::int32_t CW8LevelPVL::FindObjectByName(const std::string& name) const {
-    const auto objects = std::int32_t(mObjects.offsets.size());
+    const auto objects = std::int32_t(m_objects.offsets.size());
     for (std::int32_t i = 0; i < objects; ++i)
         if (pvl::SameName(GetObjectName(i), name))
             return i;
-    for (std::int32_t i = 0; i < GetVisibleHaloCount() && std::size_t(i) < mHalos.offsets.size(); ++i)
+    for (std::int32_t i = 0; i < GetVisibleHaloCount() && std::size_t(i) < m_halos.offsets.size(); ++i)
         if (pvl::SameName(GetHaloName(i), name))
             return objects + i;
     return -1;
@@ -235,7 +235,7 @@ std::int32_t CW8LevelPVL::FindEntityByName(const std::string& name, int& kind, C
         return result;
     // A name may belong to another level, whose code it starts with.
     const int level = FindLevelByCode(name.c_str());
-    if (level == kW8NoLevel || level == mLevelId)
+    if (level == kW8NoLevel || level == m_levelId)
         return -1;
     CW8LevelPVL other;
     other.SetAsk(Asker());
@@ -279,7 +279,7 @@ bool CW8LevelPVL::ReplaceTriggerReferences(const std::string& oldName, const std
 }
 
 void CW8LevelPVL::RenameLevelCodeInTriggers(int newLevel) {
-    const char* oldCode = GetLevelCode(mLevelId);
+    const char* oldCode = GetLevelCode(m_levelId);
     const char* newCode = GetLevelCode(newLevel);
     if (oldCode && newCode) {
         ForEachTrigger(true, true, [&](W8LocationTrigger& t, std::int32_t, bool) {
@@ -296,8 +296,8 @@ void CW8LevelPVL::CollectVariableNames(PvlNameSet& names) const {
             return true;
         const PvlNameSet list = ReadList(t.Data() + kAffectedVariables.offset);
         // A path-condition trigger of an object changes one variable per stop of the object.
-        const std::int32_t stops = embedded && t.GetType() == 64 && std::size_t(i) < mObjectSegments.size()
-                                       ? mObjectSegments[std::size_t(i)]
+        const std::int32_t stops = embedded && t.GetType() == 64 && std::size_t(i) < m_objectSegments.size()
+                                       ? m_objectSegments[std::size_t(i)]
                                        : 0;
         for (const auto& n : list) {
             names.insert(n);
@@ -338,8 +338,8 @@ void CW8LevelPVL::CollectAffectingTriggers(const std::string& name, PvlNameSet& 
 }
 
 void CW8LevelPVL::CollectObjectsWithPathConditions(std::vector<std::string>& names) const {
-    for (std::size_t i = 0; i < mObjects.offsets.size(); ++i) {
-        const std::uint8_t* record = mObjects.bytes.data() + mObjects.offsets[i];
+    for (std::size_t i = 0; i < m_objects.offsets.size(); ++i) {
+        const std::uint8_t* record = m_objects.bytes.data() + m_objects.offsets[i];
         if (RecordView(record, W8ObjectLayout::kHeaderSize).GetInt(W8ObjectLayout::kFlags) &
             W8ObjectLayout::kFlagBlocksPassage)
             names.push_back(GetObjectName(std::int32_t(i)));
@@ -377,7 +377,7 @@ void CW8LevelPVL::ReplaceTriggerInfo(const W8LocationTrigger& oldTrigger, const 
 void CW8LevelPVL::GetObjectNamesByCombinedIndex(const std::set<std::int32_t>& indices,
                                                 std::vector<std::string>& dynamicNames,
                                                 std::vector<std::string>& haloNames) const {
-    const auto objects = std::int32_t(mObjects.offsets.size());
+    const auto objects = std::int32_t(m_objects.offsets.size());
     for (std::int32_t i : indices) {
         if (i >= 0 && i < objects)
             dynamicNames.push_back(GetObjectName(i));
@@ -391,12 +391,12 @@ void CW8LevelPVL::GetParticleSystemNames(const std::set<std::int32_t>& indices,
     for (std::int32_t i : indices)
         if (i >= 0 && i < GetVisibleParticleCount())
             names.push_back(
-                ReadFixedText(mParticles[std::size_t(i)].data() + kParticleNameOffset, kParticleNameSize));
+                ReadFixedText(m_particles[std::size_t(i)].data() + kParticleNameOffset, kParticleNameSize));
 }
 
 int CW8LevelPVL::FixNamedPoints() {
     int fixed = 0;
-    for (NamedPointRecord& point : mNamedPoints)
+    for (NamedPointRecord& point : m_namedPoints)
         if (point[W8PvlNamedPointLayout::kValid.offset] != 1) {
             point[W8PvlNamedPointLayout::kValid.offset] = 1;
             ++fixed;

@@ -38,26 +38,26 @@ class StepProgress {
 public:
     // format holds "%i%%" where the percentage goes.
     StepProgress(const W8ProgressCallbacks* progress, std::wstring format)
-        : mProgress(progress), mFormat(std::move(format)) {
-        if (mProgress)
-            mProgress->AddLine(vl::FormatW(mFormat, 0));
+        : m_progress(progress), m_format(std::move(format)) {
+        if (m_progress)
+            m_progress->AddLine(vl::FormatW(m_format, 0));
     }
     void Report(std::int64_t percent) {
-        if (percent <= mLast)
+        if (percent <= m_last)
             return;
-        mLast = percent;
-        if (mProgress)
-            mProgress->SetPercentText(int(percent), mFormat);
+        m_last = percent;
+        if (m_progress)
+            m_progress->SetPercentText(int(percent), m_format);
     }
     ~StepProgress() {
-        if (mProgress)
-            mProgress->SetPercentText(100, mFormat);
+        if (m_progress)
+            m_progress->SetPercentText(100, m_format);
     }
 
 private:
-    const W8ProgressCallbacks* mProgress;
-    std::wstring mFormat;
-    std::int64_t mLast = 0;
+    const W8ProgressCallbacks* m_progress;
+    std::wstring m_format;
+    std::int64_t m_last = 0;
 };
 
 // A progress format of the string table: the count (when the text has one) and the percentage placeholder.
@@ -108,16 +108,16 @@ std::int64_t CW8LevelPVL::TakeOutTerrainMeshes(std::vector<W8TerrainMeshEntry>& 
     AddLine(progress, kIdSavingMeshes);
     const std::vector<W8Box> bounds = GetMeshBounds();
     std::int64_t total = 0;
-    for (std::size_t i = 0; i < mMeshes.size(); ++i) {
-        total += mMeshes[i].FaceCount();
-        work.push_back({mMeshes[i], bounds[i]});
+    for (std::size_t i = 0; i < m_meshes.size(); ++i) {
+        total += m_meshes[i].FaceCount();
+        work.push_back({m_meshes[i], bounds[i]});
     }
     AddLine(progress, kIdClearingLinks);
     oct.ClearTerrainLinks();
     StepProgress step(progress,
                       vl::FormatW(LoadResString(kIdsDeletingEntities),
                                   GetEntityKindName(EntityKind(kW8KindTerrainMesh), true), L"%i%%"));
-    const auto n = std::int64_t(mMeshes.size());
+    const auto n = std::int64_t(m_meshes.size());
     for (auto i = std::int32_t(n) - 1; i >= 1; --i) {
         DeleteTerrainMesh(i, nullptr, oct);
         step.Report((n - i) * 100 / n);
@@ -425,7 +425,7 @@ std::int32_t CW8LevelPVL::FindCoveringRootMesh(const W8Box& box, const std::vect
     std::vector<std::int32_t> wanted(nodes);
     std::sort(wanted.begin(), wanted.end());
     for (std::int32_t i = 0;
-         i < mRootMeshCount && std::size_t(i) < rootNodes.size() && std::size_t(i) < bounds.size(); ++i) {
+         i < m_rootMeshCount && std::size_t(i) < rootNodes.size() && std::size_t(i) < bounds.size(); ++i) {
         if (!bounds[std::size_t(i)].Intersects(box) || nodes.size() > rootNodes[std::size_t(i)].size())
             continue;
         if (std::includes(rootNodes[std::size_t(i)].begin(), rootNodes[std::size_t(i)].end(), wanted.begin(),
@@ -507,7 +507,7 @@ bool CW8LevelPVL::InsertTerrainMeshes(std::vector<W8TerrainMeshEntry>& entries, 
         oct.AttachMeshNodes(idx, nodes);
         footprints.push_back(std::move(nodes));
     };
-    if (!oct.RegisterMeshFaces(0, mMeshes[0]))
+    if (!oct.RegisterMeshFaces(0, m_meshes[0]))
         return false;
     attachRoot(0, nodesOf(0));
     for (std::size_t k = 1; k < entries.size(); ++k) {
@@ -516,18 +516,18 @@ bool CW8LevelPVL::InsertTerrainMeshes(std::vector<W8TerrainMeshEntry>& entries, 
         entries[k].mesh.header.nParentMesh = r;
         const bool isRoot = r < 0;
         const std::int32_t idx =
-            InsertTerrainMesh(isRoot ? mRootMeshCount : GetMeshCount(), entries[k].mesh, isRoot, oct);
+            InsertTerrainMesh(isRoot ? m_rootMeshCount : GetMeshCount(), entries[k].mesh, isRoot, oct);
         if (idx < 0)
             return false; // the OCT's 16-bit counts are full
         UpdateMeshBounds(idx);
         UpdateMaterialKind(idx, oct);
-        if (!oct.RegisterMeshFaces(idx, mMeshes[std::size_t(idx)]))
+        if (!oct.RegisterMeshFaces(idx, m_meshes[std::size_t(idx)]))
             return false;
         if (isRoot)
             attachRoot(idx, std::move(nodes));
         step.Report(std::int64_t(GetMeshCount()) * 100 / n);
     }
-    for (std::int32_t j = 0; j < mRootMeshCount && std::size_t(j) < footprints.size(); ++j) {
+    for (std::int32_t j = 0; j < m_rootMeshCount && std::size_t(j) < footprints.size(); ++j) {
         if (footprints[std::size_t(j)].empty())
             oct.LinkRootNode(j);
         else
@@ -542,7 +542,7 @@ bool CW8LevelPVL::InsertTerrainMeshes(std::vector<W8TerrainMeshEntry>& entries, 
 
 bool CW8LevelPVL::RecombineTerrainMeshes(CW8LevelOCT& oct, bool octreeWise,
                                          const W8ProgressCallbacks* progress) {
-    if (mMeshes.empty() || mRootMeshCount < 1 || oct.TerrainMeshCount() != GetMeshCount())
+    if (m_meshes.empty() || m_rootMeshCount < 1 || oct.TerrainMeshCount() != GetMeshCount())
         return false;
     // Meshes the octree cannot take whole would stand in some of their cells only: then nothing changes.
     const CW8LevelPVL pvlBefore = *this;
@@ -566,7 +566,7 @@ bool CW8LevelPVL::RecombineTerrainMeshes(CW8LevelOCT& oct, bool octreeWise,
 }
 
 bool CW8LevelPVL::RebuildTerrainOctree(CW8LevelOCT& oct, const W8ProgressCallbacks* progress) {
-    if (mMeshes.empty() || mRootMeshCount < 1 || oct.TerrainMeshCount() != GetMeshCount())
+    if (m_meshes.empty() || m_rootMeshCount < 1 || oct.TerrainMeshCount() != GetMeshCount())
         return true;
     const CW8LevelPVL pvlBefore = *this;
     const CW8LevelOCT octBefore = oct;
@@ -581,7 +581,7 @@ bool CW8LevelPVL::RebuildTerrainOctree(CW8LevelOCT& oct, const W8ProgressCallbac
 
 std::int32_t CW8LevelPVL::DeleteRedundantVertices() {
     std::int32_t removed = 0;
-    for (W8LevelMesh& mesh : mMeshes) {
+    for (W8LevelMesh& mesh : m_meshes) {
         removed += mesh.WeldVertices();
         removed += mesh.RemoveUnusedVertices();
     }
@@ -594,14 +594,14 @@ void CW8LevelPVL::RecalculateVertexNormals(const W8ProgressCallbacks* progress) 
     if (progress)
         progress->AddLine(vl::FormatW(LoadResString(kIdsNormals), 0));
     const std::vector<W8Box> bounds = GetMeshBounds();
-    const std::size_t count = mMeshes.size();
+    const std::size_t count = m_meshes.size();
     int last = 0;
     for (std::size_t i = 0; i < count; ++i) {
         std::vector<const W8LevelMesh*> neighbours;
         for (std::size_t j = 0; j < count; ++j)
             if (j != i && bounds[j].Intersects(bounds[i]))
-                neighbours.push_back(&mMeshes[j]);
-        mMeshes[i].ComputeVertexNormals(&neighbours);
+                neighbours.push_back(&m_meshes[j]);
+        m_meshes[i].ComputeVertexNormals(&neighbours);
         const int percent = int(i * 100 / count);
         if (percent > last && progress) {
             last = percent;

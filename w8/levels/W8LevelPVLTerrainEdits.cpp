@@ -59,25 +59,25 @@ bool NearestUsedPair(const W8LevelMesh& a, const W8LevelMesh& b, std::int32_t& v
 
 bool CW8LevelPVL::MergeTerrainMeshInto(std::int32_t a, std::int32_t b, CW8LevelOCT& oct,
                                        std::set<std::int32_t>* changed) {
-    if (!InList(a, mMeshes.size()) || !InList(b, mMeshes.size()) || a == b)
+    if (!InList(a, m_meshes.size()) || !InList(b, m_meshes.size()) || a == b)
         return false;
     std::set<std::int32_t> followers;
-    for (std::int32_t n = mMeshes[std::size_t(b)].header.nChildMesh;
-         InList(n, mMeshes.size()) && followers.insert(n).second;)
-        n = mMeshes[std::size_t(n)].header.nChildMesh;
+    for (std::int32_t n = m_meshes[std::size_t(b)].header.nChildMesh;
+         InList(n, m_meshes.size()) && followers.insert(n).second;)
+        n = m_meshes[std::size_t(n)].header.nChildMesh;
     for (std::int32_t m : followers)
         LinkTerrainMesh(m, a, oct, changed);
-    W8LevelMesh copy = mMeshes[std::size_t(a)];
-    copy.Append(mMeshes[std::size_t(b)]);
+    W8LevelMesh copy = m_meshes[std::size_t(a)];
+    copy.Append(m_meshes[std::size_t(b)]);
     return SetTerrainMesh(a, copy, oct);
 }
 
 bool CW8LevelPVL::CarveTerrainMesh(std::int32_t a, std::int32_t b, bool keepTarget, bool mutual,
                                    bool keepCarving, bool useCarvingTexture, bool reduce, CW8LevelOCT& oct) {
-    if (!InList(a, mMeshes.size()) || !InList(b, mMeshes.size()) || a == b)
+    if (!InList(a, m_meshes.size()) || !InList(b, m_meshes.size()) || a == b)
         return false;
-    W8LevelMesh copy = mMeshes[std::size_t(a)];
-    W8LevelMesh carving = mMeshes[std::size_t(b)];
+    W8LevelMesh copy = m_meshes[std::size_t(a)];
+    W8LevelMesh carving = m_meshes[std::size_t(b)];
     if (!copy.CutByMesh(carving, keepTarget, mutual, keepCarving, useCarvingTexture) || copy.FaceCount() < 1)
         return false;
     SetTerrainMesh(a, copy, oct);
@@ -85,7 +85,7 @@ bool CW8LevelPVL::CarveTerrainMesh(std::int32_t a, std::int32_t b, bool keepTarg
     std::vector<std::int32_t> all;
     SplitTerrainFaces(a, all, 0.0f, 3, oct);
     if (reduce) {
-        copy = mMeshes[std::size_t(a)];
+        copy = m_meshes[std::size_t(a)];
         FaceReductionParams params;
         params.nCurrentFaceCount = copy.FaceCount();
         params.nDesiredFaceCount = 2;
@@ -104,10 +104,10 @@ bool CW8LevelPVL::CarveTerrainMesh(std::int32_t a, std::int32_t b, bool keepTarg
 bool CW8LevelPVL::AdjoinTerrainMesh(int method, std::int32_t A, std::int32_t vA, std::int32_t vA2,
                                     std::int32_t fA, std::int32_t B, std::int32_t vB, std::int32_t vB2,
                                     std::int32_t fB, float epsilon, CW8LevelOCT& oct) {
-    if (method < 0 || method > 7 || !InList(A, mMeshes.size()) || !InList(B, mMeshes.size()))
+    if (method < 0 || method > 7 || !InList(A, m_meshes.size()) || !InList(B, m_meshes.size()))
         return false;
-    W8LevelMesh& a = mMeshes[std::size_t(A)];
-    const W8LevelMesh& b = mMeshes[std::size_t(B)];
+    W8LevelMesh& a = m_meshes[std::size_t(A)];
+    const W8LevelMesh& b = m_meshes[std::size_t(B)];
     if (method != 6 && vA < 0 && !NearestUsedPair(a, b, vA, vB))
         return false;
     auto vertexOk = [](const W8LevelMesh& m, std::int32_t v) { return InList(v, m.positions.size()); };
@@ -177,9 +177,9 @@ bool CW8LevelPVL::AdjoinTerrainMesh(int method, std::int32_t A, std::int32_t vA,
 }
 
 bool CW8LevelPVL::MergeTwoVertices(std::int32_t mesh, std::int32_t from, std::int32_t to, CW8LevelOCT& oct) {
-    if (!InList(mesh, mMeshes.size()))
+    if (!InList(mesh, m_meshes.size()))
         return false;
-    W8LevelMesh copy = mMeshes[std::size_t(mesh)];
+    W8LevelMesh copy = m_meshes[std::size_t(mesh)];
     std::vector<std::int32_t> removed;
     if (!copy.CollapseVertex(from, to, removed) || copy.FaceCount() < 1)
         return false;
@@ -188,9 +188,9 @@ bool CW8LevelPVL::MergeTwoVertices(std::int32_t mesh, std::int32_t from, std::in
 
 std::int32_t CW8LevelPVL::RetextureTerrainMesh(std::int32_t mesh, W8TexturingInfo& rules,
                                                std::set<std::int32_t>* materials, CW8LevelOCT& oct) {
-    if (!InList(mesh, mMeshes.size()))
+    if (!InList(mesh, m_meshes.size()))
         return 0;
-    W8LevelMesh copy = mMeshes[std::size_t(mesh)];
+    W8LevelMesh copy = m_meshes[std::size_t(mesh)];
     std::set<std::int32_t> scratch;
     const std::int32_t result = copy.TextureByHeightBands(rules, materials ? *materials : scratch);
     SetTerrainMesh(mesh, copy, oct);
@@ -242,9 +242,9 @@ bool CW8LevelPVL::BuildTerrainMeshFromGeometry(W8LevelMesh& out, const W8Model& 
 
 std::int32_t CW8LevelPVL::SplitTerrainFaces(std::int32_t mesh, std::vector<std::int32_t>& faces,
                                             float sizeLimit, int mode, CW8LevelOCT& oct) {
-    if (!InList(mesh, mMeshes.size()) || mode < 0 || mode > 3)
+    if (!InList(mesh, m_meshes.size()) || mode < 0 || mode > 3)
         return 0;
-    W8LevelMesh copy = mMeshes[std::size_t(mesh)];
+    W8LevelMesh copy = m_meshes[std::size_t(mesh)];
     const std::int32_t n = copy.FaceCount();
     if (faces.empty())
         copy.GetAllFaceIndices(faces);
@@ -252,7 +252,7 @@ std::int32_t CW8LevelPVL::SplitTerrainFaces(std::int32_t mesh, std::vector<std::
         std::sort(faces.begin(), faces.end());
     if (mode == 3) {
         std::vector<const W8LevelMesh*> all;
-        for (const W8LevelMesh& m : mMeshes)
+        for (const W8LevelMesh& m : m_meshes)
             all.push_back(&m);
         all[std::size_t(mesh)] = &copy;
         copy.SplitFacesAtForeignVertices(faces, mesh, all);
@@ -267,9 +267,9 @@ std::int32_t CW8LevelPVL::SplitTerrainFaces(std::int32_t mesh, std::vector<std::
 
 bool CW8LevelPVL::DeleteTerrainFaces(std::int32_t mesh, const std::vector<std::int32_t>& faces,
                                      std::set<std::int32_t>* materials, CW8LevelOCT& oct) {
-    if (faces.empty() || !InList(mesh, mMeshes.size()))
+    if (faces.empty() || !InList(mesh, m_meshes.size()))
         return false;
-    W8LevelMesh copy = mMeshes[std::size_t(mesh)];
+    W8LevelMesh copy = m_meshes[std::size_t(mesh)];
     std::vector<std::int32_t> doomed = faces;
     // A mesh never loses its last face: when every face is named, the one named last stays.
     std::set<std::int32_t> named;
@@ -287,9 +287,9 @@ bool CW8LevelPVL::DeleteTerrainFaces(std::int32_t mesh, const std::vector<std::i
 
 bool CW8LevelPVL::AddTerrainFace(std::int32_t m, const std::int32_t meshes[3], const std::int32_t faces[3],
                                  std::int32_t vertices[3], CW8LevelOCT& oct) {
-    if (!InList(m, mMeshes.size()))
+    if (!InList(m, m_meshes.size()))
         return false;
-    W8LevelMesh copy = mMeshes[std::size_t(m)];
+    W8LevelMesh copy = m_meshes[std::size_t(m)];
     if (copy.positions.empty())
         return false;
     const float unit = GetEntityUnitScale(kW8KindTerrainMesh);
@@ -317,10 +317,10 @@ bool CW8LevelPVL::AddTerrainFace(std::int32_t m, const std::int32_t meshes[3], c
                 texture = copy.faceTextures[std::size_t(faces[k])];
             continue;
         } else {
-            if (!InList(meshes[k], mMeshes.size()) ||
-                !InList(vertices[k], mMeshes[std::size_t(meshes[k])].positions.size()))
+            if (!InList(meshes[k], m_meshes.size()) ||
+                !InList(vertices[k], m_meshes[std::size_t(meshes[k])].positions.size()))
                 return false;
-            point = mMeshes[std::size_t(meshes[k])].positions[std::size_t(vertices[k])];
+            point = m_meshes[std::size_t(meshes[k])].positions[std::size_t(vertices[k])];
         }
         std::vector<std::int32_t> index;
         copy.AddVertices(std::span<const vl::Vec3>(&point, 1), nullptr, index, true);
@@ -341,19 +341,19 @@ bool CW8LevelPVL::AddTerrainFace(std::int32_t m, const std::int32_t meshes[3], c
 }
 
 bool CW8LevelPVL::FlipTerrainFaces(std::int32_t mesh, const std::vector<std::int32_t>& faces) {
-    if (faces.empty() || !InList(mesh, mMeshes.size()))
+    if (faces.empty() || !InList(mesh, m_meshes.size()))
         return false;
     for (std::int32_t f : faces)
-        mMeshes[std::size_t(mesh)].FlipFace(f);
+        m_meshes[std::size_t(mesh)].FlipFace(f);
     SetModified();
     return true;
 }
 
 bool CW8LevelPVL::SetFacesTexture(std::int32_t mesh, const std::vector<std::int32_t>& faces,
                                   std::int32_t texture, std::set<std::int32_t>* materials) {
-    if (faces.empty() || !InList(mesh, mMeshes.size()) || !InList(texture, mMaterials.size()))
+    if (faces.empty() || !InList(mesh, m_meshes.size()) || !InList(texture, m_materials.size()))
         return false;
-    W8LevelMesh& m = mMeshes[std::size_t(mesh)];
+    W8LevelMesh& m = m_meshes[std::size_t(mesh)];
     for (std::int32_t f : faces) {
         if (!InList(f, m.faceTextures.size()))
             continue;
@@ -371,9 +371,9 @@ bool CW8LevelPVL::SetFacesMaterial(std::int32_t mesh, const std::vector<std::int
                                    std::int32_t material, std::set<std::int32_t>* materials,
                                    CW8LevelOCT& oct) {
     // A negative header material would announce per-vertex materials the block does not hold.
-    if (faces.empty() || !InList(mesh, mMeshes.size()) || !InList(material, mMaterials.size()))
+    if (faces.empty() || !InList(mesh, m_meshes.size()) || !InList(material, m_materials.size()))
         return false;
-    W8LevelMesh& m = mMeshes[std::size_t(mesh)];
+    W8LevelMesh& m = m_meshes[std::size_t(mesh)];
     std::set<std::int32_t> replaced;
     if (m.HasVertexMaterials()) {
         for (std::int32_t f : faces)
@@ -447,10 +447,10 @@ bool CW8LevelPVL::SetMeshDescriptorPoints(std::int32_t mesh, const std::vector<s
 }
 
 bool CW8LevelPVL::ChangeMeshAxis(std::int32_t mesh, std::int32_t vertexA, std::int32_t vertexB) {
-    if (!InList(mesh, mMeshes.size()) || !InList(vertexA, mMeshes[std::size_t(mesh)].positions.size()) ||
-        !InList(vertexB, mMeshes[std::size_t(mesh)].positions.size()) || vertexA == vertexB)
+    if (!InList(mesh, m_meshes.size()) || !InList(vertexA, m_meshes[std::size_t(mesh)].positions.size()) ||
+        !InList(vertexB, m_meshes[std::size_t(mesh)].positions.size()) || vertexA == vertexB)
         return false;
-    mMeshes[std::size_t(mesh)].SetDirectionFromEdge(vertexA, vertexB);
+    m_meshes[std::size_t(mesh)].SetDirectionFromEdge(vertexA, vertexB);
     SetModified();
     return true;
 }

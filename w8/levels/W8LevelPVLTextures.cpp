@@ -32,24 +32,24 @@ void CW8LevelPVL::CollectTerrainTextures(std::set<std::string>& names) const {
     if (IsEmpty())
         return;
     std::set<std::int32_t> used;
-    for (const auto& mesh : mMeshes)
+    for (const auto& mesh : m_meshes)
         mesh.CollectFaceTextures(used);
     for (std::int32_t m : used)
-        if (m >= 0 && std::size_t(m) < mMaterials.size())
-            CollectMaterialTextures(mMaterials[std::size_t(m)], names);
+        if (m >= 0 && std::size_t(m) < m_materials.size())
+            CollectMaterialTextures(m_materials[std::size_t(m)], names);
 }
 
 void CW8LevelPVL::CollectAllMaterialTextures(std::set<std::string>& names) const {
     if (IsEmpty())
         return;
-    for (std::size_t i = 1; i < mMaterials.size(); ++i)
-        CollectMaterialTextures(mMaterials[i], names);
+    for (std::size_t i = 1; i < m_materials.size(); ++i)
+        CollectMaterialTextures(m_materials[i], names);
 }
 
 void CW8LevelPVL::CollectParticleTextures(std::set<std::string>& names) const {
     if (IsEmpty())
         return;
-    for (const auto& record : mParticles) {
+    for (const auto& record : m_particles) {
         ParticleRecord copy = record;
         W8LocationParticleSystem(copy.data()).CollectTextureNames(names);
     }
@@ -58,7 +58,7 @@ void CW8LevelPVL::CollectParticleTextures(std::set<std::string>& names) const {
 void CW8LevelPVL::CollectObjectTextures(std::set<std::string>& names) const {
     if (IsEmpty())
         return;
-    for (const W8PvlRecordBlock* block : {&mObjects, &mHalos}) {
+    for (const W8PvlRecordBlock* block : {&m_objects, &m_halos}) {
         for (std::size_t i = 0; i < block->offsets.size(); ++i) {
             W8LocationObject object;
             std::size_t size = 0;
@@ -74,28 +74,28 @@ void CW8LevelPVL::CollectObjectTextures(std::set<std::string>& names) const {
 void CW8LevelPVL::CollectUsedTextures(std::set<std::string>& names) const {
     if (IsEmpty())
         return;
-    for (const W8Material& material : mMaterials)
+    for (const W8Material& material : m_materials)
         CollectMaterialTextures(material, names);
     CollectObjectTextures(names);
     CollectParticleTextures(names);
 }
 
 void CW8LevelPVL::FindOversizedTerrainMeshes(std::vector<std::int32_t>& positions) const {
-    for (std::size_t i = 0; i < mMeshes.size(); ++i)
-        if (mMeshes[i].FaceCount() > kMaxMeshFaces)
+    for (std::size_t i = 0; i < m_meshes.size(); ++i)
+        if (m_meshes[i].FaceCount() > kMaxMeshFaces)
             positions.push_back(std::int32_t(i));
 }
 
 void CW8LevelPVL::BuildTerrainGeometry(W8ModelGeometry& geometry, std::vector<W8Material>& materials) const {
     geometry.Clear();
     std::size_t faces = 0, vertices = 0;
-    for (const auto& mesh : mMeshes) {
+    for (const auto& mesh : m_meshes) {
         faces += mesh.faceVertices.size();
         vertices += mesh.positions.size();
     }
     geometry.positions.reserve(vertices);
     geometry.faces.reserve(faces);
-    materials = mMaterials;
+    materials = m_materials;
     for (auto& m : materials) {
         std::string name = m.GetText(W8MaterialLayout::kName);
         for (char& c : name)
@@ -104,7 +104,7 @@ void CW8LevelPVL::BuildTerrainGeometry(W8ModelGeometry& geometry, std::vector<W8
         m.SetText(W8MaterialLayout::kName, name);
     }
     std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> combined;
-    for (const auto& mesh : mMeshes) {
+    for (const auto& mesh : m_meshes) {
         const auto base = std::int32_t(geometry.positions.size());
         geometry.positions.insert(geometry.positions.end(), mesh.positions.begin(), mesh.positions.end());
         for (std::size_t f = 0; f < mesh.faceVertices.size(); ++f) {
@@ -119,19 +119,19 @@ void CW8LevelPVL::BuildTerrainGeometry(W8ModelGeometry& geometry, std::vector<W8
             const std::int32_t m = f < mesh.faceTextures.size() ? mesh.faceTextures[f] : 0;
             face.material = m;
             const std::int32_t b = mesh.GetFaceMaterial(std::int32_t(f));
-            const bool known =
-                m >= 0 && b >= 0 && std::size_t(m) < mMaterials.size() && std::size_t(b) < mMaterials.size();
+            const bool known = m >= 0 && b >= 0 && std::size_t(m) < m_materials.size() &&
+                               std::size_t(b) < m_materials.size();
             if (known && m != b) {
                 auto found = combined.find({b, m});
                 if (found != combined.end()) {
                     face.material = found->second;
-                } else if (HasSameParameters(mMaterials[std::size_t(m)], mMaterials[std::size_t(b)])) {
+                } else if (HasSameParameters(m_materials[std::size_t(m)], m_materials[std::size_t(b)])) {
                     combined[{b, m}] = m;
                 } else {
                     // The face's texture with the surface of its mesh's material, as one new material.
                     W8Material mix = materials[std::size_t(m)];
-                    std::copy(mMaterials[std::size_t(b)].Bytes().begin() + W8MaterialLayout::kDiffuse.offset,
-                              mMaterials[std::size_t(b)].Bytes().end(),
+                    std::copy(m_materials[std::size_t(b)].Bytes().begin() + W8MaterialLayout::kDiffuse.offset,
+                              m_materials[std::size_t(b)].Bytes().end(),
                               mix.Bytes().begin() + W8MaterialLayout::kDiffuse.offset);
                     materials.push_back(mix);
                     face.material = std::int32_t(materials.size() - 1);
@@ -154,7 +154,7 @@ void CW8LevelPVL::GetTerrainGeometry(W8Model& model) const {
     for (W8MeshFace& face : model.faces)
         if (face.material < 0 || std::size_t(face.material) >= model.materials.size())
             face.material = 0;
-    model.sourceIndex = mLevelId;
+    model.sourceIndex = m_levelId;
     model.sourceKind = std::int32_t(kW8KindTerrainMesh);
 }
 

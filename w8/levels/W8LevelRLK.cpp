@@ -11,20 +11,20 @@ constexpr std::size_t kEntrySize = 4 + 2;
 
 void CW8LevelRLK::Clear() {
     CW8LevelBase::Clear();
-    mEnabled = false;
-    mValues.clear();
-    mShortValues.clear();
+    m_enabled = false;
+    m_values.clear();
+    m_shortValues.clear();
 }
 
 bool CW8LevelRLK::Parse() {
-    vl::ByteCursor in(mImage.data(), mImage.size(), L"RLK file");
+    vl::ByteCursor in(m_image.data(), m_image.size(), L"RLK file");
     std::int32_t count = 0;
     in.ReadI32(count);
     if (in.Ok() && count < 0)
         in.Fail(vl::FormatW(L"the entry count %i is negative", count));
     // Each entry has an int32 in the first array and an int16 in the second.
     if (!in.Ok() || !in.CheckCount(std::uint64_t(count), kEntrySize, L"entries")) {
-        mError = in.Error();
+        m_error = in.Error();
         return false;
     }
     std::vector<std::int32_t> values(std::size_t(count), 0);
@@ -34,42 +34,42 @@ bool CW8LevelRLK::Parse() {
     for (auto& v : shorts)
         in.ReadI16(v);
     if (!in.Ok()) {
-        mError = in.Error();
+        m_error = in.Error();
         return false;
     }
-    mValues = std::move(values);
-    mShortValues = std::move(shorts);
-    mEnabled = count > 0;
-    mImage.assign(1, 0);
+    m_values = std::move(values);
+    m_shortValues = std::move(shorts);
+    m_enabled = count > 0;
+    m_image.assign(1, 0);
     return true;
 }
 
 std::vector<std::uint8_t> CW8LevelRLK::BuildFileBytes() const {
-    const std::size_t n = mEnabled ? mValues.size() : 0;
+    const std::size_t n = m_enabled ? m_values.size() : 0;
     vl::ByteWriter out;
     out.U32(std::uint32_t(n));
     for (std::size_t i = 0; i < n; ++i)
-        out.U32(std::uint32_t(mValues[i]));
+        out.U32(std::uint32_t(m_values[i]));
     for (std::size_t i = 0; i < n; ++i)
-        out.U16(std::uint16_t(mShortValues[i]));
+        out.U16(std::uint16_t(m_shortValues[i]));
     return out.Take();
 }
 
 void CW8LevelRLK::Disable() {
-    if (!mEnabled)
+    if (!m_enabled)
         return;
-    mEnabled = false;
+    m_enabled = false;
     SetModified();
 }
 
 void CW8LevelRLK::Enable(CW8GameStore& store) {
-    mEnabled = true;
-    if (mValues.empty()) {
-        const int level = mLevelId;
+    m_enabled = true;
+    if (m_values.empty()) {
+        const int level = m_levelId;
         if (!Load(store, level, kW8ReadArchive)) {
             // Keep the object writing to its level: an empty, switched-off table.
             Attach(std::vector<std::uint8_t>(1, 0), level);
-            mEnabled = false;
+            m_enabled = false;
         }
     }
     SetModified();

@@ -12,20 +12,20 @@ public:
     void Clear() override;
     std::vector<std::uint8_t> BuildFileBytes() const override;
 
-    bool IsEnabled() const { return mEnabled; }
+    bool IsEnabled() const { return m_enabled; }
     void Disable();
     // Without a held table the level's table is reloaded from the archive alone.
     void Enable(CW8GameStore& store);
 
-    const std::vector<std::int32_t>& Values() const { return mValues; }
-    const std::vector<std::int16_t>& ShortValues() const { return mShortValues; }
+    const std::vector<std::int32_t>& Values() const { return m_values; }
+    const std::vector<std::int16_t>& ShortValues() const { return m_shortValues; }
 
 protected:
     // Takes the table out of the image, which then shrinks to a placeholder byte.
     bool Parse() override;
 
 private:
-    std::vector<std::int32_t> mValues;
-    std::vector<std::int16_t> mShortValues;
-    bool mEnabled = false;
+    std::vector<std::int32_t> m_values;
+    std::vector<std::int16_t> m_shortValues;
+    bool m_enabled = false;
 };

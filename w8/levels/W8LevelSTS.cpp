@@ -122,11 +122,11 @@ std::vector<std::uint8_t> InitPathConditionsRecord() {
 // ---- raw access ----
 
 std::int32_t CW8LevelSTS::ReadI32(std::size_t offset) const {
-    return offset + 4 <= mImage.size() ? std::int32_t(vl::LoadU32(mImage.data() + offset)) : 0;
+    return offset + 4 <= m_image.size() ? std::int32_t(vl::LoadU32(m_image.data() + offset)) : 0;
 }
 
 float CW8LevelSTS::ReadF32(std::size_t offset) const {
-    return offset + 4 <= mImage.size() ? vl::LoadF32(mImage.data() + offset) : 0.0f;
+    return offset + 4 <= m_image.size() ? vl::LoadF32(m_image.data() + offset) : 0.0f;
 }
 
 vl::Vec3 CW8LevelSTS::ReadVec3(std::size_t offset) const {
@@ -134,13 +134,13 @@ vl::Vec3 CW8LevelSTS::ReadVec3(std::size_t offset) const {
 }
 
 RecordView CW8LevelSTS::ViewAt(std::size_t record) const {
-    return record <= mImage.size() ? RecordView(mImage.data() + record, mImage.size() - record)
-                                   : RecordView();
+    return record <= m_image.size() ? RecordView(m_image.data() + record, m_image.size() - record)
+                                    : RecordView();
 }
 
 RecordView CW8LevelSTS::EditAt(std::size_t record) {
-    return record <= mImage.size() ? RecordView(mImage.data() + record, mImage.size() - record)
-                                   : RecordView();
+    return record <= m_image.size() ? RecordView(m_image.data() + record, m_image.size() - record)
+                                    : RecordView();
 }
 
 std::int64_t CW8LevelSTS::GetField(std::size_t record, const RecordField& field, int element) const {
@@ -183,13 +183,13 @@ void CW8LevelSTS::AddPayload(int chunk, std::int64_t delta) {
 
 void CW8LevelSTS::InsertBytes(std::size_t offset, const std::uint8_t* data, std::size_t size) {
     if (data)
-        mImage.insert(mImage.begin() + std::ptrdiff_t(offset), data, data + size);
+        m_image.insert(m_image.begin() + std::ptrdiff_t(offset), data, data + size);
     else
-        mImage.insert(mImage.begin() + std::ptrdiff_t(offset), size, 0);
+        m_image.insert(m_image.begin() + std::ptrdiff_t(offset), size, 0);
 }
 
 void CW8LevelSTS::EraseBytes(std::size_t offset, std::size_t size) {
-    mImage.erase(mImage.begin() + std::ptrdiff_t(offset), mImage.begin() + std::ptrdiff_t(offset + size));
+    m_image.erase(m_image.begin() + std::ptrdiff_t(offset), m_image.begin() + std::ptrdiff_t(offset + size));
 }
 
 std::size_t CW8LevelSTS::ChunkOffset(int chunk) const {
@@ -258,7 +258,7 @@ std::size_t CW8LevelSTS::MonsterOffset(int position, std::size_t* length) const 
     const std::size_t end = MonsterEnd();
     std::size_t o = GroupOffset(GroupCount());
     for (int i = 0;; ++i) {
-        const std::size_t len = W8StsMonsterLength(mImage.data() + o, end - o);
+        const std::size_t len = W8StsMonsterLength(m_image.data() + o, end - o);
         if (len == 0)
             return 0;
         if (i == position) {
@@ -275,7 +275,7 @@ template <typename F> void CW8LevelSTS::ForEachMonster(F f) const {
     const std::size_t end = MonsterEnd();
     std::size_t o = GroupOffset(GroupCount());
     for (int i = 0; i < count; ++i) {
-        const std::size_t len = W8StsMonsterLength(mImage.data() + o, end - o);
+        const std::size_t len = W8StsMonsterLength(m_image.data() + o, end - o);
         if (len == 0)
             return;
         f(i, o, len);
@@ -310,7 +310,7 @@ bool CW8LevelSTS::Parse() {
     constexpr int kChunks = 7;
     std::size_t chunkStart[kChunks + 1] = {};
     std::size_t chunkEnd[kChunks + 1] = {};
-    vl::ByteCursor in(mImage.data(), mImage.size(), L"STS file");
+    vl::ByteCursor in(m_image.data(), m_image.size(), L"STS file");
     in.Seek(W8StsHeaderLayout::kSize);
     for (int k = 1; k <= kChunks && in.Ok(); ++k) {
         if (k == kChunks && in.Remaining() == 0) {
@@ -319,8 +319,8 @@ bool CW8LevelSTS::Parse() {
             RecordView head(empty, sizeof empty);
             head.SetInt(Head::kPayload, LootChunk::kSize - Head::kSize);
             head.SetInt(LootChunk::kRebuilt, 1);
-            mImage.insert(mImage.end(), empty, empty + sizeof empty);
-            in = vl::ByteCursor(mImage.data(), mImage.size(), L"STS file");
+            m_image.insert(m_image.end(), empty, empty + sizeof empty);
+            in = vl::ByteCursor(m_image.data(), m_image.size(), L"STS file");
             in.Seek(chunkEnd[k - 1]);
         }
         chunkStart[k] = in.Offset();
@@ -333,17 +333,17 @@ bool CW8LevelSTS::Parse() {
         if (in.Ok() && std::uint64_t(payload) > in.Remaining())
             in.Fail(vl::FormatW(L"chunk %i at byte %u: its payload of %i bytes runs past the end of the file "
                                 L"at byte %u",
-                                k, unsigned(chunkStart[k]), payload, unsigned(mImage.size())));
+                                k, unsigned(chunkStart[k]), payload, unsigned(m_image.size())));
         in.Skip(std::size_t(payload));
         chunkEnd[k] = in.Offset();
     }
     if (!in.Ok()) {
-        mError = in.Error();
+        m_error = in.Error();
         return false;
     }
 
     // Each chunk is checked through a cursor of its own, which cannot read its neighbours.
-    in = vl::ByteCursor(mImage.data(), mImage.size(), L"STS file");
+    in = vl::ByteCursor(m_image.data(), m_image.size(), L"STS file");
     vl::ByteCursor chunks[kChunks + 1];
     for (int k = 1; k <= kChunks; ++k) {
         in.Seek(chunkStart[k]);
@@ -410,7 +410,7 @@ bool CW8LevelSTS::Parse() {
 
     for (const vl::ByteCursor& chunk : chunks) {
         if (!chunk.Ok()) {
-            mError = chunk.Error();
+            m_error = chunk.Error();
             return false;
         }
     }
@@ -445,7 +445,7 @@ bool CW8LevelSTS::RenumberIds() {
             SetField(at.record, *at.field, v, at.element);
     };
     auto shift = [&](const At& at, std::int64_t delta) { put(at, get(at) + delta); };
-    const std::vector<std::uint8_t> original = mImage;
+    const std::vector<std::uint8_t> original = m_image;
 
     const std::size_t c1 = ChunkOffset(1);
     const int items = ItemCount(), groups = GroupCount();
@@ -508,9 +508,9 @@ bool CW8LevelSTS::RenumberIds() {
             shift({mo, &Monster::kId, 0}, -monsterShift);
     });
     if (!fits) {
-        mImage = original;
-        mError = L"The STS id counters (chunk 1) and the monster group and monster ids (chunk 2) cannot be "
-                 L"renumbered within 32 bits.";
+        m_image = original;
+        m_error = L"The STS id counters (chunk 1) and the monster group and monster ids (chunk 2) cannot be "
+                  L"renumbered within 32 bits.";
         return false;
     }
     SetField(c1, Counters::kNextGroupId, groups + 1);
@@ -531,7 +531,7 @@ bool CW8LevelSTS::RenumberIds() {
 
 void CW8LevelSTS::Clear() {
     CW8LevelBase::Clear();
-    mDeletingGroup = false;
+    m_deletingGroup = false;
 }
 
 void CW8LevelSTS::CopyFrom(const CW8LevelSTS& other) {
@@ -540,10 +540,10 @@ void CW8LevelSTS::CopyFrom(const CW8LevelSTS& other) {
     Clear();
     if (other.IsEmpty())
         return;
-    mImage = other.mImage;
-    mHasImage = true;
-    mLevelId = other.mLevelId;
-    mPath = other.mPath;
+    m_image = other.m_image;
+    m_hasImage = true;
+    m_levelId = other.m_levelId;
+    m_path = other.m_path;
 }
 
 void CW8LevelSTS::SetLevelId(int level) {
@@ -602,7 +602,7 @@ bool CW8LevelSTS::DeleteFixed(const FixedChunk& chunk, int position) {
 bool CW8LevelSTS::SetFixed(const FixedChunk& chunk, int position, const std::vector<std::uint8_t>& record) {
     if (record.size() != chunk.recordSize || !HasFixed(chunk, position))
         return false;
-    std::memcpy(mImage.data() + FixedOffset(chunk, position), record.data(), chunk.recordSize);
+    std::memcpy(m_image.data() + FixedOffset(chunk, position), record.data(), chunk.recordSize);
     SetModified();
     return true;
 }
@@ -777,7 +777,7 @@ bool CW8LevelSTS::SetMongenChunkHead(const std::vector<std::uint8_t>& head) {
     const std::size_t c = ChunkOffset(5);
     const std::int64_t payload = GetField(c, Head::kPayload),
                        count = GetField(c, W8StsMongenSettingsLayout::kCount);
-    std::memcpy(mImage.data() + c, head.data(), W8StsMongenSettingsLayout::kSize);
+    std::memcpy(m_image.data() + c, head.data(), W8StsMongenSettingsLayout::kSize);
     SetField(c, Head::kPayload, payload);
     SetField(c, W8StsMongenSettingsLayout::kCount, count);
     SetModified();
@@ -1068,7 +1068,7 @@ bool CW8LevelSTS::DeleteMonsterGroup(int position, std::vector<std::uint8_t>& re
     if (!HasFixed(kGroupChunk, position))
         return false;
     const std::int32_t id = std::int32_t(GetField(GroupOffset(position), Group::kId));
-    mDeletingGroup = true;
+    m_deletingGroup = true;
     while (GetField(GroupOffset(position), Group::kMonsterCount) > 0) {
         int found = -1;
         std::size_t offset = 0, length = 0;
@@ -1081,12 +1081,12 @@ bool CW8LevelSTS::DeleteMonsterGroup(int position, std::vector<std::uint8_t>& re
         });
         if (found < 0)
             break;
-        removed.insert(removed.end(), mImage.begin() + std::ptrdiff_t(offset),
-                       mImage.begin() + std::ptrdiff_t(offset + length));
+        removed.insert(removed.end(), m_image.begin() + std::ptrdiff_t(offset),
+                       m_image.begin() + std::ptrdiff_t(offset + length));
         if (!DeleteMonster(found))
             break;
     }
-    mDeletingGroup = false;
+    m_deletingGroup = false;
     EraseBytes(GroupOffset(position), Group::kSize);
     AddField(ChunkOffset(2), MonsterChunk::kGroupCount, -1);
     AddPayload(2, -std::int64_t(Group::kSize));
@@ -1134,7 +1134,7 @@ bool CW8LevelSTS::SetMonsterGroup(int position, const std::vector<std::uint8_t>&
     // The id and the monster counts describe the file, not the dialog: they stay.
     const std::int64_t count1 = GetField(o, Group::kMonsterCount),
                        count2 = GetField(o, Group::kMonsterCount2);
-    std::memcpy(mImage.data() + o, next.data(), Group::kSize);
+    std::memcpy(m_image.data() + o, next.data(), Group::kSize);
     SetField(o, Group::kId, id);
     SetField(o, Group::kMonsterCount, count1);
     SetField(o, Group::kMonsterCount2, count2);
@@ -1167,7 +1167,7 @@ bool CW8LevelSTS::DeleteMonster(int position) {
     const std::int32_t groupId = std::int32_t(GetField(mo, Monster::kGroup));
     const bool hasGroup = groupId >= 1 && groupId <= GroupCount();
     std::size_t g = hasGroup ? GroupOffset(groupId - 1) : 0;
-    if (hasGroup && GetField(g, Group::kMonsterCount) == 1 && !mDeletingGroup)
+    if (hasGroup && GetField(g, Group::kMonsterCount) == 1 && !m_deletingGroup)
         return false; // a group keeps at least one monster
     if (hasGroup && GetField(g, Group::kLeader) == id)
         SetField(g, Group::kLeader, 0);

@@ -502,5 +502,5 @@ private:
     bool MoveFixed(const W8StsLayout::FixedChunk& chunk, int position, const vl::Vec3& delta);
     bool SetFixedPosition(const W8StsLayout::FixedChunk& chunk, int position, const vl::Vec3& point);
 
-    bool mDeletingGroup = false;
+    bool m_deletingGroup = false;
 };

@@ -18,7 +18,7 @@ constexpr float kEditedScale = 0.002f;
 } // namespace
 
 bool CW8LevelWPT::Parse() {
-    vl::ByteCursor in(mImage.data(), mImage.size(), L"WPT file");
+    vl::ByteCursor in(m_image.data(), m_image.size(), L"WPT file");
     vl::ByteCursor header;
     std::int32_t points = 0, links = 0;
     if (in.Sub(H::kSize, header, L"the header")) {
@@ -36,34 +36,34 @@ bool CW8LevelWPT::Parse() {
     if (in.Ok())
         in.CheckCount(std::uint64_t(links), L::kSize, L"way point links");
     if (!in.Ok()) {
-        mError = in.Error();
+        m_error = in.Error();
         return false;
     }
     return true;
 }
 
 RecordView CW8LevelWPT::HeaderView() const {
-    return mImage.size() >= H::kSize ? RecordView(mImage.data(), H::kSize) : RecordView();
+    return m_image.size() >= H::kSize ? RecordView(m_image.data(), H::kSize) : RecordView();
 }
 
 RecordView CW8LevelWPT::PointView(int index) const {
-    return RecordView(mImage.data() + PointOffset(index), P::kSize);
+    return RecordView(m_image.data() + PointOffset(index), P::kSize);
 }
 
 RecordView CW8LevelWPT::LinkView(int index) const {
-    return RecordView(mImage.data() + LinkOffset(index), L::kSize);
+    return RecordView(m_image.data() + LinkOffset(index), L::kSize);
 }
 
 RecordView CW8LevelWPT::EditHeader() {
-    return RecordView(mImage.data(), H::kSize);
+    return RecordView(m_image.data(), H::kSize);
 }
 
 RecordView CW8LevelWPT::EditPoint(int index) {
-    return RecordView(mImage.data() + PointOffset(index), P::kSize);
+    return RecordView(m_image.data() + PointOffset(index), P::kSize);
 }
 
 RecordView CW8LevelWPT::EditLink(int index) {
-    return RecordView(mImage.data() + LinkOffset(index), L::kSize);
+    return RecordView(m_image.data() + LinkOffset(index), L::kSize);
 }
 
 int CW8LevelWPT::WayPointCount() const {
@@ -207,7 +207,7 @@ bool CW8LevelWPT::SetWayPointPosition(int position, const vl::Vec3& point) {
 }
 
 int CW8LevelWPT::InsertWayPoint(int position, const W8WayPoint& record) {
-    if (mImage.size() < H::kSize)
+    if (m_image.size() < H::kSize)
         return -1; // nothing loaded
     const int points = WayPointCount();
     if (position < 0)
@@ -217,7 +217,7 @@ int CW8LevelWPT::InsertWayPoint(int position, const W8WayPoint& record) {
     const int links = LinkCount();
     ShiftLinkEnds(position, 1);
     const std::size_t at = PointOffset(position);
-    mImage.insert(mImage.begin() + std::ptrdiff_t(at), P::kSize, 0);
+    m_image.insert(m_image.begin() + std::ptrdiff_t(at), P::kSize, 0);
     PutWayPoint(position, record);
     SetCounts(points + 1, links);
     SetModified();
@@ -226,10 +226,10 @@ int CW8LevelWPT::InsertWayPoint(int position, const W8WayPoint& record) {
 
 bool CW8LevelWPT::AddWayPoints(const std::vector<vl::Vec3>& points, const W8WayPoint& templ) {
     const int count = WayPointCount();
-    if (mImage.size() < H::kSize || points.empty() || count + points.size() > std::size_t(kMaxEntries))
+    if (m_image.size() < H::kSize || points.empty() || count + points.size() > std::size_t(kMaxEntries))
         return false;
     const std::size_t at = PointOffset(count);
-    mImage.insert(mImage.begin() + std::ptrdiff_t(at), P::kSize * points.size(), 0);
+    m_image.insert(m_image.begin() + std::ptrdiff_t(at), P::kSize * points.size(), 0);
     for (std::size_t i = 0; i < points.size(); ++i) {
         W8WayPoint p = templ;
         p.pos = points[i];
@@ -257,7 +257,7 @@ bool CW8LevelWPT::DeleteLink(int position) {
         if (i != position)
             SetNext(i, renumber(GetLink(i).next));
     const std::size_t at = LinkOffset(position);
-    mImage.erase(mImage.begin() + std::ptrdiff_t(at), mImage.begin() + std::ptrdiff_t(at + L::kSize));
+    m_image.erase(m_image.begin() + std::ptrdiff_t(at), m_image.begin() + std::ptrdiff_t(at + L::kSize));
     SetCounts(points, links - 1);
     SetModified();
     return true;
@@ -282,7 +282,7 @@ bool CW8LevelWPT::DeleteWayPoint(int position, std::vector<int>& links, std::vec
     const int remaining = LinkCount();
     ShiftLinkEnds(position + 1, -1);
     const std::size_t at = PointOffset(position);
-    mImage.erase(mImage.begin() + std::ptrdiff_t(at), mImage.begin() + std::ptrdiff_t(at + P::kSize));
+    m_image.erase(m_image.begin() + std::ptrdiff_t(at), m_image.begin() + std::ptrdiff_t(at + P::kSize));
     SetCounts(WayPointCount() - 1, remaining);
     SetModified();
     return true;
@@ -301,7 +301,7 @@ int CW8LevelWPT::AppendLink(const W8WayLink& record) {
     const int links = LinkCount();
     const std::vector<int> chain = LinkChain(record.from);
     const std::size_t at = LinkOffset(links);
-    mImage.insert(mImage.begin() + std::ptrdiff_t(at), L::kSize, 0);
+    m_image.insert(m_image.begin() + std::ptrdiff_t(at), L::kSize, 0);
     PutLink(links, record);
     SetCounts(WayPointCount(), links + 1);
     if (chain.empty())
@@ -356,7 +356,7 @@ int CW8LevelWPT::InsertLink(int position, const W8WayLink& record) {
     const W8WayLink& stored = record;
     const std::uint16_t successor = stored.next;
     const std::size_t at = LinkOffset(position);
-    mImage.insert(mImage.begin() + std::ptrdiff_t(at), L::kSize, 0);
+    m_image.insert(m_image.begin() + std::ptrdiff_t(at), L::kSize, 0);
     PutLink(position, stored);
     SetCounts(points, links + 1);
     if (GetWayPoint(record.from).firstLink == successor) {

@@ -65,11 +65,11 @@ W8LocationLight& W8LocationLight::operator=(const W8LocationLight& other) {
     if (this == &other)
         return *this;
     Clear();
-    if (other.mBlock) {
-        mOwnedBytes.assign(other.mBlock, other.mBlock + other.mSize);
-        mBlock = mOwnedBytes.data();
-        mSize = other.mSize;
-        mOwned = true;
+    if (other.m_block) {
+        m_ownedBytes.assign(other.m_block, other.m_block + other.m_size);
+        m_block = m_ownedBytes.data();
+        m_size = other.m_size;
+        m_owned = true;
         Reindex();
     }
     return *this;
@@ -125,14 +125,14 @@ std::size_t W8LocationLight::Take(const std::uint8_t* data, std::size_t availabl
     if (size == 0)
         return 0;
     if (copy) {
-        mOwnedBytes.assign(data, data + size);
-        mBlock = mOwnedBytes.data();
-        mOwned = true;
+        m_ownedBytes.assign(data, data + size);
+        m_block = m_ownedBytes.data();
+        m_owned = true;
     } else {
-        mBlock = const_cast<std::uint8_t*>(data);
-        mOwned = false;
+        m_block = const_cast<std::uint8_t*>(data);
+        m_owned = false;
     }
-    mSize = size;
+    m_size = size;
     Reindex();
     return size;
 }
@@ -147,51 +147,51 @@ std::size_t W8LocationLight::AttachBlock(std::uint8_t* data, std::size_t availab
 }
 
 void W8LocationLight::Clear() {
-    mOwnedBytes.clear();
-    mBlock = nullptr;
-    mSize = 0;
-    mOwned = false;
-    mPartB = mFrameHead = mFirstFrame = nullptr;
+    m_ownedBytes.clear();
+    m_block = nullptr;
+    m_size = 0;
+    m_owned = false;
+    m_partB = m_frameHead = m_firstFrame = nullptr;
 }
 
 void W8LocationLight::Reindex() {
-    mPartB = mFrameHead = mFirstFrame = nullptr;
-    if (!mBlock)
+    m_partB = m_frameHead = m_firstFrame = nullptr;
+    if (!m_block)
         return;
     // The buffer holds at least the old size; a shorter layout after a cleared flag leaves bytes unused.
-    const std::size_t size = GetBlockSize(mBlock, mOwned ? mOwnedBytes.size() : mSize);
-    mSize = size;
+    const std::size_t size = GetBlockSize(m_block, m_owned ? m_ownedBytes.size() : m_size);
+    m_size = size;
     if (size >= kFrameHead && (View().GetInt(kFlags) & kFlagAnimated))
-        mPartB = mBlock + kPartB;
-    if (mPartB && size >= kFrames && (View().GetInt(kAnimFlags) & kAnimFlagFrames)) {
-        mFrameHead = mBlock + kFrameHead;
-        mFirstFrame = mBlock + kFrames;
+        m_partB = m_block + kPartB;
+    if (m_partB && size >= kFrames && (View().GetInt(kAnimFlags) & kAnimFlagFrames)) {
+        m_frameHead = m_block + kFrameHead;
+        m_firstFrame = m_block + kFrames;
     }
 }
 
 std::vector<std::uint8_t> W8LocationLight::Bytes() const {
-    return mBlock ? std::vector<std::uint8_t>(mBlock, mBlock + mSize) : std::vector<std::uint8_t>();
+    return m_block ? std::vector<std::uint8_t>(m_block, m_block + m_size) : std::vector<std::uint8_t>();
 }
 
 void W8LocationLight::MakeOwned() {
-    if (!mBlock || mOwned)
+    if (!m_block || m_owned)
         return;
-    mOwnedBytes.assign(mBlock, mBlock + mSize);
-    mBlock = mOwnedBytes.data();
-    mOwned = true;
+    m_ownedBytes.assign(m_block, m_block + m_size);
+    m_block = m_ownedBytes.data();
+    m_owned = true;
     Reindex();
 }
 
 void W8LocationLight::InsertBytes(std::size_t at, const std::vector<std::uint8_t>& bytes) {
     std::vector<std::uint8_t> next;
-    next.reserve(mSize + bytes.size());
-    next.insert(next.end(), mBlock, mBlock + at);
+    next.reserve(m_size + bytes.size());
+    next.insert(next.end(), m_block, m_block + at);
     next.insert(next.end(), bytes.begin(), bytes.end());
-    next.insert(next.end(), mBlock + at, mBlock + mSize);
-    mOwnedBytes = std::move(next);
-    mBlock = mOwnedBytes.data();
-    mOwned = true;
-    mSize = mOwnedBytes.size();
+    next.insert(next.end(), m_block + at, m_block + m_size);
+    m_ownedBytes = std::move(next);
+    m_block = m_ownedBytes.data();
+    m_owned = true;
+    m_size = m_ownedBytes.size();
 }
 
 std::int16_t W8LocationLight::GetKept() const {
@@ -213,7 +213,7 @@ std::int32_t W8LocationLight::GetFlags() const {
     return std::int32_t(View().GetInt(kFlags));
 }
 void W8LocationLight::SetFlags(std::int32_t flags) {
-    if (!mBlock)
+    if (!m_block)
         return;
     // The animation bit belongs to the layout: AddAnimation and RemoveAnimation change it.
     const std::uint32_t keep = std::uint32_t(View().GetInt(kFlags)) & kFlagAnimated;
@@ -245,53 +245,53 @@ std::string W8LocationLight::GetName() const {
     return View().GetNarrow(kName);
 }
 bool W8LocationLight::SetName(const std::wstring& name, int codePage) {
-    return mBlock && WriteFixedTextWide(mBlock + kName.offset, kName.size, name, codePage);
+    return m_block && WriteFixedTextWide(m_block + kName.offset, kName.size, name, codePage);
 }
 
 std::int32_t W8LocationLight::GetAnimFlags() const {
-    return mPartB ? std::int32_t(View().GetInt(kAnimFlags)) : 0;
+    return m_partB ? std::int32_t(View().GetInt(kAnimFlags)) : 0;
 }
 void W8LocationLight::SetAnimFlags(std::int32_t flags) {
-    if (!mPartB)
+    if (!m_partB)
         return;
     // The frames bit belongs to the layout: AddFrames and RemoveFrames change it.
     const std::uint32_t keep = std::uint32_t(View().GetInt(kAnimFlags)) & kAnimFlagFrames;
     Edit().SetInt(kAnimFlags, (std::uint32_t(flags) & ~kAnimFlagFrames) | keep);
 }
 float W8LocationLight::GetAnimFloat(int index) const {
-    return mPartB ? View().GetFloat(kAnimFloats, index - 1) : 0.0f;
+    return m_partB ? View().GetFloat(kAnimFloats, index - 1) : 0.0f;
 }
 void W8LocationLight::SetAnimFloat(int index, float value) {
-    if (mPartB)
+    if (m_partB)
         Edit().SetFloat(kAnimFloats, value, index - 1);
 }
 std::int32_t W8LocationLight::GetAnimN3() const {
-    return mPartB ? std::int32_t(View().GetInt(kAnimN3)) : 0;
+    return m_partB ? std::int32_t(View().GetInt(kAnimN3)) : 0;
 }
 void W8LocationLight::SetAnimN3(std::int32_t value) {
-    if (mPartB)
+    if (m_partB)
         Edit().SetInt(kAnimN3, value);
 }
 std::int32_t W8LocationLight::GetAnimN4() const {
-    return mPartB ? std::int32_t(View().GetInt(kAnimN4)) : 0;
+    return m_partB ? std::int32_t(View().GetInt(kAnimN4)) : 0;
 }
 void W8LocationLight::SetAnimN4(std::int32_t value) {
-    if (mPartB)
+    if (m_partB)
         Edit().SetInt(kAnimN4, value);
 }
 
 int W8LocationLight::GetFrameCount() const {
-    return mFrameHead ? int(View().GetInt(kFrameCount)) : 1;
+    return m_frameHead ? int(View().GetInt(kFrameCount)) : 1;
 }
 
 std::uint8_t* W8LocationLight::FrameAt(int frame) const {
-    if (!mFirstFrame)
+    if (!m_firstFrame)
         return nullptr;
     if (frame < 0)
         frame = 0;
     if (frame >= GetFrameCount())
         return nullptr;
-    return mFirstFrame + std::size_t(frame) * kFrameSize;
+    return m_firstFrame + std::size_t(frame) * kFrameSize;
 }
 
 W8Placement W8LocationLight::GetFrame(int frame) const {
@@ -323,9 +323,9 @@ std::wstring W8LocationLight::FormatPosition() const {
 }
 
 void W8LocationLight::Move(vl::Vec3 delta, int frame) {
-    if (!mBlock)
+    if (!m_block)
         return;
-    if (!mFirstFrame) {
+    if (!m_firstFrame) {
         SetPosition(GetPosition() + delta);
         return;
     }
@@ -333,11 +333,11 @@ void W8LocationLight::Move(vl::Vec3 delta, int frame) {
     for (int i = 0; i < count; ++i) {
         if (frame >= 0 && i != frame)
             continue;
-        std::uint8_t* p = mFirstFrame + std::size_t(i) * kFrameSize;
+        std::uint8_t* p = m_firstFrame + std::size_t(i) * kFrameSize;
         StoreVec3(p, LoadVec3(p) + delta);
     }
     if (count > 0)
-        SetPosition(LoadVec3(mFirstFrame));
+        SetPosition(LoadVec3(m_firstFrame));
 }
 
 void W8LocationLight::SetPosition(vl::Vec3 position) {
@@ -350,19 +350,19 @@ void W8LocationLight::MoveTo(float x, float y, float z) {
 }
 
 bool W8LocationLight::AddAnimation() {
-    if (!mBlock || mPartB)
+    if (!m_block || m_partB)
         return false;
     MakeOwned();
     Edit().SetInt(kFlags, View().GetInt(kFlags) | kFlagAnimated);
     // The block ends after part A here (a cleared flag may have left old bytes beyond it).
-    mSize = kPartSize;
+    m_size = kPartSize;
     InsertBytes(kPartB, DefaultAnimationPart());
     Reindex();
     return true;
 }
 
 bool W8LocationLight::RemoveAnimation() {
-    if (!mPartB)
+    if (!m_partB)
         return false;
     MakeOwned();
     Edit().SetInt(kFlags, View().GetInt(kFlags) & ~std::int64_t(kFlagAnimated));
@@ -371,7 +371,7 @@ bool W8LocationLight::RemoveAnimation() {
 }
 
 bool W8LocationLight::AddFrames() {
-    if (!mPartB || mFrameHead)
+    if (!m_partB || m_frameHead)
         return false;
     MakeOwned();
     Edit().SetInt(kAnimFlags, View().GetInt(kAnimFlags) | kAnimFlagFrames);
@@ -384,15 +384,15 @@ bool W8LocationLight::AddFrames() {
         b.SetFloat(kFrameStep, 1.0f);
         b.SetInt(kFrameCount, 1);
     });
-    mSize = kFrameHead;
+    m_size = kFrameHead;
     InsertBytes(kFrameHead, head);
-    StorePlacement(mBlock + kFrames, first);
+    StorePlacement(m_block + kFrames, first);
     Reindex();
     return true;
 }
 
 bool W8LocationLight::RemoveFrames() {
-    if (!mFrameHead)
+    if (!m_frameHead)
         return false;
     MakeOwned();
     Edit().SetInt(kAnimFlags, View().GetInt(kAnimFlags) & ~std::int64_t(kAnimFlagFrames));
@@ -407,7 +407,7 @@ void W8LocationLight::SetFrameCountFields(std::int32_t count) {
 }
 
 bool W8LocationLight::InsertFrames(int index, int count, int source) {
-    if (!mFrameHead || count <= 0)
+    if (!m_frameHead || count <= 0)
         return false;
     const int n = GetFrameCount();
     if (index < 0 || index >= n || source >= n || n + count > kMaxFrames)
@@ -415,7 +415,7 @@ bool W8LocationLight::InsertFrames(int index, int count, int source) {
     MakeOwned();
     const std::vector<std::uint8_t> gap(std::size_t(count) * kFrameSize, 0);
     InsertBytes(kFrames + std::size_t(index + 1) * kFrameSize, gap);
-    mFrameHead = mBlock + kFrameHead;
+    m_frameHead = m_block + kFrameHead;
     SetFrameCountFields(n + count);
     Reindex();
     const int total = n + count;
@@ -455,18 +455,18 @@ bool W8LocationLight::InsertFrames(int index, int count, int source) {
 }
 
 bool W8LocationLight::RemoveFrame(int index) {
-    if (!mFrameHead)
+    if (!m_frameHead)
         return false;
     const int n = GetFrameCount();
     if (index < 0 || index >= n)
         return false;
     MakeOwned();
-    std::uint8_t* at = mFirstFrame + std::size_t(index) * kFrameSize;
+    std::uint8_t* at = m_firstFrame + std::size_t(index) * kFrameSize;
     std::memmove(at, at + kFrameSize, std::size_t(n - index - 1) * kFrameSize);
     SetFrameCountFields(n - 1);
     Reindex();
     if (n - 1 > 0)
-        SetPosition(LoadVec3(mFirstFrame));
+        SetPosition(LoadVec3(m_firstFrame));
     return true;
 }
 
@@ -481,7 +481,7 @@ std::vector<std::wstring> W8LocationLight::ColumnTitles() {
 
 std::vector<std::wstring> W8LocationLight::FormatColumns() const {
     std::vector<std::wstring> cells(ColumnTitles().size());
-    if (!mBlock)
+    if (!m_block)
         return cells;
     std::size_t c = 0;
     cells[c++] = vl::FormatW(L"%i", int(GetDynamic()));
@@ -491,7 +491,7 @@ std::vector<std::wstring> W8LocationLight::FormatColumns() const {
     cells[c++] = vl::FormatW(L"{%.4f, %.4f, %.4f}", double(colour.x), double(colour.y), double(colour.z));
     cells[c++] = vl::FormatW(L"%.4f", double(GetIntensity()));
     cells[c++] = vl::FormatW(L"%.4f", double(GetRadius()));
-    if (mPartB) {
+    if (m_partB) {
         cells[c] = vl::FormatW(L"%i", GetAnimFlags());
         for (int i = 1; i <= 12; ++i)
             cells[c + std::size_t(i)] = vl::FormatW(L"%.4f", double(GetAnimFloat(i)));
@@ -499,7 +499,7 @@ std::vector<std::wstring> W8LocationLight::FormatColumns() const {
         cells[c + 14] = vl::FormatW(L"%i", GetAnimN4());
     }
     c += 15;
-    if (mFrameHead) {
+    if (m_frameHead) {
         cells[c] = vl::FormatW(L"%i", GetFrameCount());
         if (GetFrameCount() > 0) {
             const W8Placement first = GetFrame(0);

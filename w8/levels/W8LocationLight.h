@@ -79,14 +79,14 @@ public:
     void Assign(const W8LocationLight& other) { *this = other; }
     void Clear();
 
-    bool IsEmpty() const { return mBlock == nullptr; }
-    bool IsOwned() const { return mOwned; }
-    const std::uint8_t* Data() const { return mBlock; }
-    std::size_t Size() const { return mSize; }
+    bool IsEmpty() const { return m_block == nullptr; }
+    bool IsOwned() const { return m_owned; }
+    const std::uint8_t* Data() const { return m_block; }
+    std::size_t Size() const { return m_size; }
     std::vector<std::uint8_t> Bytes() const;
-    bool HasAnimation() const { return mPartB != nullptr; }
-    bool HasFrames() const { return mFrameHead != nullptr; }
-    bool IsSunLight() const { return IsSunLight(mBlock, mSize); }
+    bool HasAnimation() const { return m_partB != nullptr; }
+    bool HasFrames() const { return m_frameHead != nullptr; }
+    bool IsSunLight() const { return IsSunLight(m_block, m_size); }
 
     // Part A fields; zero for an empty view, edits of an empty view do nothing.
     std::int16_t GetKept() const;
@@ -144,8 +144,8 @@ public:
 private:
     std::size_t Take(const std::uint8_t* data, std::size_t available, bool copy, std::wstring* error);
     // The block's fields; parts that are absent lie outside the view.
-    RecordView View() const { return RecordView(static_cast<const std::uint8_t*>(mBlock), mSize); }
-    RecordView Edit() { return RecordView(mBlock, mSize); }
+    RecordView View() const { return RecordView(static_cast<const std::uint8_t*>(m_block), m_size); }
+    RecordView Edit() { return RecordView(m_block, m_size); }
     void Reindex();
     // Layout changes never touch the caller's bytes of an attached view: they work on a copy.
     void MakeOwned();
@@ -155,11 +155,11 @@ private:
     void SetPosition(vl::Vec3 position);
     std::uint8_t* FrameAt(int frame) const;
 
-    std::vector<std::uint8_t> mOwnedBytes;
-    std::uint8_t* mBlock = nullptr;
-    std::size_t mSize = 0;
-    bool mOwned = false;
-    std::uint8_t* mPartB = nullptr;
-    std::uint8_t* mFrameHead = nullptr;
-    std::uint8_t* mFirstFrame = nullptr;
+    std::vector<std::uint8_t> m_ownedBytes;
+    std::uint8_t* m_block = nullptr;
+    std::size_t m_size = 0;
+    bool m_owned = false;
+    std::uint8_t* m_partB = nullptr;
+    std::uint8_t* m_frameHead = nullptr;
+    std::uint8_t* m_firstFrame = nullptr;
 };

@@ -80,94 +80,94 @@ W8LocationObject& W8LocationObject::operator=(const W8LocationObject& other) {
     Clear();
     if (!other.IsEmpty()) {
         const std::uint8_t* data = other.Data();
-        ParseCopy(data, other.mSize, other.mSky);
+        ParseCopy(data, other.m_size, other.m_sky);
     }
-    mSunlit = other.mSunlit;
-    mHidden = other.mHidden;
-    mLock = other.mLock;
+    m_sunlit = other.m_sunlit;
+    m_hidden = other.m_hidden;
+    m_lock = other.m_lock;
     return *this;
 }
 
 void W8LocationObject::Clear() {
-    mOwned.clear();
-    mBuffer = nullptr;
-    mStart = mSize = 0;
-    mModel.Reset();
-    mTrigger.Reset();
-    mPosition = {};
-    mSunlit = 0;
-    mHidden = 0;
-    mLock.reset();
-    mFootstepsFlagAt = kNone;
+    m_owned.clear();
+    m_buffer = nullptr;
+    m_start = m_size = 0;
+    m_model.Reset();
+    m_trigger.Reset();
+    m_position = {};
+    m_sunlit = 0;
+    m_hidden = 0;
+    m_lock.reset();
+    m_footstepsFlagAt = kNone;
 }
 
 std::size_t W8LocationObject::Index(std::wstring* error) {
     auto fail = [&](const std::wstring& what) -> std::size_t {
         if (error)
-            *error = vl::FormatW(L"Object block at %u: ", unsigned(mStart)) + what;
+            *error = vl::FormatW(L"Object block at %u: ", unsigned(m_start)) + what;
         return 0;
     };
-    const std::size_t available = mBuffer->size() - mStart;
+    const std::size_t available = m_buffer->size() - m_start;
     if (available < kHeaderSize)
         return fail(vl::FormatW(L"the header is cut short: %u of %u bytes", unsigned(available),
                                 unsigned(kHeaderSize)));
     const RecordView header = Header();
-    mKind = ObjectKind(std::uint8_t(header.GetInt(kHaloFlag)), mSky);
+    m_kind = ObjectKind(std::uint8_t(header.GetInt(kHaloFlag)), m_sky);
     const std::size_t segments = std::size_t(header.GetInt(kSegmentCount));
     if (available - kHeaderSize < segments * W8ObjectSegmentLayout::kSize)
         return fail(
             vl::FormatW(L"the segment list is cut short: %u segments need %u bytes, but only %u remain",
                         unsigned(segments), unsigned(segments * W8ObjectSegmentLayout::kSize),
                         unsigned(available - kHeaderSize)));
-    mModelAt = kSegments + segments * W8ObjectSegmentLayout::kSize;
+    m_modelAt = kSegments + segments * W8ObjectSegmentLayout::kSize;
     std::wstring why;
-    mModel = W8PaoBlock(std::int32_t(mKind));
-    if (!mModel.Parse(*mBuffer, mStart + mModelAt, std::int32_t(mKind), &why))
+    m_model = W8PaoBlock(std::int32_t(m_kind));
+    if (!m_model.Parse(*m_buffer, m_start + m_modelAt, std::int32_t(m_kind), &why))
         return fail(why);
-    std::size_t p = mModel.End() - mStart;
+    std::size_t p = m_model.End() - m_start;
     if (p >= available)
         return fail(vl::FormatW(L"the trigger flag is missing at byte %u", unsigned(p)));
-    mTriggerFlagAt = p++;
-    mTrigger.Reset();
-    if (*At(mTriggerFlagAt)) {
-        const std::size_t size = mTrigger.Parse(At(p), available - p, true, &why);
+    m_triggerFlagAt = p++;
+    m_trigger.Reset();
+    if (*At(m_triggerFlagAt)) {
+        const std::size_t size = m_trigger.Parse(At(p), available - p, true, &why);
         if (size == 0)
             return fail(why);
         p += size;
     }
-    mFootstepsFlagAt = kNone;
+    m_footstepsFlagAt = kNone;
     if (header.GetInt(kVersion) >= kFirstFootstepsVersion) {
         if (p >= available)
             return fail(vl::FormatW(L"the footsteps flag is missing at byte %u", unsigned(p)));
-        mFootstepsFlagAt = p++;
-        if (*At(mFootstepsFlagAt)) {
+        m_footstepsFlagAt = p++;
+        if (*At(m_footstepsFlagAt)) {
             if (available - p < W8ObjectFootstepsLayout::kSize)
                 return fail(vl::FormatW(L"the footsteps part is cut short: %u of %u bytes",
                                         unsigned(available - p), unsigned(W8ObjectFootstepsLayout::kSize)));
             p += W8ObjectFootstepsLayout::kSize;
         }
     }
-    mSize = p;
+    m_size = p;
     ComputePosition();
     return p;
 }
 
 void W8LocationObject::ComputePosition() {
     const vl::Vec3 header = w8rec::GetVec3(Header(), kPosition);
-    const std::int32_t parts = mModel.GetModelCount();
+    const std::int32_t parts = m_model.GetModelCount();
     W8Transform t;
     if (parts == 1) {
-        mPosition = mModel.GetTransform(0, 0, t) ? t.vShift : header;
+        m_position = m_model.GetTransform(0, 0, t) ? t.vShift : header;
         return;
     }
     if (parts <= 0) {
-        mPosition = header;
+        m_position = header;
         return;
     }
     vl::Vec3 sum{};
     for (std::int32_t i = 0; i < parts; ++i)
-        sum += mModel.GetTransform(i, 0, t) ? t.vShift : header;
-    mPosition = sum * (1.0f / float(parts));
+        sum += m_model.GetTransform(i, 0, t) ? t.vShift : header;
+    m_position = sum * (1.0f / float(parts));
 }
 
 std::size_t W8LocationObject::Parse(std::vector<std::uint8_t>& buffer, std::size_t start, bool inPlace,
@@ -175,9 +175,9 @@ std::size_t W8LocationObject::Parse(std::vector<std::uint8_t>& buffer, std::size
     Clear();
     if (start > buffer.size())
         return 0;
-    mBuffer = &buffer;
-    mStart = start;
-    mSky = sky;
+    m_buffer = &buffer;
+    m_start = start;
+    m_sky = sky;
     const std::size_t size = Index(error);
     if (size == 0) {
         Clear();
@@ -186,9 +186,9 @@ std::size_t W8LocationObject::Parse(std::vector<std::uint8_t>& buffer, std::size
     if (!inPlace) {
         std::vector<std::uint8_t> copy(buffer.begin() + std::ptrdiff_t(start),
                                        buffer.begin() + std::ptrdiff_t(start + size));
-        mOwned = std::move(copy);
-        mBuffer = &mOwned;
-        mStart = 0;
+        m_owned = std::move(copy);
+        m_buffer = &m_owned;
+        m_start = 0;
         Index(nullptr);
     }
     return size;
@@ -199,16 +199,16 @@ std::size_t W8LocationObject::ParseCopy(const std::uint8_t* data, std::size_t av
     Clear();
     if (!data)
         return 0;
-    mOwned.assign(data, data + available);
-    mBuffer = &mOwned;
-    mStart = 0;
-    mSky = sky;
+    m_owned.assign(data, data + available);
+    m_buffer = &m_owned;
+    m_start = 0;
+    m_sky = sky;
     const std::size_t size = Index(error);
     if (size == 0) {
         Clear();
         return 0;
     }
-    mOwned.resize(size);
+    m_owned.resize(size);
     Index(nullptr);
     return size;
 }
@@ -216,28 +216,28 @@ std::size_t W8LocationObject::ParseCopy(const std::uint8_t* data, std::size_t av
 void W8LocationObject::MakeOwned() {
     if (IsEmpty() || IsOwned())
         return;
-    std::vector<std::uint8_t> copy(At(0), At(0) + mSize);
-    mOwned = std::move(copy);
-    mBuffer = &mOwned;
-    mStart = 0;
+    std::vector<std::uint8_t> copy(At(0), At(0) + m_size);
+    m_owned = std::move(copy);
+    m_buffer = &m_owned;
+    m_start = 0;
     Index(nullptr);
 }
 
 bool W8LocationObject::Splice(std::size_t offset, std::size_t count, const std::uint8_t* bytes,
                               std::size_t size) {
-    if (IsEmpty() || offset + count > mSize)
+    if (IsEmpty() || offset + count > m_size)
         return false;
     MakeOwned();
-    mOwned.resize(mSize);
-    mOwned.erase(mOwned.begin() + std::ptrdiff_t(offset), mOwned.begin() + std::ptrdiff_t(offset + count));
-    mOwned.insert(mOwned.begin() + std::ptrdiff_t(offset), bytes, bytes + size);
+    m_owned.resize(m_size);
+    m_owned.erase(m_owned.begin() + std::ptrdiff_t(offset), m_owned.begin() + std::ptrdiff_t(offset + count));
+    m_owned.insert(m_owned.begin() + std::ptrdiff_t(offset), bytes, bytes + size);
     return Index(nullptr) != 0;
 }
 
 std::vector<std::uint8_t> W8LocationObject::Bytes() const {
     if (IsEmpty())
         return {};
-    return std::vector<std::uint8_t>(Data(), Data() + mSize);
+    return std::vector<std::uint8_t>(Data(), Data() + m_size);
 }
 
 std::uint8_t W8LocationObject::GetVersion() const {
@@ -288,7 +288,7 @@ std::vector<std::uint16_t> W8LocationObject::GetSegmentFrames() const {
                               .GetInt(W8ObjectSegmentLayout::kFrame)));
     if (count == 0 && !IsEmpty()) {
         frames.push_back(0);
-        const std::int32_t modelFrames = mModel.GetFrameCount();
+        const std::int32_t modelFrames = m_model.GetFrameCount();
         if (modelFrames > 1)
             frames.push_back(std::uint16_t(modelFrames - 1));
     }
@@ -304,18 +304,18 @@ bool W8LocationObject::Build3D(std::int32_t frame, std::vector<std::array<vl::Ve
     if (IsEmpty())
         return false;
     const std::size_t before = triangles.size();
-    mModel.CollectFrameTriangles(frame, triangles);
+    m_model.CollectFrameTriangles(frame, triangles);
     for (std::size_t i = before; i < triangles.size(); ++i)
-        ScalePointsToEditUnits(triangles[i].data(), triangles[i].data() + 3, mKind);
+        ScalePointsToEditUnits(triangles[i].data(), triangles[i].data() + 3, m_kind);
     return triangles.size() > before;
 }
 
 W8Box W8LocationObject::GetModelFrameBox(std::int32_t frame) const {
-    if (IsEmpty() || frame < 0 || frame >= mModel.GetFrameCount())
+    if (IsEmpty() || frame < 0 || frame >= m_model.GetFrameCount())
         return {};
     W8Box box;
-    if (mModel.HasFrameBoxes() && frame < mModel.BoxCount()) {
-        box = mModel.GetFrameBox(frame);
+    if (m_model.HasFrameBoxes() && frame < m_model.BoxCount()) {
+        box = m_model.GetFrameBox(frame);
         const vl::Vec3 size = box.GetSize();
         if (size.x > 0 || size.y > 0 || size.z > 0)
             return box;
@@ -328,9 +328,10 @@ W8Box W8LocationObject::GetModelFrameBox(std::int32_t frame) const {
 }
 
 bool W8LocationObject::ModelsEqual(const W8LocationObject& other) const {
-    if (IsEmpty() || other.IsEmpty() || mModel.Size() != other.mModel.Size())
+    if (IsEmpty() || other.IsEmpty() || m_model.Size() != other.m_model.Size())
         return false;
-    return std::equal(Data() + mModelAt, Data() + mModelAt + mModel.Size(), other.Data() + other.mModelAt);
+    return std::equal(Data() + m_modelAt, Data() + m_modelAt + m_model.Size(),
+                      other.Data() + other.m_modelAt);
 }
 
 bool W8LocationObject::SetSegmentFrames(const std::vector<std::uint16_t>& frames) {
@@ -350,34 +351,34 @@ bool W8LocationObject::SetSegmentFrames(const std::vector<std::uint16_t>& frames
 }
 
 std::string W8LocationObject::GetTriggerName() const {
-    return HasTrigger() ? mTrigger.GetName() : std::string();
+    return HasTrigger() ? m_trigger.GetName() : std::string();
 }
 std::string W8LocationObject::GetTriggerLootName() const {
-    return HasTrigger() ? mTrigger.GetLootName() : std::string();
+    return HasTrigger() ? m_trigger.GetLootName() : std::string();
 }
 bool W8LocationObject::SetTriggerLootName(const std::string& name) {
     // The trigger is a view into this block, so the edit lands in the block itself.
-    return HasTrigger() && mTrigger.SetLootName(name);
+    return HasTrigger() && m_trigger.SetLootName(name);
 }
 std::wstring W8LocationObject::GetTriggerTypeText() const {
-    return HasTrigger() ? mTrigger.GetTypeText() : std::wstring();
+    return HasTrigger() ? m_trigger.GetTypeText() : std::wstring();
 }
 std::wstring W8LocationObject::GetTriggerDescription(const TriggerDescriptionContext& context) const {
-    return HasTrigger() ? mTrigger.GetDescription(context) : std::wstring();
+    return HasTrigger() ? m_trigger.GetDescription(context) : std::wstring();
 }
 
 bool W8LocationObject::SetTrigger(const W8LocationTrigger& trigger) {
-    if (IsEmpty() || mKind != kW8KindDynamicObject)
+    if (IsEmpty() || m_kind != kW8KindDynamicObject)
         return false;
-    const std::size_t oldSize = HasTrigger() ? mTrigger.Size() : 0;
+    const std::size_t oldSize = HasTrigger() ? m_trigger.Size() : 0;
     const std::vector<std::uint8_t> bytes = trigger.Bytes();
     MakeOwned();
-    *At(mTriggerFlagAt) = bytes.empty() ? 0 : 1;
-    return Splice(mTriggerFlagAt + 1, oldSize, bytes.data(), bytes.size());
+    *At(m_triggerFlagAt) = bytes.empty() ? 0 : 1;
+    return Splice(m_triggerFlagAt + 1, oldSize, bytes.data(), bytes.size());
 }
 
 bool W8LocationObject::HasFootsteps() const {
-    return mFootstepsFlagAt != kNone && *At(mFootstepsFlagAt) != 0;
+    return m_footstepsFlagAt != kNone && *At(m_footstepsFlagAt) != 0;
 }
 std::uint8_t W8LocationObject::GetAcousticEnvironment() const {
     return HasFootsteps() ? std::uint8_t(Footsteps().GetInt(W8ObjectFootstepsLayout::kEnvironment)) : 0;
@@ -387,20 +388,20 @@ std::uint8_t W8LocationObject::GetSurfaceType() const {
 }
 
 bool W8LocationObject::SetFootsteps(bool on) {
-    if (!IsOwned() || mFootstepsFlagAt == kNone)
+    if (!IsOwned() || m_footstepsFlagAt == kNone)
         return false;
     if (on == HasFootsteps())
         return true;
     const std::uint8_t zeros[W8ObjectFootstepsLayout::kSize] = {};
-    *At(mFootstepsFlagAt) = on ? 1 : 0;
-    return on ? Splice(mFootstepsFlagAt + 1, 0, zeros, sizeof zeros)
-              : Splice(mFootstepsFlagAt + 1, sizeof zeros, zeros, 0);
+    *At(m_footstepsFlagAt) = on ? 1 : 0;
+    return on ? Splice(m_footstepsFlagAt + 1, 0, zeros, sizeof zeros)
+              : Splice(m_footstepsFlagAt + 1, sizeof zeros, zeros, 0);
 }
 
 bool W8LocationObject::SetFootstepsBytes(std::uint8_t environment, std::uint8_t surface) {
     if (!HasFootsteps())
         return false;
-    RecordView footsteps(At(mFootstepsFlagAt + 1), W8ObjectFootstepsLayout::kSize);
+    RecordView footsteps(At(m_footstepsFlagAt + 1), W8ObjectFootstepsLayout::kSize);
     footsteps.SetInt(W8ObjectFootstepsLayout::kEnvironment, environment);
     footsteps.SetInt(W8ObjectFootstepsLayout::kSurface, surface);
     return true;
@@ -408,17 +409,17 @@ bool W8LocationObject::SetFootstepsBytes(std::uint8_t environment, std::uint8_t 
 
 void W8LocationObject::SetLockBlock(const std::uint8_t* block) {
     if (!block) {
-        mLock.reset();
+        m_lock.reset();
         return;
     }
     std::array<std::uint8_t, kLockBlockSize> copy;
     std::memcpy(copy.data(), block, kLockBlockSize);
-    mLock = copy;
+    m_lock = copy;
 }
 
 vl::Vec3 W8LocationObject::GetEditPosition() const {
-    vl::Vec3 p = mPosition;
-    ScalePointToEditUnits(p, mKind);
+    vl::Vec3 p = m_position;
+    ScalePointToEditUnits(p, m_kind);
     return p;
 }
 
@@ -434,7 +435,7 @@ std::wstring W8LocationObject::FormatTitle() const {
 
 W8Transform W8LocationObject::GetFrameTransform(int frame) const {
     W8Transform t;
-    if (!IsEmpty() && mModel.GetTransform(0, frame, t))
+    if (!IsEmpty() && m_model.GetTransform(0, frame, t))
         return t;
     W8Transform fallback;
     fallback.vShift = GetHeaderPosition();
@@ -442,34 +443,34 @@ W8Transform W8LocationObject::GetFrameTransform(int frame) const {
 }
 
 vl::Vec3 W8LocationObject::GetFrameScale(int frame) const {
-    return IsEmpty() ? vl::Vec3{1, 1, 1} : mModel.GetFrameScale(frame);
+    return IsEmpty() ? vl::Vec3{1, 1, 1} : m_model.GetFrameScale(frame);
 }
 
 void W8LocationObject::CollectTextureNames(std::set<std::string>& names) const {
     if (!IsEmpty())
-        mModel.CollectTextureNames(names);
+        m_model.CollectTextureNames(names);
 }
 
 bool W8LocationObject::EnsureTransforms() {
     if (IsEmpty())
         return false;
     MakeOwned();
-    if (mModel.HasTransforms() || !mModel.CanHaveTransforms())
+    if (m_model.HasTransforms() || !m_model.CanHaveTransforms())
         return true;
     W8Transform t;
-    t.vShift = mPosition;
-    mOwned.resize(mSize);
-    if (mModel.AddTransformBlock(t) == 0)
+    t.vShift = m_position;
+    m_owned.resize(m_size);
+    if (m_model.AddTransformBlock(t) == 0)
         return true;
     return Index(nullptr) != 0;
 }
 
 void W8LocationObject::PlaceModelAtPosition() {
-    const vl::Vec3 wanted = mPosition;
+    const vl::Vec3 wanted = m_position;
     ComputePosition();
-    const vl::Vec3 delta = wanted - mPosition;
+    const vl::Vec3 delta = wanted - m_position;
     if (delta.x != 0 || delta.y != 0 || delta.z != 0)
-        mModel.TranslateModel(delta, -1, -1);
+        m_model.TranslateModel(delta, -1, -1);
     ComputePosition();
 }
 
@@ -478,39 +479,39 @@ bool W8LocationObject::Move(vl::Vec3 delta, int frame) {
         return false;
     if (frame == -1)
         StoreVec3(At(kPosition.offset), GetHeaderPosition() + delta);
-    mModel.TranslateModel(delta, -1, frame);
+    m_model.TranslateModel(delta, -1, frame);
     if (HasTrigger())
-        mTrigger.Move(delta.x, delta.y, delta.z);
+        m_trigger.Move(delta.x, delta.y, delta.z);
     ComputePosition();
     return true;
 }
 
 bool W8LocationObject::MoveTo(float x, float y, float z) {
-    return Move(vl::Vec3{x, y, z} - mPosition, -1);
+    return Move(vl::Vec3{x, y, z} - m_position, -1);
 }
 
 bool W8LocationObject::Rotate(vl::Vec3 axis, float angle, int frame) {
     if (!EnsureTransforms())
         return false;
-    if (mModel.RotateModel(axis, angle, -1, frame, false))
+    if (m_model.RotateModel(axis, angle, -1, frame, false))
         PlaceModelAtPosition();
     if (HasTrigger())
-        mTrigger.Rotate(axis, angle);
+        m_trigger.Rotate(axis, angle);
     return true;
 }
 
 bool W8LocationObject::SetScale(vl::Vec3 scale, int frame) {
     if (!EnsureTransforms())
         return false;
-    mModel.ScaleModel(scale, frame);
+    m_model.ScaleModel(scale, frame);
     PlaceModelAtPosition();
     return true;
 }
 
 vl::Vec3 W8LocationObject::GetBoxCenter() const {
-    if (IsEmpty() || mModel.BoxCount() == 0)
-        return mPosition;
-    return mModel.GetFrameBox(0).GetCenter();
+    if (IsEmpty() || m_model.BoxCount() == 0)
+        return m_position;
+    return m_model.GetFrameBox(0).GetCenter();
 }
 
 bool W8LocationObject::FitToSize(float width, float height, bool turn, vl::Vec3* appliedScale) {
@@ -518,7 +519,7 @@ bool W8LocationObject::FitToSize(float width, float height, bool turn, vl::Vec3*
         return false;
     MoveTo(0, 0, 0);
     Rotate(vl::Vec3{}, std::bit_cast<float>(0xFFFFFFFFu), -1);
-    if (mModel.BoxCount() == 0)
+    if (m_model.BoxCount() == 0)
         return false;
     SetScale({1, 1, 1}, -1);
 
@@ -541,15 +542,15 @@ bool W8LocationObject::FitToSize(float width, float height, bool turn, vl::Vec3*
     vl::Vec3 bias{};
     W8Transform t;
     bool found = false;
-    if (mModel.HasTransforms() && mModel.GetTransform(0, middleFrame(mModel.TransformCount()), t))
+    if (m_model.HasTransforms() && m_model.GetTransform(0, middleFrame(m_model.TransformCount()), t))
         found = biasOf(t, bias);
-    if (!found && !mModel.Meshes().empty()) {
-        const W8MeshBlock& first = mModel.Meshes().front();
+    if (!found && !m_model.Meshes().empty()) {
+        const W8MeshBlock& first = m_model.Meshes().front();
         if (first.HasTrack() && first.GetTrackTransform(middleFrame(first.TrackCount()), t))
             biasOf(t, bias);
     }
 
-    const vl::Vec3 e = mModel.GetFrameBox(0).GetSize();
+    const vl::Vec3 e = m_model.GetFrameBox(0).GetSize();
     auto ratio = [](float wanted, float size) { return size != 0 ? wanted / size : 1.0f; };
     const float x = e.x + bias.x, y = e.y + bias.y, z = e.z + bias.z;
     const float halfTurn = float(M_PI / 2);
@@ -595,17 +596,17 @@ std::size_t W8LocationObject::RemoveUnusedMaterials() {
     if (IsEmpty())
         return 0;
     MakeOwned();
-    mOwned.resize(mSize);
-    const std::size_t removed = mModel.RemoveUnusedMaterials();
+    m_owned.resize(m_size);
+    const std::size_t removed = m_model.RemoveUnusedMaterials();
     Index(nullptr);
     return removed;
 }
 
 bool W8LocationObject::ReplaceModel(const std::vector<std::uint8_t>& paoBytes) {
-    const vl::Vec3 position = mPosition;
+    const vl::Vec3 position = m_position;
     if (!ReplacePao(paoBytes))
         return false;
-    mPosition = position;
+    m_position = position;
     PlaceModelAtPosition();
     return true;
 }
@@ -614,12 +615,12 @@ bool W8LocationObject::ReplacePao(const std::vector<std::uint8_t>& paoBytes) {
     if (IsEmpty())
         return false;
     std::vector<std::uint8_t> probe = paoBytes;
-    W8PaoBlock check{std::int32_t(mKind)};
-    if (!check.Parse(probe, 0, std::int32_t(mKind)) || check.Size() != paoBytes.size())
+    W8PaoBlock check{std::int32_t(m_kind)};
+    if (!check.Parse(probe, 0, std::int32_t(m_kind)) || check.Size() != paoBytes.size())
         return false;
     MakeOwned();
     RecordView(At(0), kHeaderSize).SetInt(kFrameCount, std::clamp(check.GetFrameCount(), 1, 255));
-    return Splice(mModelAt, mModel.Size(), paoBytes.data(), paoBytes.size());
+    return Splice(m_modelAt, m_model.Size(), paoBytes.data(), paoBytes.size());
 }
 
 bool W8LocationObject::BuildFromPao(const std::vector<std::uint8_t>& paoBytes, bool sky) {
@@ -678,10 +679,10 @@ std::vector<std::uint8_t> W8LocationObject::BuildFileBytes() const {
     std::uint8_t word[4];
     StoreU32(word, IsSunlit() ? 1 : 0);
     out.insert(out.end(), word, word + 4);
-    StoreU32(word, mLock ? 1 : 0);
+    StoreU32(word, m_lock ? 1 : 0);
     out.insert(out.end(), word, word + 4);
-    if (mLock)
-        out.insert(out.end(), mLock->begin(), mLock->end());
+    if (m_lock)
+        out.insert(out.end(), m_lock->begin(), m_lock->end());
     return out;
 }
 

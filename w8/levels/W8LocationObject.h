@@ -88,12 +88,12 @@ public:
     // Takes a private copy of an in-place block (edits of the footsteps part need one).
     void MakeOwned();
 
-    bool IsEmpty() const { return mBuffer == nullptr; }
-    bool IsOwned() const { return mBuffer == &mOwned; }
-    bool IsSky() const { return mSky; }
-    std::uint32_t GetKind() const { return mKind; }
-    std::size_t Size() const { return mSize; }
-    const std::uint8_t* Data() const { return mBuffer ? mBuffer->data() + mStart : nullptr; }
+    bool IsEmpty() const { return m_buffer == nullptr; }
+    bool IsOwned() const { return m_buffer == &m_owned; }
+    bool IsSky() const { return m_sky; }
+    std::uint32_t GetKind() const { return m_kind; }
+    std::size_t Size() const { return m_size; }
+    const std::uint8_t* Data() const { return m_buffer ? m_buffer->data() + m_start : nullptr; }
     std::vector<std::uint8_t> Bytes() const;
 
     // Header fields; zero for an empty view.
@@ -108,9 +108,9 @@ public:
     bool SetNameBytes(const std::string& name);
     bool IncrementNameNumber();
 
-    const W8PaoBlock& Model() const { return mModel; }
-    W8PaoBlock& Model() { return mModel; }
-    std::size_t ModelOffset() const { return mModelAt; } // from the block start
+    const W8PaoBlock& Model() const { return m_model; }
+    W8PaoBlock& Model() { return m_model; }
+    std::size_t ModelOffset() const { return m_modelAt; } // from the block start
 
     // Segments.
     int GetSegmentCount() const;
@@ -122,7 +122,7 @@ public:
     // own only when it has segments.
     std::vector<std::int32_t> GetPathConditionIndices() const;
     bool ListsPathConditionFrames() const { return GetSegmentCount() > 0; }
-    std::int32_t GetModelFrameCount() const { return IsEmpty() ? 0 : mModel.GetFrameCount(); }
+    std::int32_t GetModelFrameCount() const { return IsEmpty() ? 0 : m_model.GetFrameCount(); }
     // The model's box of one frame in edit units: the stored frame box, or the box of the frame's
     // triangles when the model keeps none or keeps one of no size (an object built from bare geometry
     // does). An empty box for a frame the model does not have.
@@ -133,9 +133,9 @@ public:
     bool ModelsEqual(const W8LocationObject& other) const;
 
     // The embedded trigger.
-    bool HasTrigger() const { return !mTrigger.IsEmpty(); }
-    const W8LocationTrigger& Trigger() const { return mTrigger; }
-    std::size_t TriggerOffset() const { return mTriggerFlagAt + 1; }
+    bool HasTrigger() const { return !m_trigger.IsEmpty(); }
+    const W8LocationTrigger& Trigger() const { return m_trigger; }
+    std::size_t TriggerOffset() const { return m_triggerFlagAt + 1; }
     std::string GetTriggerName() const;
     std::string GetTriggerLootName() const;
     bool SetTriggerLootName(const std::string& name);
@@ -145,7 +145,7 @@ public:
     bool SetTrigger(const W8LocationTrigger& trigger);
 
     // Footsteps (version 9 and later).
-    bool HasFootstepsPart() const { return mFootstepsFlagAt != kNone; }
+    bool HasFootstepsPart() const { return m_footstepsFlagAt != kNone; }
     bool HasFootsteps() const;
     std::uint8_t GetAcousticEnvironment() const;
     std::uint8_t GetSurfaceType() const;
@@ -153,22 +153,22 @@ public:
     bool SetFootstepsBytes(std::uint8_t environment, std::uint8_t surface);
 
     // What the level files keep elsewhere.
-    void SetSunlit(bool sunlit) { mSunlit = W8ObjectLayout::kSunlitKnown | (sunlit ? 1u : 0u); }
-    void SetSunlitValue(std::uint32_t value) { mSunlit = value; }
-    bool IsSunlit() const { return (mSunlit & W8ObjectLayout::kSunlitKnown) && (mSunlit & 1); }
-    bool IsSunlitKnown() const { return (mSunlit & W8ObjectLayout::kSunlitKnown) != 0; }
+    void SetSunlit(bool sunlit) { m_sunlit = W8ObjectLayout::kSunlitKnown | (sunlit ? 1u : 0u); }
+    void SetSunlitValue(std::uint32_t value) { m_sunlit = value; }
+    bool IsSunlit() const { return (m_sunlit & W8ObjectLayout::kSunlitKnown) && (m_sunlit & 1); }
+    bool IsSunlitKnown() const { return (m_sunlit & W8ObjectLayout::kSunlitKnown) != 0; }
     // The hidden flag, with a bit saying it was set; the OCT file keeps it as the object's bit in its
     // object bit set.
-    void SetHidden(bool hidden) { mHidden = W8ObjectLayout::kHiddenKnown | (hidden ? 1u : 0u); }
-    bool IsHidden() const { return (mHidden & W8ObjectLayout::kHiddenKnown) && (mHidden & 1); }
-    bool IsHiddenKnown() const { return (mHidden & W8ObjectLayout::kHiddenKnown) != 0; }
+    void SetHidden(bool hidden) { m_hidden = W8ObjectLayout::kHiddenKnown | (hidden ? 1u : 0u); }
+    bool IsHidden() const { return (m_hidden & W8ObjectLayout::kHiddenKnown) && (m_hidden & 1); }
+    bool IsHiddenKnown() const { return (m_hidden & W8ObjectLayout::kHiddenKnown) != 0; }
     void SetLockBlock(const std::uint8_t* block);
     const std::optional<std::array<std::uint8_t, W8ObjectLayout::kLockBlockSize>>& LockBlock() const {
-        return mLock;
+        return m_lock;
     }
 
     // Positions: the cache (stored units), in edit units, and as text "{x, z, y}".
-    vl::Vec3 GetPosition() const { return mPosition; }
+    vl::Vec3 GetPosition() const { return m_position; }
     vl::Vec3 GetEditPosition() const;
     std::wstring FormatPosition() const;
     std::wstring FormatTitle() const;
@@ -221,12 +221,12 @@ public:
 private:
     static constexpr std::size_t kNone = SIZE_MAX;
     std::size_t Index(std::wstring* error);
-    std::uint8_t* At(std::size_t offset) const { return mBuffer->data() + mStart + offset; }
+    std::uint8_t* At(std::size_t offset) const { return m_buffer->data() + m_start + offset; }
     // The header's fields (the view must not be empty).
     RecordView Header() const { return RecordView(At(0), W8ObjectLayout::kHeaderSize); }
     // The footsteps part's fields (only while it is present).
     RecordView Footsteps() const {
-        return RecordView(At(mFootstepsFlagAt + 1), W8ObjectFootstepsLayout::kSize);
+        return RecordView(At(m_footstepsFlagAt + 1), W8ObjectFootstepsLayout::kSize);
     }
     // Replaces count bytes at offset (from the block start) with the given bytes; the view stays owned
     // and re-parsed.
@@ -235,19 +235,19 @@ private:
     void PlaceModelAtPosition();
     void ComputePosition();
 
-    std::vector<std::uint8_t> mOwned;
-    std::vector<std::uint8_t>* mBuffer = nullptr;
-    std::size_t mStart = 0;
-    std::size_t mSize = 0;
-    bool mSky = false;
-    std::uint32_t mKind = kW8KindDynamicObject;
-    std::size_t mModelAt = 0;
-    std::size_t mTriggerFlagAt = 0;
-    std::size_t mFootstepsFlagAt = kNone;
-    W8PaoBlock mModel{kW8KindDynamicObject};
-    W8LocationTrigger mTrigger;
-    vl::Vec3 mPosition{};
-    std::uint32_t mSunlit = 0;
-    std::uint32_t mHidden = 0;
-    std::optional<std::array<std::uint8_t, W8ObjectLayout::kLockBlockSize>> mLock;
+    std::vector<std::uint8_t> m_owned;
+    std::vector<std::uint8_t>* m_buffer = nullptr;
+    std::size_t m_start = 0;
+    std::size_t m_size = 0;
+    bool m_sky = false;
+    std::uint32_t m_kind = kW8KindDynamicObject;
+    std::size_t m_modelAt = 0;
+    std::size_t m_triggerFlagAt = 0;
+    std::size_t m_footstepsFlagAt = kNone;
+    W8PaoBlock m_model{kW8KindDynamicObject};
+    W8LocationTrigger m_trigger;
+    vl::Vec3 m_position{};
+    std::uint32_t m_sunlit = 0;
+    std::uint32_t m_hidden = 0;
+    std::optional<std::array<std::uint8_t, W8ObjectLayout::kLockBlockSize>> m_lock;
 };

@@ -22,11 +22,11 @@ std::string W8LocationParticleSystem::GetName() const {
 }
 
 W8Transform W8LocationParticleSystem::GetTransform() const {
-    return w8rec::LoadTransform(mRecord + kTransform);
+    return w8rec::LoadTransform(m_record + kTransform);
 }
 
 void W8LocationParticleSystem::SetTransform(const W8Transform& t) {
-    w8rec::StoreTransform(mRecord + kTransform, t);
+    w8rec::StoreTransform(m_record + kTransform, t);
 }
 
 std::wstring W8LocationParticleSystem::FormatPosition() const {
@@ -61,12 +61,12 @@ vl::Vec3 W8LocationParticleSystem::GetEditDimensions() const {
 void W8LocationParticleSystem::SetEditDimensions(float x, float y, float z) {
     vl::Vec3 stored{x, y, z};
     ScalePointToStoredUnits(stored, kW8KindParticleSystem);
-    RecordView record(mRecord, P::kSize);
+    RecordView record(m_record, P::kSize);
     w8rec::SetVec3(record, P::kRectDims, vl::Vec3{stored.x, stored.z, stored.y});
 }
 
 void W8LocationParticleSystem::CollectTextureNames(std::set<std::string>& names) const {
-    const RecordView material(mRecord + P::kMaterial.offset, P::kMaterial.size);
+    const RecordView material(m_record + P::kMaterial.offset, P::kMaterial.size);
     for (int slot = 0; slot < W8MaterialLayout::kTextures.count; ++slot) {
         std::string name = material.GetNarrow(W8MaterialLayout::kTextures, slot);
         for (char& c : name)
@@ -82,6 +82,6 @@ std::int32_t W8LocationParticleSystem::GetBirthArea() const {
 
 W8Material W8LocationParticleSystem::GetMaterial() const {
     W8Material material;
-    std::copy_n(mRecord + P::kMaterial.offset, W8Material::kSize, material.Bytes().begin());
+    std::copy_n(m_record + P::kMaterial.offset, W8Material::kSize, material.Bytes().begin());
     return material;
 }

@@ -26,7 +26,7 @@ static_assert(W8ParticleSystemLayout::kScale.End() - W8ParticleSystemLayout::kSh
 class W8LocationParticleSystem {
 public:
     // record: the 550 bytes of one record, owned by the caller.
-    explicit W8LocationParticleSystem(std::uint8_t* record) : mRecord(record) {}
+    explicit W8LocationParticleSystem(std::uint8_t* record) : m_record(record) {}
 
     std::string GetName() const;
     W8Transform GetTransform() const;
@@ -41,12 +41,12 @@ public:
     // nParticleBirthArea (W8ParticleLayout::kBoxBirthArea: born anywhere in the emitter box).
     std::int32_t GetBirthArea() const;
     W8Material GetMaterial() const;
-    const std::uint8_t* Record() const { return mRecord; }
+    const std::uint8_t* Record() const { return m_record; }
 
 private:
     RecordView View() const {
-        return RecordView(static_cast<const std::uint8_t*>(mRecord), W8ParticleSystemLayout::kSize);
+        return RecordView(static_cast<const std::uint8_t*>(m_record), W8ParticleSystemLayout::kSize);
     }
 
-    std::uint8_t* mRecord;
+    std::uint8_t* m_record;
 };

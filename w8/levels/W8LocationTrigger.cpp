@@ -92,9 +92,9 @@ W8LocationTrigger& W8LocationTrigger::operator=(const W8LocationTrigger& other) 
     if (this == &other)
         return *this;
     Reset();
-    mInPlace = false;
-    if (other.mBlock)
-        ParseCopy(other.mBlock, other.mSize);
+    m_inPlace = false;
+    if (other.m_block)
+        ParseCopy(other.m_block, other.m_size);
     return *this;
 }
 
@@ -154,53 +154,54 @@ std::size_t W8LocationTrigger::MeasureBlock(const std::uint8_t* data, std::size_
 }
 
 void W8LocationTrigger::Reset() {
-    const bool inPlace = mInPlace;
-    mOwnedBytes.clear();
-    mBlock = nullptr;
-    mSize = 0;
-    mOwned = false;
-    mShapeType = mSphere = mPlane = mUnused01Flag = mUnused01 = mDoorLike = mDoorKind = mDoor = nullptr;
-    mInPlace = inPlace;
+    const bool inPlace = m_inPlace;
+    m_ownedBytes.clear();
+    m_block = nullptr;
+    m_size = 0;
+    m_owned = false;
+    m_shapeType = m_sphere = m_plane = m_unused01Flag = m_unused01 = m_doorLike = m_doorKind = m_door =
+        nullptr;
+    m_inPlace = inPlace;
 }
 
 std::size_t W8LocationTrigger::Index(std::uint8_t* data, std::size_t available, std::wstring* error) {
     const std::size_t size = MeasureBlock(data, available, error);
     if (size == 0)
         return 0;
-    mBlock = data;
-    mSize = size;
+    m_block = data;
+    m_size = size;
     if (data[kKind.offset] != kCommon)
         return size;
     std::size_t p = kFixedEnd;
     if (!(data[kBehaviour.offset] & kBehaviourNoShape)) {
-        mShapeType = data + p++;
-        if (*mShapeType == kShapeSphere) {
-            mSphere = data + p;
+        m_shapeType = data + p++;
+        if (*m_shapeType == kShapeSphere) {
+            m_sphere = data + p;
             p += kSphereSize;
-        } else if (*mShapeType == kShapePlane) {
-            mPlane = data + p;
+        } else if (*m_shapeType == kShapePlane) {
+            m_plane = data + p;
             p += kPlaneSize;
         }
-        mUnused01Flag = data + p++;
-        if (*mUnused01Flag) {
-            mUnused01 = data + p;
+        m_unused01Flag = data + p++;
+        if (*m_unused01Flag) {
+            m_unused01 = data + p;
             p += kUnused01Size;
         }
     }
-    mDoorLike = data + p++;
-    if (*mDoorLike) {
-        mDoorKind = data + p++;
-        if (*mDoorKind == Door::kWithPart)
-            mDoor = data + p;
+    m_doorLike = data + p++;
+    if (*m_doorLike) {
+        m_doorKind = data + p++;
+        if (*m_doorKind == Door::kWithPart)
+            m_door = data + p;
     }
     return size;
 }
 
 void W8LocationTrigger::TakeOwned(std::vector<std::uint8_t> bytes) {
     Reset();
-    mOwnedBytes = std::move(bytes);
-    mOwned = true;
-    Index(mOwnedBytes.data(), mOwnedBytes.size(), nullptr);
+    m_ownedBytes = std::move(bytes);
+    m_owned = true;
+    Index(m_ownedBytes.data(), m_ownedBytes.size(), nullptr);
 }
 
 std::size_t W8LocationTrigger::Parse(std::uint8_t* data, std::size_t available, bool inPlace,
@@ -208,7 +209,7 @@ std::size_t W8LocationTrigger::Parse(std::uint8_t* data, std::size_t available, 
     if (!inPlace)
         return ParseCopy(data, available, error);
     Reset();
-    mInPlace = true;
+    m_inPlace = true;
     const std::size_t size = Index(data, available, error);
     if (size == 0)
         Reset();
@@ -218,7 +219,7 @@ std::size_t W8LocationTrigger::Parse(std::uint8_t* data, std::size_t available, 
 std::size_t W8LocationTrigger::ParseCopy(const std::uint8_t* data, std::size_t available,
                                          std::wstring* error) {
     Reset();
-    mInPlace = false;
+    m_inPlace = false;
     const std::size_t size = MeasureBlock(data, available, error);
     if (size == 0)
         return 0;
@@ -254,10 +255,10 @@ std::size_t W8LocationTrigger::CreateNew(bool noShape, int shapeType, bool doorL
         RecordView(door.data(), door.size()).SetInt(Door::kItemId, -1); // no item opens the door
         b.insert(b.end(), door.begin(), door.end());
     }
-    const bool inPlace = mInPlace;
+    const bool inPlace = m_inPlace;
     TakeOwned(std::move(b));
-    mInPlace = inPlace;
-    return mSize;
+    m_inPlace = inPlace;
+    return m_size;
 }
 
 std::size_t W8LocationTrigger::CreateNewSound() {
@@ -271,21 +272,21 @@ std::size_t W8LocationTrigger::CreateNewSound() {
     StoreU32(b.data() + kSndVolumeMax.offset, 60);
     StoreF32(b.data() + kSndRadius.offset, 10.0f);
     b[kSndBt2.offset] = 1;
-    const bool inPlace = mInPlace;
+    const bool inPlace = m_inPlace;
     TakeOwned(std::move(b));
-    mInPlace = inPlace;
-    return mSize;
+    m_inPlace = inPlace;
+    return m_size;
 }
 
 bool W8LocationTrigger::SetShape(bool noShape, int shapeType, bool doorLike) {
-    if (!mOwned || GetKind() != kCommon)
+    if (!m_owned || GetKind() != kCommon)
         return false;
-    const bool currentNoShape = (mBlock[kBehaviour.offset] & kBehaviourNoShape) != 0;
-    const int currentShape = mShapeType ? *mShapeType : 0;
+    const bool currentNoShape = (m_block[kBehaviour.offset] & kBehaviourNoShape) != 0;
+    const int currentShape = m_shapeType ? *m_shapeType : 0;
     const int wantedShape = shapeType == kShapePlane ? kShapePlane : kShapeSphere;
     if (doorLike == IsDoorLike() && noShape == currentNoShape && (noShape || wantedShape == currentShape))
         return true;
-    std::vector<std::uint8_t> fixed(mBlock + kHeadSize, mBlock + kFixedEnd);
+    std::vector<std::uint8_t> fixed(m_block + kHeadSize, m_block + kFixedEnd);
     W8LocationTrigger fresh;
     fresh.CreateNew(noShape, shapeType, doorLike);
     std::vector<std::uint8_t> bytes = fresh.Bytes();
@@ -294,22 +295,22 @@ bool W8LocationTrigger::SetShape(bool noShape, int shapeType, bool doorLike) {
     // or the block would be read back with a tail it does not have. The message bit stays the user's.
     bytes[kBehaviour.offset] =
         std::uint8_t((bytes[kBehaviour.offset] & ~kBehaviourNoShape) | (noShape ? kBehaviourNoShape : 0));
-    const bool inPlace = mInPlace;
+    const bool inPlace = m_inPlace;
     TakeOwned(std::move(bytes));
-    mInPlace = inPlace;
+    m_inPlace = inPlace;
     return true;
 }
 
 std::vector<std::uint8_t> W8LocationTrigger::Bytes() const {
-    return mBlock ? std::vector<std::uint8_t>(mBlock, mBlock + mSize) : std::vector<std::uint8_t>();
+    return m_block ? std::vector<std::uint8_t>(m_block, m_block + m_size) : std::vector<std::uint8_t>();
 }
 
 int W8LocationTrigger::GetKind() const {
-    return mBlock ? mBlock[kKind.offset] : 0;
+    return m_block ? m_block[kKind.offset] : 0;
 }
 
 std::int32_t W8LocationTrigger::GetType() const {
-    return GetKind() == kCommon ? std::int32_t(LoadU32(mBlock + kType.offset)) : -1;
+    return GetKind() == kCommon ? std::int32_t(LoadU32(m_block + kType.offset)) : -1;
 }
 
 int W8LocationTrigger::GetEntityKind() const {
@@ -317,19 +318,19 @@ int W8LocationTrigger::GetEntityKind() const {
 }
 
 int W8LocationTrigger::GetImageIndex() const {
-    if (!mBlock)
+    if (!m_block)
         return 42;
     return GetKind() == kSound ? 30 : 16;
 }
 
 int W8LocationTrigger::GetShapeType() const {
-    if (!mBlock)
+    if (!m_block)
         return kTriggerNoShape;
     if (GetKind() == kSound)
-        return mBlock[kSndRectangle.offset] ? kTriggerSoundBox : kTriggerSoundSphere;
-    if (mSphere)
+        return m_block[kSndRectangle.offset] ? kTriggerSoundBox : kTriggerSoundSphere;
+    if (m_sphere)
         return kTriggerSphere;
-    if (mPlane)
+    if (m_plane)
         return kTriggerPlane;
     return kTriggerNoShape;
 }
@@ -361,50 +362,50 @@ std::wstring W8LocationTrigger::GetTypeText() const {
 }
 
 std::uint8_t W8LocationTrigger::GetU8(const RecordField& f) const {
-    return Has(f.offset, 1) ? mBlock[f.offset] : 0;
+    return Has(f.offset, 1) ? m_block[f.offset] : 0;
 }
 void W8LocationTrigger::SetU8(const RecordField& f, std::uint8_t value) {
     if (Has(f.offset, 1))
-        mBlock[f.offset] = value;
+        m_block[f.offset] = value;
 }
 std::int32_t W8LocationTrigger::GetI32(const RecordField& f) const {
-    return Has(f.offset, 4) ? std::int32_t(LoadU32(mBlock + f.offset)) : 0;
+    return Has(f.offset, 4) ? std::int32_t(LoadU32(m_block + f.offset)) : 0;
 }
 void W8LocationTrigger::SetI32(const RecordField& f, std::int32_t value) {
     if (Has(f.offset, 4))
-        StoreU32(mBlock + f.offset, std::uint32_t(value));
+        StoreU32(m_block + f.offset, std::uint32_t(value));
 }
 float W8LocationTrigger::GetF32(const RecordField& f) const {
-    return Has(f.offset, 4) ? LoadF32(mBlock + f.offset) : 0.0f;
+    return Has(f.offset, 4) ? LoadF32(m_block + f.offset) : 0.0f;
 }
 void W8LocationTrigger::SetF32(const RecordField& f, float value) {
     if (Has(f.offset, 4))
-        StoreF32(mBlock + f.offset, value);
+        StoreF32(m_block + f.offset, value);
 }
 vl::Vec3 W8LocationTrigger::GetVec3(const RecordField& f) const {
-    return Has(f.offset, 12) ? LoadVec3(mBlock + f.offset) : vl::Vec3{};
+    return Has(f.offset, 12) ? LoadVec3(m_block + f.offset) : vl::Vec3{};
 }
 void W8LocationTrigger::SetVec3(const RecordField& f, vl::Vec3 value) {
     if (Has(f.offset, 12))
-        StoreVec3(mBlock + f.offset, value);
+        StoreVec3(m_block + f.offset, value);
 }
 std::string W8LocationTrigger::GetText(const RecordField& f) const {
-    return Has(f.offset, f.size) ? ReadFixedText(mBlock + f.offset, f.size) : std::string();
+    return Has(f.offset, f.size) ? ReadFixedText(m_block + f.offset, f.size) : std::string();
 }
 bool W8LocationTrigger::SetText(const RecordField& f, const std::string& text) {
-    return Has(f.offset, f.size) && WriteFixedText(mBlock + f.offset, f.size, text);
+    return Has(f.offset, f.size) && WriteFixedText(m_block + f.offset, f.size, text);
 }
 bool W8LocationTrigger::SetTextWide(const RecordField& f, const std::wstring& text, int codePage) {
-    return Has(f.offset, f.size) && WriteFixedTextWide(mBlock + f.offset, f.size, text, codePage);
+    return Has(f.offset, f.size) && WriteFixedTextWide(m_block + f.offset, f.size, text, codePage);
 }
 
 W8Placement W8LocationTrigger::GetSphere() const {
-    return mSphere ? LoadPlacement(mSphere) : W8Placement{};
+    return m_sphere ? LoadPlacement(m_sphere) : W8Placement{};
 }
 
 void W8LocationTrigger::SetSphere(const W8Placement& placement) {
-    if (mSphere)
-        StorePlacement(mSphere, placement);
+    if (m_sphere)
+        StorePlacement(m_sphere, placement);
 }
 
 std::string W8LocationTrigger::GetName() const {
@@ -420,7 +421,7 @@ bool W8LocationTrigger::SetName(const std::string& name) {
 }
 
 bool W8LocationTrigger::IncrementNameNumber() {
-    if (!mBlock)
+    if (!m_block)
         return false;
     std::string name = GetName();
     if (!IncrementNumberedName(name, kNameSize - 1))
@@ -438,13 +439,13 @@ bool W8LocationTrigger::SetLootName(const std::string& name) {
 
 vl::Vec3 W8LocationTrigger::GetPosition() const {
     if (GetKind() == kSound)
-        return LoadVec3(mBlock + kSndPos.offset);
-    if (mSphere)
-        return LoadVec3(mSphere);
-    if (mPlane) {
+        return LoadVec3(m_block + kSndPos.offset);
+    if (m_sphere)
+        return LoadVec3(m_sphere);
+    if (m_plane) {
         vl::Vec3 sum{};
         for (int i = 0; i < 4; ++i)
-            sum += LoadVec3(mPlane + kPlaneCorner * std::size_t(i));
+            sum += LoadVec3(m_plane + kPlaneCorner * std::size_t(i));
         return sum * 0.25f;
     }
     return {};
@@ -459,9 +460,9 @@ std::wstring W8LocationTrigger::FormatPosition() const {
 float W8LocationTrigger::GetRadius() const {
     switch (GetShapeType()) {
     case kTriggerSoundSphere:
-        return LoadF32(mBlock + kSndRadius.offset);
+        return LoadF32(m_block + kSndRadius.offset);
     case kTriggerSphere:
-        return LoadF32(mBlock + kSphereRadius.offset);
+        return LoadF32(m_block + kSphereRadius.offset);
     default:
         return 0.0f;
     }
@@ -470,10 +471,10 @@ float W8LocationTrigger::GetRadius() const {
 bool W8LocationTrigger::SetRadius(float radius) {
     switch (GetShapeType()) {
     case kTriggerSoundSphere:
-        StoreF32(mBlock + kSndRadius.offset, radius);
+        StoreF32(m_block + kSndRadius.offset, radius);
         return true;
     case kTriggerSphere:
-        StoreF32(mBlock + kSphereRadius.offset, radius);
+        StoreF32(m_block + kSphereRadius.offset, radius);
         return true;
     default:
         return false;
@@ -482,24 +483,24 @@ bool W8LocationTrigger::SetRadius(float radius) {
 
 vl::Vec3 W8LocationTrigger::GetScale() const {
     if (GetShapeType() == kTriggerSoundBox)
-        return LoadVec3(mBlock + kSndRotation.offset + W8TransformLayout::kScale.offset);
+        return LoadVec3(m_block + kSndRotation.offset + W8TransformLayout::kScale.offset);
     const float r = GetRadius();
     return {r, r, r};
 }
 
 bool W8LocationTrigger::SetScale(vl::Vec3 scale) {
     if (GetShapeType() == kTriggerSoundBox) {
-        StoreVec3(mBlock + kSndRotation.offset + W8TransformLayout::kScale.offset, scale);
+        StoreVec3(m_block + kSndRotation.offset + W8TransformLayout::kScale.offset, scale);
         return true;
     }
     return SetRadius(scale.x);
 }
 
 bool W8LocationTrigger::GetPlane(std::array<vl::Vec3, 4>& corners, std::uint32_t kind) const {
-    if (!mPlane)
+    if (!m_plane)
         return false;
     for (int i = 0; i < 4; ++i)
-        corners[std::size_t(i)] = LoadVec3(mPlane + kPlaneCorner * std::size_t(i));
+        corners[std::size_t(i)] = LoadVec3(m_plane + kPlaneCorner * std::size_t(i));
     ScalePointsToEditUnits(corners.data(), corners.data() + 4, kW8KindTrigger);
     ScalePointsToStoredUnits(corners.data(), corners.data() + 4, kind);
     return true;
@@ -509,18 +510,18 @@ void W8LocationTrigger::Move(float dx, float dy, float dz) {
     const vl::Vec3 d{dx, dy, dz};
     switch (GetShapeType()) {
     case kTriggerSoundBox:
-        StoreVec3(mBlock + kSndRotation.offset, LoadVec3(mBlock + kSndRotation.offset) + d);
+        StoreVec3(m_block + kSndRotation.offset, LoadVec3(m_block + kSndRotation.offset) + d);
         [[fallthrough]];
     case kTriggerSoundSphere:
-        StoreVec3(mBlock + kSndPos.offset, LoadVec3(mBlock + kSndPos.offset) + d);
+        StoreVec3(m_block + kSndPos.offset, LoadVec3(m_block + kSndPos.offset) + d);
         break;
     case kTriggerSphere:
-        StoreVec3(mSphere, LoadVec3(mSphere) + d);
+        StoreVec3(m_sphere, LoadVec3(m_sphere) + d);
         break;
     case kTriggerPlane:
         for (int i = 0; i < 4; ++i)
-            StoreVec3(mPlane + kPlaneCorner * std::size_t(i),
-                      LoadVec3(mPlane + kPlaneCorner * std::size_t(i)) + d);
+            StoreVec3(m_plane + kPlaneCorner * std::size_t(i),
+                      LoadVec3(m_plane + kPlaneCorner * std::size_t(i)) + d);
         break;
     default:
         break;
@@ -535,15 +536,15 @@ void W8LocationTrigger::MoveTo(float x, float y, float z) {
 bool W8LocationTrigger::Rotate(vl::Vec3 axis, float angle) {
     switch (GetShapeType()) {
     case kTriggerSoundBox: {
-        W8Transform t = LoadTransform(mBlock + kSndRotation.offset);
+        W8Transform t = LoadTransform(m_block + kSndRotation.offset);
         t.Rotate(axis, angle, nullptr);
-        StoreTransform(mBlock + kSndRotation.offset, t);
+        StoreTransform(m_block + kSndRotation.offset, t);
         return true;
     }
     case kTriggerSphere: {
-        W8Placement p = LoadPlacement(mSphere);
+        W8Placement p = LoadPlacement(m_sphere);
         p.Rotate(axis, angle, nullptr);
-        StorePlacement(mSphere, p);
+        StorePlacement(m_sphere, p);
         return true;
     }
     case kTriggerPlane: {
@@ -552,7 +553,7 @@ bool W8LocationTrigger::Rotate(vl::Vec3 axis, float angle) {
         const vl::Vec3 centre = GetPosition();
         const vl::Matrix m = vl::MatrixRotationAxis(axis, angle);
         for (int i = 0; i < 4; ++i) {
-            std::uint8_t* at = mPlane + kPlaneCorner * std::size_t(i);
+            std::uint8_t* at = m_plane + kPlaneCorner * std::size_t(i);
             const vl::Vec3 turned = vl::Vec3TransformCoord(LoadVec3(at) - centre, m);
             StoreVec3(at, turned + centre);
         }
@@ -596,7 +597,7 @@ void W8LocationTrigger::SetInvokedNpc(const std::wstring* npcName, int codePage)
         return;
     }
     if (InvokesNpc())
-        mBlock[kName.offset] = 'A';
+        m_block[kName.offset] = 'A';
 }
 
 bool W8LocationTrigger::ReplaceNames(const std::string* oldName, const std::string* newName, unsigned lists) {
@@ -610,7 +611,7 @@ bool W8LocationTrigger::ReplaceNames(const std::string* oldName, const std::stri
     for (const auto& [flag, offset] : fields) {
         if (!(lists & flag))
             continue;
-        char* text = reinterpret_cast<char*>(mBlock + offset);
+        char* text = reinterpret_cast<char*>(m_block + offset);
         std::set<std::string> names = ParseNameList(text, kListSize);
         if (!names.erase(*oldName))
             continue;
@@ -712,7 +713,7 @@ std::wstring W8LocationTrigger::GetDescription(const TriggerDescriptionContext& 
             return vl::FormatW(L"%s: %s", LoadResString(kIdsTreasure).c_str(),
                                context.lootTableName ? context.lootTableName(table).c_str() : L"");
     }
-    if ((mBlock[kBehaviour.offset] & kBehaviourMessage) && !(p1 == -1 && p2 == -1))
+    if ((m_block[kBehaviour.offset] & kBehaviourMessage) && !(p1 == -1 && p2 == -1))
         return LoadResString(kIdsTriggerMessage);
     return {};
 }

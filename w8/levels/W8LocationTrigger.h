@@ -241,12 +241,12 @@ public:
     // with the new layout. False for sound triggers and for views that do not own their block.
     bool SetShape(bool noShape, int shapeType, bool doorLike);
 
-    bool IsEmpty() const { return mBlock == nullptr; }
-    bool IsOwned() const { return mOwned; }
-    bool IsInPlace() const { return mInPlace; }
-    const std::uint8_t* Data() const { return mBlock; }
-    std::uint8_t* MutableData() { return mBlock; }
-    std::size_t Size() const { return mSize; }
+    bool IsEmpty() const { return m_block == nullptr; }
+    bool IsOwned() const { return m_owned; }
+    bool IsInPlace() const { return m_inPlace; }
+    const std::uint8_t* Data() const { return m_block; }
+    std::uint8_t* MutableData() { return m_block; }
+    std::size_t Size() const { return m_size; }
     std::vector<std::uint8_t> Bytes() const;
 
     int GetKind() const;          // 3, 4, or 0 when empty
@@ -256,8 +256,8 @@ public:
     int GetShapeType() const;
     std::wstring GetShapeText() const;
     std::wstring GetTypeText() const;
-    bool IsDoorLike() const { return mDoorLike && *mDoorLike; }
-    bool HasUnused01() const { return mUnused01 != nullptr; }
+    bool IsDoorLike() const { return m_doorLike && *m_doorLike; }
+    bool HasUnused01() const { return m_unused01 != nullptr; }
 
     // The fields of W8TriggerLayout; 0 outside the block. A vector is the first three floats of its field.
     std::uint8_t GetU8(const RecordField& field) const;
@@ -276,10 +276,10 @@ public:
     bool SetTextWide(const RecordField& field, const std::wstring& text, int codePage);
 
     // Tail parts: null when absent.
-    std::uint8_t* SpherePart() const { return mSphere; }
-    std::uint8_t* PlanePart() const { return mPlane; }
-    std::uint8_t* Unused01Part() const { return mUnused01; }
-    std::uint8_t* DoorPart() const { return mDoor; }
+    std::uint8_t* SpherePart() const { return m_sphere; }
+    std::uint8_t* PlanePart() const { return m_plane; }
+    std::uint8_t* Unused01Part() const { return m_unused01; }
+    std::uint8_t* DoorPart() const { return m_door; }
     W8Placement GetSphere() const;
     void SetSphere(const W8Placement& placement);
 
@@ -318,19 +318,19 @@ public:
 private:
     std::size_t Index(std::uint8_t* data, std::size_t available, std::wstring* error);
     void TakeOwned(std::vector<std::uint8_t> bytes);
-    bool Has(std::size_t offset, std::size_t size) const { return mBlock && offset + size <= mSize; }
+    bool Has(std::size_t offset, std::size_t size) const { return m_block && offset + size <= m_size; }
 
-    std::vector<std::uint8_t> mOwnedBytes;
-    std::uint8_t* mBlock = nullptr;
-    std::size_t mSize = 0;
-    bool mOwned = false;
-    bool mInPlace = false;
-    std::uint8_t* mShapeType = nullptr;
-    std::uint8_t* mSphere = nullptr;
-    std::uint8_t* mPlane = nullptr;
-    std::uint8_t* mUnused01Flag = nullptr;
-    std::uint8_t* mUnused01 = nullptr;
-    std::uint8_t* mDoorLike = nullptr;
-    std::uint8_t* mDoorKind = nullptr;
-    std::uint8_t* mDoor = nullptr;
+    std::vector<std::uint8_t> m_ownedBytes;
+    std::uint8_t* m_block = nullptr;
+    std::size_t m_size = 0;
+    bool m_owned = false;
+    bool m_inPlace = false;
+    std::uint8_t* m_shapeType = nullptr;
+    std::uint8_t* m_sphere = nullptr;
+    std::uint8_t* m_plane = nullptr;
+    std::uint8_t* m_unused01Flag = nullptr;
+    std::uint8_t* m_unused01 = nullptr;
+    std::uint8_t* m_doorLike = nullptr;
+    std::uint8_t* m_doorKind = nullptr;
+    std::uint8_t* m_door = nullptr;
 };

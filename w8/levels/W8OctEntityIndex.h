@@ -47,18 +47,18 @@ public:
     void CollectUnreferenced(std::set<std::int32_t>& out) const;
     std::int32_t DropStaleEntities();
 
-    std::int32_t EntityCount() const { return mEntityCount; }
-    std::int32_t MeshSetCount() const { return std::int32_t(mSets.size()); }
-    const std::vector<std::set<std::uint16_t>>& Sets() const { return mSets; }
-    bool IsChanged() const { return mChanged; }
-    void ClearChanged() { mChanged = false; }
+    std::int32_t EntityCount() const { return m_entityCount; }
+    std::int32_t MeshSetCount() const { return std::int32_t(m_sets.size()); }
+    const std::vector<std::set<std::uint16_t>>& Sets() const { return m_sets; }
+    bool IsChanged() const { return m_changed; }
+    void ClearChanged() { m_changed = false; }
 
 private:
     // The data words the sets would take with extra values added to empty or filled sets.
     std::int64_t DataWordsWith(std::int64_t added, std::int64_t newLists) const;
 
-    std::vector<std::set<std::uint16_t>> mSets;
-    std::int32_t mEntityCount = 0;
-    std::uint16_t mHeadWord = 0;
-    bool mChanged = false;
+    std::vector<std::set<std::uint16_t>> m_sets;
+    std::int32_t m_entityCount = 0;
+    std::uint16_t m_headWord = 0;
+    bool m_changed = false;
 };

@@ -8,46 +8,46 @@ namespace {
 
 class BitWriter {
 public:
-    explicit BitWriter(std::vector<std::uint8_t>& out) : mOut(out) { mOut.clear(); }
+    explicit BitWriter(std::vector<std::uint8_t>& out) : m_out(out) { m_out.clear(); }
     void Put(std::uint64_t value, unsigned bits) {
         for (unsigned i = bits; i-- > 0;) {
-            if (mUsed == 0)
-                mOut.push_back(0);
+            if (m_used == 0)
+                m_out.push_back(0);
             if ((value >> i) & 1)
-                mOut.back() |= std::uint8_t(0x80 >> mUsed);
-            mUsed = (mUsed + 1) & 7;
+                m_out.back() |= std::uint8_t(0x80 >> m_used);
+            m_used = (m_used + 1) & 7;
         }
     }
 
 private:
-    std::vector<std::uint8_t>& mOut;
-    unsigned mUsed = 0;
+    std::vector<std::uint8_t>& m_out;
+    unsigned m_used = 0;
 };
 
 class BitReader {
 public:
-    BitReader(const std::uint8_t* data, std::size_t size) : mData(data), mBits(std::uint64_t(size) * 8) {}
-    std::uint64_t Remaining() const { return mBits - mAt; }
+    BitReader(const std::uint8_t* data, std::size_t size) : m_data(data), m_bits(std::uint64_t(size) * 8) {}
+    std::uint64_t Remaining() const { return m_bits - m_at; }
     bool Get(unsigned bits, std::uint64_t& value) {
         if (Remaining() < bits)
             return false;
         value = 0;
-        for (unsigned i = 0; i < bits; ++i, ++mAt)
-            value = (value << 1) | ((mData[mAt >> 3] >> (7 - (mAt & 7))) & 1);
+        for (unsigned i = 0; i < bits; ++i, ++m_at)
+            value = (value << 1) | ((m_data[m_at >> 3] >> (7 - (m_at & 7))) & 1);
         return true;
     }
     bool Bit(unsigned& bit) {
-        if (mAt >= mBits)
+        if (m_at >= m_bits)
             return false;
-        bit = (mData[mAt >> 3] >> (7 - (mAt & 7))) & 1;
-        ++mAt;
+        bit = (m_data[m_at >> 3] >> (7 - (m_at & 7))) & 1;
+        ++m_at;
         return true;
     }
 
 private:
-    const std::uint8_t* mData;
-    std::uint64_t mBits;
-    std::uint64_t mAt = 0;
+    const std::uint8_t* m_data;
+    std::uint64_t m_bits;
+    std::uint64_t m_at = 0;
 };
 
 struct Symbol {

@@ -24,15 +24,15 @@ template <typename T> bool EraseValue(std::vector<T>& list, T value) {
 
 } // namespace
 
-bool W8OctLeafStore::Load(const W8OctLeafArrays& in, std::wstring& why) {
+bool W8OctLeafStore::Load(const W8OctLeafArrays& in, std::wstring& error) {
     using namespace W8OctLeafLayout;
-    mLeaves.assign(std::size_t(std::max(in.leafCount, 0)), {});
-    mZeroPools =
+    m_leaves.assign(std::size_t(std::max(in.leafCount, 0)), {});
+    m_zeroPools =
         (in.a == 0 ? 1u : 0u) | (in.t == 0 ? 2u : 0u) | (in.p == 0 ? 4u : 0u) | (in.d == 0 ? 8u : 0u);
     for (std::int32_t i = 0; i < in.leafCount; ++i) {
         LeafRecord r;
         std::copy_n(in.records + std::size_t(i) * kSize, kSize, r.bytes.begin());
-        W8OctLeaf& leaf = mLeaves[std::size_t(i)];
+        W8OctLeaf& leaf = m_leaves[std::size_t(i)];
         const std::int64_t parts = r.I32(kMeshParts), refs = r.I32(kFaceRefs), phys = r.I32(kPhysFaces);
         if (parts != 0) {
             std::int64_t at = parts;
@@ -43,7 +43,7 @@ bool W8OctLeafStore::Load(const W8OctLeafArrays& in, std::wstring& why) {
                 leaf.meshParts.push_back(v);
             }
             if (at < 0 || at >= in.p) {
-                why = vl::FormatW(
+                error = vl::FormatW(
                     L"the mesh-part list of leaf %i at entry %lli does not end inside the pool of "
                     L"%i entries",
                     i, (long long)parts, in.p);
@@ -53,16 +53,17 @@ bool W8OctLeafStore::Load(const W8OctLeafArrays& in, std::wstring& why) {
         if (refs != 0) {
             const std::int64_t n = refs >= 0 && refs < in.a ? I32At(in.faceRefLists, refs) : -1;
             if (n < 0 || refs + 1 + n > in.a) {
-                why = vl::FormatW(L"the face list of leaf %i at entry %lli ends past the pool of %i entries",
-                                  i, (long long)refs, in.a);
+                error =
+                    vl::FormatW(L"the face list of leaf %i at entry %lli ends past the pool of %i entries", i,
+                                (long long)refs, in.a);
                 return false;
             }
             leaf.faceRefs.reserve(std::size_t(n));
             for (std::int64_t k = 0; k < n; ++k) {
                 const std::int64_t t = I32At(in.faceRefLists, refs + 1 + k);
                 if (t < 0 || t >= in.t) {
-                    why = vl::FormatW(L"leaf %i names face reference %lli of a table of %i", i, (long long)t,
-                                      in.t);
+                    error = vl::FormatW(L"leaf %i names face reference %lli of a table of %i", i,
+                                        (long long)t, in.t);
                     return false;
                 }
                 leaf.faceRefs.push_back(I32At(in.faceRefTable, t));
@@ -71,9 +72,10 @@ bool W8OctLeafStore::Load(const W8OctLeafArrays& in, std::wstring& why) {
         if (phys != 0) {
             const std::int64_t n = phys >= 0 && phys < in.d ? I32At(in.physFaceLists, phys) : -1;
             if (n < 0 || phys + 1 + n > in.d) {
-                why = vl::FormatW(L"the physical-face list of leaf %i at entry %lli ends past the pool of %i "
-                                  L"entries",
-                                  i, (long long)phys, in.d);
+                error =
+                    vl::FormatW(L"the physical-face list of leaf %i at entry %lli ends past the pool of %i "
+                                L"entries",
+                                i, (long long)phys, in.d);
                 return false;
             }
             for (std::int64_t k = 0; k < n; ++k)
@@ -86,15 +88,15 @@ bool W8OctLeafStore::Load(const W8OctLeafArrays& in, std::wstring& why) {
 W8OctLeafPools W8OctLeafStore::BuildPools() const {
     using namespace W8OctLeafLayout;
     W8OctLeafPools out;
-    out.records.assign(mLeaves.size() * kSize, 0);
+    out.records.assign(m_leaves.size() * kSize, 0);
     out.faceRefLists.assign(1, 0);
     out.faceRefTable.assign(1, 0);
     out.meshPartLists.assign(1, 0);
     out.physFaceLists.assign(1, 0);
     // The table is sized by its dictionary: every distinct reference once, in order of first use.
     std::unordered_map<std::int32_t, std::int32_t> dictionary;
-    for (std::size_t i = 0; i < mLeaves.size(); ++i) {
-        const W8OctLeaf& leaf = mLeaves[i];
+    for (std::size_t i = 0; i < m_leaves.size(); ++i) {
+        const W8OctLeaf& leaf = m_leaves[i];
         LeafRecord r;
         if (!leaf.meshParts.empty()) {
             r.SetI32(kMeshParts, std::int32_t(out.meshPartLists.size()));
@@ -119,7 +121,7 @@ W8OctLeafPools W8OctLeafStore::BuildPools() const {
         std::copy(r.bytes.begin(), r.bytes.end(), out.records.begin() + std::ptrdiff_t(i * kSize));
     }
     auto keepZero = [&](auto& pool, unsigned bit) {
-        if ((mZeroPools & bit) && pool.size() == 1)
+        if ((m_zeroPools & bit) && pool.size() == 1)
             pool.clear();
     };
     keepZero(out.faceRefLists, 1);
@@ -131,15 +133,15 @@ W8OctLeafPools W8OctLeafStore::BuildPools() const {
 
 void W8OctLeafStore::InsertLeaf(std::int32_t i) {
     if (i >= 0 && i <= LeafCount())
-        mLeaves.insert(mLeaves.begin() + i, W8OctLeaf{});
+        m_leaves.insert(m_leaves.begin() + i, W8OctLeaf{});
 }
 
 void W8OctLeafStore::RenumberLeaves(const std::vector<std::int32_t>& oldToNew, std::int32_t newCount) {
     std::vector<W8OctLeaf> leaves(std::size_t(std::max(newCount, 0)));
-    for (std::size_t i = 0; i < mLeaves.size() && i < oldToNew.size(); ++i)
+    for (std::size_t i = 0; i < m_leaves.size() && i < oldToNew.size(); ++i)
         if (oldToNew[i] >= 0 && oldToNew[i] < newCount)
-            leaves[std::size_t(oldToNew[i])] = std::move(mLeaves[i]);
-    mLeaves = std::move(leaves);
+            leaves[std::size_t(oldToNew[i])] = std::move(m_leaves[i]);
+    m_leaves = std::move(leaves);
 }
 
 bool W8OctLeafStore::AddMeshFace(std::int32_t mesh, std::int32_t face, const std::set<std::int32_t>& leaves) {
@@ -148,19 +150,19 @@ bool W8OctLeafStore::AddMeshFace(std::int32_t mesh, std::int32_t face, const std
     const std::int32_t ref = MakeFaceRef(mesh, face);
     for (std::int32_t l : leaves)
         if (l >= 0 && l < LeafCount())
-            mLeaves[std::size_t(l)].faceRefs.push_back(ref);
+            m_leaves[std::size_t(l)].faceRefs.push_back(ref);
     return true;
 }
 
 void W8OctLeafStore::AddMeshPart(std::int16_t part, const std::set<std::int32_t>& leaves) {
     for (std::int32_t l : leaves)
         if (l >= 0 && l < LeafCount())
-            mLeaves[std::size_t(l)].meshParts.push_back(part);
+            m_leaves[std::size_t(l)].meshParts.push_back(part);
 }
 
 void W8OctLeafStore::FindPhysFaceLeaves(std::int32_t face, std::set<std::int32_t>& out) const {
-    for (std::size_t l = 0; l < mLeaves.size(); ++l) {
-        const auto& list = mLeaves[l].physFaces;
+    for (std::size_t l = 0; l < m_leaves.size(); ++l) {
+        const auto& list = m_leaves[l].physFaces;
         if (std::find(list.begin(), list.end(), face) != list.end())
             out.insert(std::int32_t(l));
     }
@@ -176,8 +178,8 @@ void W8OctLeafStore::FindPhysFacesLeaves(const std::vector<std::int32_t>& faces,
     for (std::size_t k = 0; k < faces.size(); ++k)
         if (faces[k] >= 0)
             slot[std::size_t(faces[k])] = std::int32_t(k);
-    for (std::size_t l = 0; l < mLeaves.size(); ++l)
-        for (std::int32_t f : mLeaves[l].physFaces)
+    for (std::size_t l = 0; l < m_leaves.size(); ++l)
+        for (std::int32_t f : m_leaves[l].physFaces)
             if (f >= 0 && f <= highest && slot[std::size_t(f)] >= 0)
                 out[std::size_t(slot[std::size_t(f)])].insert(std::int32_t(l));
 }
@@ -192,7 +194,7 @@ bool W8OctLeafStore::SetPhysFacesLeaves(const std::vector<std::int32_t>& faces,
     for (std::size_t k = 0; k < faces.size(); ++k) {
         for (std::int32_t l : leaves[k])
             if (l >= 0 && l < LeafCount() && !now[k].count(l)) {
-                mLeaves[std::size_t(l)].physFaces.push_back(faces[k]);
+                m_leaves[std::size_t(l)].physFaces.push_back(faces[k]);
                 changed = true;
             }
         for (std::int32_t l : now[k])
@@ -203,7 +205,7 @@ bool W8OctLeafStore::SetPhysFacesLeaves(const std::vector<std::int32_t>& faces,
     for (auto from = leaving.begin(); from != leaving.end();) {
         const auto to =
             std::find_if(from, leaving.end(), [&](const auto& e) { return e.first != from->first; });
-        std::vector<std::int32_t>& list = mLeaves[std::size_t(from->first)].physFaces;
+        std::vector<std::int32_t>& list = m_leaves[std::size_t(from->first)].physFaces;
         const auto gone = [&](std::int32_t f) {
             return std::binary_search(from, to, std::make_pair(from->first, f));
         };
@@ -221,19 +223,19 @@ bool W8OctLeafStore::SetPhysFaceLeaves(std::int32_t face, const std::set<std::in
     bool changed = false;
     for (std::int32_t l : leaves)
         if (l >= 0 && l < LeafCount() && !now.count(l)) {
-            mLeaves[std::size_t(l)].physFaces.push_back(face);
+            m_leaves[std::size_t(l)].physFaces.push_back(face);
             changed = true;
         }
     for (std::int32_t l : now)
         if (!leaves.count(l))
-            changed |= EraseValue(mLeaves[std::size_t(l)].physFaces, face);
+            changed |= EraseValue(m_leaves[std::size_t(l)].physFaces, face);
     return changed;
 }
 
 void W8OctLeafStore::AddNewPhysFace(std::int32_t face, const std::vector<std::int32_t>& leaves) {
     for (std::int32_t l : leaves)
         if (l >= 0 && l < LeafCount())
-            mLeaves[std::size_t(l)].physFaces.push_back(face);
+            m_leaves[std::size_t(l)].physFaces.push_back(face);
 }
 
 void W8OctLeafStore::CollectMeshes(const std::set<std::int32_t>& leaves, std::set<std::int32_t>& out) const {
@@ -244,28 +246,28 @@ void W8OctLeafStore::CollectMeshes(const std::set<std::int32_t>& leaves, std::se
 }
 
 void W8OctLeafStore::OnMeshInserted(std::int32_t i) {
-    for (W8OctLeaf& leaf : mLeaves)
+    for (W8OctLeaf& leaf : m_leaves)
         for (std::int32_t& ref : leaf.faceRefs)
             if (RefMesh(ref) >= i)
                 ref = MakeFaceRef(RefMesh(ref) + 1, RefFace(ref));
 }
 
 void W8OctLeafStore::OnPhysFaceInserted(std::int32_t i) {
-    for (W8OctLeaf& leaf : mLeaves)
+    for (W8OctLeaf& leaf : m_leaves)
         for (std::int32_t& f : leaf.physFaces)
             if (f >= i)
                 ++f;
 }
 
 void W8OctLeafStore::OnPhysFacesInserted(std::int32_t i, std::int32_t count) {
-    for (W8OctLeaf& leaf : mLeaves)
+    for (W8OctLeaf& leaf : m_leaves)
         for (std::int32_t& f : leaf.physFaces)
             if (f >= i)
                 f += count;
 }
 
 void W8OctLeafStore::RemovePhysFace(std::int32_t i) {
-    for (W8OctLeaf& leaf : mLeaves) {
+    for (W8OctLeaf& leaf : m_leaves) {
         EraseValue(leaf.physFaces, i);
         for (std::int32_t& f : leaf.physFaces)
             if (f > i)
@@ -277,7 +279,7 @@ void W8OctLeafStore::RemovePhysFaces(const std::vector<std::int32_t>& below) {
     if (below.empty())
         return;
     const std::int32_t count = std::int32_t(below.size()) - 1;
-    for (W8OctLeaf& leaf : mLeaves) {
+    for (W8OctLeaf& leaf : m_leaves) {
         std::vector<std::int32_t>& faces = leaf.physFaces;
         std::size_t kept = 0;
         for (std::int32_t f : faces) {
@@ -290,7 +292,7 @@ void W8OctLeafStore::RemovePhysFaces(const std::vector<std::int32_t>& below) {
 }
 
 void W8OctLeafStore::RemoveMeshPart(std::int32_t i) {
-    for (W8OctLeaf& leaf : mLeaves) {
+    for (W8OctLeaf& leaf : m_leaves) {
         EraseValue(leaf.meshParts, std::int16_t(i));
         for (std::int16_t& p : leaf.meshParts)
             if (p > i)
@@ -299,7 +301,7 @@ void W8OctLeafStore::RemoveMeshPart(std::int32_t i) {
 }
 
 void W8OctLeafStore::RemoveMesh(std::int32_t i) {
-    for (W8OctLeaf& leaf : mLeaves) {
+    for (W8OctLeaf& leaf : m_leaves) {
         auto& refs = leaf.faceRefs;
         refs.erase(std::remove_if(refs.begin(), refs.end(), [&](std::int32_t r) { return RefMesh(r) == i; }),
                    refs.end());
@@ -313,7 +315,7 @@ void W8OctLeafStore::RemoveMeshFaces(std::int32_t mesh, const std::vector<std::i
     std::vector<std::int32_t> sorted(faces);
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    for (W8OctLeaf& leaf : mLeaves) {
+    for (W8OctLeaf& leaf : m_leaves) {
         auto& refs = leaf.faceRefs;
         refs.erase(std::remove_if(refs.begin(), refs.end(),
                                   [&](std::int32_t r) {
@@ -331,13 +333,13 @@ void W8OctLeafStore::RemoveMeshFaces(std::int32_t mesh, const std::vector<std::i
 }
 
 void W8OctLeafStore::SwapPhysFaces(std::int32_t i, std::int32_t j) {
-    for (W8OctLeaf& leaf : mLeaves)
+    for (W8OctLeaf& leaf : m_leaves)
         for (std::int32_t& f : leaf.physFaces)
             f = f == i ? j : f == j ? i : f;
 }
 
 void W8OctLeafStore::SwapMeshes(std::int32_t i, std::int32_t j) {
-    for (W8OctLeaf& leaf : mLeaves)
+    for (W8OctLeaf& leaf : m_leaves)
         for (std::int32_t& ref : leaf.faceRefs) {
             const std::int32_t m = RefMesh(ref);
             if (m == i || m == j)
@@ -346,7 +348,7 @@ void W8OctLeafStore::SwapMeshes(std::int32_t i, std::int32_t j) {
 }
 
 void W8OctLeafStore::ClearTerrain() {
-    for (W8OctLeaf& leaf : mLeaves) {
+    for (W8OctLeaf& leaf : m_leaves) {
         leaf.faceRefs.clear();
         leaf.meshParts.clear();
     }

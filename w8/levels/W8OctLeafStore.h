@@ -55,23 +55,23 @@ public:
     static std::int32_t RefFace(std::int32_t ref) { return std::int16_t(ref & 0xFFFF); }
 
     void Clear() {
-        mLeaves.clear();
-        mZeroPools = 0;
+        m_leaves.clear();
+        m_zeroPools = 0;
     }
     // One empty leaf 0, as a rebuilt grid has it.
     void Reset() {
-        mLeaves.assign(1, {});
-        mZeroPools = 0;
+        m_leaves.assign(1, {});
+        m_zeroPools = 0;
     }
     // Rebuilds the leaves from the file's arrays. Refuses (false, with the reason) a list that starts or
     // ends outside its pool or names a table entry that does not exist.
-    bool Load(const W8OctLeafArrays& arrays, std::wstring& why);
+    bool Load(const W8OctLeafArrays& arrays, std::wstring& error);
     W8OctLeafPools BuildPools() const;
 
-    std::int32_t LeafCount() const { return std::int32_t(mLeaves.size()); }
-    const std::vector<W8OctLeaf>& Leaves() const { return mLeaves; }
+    std::int32_t LeafCount() const { return std::int32_t(m_leaves.size()); }
+    const std::vector<W8OctLeaf>& Leaves() const { return m_leaves; }
     const W8OctLeaf* Leaf(std::int32_t i) const {
-        return i >= 0 && i < LeafCount() ? &mLeaves[std::size_t(i)] : nullptr;
+        return i >= 0 && i < LeafCount() ? &m_leaves[std::size_t(i)] : nullptr;
     }
 
     void InsertLeaf(std::int32_t i);
@@ -109,7 +109,7 @@ public:
     void SwapPhysFaces(std::int32_t i, std::int32_t j);
     // Every physical face number f in the leaves becomes renamed(f).
     template <class Rename> void RenamePhysFaces(const Rename& renamed) {
-        for (W8OctLeaf& leaf : mLeaves)
+        for (W8OctLeaf& leaf : m_leaves)
             for (std::int32_t& f : leaf.physFaces)
                 f = renamed(f);
     }
@@ -117,8 +117,8 @@ public:
     void ClearTerrain();
 
 private:
-    std::vector<W8OctLeaf> mLeaves;
+    std::vector<W8OctLeaf> m_leaves;
     // Pools the file gave as size 0 rather than a lone entry 0 (bits: A, T, P, D); an empty pool is
     // written back the same way.
-    unsigned mZeroPools = 0;
+    unsigned m_zeroPools = 0;
 };

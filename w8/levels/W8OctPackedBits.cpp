@@ -14,16 +14,16 @@ std::int32_t WordsFor(std::int32_t bits) {
 } // namespace
 
 W8OctPackedBits::W8OctPackedBits(const W8OctWordCodec* codec)
-    : mCodec(codec ? codec : &W8OctHuffmanCodec::Instance()) {}
+    : m_codec(codec ? codec : &W8OctHuffmanCodec::Instance()) {}
 
 void W8OctPackedBits::Clear() {
-    mBitCount = 0;
-    mWords.clear();
-    mWordCount = 0;
-    mChanged = false;
-    mReadBlock.clear();
-    mKeepBlock = false;
-    mForeign = false;
+    m_bitCount = 0;
+    m_words.clear();
+    m_wordCount = 0;
+    m_changed = false;
+    m_readBlock.clear();
+    m_keepBlock = false;
+    m_foreign = false;
 }
 
 bool W8OctPackedBits::Read(vl::ByteCursor& in, std::int32_t bitCount, bool enabled) {
@@ -40,34 +40,34 @@ bool W8OctPackedBits::Read(vl::ByteCursor& in, std::int32_t bitCount, bool enabl
     const std::uint8_t* coded = in.Take(std::size_t(n));
     if (!coded || !in.Skip(4))
         return false;
-    mBitCount = bitCount;
-    mReadBlock.assign(in.Data() + start, in.Data() + in.Offset());
-    mKeepBlock = true;
+    m_bitCount = bitCount;
+    m_readBlock.assign(in.Data() + start, in.Data() + in.Offset());
+    m_keepBlock = true;
     std::vector<std::uint32_t> words;
-    mForeign = !mCodec->Decode(coded, std::size_t(n), words);
-    mWords = std::move(words);
-    mWordCount = std::int32_t(std::min<std::size_t>(mWords.size(), 0x7FFFFFFF));
+    m_foreign = !m_codec->Decode(coded, std::size_t(n), words);
+    m_words = std::move(words);
+    m_wordCount = std::int32_t(std::min<std::size_t>(m_words.size(), 0x7FFFFFFF));
     // Words the block did not give read as clear bits.
-    if (mWordCount < WordsFor(bitCount)) {
-        mWords.resize(std::size_t(WordsFor(bitCount)), 0);
-        mWordCount = WordsFor(bitCount);
+    if (m_wordCount < WordsFor(bitCount)) {
+        m_words.resize(std::size_t(WordsFor(bitCount)), 0);
+        m_wordCount = WordsFor(bitCount);
     }
     return true;
 }
 
-bool W8OctPackedBits::Write(vl::ByteWriter& out, std::int32_t bitCount, std::wstring& why,
+bool W8OctPackedBits::Write(vl::ByteWriter& out, std::int32_t bitCount, std::wstring& error,
                             bool& repacked) const {
     if (bitCount <= 0)
         return true;
-    if (mKeepBlock && bitCount == mBitCount) {
-        out.Bytes(mReadBlock);
+    if (m_keepBlock && bitCount == m_bitCount) {
+        out.Bytes(m_readBlock);
         return true;
     }
-    std::vector<std::uint32_t> words(mWords.begin(), mWords.begin() + mWordCount);
+    std::vector<std::uint32_t> words(m_words.begin(), m_words.begin() + m_wordCount);
     words.resize(std::size_t(WordsFor(bitCount)), 0);
     std::vector<std::uint8_t> coded;
-    if (!mCodec->Encode(words, coded) || coded.empty() || coded.size() > 0x7FFFFFFF) {
-        why = vl::FormatW(L"The bit set of %i bits could not be packed.", bitCount);
+    if (!m_codec->Encode(words, coded) || coded.empty() || coded.size() > 0x7FFFFFFF) {
+        error = vl::FormatW(L"The bit set of %i bits could not be packed.", bitCount);
         return false;
     }
     out.U32(kMarker);
@@ -75,46 +75,46 @@ bool W8OctPackedBits::Write(vl::ByteWriter& out, std::int32_t bitCount, std::wst
     out.U32(std::uint32_t(coded.size()));
     out.Bytes(coded);
     out.U32(kMarker);
-    repacked = repacked || mForeign;
+    repacked = repacked || m_foreign;
     return true;
 }
 
 void W8OctPackedBits::OnWritten() {
-    if (!mKeepBlock)
-        mForeign = false;
-    mChanged = false;
+    if (!m_keepBlock)
+        m_foreign = false;
+    m_changed = false;
 }
 
 bool W8OctPackedBits::Test(std::int32_t i) const {
-    if (i < 0 || i >= mBitCount || i / 32 >= mWordCount)
+    if (i < 0 || i >= m_bitCount || i / 32 >= m_wordCount)
         return false;
-    return (mWords[std::size_t(i / 32)] >> (i % 32)) & 1;
+    return (m_words[std::size_t(i / 32)] >> (i % 32)) & 1;
 }
 
 bool W8OctPackedBits::Set(std::int32_t i, bool value) {
-    if (i < 0 || i >= mBitCount || i / 32 >= mWordCount || Test(i) == value)
+    if (i < 0 || i >= m_bitCount || i / 32 >= m_wordCount || Test(i) == value)
         return false;
-    mWords[std::size_t(i / 32)] ^= std::uint32_t(1) << (i % 32);
-    mChanged = true;
-    mKeepBlock = false;
+    m_words[std::size_t(i / 32)] ^= std::uint32_t(1) << (i % 32);
+    m_changed = true;
+    m_keepBlock = false;
     return true;
 }
 
 void W8OctPackedBits::Insert(std::int32_t i, bool value) {
-    if (i < 0 || i > mBitCount || mBitCount == 0x7FFFFFFF)
+    if (i < 0 || i > m_bitCount || m_bitCount == 0x7FFFFFFF)
         return;
-    Resize(mBitCount + 1);
-    for (std::int32_t k = mBitCount - 1; k > i; --k)
+    Resize(m_bitCount + 1);
+    for (std::int32_t k = m_bitCount - 1; k > i; --k)
         Set(k, Test(k - 1));
     Set(i, value);
 }
 
 void W8OctPackedBits::Remove(std::int32_t i) {
-    if (i < 0 || i >= mBitCount)
+    if (i < 0 || i >= m_bitCount)
         return;
-    for (std::int32_t k = i; k < mBitCount - 1; ++k)
+    for (std::int32_t k = i; k < m_bitCount - 1; ++k)
         Set(k, Test(k + 1));
-    Resize(mBitCount - 1);
+    Resize(m_bitCount - 1);
 }
 
 bool W8OctPackedBits::Swap(std::int32_t i, std::int32_t j) {
@@ -124,14 +124,14 @@ bool W8OctPackedBits::Swap(std::int32_t i, std::int32_t j) {
 }
 
 void W8OctPackedBits::Resize(std::int32_t n) {
-    if (n == mBitCount || n < 0)
+    if (n == m_bitCount || n < 0)
         return;
-    mBitCount = n;
-    mKeepBlock = false;
+    m_bitCount = n;
+    m_keepBlock = false;
     const std::int32_t need = WordsFor(n);
-    if (std::size_t(need) > mWords.size())
-        mWords.resize(std::size_t(need), 0);
-    else if (need > mWordCount)
-        std::fill(mWords.begin() + mWordCount, mWords.begin() + need, 0u);
-    mWordCount = need;
+    if (std::size_t(need) > m_words.size())
+        m_words.resize(std::size_t(need), 0);
+    else if (need > m_wordCount)
+        std::fill(m_words.begin() + m_wordCount, m_words.begin() + need, 0u);
+    m_wordCount = need;
 }

@@ -38,7 +38,7 @@ public:
     // Writes the block for a set of bitCount bits (the header's count; nothing when it is 0 or less).
     // False, with the reason, when the words cannot be coded. repacked is set when a block read in another
     // packing is replaced by the editor's.
-    bool Write(vl::ByteWriter& out, std::int32_t bitCount, std::wstring& why, bool& repacked) const;
+    bool Write(vl::ByteWriter& out, std::int32_t bitCount, std::wstring& error, bool& repacked) const;
 
     bool Test(std::int32_t i) const;
     bool Set(std::int32_t i, bool value);
@@ -47,28 +47,28 @@ public:
     bool Swap(std::int32_t i, std::int32_t j);
     void Resize(std::int32_t n);
 
-    std::int32_t BitCount() const { return mBitCount; }
-    std::int32_t WordCount() const { return mWordCount; }
-    const std::vector<std::uint32_t>& Words() const { return mWords; }
-    bool IsChanged() const { return mChanged; }
-    void ClearChanged() { mChanged = false; }
+    std::int32_t BitCount() const { return m_bitCount; }
+    std::int32_t WordCount() const { return m_wordCount; }
+    const std::vector<std::uint32_t>& Words() const { return m_words; }
+    bool IsChanged() const { return m_changed; }
+    void ClearChanged() { m_changed = false; }
     // Whether the block read was in a packing the codec does not know.
-    bool HadForeignPacking() const { return mForeign; }
+    bool HadForeignPacking() const { return m_foreign; }
     // Whether the block read is still what will be written.
-    bool KeepsReadBlock() const { return mKeepBlock; }
+    bool KeepsReadBlock() const { return m_keepBlock; }
     // Whether the set still holds bits of a block the codec could not read (they read as clear).
-    bool HoldsUnreadBits() const { return mForeign && mKeepBlock; }
+    bool HoldsUnreadBits() const { return m_foreign && m_keepBlock; }
     // The file was written with this set: a set written in the editor's packing is no longer foreign, and
     // the set counts as unchanged.
     void OnWritten();
 
 private:
-    const W8OctWordCodec* mCodec;
-    std::int32_t mBitCount = 0;
-    std::vector<std::uint32_t> mWords; // storage; mWordCount of them are in use
-    std::int32_t mWordCount = 0;
-    bool mChanged = false;
-    std::vector<std::uint8_t> mReadBlock;
-    bool mKeepBlock = false;
-    bool mForeign = false;
+    const W8OctWordCodec* m_codec;
+    std::int32_t m_bitCount = 0;
+    std::vector<std::uint32_t> m_words; // storage; m_wordCount of them are in use
+    std::int32_t m_wordCount = 0;
+    bool m_changed = false;
+    std::vector<std::uint8_t> m_readBlock;
+    bool m_keepBlock = false;
+    bool m_foreign = false;
 };

@@ -37,9 +37,9 @@ std::uint64_t TablesSize(const TableCounts& c) {
 const wchar_t kCellZeroRefused[] =
     L"A path-condition node at cell (0, 0) cannot be stored: it would end its frame's node list.";
 
-bool Refuse(std::wstring* why, const std::wstring& text) {
-    if (why)
-        *why = text;
+bool Refuse(std::wstring* error, const std::wstring& text) {
+    if (error)
+        *error = text;
     return false;
 }
 
@@ -72,11 +72,11 @@ bool W8OctPathConditions::Load(vl::ByteCursor& in) {
     auto i32 = [](const std::uint8_t* base, std::int64_t i) {
         return std::int32_t(vl::LoadU32(base + 4 * i));
     };
-    mConditions.resize(std::size_t(c.conditions));
+    m_conditions.resize(std::size_t(c.conditions));
     for (std::int32_t i = 0; i < c.conditions; ++i) {
         ConditionRecord r;
         std::copy_n(records + std::size_t(i) * kSize, kSize, r.bytes.begin());
-        W8PathCondition& condition = mConditions[std::size_t(i)];
+        W8PathCondition& condition = m_conditions[std::size_t(i)];
         const char* name = reinterpret_cast<const char*>(r.At(kName, 0));
         condition.name.assign(name, std::find(name, name + kNameSize, '\0'));
         std::int64_t f = r.I32(kFirstFrame);
@@ -110,7 +110,7 @@ bool W8OctPathConditions::Load(vl::ByteCursor& in) {
 
 std::vector<W8PathCondition> W8OctPathConditions::Compacted() const {
     std::vector<W8PathCondition> out;
-    for (const W8PathCondition& c : mConditions) {
+    for (const W8PathCondition& c : m_conditions) {
         W8PathCondition kept{c.name, {}};
         for (const W8PathConditionFrame& f : c.frames)
             if (!f.positions.empty())
@@ -122,12 +122,12 @@ std::vector<W8PathCondition> W8OctPathConditions::Compacted() const {
 }
 
 void W8OctPathConditions::Compact() {
-    mConditions = Compacted();
+    m_conditions = Compacted();
 }
 
 bool W8OctPathConditions::CompactIsEmpty() {
     Compact();
-    return mConditions.empty();
+    return m_conditions.empty();
 }
 
 void W8OctPathConditions::Write(vl::ByteWriter& out) const {
@@ -173,25 +173,25 @@ void W8OctPathConditions::Write(vl::ByteWriter& out) const {
 }
 
 std::int32_t W8OctPathConditions::Find(const std::string& name) const {
-    for (std::size_t i = 0; i < mConditions.size(); ++i)
-        if (pvl::SameName(mConditions[i].name, name))
+    for (std::size_t i = 0; i < m_conditions.size(); ++i)
+        if (pvl::SameName(m_conditions[i].name, name))
             return std::int32_t(i);
     return -1;
 }
 
 std::int32_t W8OctPathConditions::Copy(const std::string& source, const std::string& name) {
     const std::int32_t i = Find(source);
-    W8PathCondition copy = i >= 0 ? mConditions[std::size_t(i)] : W8PathCondition{};
+    W8PathCondition copy = i >= 0 ? m_conditions[std::size_t(i)] : W8PathCondition{};
     copy.name = name;
-    mConditions.push_back(std::move(copy));
-    return std::int32_t(mConditions.size()) - 1;
+    m_conditions.push_back(std::move(copy));
+    return std::int32_t(m_conditions.size()) - 1;
 }
 
 bool W8OctPathConditions::Rename(const std::string& name, const std::string& newName) {
     const std::int32_t i = Find(name);
     if (i < 0)
         return false;
-    mConditions[std::size_t(i)].name = newName;
+    m_conditions[std::size_t(i)].name = newName;
     return true;
 }
 
@@ -199,15 +199,15 @@ bool W8OctPathConditions::ClearFrames(const std::string& name) {
     const std::int32_t i = Find(name);
     if (i < 0)
         return false;
-    mConditions[std::size_t(i)].frames.clear();
+    m_conditions[std::size_t(i)].frames.clear();
     return true;
 }
 
 W8PathConditionFrame* W8OctPathConditions::Frame(const std::string& name, std::int32_t frame) {
     const std::int32_t i = Find(name);
-    if (i < 0 || frame < 0 || std::size_t(frame) >= mConditions[std::size_t(i)].frames.size())
+    if (i < 0 || frame < 0 || std::size_t(frame) >= m_conditions[std::size_t(i)].frames.size())
         return nullptr;
-    return &mConditions[std::size_t(i)].frames[std::size_t(frame)];
+    return &m_conditions[std::size_t(i)].frames[std::size_t(frame)];
 }
 
 const W8PathConditionFrame* W8OctPathConditions::GetFrame(const std::string& name, std::int32_t frame) const {
@@ -218,9 +218,9 @@ bool W8OctPathConditions::Delete(const std::string& name, std::int32_t frame, st
     const std::int32_t i = Find(name);
     if (i < 0)
         return false;
-    auto& frames = mConditions[std::size_t(i)].frames;
+    auto& frames = m_conditions[std::size_t(i)].frames;
     if (frame < 0) {
-        mConditions.erase(mConditions.begin() + i);
+        m_conditions.erase(m_conditions.begin() + i);
         return true;
     }
     if (std::size_t(frame) >= frames.size())
@@ -238,16 +238,16 @@ bool W8OctPathConditions::Delete(const std::string& name, std::int32_t frame, st
 }
 
 std::int32_t W8OctPathConditions::AddFrame(const std::string& name, const W8PathConditionFrame& frame,
-                                           std::wstring* why) {
+                                           std::wstring* error) {
     const std::int32_t i = Find(name);
     if (i < 0 || frame.positions.size() != frame.states.size())
         return -1;
     if (HasListEnd(frame)) {
-        Refuse(why, kCellZeroRefused);
+        Refuse(error, kCellZeroRefused);
         return -1;
     }
-    mConditions[std::size_t(i)].frames.push_back(frame);
-    return std::int32_t(mConditions[std::size_t(i)].frames.size()) - 1;
+    m_conditions[std::size_t(i)].frames.push_back(frame);
+    return std::int32_t(m_conditions[std::size_t(i)].frames.size()) - 1;
 }
 
 std::int32_t W8OctPathConditions::AddFrameNode(const std::string& name, std::int32_t frame,
@@ -279,12 +279,12 @@ bool W8OctPathConditions::SetFrameValue(const std::string& name, std::int32_t fr
 }
 
 bool W8OctPathConditions::SetNodePosition(const std::string& name, std::int32_t frame, std::int32_t node,
-                                          std::int32_t value, std::wstring* why) {
+                                          std::int32_t value, std::wstring* error) {
     W8PathConditionFrame* f = Frame(name, frame);
     if (!f || node < 0 || std::size_t(node) >= f->positions.size())
         return false;
     if (IsListEnd(value))
-        return Refuse(why, kCellZeroRefused);
+        return Refuse(error, kCellZeroRefused);
     f->positions[std::size_t(node)] = value;
     return true;
 }
@@ -304,8 +304,8 @@ std::int32_t W8OctPathConditions::GetNodeSerial(const std::string& name, std::in
     if (target < 0)
         return -1;
     std::int32_t serial = 0;
-    for (std::int32_t c = 0; c < std::int32_t(mConditions.size()); ++c) {
-        const auto& frames = mConditions[std::size_t(c)].frames;
+    for (std::int32_t c = 0; c < std::int32_t(m_conditions.size()); ++c) {
+        const auto& frames = m_conditions[std::size_t(c)].frames;
         for (std::int32_t f = 0; f < std::int32_t(frames.size()); ++f) {
             const std::int32_t n = std::int32_t(frames[std::size_t(f)].positions.size());
             if (c == target && f == frame)
@@ -319,7 +319,7 @@ std::int32_t W8OctPathConditions::GetNodeSerial(const std::string& name, std::in
 std::uint64_t W8OctPathConditions::GetNodeBySerial(std::int32_t number) const {
     if (number < 0)
         return 0;
-    for (const W8PathCondition& c : mConditions)
+    for (const W8PathCondition& c : m_conditions)
         for (const W8PathConditionFrame& f : c.frames) {
             if (std::size_t(number) < f.positions.size())
                 return std::uint64_t(std::uint32_t(f.positions[std::size_t(number)])) |
@@ -330,10 +330,10 @@ std::uint64_t W8OctPathConditions::GetNodeBySerial(std::int32_t number) const {
 }
 
 std::int32_t W8OctPathConditions::CountFrameEntries(std::int32_t condition) const {
-    if (condition < 0 || std::size_t(condition) >= mConditions.size())
+    if (condition < 0 || std::size_t(condition) >= m_conditions.size())
         return 0;
     std::int32_t total = 0;
-    for (const W8PathConditionFrame& f : mConditions[std::size_t(condition)].frames)
+    for (const W8PathConditionFrame& f : m_conditions[std::size_t(condition)].frames)
         total += std::int32_t(f.positions.size()) + 1;
     return total;
 }
@@ -343,7 +343,7 @@ bool W8OctPathConditions::Export(const std::string& name, std::vector<std::uint8
     if (i < 0)
         return false;
     vl::ByteWriter w;
-    const auto& frames = mConditions[std::size_t(i)].frames;
+    const auto& frames = m_conditions[std::size_t(i)].frames;
     w.U32(std::uint32_t(frames.size()));
     for (const W8PathConditionFrame& f : frames) {
         w.U32(std::uint32_t(f.positions.size()));
@@ -358,7 +358,7 @@ bool W8OctPathConditions::Export(const std::string& name, std::vector<std::uint8
 }
 
 bool W8OctPathConditions::Import(const std::string& name, const std::vector<std::uint8_t>& block,
-                                 const std::wstring& source, std::wstring* why) {
+                                 const std::wstring& source, std::wstring* error) {
     if (Find(name) >= 0)
         return false;
     const std::wstring from = source.empty() ? std::wstring(L"path condition") : source;
@@ -366,7 +366,7 @@ bool W8OctPathConditions::Import(const std::string& name, const std::vector<std:
     W8PathCondition condition{name, {}};
     std::int32_t frames = 0;
     if (!in.ReadI32(frames) || frames < 0 || !in.CheckCount(std::uint64_t(frames), 6, L"frames"))
-        return Refuse(why,
+        return Refuse(error,
                       in.Ok() ? vl::FormatW(L"The path condition '%s' gives %i frames.", from.c_str(), frames)
                               : in.Error());
     for (std::int32_t f = 0; f < frames; ++f) {
@@ -374,14 +374,14 @@ bool W8OctPathConditions::Import(const std::string& name, const std::vector<std:
         std::int32_t n = 0;
         std::int16_t value = 0;
         if (!in.ReadI32(n) || !in.ReadI16(value))
-            return Refuse(why, in.Error());
+            return Refuse(error, in.Error());
         if (n < 0 || value < 0)
-            return Refuse(why,
+            return Refuse(error,
                           vl::FormatW(L"Frame %i of the path condition '%s' gives %i nodes and the frame "
                                       L"value %i.",
                                       f, from.c_str(), n, int(value)));
         if (!in.CheckCount(std::uint64_t(n), 8, L"nodes"))
-            return Refuse(why, in.Error());
+            return Refuse(error, in.Error());
         frame.value = value;
         frame.positions.resize(std::size_t(n));
         frame.states.resize(std::size_t(n));
@@ -390,13 +390,13 @@ bool W8OctPathConditions::Import(const std::string& name, const std::vector<std:
         for (std::int32_t& v : frame.states)
             in.ReadI32(v);
         if (HasListEnd(frame))
-            return Refuse(why, vl::FormatW(L"Frame %i of the path condition '%s': %s", f, from.c_str(),
-                                           kCellZeroRefused));
+            return Refuse(error, vl::FormatW(L"Frame %i of the path condition '%s': %s", f, from.c_str(),
+                                             kCellZeroRefused));
         condition.frames.push_back(std::move(frame));
     }
     if (in.Remaining() != 0)
-        return Refuse(why, vl::FormatW(L"The path condition '%s' has %u bytes after its last frame.",
-                                       from.c_str(), unsigned(in.Remaining())));
-    mConditions.push_back(std::move(condition));
+        return Refuse(error, vl::FormatW(L"The path condition '%s' has %u bytes after its last frame.",
+                                         from.c_str(), unsigned(in.Remaining())));
+    m_conditions.push_back(std::move(condition));
     return true;
 }

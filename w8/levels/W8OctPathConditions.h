@@ -36,7 +36,7 @@ class W8OctPathConditions {
 public:
     static constexpr std::size_t kNameSize = 64;
 
-    void Clear() { mConditions.clear(); }
+    void Clear() { m_conditions.clear(); }
     // Reads the head and the tables at the cursor. Refuses (false, the cursor holding why) tables that do
     // not fit the data, a record whose frames run past the frame pool and a frame whose nodes run past the
     // node pool.
@@ -56,13 +56,13 @@ public:
     // A node entry at cell (0, 0) is refused wherever entries come in: its position word 0 would end its
     // frame's node list when the file is read back. why gets the reason.
     std::int32_t AddFrame(const std::string& name, const W8PathConditionFrame& frame,
-                          std::wstring* why = nullptr);
+                          std::wstring* error = nullptr);
     std::int32_t AddFrameNode(const std::string& name, std::int32_t frame, std::int32_t copyFrom);
     std::int32_t GetFrameValue(const std::string& name, std::int32_t frame) const;
     bool SetFrameValue(const std::string& name, std::int32_t frame, std::int32_t value);
     const W8PathConditionFrame* GetFrame(const std::string& name, std::int32_t frame) const;
     bool SetNodePosition(const std::string& name, std::int32_t frame, std::int32_t node, std::int32_t value,
-                         std::wstring* why = nullptr);
+                         std::wstring* error = nullptr);
     bool SetNodeState(const std::string& name, std::int32_t frame, std::int32_t node, std::int32_t value);
     std::int32_t GetNodeSerial(const std::string& name, std::int32_t frame, std::int32_t node) const;
     std::uint64_t GetNodeBySerial(std::int32_t number) const;
@@ -72,15 +72,15 @@ public:
     // Refuses, with the reason naming the source, a block whose counts do not match its size, a frame value
     // with bit 15 set and a node entry at cell (0, 0); nothing is added then.
     bool Import(const std::string& name, const std::vector<std::uint8_t>& block,
-                const std::wstring& source = {}, std::wstring* why = nullptr);
+                const std::wstring& source = {}, std::wstring* error = nullptr);
     // Position word of cell (0, 0): the word that closes a frame's node list in the file.
     static bool IsListEnd(std::int32_t position) { return position == 0; }
 
-    const std::vector<W8PathCondition>& Conditions() const { return mConditions; }
+    const std::vector<W8PathCondition>& Conditions() const { return m_conditions; }
 
 private:
     W8PathConditionFrame* Frame(const std::string& name, std::int32_t frame);
     std::vector<W8PathCondition> Compacted() const;
 
-    std::vector<W8PathCondition> mConditions;
+    std::vector<W8PathCondition> m_conditions;
 };

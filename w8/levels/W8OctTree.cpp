@@ -43,57 +43,58 @@ W8Box W8OctTree::OctantBox(const W8Box& box, int octant) {
 }
 
 void W8OctTree::Clear() {
-    mNodes.clear();
-    mInfos.clear();
-    mLeafCount = 0;
-    mRootCount = 0;
+    m_nodes.clear();
+    m_infos.clear();
+    m_leafCount = 0;
+    m_rootCount = 0;
 }
 
 void W8OctTree::SetRootCountAndBox(std::int32_t roots, const W8Box& box) {
-    mRootCount = roots;
-    mRootBox = box;
+    m_rootCount = roots;
+    m_rootBox = box;
 }
 
 bool W8OctTree::SetNodeInfo(std::int32_t node, std::int16_t parent, std::uint8_t octant, std::uint8_t depth,
-                            std::vector<bool>& seen, std::wstring& why) {
+                            std::vector<bool>& seen, std::wstring& error) {
     seen[std::size_t(node)] = true;
-    mInfos[std::size_t(node)] = {parent, octant, depth};
-    const W8OctTreeNode& n = mNodes[std::size_t(node)];
+    m_infos[std::size_t(node)] = {parent, octant, depth};
+    const W8OctTreeNode& n = m_nodes[std::size_t(node)];
     for (int i = 0; i < 8; ++i) {
         const std::int32_t c = n.slots[std::size_t(i)];
         if (c == 0)
             continue;
         if (depth == kLeafDepth) {
-            if (c < 0 || c >= mLeafCount) {
-                why = vl::FormatW(L"octree node %i holds leaf %i, but the file has %i leaves", node, c,
-                                  mLeafCount);
+            if (c < 0 || c >= m_leafCount) {
+                error = vl::FormatW(L"octree node %i holds leaf %i, but the file has %i leaves", node, c,
+                                    m_leafCount);
                 return false;
             }
             continue;
         }
         if (c <= node || c >= NodeCount() || seen[std::size_t(c)]) {
-            why = vl::FormatW(L"octree node %i names node %i as its child %i (%i nodes)", node, c, i,
-                              NodeCount());
+            error = vl::FormatW(L"octree node %i names node %i as its child %i (%i nodes)", node, c, i,
+                                NodeCount());
             return false;
         }
-        if (!SetNodeInfo(c, std::int16_t(node), std::uint8_t(i), std::uint8_t(depth + 1), seen, why))
+        if (!SetNodeInfo(c, std::int16_t(node), std::uint8_t(i), std::uint8_t(depth + 1), seen, error))
             return false;
     }
     return true;
 }
 
-bool W8OctTree::Read(vl::ByteCursor& in, std::int32_t nodeCount, std::int32_t leafCount, std::wstring& why) {
+bool W8OctTree::Read(vl::ByteCursor& in, std::int32_t nodeCount, std::int32_t leafCount,
+                     std::wstring& error) {
     using namespace W8OctNodeLayout;
     if (nodeCount < 2 || nodeCount - 1 > kMaxNodeIndex || leafCount < 1) {
-        why = vl::FormatW(L"the octree has %i nodes and %i leaves", nodeCount, leafCount);
+        error = vl::FormatW(L"the octree has %i nodes and %i leaves", nodeCount, leafCount);
         return false;
     }
     if (!in.CheckCount(std::uint64_t(nodeCount), kSize, L"octree nodes"))
         return false;
-    mNodes.assign(std::size_t(nodeCount), {});
-    mInfos.assign(std::size_t(nodeCount), {});
-    mLeafCount = leafCount;
-    for (W8OctTreeNode& node : mNodes) {
+    m_nodes.assign(std::size_t(nodeCount), {});
+    m_infos.assign(std::size_t(nodeCount), {});
+    m_leafCount = leafCount;
+    for (W8OctTreeNode& node : m_nodes) {
         W8OctNodeRecord r;
         in.ReadBytes(r.bytes.data(), kSize);
         node.part = r.I16(kPart);
@@ -101,13 +102,13 @@ bool W8OctTree::Read(vl::ByteCursor& in, std::int32_t nodeCount, std::int32_t le
         for (int i = 0; i < 8; ++i)
             node.slots[std::size_t(i)] = r.I32(kSlots, i);
     }
-    std::vector<bool> seen(mNodes.size(), false);
-    return SetNodeInfo(1, 0, 8, 1, seen, why);
+    std::vector<bool> seen(m_nodes.size(), false);
+    return SetNodeInfo(1, 0, 8, 1, seen, error);
 }
 
 void W8OctTree::Write(vl::ByteWriter& out) const {
     using namespace W8OctNodeLayout;
-    for (const W8OctTreeNode& node : mNodes) {
+    for (const W8OctTreeNode& node : m_nodes) {
         W8OctNodeRecord r;
         r.SetI16(kPart, node.part);
         r.SetI16(kRoot, node.root);
@@ -118,17 +119,17 @@ void W8OctTree::Write(vl::ByteWriter& out) const {
 }
 
 void W8OctTree::Reset(const W8Box& box) {
-    mRootBox = box;
-    if (mNodes.size() < 2) {
+    m_rootBox = box;
+    if (m_nodes.size() < 2) {
         // A tree that never held its placeholder and root (a file cut short before its nodes).
-        mNodes.assign(2, {});
-        mInfos.assign(2, {});
-        mInfos[1] = {0, 8, 1};
+        m_nodes.assign(2, {});
+        m_infos.assign(2, {});
+        m_infos[1] = {0, 8, 1};
     }
-    mNodes.resize(2);
-    mInfos.resize(2);
-    mNodes[1].slots.fill(0);
-    mLeafCount = 1;
+    m_nodes.resize(2);
+    m_infos.resize(2);
+    m_nodes[1].slots.fill(0);
+    m_leafCount = 1;
 }
 
 void W8OctTree::CountBefore(std::int32_t target, int octant, std::int32_t& leaves,
@@ -146,10 +147,10 @@ void W8OctTree::CountBefore(std::int32_t target, int octant, std::int32_t& leave
         const int i = slot++;
         if (node == target && i == octant)
             return;
-        const std::int32_t v = mNodes[std::size_t(node)].slots[std::size_t(i)];
+        const std::int32_t v = m_nodes[std::size_t(node)].slots[std::size_t(i)];
         if (v == 0)
             continue;
-        if (mInfos[std::size_t(node)].depth == kLeafDepth) {
+        if (m_infos[std::size_t(node)].depth == kLeafDepth) {
             ++leaves;
         } else {
             ++nodes;
@@ -163,42 +164,42 @@ std::int32_t W8OctTree::AddChildNode(std::int32_t parent, int octant) {
     CountBefore(parent, octant, leaves, before);
     const std::int32_t p = 2 + before;
     const W8OctTreeNodeInfo info{std::int16_t(parent), std::uint8_t(octant),
-                                 std::uint8_t(mInfos[std::size_t(parent)].depth + 1)};
-    mNodes.insert(mNodes.begin() + p, W8OctTreeNode{});
-    mInfos.insert(mInfos.begin() + p, info);
-    for (std::size_t n = 0; n < mNodes.size(); ++n) {
+                                 std::uint8_t(m_infos[std::size_t(parent)].depth + 1)};
+    m_nodes.insert(m_nodes.begin() + p, W8OctTreeNode{});
+    m_infos.insert(m_infos.begin() + p, info);
+    for (std::size_t n = 0; n < m_nodes.size(); ++n) {
         if (std::int32_t(n) == p)
             continue;
-        if (mInfos[n].parent >= p)
-            ++mInfos[n].parent;
-        if (mInfos[n].depth != kLeafDepth)
-            for (std::int32_t& s : mNodes[n].slots)
+        if (m_infos[n].parent >= p)
+            ++m_infos[n].parent;
+        if (m_infos[n].depth != kLeafDepth)
+            for (std::int32_t& s : m_nodes[n].slots)
                 if (s >= p)
                     ++s;
     }
-    mNodes[std::size_t(parent)].slots[std::size_t(octant)] = p;
+    m_nodes[std::size_t(parent)].slots[std::size_t(octant)] = p;
     return p;
 }
 
 std::int32_t W8OctTree::InsertLeaf(vl::Vec3 point) {
-    if (mNodes.size() < 2)
+    if (m_nodes.size() < 2)
         return 0;
     // First count the nodes the path still lacks, so that a refused insert changes nothing.
     {
         std::int32_t node = 1;
-        W8Box box = mRootBox;
+        W8Box box = m_rootBox;
         int missing = 0;
-        while (node != 0 && mInfos[std::size_t(node)].depth != kLeafDepth) {
+        while (node != 0 && m_infos[std::size_t(node)].depth != kLeafDepth) {
             const int o = Octant(box, point);
-            node = mNodes[std::size_t(node)].slots[std::size_t(o)];
+            node = m_nodes[std::size_t(node)].slots[std::size_t(o)];
             box = OctantBox(box, o);
         }
         if (node == 0) {
             std::int32_t n = 1;
-            W8Box b = mRootBox;
+            W8Box b = m_rootBox;
             for (int d = 1; d < kLeafDepth; ++d) {
                 const int o = Octant(b, point);
-                n = n == 0 ? 0 : mNodes[std::size_t(n)].slots[std::size_t(o)];
+                n = n == 0 ? 0 : m_nodes[std::size_t(n)].slots[std::size_t(o)];
                 if (n == 0)
                     ++missing;
                 b = OctantBox(b, o);
@@ -208,29 +209,29 @@ std::int32_t W8OctTree::InsertLeaf(vl::Vec3 point) {
             return 0;
     }
     std::int32_t node = 1;
-    W8Box box = mRootBox;
+    W8Box box = m_rootBox;
     int o = 0;
     for (;;) {
         o = Octant(box, point);
-        if (mInfos[std::size_t(node)].depth == kLeafDepth)
+        if (m_infos[std::size_t(node)].depth == kLeafDepth)
             break;
-        if (mNodes[std::size_t(node)].slots[std::size_t(o)] == 0)
+        if (m_nodes[std::size_t(node)].slots[std::size_t(o)] == 0)
             AddChildNode(node, o);
-        node = mNodes[std::size_t(node)].slots[std::size_t(o)];
+        node = m_nodes[std::size_t(node)].slots[std::size_t(o)];
         box = OctantBox(box, o);
     }
-    if (const std::int32_t held = mNodes[std::size_t(node)].slots[std::size_t(o)]; held != 0)
+    if (const std::int32_t held = m_nodes[std::size_t(node)].slots[std::size_t(o)]; held != 0)
         return held;
     std::int32_t leaves = 0, nodes = 0;
     CountBefore(node, o, leaves, nodes);
     const std::int32_t n = leaves + 1;
-    for (std::size_t i = 0; i < mNodes.size(); ++i)
-        if (mInfos[i].depth == kLeafDepth)
-            for (std::int32_t& s : mNodes[i].slots)
+    for (std::size_t i = 0; i < m_nodes.size(); ++i)
+        if (m_infos[i].depth == kLeafDepth)
+            for (std::int32_t& s : m_nodes[i].slots)
                 if (s >= n)
                     ++s;
-    mNodes[std::size_t(node)].slots[std::size_t(o)] = n;
-    ++mLeafCount;
+    m_nodes[std::size_t(node)].slots[std::size_t(o)] = n;
+    ++m_leafCount;
     return n;
 }
 
@@ -242,8 +243,8 @@ bool W8OctTree::HasPureNumbering() const {
         const std::int32_t node = stack.back();
         stack.pop_back();
         ++reached;
-        const W8OctTreeNode& n = mNodes[std::size_t(node)];
-        if (mInfos[std::size_t(node)].depth == kLeafDepth) {
+        const W8OctTreeNode& n = m_nodes[std::size_t(node)];
+        if (m_infos[std::size_t(node)].depth == kLeafDepth) {
             for (std::int32_t s : n.slots)
                 if (s != 0 && s != expected++)
                     return false;
@@ -253,13 +254,13 @@ bool W8OctTree::HasPureNumbering() const {
             if (n.slots[std::size_t(i)] != 0)
                 stack.push_back(n.slots[std::size_t(i)]);
     }
-    return reached == NodeCount() - 1 && expected == mLeafCount;
+    return reached == NodeCount() - 1 && expected == m_leafCount;
 }
 
 void W8OctTree::StartLeafNumbers(std::size_t pointCount, std::vector<std::int32_t>& numbers,
                                  std::vector<std::int32_t>& oldToNew) const {
     numbers.assign(pointCount, 0);
-    oldToNew.resize(std::size_t(std::max(mLeafCount, 0)));
+    oldToNew.resize(std::size_t(std::max(m_leafCount, 0)));
     for (std::size_t i = 0; i < oldToNew.size(); ++i)
         oldToNew[i] = std::int32_t(i);
 }
@@ -269,7 +270,7 @@ bool W8OctTree::MergeLeaves(const std::vector<vl::Vec3>& points, std::vector<std
     StartLeafNumbers(points.size(), numbers, oldToNew);
     if (points.empty())
         return true;
-    if (mNodes.size() < 2 || !HasPureNumbering())
+    if (m_nodes.size() < 2 || !HasPureNumbering())
         return false;
     return MergePureLeaves(points, numbers, oldToNew);
 }
@@ -279,26 +280,26 @@ bool W8OctTree::InsertLeaves(const std::vector<vl::Vec3>& points, std::vector<st
     StartLeafNumbers(points.size(), numbers, oldToNew);
     if (points.empty())
         return true;
-    if (mNodes.size() < 2)
+    if (m_nodes.size() < 2)
         return false;
     if (!HasPureNumbering()) {
         // A tree read with stray nodes or gaps in its numbering: the one-by-one path keeps those as they
         // are, so it is the one to take. Running out of nodes partway puts the tree back as it was: the
         // caller's grid and leaves still follow the old numbering.
-        std::vector<W8OctTreeNode> nodesBefore = mNodes;
-        std::vector<W8OctTreeNodeInfo> infosBefore = mInfos;
-        const std::int32_t leafCountBefore = mLeafCount;
+        std::vector<W8OctTreeNode> nodesBefore = m_nodes;
+        std::vector<W8OctTreeNodeInfo> infosBefore = m_infos;
+        const std::int32_t leafCountBefore = m_leafCount;
         for (std::size_t i = 0; i < points.size(); ++i) {
-            const std::int32_t before = mLeafCount;
+            const std::int32_t before = m_leafCount;
             numbers[i] = InsertLeaf(points[i]);
             if (numbers[i] == 0) {
-                mNodes = std::move(nodesBefore);
-                mInfos = std::move(infosBefore);
-                mLeafCount = leafCountBefore;
+                m_nodes = std::move(nodesBefore);
+                m_infos = std::move(infosBefore);
+                m_leafCount = leafCountBefore;
                 StartLeafNumbers(points.size(), numbers, oldToNew);
                 return false;
             }
-            if (mLeafCount != before) {
+            if (m_leafCount != before) {
                 for (std::int32_t& v : oldToNew)
                     if (v >= numbers[i])
                         ++v;
@@ -316,14 +317,14 @@ bool W8OctTree::MergePureLeaves(const std::vector<vl::Vec3>& points, std::vector
                                 std::vector<std::int32_t>& oldToNew) {
     std::vector<std::pair<OctantPath, std::size_t>> paths(points.size());
     for (std::size_t i = 0; i < points.size(); ++i)
-        paths[i] = {PathOf(mRootBox, points[i]), i};
+        paths[i] = {PathOf(m_rootBox, points[i]), i};
     std::sort(paths.begin(), paths.end());
 
     // Rebuild the arrays in pre-order, merging the new paths into the old tree.
     std::vector<W8OctTreeNode> nodes(2);
     std::vector<W8OctTreeNodeInfo> infos(2);
-    nodes[0] = mNodes[0];
-    infos[0] = mInfos[0];
+    nodes[0] = m_nodes[0];
+    infos[0] = m_infos[0];
     std::int32_t leafNumber = 0;
     struct Frame {
         std::int32_t oldNode; // 0 when new
@@ -331,7 +332,7 @@ bool W8OctTree::MergePureLeaves(const std::vector<vl::Vec3>& points, std::vector
         std::size_t first, last; // range of paths below this node
         int slot;
     };
-    nodes[1] = mNodes[1];
+    nodes[1] = m_nodes[1];
     infos[1] = {0, 8, 1};
     std::vector<Frame> stack{{1, 1, 0, paths.size(), 0}};
     while (!stack.empty()) {
@@ -350,7 +351,7 @@ bool W8OctTree::MergePureLeaves(const std::vector<vl::Vec3>& points, std::vector
             ++b;
         f.first = b;
         const std::int32_t oldChild =
-            f.oldNode != 0 ? mNodes[std::size_t(f.oldNode)].slots[std::size_t(i)] : 0;
+            f.oldNode != 0 ? m_nodes[std::size_t(f.oldNode)].slots[std::size_t(i)] : 0;
         if (depth == kLeafDepth) {
             if (oldChild == 0 && a == b)
                 continue;
@@ -369,22 +370,22 @@ bool W8OctTree::MergePureLeaves(const std::vector<vl::Vec3>& points, std::vector
         const std::int32_t child = std::int32_t(nodes.size());
         if (child > kMaxNodeIndex)
             return false; // nothing of this tree was changed yet
-        W8OctTreeNode copy = oldChild != 0 ? mNodes[std::size_t(oldChild)] : W8OctTreeNode{};
+        W8OctTreeNode copy = oldChild != 0 ? m_nodes[std::size_t(oldChild)] : W8OctTreeNode{};
         nodes.push_back(copy);
         infos.push_back({std::int16_t(f.newNode), std::uint8_t(i), std::uint8_t(depth + 1)});
         nodes[std::size_t(f.newNode)].slots[std::size_t(i)] = child;
         stack.push_back({oldChild, child, a, b, 0});
     }
-    mNodes = std::move(nodes);
-    mInfos = std::move(infos);
-    mLeafCount = leafNumber + 1;
+    m_nodes = std::move(nodes);
+    m_infos = std::move(infos);
+    m_leafCount = leafNumber + 1;
     return true;
 }
 
 void W8OctTree::GetNodeBox(std::int32_t node, W8Box& out) const {
     out = W8Box{};
-    if (node == 1 && mNodes.size() > 1) {
-        out = mRootBox;
+    if (node == 1 && m_nodes.size() > 1) {
+        out = m_rootBox;
         return;
     }
     if (node > kSingleCell) {
@@ -394,7 +395,7 @@ void W8OctTree::GetNodeBox(std::int32_t node, W8Box& out) const {
             return;
         GetNodeBox(n, out);
         for (int i = 0; i < 8; ++i)
-            if (mNodes[std::size_t(n)].slots[std::size_t(i)] == leaf) {
+            if (m_nodes[std::size_t(n)].slots[std::size_t(i)] == leaf) {
                 out = OctantBox(out, i);
                 break;
             }
@@ -406,7 +407,7 @@ void W8OctTree::GetNodeBox(std::int32_t node, W8Box& out) const {
     int count = 0;
     std::int32_t n = node;
     while (n > 1 && count < kLeafDepth) {
-        const W8OctTreeNodeInfo& info = mInfos[std::size_t(n)];
+        const W8OctTreeNodeInfo& info = m_infos[std::size_t(n)];
         if (info.depth < 2 || info.octant > 7 || info.parent < 1 || info.parent >= NodeCount())
             return; // a node the tree does not reach
         octants[std::size_t(count++)] = info.octant;
@@ -414,15 +415,15 @@ void W8OctTree::GetNodeBox(std::int32_t node, W8Box& out) const {
             break;
         n = info.parent;
     }
-    out = mRootBox;
+    out = m_rootBox;
     while (count > 0)
         out = OctantBox(out, octants[std::size_t(--count)]);
 }
 
 std::vector<W8Box> W8OctTree::CollectNodeBoxes(int depth) const {
     std::vector<W8Box> boxes;
-    for (std::size_t n = 0; n < mNodes.size(); ++n)
-        if (mInfos[n].depth == depth) {
+    for (std::size_t n = 0; n < m_nodes.size(); ++n)
+        if (m_infos[n].depth == depth) {
             boxes.emplace_back();
             GetNodeBox(std::int32_t(n), boxes.back());
         }
@@ -430,10 +431,10 @@ std::vector<W8Box> W8OctTree::CollectNodeBoxes(int depth) const {
 }
 
 void W8OctTree::CollectLeafNodes(const std::set<std::int32_t>& leaves, std::vector<std::int32_t>& out) const {
-    for (std::size_t n = 0; n < mNodes.size(); ++n) {
-        if (mInfos[n].depth != kLeafDepth)
+    for (std::size_t n = 0; n < m_nodes.size(); ++n) {
+        if (m_infos[n].depth != kLeafDepth)
             continue;
-        for (std::int32_t s : mNodes[n].slots)
+        for (std::int32_t s : m_nodes[n].slots)
             if (s != 0 && leaves.count(s)) {
                 out.push_back(std::int32_t(n));
                 break;
@@ -444,16 +445,16 @@ void W8OctTree::CollectLeafNodes(const std::set<std::int32_t>& leaves, std::vect
 std::int32_t W8OctTree::FindLeafNode(std::int32_t leaf) const {
     if (leaf <= 0)
         return -1;
-    for (std::size_t n = 0; n < mNodes.size(); ++n)
-        if (mInfos[n].depth == kLeafDepth)
-            for (std::int32_t s : mNodes[n].slots)
+    for (std::size_t n = 0; n < m_nodes.size(); ++n)
+        if (m_infos[n].depth == kLeafDepth)
+            for (std::int32_t s : m_nodes[n].slots)
                 if (s == leaf)
                     return std::int32_t(n);
     return -1;
 }
 
 void W8OctTree::ClearOwnership() {
-    for (W8OctTreeNode& n : mNodes)
+    for (W8OctTreeNode& n : m_nodes)
         n.part = n.root = 0;
 }
 
@@ -462,8 +463,8 @@ void W8OctTree::ClaimNodes(std::int32_t root, std::vector<std::int32_t>& nodes) 
     for (std::int32_t n : nodes) {
         if (n < 0 || n >= NodeCount())
             continue;
-        if (mNodes[std::size_t(n)].root == 0)
-            mNodes[std::size_t(n)].root = std::int16_t(root + 1);
+        if (m_nodes[std::size_t(n)].root == 0)
+            m_nodes[std::size_t(n)].root = std::int16_t(root + 1);
         else
             kept.push_back(n);
     }
@@ -471,7 +472,7 @@ void W8OctTree::ClaimNodes(std::int32_t root, std::vector<std::int32_t>& nodes) 
 }
 
 void W8OctTree::SetOwnedNodeNumber(std::int32_t root, std::int32_t number) {
-    for (W8OctTreeNode& n : mNodes)
+    for (W8OctTreeNode& n : m_nodes)
         if (n.root == root + 1) {
             n.part = std::int16_t(number);
             return;
@@ -479,18 +480,18 @@ void W8OctTree::SetOwnedNodeNumber(std::int32_t root, std::int32_t number) {
 }
 
 bool W8OctTree::OnRootInserted(std::int32_t root) {
-    for (const W8OctTreeNode& n : mNodes)
+    for (const W8OctTreeNode& n : m_nodes)
         if (n.root >= root + 1 && n.root == kMaxNodeIndex)
             return false;
-    for (W8OctTreeNode& n : mNodes)
+    for (W8OctTreeNode& n : m_nodes)
         if (n.root >= root + 1)
             ++n.root;
-    ++mRootCount;
+    ++m_rootCount;
     return true;
 }
 
 void W8OctTree::OnRootDeleted(std::int32_t root) {
-    for (W8OctTreeNode& n : mNodes) {
+    for (W8OctTreeNode& n : m_nodes) {
         if (n.root > root + 1) {
             --n.root;
         } else if (n.root == root + 1) {
@@ -502,13 +503,13 @@ void W8OctTree::OnRootDeleted(std::int32_t root) {
             }
         }
     }
-    --mRootCount;
+    --m_rootCount;
 }
 
 void W8OctTree::OnNumberRemoved(std::int32_t number) {
     if (number == 0)
         return;
-    for (W8OctTreeNode& n : mNodes)
+    for (W8OctTreeNode& n : m_nodes)
         if (n.part > number)
             --n.part;
 }
@@ -516,14 +517,14 @@ void W8OctTree::OnNumberRemoved(std::int32_t number) {
 void W8OctTree::ShiftNumbers(std::int32_t k) {
     if (k == 0)
         return;
-    for (W8OctTreeNode& n : mNodes)
+    for (W8OctTreeNode& n : m_nodes)
         if (n.part != 0)
             n.part = std::int16_t(n.part + k);
 }
 
 std::uint16_t W8OctTree::CountNumberedNodes(std::int32_t start) const {
     std::int32_t total = start != 0 ? start : 1;
-    for (const W8OctTreeNode& n : mNodes)
+    for (const W8OctTreeNode& n : m_nodes)
         if (n.part != 0)
             ++total;
     return std::uint16_t(total);

@@ -53,7 +53,7 @@ public:
     // Reads nodeCount 36-byte nodes. Refuses (false, with the reason) a node array that is too short for
     // the placeholder and the root, a slot naming a node that does not follow its parent or that another
     // slot names too, and a leaf number at or above leafCount: such a tree would send every walk astray.
-    bool Read(vl::ByteCursor& in, std::int32_t nodeCount, std::int32_t leafCount, std::wstring& why);
+    bool Read(vl::ByteCursor& in, std::int32_t nodeCount, std::int32_t leafCount, std::wstring& error);
     void Write(vl::ByteWriter& out) const;
 
     // An empty tree over the box: the placeholder and the root (created when missing), leaf count 1.
@@ -93,20 +93,20 @@ public:
     void ShiftNumbers(std::int32_t k);
     std::uint16_t CountNumberedNodes(std::int32_t start) const;
 
-    std::int32_t NodeCount() const { return std::int32_t(mNodes.size()); }
-    std::int32_t LeafCount() const { return mLeafCount; }
-    std::int32_t RootCount() const { return mRootCount; }
-    const W8Box& RootBox() const { return mRootBox; }
-    const std::vector<W8OctTreeNode>& Nodes() const { return mNodes; }
-    std::vector<W8OctTreeNode>& Nodes() { return mNodes; }
-    const std::vector<W8OctTreeNodeInfo>& Infos() const { return mInfos; }
+    std::int32_t NodeCount() const { return std::int32_t(m_nodes.size()); }
+    std::int32_t LeafCount() const { return m_leafCount; }
+    std::int32_t RootCount() const { return m_rootCount; }
+    const W8Box& RootBox() const { return m_rootBox; }
+    const std::vector<W8OctTreeNode>& Nodes() const { return m_nodes; }
+    std::vector<W8OctTreeNode>& Nodes() { return m_nodes; }
+    const std::vector<W8OctTreeNodeInfo>& Infos() const { return m_infos; }
 
     static int Octant(const W8Box& box, vl::Vec3 p);
     static W8Box OctantBox(const W8Box& box, int octant);
 
 private:
     bool SetNodeInfo(std::int32_t node, std::int16_t parent, std::uint8_t octant, std::uint8_t depth,
-                     std::vector<bool>& seen, std::wstring& why);
+                     std::vector<bool>& seen, std::wstring& error);
     std::int32_t AddChildNode(std::int32_t parent, int octant);
     // Counts the nodes and the leaves that come before slot octant of node target in depth-first order.
     void CountBefore(std::int32_t target, int octant, std::int32_t& leaves, std::int32_t& nodes) const;
@@ -117,9 +117,9 @@ private:
     bool MergePureLeaves(const std::vector<vl::Vec3>& points, std::vector<std::int32_t>& numbers,
                          std::vector<std::int32_t>& oldToNew);
 
-    std::vector<W8OctTreeNode> mNodes;
-    std::vector<W8OctTreeNodeInfo> mInfos;
-    std::int32_t mLeafCount = 0;
-    std::int32_t mRootCount = 0;
-    W8Box mRootBox;
+    std::vector<W8OctTreeNode> m_nodes;
+    std::vector<W8OctTreeNodeInfo> m_infos;
+    std::int32_t m_leafCount = 0;
+    std::int32_t m_rootCount = 0;
+    W8Box m_rootBox;
 };

@@ -50,35 +50,35 @@ bool W8PvlCameraRoute::CopyFrom(const std::uint8_t* record, std::size_t availabl
         SetDefaults(0);
         return record == nullptr;
     }
-    std::memcpy(mHead.data(), record, kHeadSize);
-    mKeys.clear();
+    std::memcpy(m_head.data(), record, kHeadSize);
+    m_keys.clear();
     const std::size_t n = (size - kHeadSize) / kKeySize;
     for (std::size_t i = 0; i < n; ++i)
-        mKeys.push_back(LoadPlacement(record + kHeadSize + kKeySize * i));
+        m_keys.push_back(LoadPlacement(record + kHeadSize + kKeySize * i));
     return true;
 }
 
 void W8PvlCameraRoute::SetDefaults(int number) {
-    mHead.fill(0);
-    std::memcpy(mHead.data() + C::kTag.offset, kTag, C::kTag.count);
+    m_head.fill(0);
+    std::memcpy(m_head.data() + C::kTag.offset, kTag, C::kTag.count);
     Head().SetInt(C::kRestSize, std::int64_t(kHeadSize - C::kRestSize.End()));
     Head().SetInt(C::kFlag, 1);
-    WriteFixedTextWhole(mHead.data() + C::kName.offset, kNameSize, vl::FormatA("new_camera%.2i", number));
+    WriteFixedTextWhole(m_head.data() + C::kName.offset, kNameSize, vl::FormatA("new_camera%.2i", number));
     Head().SetFloat(C::kFloat, kNewFloat);
-    mKeys.clear();
+    m_keys.clear();
     SetKeyCounter(0);
 }
 
 std::vector<std::uint8_t> W8PvlCameraRoute::GetRecord() const {
-    std::vector<std::uint8_t> out(mHead.begin(), mHead.end());
+    std::vector<std::uint8_t> out(m_head.begin(), m_head.end());
     out.resize(std::size_t(GetSize()));
-    for (std::size_t i = 0; i < mKeys.size(); ++i)
-        StorePlacement(out.data() + kHeadSize + kKeySize * i, mKeys[i]);
+    for (std::size_t i = 0; i < m_keys.size(); ++i)
+        StorePlacement(out.data() + kHeadSize + kKeySize * i, m_keys[i]);
     return out;
 }
 
 std::string W8PvlCameraRoute::GetName() const {
-    return ReadFixedText(mHead.data() + C::kName.offset, kNameSize);
+    return ReadFixedText(m_head.data() + C::kName.offset, kNameSize);
 }
 
 float W8PvlCameraRoute::GetSpeed() const {
@@ -90,7 +90,7 @@ void W8PvlCameraRoute::SetSpeed(float speed) {
 }
 
 bool W8PvlCameraRoute::SetName(const std::wstring& name) {
-    return WriteFixedTextWide(mHead.data() + C::kName.offset, kNameSize, name, vl::GetAnsiCodePage());
+    return WriteFixedTextWide(m_head.data() + C::kName.offset, kNameSize, name, vl::GetAnsiCodePage());
 }
 
 bool W8PvlCameraRoute::MakeNextName() {
@@ -99,7 +99,7 @@ bool W8PvlCameraRoute::MakeNextName() {
     std::memcpy(name, current.data(), std::min(current.size(), kNameSize - 1));
     if (!MakeNextNumberedName(name, kNameSize))
         return false;
-    return WriteFixedTextWhole(mHead.data() + C::kName.offset, kNameSize, name);
+    return WriteFixedTextWhole(m_head.data() + C::kName.offset, kNameSize, name);
 }
 
 std::int32_t W8PvlCameraRoute::GetHeadKeyCount() const {
@@ -126,10 +126,10 @@ void W8PvlCameraRoute::AddRestSize(std::int32_t delta) {
 }
 
 void W8PvlCameraRoute::InitFromTwoPoints(int keyCount, vl::Vec3 first, vl::Vec3 last) {
-    const auto before = std::int32_t(mKeys.size());
-    mKeys.assign(2, W8Placement{});
-    mKeys[0].vPos = first;
-    mKeys[1].vPos = last;
+    const auto before = std::int32_t(m_keys.size());
+    m_keys.assign(2, W8Placement{});
+    m_keys[0].vPos = first;
+    m_keys[1].vPos = last;
     SetKeyCounter(2);
     // The rest size follows the keys actually held, so a route that had keys before stays consistent.
     AddRestSize(std::int32_t(kKeySize) * (2 - before));
@@ -138,15 +138,15 @@ void W8PvlCameraRoute::InitFromTwoPoints(int keyCount, vl::Vec3 first, vl::Vec3 
 }
 
 void W8PvlCameraRoute::InsertKeys(int after, int count) {
-    const int n = int(mKeys.size());
+    const int n = int(m_keys.size());
     if (after < 0 || after >= n || count <= 0)
         return;
     const int other = std::max(after + 1 < n ? after + 1 : after - 1, 0);
-    const W8Placement a = mKeys[std::size_t(after)];
+    const W8Placement a = m_keys[std::size_t(after)];
     std::vector<W8Placement> added(std::size_t(count), a);
     if (other != after) {
-        const W8Placement& lo = mKeys[std::size_t(std::min(after, other))];
-        const W8Placement& hi = mKeys[std::size_t(std::max(after, other))];
+        const W8Placement& lo = m_keys[std::size_t(std::min(after, other))];
+        const W8Placement& hi = m_keys[std::size_t(std::max(after, other))];
         const vl::Quat qa = PlacementQuat(lo), qb = PlacementQuat(hi);
         const float m = float(count + 1);
         for (int k = 1; k <= count; ++k) {
@@ -158,16 +158,16 @@ void W8PvlCameraRoute::InsertKeys(int after, int count) {
             SetRotation(p, vl::QuaternionSlerp(qa, qb, t));
         }
     }
-    mKeys.insert(mKeys.begin() + after + 1, added.begin(), added.end());
-    SetKeyCounter(std::int32_t(mKeys.size()));
+    m_keys.insert(m_keys.begin() + after + 1, added.begin(), added.end());
+    SetKeyCounter(std::int32_t(m_keys.size()));
     AddRestSize(std::int32_t(kKeySize) * count);
 }
 
 bool W8PvlCameraRoute::DeleteKey(int index) {
-    if (mKeys.size() == 1 || index < 0 || std::size_t(index) >= mKeys.size())
+    if (m_keys.size() == 1 || index < 0 || std::size_t(index) >= m_keys.size())
         return false;
-    mKeys.erase(mKeys.begin() + index);
-    SetKeyCounter(std::int32_t(mKeys.size()));
+    m_keys.erase(m_keys.begin() + index);
+    SetKeyCounter(std::int32_t(m_keys.size()));
     AddRestSize(-std::int32_t(kKeySize));
     return true;
 }

@@ -27,7 +27,7 @@ public:
     bool CopyFrom(const std::uint8_t* record, std::size_t available);
     // A new camera named "new_camera%.2i" with the number.
     void SetDefaults(int number);
-    int GetSize() const { return int(kHeadSize + kKeySize * mKeys.size()); }
+    int GetSize() const { return int(kHeadSize + kKeySize * m_keys.size()); }
     std::vector<std::uint8_t> GetRecord() const;
 
     std::string GetName() const;
@@ -46,17 +46,17 @@ public:
     // Refused for the only key or an index out of range.
     bool DeleteKey(int index);
 
-    const std::vector<W8Placement>& Keys() const { return mKeys; }
+    const std::vector<W8Placement>& Keys() const { return m_keys; }
     std::int32_t GetHeadKeyCount() const;
     float GetHeadKeyStep() const;
     std::int32_t GetRestSize() const;
 
 private:
-    RecordView HeadView() const { return RecordView(mHead.data(), mHead.size()); }
-    RecordView Head() { return RecordView(mHead.data(), mHead.size()); }
+    RecordView HeadView() const { return RecordView(m_head.data(), m_head.size()); }
+    RecordView Head() { return RecordView(m_head.data(), m_head.size()); }
     void SetKeyCounter(std::int32_t count);
     void AddRestSize(std::int32_t delta);
 
-    std::array<std::uint8_t, kHeadSize> mHead{};
-    std::vector<W8Placement> mKeys;
+    std::array<std::uint8_t, kHeadSize> m_head{};
+    std::vector<W8Placement> m_keys;
 };

@@ -34,27 +34,27 @@ W8EntityClipboard& GetW8EntityClipboard() {
 }
 
 void W8EntityClipboard::Copy(int location, int kind, std::vector<std::int32_t> indices) {
-    mCopiedLocation = location;
-    mCopiedKind = kind;
-    mCopiedIndices = std::move(indices);
+    m_copiedLocation = location;
+    m_copiedKind = kind;
+    m_copiedIndices = std::move(indices);
     Changed();
 }
 
 void W8EntityClipboard::ClearFaceBuffer() {
-    mFaceLocation = -1;
-    mFaces.clear();
+    m_faceLocation = -1;
+    m_faces.clear();
     RefreshStatus();
     Changed();
 }
 
 bool W8EntityClipboard::AddToFaceBuffer(int location, std::int32_t mesh,
                                         const std::vector<std::int32_t>& faces) {
-    if (mFaceLocation != -1 && mFaceLocation != location)
+    if (m_faceLocation != -1 && m_faceLocation != location)
         return false;
     if (faces.empty())
         return true;
-    mFaceLocation = location;
-    mFaces[mesh].insert(faces.begin(), faces.end());
+    m_faceLocation = location;
+    m_faces[mesh].insert(faces.begin(), faces.end());
     RefreshStatus();
     Changed();
     return true;
@@ -62,7 +62,7 @@ bool W8EntityClipboard::AddToFaceBuffer(int location, std::int32_t mesh,
 
 int W8EntityClipboard::GetFaceBufferCount() const {
     int count = 0;
-    for (const auto& entry : mFaces)
+    for (const auto& entry : m_faces)
         count += int(entry.second.size());
     return count;
 }
@@ -71,7 +71,7 @@ std::wstring W8EntityClipboard::GetFaceBufferText() const {
     if (IsFaceBufferEmpty())
         return LoadResString(kIdsFaceBufferEmpty);
     return vl::FormatW(LoadResString(kIdsFaceBufferText), GetFaceBufferCount(),
-                       LevelName(mFaceLocation).c_str());
+                       LevelName(m_faceLocation).c_str());
 }
 
 bool W8EntityClipboard::ValidateFaceBuffer(const CW8LevelPVL* current, CW8GameStore* store,
@@ -79,19 +79,19 @@ bool W8EntityClipboard::ValidateFaceBuffer(const CW8LevelPVL* current, CW8GameSt
     if (!current)
         return true;
     bool valid = false;
-    if (mFaceLocation == current->GetLevelId()) {
-        valid = FacesExist(mFaces, *current);
+    if (m_faceLocation == current->GetLevelId()) {
+        valid = FacesExist(m_faces, *current);
     } else if (store) {
         CW8LevelPVL source;
-        valid = source.Load(*store, mFaceLocation, kW8ReadLooseFirst) && FacesExist(mFaces, source);
+        valid = source.Load(*store, m_faceLocation, kW8ReadLooseFirst) && FacesExist(m_faces, source);
     }
     if (!valid)
-        error = vl::FormatW(LoadResString(kIdsFaceBufferInvalid), LevelName(mFaceLocation).c_str());
+        error = vl::FormatW(LoadResString(kIdsFaceBufferInvalid), LevelName(m_faceLocation).c_str());
     return valid;
 }
 
 void W8EntityClipboard::RegisterStatusWindow(const void* page, StatusView view) {
-    StatusView& entry = mStatus[page];
+    StatusView& entry = m_status[page];
     entry = std::move(view);
     if (entry)
         entry(GetFaceBufferText(), !IsFaceBufferEmpty());
@@ -100,14 +100,14 @@ void W8EntityClipboard::RegisterStatusWindow(const void* page, StatusView view) 
 
 void W8EntityClipboard::RefreshStatus() const {
     const std::wstring text = GetFaceBufferText();
-    for (const auto& entry : mStatus)
+    for (const auto& entry : m_status)
         if (entry.second)
             entry.second(text, !IsFaceBufferEmpty());
 }
 
 void W8EntityClipboard::Changed() {
-    if (mAnnounce) {
-        mAnnounce();
+    if (m_announce) {
+        m_announce();
     } else if (COpenWindowList* windows = GetOpenWindowList()) {
         windows->PostToAll(kMsgChanged, 0, 0);
     }

@@ -26,19 +26,19 @@ public:
     // ---- entity copy ----
     void Copy(int location, int kind, std::vector<std::int32_t> indices);
     // The number of copied indices when they are of that kind, else 0.
-    int GetCopiedCount(int kind) const { return kind == mCopiedKind ? int(mCopiedIndices.size()) : 0; }
-    int GetCopiedLocation() const { return mCopiedLocation; }
-    int GetCopiedKind() const { return mCopiedKind; }
-    const std::vector<std::int32_t>& GetCopiedIndices() const { return mCopiedIndices; }
+    int GetCopiedCount(int kind) const { return kind == m_copiedKind ? int(m_copiedIndices.size()) : 0; }
+    int GetCopiedLocation() const { return m_copiedLocation; }
+    int GetCopiedKind() const { return m_copiedKind; }
+    const std::vector<std::int32_t>& GetCopiedIndices() const { return m_copiedIndices; }
 
     // ---- Face Buffer ----
     void ClearFaceBuffer();
     // False, nothing changed, for faces of a location other than the buffered one (the caller shows
     // string 964); an empty list changes nothing.
     bool AddToFaceBuffer(int location, std::int32_t mesh, const std::vector<std::int32_t>& faces);
-    bool IsFaceBufferEmpty() const { return mFaceLocation == -1; }
-    int GetFaceBufferLocation() const { return mFaceLocation; }
-    const std::map<std::int32_t, std::set<std::int32_t>>& GetFaceBuffer() const { return mFaces; }
+    bool IsFaceBufferEmpty() const { return m_faceLocation == -1; }
+    int GetFaceBufferLocation() const { return m_faceLocation; }
+    const std::map<std::int32_t, std::set<std::int32_t>>& GetFaceBuffer() const { return m_faces; }
     int GetFaceBufferCount() const;
     std::wstring GetFaceBufferText() const;
     // Whether every buffered mesh and face still exists in the source location: the given PVL when it is
@@ -47,23 +47,23 @@ public:
     bool ValidateFaceBuffer(const CW8LevelPVL* current, CW8GameStore* store, std::wstring& error) const;
 
     void RegisterStatusWindow(const void* page, StatusView view);
-    void UnregisterStatusWindow(const void* page) { mStatus.erase(page); }
+    void UnregisterStatusWindow(const void* page) { m_status.erase(page); }
 
     // Where changes are announced; the window layer posts the message to every open window. Unset, the
     // application's open-window list is used.
-    void SetAnnouncer(std::function<void()> announce) { mAnnounce = std::move(announce); }
+    void SetAnnouncer(std::function<void()> announce) { m_announce = std::move(announce); }
 
 private:
     void Changed();
     void RefreshStatus() const;
 
-    int mFaceLocation = -1;
-    std::map<std::int32_t, std::set<std::int32_t>> mFaces;
-    std::map<const void*, StatusView> mStatus;
-    int mCopiedLocation = -1;
-    int mCopiedKind = 0;
-    std::vector<std::int32_t> mCopiedIndices;
-    std::function<void()> mAnnounce;
+    int m_faceLocation = -1;
+    std::map<std::int32_t, std::set<std::int32_t>> m_faces;
+    std::map<const void*, StatusView> m_status;
+    int m_copiedLocation = -1;
+    int m_copiedKind = 0;
+    std::vector<std::int32_t> m_copiedIndices;
+    std::function<void()> m_announce;
 };
 
 W8EntityClipboard& GetW8EntityClipboard();

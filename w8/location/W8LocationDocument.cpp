@@ -30,16 +30,16 @@ W8LocationDocument::W8LocationDocument(std::unique_ptr<W8LocationEditorModel> mo
 }
 
 W8LocationDocument::~W8LocationDocument() {
-    if (mModel)
-        mModel->Undo().SetChangeListener(nullptr);
+    if (m_model)
+        m_model->Undo().SetChangeListener(nullptr);
 }
 
 void W8LocationDocument::SetModel(std::unique_ptr<W8LocationEditorModel> model) {
-    if (mModel)
-        mModel->Undo().SetChangeListener(nullptr);
-    mModel = std::move(model);
-    if (mModel)
-        mModel->Undo().SetChangeListener([this] { OnHistoryChanged(); });
+    if (m_model)
+        m_model->Undo().SetChangeListener(nullptr);
+    m_model = std::move(model);
+    if (m_model)
+        m_model->Undo().SetChangeListener([this] { OnHistoryChanged(); });
 }
 
 // ---- pages ----
@@ -53,13 +53,13 @@ int W8LocationDocument::GetPageIndexForKind(int kind) {
 
 void W8LocationDocument::SetPage(int tab, W8LocationPageController* page) {
     if (tab >= 0 && tab < kTabCount)
-        mPages[std::size_t(tab)] = page;
+        m_pages[std::size_t(tab)] = page;
 }
 
 W8LocationPageController* W8LocationDocument::GetPage(int tab) const {
-    if (tab > 0 && tab < kTabCount && mPages[std::size_t(tab)])
-        return mPages[std::size_t(tab)];
-    return mPages[0];
+    if (tab > 0 && tab < kTabCount && m_pages[std::size_t(tab)])
+        return m_pages[std::size_t(tab)];
+    return m_pages[0];
 }
 
 void W8LocationDocument::NotifyPageOfType(int sourceKind, int targetKind,
@@ -89,16 +89,16 @@ W8LocationPageController* W8LocationDocument::PreparedPageOfKind(int kind) {
 }
 
 int W8LocationDocument::ShowMessage(const std::wstring& text, unsigned style) {
-    return vl::Ask(mModel->GetAsk(), text, style);
+    return vl::Ask(m_model->GetAsk(), text, style);
 }
 
 // ---- the modified state and saving ----
 
 void W8LocationDocument::SetModified(bool modified) {
     if (modified)
-        mModel->MarkModified();
+        m_model->MarkModified();
     else
-        mModel->MarkSaved();
+        m_model->MarkSaved();
     OnHistoryChanged();
 }
 
@@ -107,9 +107,9 @@ bool W8LocationDocument::Save() {
                     vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
         return false;
     // A damaged terrain is saved only when the user agrees; Cancel keeps the files on disk.
-    const bool askedSubmeshes = mModel->IsRead(1) && !mModel->GetOCT().IsEmpty();
+    const bool askedSubmeshes = m_model->IsRead(1) && !m_model->GetOCT().IsEmpty();
     if (askedSubmeshes) {
-        const std::wstring fault = mModel->GetOCT().FindSubmeshFault();
+        const std::wstring fault = m_model->GetOCT().FindSubmeshFault();
         if (!fault.empty()) {
             ShowMessage(fault, vl::kMbIconError);
             if (ShowMessage(LoadResString(kIdsSubmeshes), vl::kMbOkCancel | vl::kMbIconWarning) != vl::kIdOk)
@@ -117,7 +117,7 @@ bool W8LocationDocument::Save() {
         }
     }
     W8LocationEditorModel::SaveResult result;
-    RunBusy([&] { result = mModel->Save(); });
+    RunBusy([&] { result = m_model->Save(); });
     // A fault not asked about above is named now (the save went on regardless).
     if (!askedSubmeshes && !result.submeshFault.empty())
         ShowMessage(result.submeshFault, vl::kMbIconError);
@@ -138,7 +138,7 @@ bool W8LocationDocument::Save() {
     if (!result.notice.empty())
         ShowMessage(result.notice, vl::kMbIconWarning);
     // The music play list and the loading screen live outside the level files.
-    if (W8LocationPageController* general = mPages[0]; general && !general->SavePageData()) {
+    if (W8LocationPageController* general = m_pages[0]; general && !general->SavePageData()) {
         ShowMessage(vl::FormatW(LoadResString(kIdsSavedButNot), general->UnsavedParts().c_str()),
                     vl::kMbIconError);
         SetModified(true);
@@ -146,7 +146,7 @@ bool W8LocationDocument::Save() {
     }
     // What other pages keep outside the level files (each names its own failure, and keeps it pending).
     for (int tab = 1; tab < kTabCount; ++tab)
-        if (W8LocationPageController* page = mPages[std::size_t(tab)]; page && !page->SavePageData()) {
+        if (W8LocationPageController* page = m_pages[std::size_t(tab)]; page && !page->SavePageData()) {
             SetModified(true);
             return false;
         }

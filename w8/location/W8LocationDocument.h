@@ -22,8 +22,8 @@ public:
     W8LocationDocument(const W8LocationDocument&) = delete;
     W8LocationDocument& operator=(const W8LocationDocument&) = delete;
 
-    W8LocationEditorModel& Model() { return *mModel; }
-    const W8LocationEditorModel& Model() const { return *mModel; }
+    W8LocationEditorModel& Model() { return *m_model; }
+    const W8LocationEditorModel& Model() const { return *m_model; }
 
     // ---- pages ----
     // The tab of a kind's page (0, General, for kinds without a page of their own).
@@ -39,31 +39,31 @@ public:
     W8LocationPageController* PageOfKind(int kind) const { return GetPage(GetPageIndexForKind(kind)); }
 
     // ---- the modified state and saving ----
-    bool IsModified() const { return mModel->IsModified(); }
+    bool IsModified() const { return m_model->IsModified(); }
     // Asks whether to save (and, when the terrain's submeshes are damaged, whether to save them so), then
     // writes the level files as one set, then each page's data beside them (the General page's first).
     // Every failure is shown and keeps the location modified; true when everything was written.
     bool Save();
 
     // ---- ILocationEditor: the files and the history ----
-    CW8LevelSTS& GetSTS() override { return mModel->GetSTS(); }
-    CW8LevelPVL& GetPVL() override { return mModel->GetPVL(); }
-    CW8LevelOCT& GetOCT() override { return mModel->GetOCT(); }
-    CW8LevelRLK& GetRLK() override { return mModel->GetRLK(); }
-    CW8LevelWPT& GetWPT() override { return mModel->GetWPT(); }
-    CW8LevelLVL& GetLVL() override { return mModel->GetLVL(); }
-    W8AutomapFilters& GetAutomapFilters() override { return mModel->GetAutomapFilters(); }
-    W8LocationUndoStore& GetUndoStore() override { return mModel->Undo(); }
-    CW8GameStore* GetGameStore() override { return mModel->Store(); }
-    int GetLocation() const override { return mModel->GetLocation(); }
+    CW8LevelSTS& GetSTS() override { return m_model->GetSTS(); }
+    CW8LevelPVL& GetPVL() override { return m_model->GetPVL(); }
+    CW8LevelOCT& GetOCT() override { return m_model->GetOCT(); }
+    CW8LevelRLK& GetRLK() override { return m_model->GetRLK(); }
+    CW8LevelWPT& GetWPT() override { return m_model->GetWPT(); }
+    CW8LevelLVL& GetLVL() override { return m_model->GetLVL(); }
+    W8AutomapFilters& GetAutomapFilters() override { return m_model->GetAutomapFilters(); }
+    W8LocationUndoStore& GetUndoStore() override { return m_model->Undo(); }
+    CW8GameStore* GetGameStore() override { return m_model->Store(); }
+    int GetLocation() const override { return m_model->GetLocation(); }
     // True marks a change the undo history does not hold (steps mark themselves); false takes the files as
     // they are for the saved ones.
     void SetModified(bool modified) override;
-    void CommitPendingEdit() override { mModel->CommitPendingEdit(); }
-    void OnEntityInserted(std::int32_t entity, int kind) override { mModel->OnEntityInserted(entity, kind); }
+    void CommitPendingEdit() override { m_model->CommitPendingEdit(); }
+    void OnEntityInserted(std::int32_t entity, int kind) override { m_model->OnEntityInserted(entity, kind); }
     void OnEntityRemoved(std::int32_t entity, int kind, bool redraw) override {
         (void)redraw;
-        mModel->OnEntityRemoved(entity, kind);
+        m_model->OnEntityRemoved(entity, kind);
     }
 
     // ---- ILocationEditor: notices to the page of a kind ----
@@ -107,6 +107,6 @@ private:
     // The page a notice goes to, made ready for it.
     W8LocationPageController* PreparedPageOfKind(int kind);
 
-    std::unique_ptr<W8LocationEditorModel> mModel;
-    std::array<W8LocationPageController*, kTabCount> mPages{};
+    std::unique_ptr<W8LocationEditorModel> m_model;
+    std::array<W8LocationPageController*, kTabCount> m_pages{};
 };

@@ -178,59 +178,60 @@ void W8LocationEditorSettings::WriteLastLocation(int location) {
 
 W8LocationEditorModel::W8LocationEditorModel(CW8GameStore* store, Clock clock,
                                              std::unique_ptr<IW8UndoImageBackend> undoBackend)
-    : mStore(store), mClock(std::move(clock)), mUndo(std::move(undoBackend)) {
+    : m_store(store), m_clock(std::move(clock)), m_undo(std::move(undoBackend)) {
     // A large level's PVL image is some 15 MB: the oldest steps go beyond half a gigabyte of images.
-    mUndo.SetCaps(kUndoMaxSteps, kUndoMaxBytes);
-    mDocuments.push_back(std::make_unique<W8LevelUndoDocument>(mSts));
-    mDocuments.push_back(std::make_unique<W8LevelUndoDocument>(mPvl));
-    mDocuments.push_back(std::make_unique<W8LevelUndoDocument>(mOct));
-    mDocuments.push_back(std::make_unique<W8LevelUndoDocument>(mRlk));
-    mDocuments.push_back(std::make_unique<W8LevelUndoDocument>(mWpt));
-    mDocuments.push_back(std::make_unique<W8LevelUndoDocument>(mLvl));
-    mDocuments.push_back(std::make_unique<W8AutomapUndoDocument>(mAutomap));
+    m_undo.SetCaps(kUndoMaxSteps, kUndoMaxBytes);
+    m_documents.push_back(std::make_unique<W8LevelUndoDocument>(m_sts));
+    m_documents.push_back(std::make_unique<W8LevelUndoDocument>(m_pvl));
+    m_documents.push_back(std::make_unique<W8LevelUndoDocument>(m_oct));
+    m_documents.push_back(std::make_unique<W8LevelUndoDocument>(m_rlk));
+    m_documents.push_back(std::make_unique<W8LevelUndoDocument>(m_wpt));
+    m_documents.push_back(std::make_unique<W8LevelUndoDocument>(m_lvl));
+    m_documents.push_back(std::make_unique<W8AutomapUndoDocument>(m_automap));
 }
 
 void W8LocationEditorModel::SetAsk(vl::MessageAsk ask) {
-    mAsk = std::move(ask);
-    for (CW8LevelBase* file : std::initializer_list<CW8LevelBase*>{&mSts, &mPvl, &mOct, &mRlk, &mWpt, &mLvl})
-        file->SetAsk(mAsk);
+    m_ask = std::move(ask);
+    for (CW8LevelBase* file :
+         std::initializer_list<CW8LevelBase*>{&m_sts, &m_pvl, &m_oct, &m_rlk, &m_wpt, &m_lvl})
+        file->SetAsk(m_ask);
 }
 
 bool W8LocationEditorModel::OpenLocation(int level) {
-    mOpenError.clear();
-    if (!mStore)
+    m_openError.clear();
+    if (!m_store)
         return false;
     // A save of the location's files that was broken off is settled before any of them is read.
     std::wstring settled;
-    const bool whole = RecoverLevelSaves(*mStore, BuildLevelFilePath(level, false) + L".sts", settled);
-    if (!settled.empty() && mAsk)
-        mAsk(settled, whole ? vl::kMbIconInformation : vl::kMbIconWarning);
+    const bool whole = RecoverLevelSaves(*m_store, BuildLevelFilePath(level, false) + L".sts", settled);
+    if (!settled.empty() && m_ask)
+        m_ask(settled, whole ? vl::kMbIconInformation : vl::kMbIconWarning);
     CW8LevelStates* states = GetW8LevelStates();
     const CW8LevelSTS* source = states ? states->GetLevelSts(level) : nullptr;
     CW8LevelSTS read;
     if (!source || source->IsEmpty()) {
-        if (!read.Load(*mStore, level, kW8ReadLooseFirst)) {
-            mOpenError = read.Error();
+        if (!read.Load(*m_store, level, kW8ReadLooseFirst)) {
+            m_openError = read.Error();
             return false;
         }
         source = &read;
     }
     CommitPendingEdit();
     StopNudge();
-    mUndo.Clear();
-    mSts = *source;
-    mSts.SetAsk(mAsk); // the copy brought the store's (none)
-    for (CW8LevelBase* level5 : std::initializer_list<CW8LevelBase*>{&mPvl, &mOct, &mRlk, &mWpt, &mLvl})
+    m_undo.Clear();
+    m_sts = *source;
+    m_sts.SetAsk(m_ask); // the copy brought the store's (none)
+    for (CW8LevelBase* level5 : std::initializer_list<CW8LevelBase*>{&m_pvl, &m_oct, &m_rlk, &m_wpt, &m_lvl})
         level5->Clear();
-    mRead.fill(false);
-    mAutomap.Reset();
-    mLocation = level;
-    mSelection.clear();
-    mSelectedKind = 0;
-    mCaps = 0;
-    mMarked = false;
-    mSavedMark = mUndo.StateMark();
-    mUndo.Track(W8LocationUndoStore::kSts, mDocuments[0].get());
+    m_read.fill(false);
+    m_automap.Reset();
+    m_location = level;
+    m_selection.clear();
+    m_selectedKind = 0;
+    m_caps = 0;
+    m_marked = false;
+    m_savedMark = m_undo.StateMark();
+    m_undo.Track(W8LocationUndoStore::kSts, m_documents[0].get());
     // The other files are read now: a damaged one is named, and the location is not opened, so nothing
     // built from a file that could not be read (an empty terrain, an octree of no terrain) is ever saved
     // over it. A file that is not there is no fault: the location has none of its kind yet.
@@ -238,96 +239,96 @@ bool W8LocationEditorModel::OpenLocation(int level) {
     for (CW8LevelBase* other : others)
         if (!other->Error().empty()) {
             // Named by its path, whether or not its reader said which file it read.
-            mOpenError = other->Error().find(other->GetPath()) == std::wstring::npos
-                             ? other->GetPath() + L": " + other->Error()
-                             : other->Error();
-            mSts.Clear();
+            m_openError = other->Error().find(other->GetPath()) == std::wstring::npos
+                              ? other->GetPath() + L": " + other->Error()
+                              : other->Error();
+            m_sts.Clear();
             for (CW8LevelBase* level5 : others)
                 level5->Clear();
-            mRead.fill(false);
-            mUndo.Clear();
-            mSavedMark = mUndo.StateMark();
-            mLocation = -1;
+            m_read.fill(false);
+            m_undo.Clear();
+            m_savedMark = m_undo.StateMark();
+            m_location = -1;
             return false;
         }
     return true;
 }
 
 template <class Level> Level& W8LocationEditorModel::Lazy(Level& level, int slot) {
-    if (!mRead[std::size_t(slot)] && mStore && mLocation >= 0 &&
-        level.Load(*mStore, mLocation, kW8ReadLooseFirst)) {
-        mRead[std::size_t(slot)] = true;
-        mUndo.Track(W8LocationUndoStore::kPvl + slot, mDocuments[std::size_t(slot) + 1].get());
+    if (!m_read[std::size_t(slot)] && m_store && m_location >= 0 &&
+        level.Load(*m_store, m_location, kW8ReadLooseFirst)) {
+        m_read[std::size_t(slot)] = true;
+        m_undo.Track(W8LocationUndoStore::kPvl + slot, m_documents[std::size_t(slot) + 1].get());
     }
     return level;
 }
 
 CW8LevelPVL& W8LocationEditorModel::GetPVL() {
-    return Lazy(mPvl, kSlotPvl);
+    return Lazy(m_pvl, kSlotPvl);
 }
 CW8LevelOCT& W8LocationEditorModel::GetOCT() {
-    return Lazy(mOct, kSlotOct);
+    return Lazy(m_oct, kSlotOct);
 }
 CW8LevelRLK& W8LocationEditorModel::GetRLK() {
-    return Lazy(mRlk, kSlotRlk);
+    return Lazy(m_rlk, kSlotRlk);
 }
 CW8LevelWPT& W8LocationEditorModel::GetWPT() {
-    return Lazy(mWpt, kSlotWpt);
+    return Lazy(m_wpt, kSlotWpt);
 }
 CW8LevelLVL& W8LocationEditorModel::GetLVL() {
-    return Lazy(mLvl, kSlotLvl);
+    return Lazy(m_lvl, kSlotLvl);
 }
 
 void W8LocationEditorModel::ForgetLVL() {
-    mRead[kSlotLvl] = false;
-    mUndo.Track(W8LocationUndoStore::kLvl, nullptr);
+    m_read[kSlotLvl] = false;
+    m_undo.Track(W8LocationUndoStore::kLvl, nullptr);
 }
 
 W8AutomapFilters& W8LocationEditorModel::GetAutomapFilters() {
-    if (!mAutomap.IsLoaded() && mStore && mAutomap.Load(*mStore, mSts.GetLevelId())) {
-        mRead[kSlotAutomap] = true;
-        mUndo.Track(W8LocationUndoStore::kAutomap, mDocuments.back().get());
+    if (!m_automap.IsLoaded() && m_store && m_automap.Load(*m_store, m_sts.GetLevelId())) {
+        m_read[kSlotAutomap] = true;
+        m_undo.Track(W8LocationUndoStore::kAutomap, m_documents.back().get());
     }
-    return mAutomap;
+    return m_automap;
 }
 
 bool W8LocationEditorModel::IsModified() const {
-    return mMarked || mUndo.HasUnrecordedChanges() || mUndo.StateMark() != mSavedMark;
+    return m_marked || m_undo.HasUnrecordedChanges() || m_undo.StateMark() != m_savedMark;
 }
 
 void W8LocationEditorModel::MarkSaved() {
-    mUndo.FlushUnrecorded();
-    mSavedMark = mUndo.StateMark();
-    mMarked = false;
+    m_undo.FlushUnrecorded();
+    m_savedMark = m_undo.StateMark();
+    m_marked = false;
 }
 
 // ---- selection ----
 
 void W8LocationEditorModel::SetSelection(std::vector<std::int32_t> indices, int kind, int firstCaps) {
-    mSelection = std::move(indices);
-    mSelectedKind = kind;
-    mCaps = mSelection.empty() ? 0 : firstCaps;
-    if (mSelection.size() > 1)
-        mCaps &= ~kCapsSingleOnly;
+    m_selection = std::move(indices);
+    m_selectedKind = kind;
+    m_caps = m_selection.empty() ? 0 : firstCaps;
+    if (m_selection.size() > 1)
+        m_caps &= ~kCapsSingleOnly;
 }
 
 vl::Vec3 W8LocationEditorModel::SelectionScale() const {
-    if (mSelection.empty() || !mPage)
+    if (m_selection.empty() || !m_page)
         return {1, 1, 1};
-    return mPage->GetEntityScale(mSelection.front());
+    return m_page->GetEntityScale(m_selection.front());
 }
 
 void W8LocationEditorModel::OnEntityInserted(std::int32_t index, int kind) {
-    if (kind != mSelectedKind)
+    if (kind != m_selectedKind)
         return;
-    for (std::int32_t& selected : mSelection)
+    for (std::int32_t& selected : m_selection)
         if (selected >= index)
             ++selected;
 }
 
 void W8LocationEditorModel::OnEntityRemoved(std::int32_t index, int kind) {
-    if (kind == mSelectedKind)
-        std::erase(mSelection, index);
+    if (kind == m_selectedKind)
+        std::erase(m_selection, index);
 }
 
 // ---- transforms ----
@@ -337,7 +338,7 @@ vl::Vec3 W8LocationEditorModel::NudgeVector(int control, float s, vl::Vec3 view)
         return {0, s, 0};
     if (control == kDown)
         return {0, -s, 0};
-    if (mSettings.options & W8LocationEditorSettings::kAlignMove) {
+    if (m_settings.options & W8LocationEditorSettings::kAlignMove) {
         switch (control) {
         case kWest:
             return {-s, 0, 0};
@@ -395,27 +396,27 @@ vl::Vec3 W8LocationEditorModel::NudgeVector(int control, float s, vl::Vec3 view)
 }
 
 void W8LocationEditorModel::StartNudge(int control, vl::Vec3 viewDirection) {
-    if (!mPage)
+    if (!m_page)
         return;
     const bool rotation = control >= kPitchForward && control <= kRollRight;
-    if (!mNudging) {
+    if (!m_nudging) {
         CommitPendingEdit();
-        mNudgeMode = rotation ? kTransformRotate : kTransformMove;
-        mPage->BeginTransform(mNudgeMode);
-        mNudging = true;
+        m_nudgeMode = rotation ? kTransformRotate : kTransformMove;
+        m_page->BeginTransform(m_nudgeMode);
+        m_nudging = true;
     }
-    mNudgeControl = control;
-    mNudgeView = viewDirection;
+    m_nudgeControl = control;
+    m_nudgeView = viewDirection;
     Nudge();
-    mNextNudge = mClock() + kNudgeRepeat;
+    m_nextNudge = m_clock() + kNudgeRepeat;
 }
 
 void W8LocationEditorModel::Nudge() {
-    if (!mPage)
+    if (!m_page)
         return;
-    const int control = mNudgeControl;
+    const int control = m_nudgeControl;
     if (control >= kPitchForward && control <= kRollRight) {
-        float& step = mSettings.rotationStep;
+        float& step = m_settings.rotationStep;
         if (step <= 0)
             step = 0.1f;
         else if (step > 180)
@@ -429,101 +430,101 @@ void W8LocationEditorModel::Nudge() {
                           {kRollLeft, {0, 0, 1}, 1},     {kRollRight, {0, 0, 1}, -1}};
         for (const auto& r : kRotations)
             if (r.control == control)
-                mPage->RotateSelection(r.axis, r.sign * step * kDegree);
+                m_page->RotateSelection(r.axis, r.sign * step * kDegree);
         return;
     }
-    float& step = mSettings.moveStep;
+    float& step = m_settings.moveStep;
     if (step <= 0)
         step = 0.01f;
     else if (step > 100)
         step = 100;
-    vl::Vec3 move = NudgeVector(control, step, mNudgeView);
-    ScalePointToStoredUnits(move, std::uint32_t(mPage->GetEntityKind()));
-    mPage->MoveSelection(move);
+    vl::Vec3 move = NudgeVector(control, step, m_nudgeView);
+    ScalePointToStoredUnits(move, std::uint32_t(m_page->GetEntityKind()));
+    m_page->MoveSelection(move);
 }
 
 void W8LocationEditorModel::StopNudge() {
-    if (!mNudging)
+    if (!m_nudging)
         return;
-    mNudging = false;
-    mNudgeControl = 0;
-    if (mPage)
-        mPage->EndTransform(mNudgeMode);
+    m_nudging = false;
+    m_nudgeControl = 0;
+    if (m_page)
+        m_page->EndTransform(m_nudgeMode);
 }
 
 void W8LocationEditorModel::Tick() {
-    const std::uint32_t now = mClock();
-    while (mNudging && std::int32_t(now - mNextNudge) >= 0) {
+    const std::uint32_t now = m_clock();
+    while (m_nudging && std::int32_t(now - m_nextNudge) >= 0) {
         Nudge();
-        mNextNudge += kNudgeRepeat;
+        m_nextNudge += kNudgeRepeat;
     }
-    if (mTypedPending && std::int32_t(now - mTypedDeadline) >= 0)
+    if (m_typedPending && std::int32_t(now - m_typedDeadline) >= 0)
         CommitPendingEdit();
 }
 
 void W8LocationEditorModel::TypedScale(vl::Vec3 values) {
-    if (!mPage)
+    if (!m_page)
         return;
-    if (!mTypedPending) {
-        mPage->BeginTransform(kTransformScale);
-        mTypedPending = true;
-        mTypedPage = mPage;
+    if (!m_typedPending) {
+        m_page->BeginTransform(kTransformScale);
+        m_typedPending = true;
+        m_typedPage = m_page;
     }
-    mPage->ScaleSelection(values);
-    mTypedDeadline = mClock() + kTypedScaleWait;
+    m_page->ScaleSelection(values);
+    m_typedDeadline = m_clock() + kTypedScaleWait;
 }
 
 void W8LocationEditorModel::CommitPendingEdit() {
-    if (mPageEditCommit)
-        mPageEditCommit();
-    if (!mTypedPending)
+    if (m_pageEditCommit)
+        m_pageEditCommit();
+    if (!m_typedPending)
         return;
-    mTypedPending = false;
-    if (mTypedPage)
-        mTypedPage->EndTransform(kTransformScale);
-    mTypedPage = nullptr;
+    m_typedPending = false;
+    if (m_typedPage)
+        m_typedPage->EndTransform(kTransformScale);
+    m_typedPage = nullptr;
 }
 
 bool W8LocationEditorModel::FloorSelection(const std::vector<float>& heightsAbove) {
     StopNudge();
-    if (!mPage || heightsAbove.empty())
+    if (!m_page || heightsAbove.empty())
         return false;
     const float d = *std::min_element(heightsAbove.begin(), heightsAbove.end());
     if (std::fabs(d) < 0.001f)
         return false;
     CommitPendingEdit();
-    mPage->BeginTransform(kTransformMove);
-    mPage->MoveSelection({0, -d, 0});
-    mPage->EndTransform(kTransformMove);
+    m_page->BeginTransform(kTransformMove);
+    m_page->MoveSelection({0, -d, 0});
+    m_page->EndTransform(kTransformMove);
     return true;
 }
 
 bool W8LocationEditorModel::MoveSelectionToCamera(vl::Vec3 camera) {
     StopNudge();
-    if (!mPage)
+    if (!m_page)
         return false;
-    const vl::Vec3 at = mPage->GetSelectionPosition();
+    const vl::Vec3 at = m_page->GetSelectionPosition();
     const vl::Vec3 delta{camera.x - at.x, camera.y - at.y, camera.z - at.z};
     if (delta.x == 0 && delta.y == 0 && delta.z == 0)
         return false;
     CommitPendingEdit();
-    mPage->BeginTransform(kTransformMove);
-    mPage->MoveSelection(delta);
-    mPage->EndTransform(kTransformMove);
+    m_page->BeginTransform(kTransformMove);
+    m_page->MoveSelection(delta);
+    m_page->EndTransform(kTransformMove);
     return true;
 }
 
 void W8LocationEditorModel::ResetRotation() {
-    if (!mPage)
+    if (!m_page)
         return;
     CommitPendingEdit();
     // The angle whose bits are all set turns an entity back by its own rotation.
     const std::uint32_t bits = 0xFFFFFFFFu;
     float reset = 0;
     std::memcpy(&reset, &bits, sizeof reset);
-    mPage->BeginTransform(kTransformRotate);
-    mPage->RotateSelection({0, 0, 0}, reset);
-    mPage->EndTransform(kTransformRotate);
+    m_page->BeginTransform(kTransformRotate);
+    m_page->RotateSelection({0, 0, 0}, reset);
+    m_page->EndTransform(kTransformRotate);
 }
 
 // ---- the gizmo and the scale group ----
@@ -531,11 +532,11 @@ void W8LocationEditorModel::ResetRotation() {
 W8LocationEditorModel::Gizmo W8LocationEditorModel::GizmoFor(int kind,
                                                              const W8LocationPageController* page) const {
     Gizmo gizmo;
-    int mode = mSettings.gizmoMode;
+    int mode = m_settings.gizmoMode;
     // The sky, the world box and the automap layers are not dragged.
-    if (kind == 24 || kind == 25 || kind == 26 || kind == 29 || kind == 32 || mSelection.empty() || !page)
+    if (kind == 24 || kind == 25 || kind == 26 || kind == 29 || kind == 32 || m_selection.empty() || !page)
         mode = 0;
-    const int caps = page && !mSelection.empty() ? page->GetTransformCaps(mSelection.front()) : 0;
+    const int caps = page && !m_selection.empty() ? page->GetTransformCaps(m_selection.front()) : 0;
     const int rotations = caps & (kCapRotateX | kCapRotateY | kCapRotateZ);
     if (mode == 3 || mode == 4) {
         if (!rotations)
@@ -547,14 +548,14 @@ W8LocationEditorModel::Gizmo W8LocationEditorModel::GizmoFor(int kind,
         mode = 0;
     }
     if (mode != 0)
-        gizmo.transform = page->GetEntityTransform(mSelection.front());
+        gizmo.transform = page->GetEntityTransform(m_selection.front());
     ScalePointToEditUnits(gizmo.transform.vShift, std::uint32_t(kind));
     gizmo.mode = mode;
     return gizmo;
 }
 
 vl::Vec3 W8LocationEditorModel::ScaleByGizmo(W8LocationPageController& page, vl::Vec3 scale) {
-    if (!mSelection.empty() && (page.GetTransformCaps(mSelection.front()) & kCapRadius)) {
+    if (!m_selection.empty() && (page.GetTransformCaps(m_selection.front()) & kCapRadius)) {
         const float r = scale.x == scale.y ? scale.z : scale.x == scale.z ? scale.y : scale.x;
         scale = {r, r, r};
     }
@@ -568,9 +569,9 @@ W8LocationEditorModel::SpinRange W8LocationEditorModel::SpinRangeOf(int spin) {
 }
 
 std::vector<int> W8LocationEditorModel::ScaleKeySpins() const {
-    if (mCaps & kCapRadius)
+    if (m_caps & kCapRadius)
         return {kSpinRadius};
-    if (mCaps & kCapScale)
+    if (m_caps & kCapScale)
         return {kSpinScaleX, kSpinScaleZ, kSpinScaleY};
     return {};
 }
@@ -581,16 +582,16 @@ bool W8LocationEditorModel::UndoStep(const PageOfKind& pageOfKind, std::wstring&
                                      std::uint32_t& colour) {
     CommitPendingEdit();
     StopNudge();
-    if (!mUndo.IsReady())
+    if (!m_undo.IsReady())
         return false;
-    if (!mUndo.CanUndo()) {
+    if (!m_undo.CanUndo()) {
         status = LoadResString(kIdsNothingToUndo);
         colour = kRed;
         return false;
     }
-    const W8LocationUndoStep step = mUndo.Undo();
+    const W8LocationUndoStep step = m_undo.Undo();
     if (step.operation == kOpNone) {
-        status = mUndo.Error();
+        status = m_undo.Error();
         colour = kRed;
         return false;
     }
@@ -605,16 +606,16 @@ bool W8LocationEditorModel::RedoStep(const PageOfKind& pageOfKind, std::wstring&
                                      std::uint32_t& colour) {
     CommitPendingEdit();
     StopNudge();
-    if (!mUndo.IsReady())
+    if (!m_undo.IsReady())
         return false;
-    if (!mUndo.CanRedo()) {
+    if (!m_undo.CanRedo()) {
         status = LoadResString(kIdsNothingToRedo);
         colour = kRed;
         return false;
     }
-    const W8LocationUndoStep step = mUndo.Redo();
+    const W8LocationUndoStep step = m_undo.Redo();
     if (step.operation == kOpNone) {
-        status = mUndo.Error();
+        status = m_undo.Error();
         colour = kRed;
         return false;
     }
@@ -629,27 +630,27 @@ bool W8LocationEditorModel::RedoStep(const PageOfKind& pageOfKind, std::wstring&
 
 W8LocationEditorModel::SaveResult W8LocationEditorModel::Save() {
     SaveResult result;
-    if (!mStore)
+    if (!m_store)
         return result;
     CommitPendingEdit();
-    if (!mOct.IsEmpty())
-        result.submeshFault = mOct.FindSubmeshFault();
-    const bool pvlChanged = mPvl.IsModified();
-    const bool stsChanged = mSts.IsModified();
+    if (!m_oct.IsEmpty())
+        result.submeshFault = m_oct.FindSubmeshFault();
+    const bool pvlChanged = m_pvl.IsModified();
+    const bool stsChanged = m_sts.IsModified();
     if (pvlChanged) {
-        mRlk.Disable();
-        if (!mPvl.IsEmpty()) {
-            mPvl.AddDummyHalo(mRead[kSlotOct] ? &mOct : nullptr, &mSts);
-            mPvl.AddDummyParticleSystem(*mStore, mRead[kSlotOct] ? &mOct : nullptr);
+        m_rlk.Disable();
+        if (!m_pvl.IsEmpty()) {
+            m_pvl.AddDummyHalo(m_read[kSlotOct] ? &m_oct : nullptr, &m_sts);
+            m_pvl.AddDummyParticleSystem(*m_store, m_read[kSlotOct] ? &m_oct : nullptr);
         }
     }
     // What happens to the files is not undone: the history goes on from the saved state.
-    mUndo.FlushUnrecorded();
+    m_undo.FlushUnrecorded();
     // The six files are one set: all replaced, or all as they were (a save broken off is settled by the
     // next open of the location).
-    CW8LevelBase* const files[] = {&mSts, &mPvl, &mOct, &mRlk, &mWpt, &mLvl};
+    CW8LevelBase* const files[] = {&m_sts, &m_pvl, &m_oct, &m_rlk, &m_wpt, &m_lvl};
     CW8LevelBase::SetFailure failure;
-    if (!CW8LevelBase::SaveTogether(*mStore, files, failure)) {
+    if (!CW8LevelBase::SaveTogether(*m_store, files, failure)) {
         result.failedFile = failure.file;
         result.error = failure.error;
         result.filesAsBefore = !failure.mixed;
@@ -657,10 +658,10 @@ W8LocationEditorModel::SaveResult W8LocationEditorModel::Save() {
     }
     result.notice = failure.notice;
     // The automap filters name the location's files: written once those are in.
-    if (!mAutomap.Save(*mStore, mSts.GetLevelId())) {
+    if (!m_automap.Save(*m_store, m_sts.GetLevelId())) {
         result.failedFile = W8AutomapFilters::kFileName;
         result.levelFilesWritten = true;
-        mMarked = true;
+        m_marked = true;
         return result;
     }
     if (pvlChanged || stsChanged)
@@ -674,14 +675,14 @@ W8LocationEditorModel::SaveResult W8LocationEditorModel::Save() {
 
 void W8LocationEditorModel::StartProgress(unsigned stringId, bool clear) {
     if (clear)
-        mLog.clear();
+        m_log.clear();
     AddLineRes(stringId);
 }
 
 void W8LocationEditorModel::AddLine(const std::wstring& text, int kind) {
-    mLog.push_back({text, kind});
-    if (mRefresh.lineAdded)
-        mRefresh.lineAdded();
+    m_log.push_back({text, kind});
+    if (m_refresh.lineAdded)
+        m_refresh.lineAdded();
 }
 
 void W8LocationEditorModel::AddLineRes(unsigned stringId, int kind) {
@@ -689,18 +690,18 @@ void W8LocationEditorModel::AddLineRes(unsigned stringId, int kind) {
 }
 
 void W8LocationEditorModel::ReplaceLastLine(const std::wstring& text) {
-    if (mLog.empty())
-        mLog.push_back({});
-    mLog.back().text = text;
-    if (mRefresh.lineAdded)
-        mRefresh.lineAdded();
+    if (m_log.empty())
+        m_log.push_back({});
+    m_log.back().text = text;
+    if (m_refresh.lineAdded)
+        m_refresh.lineAdded();
 }
 
 W8ProgressCallbacks W8LocationEditorModel::Progress() {
     W8ProgressCallbacks progress;
     progress.addLine = [this](const std::wstring& text, int kind) { AddLine(text, kind); };
     progress.setPercent = [this](int percent, unsigned stringId) {
-        ReplaceLastLine(vl::FormatW(LoadResString(stringId ? stringId : mPercentString), percent));
+        ReplaceLastLine(vl::FormatW(LoadResString(stringId ? stringId : m_percentString), percent));
     };
     progress.setPercentText = [this](int percent, const std::wstring& format) {
         ReplaceLastLine(vl::FormatW(format, percent));
@@ -709,13 +710,13 @@ W8ProgressCallbacks W8LocationEditorModel::Progress() {
 }
 
 void W8LocationEditorModel::ReloadPage(int kind) {
-    if (mRefresh.reloadPage)
-        mRefresh.reloadPage(kind);
+    if (m_refresh.reloadPage)
+        m_refresh.reloadPage(kind);
 }
 
 void W8LocationEditorModel::RebuildLayer(int kind) {
-    if (mRefresh.rebuildLayer)
-        mRefresh.rebuildLayer(kind);
+    if (m_refresh.rebuildLayer)
+        m_refresh.rebuildLayer(kind);
 }
 
 // ---- Build and Tools ----
@@ -725,18 +726,18 @@ void W8LocationEditorModel::TellOctreeFull(bool meshes) {
         meshes ? vl::FormatW(LoadResString(kIdsTerrainMeshesFull), CW8LevelOCT::kMaxTerrainMeshes)
                : vl::FormatW(LoadResString(kIdsOctreeFull), W8OctTree::kMaxNodeIndex);
     AddLine(text, 2);
-    vl::Ask(mAsk, text, vl::kMbOk | vl::kMbIconWarning);
+    vl::Ask(m_ask, text, vl::kMbOk | vl::kMbIconWarning);
 }
 
 void W8LocationEditorModel::RefuseForFullOctree(const CW8LevelPVL& pvl, const CW8LevelOCT& oct, bool meshes) {
-    mPvl = pvl;
-    mOct.RestoreFrom(oct);
+    m_pvl = pvl;
+    m_oct.RestoreFrom(oct);
     TellOctreeFull(meshes);
 }
 
 bool W8LocationEditorModel::RebuildOctree() {
-    mUndo.Reset();
-    const std::uint32_t start = mClock();
+    m_undo.Reset();
+    const std::uint32_t start = m_clock();
     StartProgress(1185, true);
     CW8LevelPVL& pvl = GetPVL();
     CW8LevelOCT& oct = GetOCT();
@@ -747,7 +748,7 @@ bool W8LocationEditorModel::RebuildOctree() {
     // every face stands in no leaf, and the check enters each of them afresh.
     const std::int32_t fixes = oct.CountMisregisteredPhysFaces();
     oct.RebuildGrid(pvl.GetTerrainBounds());
-    mPercentString = 1261;
+    m_percentString = 1261;
     AddLine(vl::FormatW(LoadResString(kIdsCheckingFixingPhysical), 0));
     std::int32_t outside = 0, leaves = 0, entered = 0, facing = 0;
     const W8ProgressCallbacks progress = Progress();
@@ -766,21 +767,21 @@ bool W8LocationEditorModel::RebuildOctree() {
                     vl::FormatW(LoadResString(kIdsRedundantPhysicalDeleted), removed));
     if (!RebuildOctreeTerrainOnly(false, &pvlBefore, &octBefore))
         return false;
-    AddLine(vl::FormatW(LoadResString(kIdsFinishedRebuildingOCTree), int(ElapsedSeconds(start, mClock()))));
-    if (mOct.IsModified() || mPvl.IsModified())
-        mMarked = true;
+    AddLine(vl::FormatW(LoadResString(kIdsFinishedRebuildingOCTree), int(ElapsedSeconds(start, m_clock()))));
+    if (m_oct.IsModified() || m_pvl.IsModified())
+        m_marked = true;
     ReloadPage(18);
     RebuildLayer(15);
     RebuildLayer(29);
-    mUndo.Reset();
+    m_undo.Reset();
     return true;
 }
 
 bool W8LocationEditorModel::RebuildOctreeTerrainOnly(bool interactive, const CW8LevelPVL* pvlBefore,
                                                      const CW8LevelOCT* octBefore) {
-    const std::uint32_t start = mClock();
+    const std::uint32_t start = m_clock();
     if (interactive) {
-        mUndo.Reset();
+        m_undo.Reset();
         StartProgress(1259, true);
     }
     CW8LevelPVL& pvl = GetPVL();
@@ -801,7 +802,7 @@ bool W8LocationEditorModel::RebuildOctreeTerrainOnly(bool interactive, const CW8
     if (!pvl.RebuildTerrainOctree(oct, &progress)) {
         RefuseForFullOctree(*pvlBefore, *octBefore, oct.MeshesRefused() != meshesRefused);
         if (interactive)
-            mUndo.Reset();
+            m_undo.Reset();
         return false;
     }
     AddLineRes(1348);
@@ -817,17 +818,17 @@ bool W8LocationEditorModel::RebuildOctreeTerrainOnly(bool interactive, const CW8
     }
     CheckObjectLinks();
     if (oct.IsModified() || pvl.IsModified())
-        mMarked = true;
+        m_marked = true;
     if (interactive)
         AddLine(vl::FormatW(LoadResString(kIdsFinishedRebuildingOCTreeTerrain),
-                            int(ElapsedSeconds(start, mClock()))));
+                            int(ElapsedSeconds(start, m_clock()))));
     for (int kind : {17, 16, 15, 20})
         ReloadPage(kind);
     RebuildLayer(15);
     RebuildLayer(29);
     CheckPathConditions();
     if (interactive)
-        mUndo.Reset();
+        m_undo.Reset();
     return true;
 }
 
@@ -876,7 +877,7 @@ bool W8LocationEditorModel::GeneratePathfindingDatabase(bool interactive) {
     const W8ProgressCallbacks progress = Progress();
     const bool ok = GetOCT().GeneratePathfindingDatabase(GetPVL(), &progress);
     if (ok) {
-        mMarked = true;
+        m_marked = true;
         RebuildLayer(30);
     }
     AddLineRes(1272);
@@ -891,41 +892,41 @@ bool W8LocationEditorModel::GenerateAutomapNodes(bool interactive) {
     const bool ok = GetPVL().GenerateAutomapNodes(GetOCT(), report);
     if (ok) {
         AddLine(report);
-        mMarked = true;
+        m_marked = true;
     }
     AddLineRes(1404);
     return ok;
 }
 
 void W8LocationEditorModel::RelightTerrain(bool interactive) {
-    mUndo.Reset();
+    m_undo.Reset();
     StartProgress(1277, interactive);
     const W8ProgressCallbacks progress = Progress();
     GetPVL().RelightTerrain(&progress, -1);
-    mMarked = true;
+    m_marked = true;
     AddLineRes(1278);
     const std::set<std::int32_t> all = {-1};
-    if (mRefresh.notify)
-        mRefresh.notify(19, 15, &all, 3);
-    mUndo.Reset();
+    if (m_refresh.notify)
+        m_refresh.notify(19, 15, &all, 3);
+    m_undo.Reset();
 }
 
 void W8LocationEditorModel::RecalculateSunLight(bool interactive) {
-    mUndo.Reset();
+    m_undo.Reset();
     StartProgress(1281, interactive);
     const W8ProgressCallbacks progress = Progress();
     GetPVL().RecalculateSunLight(&progress, -1);
     AddLineRes(1282);
-    mMarked = true;
+    m_marked = true;
     const std::set<std::int32_t> all = {-1};
-    if (mRefresh.notify)
-        mRefresh.notify(19, 15, &all, 3);
-    mUndo.Reset();
+    if (m_refresh.notify)
+        m_refresh.notify(19, 15, &all, 3);
+    m_undo.Reset();
 }
 
 void W8LocationEditorModel::RecalculateAllLighting() {
-    mUndo.Reset();
-    mPercentString = 1408;
+    m_undo.Reset();
+    m_percentString = 1408;
     AddLine(vl::FormatW(LoadResString(kIdsNormals), 0));
     const W8ProgressCallbacks progress = Progress();
     GetPVL().RecalculateVertexNormals(&progress);
@@ -933,7 +934,7 @@ void W8LocationEditorModel::RecalculateAllLighting() {
     RelightTerrain(false);
     AddLine(L"", 3);
     RecalculateSunLight(false);
-    mMarked = true;
+    m_marked = true;
 }
 
 void W8LocationEditorModel::RebuildAll() {
@@ -951,10 +952,10 @@ void W8LocationEditorModel::RebuildAll() {
 }
 
 void W8LocationEditorModel::RecombineMeshes(bool octreeWise) {
-    const std::uint32_t start = mClock();
-    mUndo.Reset();
+    const std::uint32_t start = m_clock();
+    m_undo.Reset();
     StartProgress(1396, true);
-    mPercentString = 1399;
+    m_percentString = 1399;
     const W8ProgressCallbacks progress = Progress();
     CW8LevelPVL& pvl = GetPVL();
     CW8LevelOCT& oct = GetOCT();
@@ -962,21 +963,21 @@ void W8LocationEditorModel::RecombineMeshes(bool octreeWise) {
     if (!pvl.RecombineTerrainMeshes(oct, octreeWise, &progress) &&
         (oct.CellsRefusedLeaves() != refused || oct.MeshesRefused() != meshesRefused)) {
         TellOctreeFull(oct.MeshesRefused() != meshesRefused); // both files are as they were already
-        mUndo.Reset();
+        m_undo.Reset();
         return;
     }
     AddLine(vl::FormatW(LoadResString(kIdsFinishedRecombiningTerrain), pvl.GetMeshCount(),
-                        int(ElapsedSeconds(start, mClock()))));
-    if (mOct.IsModified() || pvl.IsModified())
-        mMarked = true;
+                        int(ElapsedSeconds(start, m_clock()))));
+    if (m_oct.IsModified() || pvl.IsModified())
+        m_marked = true;
     for (int kind : {17, 16, 15, 20})
         ReloadPage(kind);
     RebuildLayer(15);
-    mUndo.Reset();
+    m_undo.Reset();
 }
 
 void W8LocationEditorModel::ClearLocation(const std::set<int>& kinds) {
-    mUndo.Reset();
+    m_undo.Reset();
     StartProgress(1288, true);
     CW8LevelPVL& pvl = GetPVL();
     CW8LevelOCT& oct = GetOCT();
@@ -988,18 +989,18 @@ void W8LocationEditorModel::ClearLocation(const std::set<int>& kinds) {
         std::function<bool(std::int32_t)> erase; // deletes the entity at the index
     };
     const Clear table[] = {
-        {1, 1, [&] { return mSts.ItemCount(); }, [&](std::int32_t i) { return mSts.DeleteItem(i); }},
-        {2, 44, [&] { return mSts.GroupCount(); },
+        {1, 1, [&] { return m_sts.ItemCount(); }, [&](std::int32_t i) { return m_sts.DeleteItem(i); }},
+        {2, 44, [&] { return m_sts.GroupCount(); },
          [&](std::int32_t i) {
              std::vector<std::uint8_t> removed;
-             return mSts.DeleteMonsterGroup(i, removed);
+             return m_sts.DeleteMonsterGroup(i, removed);
          }},
-        {13, 13, [&] { return mSts.MongenCount(); }, [&](std::int32_t i) { return mSts.DeleteMongen(i); }},
-        {23, 23, [&] { return mSts.CubeCount(); }, [&](std::int32_t i) { return mSts.DeleteCube(i); }},
+        {13, 13, [&] { return m_sts.MongenCount(); }, [&](std::int32_t i) { return m_sts.DeleteMongen(i); }},
+        {23, 23, [&] { return m_sts.CubeCount(); }, [&](std::int32_t i) { return m_sts.DeleteCube(i); }},
         {14, 14, [&] { return std::int32_t(pvl.NamedPoints().size()); },
          [&](std::int32_t i) { return pvl.DeleteNamedPosPoint(i); }},
         {21, 21, [&] { return pvl.Triggers().count; },
-         [&](std::int32_t i) { return pvl.DeleteTrigger(i, &mSts); }},
+         [&](std::int32_t i) { return pvl.DeleteTrigger(i, &m_sts); }},
         {22, 22, [&] { return pvl.Cameras().count; }, [&](std::int32_t i) { return pvl.DeleteCamera(i); }},
         // The first way point and terrain mesh and material stay: the game needs one of each.
         {27, 27, [&] { return wpt.WayPointCount() - 1; },
@@ -1013,9 +1014,9 @@ void W8LocationEditorModel::ClearLocation(const std::set<int>& kinds) {
         {19, 19, [&] { return std::int32_t(pvl.Lights().size()); },
          [&](std::int32_t i) { return pvl.DeleteLight(i, nullptr); }},
         {16, 16, [&] { return pvl.GetObjectCount(16); },
-         [&](std::int32_t i) { return pvl.DeleteObject(16, i, &oct, &mSts); }},
+         [&](std::int32_t i) { return pvl.DeleteObject(16, i, &oct, &m_sts); }},
         {17, 17, [&] { return pvl.GetObjectCount(17); },
-         [&](std::int32_t i) { return pvl.DeleteObject(17, i, &oct, &mSts); }},
+         [&](std::int32_t i) { return pvl.DeleteObject(17, i, &oct, &m_sts); }},
         {20, 20, [&] { return pvl.GetVisibleParticleCount(); },
          [&](std::int32_t i) { return pvl.DeleteParticleSystem(i, &oct); }},
         {39, 39, [&] { return std::int32_t(pvl.Materials().size()) - 1; },
@@ -1053,11 +1054,11 @@ void W8LocationEditorModel::ClearLocation(const std::set<int>& kinds) {
     for (int kind : {16, 17, 20})
         if (!kinds.count(kind))
             ReloadPage(kind);
-    if (!kinds.count(39) && mRefresh.notify)
-        mRefresh.notify(15, 39, nullptr, 4);
+    if (!kinds.count(39) && m_refresh.notify)
+        m_refresh.notify(15, 39, nullptr, 4);
     AddLineRes(1289);
-    mMarked = true;
-    mUndo.Reset();
+    m_marked = true;
+    m_undo.Reset();
 }
 
 std::int32_t W8LocationEditorModel::AddMaze(CW8LocationMazeGen& maze, std::uint32_t seed,

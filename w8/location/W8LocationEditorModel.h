@@ -117,46 +117,46 @@ public:
 
     W8LocationEditorModel(CW8GameStore* store, Clock clock, std::unique_ptr<IW8UndoImageBackend> undoBackend);
 
-    W8LocationEditorSettings& Settings() { return mSettings; }
-    CW8GameStore* Store() const { return mStore; }
+    W8LocationEditorSettings& Settings() { return m_settings; }
+    CW8GameStore* Store() const { return m_store; }
     // Who shows the model's messages and its files' warnings and answers their questions: the editor's
     // window. Without it nothing is shown and a question gets the answer that changes nothing.
     void SetAsk(vl::MessageAsk ask);
-    const vl::MessageAsk& GetAsk() const { return mAsk; }
+    const vl::MessageAsk& GetAsk() const { return m_ask; }
 
     // ---- the location ----
     // Opens a level: the data store's STS copied, the other files read, the automap filters and the undo
     // history reset, nothing selected. False when the level has no STS or one of its files is damaged
     // (OpenError names it and its fault; no location is open then).
     bool OpenLocation(int level);
-    const std::wstring& OpenError() const { return mOpenError; }
-    int GetLocation() const { return mLocation; }
-    CW8LevelSTS& GetSTS() { return mSts; }
+    const std::wstring& OpenError() const { return m_openError; }
+    int GetLocation() const { return m_location; }
+    CW8LevelSTS& GetSTS() { return m_sts; }
     CW8LevelPVL& GetPVL();
     CW8LevelOCT& GetOCT();
     CW8LevelRLK& GetRLK();
     CW8LevelWPT& GetWPT();
     CW8LevelLVL& GetLVL();
     W8AutomapFilters& GetAutomapFilters();
-    bool IsRead(int slot) const { return mRead[std::size_t(slot)]; }
+    bool IsRead(int slot) const { return m_read[std::size_t(slot)]; }
     // The LVL is read again on its next use (the sky page made a file of the location's own).
     void ForgetLVL();
-    W8LocationUndoStore& Undo() { return mUndo; }
+    W8LocationUndoStore& Undo() { return m_undo; }
     // Modified while the history stands at another state than the one last saved (or opened), holds a
     // change it has not recorded yet, or a change it does not hold was marked since.
     bool IsModified() const;
     // A change the history does not hold (data kept beside the level files, files rebuilt by a command):
     // the location stays modified until it is saved or opened again.
-    void MarkModified() { mMarked = true; }
+    void MarkModified() { m_marked = true; }
     // The files as they are now are the saved ones: the history's present state becomes the saved state.
     void MarkSaved();
 
     // ---- selection ----
     // Caps are those of the first entity; several entities lose the single-entity caps.
     void SetSelection(std::vector<std::int32_t> indices, int kind, int firstCaps);
-    const std::vector<std::int32_t>& Selection() const { return mSelection; }
-    int SelectedKind() const { return mSelectedKind; }
-    int SelectionCaps() const { return mCaps; }
+    const std::vector<std::int32_t>& Selection() const { return m_selection; }
+    int SelectedKind() const { return m_selectedKind; }
+    int SelectionCaps() const { return m_caps; }
     // What the panel's scale group shows: the first selected entity's scale (factors, dimensions, or the
     // radius in x) from the current page; (1, 1, 1) without a selection or a page.
     vl::Vec3 SelectionScale() const;
@@ -164,13 +164,13 @@ public:
     void OnEntityRemoved(std::int32_t index, int kind);
 
     // ---- transforms on the current page ----
-    void SetCurrentPage(W8LocationPageController* page) { mPage = page; }
+    void SetCurrentPage(W8LocationPageController* page) { m_page = page; }
     // The move of one arrow press in edit units; the camera's view direction for camera-relative moves.
     vl::Vec3 NudgeVector(int control, float step, vl::Vec3 viewDirection) const;
     // Press and hold: one step at once, then one every 100 ms (Tick) until the release.
     void StartNudge(int control, vl::Vec3 viewDirection);
     void StopNudge();
-    bool IsNudging() const { return mNudging; }
+    bool IsNudging() const { return m_nudging; }
     // Runs what is due at the clock's time: nudge repeats, the end of a typed scale edit.
     void Tick();
     // A scale typed into the panel: one step per edit, ended a second after the last change or by
@@ -179,9 +179,9 @@ public:
     void CommitPendingEdit();
     // A page's own pending edit (texture coordinates): ended whenever the typed one is, so before an
     // undo, a redo or another command. An empty function removes it.
-    void SetPageEditCommit(std::function<void()> commit) { mPageEditCommit = std::move(commit); }
-    const Clock& GetClock() const { return mClock; }
-    bool IsTypedScalePending() const { return mTypedPending; }
+    void SetPageEditCommit(std::function<void()> commit) { m_pageEditCommit = std::move(commit); }
+    const Clock& GetClock() const { return m_clock; }
+    bool IsTypedScalePending() const { return m_typedPending; }
     // Moves the selection down (or up) by the least of the entities' heights above the terrain.
     bool FloorSelection(const std::vector<float>& heightsAbove);
     // Moves the selection to the camera (stored units); nothing when it is there already.
@@ -247,12 +247,12 @@ public:
     SaveResult Save();
 
     // ---- Build and Tools ----
-    const std::vector<W8LocationLogLine>& Log() const { return mLog; }
+    const std::vector<W8LocationLogLine>& Log() const { return m_log; }
     void StartProgress(unsigned stringId, bool clear);
     void AddLine(const std::wstring& text, int kind = 0);
     void AddLineRes(unsigned stringId, int kind = 0);
     void ReplaceLastLine(const std::wstring& text);
-    void SetRefresh(W8LocationRefresh refresh) { mRefresh = std::move(refresh); }
+    void SetRefresh(W8LocationRefresh refresh) { m_refresh = std::move(refresh); }
     W8ProgressCallbacks Progress();
 
     // The commands that lay the octree anew: false, with the files as they were and the user told, when
@@ -286,41 +286,41 @@ private:
     // Puts back the files as they were before such a command and tells the user.
     void RefuseForFullOctree(const CW8LevelPVL& pvl, const CW8LevelOCT& oct, bool meshes = false);
 
-    CW8GameStore* mStore;
-    Clock mClock;
-    vl::MessageAsk mAsk;
-    std::function<void()> mPageEditCommit;
-    W8LocationEditorSettings mSettings;
-    int mLocation = -1;
-    CW8LevelSTS mSts;
-    CW8LevelPVL mPvl;
-    CW8LevelOCT mOct;
-    CW8LevelRLK mRlk;
-    CW8LevelWPT mWpt;
-    CW8LevelLVL mLvl;
-    W8AutomapFilters mAutomap;
-    std::array<bool, 7> mRead{};
-    std::wstring mOpenError;
-    std::vector<std::unique_ptr<IW8UndoDocument>> mDocuments;
-    W8LocationUndoStore mUndo;
-    std::uint64_t mSavedMark = 0;
-    bool mMarked = false;
+    CW8GameStore* m_store;
+    Clock m_clock;
+    vl::MessageAsk m_ask;
+    std::function<void()> m_pageEditCommit;
+    W8LocationEditorSettings m_settings;
+    int m_location = -1;
+    CW8LevelSTS m_sts;
+    CW8LevelPVL m_pvl;
+    CW8LevelOCT m_oct;
+    CW8LevelRLK m_rlk;
+    CW8LevelWPT m_wpt;
+    CW8LevelLVL m_lvl;
+    W8AutomapFilters m_automap;
+    std::array<bool, 7> m_read{};
+    std::wstring m_openError;
+    std::vector<std::unique_ptr<IW8UndoDocument>> m_documents;
+    W8LocationUndoStore m_undo;
+    std::uint64_t m_savedMark = 0;
+    bool m_marked = false;
 
-    std::vector<std::int32_t> mSelection;
-    int mSelectedKind = 0;
-    int mCaps = 0;
+    std::vector<std::int32_t> m_selection;
+    int m_selectedKind = 0;
+    int m_caps = 0;
 
-    W8LocationPageController* mPage = nullptr;
-    bool mNudging = false;
-    int mNudgeControl = 0;
-    int mNudgeMode = 0;
-    vl::Vec3 mNudgeView{0, 0, 1};
-    std::uint32_t mNextNudge = 0;
-    bool mTypedPending = false;
-    W8LocationPageController* mTypedPage = nullptr;
-    std::uint32_t mTypedDeadline = 0;
+    W8LocationPageController* m_page = nullptr;
+    bool m_nudging = false;
+    int m_nudgeControl = 0;
+    int m_nudgeMode = 0;
+    vl::Vec3 m_nudgeView{0, 0, 1};
+    std::uint32_t m_nextNudge = 0;
+    bool m_typedPending = false;
+    W8LocationPageController* m_typedPage = nullptr;
+    std::uint32_t m_typedDeadline = 0;
 
-    std::vector<W8LocationLogLine> mLog;
-    unsigned mPercentString = 0;
-    W8LocationRefresh mRefresh;
+    std::vector<W8LocationLogLine> m_log;
+    unsigned m_percentString = 0;
+    W8LocationRefresh m_refresh;
 };

@@ -115,27 +115,27 @@ W8Transform W8LocationPageController::GetEntityTransform(std::int32_t index) con
 void W8LocationPageController::CopyToClipboard(bool all) {
     if (!HasEntityList())
         return;
-    mEditor.CommitPendingEdit();
-    GetW8EntityClipboard().Copy(mEditor.GetLocation(), GetEntityKind(), all ? AllData() : SelectedData());
+    m_editor.CommitPendingEdit();
+    GetW8EntityClipboard().Copy(m_editor.GetLocation(), GetEntityKind(), all ? AllData() : SelectedData());
 }
 
 std::vector<std::int32_t> W8LocationPageController::SelectedData() const {
     std::vector<std::int32_t> data;
-    for (int row : mSelected)
-        data.push_back(mRows[std::size_t(row)].data);
+    for (int row : m_selected)
+        data.push_back(m_rows[std::size_t(row)].data);
     return data;
 }
 
 std::vector<std::int32_t> W8LocationPageController::AllData() const {
     std::vector<std::int32_t> data;
-    for (const W8PageRow& row : mRows)
+    for (const W8PageRow& row : m_rows)
         data.push_back(row.data);
     return data;
 }
 
 int W8LocationPageController::FindRowByData(std::int32_t data) const {
-    for (std::size_t i = 0; i < mRows.size(); ++i)
-        if (mRows[i].data == data)
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].data == data)
             return int(i);
     return -1;
 }
@@ -154,27 +154,27 @@ void W8LocationPageController::SelectRowsByData(const std::vector<std::int32_t>&
 }
 
 void W8LocationPageController::RequestSelectionSync() {
-    if (mSelectingFrom3D || mSyncPending)
+    if (m_selectingFrom3D || m_syncPending)
         return;
-    mSyncPending = true;
-    if (mPostSync)
-        mPostSync();
+    m_syncPending = true;
+    if (m_postSync)
+        m_postSync();
 }
 
 void W8LocationPageController::SyncSelection() {
     ClearSyncPending();
-    mEditor.SetSelectionFromPage(SelectedData(), GetEntityKind(), -1, -1);
+    m_editor.SetSelectionFromPage(SelectedData(), GetEntityKind(), -1, -1);
 }
 
 void W8LocationPageController::SelectEntitiesFrom3D(const std::vector<std::int32_t>& indices, int kind,
                                                     int firstFace, int endFace, bool fromWindow) {
-    const bool before = mSelectingFrom3D;
-    mSelectingFrom3D = fromWindow;
+    const bool before = m_selectingFrom3D;
+    m_selectingFrom3D = fromWindow;
     if (IsMultiSelect())
         SelectEntities(indices, kind, firstFace, endFace);
     else
         SelectEntity(indices.empty() ? -1 : indices.front(), kind, firstFace, endFace);
-    mSelectingFrom3D = before;
+    m_selectingFrom3D = before;
 }
 
 void W8LocationPageController::SelectRowAfterUndo(bool undo, const W8LocationUndoStep& step) {
@@ -186,30 +186,30 @@ void W8LocationPageController::SelectRowAfterUndo(bool undo, const W8LocationUnd
 }
 
 void W8LocationPageController::SetRows(std::vector<W8PageRow> rows) {
-    mRows = std::move(rows);
-    mSelected.clear();
-    if (mRowsChanged)
-        mRowsChanged();
+    m_rows = std::move(rows);
+    m_selected.clear();
+    if (m_rowsChanged)
+        m_rowsChanged();
 }
 
 void W8LocationPageController::SetRow(int row, W8PageRow value) {
-    if (row < 0 || std::size_t(row) >= mRows.size())
+    if (row < 0 || std::size_t(row) >= m_rows.size())
         return;
-    mRows[std::size_t(row)] = std::move(value);
-    if (mRowsChanged)
-        mRowsChanged();
+    m_rows[std::size_t(row)] = std::move(value);
+    if (m_rowsChanged)
+        m_rowsChanged();
 }
 
 void W8LocationPageController::EraseRow(int row) {
-    mSelected.clear();
-    if (row >= 0 && std::size_t(row) < mRows.size())
-        mRows.erase(mRows.begin() + row);
+    m_selected.clear();
+    if (row >= 0 && std::size_t(row) < m_rows.size())
+        m_rows.erase(m_rows.begin() + row);
 }
 
 void W8LocationPageController::InsertRow(int row, W8PageRow value) {
-    mSelected.clear();
-    mRows.insert(mRows.begin() + std::clamp<std::ptrdiff_t>(row, 0, std::ptrdiff_t(mRows.size())),
-                 std::move(value));
+    m_selected.clear();
+    m_rows.insert(m_rows.begin() + std::clamp<std::ptrdiff_t>(row, 0, std::ptrdiff_t(m_rows.size())),
+                  std::move(value));
 }
 
 bool W8LocationPageController::CheckEntityName(const std::string& name, int foundIndex, int ownIndex,
@@ -217,14 +217,14 @@ bool W8LocationPageController::CheckEntityName(const std::string& name, int foun
     std::wstring error;
     if (ValidateEntityName(name, foundIndex, ownIndex, EntityKind(kind), error))
         return true;
-    mEditor.ShowMessage(error, vl::kMbIconInformation);
+    m_editor.ShowMessage(error, vl::kMbIconInformation);
     return false;
 }
 
 bool W8LocationPageController::ConfirmDelete(bool plural) const {
     const std::wstring kind = GetEntityKindName(EntityKind(GetDisplayEntityKind()), plural);
-    return mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsConfirmDelete), kind.c_str()),
-                               vl::kMbYesNoCancel) == vl::kIdYes;
+    return m_editor.ShowMessage(vl::FormatW(LoadResString(kIdsConfirmDelete), kind.c_str()),
+                                vl::kMbYesNoCancel) == vl::kIdYes;
 }
 
 void W8LocationPageController::ShowStepText(int operation, std::int32_t index) {
@@ -236,14 +236,14 @@ void W8LocationPageController::ShowStepText(int operation, std::int32_t index, i
     step.operation = operation;
     step.entityIndex = index;
     step.entityKind = kind;
-    mEditor.SetStatusText(W8LocationUndoStore::GetStepText(step), 8);
+    m_editor.SetStatusText(W8LocationUndoStore::GetStepText(step), 8);
 }
 
 bool W8LocationPageController::RunUndoStep(int operation, std::int32_t index, int kind,
                                            const std::function<bool()>& change, bool record) {
     if (!record)
         return change();
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    W8LocationUndoStore& undo = m_editor.GetUndoStore();
     if (!BeginUndoStep(operation, index, kind))
         return false;
     if (!change()) {
@@ -258,11 +258,11 @@ bool W8LocationPageController::RunUndoStep(int operation, std::int32_t index, in
 
 bool W8LocationPageController::EndUndoStep(const W8Transform& after, const int* extra,
                                            std::vector<std::uint8_t> state) {
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    W8LocationUndoStore& undo = m_editor.GetUndoStore();
     if (undo.EndStep(after, extra, std::move(state)))
         return true;
-    mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsStepTakenBack), undo.Error().c_str()),
-                        vl::kMbOk | vl::kMbIconError);
+    m_editor.ShowMessage(vl::FormatW(LoadResString(kIdsStepTakenBack), undo.Error().c_str()),
+                         vl::kMbOk | vl::kMbIconError);
     UndoStep(undo.CancelledStep());
     return false;
 }
@@ -270,12 +270,12 @@ bool W8LocationPageController::EndUndoStep(const W8Transform& after, const int* 
 bool W8LocationPageController::BeginUndoStep(int operation, std::int32_t index, int kind,
                                              const W8Transform& before, const int* extra,
                                              std::vector<std::uint8_t> state) {
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    W8LocationUndoStore& undo = m_editor.GetUndoStore();
     const std::vector<std::uint8_t> kept = state;
     if (undo.BeginStep(operation, index, kind, before, extra, std::move(state)))
         return true;
-    mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsStepNotMade), undo.Error().c_str()),
-                        vl::kMbOk | vl::kMbIconError);
+    m_editor.ShowMessage(vl::FormatW(LoadResString(kIdsStepNotMade), undo.Error().c_str()),
+                         vl::kMbOk | vl::kMbIconError);
     // The history put back what had changed outside any step: the page shows the files as they are now,
     // with what it had selected.
     W8LocationUndoStep restored;
@@ -292,28 +292,28 @@ bool W8LocationPageController::BeginUndoStep(int operation, std::int32_t index, 
 W8LocationPageController::Command::Command(W8LocationPageController& page, int operation, std::int32_t index,
                                            int kind, bool record, const W8Transform& before, const int* extra,
                                            std::vector<std::uint8_t> state)
-    : mPage(page), mOperation(operation), mIndex(index), mKind(kind), mRecord(record) {
-    page.mEditor.CommitPendingEdit();
-    mOpen = !record || page.BeginUndoStep(operation, index, kind, before, extra, std::move(state));
+    : m_page(page), m_operation(operation), m_index(index), m_kind(kind), m_record(record) {
+    page.m_editor.CommitPendingEdit();
+    m_open = !record || page.BeginUndoStep(operation, index, kind, before, extra, std::move(state));
 }
 
 W8LocationPageController::Command::~Command() {
-    if (mOpen && mRecord)
-        mPage.mEditor.GetUndoStore().CancelStep();
+    if (m_open && m_record)
+        m_page.m_editor.GetUndoStore().CancelStep();
 }
 
 bool W8LocationPageController::Command::Done(Change change, const W8Transform& after, const int* extra,
                                              std::vector<std::uint8_t> state) {
-    if (!mOpen)
+    if (!m_open)
         return false;
-    mOpen = false;
-    if (mRecord) {
-        if (!mPage.EndUndoStep(after, extra, std::move(state)))
+    m_open = false;
+    if (m_record) {
+        if (!m_page.EndUndoStep(after, extra, std::move(state)))
             return false;
-        if (mNamed)
-            mPage.ShowStepText(mOperation, mIndex, mKind);
+        if (m_named)
+            m_page.ShowStepText(m_operation, m_index, m_kind);
     }
-    mPage.ShowChange(change, mIndex);
+    m_page.ShowChange(change, m_index);
     return true;
 }
 
@@ -330,17 +330,17 @@ void W8LocationPageController::ShowChange(Change change, std::int32_t index) {
         break;
     case Change::Modified:
         RefreshRow(index);
-        mEditor.UpdateEntityIn3D(index, kind);
+        m_editor.UpdateEntityIn3D(index, kind);
         RequestSelectionSync();
         break;
     case Change::Inserted:
-        mEditor.OnEntityInserted(index, kind);
+        m_editor.OnEntityInserted(index, kind);
         Fill();
         OnListSelectionChanged({FindRowByData(index)});
-        mEditor.Redraw3D();
+        m_editor.Redraw3D();
         break;
     case Change::Removed:
-        mEditor.OnEntityRemoved(index, kind, true);
+        m_editor.OnEntityRemoved(index, kind, true);
         Fill();
         RequestSelectionSync();
         break;
@@ -350,7 +350,7 @@ void W8LocationPageController::ShowChange(Change change, std::int32_t index) {
 int W8LocationPageController::DeleteSelectedEntities(bool ask, const std::function<bool(std::int32_t)>& erase,
                                                      const std::function<bool()>& agree,
                                                      const std::function<void()>& beforeFill) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     std::vector<std::int32_t> indices = SelectedData();
     if (indices.empty() || (ask && !ConfirmDelete(indices.size() >= 2)) || (agree && !agree()))
         return 0;
@@ -362,7 +362,7 @@ int W8LocationPageController::DeleteSelectedEntities(bool ask, const std::functi
         if (beforeFill)
             beforeFill();
         Fill();
-        mEditor.Redraw3D();
+        m_editor.Redraw3D();
         RequestSelectionSync();
     }
     return deleted;
@@ -370,10 +370,10 @@ int W8LocationPageController::DeleteSelectedEntities(bool ask, const std::functi
 
 bool W8LocationPageController::DeleteRow(int row, bool ask, const std::function<bool(std::int32_t)>& erase,
                                          bool stepAlways) {
-    mEditor.CommitPendingEdit();
-    if (row < 0 || std::size_t(row) >= mRows.size() || (ask && !ConfirmDelete(false)))
+    m_editor.CommitPendingEdit();
+    if (row < 0 || std::size_t(row) >= m_rows.size() || (ask && !ConfirmDelete(false)))
         return false;
-    const std::int32_t index = mRows[std::size_t(row)].data;
+    const std::int32_t index = m_rows[std::size_t(row)].data;
     return RunCommand(
         kOpDeletion, index, Change::Removed, [&] { return erase(index); }, ask || stepAlways);
 }
@@ -381,7 +381,7 @@ bool W8LocationPageController::DeleteRow(int row, bool ask, const std::function<
 bool W8LocationPageController::EndMassiveChange(Command& command) {
     if (!command.Done(Change::None))
         return false;
-    mEditor.RebuildLayer(GetEntityKind());
+    m_editor.RebuildLayer(GetEntityKind());
     SetReload();
     Fill();
     return true;
@@ -390,15 +390,15 @@ bool W8LocationPageController::EndMassiveChange(Command& command) {
 void W8LocationPageController::ShowEntityEdit(std::int32_t index, bool moved) {
     RefreshRow(index);
     if (moved)
-        mEditor.MoveEntityIn3D(index, GetEntityKind(), GetEntityPosition(index));
+        m_editor.MoveEntityIn3D(index, GetEntityKind(), GetEntityPosition(index));
     else
-        mEditor.UpdateEntityIn3D(index, GetEntityKind());
+        m_editor.UpdateEntityIn3D(index, GetEntityKind());
 }
 
 bool W8LocationPageController::DeleteEntityStep(std::int32_t index, const std::function<bool()>& erase) {
     if (!RunCommand(kOpDeletion, index, Change::None, erase))
         return false;
-    mEditor.OnEntityRemoved(index, GetEntityKind(), false);
+    m_editor.OnEntityRemoved(index, GetEntityKind(), false);
     return true;
 }
 
@@ -409,17 +409,17 @@ void W8LocationPageController::MoveSelectedEntities(const std::function<bool(std
     for (std::int32_t index : SelectedData())
         if (move(index))
             ShowEntityEdit(index, placeOnly);
-    mEditor.Redraw3D();
+    m_editor.Redraw3D();
 }
 
 bool W8LocationPageController::MovePlanarFaces(const W8LocationTrigger& trigger, std::int32_t owner) {
-    CW8LevelOCT& oct = mEditor.GetOCT();
+    CW8LevelOCT& oct = m_editor.GetOCT();
     const std::int64_t refused = oct.CellsRefusedLeaves();
     return oct.UpdatePlanarTriggerFaces(trigger, owner) || oct.CellsRefusedLeaves() == refused;
 }
 
 bool W8LocationPageController::AddPlanarFaces(const W8LocationTrigger& trigger, std::int32_t owner) {
-    CW8LevelOCT& oct = mEditor.GetOCT();
+    CW8LevelOCT& oct = m_editor.GetOCT();
     const std::int64_t refused = oct.CellsRefusedLeaves();
     oct.AddPlanarTriggerFaces(trigger, owner);
     if (oct.CellsRefusedLeaves() == refused)
@@ -429,8 +429,8 @@ bool W8LocationPageController::AddPlanarFaces(const W8LocationTrigger& trigger, 
 }
 
 void W8LocationPageController::ShowOctreeFull() {
-    mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsOctreeFull), W8OctTree::kMaxNodeIndex),
-                        vl::kMbOk | vl::kMbIconWarning);
+    m_editor.ShowMessage(vl::FormatW(LoadResString(kIdsOctreeFull), W8OctTree::kMaxNodeIndex),
+                         vl::kMbOk | vl::kMbIconWarning);
 }
 
 void W8LocationPageController::EndPlanarTransform(const PlanarOf& planar) {
@@ -443,12 +443,12 @@ void W8LocationPageController::EndPlanarTransform(const PlanarOf& planar) {
             // The drag's step is cancelled, which puts the files back; the page shows them as they are.
             const std::int32_t entity = TransformedEntity();
             ForgetTransform();
-            mEditor.GetUndoStore().CancelStep();
+            m_editor.GetUndoStore().CancelStep();
             W8LocationUndoStep step;
-            step.operation = mTransformOperation;
+            step.operation = m_transformOperation;
             step.entityIndex = entity;
             step.entityKind = GetEntityKind();
-            step.before = step.after = mTransformKept ? GetEntityTransform(entity) : W8Transform{};
+            step.before = step.after = m_transformKept ? GetEntityTransform(entity) : W8Transform{};
             UndoStep(step);
             ShowOctreeFull();
             return;
@@ -466,7 +466,7 @@ bool W8LocationPageController::StepFrameSelector(int& frame, int delta, int fram
 }
 
 void W8LocationPageController::NotifyPlanarFaces(int notice) {
-    mEditor.NotifyPageOfType(GetEntityKind(), kW8KindPhysicalWalls, nullptr, 0, notice);
+    m_editor.NotifyPageOfType(GetEntityKind(), kW8KindPhysicalWalls, nullptr, 0, notice);
 }
 
 bool W8LocationPageController::DeletePlanarEntity(std::int32_t index, bool planar,
@@ -474,7 +474,7 @@ bool W8LocationPageController::DeletePlanarEntity(std::int32_t index, bool plana
                                                   const std::function<bool()>& erase) {
     const bool deleted = DeleteEntityStep(index, [&] {
         if (planar)
-            mEditor.GetOCT().RemoveEntityFaces(owner(), nullptr);
+            m_editor.GetOCT().RemoveEntityFaces(owner(), nullptr);
         return erase();
     });
     if (deleted && planar)
@@ -486,7 +486,7 @@ bool W8LocationPageController::StorePlanarEntity(std::int32_t index, bool wasPla
                                                  const W8LocationTrigger* planar,
                                                  const std::function<std::int32_t()>& owner,
                                                  const std::function<bool()>& store) {
-    CW8LevelOCT& oct = mEditor.GetOCT();
+    CW8LevelOCT& oct = m_editor.GetOCT();
     Command command(*this, kOpModification, index, GetEntityKind());
     if (!command.IsOpen())
         return false;
@@ -506,7 +506,7 @@ bool W8LocationPageController::StorePlanarEntity(std::int32_t index, bool wasPla
     if (wasPlanar != (planar != nullptr))
         NotifyPlanarFaces(kPlanarFacesChanged);
     ShowEntityEdit(index, false);
-    mEditor.Redraw3D();
+    m_editor.Redraw3D();
     return true;
 }
 
@@ -517,7 +517,7 @@ bool W8LocationPageController::ShowRows(std::vector<W8PageRow> rows, bool report
     for (std::int32_t data : selected)
         if (const int row = FindRowByData(data); row >= 0)
             keep.push_back(row);
-    const bool first = keep.empty() && !mRows.empty();
+    const bool first = keep.empty() && !m_rows.empty();
     if (first)
         keep.push_back(0);
     SetSelectedRows(keep);
@@ -528,14 +528,14 @@ bool W8LocationPageController::ShowRows(std::vector<W8PageRow> rows, bool report
 
 void W8LocationPageController::ShowRowsAtStart(std::vector<W8PageRow> rows, int fallbackRow) {
     const std::vector<std::int32_t> selected =
-        mInitialEntity >= 0 ? std::vector<std::int32_t>{mInitialEntity} : SelectedData();
-    mInitialEntity = -1;
+        m_initialEntity >= 0 ? std::vector<std::int32_t>{m_initialEntity} : SelectedData();
+    m_initialEntity = -1;
     SetRows(std::move(rows));
     std::vector<int> keep;
     for (std::int32_t data : selected)
         if (const int row = FindRowByData(data); row >= 0)
             keep.push_back(row);
-    if (keep.empty() && !mRows.empty())
+    if (keep.empty() && !m_rows.empty())
         keep.push_back(fallbackRow);
     SetSelectedRows(keep);
     RequestSelectionSync();
@@ -546,46 +546,46 @@ void W8LocationPageController::ReloadList() {
         return;
     DoneReload();
     Fill();
-    if (mInitialEntity >= 0)
-        SelectStartEntity(mInitialEntity);
-    mInitialEntity = -1;
+    if (m_initialEntity >= 0)
+        SelectStartEntity(m_initialEntity);
+    m_initialEntity = -1;
 }
 
 void W8LocationPageController::ReplayListStep(bool undo, const W8LocationUndoStep& step) {
     ForgetTransform();
     Fill();
     SelectRowAfterUndo(undo, step);
-    mEditor.RebuildLayer(GetEntityKind());
+    m_editor.RebuildLayer(GetEntityKind());
     RequestSelectionSync();
 }
 
 std::int32_t W8LocationPageController::FirstSelectedData() const {
-    return mSelected.empty() ? -1 : mRows[std::size_t(mSelected.front())].data;
+    return m_selected.empty() ? -1 : m_rows[std::size_t(m_selected.front())].data;
 }
 
 bool W8LocationPageController::BeginEntityTransform(int operation, bool keepTransform,
                                                     std::vector<std::uint8_t> state) {
-    mEditor.CommitPendingEdit();
-    if (mTransformEntity >= 0 || mSelected.empty())
+    m_editor.CommitPendingEdit();
+    if (m_transformEntity >= 0 || m_selected.empty())
         return false;
     const std::int32_t entity = FirstSelectedData();
     if (!BeginUndoStep(operation, entity, GetEntityKind(),
                        keepTransform ? GetEntityTransform(entity) : W8Transform{}, nullptr, std::move(state)))
         return false;
-    mTransformEntity = entity;
-    mTransformOperation = operation;
-    mTransformKept = keepTransform;
+    m_transformEntity = entity;
+    m_transformOperation = operation;
+    m_transformKept = keepTransform;
     return true;
 }
 
 void W8LocationPageController::EndEntityTransform(std::vector<std::uint8_t> state) {
-    if (mTransformEntity < 0)
+    if (m_transformEntity < 0)
         return;
-    const std::int32_t entity = mTransformEntity;
-    mTransformEntity = -1;
-    if (!EndUndoStep(mTransformKept ? GetEntityTransform(entity) : W8Transform{}, nullptr, std::move(state)))
+    const std::int32_t entity = m_transformEntity;
+    m_transformEntity = -1;
+    if (!EndUndoStep(m_transformKept ? GetEntityTransform(entity) : W8Transform{}, nullptr, std::move(state)))
         return;
-    ShowStepText(mTransformOperation, entity);
+    ShowStepText(m_transformOperation, entity);
 }
 
 std::vector<std::int32_t> W8LocationPageController::CopiedIndices() const {
@@ -601,8 +601,8 @@ int W8LocationPageController::CopiedLocation() const {
 void W8LocationPageController::SetSelectedRows(std::vector<int> rows) {
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    std::erase_if(rows, [this](int row) { return row < 0 || std::size_t(row) >= mRows.size(); });
-    mSelected = std::move(rows);
-    if (mRowsChanged)
-        mRowsChanged();
+    std::erase_if(rows, [this](int row) { return row < 0 || std::size_t(row) >= m_rows.size(); });
+    m_selected = std::move(rows);
+    if (m_rowsChanged)
+        m_rowsChanged();
 }

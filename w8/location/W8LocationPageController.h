@@ -143,7 +143,7 @@ int TransformModeForUndoOp(int operation);
 class W8LocationPageController {
 public:
     explicit W8LocationPageController(ILocationEditor& editor, std::int32_t initialEntity = -1)
-        : mEditor(editor), mInitialEntity(initialEntity) {}
+        : m_editor(editor), m_initialEntity(initialEntity) {}
     virtual ~W8LocationPageController() = default;
     W8LocationPageController(const W8LocationPageController&) = delete;
     W8LocationPageController& operator=(const W8LocationPageController&) = delete;
@@ -206,8 +206,8 @@ public:
 
     // ---- shared parts ----
     // Rows and their selection, as the list shows them.
-    const std::vector<W8PageRow>& Rows() const { return mRows; }
-    const std::vector<int>& SelectedRows() const { return mSelected; }
+    const std::vector<W8PageRow>& Rows() const { return m_rows; }
+    const std::vector<int>& SelectedRows() const { return m_selected; }
     std::vector<std::int32_t> SelectedData() const;
     std::vector<std::int32_t> AllData() const;
     int FindRowByData(std::int32_t data) const;
@@ -220,9 +220,9 @@ public:
     // arrives, after the list finished its own notifications.
     void RequestSelectionSync();
     virtual void SyncSelection();
-    void ClearSyncPending() { mSyncPending = false; }
-    bool IsSyncPending() const { return mSyncPending; }
-    void SetSyncPoster(std::function<void()> post) { mPostSync = std::move(post); }
+    void ClearSyncPending() { m_syncPending = false; }
+    bool IsSyncPending() const { return m_syncPending; }
+    void SetSyncPoster(std::function<void()> post) { m_postSync = std::move(post); }
 
     // Another editor opened the location at this entity. It is the entity's index on most pages; a page
     // whose openers name something else (an encounter table, a group) selects what that names.
@@ -236,17 +236,17 @@ public:
     // the step's entity.
     void SelectRowAfterUndo(bool undo, const W8LocationUndoStep& step);
 
-    void SetReload() { mReload = true; }
-    bool NeedsReload() const { return mReload; }
-    void SetVisible(bool visible) { mVisible = visible; }
-    bool IsVisible() const { return mVisible; }
-    ILocationEditor& Editor() { return mEditor; }
+    void SetReload() { m_reload = true; }
+    bool NeedsReload() const { return m_reload; }
+    void SetVisible(bool visible) { m_visible = visible; }
+    bool IsVisible() const { return m_visible; }
+    ILocationEditor& Editor() { return m_editor; }
     // Called by the view whenever the rows changed, so it can fill its list again.
-    void SetRowsListener(std::function<void()> listener) { mRowsChanged = std::move(listener); }
+    void SetRowsListener(std::function<void()> listener) { m_rowsChanged = std::move(listener); }
     // Tells the view to show the rows again (a page's other lists changed, or the view is new).
     void NotifyRowsChanged() {
-        if (mRowsChanged)
-            mRowsChanged();
+        if (m_rowsChanged)
+            m_rowsChanged();
     }
 
     // The check of an entity's name (ValidateEntityName): a refused name's message is shown.
@@ -294,22 +294,22 @@ protected:
         ~Command();
         Command(const Command&) = delete;
         Command& operator=(const Command&) = delete;
-        bool IsOpen() const { return mOpen; }
+        bool IsOpen() const { return m_open; }
         // The entity the step names once the change has given it its index (an insertion's place).
-        void SetIndex(std::int32_t index) { mIndex = index; }
+        void SetIndex(std::int32_t index) { m_index = index; }
         // Done leaves the status line as it is (a step another one's status follows).
-        void KeepStatusLine() { mNamed = false; }
+        void KeepStatusLine() { m_named = false; }
         bool Done(Change change, const W8Transform& after = {}, const int* extra = nullptr,
                   std::vector<std::uint8_t> state = {});
 
     private:
-        W8LocationPageController& mPage;
-        int mOperation;
-        std::int32_t mIndex;
-        int mKind;
-        bool mRecord;
-        bool mOpen = false;
-        bool mNamed = true;
+        W8LocationPageController& m_page;
+        int m_operation;
+        std::int32_t m_index;
+        int m_kind;
+        bool m_record;
+        bool m_open = false;
+        bool m_named = true;
     };
     // Runs `change` (true when the file took it) as one command; the result of Done, false when the step
     // did not open or the file refused the change.
@@ -407,15 +407,15 @@ protected:
     // A step of the drag: `change` edits the entity in the file (true when it did), then its row follows and
     // its 3D item (moved: only its place).
     template <typename ChangeFn> void TransformEntity(ChangeFn change, bool moved) {
-        if (mTransformEntity >= 0 && change(mTransformEntity))
-            ShowEntityEdit(mTransformEntity, moved);
+        if (m_transformEntity >= 0 && change(m_transformEntity))
+            ShowEntityEdit(m_transformEntity, moved);
     }
     // An entity edited in place (inside a step): its row and its 3D item (moved: only its place).
     void ShowEntityEdit(std::int32_t index, bool moved);
     // Ends the drag's step (state: the page's own after the drag).
     void EndEntityTransform(std::vector<std::uint8_t> state = {});
-    std::int32_t TransformedEntity() const { return mTransformEntity; }
-    void ForgetTransform() { mTransformEntity = -1; }
+    std::int32_t TransformedEntity() const { return m_transformEntity; }
+    void ForgetTransform() { m_transformEntity = -1; }
 
     // What the list-page commands know of one entity kind, as a small traits struct:
     //   using File = ...; using Record = ...;  the level file and one entity's copy
@@ -427,15 +427,15 @@ protected:
     // (true when the file took the copy), as one "Modification" step; `shown` is how the change is shown.
     template <typename Traits, typename Edit, typename Write>
     bool ModifyRow(int row, Edit edit, Write write, Change shown = Change::Modified) {
-        mEditor.CommitPendingEdit();
-        if (row < 0 || std::size_t(row) >= mRows.size())
+        m_editor.CommitPendingEdit();
+        if (row < 0 || std::size_t(row) >= m_rows.size())
             return false;
-        const std::int32_t index = mRows[std::size_t(row)].data;
+        const std::int32_t index = m_rows[std::size_t(row)].data;
         typename Traits::Record record{};
-        if (!Traits::Read(Traits::Of(mEditor), index, record) || !edit(record, index))
+        if (!Traits::Read(Traits::Of(m_editor), index, record) || !edit(record, index))
             return false;
         return RunCommand(kOpModification, index, shown,
-                          [&] { return write(Traits::Of(mEditor), index, record); });
+                          [&] { return write(Traits::Of(m_editor), index, record); });
     }
     // Pastes the copied entities of the page's kind: the copies are read first (a paste into the location
     // they come from must not read its own additions), then each goes to `add`, which makes it one step of
@@ -452,10 +452,10 @@ protected:
             return false;
         SetSelectedRows({});
         typename Traits::File read;
-        const typename Traits::File* source = traits.Source(mEditor, CopiedLocation(), read);
+        const typename Traits::File* source = traits.Source(m_editor, CopiedLocation(), read);
         if (!source) {
             if (!unreadable.empty())
-                mEditor.ShowMessage(unreadable, vl::kMbIconWarning);
+                m_editor.ShowMessage(unreadable, vl::kMbIconWarning);
             return false;
         }
         std::vector<typename Traits::Record> records;
@@ -481,23 +481,23 @@ protected:
     void EraseRow(int row);
     void InsertRow(int row, W8PageRow value);
     // The rows to renumber in place after such a change.
-    std::vector<W8PageRow>& RowsToRenumber() { return mRows; }
+    std::vector<W8PageRow>& RowsToRenumber() { return m_rows; }
     void SetSelectedRows(std::vector<int> rows);
-    void DoneReload() { mReload = false; }
+    void DoneReload() { m_reload = false; }
 
-    ILocationEditor& mEditor;
-    std::int32_t mInitialEntity = -1;
+    ILocationEditor& m_editor;
+    std::int32_t m_initialEntity = -1;
 
 private:
-    std::vector<W8PageRow> mRows;
-    std::vector<int> mSelected;
-    bool mReload = true;
-    bool mVisible = false;
-    bool mSyncPending = false;
-    bool mSelectingFrom3D = false;
-    std::int32_t mTransformEntity = -1;
-    int mTransformOperation = 0;
-    bool mTransformKept = false;
-    std::function<void()> mPostSync;
-    std::function<void()> mRowsChanged;
+    std::vector<W8PageRow> m_rows;
+    std::vector<int> m_selected;
+    bool m_reload = true;
+    bool m_visible = false;
+    bool m_syncPending = false;
+    bool m_selectingFrom3D = false;
+    std::int32_t m_transformEntity = -1;
+    int m_transformOperation = 0;
+    bool m_transformKept = false;
+    std::function<void()> m_postSync;
+    std::function<void()> m_rowsChanged;
 };

@@ -54,21 +54,22 @@ std::vector<std::int32_t> UnpackUndoIndices(const std::vector<std::uint8_t>& byt
 
 // ---- memory backend ----
 
-bool W8UndoMemoryBackend::Write(std::uint64_t id, const std::vector<std::uint8_t>& bytes, std::wstring& why) {
+bool W8UndoMemoryBackend::Write(std::uint64_t id, const std::vector<std::uint8_t>& bytes,
+                                std::wstring& error) {
     if (failWrites > 0) {
         --failWrites;
-        why = L"no space left for the undo image";
+        error = L"no space left for the undo image";
         return false;
     }
-    mHeld += bytes.size();
+    m_held += bytes.size();
     images[id] = bytes;
     return true;
 }
 
-bool W8UndoMemoryBackend::Read(std::uint64_t id, std::vector<std::uint8_t>& bytes, std::wstring& why) {
+bool W8UndoMemoryBackend::Read(std::uint64_t id, std::vector<std::uint8_t>& bytes, std::wstring& error) {
     auto found = images.find(id);
     if (found == images.end()) {
-        why = vl::FormatW(L"undo image %llu is missing", (unsigned long long)id);
+        error = vl::FormatW(L"undo image %llu is missing", (unsigned long long)id);
         return false;
     }
     bytes = found->second;
@@ -79,7 +80,7 @@ void W8UndoMemoryBackend::Remove(std::uint64_t id) {
     auto found = images.find(id);
     if (found == images.end())
         return;
-    mHeld -= std::min<std::uint64_t>(mHeld, found->second.size());
+    m_held -= std::min<std::uint64_t>(m_held, found->second.size());
     images.erase(found);
 }
 
@@ -102,7 +103,7 @@ W8UndoFileBackend::W8UndoFileBackend(std::wstring parent) {
         const std::wstring folder = vl::PathText(
             vl::WidePath(parent) / vl::WidePath(vl::FormatW(L"%li-%i", long(::getpid()), int(++serial))));
         if (::mkdir(vl::WidePath(folder).c_str(), 0700) == 0) {
-            mFolder = folder;
+            m_folder = folder;
             return;
         }
         if (errno != EEXIST)
@@ -112,8 +113,8 @@ W8UndoFileBackend::W8UndoFileBackend(std::wstring parent) {
 
 W8UndoFileBackend::~W8UndoFileBackend() {
     std::error_code ec;
-    if (!mFolder.empty())
-        fs::remove_all(vl::WidePath(mFolder), ec);
+    if (!m_folder.empty())
+        fs::remove_all(vl::WidePath(m_folder), ec);
 }
 
 std::wstring W8UndoFileBackend::DefaultParent() {
@@ -143,13 +144,13 @@ int W8UndoFileBackend::SweepDeadFolders(const std::wstring& parent) {
 }
 
 std::wstring W8UndoFileBackend::PathOf(std::uint64_t id) const {
-    return vl::PathText(vl::WidePath(mFolder) /
+    return vl::PathText(vl::WidePath(m_folder) /
                         vl::WidePath(vl::FormatW(L"%llu.dat", (unsigned long long)id)));
 }
 
-bool W8UndoFileBackend::Write(std::uint64_t id, const std::vector<std::uint8_t>& bytes, std::wstring& why) {
-    if (mFolder.empty()) {
-        why = L"no private folder for the undo images could be made";
+bool W8UndoFileBackend::Write(std::uint64_t id, const std::vector<std::uint8_t>& bytes, std::wstring& error) {
+    if (m_folder.empty()) {
+        error = L"no private folder for the undo images could be made";
         return false;
     }
     vl::ByteWriter header;
@@ -167,19 +168,19 @@ bool W8UndoFileBackend::Write(std::uint64_t id, const std::vector<std::uint8_t>&
         out.close();
         std::error_code ec;
         fs::remove(path, ec);
-        why = vl::FormatW(L"the undo image '%s' could not be written", PathOf(id).c_str());
+        error = vl::FormatW(L"the undo image '%s' could not be written", PathOf(id).c_str());
         return false;
     }
-    mSizes[id] = bytes.size() + header.Size();
-    mHeld += bytes.size() + header.Size();
+    m_sizes[id] = bytes.size() + header.Size();
+    m_held += bytes.size() + header.Size();
     return true;
 }
 
-bool W8UndoFileBackend::Read(std::uint64_t id, std::vector<std::uint8_t>& bytes, std::wstring& why) {
+bool W8UndoFileBackend::Read(std::uint64_t id, std::vector<std::uint8_t>& bytes, std::wstring& error) {
     std::vector<std::uint8_t> raw;
-    std::wstring error;
-    if (!vl::ReadWholeFile(vl::WidePath(PathOf(id)), raw, &error)) {
-        why = vl::FormatW(L"the undo image '%s' cannot be read: %s", PathOf(id).c_str(), error.c_str());
+    std::wstring readError;
+    if (!vl::ReadWholeFile(vl::WidePath(PathOf(id)), raw, &readError)) {
+        error = vl::FormatW(L"the undo image '%s' cannot be read: %s", PathOf(id).c_str(), readError.c_str());
         return false;
     }
     vl::ByteCursor in(raw.data(), raw.size());
@@ -191,7 +192,7 @@ bool W8UndoFileBackend::Read(std::uint64_t id, std::vector<std::uint8_t>& bytes,
     bytes.assign(raw.begin() + std::ptrdiff_t(raw.size() - in.Remaining()), raw.end());
     if (!whole || Checksum(bytes) != (std::uint64_t(sumHi) << 32 | sumLo)) {
         bytes.clear();
-        why = vl::FormatW(L"the undo image '%s' is damaged", PathOf(id).c_str());
+        error = vl::FormatW(L"the undo image '%s' is damaged", PathOf(id).c_str());
         return false;
     }
     return true;
@@ -200,65 +201,65 @@ bool W8UndoFileBackend::Read(std::uint64_t id, std::vector<std::uint8_t>& bytes,
 void W8UndoFileBackend::Remove(std::uint64_t id) {
     std::error_code ec;
     fs::remove(vl::WidePath(PathOf(id)), ec);
-    auto found = mSizes.find(id);
-    if (found != mSizes.end()) {
-        mHeld -= std::min(mHeld, found->second);
-        mSizes.erase(found);
+    auto found = m_sizes.find(id);
+    if (found != m_sizes.end()) {
+        m_held -= std::min(m_held, found->second);
+        m_sizes.erase(found);
     }
 }
 
 // ---- the store ----
 
 W8LocationUndoStore::W8LocationUndoStore(std::unique_ptr<IW8UndoImageBackend> backend)
-    : mBackend(backend ? std::move(backend) : std::make_unique<W8UndoMemoryBackend>()) {}
+    : m_backend(backend ? std::move(backend) : std::make_unique<W8UndoMemoryBackend>()) {}
 
 W8LocationUndoStore::~W8LocationUndoStore() {
     // The listener's owner may be gone already.
-    mListener = nullptr;
+    m_listener = nullptr;
     Clear();
 }
 
 void W8LocationUndoStore::Changed() const {
-    if (mListener)
-        mListener();
+    if (m_listener)
+        m_listener();
 }
 
 std::uint64_t W8LocationUndoStore::StateMark() const {
-    return mPosition == 0 ? mBaseMark : mSteps[mPosition - 1].mark;
+    return m_position == 0 ? m_baseMark : m_steps[m_position - 1].mark;
 }
 
 bool W8LocationUndoStore::HasUnrecordedChanges() const {
-    for (const Tracked& t : mSlots)
+    for (const Tracked& t : m_slots)
         if (t.document && t.document->ChangeCount() != t.count)
             return true;
     return false;
 }
 
 std::uint64_t W8LocationUndoStore::WriteImage(const std::vector<std::uint8_t>& bytes) {
-    const std::uint64_t id = mNextId++;
-    if (!mBackend->Write(id, bytes, mError))
+    const std::uint64_t id = m_nextId++;
+    if (!m_backend->Write(id, bytes, m_error))
         return 0;
-    mRefs[id] = 0;
+    m_refs[id] = 0;
     return id;
 }
 
 void W8LocationUndoStore::Acquire(std::uint64_t id) {
     if (id)
-        ++mRefs[id];
+        ++m_refs[id];
 }
 
 void W8LocationUndoStore::Release(std::uint64_t id) {
-    auto found = mRefs.find(id);
-    if (found == mRefs.end() || --found->second > 0)
+    auto found = m_refs.find(id);
+    if (found == m_refs.end() || --found->second > 0)
         return;
-    mBackend->Remove(id);
-    mRefs.erase(found);
+    m_backend->Remove(id);
+    m_refs.erase(found);
 }
 
 bool W8LocationUndoStore::Track(int slot, IW8UndoDocument* document) {
     if (slot < 0 || slot >= kSlotCount)
         return false;
-    Tracked& t = mSlots[slot];
+    Tracked& t = m_slots[slot];
     Release(t.image);
     t = Tracked{};
     if (!document)
@@ -288,36 +289,36 @@ void W8LocationUndoStore::Clear() {
         Track(slot, nullptr);
     Reset();
     // Other documents: no state before this one comes back.
-    mBaseMark = mNextMark++;
+    m_baseMark = m_nextMark++;
 }
 
 void W8LocationUndoStore::Reset() {
     // The documents stay as they are: the state is the same unless they changed outside the history.
-    const std::uint64_t base = HasUnrecordedChanges() ? mNextMark++ : StateMark();
-    while (!mSteps.empty())
+    const std::uint64_t base = HasUnrecordedChanges() ? m_nextMark++ : StateMark();
+    while (!m_steps.empty())
         DropOldest();
-    mPosition = 0;
-    mDepth = 0;
-    mBaseMark = base;
+    m_position = 0;
+    m_depth = 0;
+    m_baseMark = base;
     for (int slot = 0; slot < kSlotCount; ++slot)
-        if (mSlots[slot].document)
-            Track(slot, mSlots[slot].document);
+        if (m_slots[slot].document)
+            Track(slot, m_slots[slot].document);
     Changed();
 }
 
 bool W8LocationUndoStore::CanUndo() const {
-    if (mDepth != 0)
+    if (m_depth != 0)
         return false;
-    if (mPosition > 0)
+    if (m_position > 0)
         return true;
-    for (const Tracked& t : mSlots)
+    for (const Tracked& t : m_slots)
         if (t.document && t.document->ChangeCount() != t.count)
             return true;
     return false;
 }
 
 bool W8LocationUndoStore::FlushUnrecorded() {
-    if (mDepth != 0)
+    if (m_depth != 0)
         return true;
     W8LocationUndoStep step;
     step.operation = kOpModification;
@@ -326,79 +327,79 @@ bool W8LocationUndoStore::FlushUnrecorded() {
 
 bool W8LocationUndoStore::BeginStep(int operation, int entityIndex, int entityKind, const W8Transform& before,
                                     const int* extra, std::vector<std::uint8_t> state) {
-    if (mDepth > 0) {
-        ++mDepth;
+    if (m_depth > 0) {
+        ++m_depth;
         return true;
     }
     if (!FlushUnrecorded())
         return false;
-    mDepth = 1;
-    mOpen = W8LocationUndoStep{};
-    mOpen.operation = operation;
-    mOpen.entityIndex = entityIndex;
-    mOpen.entityKind = entityKind;
+    m_depth = 1;
+    m_open = W8LocationUndoStep{};
+    m_open.operation = operation;
+    m_open.entityIndex = entityIndex;
+    m_open.entityKind = entityKind;
     if (extra) {
-        mOpen.extra[0] = extra[0];
-        mOpen.extra[1] = extra[1];
+        m_open.extra[0] = extra[0];
+        m_open.extra[1] = extra[1];
     }
-    mOpen.before = before;
-    mOpen.stateBefore = std::move(state);
+    m_open.before = before;
+    m_open.stateBefore = std::move(state);
     return true;
 }
 
 bool W8LocationUndoStore::EndStep(const W8Transform& after, const int* extra,
                                   std::vector<std::uint8_t> state) {
-    mCancelled = W8LocationUndoStep{};
-    if (mDepth == 0)
+    m_cancelled = W8LocationUndoStep{};
+    if (m_depth == 0)
         return false;
-    if (--mDepth > 0)
+    if (--m_depth > 0)
         return true;
-    mOpen.after = after;
+    m_open.after = after;
     if (extra) {
-        mOpen.extra[0] = extra[0];
-        mOpen.extra[1] = extra[1];
+        m_open.extra[0] = extra[0];
+        m_open.extra[1] = extra[1];
     }
-    mOpen.stateAfter = std::move(state);
-    if (RecordMoved(mOpen))
+    m_open.stateAfter = std::move(state);
+    if (RecordMoved(m_open))
         return true;
-    mCancelled = std::move(mOpen);
+    m_cancelled = std::move(m_open);
     return false;
 }
 
 void W8LocationUndoStore::CancelStep() {
-    if (mDepth == 0)
+    if (m_depth == 0)
         return;
-    mDepth = 0;
+    m_depth = 0;
     PutBackMoved();
     Changed();
 }
 
 void W8LocationUndoStore::PutBackMoved() {
-    for (Tracked& t : mSlots) {
+    for (Tracked& t : m_slots) {
         if (!t.document || t.document->ChangeCount() == t.count)
             continue;
         std::vector<std::uint8_t> bytes;
         std::wstring why;
         if (t.held ? t.document->Restore(*t.held)
-                   : mBackend->Read(t.image, bytes, why) && t.document->Restore(bytes))
+                   : m_backend->Read(t.image, bytes, why) && t.document->Restore(bytes))
             t.count = t.document->ChangeCount();
         else
-            mError = why;
+            m_error = why;
     }
 }
 
 bool W8LocationUndoStore::RecordMoved(W8LocationUndoStep& step) {
     Recorded recorded;
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        Tracked& t = mSlots[slot];
+        Tracked& t = m_slots[slot];
         if (!t.document || t.document->ChangeCount() == t.count)
             continue;
         // The image before the change first, when it was held until now.
         const std::uint64_t id = WriteHeld(t) ? WriteImage(t.document->Serialise()) : 0;
         if (id == 0) {
             for (const Change& c : recorded.changes) {
-                mBackend->Remove(c.after);
-                mRefs.erase(c.after);
+                m_backend->Remove(c.after);
+                m_refs.erase(c.after);
             }
             PutBackMoved();
             Changed();
@@ -409,10 +410,10 @@ bool W8LocationUndoStore::RecordMoved(W8LocationUndoStep& step) {
     if (recorded.changes.empty())
         return true;
     recorded.step = std::move(step);
-    recorded.mark = mNextMark++;
+    recorded.mark = m_nextMark++;
     DropRedo();
     for (const Change& c : recorded.changes) {
-        Tracked& t = mSlots[c.slot];
+        Tracked& t = m_slots[c.slot];
         Acquire(c.before); // held by the step
         Acquire(c.after);  // held by the step
         Acquire(c.after);  // the document's last image
@@ -420,39 +421,39 @@ bool W8LocationUndoStore::RecordMoved(W8LocationUndoStep& step) {
         t.image = c.after;
         t.count = t.document->ChangeCount();
     }
-    mSteps.push_back(std::move(recorded));
-    mPosition = mSteps.size();
+    m_steps.push_back(std::move(recorded));
+    m_position = m_steps.size();
     ApplyCaps();
     Changed();
     return true;
 }
 
 void W8LocationUndoStore::DropRedo() {
-    while (mSteps.size() > mPosition) {
-        for (const Change& c : mSteps.back().changes) {
+    while (m_steps.size() > m_position) {
+        for (const Change& c : m_steps.back().changes) {
             Release(c.before);
             Release(c.after);
         }
-        mSteps.pop_back();
+        m_steps.pop_back();
     }
 }
 
 void W8LocationUndoStore::DropOldest() {
-    if (mSteps.empty())
+    if (m_steps.empty())
         return;
-    for (const Change& c : mSteps.front().changes) {
+    for (const Change& c : m_steps.front().changes) {
         Release(c.before);
         Release(c.after);
     }
-    mBaseMark = mSteps.front().mark;
-    mSteps.erase(mSteps.begin());
-    if (mPosition > 0)
-        --mPosition;
+    m_baseMark = m_steps.front().mark;
+    m_steps.erase(m_steps.begin());
+    if (m_position > 0)
+        --m_position;
 }
 
 void W8LocationUndoStore::ApplyCaps() {
-    while (mSteps.size() > 1 &&
-           ((mMaxSteps && mSteps.size() > mMaxSteps) || (mMaxBytes && mBackend->BytesHeld() > mMaxBytes)))
+    while (m_steps.size() > 1 && ((m_maxSteps && m_steps.size() > m_maxSteps) ||
+                                  (m_maxBytes && m_backend->BytesHeld() > m_maxBytes)))
         DropOldest();
 }
 
@@ -465,28 +466,28 @@ W8LocationUndoStep W8LocationUndoStore::Redo() {
 }
 
 W8LocationUndoStep W8LocationUndoStore::Replay(bool undo) {
-    mRestored.clear();
-    if (mDepth != 0)
+    m_restored.clear();
+    if (m_depth != 0)
         return {};
     if (undo && !FlushUnrecorded())
         return {};
-    if (undo ? mPosition == 0 : mPosition >= mSteps.size())
+    if (undo ? m_position == 0 : m_position >= m_steps.size())
         return {};
-    const std::size_t index = undo ? mPosition - 1 : mPosition;
-    const Recorded& recorded = mSteps[index];
+    const std::size_t index = undo ? m_position - 1 : m_position;
+    const Recorded& recorded = m_steps[index];
     // Every image is read before any document changes, so a step is put back whole or not at all.
     std::vector<std::vector<std::uint8_t>> images(recorded.changes.size());
     for (std::size_t i = 0; i < recorded.changes.size(); ++i) {
         const Change& c = recorded.changes[i];
         std::wstring why;
-        if (!mBackend->Read(undo ? c.before : c.after, images[i], why)) {
-            mError = why;
+        if (!m_backend->Read(undo ? c.before : c.after, images[i], why)) {
+            m_error = why;
             // The history cannot go past this step: it ends here.
             if (undo) {
-                const std::size_t keep = mSteps.size() - mPosition;
-                while (mSteps.size() > keep)
+                const std::size_t keep = m_steps.size() - m_position;
+                while (m_steps.size() > keep)
                     DropOldest();
-                mPosition = 0;
+                m_position = 0;
             } else {
                 DropRedo();
             }
@@ -496,20 +497,20 @@ W8LocationUndoStep W8LocationUndoStore::Replay(bool undo) {
     }
     for (std::size_t i = 0; i < recorded.changes.size(); ++i) {
         const Change& c = recorded.changes[i];
-        Tracked& t = mSlots[c.slot];
+        Tracked& t = m_slots[c.slot];
         if (!t.document)
             continue;
         if (!t.document->Restore(images[i]))
-            mError = L"a level file refused its undo image";
+            m_error = L"a level file refused its undo image";
         const std::uint64_t id = undo ? c.before : c.after;
         Acquire(id);
         Release(t.image);
         t.image = id;
         t.held.reset();
         t.count = t.document->ChangeCount();
-        mRestored.push_back(c.slot);
+        m_restored.push_back(c.slot);
     }
-    mPosition = undo ? mPosition - 1 : mPosition + 1;
+    m_position = undo ? m_position - 1 : m_position + 1;
     W8LocationUndoStep step = recorded.step;
     Changed();
     return step;

@@ -110,8 +110,8 @@ public:
 class IW8UndoImageBackend {
 public:
     virtual ~IW8UndoImageBackend() = default;
-    virtual bool Write(std::uint64_t id, const std::vector<std::uint8_t>& bytes, std::wstring& why) = 0;
-    virtual bool Read(std::uint64_t id, std::vector<std::uint8_t>& bytes, std::wstring& why) = 0;
+    virtual bool Write(std::uint64_t id, const std::vector<std::uint8_t>& bytes, std::wstring& error) = 0;
+    virtual bool Read(std::uint64_t id, std::vector<std::uint8_t>& bytes, std::wstring& error) = 0;
     virtual void Remove(std::uint64_t id) = 0;
     // Bytes held now.
     virtual std::uint64_t BytesHeld() const = 0;
@@ -119,17 +119,17 @@ public:
 
 class W8UndoMemoryBackend : public IW8UndoImageBackend {
 public:
-    bool Write(std::uint64_t id, const std::vector<std::uint8_t>& bytes, std::wstring& why) override;
-    bool Read(std::uint64_t id, std::vector<std::uint8_t>& bytes, std::wstring& why) override;
+    bool Write(std::uint64_t id, const std::vector<std::uint8_t>& bytes, std::wstring& error) override;
+    bool Read(std::uint64_t id, std::vector<std::uint8_t>& bytes, std::wstring& error) override;
     void Remove(std::uint64_t id) override;
-    std::uint64_t BytesHeld() const override { return mHeld; }
+    std::uint64_t BytesHeld() const override { return m_held; }
 
     // For tests: the next writes fail; held images can be damaged or lost.
     int failWrites = 0;
     std::map<std::uint64_t, std::vector<std::uint8_t>> images;
 
 private:
-    std::uint64_t mHeld = 0;
+    std::uint64_t m_held = 0;
 };
 
 // One file per image in a folder of its own, "<parent>/<process id>-<serial>"; the folder goes with the
@@ -142,11 +142,11 @@ public:
     W8UndoFileBackend(const W8UndoFileBackend&) = delete;
     W8UndoFileBackend& operator=(const W8UndoFileBackend&) = delete;
 
-    bool Write(std::uint64_t id, const std::vector<std::uint8_t>& bytes, std::wstring& why) override;
-    bool Read(std::uint64_t id, std::vector<std::uint8_t>& bytes, std::wstring& why) override;
+    bool Write(std::uint64_t id, const std::vector<std::uint8_t>& bytes, std::wstring& error) override;
+    bool Read(std::uint64_t id, std::vector<std::uint8_t>& bytes, std::wstring& error) override;
     void Remove(std::uint64_t id) override;
-    std::uint64_t BytesHeld() const override { return mHeld; }
-    const std::wstring& Folder() const { return mFolder; }
+    std::uint64_t BytesHeld() const override { return m_held; }
+    const std::wstring& Folder() const { return m_folder; }
 
     // The default parent: the system's temporary folder, "VL-Location-Undo-Data-Folder".
     static std::wstring DefaultParent();
@@ -156,9 +156,9 @@ public:
 private:
     std::wstring PathOf(std::uint64_t id) const;
 
-    std::wstring mFolder;
-    std::map<std::uint64_t, std::uint64_t> mSizes;
-    std::uint64_t mHeld = 0;
+    std::wstring m_folder;
+    std::map<std::uint64_t, std::uint64_t> m_sizes;
+    std::uint64_t m_held = 0;
 };
 
 class W8LocationUndoStore {
@@ -193,24 +193,24 @@ public:
     [[nodiscard]] bool EndStep(const W8Transform& after = {}, const int* extra = nullptr,
                                std::vector<std::uint8_t> state = {});
     // The step the last failed EndStep cancelled (the empty step when no step was open).
-    const W8LocationUndoStep& CancelledStep() const { return mCancelled; }
+    const W8LocationUndoStep& CancelledStep() const { return m_cancelled; }
     // Drops the open step and puts back what it changed.
     void CancelStep();
-    bool IsReady() const { return mDepth == 0; }
+    bool IsReady() const { return m_depth == 0; }
 
     // Records changes made outside any step as a step of their own; false when that failed.
     bool FlushUnrecorded();
     bool CanUndo() const;
-    bool CanRedo() const { return mDepth == 0 && mPosition < mSteps.size(); }
+    bool CanRedo() const { return m_depth == 0 && m_position < m_steps.size(); }
     // The step undone (redone), its documents put back; the empty step when there is nothing to do or the
     // images cannot be read (then the history is cut there and Error() says why).
     W8LocationUndoStep Undo();
     W8LocationUndoStep Redo();
     // The slots the last Undo or Redo put back.
-    const std::vector<int>& RestoredSlots() const { return mRestored; }
+    const std::vector<int>& RestoredSlots() const { return m_restored; }
 
-    std::size_t GetPosition() const { return mPosition; }
-    std::size_t GetStepCount() const { return mSteps.size(); }
+    std::size_t GetPosition() const { return m_position; }
+    std::size_t GetStepCount() const { return m_steps.size(); }
     // The mark of the state the history stands at. It moves with every step done, undone or redone, and
     // with a Reset after changes outside any step; a state whose steps were dropped never comes back.
     std::uint64_t StateMark() const;
@@ -218,14 +218,14 @@ public:
     // outside any).
     bool HasUnrecordedChanges() const;
     // Called whenever the history changed: a step recorded, undone or redone, or the history reset.
-    void SetChangeListener(std::function<void()> listener) { mListener = std::move(listener); }
-    const std::wstring& Error() const { return mError; }
-    IW8UndoImageBackend& Backend() { return *mBackend; }
+    void SetChangeListener(std::function<void()> listener) { m_listener = std::move(listener); }
+    const std::wstring& Error() const { return m_error; }
+    IW8UndoImageBackend& Backend() { return *m_backend; }
 
     // Caps of the history: the oldest steps go first. Zero means no cap.
     void SetCaps(std::size_t maxSteps, std::uint64_t maxBytes) {
-        mMaxSteps = maxSteps;
-        mMaxBytes = maxBytes;
+        m_maxSteps = maxSteps;
+        m_maxBytes = maxBytes;
     }
 
     // "%s %s is Performed", "... is Undone", "... is Redone" with the kind's singular name and the
@@ -266,20 +266,20 @@ private:
     W8LocationUndoStep Replay(bool undo);
     void Changed() const;
 
-    std::unique_ptr<IW8UndoImageBackend> mBackend;
-    Tracked mSlots[kSlotCount];
-    std::vector<Recorded> mSteps;
-    std::size_t mPosition = 0;
-    std::map<std::uint64_t, int> mRefs;
-    std::uint64_t mNextId = 1;
-    std::uint64_t mNextMark = 1;
-    std::uint64_t mBaseMark = 0; // of the state before the first step
-    std::function<void()> mListener;
-    int mDepth = 0;
-    W8LocationUndoStep mOpen;
-    W8LocationUndoStep mCancelled;
-    std::vector<int> mRestored;
-    std::size_t mMaxSteps = 0;
-    std::uint64_t mMaxBytes = 0;
-    std::wstring mError;
+    std::unique_ptr<IW8UndoImageBackend> m_backend;
+    Tracked m_slots[kSlotCount];
+    std::vector<Recorded> m_steps;
+    std::size_t m_position = 0;
+    std::map<std::uint64_t, int> m_refs;
+    std::uint64_t m_nextId = 1;
+    std::uint64_t m_nextMark = 1;
+    std::uint64_t m_baseMark = 0; // of the state before the first step
+    std::function<void()> m_listener;
+    int m_depth = 0;
+    W8LocationUndoStep m_open;
+    W8LocationUndoStep m_cancelled;
+    std::vector<int> m_restored;
+    std::size_t m_maxSteps = 0;
+    std::uint64_t m_maxBytes = 0;
+    std::wstring m_error;
 };

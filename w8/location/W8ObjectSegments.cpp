@@ -3,25 +3,25 @@
 #include "resources/StringIds.h"
 
 W8ObjectSegments::W8ObjectSegments(const std::vector<std::uint16_t>& entries, std::int32_t frameLimit)
-    : mLimit(frameLimit) {
+    : m_limit(frameLimit) {
     // Entry 0 is frame 0, the start of the first segment; every other entry ends a segment.
-    for (std::size_t k = 1; k < entries.size() && mEnds.size() < std::size_t(kMaxRows); ++k)
-        mEnds.push_back(std::int32_t(entries[k]) + 1);
+    for (std::size_t k = 1; k < entries.size() && m_ends.size() < std::size_t(kMaxRows); ++k)
+        m_ends.push_back(std::int32_t(entries[k]) + 1);
 }
 
 std::vector<std::uint16_t> W8ObjectSegments::ToEntries() const {
     std::vector<std::uint16_t> entries;
-    if (mEnds.empty())
+    if (m_ends.empty())
         return entries;
     entries.push_back(0);
-    for (std::int32_t end : mEnds)
+    for (std::int32_t end : m_ends)
         entries.push_back(std::uint16_t(end - 1));
     return entries;
 }
 
 // The last frame a row may end on: one before the following row's end, or the frame limit.
 std::int32_t W8ObjectSegments::NextEndLimit(int row) const {
-    return row + 1 < RowCount() ? mEnds[std::size_t(row + 1)] - 1 : mLimit;
+    return row + 1 < RowCount() ? m_ends[std::size_t(row + 1)] - 1 : m_limit;
 }
 
 bool W8ObjectSegments::ModifyRange(int row, Range& range) const {
@@ -33,12 +33,12 @@ bool W8ObjectSegments::ModifyRange(int row, Range& range) const {
 
 void W8ObjectSegments::SetEnd(int row, std::int32_t end) {
     if (row >= 0 && row < RowCount())
-        mEnds[std::size_t(row)] = end;
+        m_ends[std::size_t(row)] = end;
 }
 
 unsigned W8ObjectSegments::InsertRange(int after, Range& range) const {
-    const std::int32_t before = after >= 0 && after < RowCount() ? mEnds[std::size_t(after)] : 0;
-    if (before >= mLimit)
+    const std::int32_t before = after >= 0 && after < RowCount() ? m_ends[std::size_t(after)] : 0;
+    if (before >= m_limit)
         return kIdsNoFramesLeft;
     if (RowCount() >= kMaxRows)
         return kIdsTooManySegments;
@@ -48,11 +48,11 @@ unsigned W8ObjectSegments::InsertRange(int after, Range& range) const {
 
 int W8ObjectSegments::Insert(int after, std::int32_t end) {
     const int at = after < 0 ? 0 : after + 1;
-    mEnds.insert(mEnds.begin() + at, end);
+    m_ends.insert(m_ends.begin() + at, end);
     return at;
 }
 
 void W8ObjectSegments::Delete(int row) {
     if (row >= 0 && row < RowCount())
-        mEnds.erase(mEnds.begin() + row);
+        m_ends.erase(m_ends.begin() + row);
 }

@@ -23,10 +23,10 @@ public:
     // The entries to store: frame 0 and the end of every row (from 0); none without rows.
     std::vector<std::uint16_t> ToEntries() const;
 
-    int RowCount() const { return int(mEnds.size()); }
-    std::int32_t StartOf(int row) const { return row <= 0 ? 1 : mEnds[std::size_t(row - 1)] + 1; }
-    std::int32_t EndOf(int row) const { return mEnds[std::size_t(row)]; }
-    std::int32_t FrameLimit() const { return mLimit; }
+    int RowCount() const { return int(m_ends.size()); }
+    std::int32_t StartOf(int row) const { return row <= 0 ? 1 : m_ends[std::size_t(row - 1)] + 1; }
+    std::int32_t EndOf(int row) const { return m_ends[std::size_t(row)]; }
+    std::int32_t FrameLimit() const { return m_limit; }
 
     // The end frames a row may take: from its start to one before the next row's end (the frame limit
     // for the last row). False for no such row.
@@ -43,6 +43,6 @@ public:
 private:
     std::int32_t NextEndLimit(int row) const;
 
-    std::vector<std::int32_t> mEnds; // frames from 1
-    std::int32_t mLimit;
+    std::vector<std::int32_t> m_ends; // frames from 1
+    std::int32_t m_limit;
 };

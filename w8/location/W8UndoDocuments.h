@@ -8,29 +8,29 @@
 
 class W8LevelUndoDocument : public IW8UndoDocument {
 public:
-    explicit W8LevelUndoDocument(CW8LevelBase& level) : mLevel(level) {}
-    std::uint64_t ChangeCount() const override { return mLevel.GetChangeCount(); }
+    explicit W8LevelUndoDocument(CW8LevelBase& level) : m_level(level) {}
+    std::uint64_t ChangeCount() const override { return m_level.GetChangeCount(); }
     // The bytes a save would write (the parsed kinds do not keep their bytes as read).
-    std::vector<std::uint8_t> Serialise() const override { return mLevel.BuildFileBytes(); }
-    bool Restore(const std::vector<std::uint8_t>& image) override { return mLevel.SetBuffer(image); }
+    std::vector<std::uint8_t> Serialise() const override { return m_level.BuildFileBytes(); }
+    bool Restore(const std::vector<std::uint8_t>& image) override { return m_level.SetBuffer(image); }
     // The bytes the file was read from, parsed again on an undo: the level exactly as it was opened.
     std::shared_ptr<const std::vector<std::uint8_t>> HeldImage() const override {
-        return mLevel.BytesAsRead();
+        return m_level.BytesAsRead();
     }
 
 private:
-    CW8LevelBase& mLevel;
+    CW8LevelBase& m_level;
 };
 
 class W8AutomapUndoDocument : public IW8UndoDocument {
 public:
-    explicit W8AutomapUndoDocument(W8AutomapFilters& filters) : mFilters(filters) {}
-    std::uint64_t ChangeCount() const override { return mFilters.GetChangeCount(); }
-    std::vector<std::uint8_t> Serialise() const override { return mFilters.SectionImage(); }
+    explicit W8AutomapUndoDocument(W8AutomapFilters& filters) : m_filters(filters) {}
+    std::uint64_t ChangeCount() const override { return m_filters.GetChangeCount(); }
+    std::vector<std::uint8_t> Serialise() const override { return m_filters.SectionImage(); }
     bool Restore(const std::vector<std::uint8_t>& image) override {
-        return mFilters.RestoreSectionImage(image);
+        return m_filters.RestoreSectionImage(image);
     }
 
 private:
-    W8AutomapFilters& mFilters;
+    W8AutomapFilters& m_filters;
 };

@@ -48,29 +48,29 @@ const RecordField* const W8MaterialForm::kColourFields[4] = {&L::kDiffuse, &L::k
 
 void W8MaterialForm::SetMaterial(const W8Material& material, std::wstring folder, std::wstring archive) {
     if (material.IsOldFormat()) {
-        mMaterial = W8Material();
-        mMaterial.Upgrade(material.Bytes().data());
+        m_material = W8Material();
+        m_material.Upgrade(material.Bytes().data());
     } else {
-        mMaterial = material;
+        m_material = material;
     }
-    mFolder = std::move(folder);
-    mArchive = std::move(archive);
+    m_folder = std::move(folder);
+    m_archive = std::move(archive);
 }
 
 std::wstring W8MaterialForm::GetName() const {
-    return vl::AnsiToWide(mMaterial.GetText(L::kName));
+    return vl::AnsiToWide(m_material.GetText(L::kName));
 }
 
 void W8MaterialForm::SetName(const std::wstring& name) {
     std::string narrow;
     vl::WideToNarrowCp(name.substr(0, kMaxName), vl::GetAnsiCodePage(), narrow);
-    mMaterial.SetText(L::kName, narrow);
+    m_material.SetText(L::kName, narrow);
 }
 
 std::wstring W8MaterialForm::GetTextureName(int slot) const {
     if (slot < 0 || slot > 3)
         return {};
-    return vl::AnsiToWide(mMaterial.GetText(L::kTextures, slot));
+    return vl::AnsiToWide(m_material.GetText(L::kTextures, slot));
 }
 
 bool W8MaterialForm::CheckTextureName(const std::wstring& name) const {
@@ -78,7 +78,7 @@ bool W8MaterialForm::CheckTextureName(const std::wstring& name) const {
     const bool rooted = !name.empty() && (name.front() == L'\\' || name.front() == L'/');
     if (name.empty() || (!rooted && vl::IsConfinedRelativePath(name)))
         return true;
-    vl::Ask(mAsk, vl::FormatW(LoadResString(kIdsTextureNameOutside), name.c_str()), vl::kMbIconError);
+    vl::Ask(m_ask, vl::FormatW(LoadResString(kIdsTextureNameOutside), name.c_str()), vl::kMbIconError);
     return false;
 }
 
@@ -86,7 +86,7 @@ bool W8MaterialForm::SetTextureName(int slot, const std::wstring& name) {
     if (slot < 0 || slot > 3)
         return false;
     if (int(name.size()) > kMaxName) {
-        vl::Ask(mAsk, vl::FormatW(LoadResString(kIdsTextureNameTooLong), int(name.size()), kMaxName),
+        vl::Ask(m_ask, vl::FormatW(LoadResString(kIdsTextureNameTooLong), int(name.size()), kMaxName),
                 vl::kMbOk | vl::kMbIconWarning);
         return false;
     }
@@ -101,26 +101,26 @@ void W8MaterialForm::TypeTextureName(int slot, const std::wstring& text) {
         return;
     std::string narrow;
     vl::WideToNarrowCp(text.substr(0, kMaxName), vl::GetAnsiCodePage(), narrow);
-    mMaterial.SetText(L::kTextures, slot, narrow);
+    m_material.SetText(L::kTextures, slot, narrow);
 }
 
 float W8MaterialForm::StepSpin(const RecordField& field, int delta) {
-    const float value = std::clamp(mMaterial.GetFloat(field) - kSpinStep * float(delta), 0.0f, 1.0f);
-    mMaterial.SetFloat(field, value);
+    const float value = std::clamp(m_material.GetFloat(field) - kSpinStep * float(delta), 0.0f, 1.0f);
+    m_material.SetFloat(field, value);
     return value;
 }
 
 W8MaterialControls W8MaterialForm::ReadControls() const {
     W8MaterialControls controls;
-    controls.f0 = mMaterial.GetFloat(L::kF0);
-    controls.frequency = mMaterial.GetFloat(L::kTexChangeFrequency);
-    controls.bt = std::int32_t(mMaterial.GetInt(L::kBt));
-    controls.n = std::int32_t(mMaterial.GetInt(L::kN));
-    controls.alpha = mMaterial.GetFloat(L::kAlpha);
-    controls.shininess = mMaterial.GetFloat(L::kShininess);
+    controls.f0 = m_material.GetFloat(L::kF0);
+    controls.frequency = m_material.GetFloat(L::kTexChangeFrequency);
+    controls.bt = std::int32_t(m_material.GetInt(L::kBt));
+    controls.n = std::int32_t(m_material.GetInt(L::kN));
+    controls.alpha = m_material.GetFloat(L::kAlpha);
+    controls.shininess = m_material.GetFloat(L::kShininess);
     for (std::size_t i = 0; i < 4; ++i)
-        controls.colours[i] = mMaterial.GetColour(*kColourFields[i]);
-    const auto flags = std::uint32_t(mMaterial.GetInt(L::kFlags));
+        controls.colours[i] = m_material.GetColour(*kColourFields[i]);
+    const auto flags = std::uint32_t(m_material.GetInt(L::kFlags));
     controls.doubleSided = flags & kFlagDoubleSided;
     controls.glossy = flags & kFlagGlossy;
     controls.flag1 = flags & kFlagFlag1;
@@ -129,52 +129,52 @@ W8MaterialControls W8MaterialForm::ReadControls() const {
 }
 
 bool W8MaterialForm::Apply(const W8MaterialControls& controls) {
-    if (mLevel) {
-        const std::string name = mMaterial.GetText(L::kName);
+    if (m_level) {
+        const std::string name = m_material.GetText(L::kName);
         if (std::wstring error;
-            !ValidateEntityName(name, name.empty() ? -1 : mLevel->FindMaterialByName(name), mOwnIndex,
+            !ValidateEntityName(name, name.empty() ? -1 : m_level->FindMaterialByName(name), m_ownIndex,
                                 EntityKind(kW8KindMaterial), error)) {
-            vl::Ask(mAsk, error, vl::kMbIconInformation);
+            vl::Ask(m_ask, error, vl::kMbIconInformation);
             return false;
         }
     }
     for (int slot = 0; slot < 4; ++slot)
         if (!CheckTextureName(GetTextureName(slot)))
             return false;
-    auto flags = std::uint32_t(mMaterial.GetInt(L::kFlags));
+    auto flags = std::uint32_t(m_material.GetInt(L::kFlags));
     const std::pair<std::uint32_t, bool> boxes[] = {{kFlagDoubleSided, controls.doubleSided},
                                                     {kFlagGlossy, controls.glossy},
                                                     {kFlagGlass, controls.glass},
                                                     {kFlagFlag1, controls.flag1}};
     for (const auto& [bit, on] : boxes)
         flags = on ? flags | bit : flags & ~bit;
-    mMaterial.SetInt(L::kFlags, std::int32_t(flags));
-    mMaterial.SetFloat(L::kF0, controls.f0);
-    mMaterial.SetFloat(L::kTexChangeFrequency, controls.frequency);
-    mMaterial.SetInt(L::kBt, controls.bt & 0xFF);
-    mMaterial.SetInt(L::kN, controls.n);
+    m_material.SetInt(L::kFlags, std::int32_t(flags));
+    m_material.SetFloat(L::kF0, controls.f0);
+    m_material.SetFloat(L::kTexChangeFrequency, controls.frequency);
+    m_material.SetInt(L::kBt, controls.bt & 0xFF);
+    m_material.SetInt(L::kN, controls.n);
     for (std::size_t i = 0; i < 4; ++i)
-        mMaterial.SetColour(*kColourFields[i], controls.colours[i]);
-    mMaterial.SetFloat(L::kAlpha, controls.alpha);
-    mMaterial.SetFloat(L::kShininess, controls.shininess);
+        m_material.SetColour(*kColourFields[i], controls.colours[i]);
+    m_material.SetFloat(L::kAlpha, controls.alpha);
+    m_material.SetFloat(L::kShininess, controls.shininess);
     // A material whose only textures start in slot 4 is marked by -1 in both factors.
-    const float factor = mMaterial.FirstTextureSlot() == 4 ? -1.0f : 1.0f;
-    mMaterial.SetFloat(L::kF01, factor);
-    mMaterial.SetFloat(L::kF02, factor);
+    const float factor = m_material.FirstTextureSlot() == 4 ? -1.0f : 1.0f;
+    m_material.SetFloat(L::kF01, factor);
+    m_material.SetFloat(L::kF02, factor);
     return true;
 }
 
 std::set<std::wstring> W8MaterialForm::ListTextureCandidates(const CW8GameStore* store) const {
     std::set<std::wstring> names;
-    if (!mArchive.empty()) {
+    if (!m_archive.empty()) {
         if (store)
-            store->ListArchiveFiles(mArchive, mFolder, names, false, kW8ListBoth, {L".tga", L".ifl"}, false,
+            store->ListArchiveFiles(m_archive, m_folder, names, false, kW8ListBoth, {L".tga", L".ifl"}, false,
                                     true);
         return names;
     }
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path root = vl::WidePath(mFolder);
+    const fs::path root = vl::WidePath(m_folder);
     for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
          !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file(ec) || !IsPictureName(vl::PathText(it->path().filename())))
@@ -192,10 +192,10 @@ bool W8MaterialForm::LoadTexture(FreeImageBitmap& bitmap, CW8GameStore* store,
     auto read = [&](const std::wstring& file, std::vector<std::uint8_t>& bytes) {
         if (file.empty() || !vl::IsConfinedRelativePath(file))
             return false;
-        if (!mArchive.empty())
-            return store && store->ReadGameFile(mFolder + file, bytes, mArchive, kW8ReadLooseFirst);
+        if (!m_archive.empty())
+            return store && store->ReadGameFile(m_folder + file, bytes, m_archive, kW8ReadLooseFirst);
         std::filesystem::path path;
-        return vl::ResolveGamePath(vl::WidePath(mFolder), file, path) && vl::ReadWholeFile(path, bytes);
+        return vl::ResolveGamePath(vl::WidePath(m_folder), file, path) && vl::ReadWholeFile(path, bytes);
     };
     std::wstring file = name;
     std::vector<std::uint8_t> bytes;
@@ -212,7 +212,7 @@ bool W8MaterialForm::LoadTexture(FreeImageBitmap& bitmap, CW8GameStore* store,
 }
 
 bool W8MaterialForm::LoadPreview(FreeImageBitmap& bitmap, CW8GameStore* store) const {
-    const int slot = mMaterial.FirstTextureSlot();
+    const int slot = m_material.FirstTextureSlot();
     if (slot <= 0) {
         bitmap.Unload();
         return false;
@@ -221,12 +221,12 @@ bool W8MaterialForm::LoadPreview(FreeImageBitmap& bitmap, CW8GameStore* store) c
 }
 
 std::wstring W8MaterialForm::ImportFolder(const CW8GameStore* store) const {
-    if (mArchive.empty())
-        return mFolder;
-    const std::wstring mirror = CW8GameStore::GetArchiveFolder(mArchive);
+    if (m_archive.empty())
+        return m_folder;
+    const std::wstring mirror = CW8GameStore::GetArchiveFolder(m_archive);
     std::filesystem::path folder;
     if (!store || mirror.empty() ||
-        !vl::ResolveGamePath(vl::WidePath(store->Settings().gamePath), mirror + mFolder, folder))
+        !vl::ResolveGamePath(vl::WidePath(store->Settings().gamePath), mirror + m_folder, folder))
         return {};
     return vl::PathText(folder);
 }

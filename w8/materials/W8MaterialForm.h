@@ -42,19 +42,19 @@ public:
     void SetMaterial(const W8Material& material, std::wstring folder, std::wstring archive);
     // OK then checks the name against the level's materials, skipping ownIndex (-1 for a new material).
     void SetLevel(std::int32_t ownIndex, const CW8LevelPVL* level) {
-        mOwnIndex = ownIndex;
-        mLevel = level;
+        m_ownIndex = ownIndex;
+        m_level = level;
     }
     // Who is told why a name or OK is refused: the form's window.
-    void SetAsk(vl::MessageAsk ask) { mAsk = std::move(ask); }
-    void SetTexturesOnly(bool on) { mTexturesOnly = on; }
-    void SetViewOnly(bool on) { mViewOnly = on; }
-    bool IsTexturesOnly() const { return mTexturesOnly; }
-    bool IsViewOnly() const { return mViewOnly; }
+    void SetAsk(vl::MessageAsk ask) { m_ask = std::move(ask); }
+    void SetTexturesOnly(bool on) { m_texturesOnly = on; }
+    void SetViewOnly(bool on) { m_viewOnly = on; }
+    bool IsTexturesOnly() const { return m_texturesOnly; }
+    bool IsViewOnly() const { return m_viewOnly; }
 
-    const W8Material& Material() const { return mMaterial; }
-    const std::wstring& Folder() const { return mFolder; }
-    const std::wstring& Archive() const { return mArchive; }
+    const W8Material& Material() const { return m_material; }
+    const std::wstring& Folder() const { return m_folder; }
+    const std::wstring& Archive() const { return m_archive; }
 
     std::wstring GetName() const;
     // The name dialog's result (at most 39 characters).
@@ -90,12 +90,12 @@ public:
 private:
     bool CheckTextureName(const std::wstring& name) const;
 
-    W8Material mMaterial;
-    std::wstring mFolder;
-    std::wstring mArchive;
-    std::int32_t mOwnIndex = -1;
-    const CW8LevelPVL* mLevel = nullptr;
-    bool mTexturesOnly = false;
-    bool mViewOnly = false;
-    vl::MessageAsk mAsk;
+    W8Material m_material;
+    std::wstring m_folder;
+    std::wstring m_archive;
+    std::int32_t m_ownIndex = -1;
+    const CW8LevelPVL* m_level = nullptr;
+    bool m_texturesOnly = false;
+    bool m_viewOnly = false;
+    vl::MessageAsk m_ask;
 };

@@ -33,35 +33,35 @@ public:
     void SetTextureMap(const std::wstring& current, std::int32_t currentId,
                        const std::map<std::wstring, W8TextureMapEntry>& map);
 
-    int GetMode() const { return mMode; }
+    int GetMode() const { return m_mode; }
     // The column titles; "Dimensions" stands at the mode's position.
     std::vector<std::wstring> Columns() const;
-    const std::vector<W8PickerRow>& Rows() const { return mRows; }
+    const std::vector<W8PickerRow>& Rows() const { return m_rows; }
     // The row of the current name (names mode) or material id (map mode), -1 when none matches.
-    int StartRow() const { return mStartRow; }
+    int StartRow() const { return m_startRow; }
 
     // Loads the row's texture (every time: nothing is cached). When it loads, the row's "Dimensions" cell
     // becomes "width/height" and the bitmap becomes the preview; otherwise the cell and the preview stay.
     bool LoadRow(int row, const Loader& loader);
     // The last texture that loaded (null before one did).
-    const FreeImageBitmap* GetPreview() const { return mPreview.get(); }
-    FreeImageBitmap* GetPreview() { return mPreview.get(); }
+    const FreeImageBitmap* GetPreview() const { return m_preview.get(); }
+    FreeImageBitmap* GetPreview() { return m_preview.get(); }
     // The row of a texture name, -1 when none has it (names are unique in both modes).
     int FindRow(const std::wstring& name) const;
 
     // OK on a row: false (nothing changes) without one.
     bool Choose(int row);
     // "&None": empty name, the value stays.
-    void ChooseNone() { mName.clear(); }
+    void ChooseNone() { m_name.clear(); }
 
-    const std::wstring& GetName() const { return mName; }
-    std::int32_t GetValue() const { return mValue; }
+    const std::wstring& GetName() const { return m_name; }
+    std::int32_t GetValue() const { return m_value; }
 
 private:
-    int mMode = kNamesMode;
-    std::vector<W8PickerRow> mRows;
-    int mStartRow = -1;
-    std::wstring mName;
-    std::int32_t mValue = -1;
-    std::unique_ptr<FreeImageBitmap> mPreview;
+    int m_mode = kNamesMode;
+    std::vector<W8PickerRow> m_rows;
+    int m_startRow = -1;
+    std::wstring m_name;
+    std::int32_t m_value = -1;
+    std::unique_ptr<FreeImageBitmap> m_preview;
 };

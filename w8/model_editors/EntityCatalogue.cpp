@@ -460,17 +460,17 @@ std::vector<W8Material> NumberedModelMaterials(const W8PaoBlock& pao) {
 // ---------------------------------------------------------------------------------------------------------
 
 EntityCatalogue::EntityCatalogue(CW8GameStore& store, EntityCatalogueSources sources)
-    : mStore(store), mSources(std::move(sources)) {
-    if (!mSources.levelName)
-        mSources.levelName = [](int level) {
+    : m_store(store), m_sources(std::move(sources)) {
+    if (!m_sources.levelName)
+        m_sources.levelName = [](int level) {
             return GetTextHelper() ? GetTextHelper()->GetLevelName(level) : std::wstring();
         };
-    if (!mSources.entityName)
-        mSources.entityName = [](int index, int kind) { return GetEntityName(index, kind); };
-    if (!mSources.log)
-        mSources.log = [](const std::wstring& line) { LogErr(line); };
-    if (!mSources.loadLevel)
-        mSources.loadLevel = [target = &store](int level, CW8LevelBase& file) {
+    if (!m_sources.entityName)
+        m_sources.entityName = [](int index, int kind) { return GetEntityName(index, kind); };
+    if (!m_sources.log)
+        m_sources.log = [](const std::wstring& line) { LogErr(line); };
+    if (!m_sources.loadLevel)
+        m_sources.loadLevel = [target = &store](int level, CW8LevelBase& file) {
             return file.Load(*target, level, kW8ReadLooseFirst);
         };
 }
@@ -513,13 +513,13 @@ int EntityCatalogue::ModelKindOfGroup(int group) {
 }
 
 void EntityCatalogue::Log(const std::wstring& line) const {
-    if (mSources.log)
-        mSources.log(line);
+    if (m_sources.log)
+        m_sources.log(line);
 }
 
 void EntityCatalogue::Progress(int position, int range) const {
-    if (mSources.progress)
-        mSources.progress(position, range);
+    if (m_sources.progress)
+        m_sources.progress(position, range);
 }
 
 std::vector<std::wstring> EntityCatalogue::ListModels(int kind, int source) const {
@@ -527,8 +527,8 @@ std::vector<std::wstring> EntityCatalogue::ListModels(int kind, int source) cons
     const wchar_t* archive = GetW8ResourceArchive(kind);
     if (!archive)
         return {};
-    mStore.ListArchiveFiles(archive, GetW8ResourceFolder(kind), names, false, source,
-                            {GetW8ResourceExtension(kind)}, false, false);
+    m_store.ListArchiveFiles(archive, GetW8ResourceFolder(kind), names, false, source,
+                             {GetW8ResourceExtension(kind)}, false, false);
     std::set<std::wstring> lowered;
     for (const std::wstring& name : names)
         lowered.insert(Lower(name));
@@ -538,7 +538,7 @@ std::vector<std::wstring> EntityCatalogue::ListModels(int kind, int source) cons
 bool EntityCatalogue::LoadMonModel(int kind, const std::wstring& name, W8MonModel& model,
                                    std::wstring* error) const {
     // As stored: the viewers list the model's own records, not the mirrored variant the game may draw.
-    return LoadGameMonModel(mStore, name, kind, 2, model, error);
+    return LoadGameMonModel(m_store, name, kind, 2, model, error);
 }
 
 EntityTable EntityCatalogue::Fill(int group) const {
@@ -611,11 +611,11 @@ void EntityCatalogue::FillModels(EntityTable& table, int kind) const {
 
     std::map<std::wstring, std::wstring> usage;
     if (items)
-        for (int i = 0; i < mStore.GetCount(W8Database::Items); ++i) {
-            const std::uint8_t* item = mStore.GetItem(i);
+        for (int i = 0; i < m_store.GetCount(W8Database::Items); ++i) {
+            const std::uint8_t* item = m_store.GetItem(i);
             const std::wstring model = item ? Lower(GetW8ItemModelName(item)) : std::wstring();
             if (!model.empty())
-                usage[model] += mSources.entityName(i, kEntityItem) + L", ";
+                usage[model] += m_sources.entityName(i, kEntityItem) + L", ";
         }
 
     const int range = int(names.size());
@@ -645,13 +645,13 @@ struct EntityCatalogue::LevelWalk {
 
 void EntityCatalogue::WalkLevels(
     int kind, const std::function<void(int level, const std::wstring& name, LevelWalk&)>& add) const {
-    const int count = mStore.GetCount(W8Database::Levels);
+    const int count = m_store.GetCount(W8Database::Levels);
     for (int level = 0; level < count; ++level) {
-        const std::wstring name = mSources.levelName(level);
+        const std::wstring name = m_sources.levelName(level);
         if (!name.empty()) {
             LevelWalk walk;
             CW8LevelBase& file = kind == kW8LevelSts ? static_cast<CW8LevelBase&>(walk.sts) : walk.pvl;
-            if (mSources.loadLevel(level, file) && !file.IsEmpty())
+            if (m_sources.loadLevel(level, file) && !file.IsEmpty())
                 add(level, name, walk);
             else if (!file.Error().empty())
                 Log(vl::FormatW(LoadResString(kIdsUnreadable), name.c_str(), file.Error().c_str()));
@@ -669,7 +669,7 @@ void EntityCatalogue::FillObjects(EntityTable& table, int kind) const {
     if (halos)
         table.columns.insert(table.columns.end(), {L"Vertices", L"Faces", L"Materials"});
     bool triggerColumns = false;
-    const TriggerDescriptionContext context = DescriptionContext(mSources);
+    const TriggerDescriptionContext context = DescriptionContext(m_sources);
     WalkLevels(kW8LevelPvl, [&](int level, const std::wstring& levelName, LevelWalk& walk) {
         for (std::int32_t i = 0; i < walk.pvl.GetObjectCount(kind); ++i) {
             std::size_t size = 0;
@@ -710,7 +710,7 @@ void EntityCatalogue::FillTriggers(EntityTable& table) const {
     table.columns.insert(table.columns.end(), {Location(), LoadResString(kIdsType), LoadResString(kIdsId),
                                                LoadResString(kIdsEntityCatalogueDescription)});
     bool fieldColumns = false;
-    const TriggerDescriptionContext context = DescriptionContext(mSources);
+    const TriggerDescriptionContext context = DescriptionContext(m_sources);
     WalkLevels(kW8LevelPvl, [&](int level, const std::wstring& levelName, LevelWalk& walk) {
         const W8PvlRecordBlock& triggers = walk.pvl.Triggers();
         for (std::int32_t i = 0; i < triggers.count; ++i) {
@@ -779,7 +779,7 @@ void EntityCatalogue::FillStsRows(EntityTable& table, int group) const {
                 const std::int32_t param2 = std::int32_t(sts.GetField(at, L::kParam2));
                 std::vector<std::wstring> cells = {vl::FormatW(L"%i, 0x%.8X", param2, unsigned(param2))};
                 Append(cells, Cells(kItemCells, image.data() + at, L::kSize));
-                add(mSources.entityName(int(sts.GetField(at, L::kType)), kEntityItem), kImageItem,
+                add(m_sources.entityName(int(sts.GetField(at, L::kType)), kEntityItem), kImageItem,
                     std::int32_t(sts.GetField(at, L::kId)), cells);
             }
             break;
@@ -801,7 +801,7 @@ void EntityCatalogue::FillStsRows(EntityTable& table, int group) const {
             for (int i = 0; i < sts.GroupCount(); ++i) {
                 namespace L = W8StsGroupLayout;
                 const std::size_t at = sts.GroupOffset(i);
-                add(mSources.entityName(int(sts.GetField(at, L::kType)), kEntityMonster), kImageMonster,
+                add(m_sources.entityName(int(sts.GetField(at, L::kType)), kEntityMonster), kImageMonster,
                     std::int32_t(sts.GetField(at, L::kId)), Cells(kGroupCells, image.data() + at, L::kSize));
             }
             break;
@@ -812,7 +812,7 @@ void EntityCatalogue::FillStsRows(EntityTable& table, int group) const {
                 const std::size_t at = sts.MonsterOffset(i, &length);
                 if (!at || at + length > image.size())
                     break;
-                add(mSources.entityName(int(sts.GetField(at, L::kType)), kEntityMonster), kImageMonster,
+                add(m_sources.entityName(int(sts.GetField(at, L::kType)), kEntityMonster), kImageMonster,
                     std::int32_t(sts.GetField(at, L::kId)), MonsterCells(image.data() + at, length));
             }
             break;
@@ -822,7 +822,7 @@ void EntityCatalogue::FillStsRows(EntityTable& table, int group) const {
                 const std::size_t at = sts.MongenOffset(i);
                 std::vector<std::wstring> cells = Cells(kMongenCells, image.data() + at, L::kSize);
                 cells.push_back(
-                    mSources.entityName(int(sts.GetField(at, L::kEncounterTable)), kEntityEncounterTable));
+                    m_sources.entityName(int(sts.GetField(at, L::kEncounterTable)), kEntityEncounterTable));
                 cells.push_back(Float(sts.GetFloat(at, L::kF1, 0)));
                 cells.push_back(Float(sts.GetFloat(at, L::kF1, 1)));
                 add(Text(sts.GetName(at, L::kName)), kImageMongen, i, cells);
@@ -842,8 +842,8 @@ void EntityCatalogue::FillMongenHeaders(EntityTable& table) const {
         row.image = kImageMongen;
         row.key.level = level;
         row.cells = {levelName, L"->"};
-        Append(row.cells, Cells(kLevelInfoCells, mStore.GetW8LevelInfo(level),
-                                mStore.GetRecordLength(W8Database::Levels, level)));
+        Append(row.cells, Cells(kLevelInfoCells, m_store.GetW8LevelInfo(level),
+                                m_store.GetRecordLength(W8Database::Levels, level)));
         row.cells.push_back(L"->");
         const std::size_t head = walk.sts.ChunkOffset(5);
         const std::vector<std::uint8_t>& image = walk.sts.Image();

@@ -124,8 +124,8 @@ private:
     void Log(const std::wstring& line) const;
     void Progress(int position, int range) const;
 
-    CW8GameStore& mStore;
-    EntityCatalogueSources mSources;
+    CW8GameStore& m_store;
+    EntityCatalogueSources m_sources;
 };
 
 // The materials of a model that a viewer lists, in their numbering: the mesh blocks in order, in each

@@ -12,28 +12,28 @@ class FirmamentEditController::Surface : public TexturingMeshOf<W8MeshBlock> {
 public:
     using TexturingMeshOf::TexturingMeshOf;
     float VertexScale() const override {
-        return mMesh.IntegerVertices() && mMesh.HasVertexScale() ? mMesh.VertexScale() : 0.0f;
+        return m_mesh.IntegerVertices() && m_mesh.HasVertexScale() ? m_mesh.VertexScale() : 0.0f;
     }
 };
 
 FirmamentEditController::FirmamentEditController()
     : MeshEditController(GetEntityUnitScaleInverse(kW8KindFirmament)) {
-    SetSurface(std::make_unique<Surface>(mBlock));
+    SetSurface(std::make_unique<Surface>(m_block));
 }
 
 bool FirmamentEditController::Load(std::vector<std::uint8_t> block, std::wstring* error) {
-    mBlock.Reset();
-    mBytes = std::move(block);
+    m_block.Reset();
+    m_bytes = std::move(block);
     SetModified(false);
-    return mBlock.Parse(mBytes, 0, MeshBlockLayout{}, error);
+    return m_block.Parse(m_bytes, 0, MeshBlockLayout{}, error);
 }
 
 bool FirmamentEditController::ToGeometry(W8Model& model) const {
-    return MeshBlockFirstFrameToGeometry(mBlock, kW8KindFirmament, model);
+    return MeshBlockFirstFrameToGeometry(m_block, kW8KindFirmament, model);
 }
 
 bool FirmamentEditController::RemoveFaces(const std::vector<std::int32_t>& faces) {
-    const std::int32_t before = mBlock.FaceCount();
-    mBlock.DeleteFaces(faces, nullptr);
-    return mBlock.FaceCount() != before;
+    const std::int32_t before = m_block.FaceCount();
+    m_block.DeleteFaces(faces, nullptr);
+    return m_block.FaceCount() != before;
 }

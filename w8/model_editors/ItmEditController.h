@@ -25,18 +25,18 @@ public:
     // For tests and the importer: a model from bytes, as if stored under the name.
     bool LoadBytes(const std::wstring& name, std::vector<std::uint8_t> bytes, std::wstring* error = nullptr);
 
-    const W8ItmModel& Model() const { return mModel; }
-    const std::wstring& Name() const { return mModel.Name(); }
+    const W8ItmModel& Model() const { return m_model; }
+    const std::wstring& Name() const { return m_model.Name(); }
 
-    std::int32_t FaceCount() const override { return mModel.FaceCount(); }
-    std::int32_t VertexCount() const override { return mModel.VertexCount(); }
-    std::int32_t MaterialCount() const override { return mModel.MaterialCount(); }
-    W8Material GetMaterial(std::int32_t material) const override { return mModel.GetMaterial(material); }
-    std::int32_t FaceMaterial(std::int32_t face) const override { return mModel.GetFaceMaterial(face); }
+    std::int32_t FaceCount() const override { return m_model.FaceCount(); }
+    std::int32_t VertexCount() const override { return m_model.VertexCount(); }
+    std::int32_t MaterialCount() const override { return m_model.MaterialCount(); }
+    W8Material GetMaterial(std::int32_t material) const override { return m_model.GetMaterial(material); }
+    std::int32_t FaceMaterial(std::int32_t face) const override { return m_model.GetFaceMaterial(face); }
     std::array<std::int32_t, 3> FaceVertices(std::int32_t face) const override {
-        return mModel.GetFaceVertices(face);
+        return m_model.GetFaceVertices(face);
     }
-    bool ToGeometry(W8Model& model) const override { return mModel.ToGeometry(model); }
+    bool ToGeometry(W8Model& model) const override { return m_model.ToGeometry(model); }
 
     // The new name must be a plain file name of at most kNameMax characters; the model keeps it even when
     // the save that follows is declined.
@@ -47,19 +47,19 @@ public:
 
 protected:
     bool StoreMaterial(std::int32_t material, const W8Material& value) override {
-        return mModel.SetMaterial(material, value);
+        return m_model.SetMaterial(material, value);
     }
-    std::int32_t AppendMaterial(const W8Material& value) override { return mModel.AddMaterial(value); }
+    std::int32_t AppendMaterial(const W8Material& value) override { return m_model.AddMaterial(value); }
     void StoreFacesMaterial(const std::vector<std::int32_t>& faces, std::int32_t material) override {
-        mModel.SetFacesMaterial(faces, material);
+        m_model.SetFacesMaterial(faces, material);
     }
     // Faces are sorted by material again after a deletion.
     bool RemoveFaces(const std::vector<std::int32_t>& faces) override {
-        return mModel.DeleteFaces(faces) != 0;
+        return m_model.DeleteFaces(faces) != 0;
     }
-    void ReverseFaces(const std::vector<std::int32_t>& faces) override { mModel.FlipFaces(faces); }
-    vl::Vec3 Extent() const override { return mModel.GetBounds().GetSize(); }
-    vl::Vec3 FlatnessExtent() const override { return mLoadedBounds.GetSize(); }
+    void ReverseFaces(const std::vector<std::int32_t>& faces) override { m_model.FlipFaces(faces); }
+    vl::Vec3 Extent() const override { return m_model.GetBounds().GetSize(); }
+    vl::Vec3 FlatnessExtent() const override { return m_loadedBounds.GetSize(); }
     // Scales the loaded vertices, not the current ones: each size starts from the full precision of the
     // file.
     void Resize(vl::Vec3 size) override;
@@ -67,8 +67,8 @@ protected:
 private:
     void Loaded(std::vector<std::uint8_t> stored);
 
-    W8ItmModel mModel;
-    std::vector<std::uint8_t> mStored; // the file as read or last saved
-    std::vector<vl::Vec3> mLoadedUnits;
-    W8Box mLoadedBounds;
+    W8ItmModel m_model;
+    std::vector<std::uint8_t> m_stored; // the file as read or last saved
+    std::vector<vl::Vec3> m_loadedUnits;
+    W8Box m_loadedBounds;
 };

@@ -36,7 +36,7 @@ public:
     // The mesh in edit units, for the preview.
     virtual bool ToGeometry(W8Model& model) const = 0;
 
-    bool IsModified() const { return mModified; }
+    bool IsModified() const { return m_modified; }
 
     // Material 0 is never modified here; it may serve as the template of a new one.
     static bool CanModifyMaterial(std::int32_t material) { return material > 0; }
@@ -49,8 +49,8 @@ public:
     bool FlipFaces(const std::vector<std::int32_t>& faces);
 
     // Texture coordinates of the selected faces.
-    TexturingController& Texturing() { return mTexturing; }
-    TexturingMesh& TexturingSurface() { return *mSurface; }
+    TexturingController& Texturing() { return m_texturing; }
+    TexturingMesh& TexturingSurface() { return *m_surface; }
     void TypeTexParameters(const std::vector<std::int32_t>& faces, const std::array<float, 5>& values);
     bool GenerateTexCoords(const std::vector<std::int32_t>& faces);
     bool MirrorTexCoords(const std::vector<std::int32_t>& faces, bool v);
@@ -61,14 +61,14 @@ public:
     // A size must be above 0 (0 only for an axis the mesh is flat along, which keeps it) and at most
     // kDimensionMax; false, nothing changed, otherwise or when the mesh cannot be resized.
     bool ApplyDimensions(const std::array<float, 3>& edits);
-    float ScaleCoefficient() const { return mCoefficient; }
+    float ScaleCoefficient() const { return m_coefficient; }
     // Multiplies the three sizes by the coefficient (kept for the next use) and resizes once.
     bool Scale(float coefficient);
 
 protected:
     // The host's mesh as the Texturing tab sees it; set once by the host's constructor.
-    void SetSurface(std::unique_ptr<TexturingMesh> surface) { mSurface = std::move(surface); }
-    void SetModified(bool modified) { mModified = modified; }
+    void SetSurface(std::unique_ptr<TexturingMesh> surface) { m_surface = std::move(surface); }
+    void SetModified(bool modified) { m_modified = modified; }
 
     virtual bool StoreMaterial(std::int32_t material, const W8Material& value) = 0;
     virtual std::int32_t AppendMaterial(const W8Material& value) = 0;
@@ -85,8 +85,8 @@ protected:
     virtual void Resize(vl::Vec3 size) = 0;
 
 private:
-    TexturingController mTexturing;
-    std::unique_ptr<TexturingMesh> mSurface;
-    float mCoefficient = 2.0f;
-    bool mModified = false;
+    TexturingController m_texturing;
+    std::unique_ptr<TexturingMesh> m_surface;
+    float m_coefficient = 2.0f;
+    bool m_modified = false;
 };

@@ -55,14 +55,14 @@ bool IsPlainTextureName(const std::string& name) {
 }
 
 ModelDeletePlan::ModelDeletePlan(CW8GameStore& store, int kind, std::wstring name)
-    : mStore(store), mKind(kind), mName(std::move(name)) {
+    : m_store(store), m_kind(kind), m_name(std::move(name)) {
     const wchar_t* archive = GetW8ResourceArchive(kind);
-    mArchive = archive ? archive : L"";
-    mTextureFolder = GetModelTextureFolder(kind);
+    m_archive = archive ? archive : L"";
+    m_textureFolder = GetModelTextureFolder(kind);
 }
 
 std::wstring ModelDeletePlan::LoosePath(const std::wstring& relative) const {
-    return mStore.MakeLoosePath(relative, mArchive, true);
+    return m_store.MakeLoosePath(relative, m_archive, true);
 }
 
 bool ModelDeletePlan::CollectModelTextures(int kind, const std::vector<std::uint8_t>& bytes,
@@ -97,7 +97,7 @@ bool ModelDeletePlan::CollectNamed(int kind, const std::wstring& name, int mode,
                                    std::set<std::string>& names) const {
     const wchar_t* archive = GetW8ResourceArchive(kind);
     std::vector<std::uint8_t> bytes;
-    return archive && mStore.ReadGameFile(BuildW8ResourcePath(name, kind), bytes, archive, mode) &&
+    return archive && m_store.ReadGameFile(BuildW8ResourcePath(name, kind), bytes, archive, mode) &&
            CollectModelTextures(kind, bytes, true, names);
 }
 
@@ -110,7 +110,7 @@ void ModelDeletePlan::ExpandPictureLists(std::set<std::string>& names) const {
         if (!EndsWith(name, ".ifl") || !visited.insert(name).second)
             continue;
         std::vector<std::uint8_t> list;
-        if (!mStore.ReadGameFile(mTextureFolder + vl::AnsiToWide(name), list, mArchive, kW8ReadLooseFirst))
+        if (!m_store.ReadGameFile(m_textureFolder + vl::AnsiToWide(name), list, m_archive, kW8ReadLooseFirst))
             continue;
         for (const std::string& entry : ParseIflList(list, false)) {
             const std::string picture = LowerName(entry);
@@ -121,47 +121,47 @@ void ModelDeletePlan::ExpandPictureLists(std::set<std::string>& names) const {
 }
 
 void ModelDeletePlan::Prepare(const std::vector<std::wstring>& others) {
-    mCandidates.clear();
-    mSpared.clear();
-    mSkipped.clear();
+    m_candidates.clear();
+    m_spared.clear();
+    m_skipped.clear();
     std::set<std::string> own;
-    CollectNamed(mKind, mName, kW8ReadLooseFirst, own);
+    CollectNamed(m_kind, m_name, kW8ReadLooseFirst, own);
     ExpandPictureLists(own);
     for (const std::string& name : own)
-        (IsPlainTextureName(name) ? mCandidates : mSkipped).insert(name);
+        (IsPlainTextureName(name) ? m_candidates : m_skipped).insert(name);
 
     std::filesystem::path loose;
     std::error_code error;
-    mLooseExists = !mArchive.empty() &&
-                   mStore.ResolveLoosePath(BuildW8ResourcePath(mName, mKind), mArchive, loose) &&
-                   std::filesystem::is_regular_file(loose, error);
-    if (!mLooseExists || mCandidates.empty())
+    m_looseExists = !m_archive.empty() &&
+                    m_store.ResolveLoosePath(BuildW8ResourcePath(m_name, m_kind), m_archive, loose) &&
+                    std::filesystem::is_regular_file(loose, error);
+    if (!m_looseExists || m_candidates.empty())
         return;
 
     std::set<std::string> used;
     for (const std::wstring& other : others)
-        if (other != mName)
-            CollectNamed(mKind, other, kW8ReadLooseFirst, used);
+        if (other != m_name)
+            CollectNamed(m_kind, other, kW8ReadLooseFirst, used);
     // The archive's own copy of the model stays and keeps needing its textures.
-    CollectNamed(mKind, mName, kW8ReadArchive, used);
-    if (mKind == 45 || mKind == 46) {
-        const int partner = mKind == 45 ? 46 : 45;
+    CollectNamed(m_kind, m_name, kW8ReadArchive, used);
+    if (m_kind == 45 || m_kind == 46) {
+        const int partner = m_kind == 45 ? 46 : 45;
         std::set<std::wstring> models;
-        mStore.ListArchiveFiles(GetW8ResourceArchive(partner), GetW8ResourceFolder(partner), models, false,
-                                kW8ListBoth, {GetW8ResourceExtension(partner)}, false, false);
+        m_store.ListArchiveFiles(GetW8ResourceArchive(partner), GetW8ResourceFolder(partner), models, false,
+                                 kW8ListBoth, {GetW8ResourceExtension(partner)}, false, false);
         for (const std::wstring& model : models)
             CollectNamed(partner, model, kW8ReadLooseFirst, used);
     }
-    if (mKind == 44) {
+    if (m_kind == 44) {
         const wchar_t* archive = GetW8ResourceArchive(kW8KindMonsterModelScript);
         std::set<std::wstring> scripts;
-        mStore.ListArchiveFiles(archive, GetW8ResourceFolder(kW8KindMonsterModelScript), scripts, false,
-                                kW8ListBoth, {GetW8ResourceExtension(kW8KindMonsterModelScript)}, false,
-                                false);
+        m_store.ListArchiveFiles(archive, GetW8ResourceFolder(kW8KindMonsterModelScript), scripts, false,
+                                 kW8ListBoth, {GetW8ResourceExtension(kW8KindMonsterModelScript)}, false,
+                                 false);
         for (const std::wstring& script : scripts) {
             std::vector<std::uint8_t> bytes;
-            if (!mStore.ReadGameFile(BuildW8ResourcePath(script, kW8KindMonsterModelScript), bytes, archive,
-                                     kW8ReadLooseFirst))
+            if (!m_store.ReadGameFile(BuildW8ResourcePath(script, kW8KindMonsterModelScript), bytes, archive,
+                                      kW8ReadLooseFirst))
                 continue;
             W8AnimationDescriptor descriptor;
             descriptor.Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
@@ -175,10 +175,10 @@ void ModelDeletePlan::Prepare(const std::vector<std::wstring>& others) {
         }
     }
     ExpandPictureLists(used);
-    for (auto it = mCandidates.begin(); it != mCandidates.end();) {
+    for (auto it = m_candidates.begin(); it != m_candidates.end();) {
         if (used.count(*it)) {
-            mSpared.insert(*it);
-            it = mCandidates.erase(it);
+            m_spared.insert(*it);
+            it = m_candidates.erase(it);
         } else {
             ++it;
         }
@@ -187,34 +187,34 @@ void ModelDeletePlan::Prepare(const std::vector<std::wstring>& others) {
 
 ModelDeleteResult ModelDeletePlan::Execute() const {
     ModelDeleteResult result;
-    const std::wstring modelPath = LoosePath(BuildW8ResourcePath(mName, mKind));
+    const std::wstring modelPath = LoosePath(BuildW8ResourcePath(m_name, m_kind));
     std::filesystem::path model;
     std::error_code error = std::make_error_code(std::errc::no_such_file_or_directory);
-    if (!mArchive.empty() && mStore.ResolveLoosePath(BuildW8ResourcePath(mName, mKind), mArchive, model))
+    if (!m_archive.empty() && m_store.ResolveLoosePath(BuildW8ResourcePath(m_name, m_kind), m_archive, model))
         result.modelDeleted = RemoveFile(model, error);
     if (!result.modelDeleted) {
         result.report = FailureLine(modelPath, error);
         return result;
     }
     result.report = vl::FormatW(LoadResString(kIdsModelDeletePlanDeleted), modelPath.c_str()) + L"\n\n";
-    if (!mLooseExists)
+    if (!m_looseExists)
         return result;
-    for (const std::string& name : mCandidates) {
-        const std::wstring relative = mTextureFolder + vl::AnsiToWide(name);
+    for (const std::string& name : m_candidates) {
+        const std::wstring relative = m_textureFolder + vl::AnsiToWide(name);
         const std::wstring path = LoosePath(relative);
         std::filesystem::path texture;
         std::error_code failure = std::make_error_code(std::errc::no_such_file_or_directory);
-        if (mStore.ResolveLoosePath(relative, mArchive, texture) && RemoveFile(texture, failure))
+        if (m_store.ResolveLoosePath(relative, m_archive, texture) && RemoveFile(texture, failure))
             result.report += vl::FormatW(LoadResString(kIdsModelDeletePlanDeleted), path.c_str()) + L"\n";
         else
             result.report += FailureLine(path, failure);
     }
     result.report += L"\n";
-    for (const std::string& name : mSpared)
-        result.report +=
-            vl::FormatW(LoadResString(kIdsSpared), LoosePath(mTextureFolder + vl::AnsiToWide(name)).c_str()) +
-            L"\n";
-    for (const std::string& name : mSkipped)
+    for (const std::string& name : m_spared)
+        result.report += vl::FormatW(LoadResString(kIdsSpared),
+                                     LoosePath(m_textureFolder + vl::AnsiToWide(name)).c_str()) +
+                         L"\n";
+    for (const std::string& name : m_skipped)
         result.report += vl::FormatW(LoadResString(kIdsSkipped), vl::AnsiToWide(name).c_str()) + L"\n";
     return result;
 }

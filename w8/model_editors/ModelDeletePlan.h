@@ -28,11 +28,11 @@ public:
     void Prepare(const std::vector<std::wstring>& others);
 
     // Lower-case texture names of the model's texture folder that go with the model, and those kept.
-    const std::set<std::string>& Candidates() const { return mCandidates; }
-    const std::set<std::string>& Spared() const { return mSpared; }
+    const std::set<std::string>& Candidates() const { return m_candidates; }
+    const std::set<std::string>& Spared() const { return m_spared; }
     // Names the model gives that are not plain names of its texture folder: never deleted.
-    const std::set<std::string>& Skipped() const { return mSkipped; }
-    bool LooseModelExists() const { return mLooseExists; }
+    const std::set<std::string>& Skipped() const { return m_skipped; }
+    bool LooseModelExists() const { return m_looseExists; }
 
     // Deletes the loose model file, then (only when that went) the candidates' loose files.
     ModelDeleteResult Execute() const;
@@ -48,13 +48,13 @@ private:
     // Adds the pictures of every ".ifl" list among names, and of the lists those name, once each.
     void ExpandPictureLists(std::set<std::string>& names) const;
 
-    CW8GameStore& mStore;
-    int mKind;
-    std::wstring mName;
-    std::wstring mArchive;
-    std::wstring mTextureFolder;
-    bool mLooseExists = false;
-    std::set<std::string> mCandidates, mSpared, mSkipped;
+    CW8GameStore& m_store;
+    int m_kind;
+    std::wstring m_name;
+    std::wstring m_archive;
+    std::wstring m_textureFolder;
+    bool m_looseExists = false;
+    std::set<std::string> m_candidates, m_spared, m_skipped;
 };
 
 // True for a name that stays inside its folder: no folder part, no drive, not "." or "..".

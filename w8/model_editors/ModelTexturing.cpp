@@ -6,23 +6,24 @@
 #include <map>
 #include <tuple>
 
-TexturingController::TexturingController(float tileUnit) : mTileUnit(tileUnit) {
-    mParams.fUnitScale = tileUnit;
+TexturingController::TexturingController(float tileUnit) : m_tileUnit(tileUnit) {
+    m_params.fUnitScale = tileUnit;
 }
 
 std::array<float, 5> TexturingController::ShownParameters() const {
-    return {mParams.fUShift, mParams.fVShift, mParams.fUTiling, mParams.fVTiling, mParams.fAppliedRotation};
+    return {m_params.fUShift, m_params.fVShift, m_params.fUTiling, m_params.fVTiling,
+            m_params.fAppliedRotation};
 }
 
 void TexturingController::TypeParameters(TexturingMesh& mesh, const std::vector<std::int32_t>& faces,
                                          const std::array<float, 5>& values) {
     using L = TexturingLimits;
-    mParams.fUShift = std::clamp(values[0], L::kShiftMin, L::kShiftMax);
-    mParams.fVShift = std::clamp(values[1], L::kShiftMin, L::kShiftMax);
-    mParams.fUTiling = std::clamp(values[2], L::kTilingMin, L::kTilingMax);
-    mParams.fVTiling = std::clamp(values[3], L::kTilingMin, L::kTilingMax);
-    mParams.fAngle = std::clamp(values[4], L::kAngleMin, L::kAngleMax);
-    mParams.nRotation = 1;
+    m_params.fUShift = std::clamp(values[0], L::kShiftMin, L::kShiftMax);
+    m_params.fVShift = std::clamp(values[1], L::kShiftMin, L::kShiftMax);
+    m_params.fUTiling = std::clamp(values[2], L::kTilingMin, L::kTilingMax);
+    m_params.fVTiling = std::clamp(values[3], L::kTilingMin, L::kTilingMax);
+    m_params.fAngle = std::clamp(values[4], L::kAngleMin, L::kAngleMax);
+    m_params.nRotation = 1;
     Generate(mesh, faces);
 }
 
@@ -35,14 +36,14 @@ bool TexturingController::Generate(TexturingMesh& mesh, const std::vector<std::i
         return true;
     };
     W8TCAutogenInput input;
-    if (mParams.nRotation == 2 &&
-        (!vertex(mParams.nEdgeVertex1, input.edgeFirst) || !vertex(mParams.nEdgeVertex2, input.edgeSecond)))
+    if (m_params.nRotation == 2 &&
+        (!vertex(m_params.nEdgeVertex1, input.edgeFirst) || !vertex(m_params.nEdgeVertex2, input.edgeSecond)))
         return false;
-    if (mParams.nAnchor == 1 && !vertex(mParams.nAnchorVertex, input.anchor))
+    if (m_params.nAnchor == 1 && !vertex(m_params.nAnchorVertex, input.anchor))
         return false;
     vl::Plane plane{0, 1, 0, 0};
     input.uTo = {1, 0, 0};
-    switch (mParams.nOrientation) {
+    switch (m_params.nOrientation) {
     case 0:
         plane = {1, 0, 0, 0};
         input.uTo = {0, 0, 1};
@@ -54,7 +55,7 @@ bool TexturingController::Generate(TexturingMesh& mesh, const std::vector<std::i
         std::array<std::int32_t, 3> v;
         std::array<vl::Vec2, 3> unused;
         std::array<vl::Vec3, 3> p;
-        if (!mesh.GetFace(mParams.nOrientationFace, v, unused) || !vertex(v[0], p[0]) ||
+        if (!mesh.GetFace(m_params.nOrientationFace, v, unused) || !vertex(v[0], p[0]) ||
             !vertex(v[1], p[1]) || !vertex(v[2], p[2]))
             return false;
         plane = vl::PlaneNormalize(vl::PlaneFromPoints(p[0], p[1], p[2]));
@@ -101,9 +102,9 @@ bool TexturingController::Generate(TexturingMesh& mesh, const std::vector<std::i
         input.targets.emplace_back(&positions[i], &pairs[i]);
     // A 16-bit frame's vertex scale divides the tile unit; a zero scale is taken as none.
     const float vertexScale = mesh.VertexScale();
-    mParams.fUnitScale = vertexScale != 0.0f ? mTileUnit / vertexScale : mTileUnit;
-    mParams.Generate(input);
-    mParams.fUnitScale = mTileUnit;
+    m_params.fUnitScale = vertexScale != 0.0f ? m_tileUnit / vertexScale : m_tileUnit;
+    m_params.Generate(input);
+    m_params.fUnitScale = m_tileUnit;
     for (std::size_t i = 0; i < users.size(); ++i)
         for (const Corner& c : users[i])
             coords[c.slot][std::size_t(c.k)] = pairs[i];

@@ -30,28 +30,28 @@ public:
 // GetFace(i) (a W8MeshFace) and SetFaceTexCoords(i, uv0, uv1, uv2).
 template <class Mesh> class TexturingMeshOf : public TexturingMesh {
 public:
-    explicit TexturingMeshOf(Mesh& mesh) : mMesh(mesh) {}
-    std::int32_t VertexCount() const override { return mMesh.VertexCount(); }
-    std::int32_t FaceCount() const override { return mMesh.FaceCount(); }
-    vl::Vec3 GetVertex(std::int32_t vertex) const override { return mMesh.GetVertex(vertex); }
+    explicit TexturingMeshOf(Mesh& mesh) : m_mesh(mesh) {}
+    std::int32_t VertexCount() const override { return m_mesh.VertexCount(); }
+    std::int32_t FaceCount() const override { return m_mesh.FaceCount(); }
+    vl::Vec3 GetVertex(std::int32_t vertex) const override { return m_mesh.GetVertex(vertex); }
     bool GetFace(std::int32_t face, std::array<std::int32_t, 3>& vertices,
                  std::array<vl::Vec2, 3>& texCoords) const override {
-        if (face < 0 || face >= mMesh.FaceCount())
+        if (face < 0 || face >= m_mesh.FaceCount())
             return false;
-        const auto f = mMesh.GetFace(face);
+        const auto f = m_mesh.GetFace(face);
         for (std::int32_t v : f.v)
-            if (v < 0 || v >= mMesh.VertexCount())
+            if (v < 0 || v >= m_mesh.VertexCount())
                 return false;
         vertices = f.v;
         texCoords = f.uv;
         return true;
     }
     void SetFaceTexCoords(std::int32_t face, const std::array<vl::Vec2, 3>& uv) override {
-        mMesh.SetFaceTexCoords(face, uv[0], uv[1], uv[2]);
+        m_mesh.SetFaceTexCoords(face, uv[0], uv[1], uv[2]);
     }
 
 protected:
-    Mesh& mMesh;
+    Mesh& m_mesh;
 };
 
 // The five parameter edits and the six raw edits, with their spin limits.
@@ -68,8 +68,8 @@ public:
     // tileUnit: the host's factor, GetEntityUnitScaleInverse of its kind.
     explicit TexturingController(float tileUnit);
 
-    W8TCAutogenParams& Params() { return mParams; }
-    const W8TCAutogenParams& Params() const { return mParams; }
+    W8TCAutogenParams& Params() { return m_params; }
+    const W8TCAutogenParams& Params() const { return m_params; }
 
     // U shift, V shift, U tiling, V tiling and the angle the edits show: the rotation the last generation
     // applied, so a rotation along an edge shows its computed angle.
@@ -89,6 +89,6 @@ public:
     static bool SetRaw(TexturingMesh& mesh, std::int32_t face, const std::array<float, 6>& raw);
 
 private:
-    W8TCAutogenParams mParams;
-    float mTileUnit;
+    W8TCAutogenParams m_params;
+    float m_tileUnit;
 };

@@ -47,52 +47,52 @@ float ModelTransformController::RotationSign(int picture) {
 }
 
 ModelTransformController::ModelTransformController(PaoEditController& edit, Clock clock)
-    : mEdit(edit), mClock(std::move(clock)) {
-    mEdit.SetFramesListener([this](std::int32_t at, std::int32_t count, std::int32_t source) {
+    : m_edit(edit), m_clock(std::move(clock)) {
+    m_edit.SetFramesListener([this](std::int32_t at, std::int32_t count, std::int32_t source) {
         OnFramesChanged(at, count, source);
     });
 }
 
 ModelTransformController::~ModelTransformController() {
-    mEdit.SetFramesListener(nullptr);
+    m_edit.SetFramesListener(nullptr);
 }
 
 void ModelTransformController::PreparePending() {
-    if (!mPending && mEdit.NeedsPendingTransforms())
-        mPending.emplace(std::size_t(std::max(1, mEdit.Pao().GetFrameCount())), W8Transform{});
+    if (!m_pending && m_edit.NeedsPendingTransforms())
+        m_pending.emplace(std::size_t(std::max(1, m_edit.Pao().GetFrameCount())), W8Transform{});
 }
 
 template <class F> void ModelTransformController::ForPendingFrames(std::int32_t frame, F f) {
-    if (!mPending)
+    if (!m_pending)
         return;
-    for (std::size_t i = 0; i < mPending->size(); ++i)
+    for (std::size_t i = 0; i < m_pending->size(); ++i)
         if (frame < 0 || std::size_t(frame) == i)
-            f((*mPending)[i]);
+            f((*m_pending)[i]);
 }
 
 void ModelTransformController::Move(vl::Vec3 offset, std::int32_t model, std::int32_t frame) {
     vl::Vec3 stored = offset;
-    ScalePointToStoredUnits(stored, std::uint32_t(mEdit.Kind()));
+    ScalePointToStoredUnits(stored, std::uint32_t(m_edit.Kind()));
     PreparePending();
-    if (!mEdit.TranslateModel(stored, model, frame))
+    if (!m_edit.TranslateModel(stored, model, frame))
         ForPendingFrames(frame, [&](W8Transform& t) { t.vShift += offset; });
 }
 
 void ModelTransformController::Rotate(vl::Vec3 axis, float angle, std::int32_t model, std::int32_t frame,
                                       bool alsoShifts) {
     PreparePending();
-    if (mEdit.RotateModel(axis, angle, model, frame, alsoShifts) || !mPending || mPending->empty())
+    if (m_edit.RotateModel(axis, angle, model, frame, alsoShifts) || !m_pending || m_pending->empty())
         return;
-    const vl::Vec3 pivot = mPending->front().vShift;
+    const vl::Vec3 pivot = m_pending->front().vShift;
     ForPendingFrames(frame, [&](W8Transform& t) { t.Rotate(axis, angle, alsoShifts ? &pivot : nullptr); });
 }
 
 bool ModelTransformController::Mirror(int axis) {
-    return mEdit.Mirror(axis);
+    return m_edit.Mirror(axis);
 }
 
 bool ModelTransformController::SwapAxes(int pair) {
-    return mEdit.SwapAxes(pair);
+    return m_edit.SwapAxes(pair);
 }
 
 bool ModelTransformController::IsValidPivot(std::int32_t vertex1, std::int32_t vertex2, float position,
@@ -105,30 +105,30 @@ bool ModelTransformController::IsValidPivot(std::int32_t vertex1, std::int32_t v
 
 bool ModelTransformController::SetPivot(std::int32_t model, std::int32_t vertex1, std::int32_t vertex2,
                                         float position) {
-    return mEdit.SetPivot(model, vertex1, vertex2, position);
+    return m_edit.SetPivot(model, vertex1, vertex2, position);
 }
 
 std::optional<W8Transform> ModelTransformController::GizmoTransform(std::int32_t model,
                                                                     std::int32_t frame) const {
     W8Transform t;
-    if (!mEdit.Pao().GetTransform(model, frame, t))
+    if (!m_edit.Pao().GetTransform(model, frame, t))
         return std::nullopt;
-    ScalePointToEditUnits(t.vShift, std::uint32_t(mEdit.Kind()));
+    ScalePointToEditUnits(t.vShift, std::uint32_t(m_edit.Kind()));
     return t;
 }
 
 bool ModelTransformController::CommitPendingTransforms() {
-    if (!mPending)
+    if (!m_pending)
         return false;
-    std::vector<W8Transform> pending = std::move(*mPending);
-    mPending.reset();
-    return mEdit.BakeTransforms(std::move(pending));
+    std::vector<W8Transform> pending = std::move(*m_pending);
+    m_pending.reset();
+    return m_edit.BakeTransforms(std::move(pending));
 }
 
 void ModelTransformController::OnFramesChanged(std::int32_t at, std::int32_t count, std::int32_t source) {
-    if (!mPending || mPending->empty())
+    if (!m_pending || m_pending->empty())
         return;
-    std::vector<W8Transform>& pending = *mPending;
+    std::vector<W8Transform>& pending = *m_pending;
     const std::int32_t size = std::int32_t(pending.size());
     if (count < 0) {
         if (at >= 0 && at < size && size > 1)
@@ -150,49 +150,49 @@ void ModelTransformController::OnFramesChanged(std::int32_t at, std::int32_t cou
 // ---- press and hold ----
 
 void ModelTransformController::NudgeStep() {
-    if (IsRotatePicture(mPicture)) {
-        const float angle = mTarget.rotationStep * kDegreesToRadians * RotationSign(mPicture);
-        Rotate(RotationAxis(mPicture), angle, mTarget.model, mTarget.frame, mTarget.alsoShifts);
-    } else if (IsMovePicture(mPicture)) {
-        Move(MoveOffset(mPicture, mTarget.moveStep), mTarget.model, mTarget.frame);
+    if (IsRotatePicture(m_picture)) {
+        const float angle = m_target.rotationStep * kDegreesToRadians * RotationSign(m_picture);
+        Rotate(RotationAxis(m_picture), angle, m_target.model, m_target.frame, m_target.alsoShifts);
+    } else if (IsMovePicture(m_picture)) {
+        Move(MoveOffset(m_picture, m_target.moveStep), m_target.model, m_target.frame);
     } else {
         return;
     }
-    if (mStepListener)
-        mStepListener();
+    if (m_stepListener)
+        m_stepListener();
 }
 
 void ModelTransformController::StartNudge(int picture, const Target& target) {
     if (!IsMovePicture(picture) && !IsRotatePicture(picture))
         return;
-    mPicture = picture;
-    mTarget = target;
-    mNudge = NudgeState::kRunning;
+    m_picture = picture;
+    m_target = target;
+    m_nudge = NudgeState::kRunning;
     NudgeStep();
-    mNextStep = mClock() + kNudgeRepeat;
+    m_nextStep = m_clock() + kNudgeRepeat;
 }
 
 void ModelTransformController::PointerInside(bool inside) {
-    if (mNudge == NudgeState::kRunning && !inside) {
-        mNudge = NudgeState::kPaused;
-    } else if (mNudge == NudgeState::kPaused && inside) {
-        mNudge = NudgeState::kRunning;
+    if (m_nudge == NudgeState::kRunning && !inside) {
+        m_nudge = NudgeState::kPaused;
+    } else if (m_nudge == NudgeState::kPaused && inside) {
+        m_nudge = NudgeState::kRunning;
         NudgeStep();
-        mNextStep = mClock() + kNudgeRepeat;
+        m_nextStep = m_clock() + kNudgeRepeat;
     }
 }
 
 void ModelTransformController::StopNudge() {
-    mNudge = NudgeState::kIdle;
-    mPicture = 0;
+    m_nudge = NudgeState::kIdle;
+    m_picture = 0;
 }
 
 bool ModelTransformController::Tick() {
     bool stepped = false;
-    const std::uint32_t now = mClock();
-    while (mNudge == NudgeState::kRunning && std::int32_t(now - mNextStep) >= 0) {
+    const std::uint32_t now = m_clock();
+    while (m_nudge == NudgeState::kRunning && std::int32_t(now - m_nextStep) >= 0) {
         NudgeStep();
-        mNextStep += kNudgeRepeat;
+        m_nextStep += kNudgeRepeat;
         stepped = true;
     }
     return stepped;

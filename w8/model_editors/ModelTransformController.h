@@ -76,7 +76,7 @@ public:
     // identity.
     std::optional<W8Transform> GizmoTransform(std::int32_t model, std::int32_t frame) const;
 
-    const std::vector<W8Transform>* PendingTransforms() const { return mPending ? &*mPending : nullptr; }
+    const std::vector<W8Transform>* PendingTransforms() const { return m_pending ? &*m_pending : nullptr; }
     // Bakes the pending transforms into the first mesh block and drops them; false when there were none.
     bool CommitPendingTransforms();
 
@@ -89,10 +89,10 @@ public:
     void StopNudge();
     // Runs the steps that are due at the clock's time; true when one ran.
     bool Tick();
-    NudgeState GetNudgeState() const { return mNudge; }
-    int HeldPicture() const { return mPicture; }
+    NudgeState GetNudgeState() const { return m_nudge; }
+    int HeldPicture() const { return m_picture; }
     // Told after every step the holding made (the window rebuilds its preview).
-    void SetStepListener(std::function<void()> listener) { mStepListener = std::move(listener); }
+    void SetStepListener(std::function<void()> listener) { m_stepListener = std::move(listener); }
 
 private:
     void PreparePending();
@@ -100,12 +100,12 @@ private:
     void NudgeStep();
     template <class F> void ForPendingFrames(std::int32_t frame, F f);
 
-    PaoEditController& mEdit;
-    Clock mClock;
-    std::optional<std::vector<W8Transform>> mPending;
-    NudgeState mNudge = NudgeState::kIdle;
-    int mPicture = 0;
-    Target mTarget;
-    std::uint32_t mNextStep = 0;
-    std::function<void()> mStepListener;
+    PaoEditController& m_edit;
+    Clock m_clock;
+    std::optional<std::vector<W8Transform>> m_pending;
+    NudgeState m_nudge = NudgeState::kIdle;
+    int m_picture = 0;
+    Target m_target;
+    std::uint32_t m_nextStep = 0;
+    std::function<void()> m_stepListener;
 };

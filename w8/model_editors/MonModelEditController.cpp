@@ -54,44 +54,44 @@ bool MonModelEditController::Load(CW8GameStore& store, std::int32_t kind, const 
 bool MonModelEditController::LoadBytes(std::int32_t kind, const std::wstring& name,
                                        std::vector<std::uint8_t> bytes, std::wstring* error) {
     // As stored: the random left-right flip of monsters is for the game's views, not for editing.
-    if (!IsMonModelKind(kind) || !mModel.Load(std::move(bytes), name, kind, 2, error))
+    if (!IsMonModelKind(kind) || !m_model.Load(std::move(bytes), name, kind, 2, error))
         return false;
     TakePao();
     TakeParticles();
     TakeLights();
-    mObjectModified = mParticlesModified = mLightsModified = false;
+    m_objectModified = m_particlesModified = m_lightsModified = false;
     return true;
 }
 
 void MonModelEditController::TakePao() {
-    const W8PaoBlock& stored = mModel.Pao();
-    mPaoBytes.assign(mModel.Bytes().begin() + std::ptrdiff_t(stored.Start()),
-                     mModel.Bytes().begin() + std::ptrdiff_t(stored.End()));
-    mPao = W8PaoBlock(Kind());
-    mPao.Parse(mPaoBytes, 0, Kind());
+    const W8PaoBlock& stored = m_model.Pao();
+    m_paoBytes.assign(m_model.Bytes().begin() + std::ptrdiff_t(stored.Start()),
+                      m_model.Bytes().begin() + std::ptrdiff_t(stored.End()));
+    m_pao = W8PaoBlock(Kind());
+    m_pao.Parse(m_paoBytes, 0, Kind());
 }
 
 void MonModelEditController::TakeParticles() {
-    mParticles.clear();
-    for (std::int32_t i = 0; i < mModel.ParticleCount(); ++i) {
+    m_particles.clear();
+    for (std::int32_t i = 0; i < m_model.ParticleCount(); ++i) {
         ParticleRecord record =
-            UpgradeParticle(mModel.Bytes().data() + mModel.ParticleOffset(i), mModel.ParticleSize(i));
+            UpgradeParticle(m_model.Bytes().data() + m_model.ParticleOffset(i), m_model.ParticleSize(i));
         // The file names an attachment id; while edited the record names the vertex itself.
         RecordView view = View(record);
         const std::int16_t id = std::int16_t(view.GetInt(P::kAttachment));
-        view.SetInt(P::kAttachment, id == 0 ? -1 : mModel.FindAttachmentVertex(id));
-        mParticles.push_back(record);
+        view.SetInt(P::kAttachment, id == 0 ? -1 : m_model.FindAttachmentVertex(id));
+        m_particles.push_back(record);
     }
 }
 
 void MonModelEditController::TakeLights() {
-    mLights.clear();
-    const W8PaoBlock::LightSources lights = mPao.GetLightSources();
+    m_lights.clear();
+    const W8PaoBlock::LightSources lights = m_pao.GetLightSources();
     for (std::int32_t i = 0; i < lights.count; ++i) {
-        const std::uint8_t* at = mPaoBytes.data() + lights.offset + std::size_t(i) * lights.recordSize;
+        const std::uint8_t* at = m_paoBytes.data() + lights.offset + std::size_t(i) * lights.recordSize;
         if (LightRecordSize(at[0]) != lights.recordSize)
             continue; // every light of a model shares one version; others are not ours to show
-        mLights.emplace_back(at, at + lights.recordSize);
+        m_lights.emplace_back(at, at + lights.recordSize);
     }
 }
 
@@ -156,24 +156,24 @@ bool MonModelEditController::SetPaoBytes(std::vector<std::uint8_t> bytes) {
     W8PaoBlock check(Kind());
     if (!check.Parse(bytes, 0, Kind()))
         return false;
-    mPaoBytes = std::move(bytes);
-    mPao = W8PaoBlock(Kind());
-    mPao.Parse(mPaoBytes, 0, Kind());
-    mObjectModified = true;
+    m_paoBytes = std::move(bytes);
+    m_pao = W8PaoBlock(Kind());
+    m_pao.Parse(m_paoBytes, 0, Kind());
+    m_objectModified = true;
     return true;
 }
 
 std::array<std::int32_t, 3> MonModelEditController::GetFaceVertices(std::int32_t face) const {
-    if (mPao.Meshes().empty() || face < 0 || face >= mPao.GetFaceCount(0))
+    if (m_pao.Meshes().empty() || face < 0 || face >= m_pao.GetFaceCount(0))
         return {-1, -1, -1};
-    return mPao.Meshes().front().GetFaceVertices(face);
+    return m_pao.Meshes().front().GetFaceVertices(face);
 }
 
 bool MonModelEditController::DeleteFaces(std::int32_t model, const std::vector<std::int32_t>& faces) {
     std::vector<std::int16_t> bonds = GetVertexBonds();
-    if (PaoEditController::DeleteFacesKeepingBonds(mPao, model, faces, &bonds) == 0)
+    if (PaoEditController::DeleteFacesKeepingBonds(m_pao, model, faces, &bonds) == 0)
         return false;
-    mObjectModified = true;
+    m_objectModified = true;
     SetVertexBonds(bonds);
     return true;
 }
@@ -182,16 +182,16 @@ void MonModelEditController::CommitPages(unsigned flags) {
     // Pending transforms of the 3D object page are already part of its PAO copy here.
     // Below version 8 the PAO has no light section and both calls leave it alone.
     if ((flags & kCommitLights) && LightCount() == 0)
-        mPao.ClearLightSources();
+        m_pao.ClearLightSources();
     else if (flags & kCommitLights)
-        mPao.SetLightSources(LightBytes(), LightCount());
+        m_pao.SetLightSources(LightBytes(), LightCount());
     if (flags & (kCommitObject | kCommitLights))
-        mModel.ReplacePao(mPaoBytes);
+        m_model.ReplacePao(m_paoBytes);
     if (flags & kCommitParticles) {
         std::vector<std::uint8_t> records;
-        for (const ParticleRecord& record : mParticles)
+        for (const ParticleRecord& record : m_particles)
             records.insert(records.end(), record.begin(), record.end());
-        mModel.RebuildParticles(records, ParticleCount());
+        m_model.RebuildParticles(records, ParticleCount());
     }
     // The model's PAO (attachments and unused materials settled) goes back to the 3D object page.
     if (flags & (kCommitLights | kCommitParticles))
@@ -212,65 +212,65 @@ std::vector<std::int16_t> MonModelEditController::GetVertexBonds() const {
 }
 
 void MonModelEditController::SetVertexBonds(const std::vector<std::int16_t>& bonds) {
-    for (std::size_t i = 0; i < bonds.size() && i < mParticles.size(); ++i) {
+    for (std::size_t i = 0; i < bonds.size() && i < m_particles.size(); ++i) {
         if (GetBond(std::int32_t(i)) == bonds[i])
             continue;
-        View(mParticles[i]).SetInt(P::kAttachment, bonds[i]);
-        mParticlesModified = true;
+        View(m_particles[i]).SetInt(P::kAttachment, bonds[i]);
+        m_particlesModified = true;
     }
 }
 
 std::int32_t MonModelEditController::AddParticle(const ParticleRecord& record) {
-    mParticles.push_back(record);
-    mParticles.back()[P::kType.offset] = kFullRecordType;
-    mParticlesModified = true;
+    m_particles.push_back(record);
+    m_particles.back()[P::kType.offset] = kFullRecordType;
+    m_particlesModified = true;
     return ParticleCount() - 1;
 }
 
 bool MonModelEditController::ReplaceParticle(std::int32_t i, const ParticleRecord& record) {
     if (i < 0 || i >= ParticleCount())
         return false;
-    mParticles[std::size_t(i)] = record;
-    mParticles[std::size_t(i)][P::kType.offset] = kFullRecordType;
-    mParticlesModified = true;
+    m_particles[std::size_t(i)] = record;
+    m_particles[std::size_t(i)][P::kType.offset] = kFullRecordType;
+    m_particlesModified = true;
     return true;
 }
 
 bool MonModelEditController::DeleteParticle(std::int32_t i) {
     if (i < 0 || i >= ParticleCount())
         return false;
-    mParticles.erase(mParticles.begin() + i);
-    mParticlesModified = true;
+    m_particles.erase(m_particles.begin() + i);
+    m_particlesModified = true;
     return true;
 }
 
 bool MonModelEditController::BindParticle(std::int32_t i, std::int32_t vertex) {
     if (i < 0 || i >= ParticleCount() || vertex < -1 || vertex >= BondVertexCount())
         return false;
-    View(mParticles[std::size_t(i)]).SetInt(P::kAttachment, vertex);
-    mParticlesModified = true;
+    View(m_particles[std::size_t(i)]).SetInt(P::kAttachment, vertex);
+    m_particlesModified = true;
     return true;
 }
 
 bool MonModelEditController::MoveParticle(std::int32_t i, vl::Vec3 offset) {
     if (i < 0 || i >= ParticleCount())
         return false;
-    std::uint8_t* placement = mParticles[std::size_t(i)].data() + P::kShift.offset;
+    std::uint8_t* placement = m_particles[std::size_t(i)].data() + P::kShift.offset;
     W8Transform t = w8model::LoadTransform(placement);
     t.vShift = t.vShift + offset;
     w8model::StoreTransform(placement, t);
-    mParticlesModified = true;
+    m_particlesModified = true;
     return true;
 }
 
 bool MonModelEditController::RotateParticle(std::int32_t i, vl::Vec3 axis, float angle) {
     if (i < 0 || i >= ParticleCount())
         return false;
-    std::uint8_t* placement = mParticles[std::size_t(i)].data() + P::kShift.offset;
+    std::uint8_t* placement = m_particles[std::size_t(i)].data() + P::kShift.offset;
     W8Transform t = w8model::LoadTransform(placement);
     t.Rotate(axis, angle, nullptr);
     w8model::StoreTransform(placement, t);
-    mParticlesModified = true;
+    m_particlesModified = true;
     return true;
 }
 
@@ -315,25 +315,25 @@ std::int32_t MonModelEditController::AddLight(const LightRecord& record) {
     if (record.empty() || record[0] != LightVersion() || record.size() != LightRecordSize(record[0]) ||
         LightCount() >= kMaxLights)
         return -1;
-    mLights.push_back(record);
-    mLightsModified = true;
+    m_lights.push_back(record);
+    m_lightsModified = true;
     return LightCount() - 1;
 }
 
 bool MonModelEditController::ReplaceLight(std::int32_t i, const LightRecord& record) {
-    if (i < 0 || i >= LightCount() || record.size() != mLights[std::size_t(i)].size() ||
-        record[0] != mLights[std::size_t(i)][0])
+    if (i < 0 || i >= LightCount() || record.size() != m_lights[std::size_t(i)].size() ||
+        record[0] != m_lights[std::size_t(i)][0])
         return false;
-    mLights[std::size_t(i)] = record;
-    mLightsModified = true;
+    m_lights[std::size_t(i)] = record;
+    m_lightsModified = true;
     return true;
 }
 
 bool MonModelEditController::DeleteLight(std::int32_t i) {
     if (i < 0 || i >= LightCount())
         return false;
-    mLights.erase(mLights.begin() + i);
-    mLightsModified = true;
+    m_lights.erase(m_lights.begin() + i);
+    m_lightsModified = true;
     return true;
 }
 
@@ -352,7 +352,7 @@ float MonModelEditController::ClampPosition(float value) {
 
 std::vector<std::uint8_t> MonModelEditController::LightBytes() const {
     std::vector<std::uint8_t> bytes;
-    for (const LightRecord& light : mLights)
+    for (const LightRecord& light : m_lights)
         bytes.insert(bytes.end(), light.begin(), light.end());
     return bytes;
 }
@@ -362,14 +362,14 @@ std::vector<std::uint8_t> MonModelEditController::LightBytes() const {
 bool MonModelEditController::Rename(const std::wstring& name) {
     if (name.size() > kNameMax || !vl::IsSafeName(name))
         return false;
-    mModel.SetName(name, Kind());
+    m_model.SetName(name, Kind());
     return true;
 }
 
 bool MonModelEditController::Save(const std::wstring& gameFolder, std::wstring* error) {
     CommitPages(kCommitAll);
-    if (!mModel.SaveLoose(gameFolder, error))
+    if (!m_model.SaveLoose(gameFolder, error))
         return false;
-    mObjectModified = mParticlesModified = mLightsModified = false;
+    m_objectModified = m_particlesModified = m_lightsModified = false;
     return true;
 }

@@ -79,33 +79,33 @@ public:
     bool LoadBytes(std::int32_t kind, const std::wstring& name, std::vector<std::uint8_t> bytes,
                    std::wstring* error = nullptr);
 
-    const W8MonModel& Model() const { return mModel; }
-    std::int32_t Kind() const { return mModel.Kind(); }
-    const std::wstring& Name() const { return mModel.Name(); }
+    const W8MonModel& Model() const { return m_model; }
+    std::int32_t Kind() const { return m_model.Kind(); }
+    const std::wstring& Name() const { return m_model.Name(); }
     // Lights live in the PAO from its version 8 on; older models get no Light Sources tab.
-    bool HasLightsTab() const { return mPao.Version() >= W8PaoHeadLayout::kLightVersion; }
-    bool IsModified() const { return mObjectModified || mParticlesModified || mLightsModified; }
-    bool IsObjectModified() const { return mObjectModified; }
-    bool IsParticlesModified() const { return mParticlesModified; }
-    bool IsLightsModified() const { return mLightsModified; }
+    bool HasLightsTab() const { return m_pao.Version() >= W8PaoHeadLayout::kLightVersion; }
+    bool IsModified() const { return m_objectModified || m_particlesModified || m_lightsModified; }
+    bool IsObjectModified() const { return m_objectModified; }
+    bool IsParticlesModified() const { return m_particlesModified; }
+    bool IsLightsModified() const { return m_lightsModified; }
 
     // ---- the 3D object page's copy of the PAO ----
-    const W8PaoBlock& Pao() const { return mPao; }
-    const std::vector<std::uint8_t>& PaoBytes() const { return mPaoBytes; }
+    const W8PaoBlock& Pao() const { return m_pao; }
+    const std::vector<std::uint8_t>& PaoBytes() const { return m_paoBytes; }
     // The 3D object page hands over an edited copy; false (nothing taken) when it does not parse.
     bool SetPaoBytes(std::vector<std::uint8_t> bytes);
     // Deletes faces of a sub-model (one face always stays); the particle systems' vertex bonds follow
     // the renumbered vertices, and a bond to a vertex that went away is dropped.
     bool DeleteFaces(std::int32_t model, const std::vector<std::int32_t>& faces);
     // The vertex count of the first mesh block (the range of vertex bonds).
-    std::int32_t BondVertexCount() const { return mPao.GetVertexCount(0); }
+    std::int32_t BondVertexCount() const { return m_pao.GetVertexCount(0); }
     std::array<std::int32_t, 3> GetFaceVertices(std::int32_t face) const;
 
     void CommitPages(unsigned flags);
 
     // ---- particle systems ----
-    std::int32_t ParticleCount() const { return std::int32_t(mParticles.size()); }
-    const ParticleRecord& Particle(std::int32_t i) const { return mParticles[std::size_t(i)]; }
+    std::int32_t ParticleCount() const { return std::int32_t(m_particles.size()); }
+    const ParticleRecord& Particle(std::int32_t i) const { return m_particles[std::size_t(i)]; }
     std::int16_t GetBond(std::int32_t i) const;
     std::vector<std::int16_t> GetVertexBonds() const;
     // Bonds in list order (as the 3D object page renumbered them); a changed bond marks the systems changed.
@@ -145,9 +145,9 @@ public:
 
     // ---- light sources ----
     // 1 when version-1 lights exist, else 2 when version-2 lights exist, else 3.
-    int LightVersion() const { return mLights.empty() ? 3 : mLights.front()[0]; }
-    std::int32_t LightCount() const { return std::int32_t(mLights.size()); }
-    const LightRecord& Light(std::int32_t i) const { return mLights[std::size_t(i)]; }
+    int LightVersion() const { return m_lights.empty() ? 3 : m_lights.front()[0]; }
+    std::int32_t LightCount() const { return std::int32_t(m_lights.size()); }
+    const LightRecord& Light(std::int32_t i) const { return m_lights[std::size_t(i)]; }
     // A zeroed record of the version with its version byte set; empty for an unknown version.
     static LightRecord NewLight(int version);
     // The new light's index, -1 when refused (another version, or the count limit).
@@ -171,10 +171,10 @@ private:
     void TakeLights();
     std::vector<std::uint8_t> LightBytes() const;
 
-    W8MonModel mModel;
-    std::vector<std::uint8_t> mPaoBytes;
-    W8PaoBlock mPao;
-    std::vector<ParticleRecord> mParticles; // bonds as vertex indices, -1 none
-    std::vector<LightRecord> mLights;
-    bool mObjectModified = false, mParticlesModified = false, mLightsModified = false;
+    W8MonModel m_model;
+    std::vector<std::uint8_t> m_paoBytes;
+    W8PaoBlock m_pao;
+    std::vector<ParticleRecord> m_particles; // bonds as vertex indices, -1 none
+    std::vector<LightRecord> m_lights;
+    bool m_objectModified = false, m_particlesModified = false, m_lightsModified = false;
 };

@@ -20,11 +20,11 @@ constexpr unsigned kApplyAll = kApplyScale | kApplyRotation | kApplyShift;
 class PaoEditController::SubModelSurface : public TexturingMeshOf<W8MeshBlock> {
 public:
     using TexturingMeshOf::TexturingMeshOf;
-    float VertexScale() const override { return mMesh.HasVertexScale() ? mMesh.VertexScale() : 0.0f; }
+    float VertexScale() const override { return m_mesh.HasVertexScale() ? m_mesh.VertexScale() : 0.0f; }
 };
 
 PaoEditController::PaoEditController()
-    : mTexturing(GetEntityUnitScaleInverse(std::uint32_t(kMonsterModel))) {}
+    : m_texturing(GetEntityUnitScaleInverse(std::uint32_t(kMonsterModel))) {}
 
 PaoEditController::~PaoEditController() = default;
 
@@ -35,15 +35,15 @@ bool PaoEditController::SetObject(const std::uint8_t* data, std::size_t size, st
     if (!data || !probe.Parse(bytes, 0, kind, error))
         return false;
     bytes.resize(probe.Size());
-    mBytes = std::move(bytes);
-    mPao = W8PaoBlock(kind);
-    mPao.Parse(mBytes, 0, kind);
-    mTexturing = TexturingController(GetEntityUnitScaleInverse(std::uint32_t(kind)));
+    m_bytes = std::move(bytes);
+    m_pao = W8PaoBlock(kind);
+    m_pao.Parse(m_bytes, 0, kind);
+    m_texturing = TexturingController(GetEntityUnitScaleInverse(std::uint32_t(kind)));
     return true;
 }
 
 void PaoEditController::Reparse() {
-    mPao.Reparse();
+    m_pao.Reparse();
 }
 
 bool PaoEditController::HasAnimationPages() const {
@@ -52,11 +52,11 @@ bool PaoEditController::HasAnimationPages() const {
 }
 
 bool PaoEditController::FramesFromSubModels() const {
-    return mPao.LayoutNumber() == 3 && mPao.Meshes().size() > 1;
+    return m_pao.LayoutNumber() == 3 && m_pao.Meshes().size() > 1;
 }
 
 std::int32_t PaoEditController::ListedFrameCount() const {
-    return FramesFromSubModels() ? 1 : mPao.GetFrameCount();
+    return FramesFromSubModels() ? 1 : m_pao.GetFrameCount();
 }
 
 std::int32_t PaoEditController::SubModelOfRow(std::int32_t row) const {
@@ -69,7 +69,7 @@ std::int32_t PaoEditController::SubModelOfRow(std::int32_t row) const {
 
 std::vector<std::int32_t> PaoEditController::ToViewFaces(std::int32_t model,
                                                          const std::vector<std::int32_t>& faces) const {
-    const std::int32_t first = mPao.LayoutNumber() == 2 ? std::max(0, mPao.GetFirstFaceOfModel(model)) : 0;
+    const std::int32_t first = m_pao.LayoutNumber() == 2 ? std::max(0, m_pao.GetFirstFaceOfModel(model)) : 0;
     std::vector<std::int32_t> view;
     for (std::int32_t f : faces)
         view.push_back(f + first);
@@ -81,15 +81,15 @@ PaoEditController::FromViewFaces(std::int32_t model, const std::vector<std::int3
     PickedFaces picked;
     picked.model = model;
     picked.faces = viewFaces;
-    if (mPao.LayoutNumber() != 2 || viewFaces.empty())
+    if (m_pao.LayoutNumber() != 2 || viewFaces.empty())
         return picked;
-    const std::int32_t owner = mPao.GetModelOfFace(viewFaces.front());
+    const std::int32_t owner = m_pao.GetModelOfFace(viewFaces.front());
     if (owner >= 0)
         picked.model = owner;
     if (picked.model == 0)
         return picked;
-    const std::int32_t first = mPao.GetFirstFaceOfModel(picked.model);
-    const std::int32_t count = mPao.GetFaceCount(picked.model);
+    const std::int32_t first = m_pao.GetFirstFaceOfModel(picked.model);
+    const std::int32_t count = m_pao.GetFaceCount(picked.model);
     picked.faces.clear();
     for (std::int32_t f : viewFaces)
         if (f - first >= 0 && f - first < count)
@@ -99,7 +99,7 @@ PaoEditController::FromViewFaces(std::int32_t model, const std::vector<std::int3
 }
 
 std::array<std::int32_t, 3> PaoEditController::FaceVertices(std::int32_t model, std::int32_t face) const {
-    const auto& meshes = mPao.Meshes();
+    const auto& meshes = m_pao.Meshes();
     if (model < 0 || std::size_t(model) >= meshes.size() || face < 0 ||
         face >= meshes[std::size_t(model)].FaceCount())
         return {-1, -1, -1};
@@ -107,12 +107,12 @@ std::array<std::int32_t, 3> PaoEditController::FaceVertices(std::int32_t model, 
 }
 
 std::int32_t PaoEditController::FaceMaterial(std::int32_t model, std::int32_t face) const {
-    return mPao.GetFaceMaterial(model, face);
+    return m_pao.GetFaceMaterial(model, face);
 }
 
 std::vector<W8Material> PaoEditController::Materials(std::int32_t model) const {
     std::vector<W8Material> materials;
-    const auto& meshes = mPao.Meshes();
+    const auto& meshes = m_pao.Meshes();
     if (model >= 0 && std::size_t(model) < meshes.size())
         for (std::int32_t m = 0; m < meshes[std::size_t(model)].MaterialCount(); ++m)
             materials.push_back(meshes[std::size_t(model)].GetMaterial(m));
@@ -121,12 +121,12 @@ std::vector<W8Material> PaoEditController::Materials(std::int32_t model) const {
 
 bool PaoEditController::PreviewGeometry(std::int32_t frame, std::int32_t model, W8Model& out) const {
     out.Reset();
-    const auto& meshes = mPao.Meshes();
+    const auto& meshes = m_pao.Meshes();
     if (meshes.empty())
         return false;
     std::vector<const W8MeshBlock*> taken;
     std::vector<vl::Vec3> points;
-    std::int32_t frames = frame < 0 ? mPao.GetFrameCount() : 1;
+    std::int32_t frames = frame < 0 ? m_pao.GetFrameCount() : 1;
     std::int32_t width = 0;
     if (FramesFromSubModels()) {
         // Every block is one frame: the frame row names the block.
@@ -137,7 +137,7 @@ bool PaoEditController::PreviewGeometry(std::int32_t frame, std::int32_t model, 
         points.resize(std::size_t(width));
         meshes[k].ExpandVertices(points.data(), 0, 1, width, nullptr, 0, 0, {}, 1.0f, kApplyAll);
     } else {
-        if (mPao.LayoutNumber() == 1 && meshes.size() > 1) {
+        if (m_pao.LayoutNumber() == 1 && meshes.size() > 1) {
             if (model < 0 || std::size_t(model) >= meshes.size())
                 model = 0;
             taken.push_back(&meshes[std::size_t(model)]);
@@ -145,9 +145,9 @@ bool PaoEditController::PreviewGeometry(std::int32_t frame, std::int32_t model, 
             for (const W8MeshBlock& m : meshes)
                 taken.push_back(&m);
         }
-        if (frame >= mPao.GetFrameCount())
+        if (frame >= m_pao.GetFrameCount())
             return false;
-        points = mPao.ExpandVertices(0, {}, 1.0f, frame, model, kApplyAll, width);
+        points = m_pao.ExpandVertices(0, {}, 1.0f, frame, model, kApplyAll, width);
     }
     if (width <= 0 || points.size() < std::size_t(frames) * std::size_t(width))
         return false;
@@ -189,37 +189,37 @@ bool PaoEditController::InsertFrames(std::int32_t frame, std::int32_t count) {
 }
 
 bool PaoEditController::InsertDuplicates(std::int32_t frame, std::int32_t count, std::int32_t source) {
-    if (count < 1 || count > kMaxInsertedFrames || frame < -1 || frame >= mPao.GetFrameCount() ||
-        source >= mPao.GetFrameCount() || mPao.InsertFrames(frame, count, source) == 0)
+    if (count < 1 || count > kMaxInsertedFrames || frame < -1 || frame >= m_pao.GetFrameCount() ||
+        source >= m_pao.GetFrameCount() || m_pao.InsertFrames(frame, count, source) == 0)
         return false;
-    mModified = true;
-    if (mFramesListener)
-        mFramesListener(frame, count, source);
+    m_modified = true;
+    if (m_framesListener)
+        m_framesListener(frame, count, source);
     return true;
 }
 
 bool PaoEditController::RemoveFrame(std::int32_t frame) {
-    if (mPao.DeleteFrame(frame) == 0)
+    if (m_pao.DeleteFrame(frame) == 0)
         return false;
-    mModified = true;
-    if (mFramesListener)
-        mFramesListener(frame, -1, -1);
+    m_modified = true;
+    if (m_framesListener)
+        m_framesListener(frame, -1, -1);
     return true;
 }
 
 // ---- materials and faces ----
 
 bool PaoEditController::SetMaterial(std::int32_t model, std::int32_t material, const W8Material& value) {
-    if (!CanModifyMaterial(material) || !mPao.SetMaterial(model, material, value))
+    if (!CanModifyMaterial(material) || !m_pao.SetMaterial(model, material, value))
         return false;
-    mModified = true;
+    m_modified = true;
     return true;
 }
 
 std::int32_t PaoEditController::AddMaterial(std::int32_t model, const W8Material& value) {
-    const std::int32_t index = mPao.AddMaterial(model, value);
+    const std::int32_t index = m_pao.AddMaterial(model, value);
     if (index >= 0)
-        mModified = true;
+        m_modified = true;
     return index;
 }
 
@@ -227,24 +227,24 @@ bool PaoEditController::SetFacesMaterial(std::int32_t model, const std::vector<s
                                          std::int32_t material) {
     if (faces.empty() || material < 0 || material >= std::int32_t(Materials(model).size()))
         return false;
-    mPao.SetFacesMaterial(model, faces, material);
-    mModified = true;
+    m_pao.SetFacesMaterial(model, faces, material);
+    m_modified = true;
     return true;
 }
 
 bool PaoEditController::FlipFaces(std::int32_t model, const std::vector<std::int32_t>& faces) {
     if (faces.empty() || model < 0 || model >= SubModelCount())
         return false;
-    mPao.FlipFaces(model, faces);
-    mModified = true;
+    m_pao.FlipFaces(model, faces);
+    m_modified = true;
     return true;
 }
 
 bool PaoEditController::DeleteFaces(std::int32_t model, const std::vector<std::int32_t>& faces,
                                     std::vector<std::int16_t>* bonds) {
-    if (faces.empty() || DeleteFacesKeepingBonds(mPao, model, faces, bonds) == 0)
+    if (faces.empty() || DeleteFacesKeepingBonds(m_pao, model, faces, bonds) == 0)
         return false;
-    mModified = true;
+    m_modified = true;
     return true;
 }
 
@@ -289,11 +289,11 @@ std::size_t PaoEditController::DeleteFacesKeepingBonds(W8PaoBlock& pao, std::int
 
 PaoEditController::SubModelSurface& PaoEditController::SurfaceOf(std::int32_t model) {
     // Made afresh each time: a reparse moves the blocks.
-    auto& meshes = mPao.Meshes();
+    auto& meshes = m_pao.Meshes();
     W8MeshBlock& block =
-        model >= 0 && std::size_t(model) < meshes.size() ? meshes[std::size_t(model)] : mNoBlock;
-    mSurface = std::make_unique<SubModelSurface>(block);
-    return *mSurface;
+        model >= 0 && std::size_t(model) < meshes.size() ? meshes[std::size_t(model)] : m_noBlock;
+    m_surface = std::make_unique<SubModelSurface>(block);
+    return *m_surface;
 }
 
 const TexturingMesh& PaoEditController::Surface(std::int32_t model) {
@@ -301,22 +301,22 @@ const TexturingMesh& PaoEditController::Surface(std::int32_t model) {
 }
 
 bool PaoEditController::GenerateTexCoords(std::int32_t model, const std::vector<std::int32_t>& faces) {
-    if (!mTexturing.Generate(SurfaceOf(model), faces))
+    if (!m_texturing.Generate(SurfaceOf(model), faces))
         return false;
-    mModified = true;
+    m_modified = true;
     return true;
 }
 
 void PaoEditController::TypeTexParameters(std::int32_t model, const std::vector<std::int32_t>& faces,
                                           const std::array<float, 5>& values) {
-    mTexturing.TypeParameters(SurfaceOf(model), faces, values);
-    mModified = true;
+    m_texturing.TypeParameters(SurfaceOf(model), faces, values);
+    m_modified = true;
 }
 
 bool PaoEditController::MirrorTexCoords(std::int32_t model, const std::vector<std::int32_t>& faces, bool v) {
     if (!TexturingController::Mirror(SurfaceOf(model), faces, v))
         return false;
-    mModified = true;
+    m_modified = true;
     return true;
 }
 
@@ -324,7 +324,7 @@ bool PaoEditController::SetRawTexCoords(std::int32_t model, std::int32_t face,
                                         const std::array<float, 6>& raw) {
     if (!TexturingController::SetRaw(SurfaceOf(model), face, raw))
         return false;
-    mModified = true;
+    m_modified = true;
     return true;
 }
 
@@ -337,9 +337,9 @@ namespace PS = W8PaoScaleLayout;
 
 PaoEditController::AnimationFields PaoEditController::ReadAnimationFields() const {
     AnimationFields fields;
-    if (!mPao.IsParsed())
+    if (!m_pao.IsParsed())
         return fields;
-    const std::uint8_t* head = mBytes.data() + mPao.Start();
+    const std::uint8_t* head = m_bytes.data() + m_pao.Start();
     const RecordView view(head, PH::kSize);
     fields.fps = view.GetFloat(PH::kMotionSpeed);
     fields.pao14 = std::int8_t(view.GetInt(PH::kPao14));
@@ -357,10 +357,10 @@ PaoEditController::AnimationFields PaoEditController::ReadAnimationFields() cons
 }
 
 void PaoEditController::SaveAnimationFields(const AnimationFields& fields) {
-    if (!mPao.IsParsed() || !HasAnimationPages())
+    if (!m_pao.IsParsed() || !HasAnimationPages())
         return;
     const AnimationFields before = ReadAnimationFields();
-    std::uint8_t* head = mBytes.data() + mPao.Start();
+    std::uint8_t* head = m_bytes.data() + m_pao.Start();
     RecordView view(head, PH::kSize);
     view.SetFloat(PH::kMotionSpeed, fields.fps);
     view.SetInt(PH::kPao14, std::uint8_t(fields.pao14));
@@ -377,13 +377,13 @@ void PaoEditController::SaveAnimationFields(const AnimationFields& fields) {
     Reparse();
     // A changed frame rate is a change of the model like any other: the owner asks before dropping it.
     if (!(ReadAnimationFields() == before))
-        mModified = true;
+        m_modified = true;
 }
 
 // ---- pivot, mirrors, swaps ----
 
 bool PaoEditController::SetPivot(std::int32_t model, std::int32_t a, std::int32_t b, float fraction) {
-    const auto& meshes = mPao.Meshes();
+    const auto& meshes = m_pao.Meshes();
     if (model < 0 || std::size_t(model) >= meshes.size())
         return false;
     const W8MeshBlock& block = meshes[std::size_t(model)];
@@ -395,58 +395,58 @@ bool PaoEditController::SetPivot(std::int32_t model, std::int32_t a, std::int32_
     vl::Vec3 p = block.GetVertex(a);
     if (b >= 0)
         p = p + (block.GetVertex(b) - p) * fraction;
-    mPao.TranslateVertices(-p, -1, -1);
-    mPao.TranslateFrameBoxes(-p, -1);
-    mModified = true;
+    m_pao.TranslateVertices(-p, -1, -1);
+    m_pao.TranslateFrameBoxes(-p, -1);
+    m_modified = true;
     return true;
 }
 
 bool PaoEditController::Mirror(int axis) {
-    if (axis < 1 || axis > 3 || !mPao.IsParsed())
+    if (axis < 1 || axis > 3 || !m_pao.IsParsed())
         return false;
-    mPao.Mirror(axis);
-    mModified = true;
+    m_pao.Mirror(axis);
+    m_modified = true;
     return true;
 }
 
 bool PaoEditController::SwapAxes(int pair) {
-    if (pair < 1 || pair > 3 || !mPao.IsParsed())
+    if (pair < 1 || pair > 3 || !m_pao.IsParsed())
         return false;
-    mPao.SwapAxes(pair);
-    mModified = true;
+    m_pao.SwapAxes(pair);
+    m_modified = true;
     return true;
 }
 
 // ---- moves and rotations ----
 
 bool PaoEditController::TranslateModel(vl::Vec3 offset, std::int32_t model, std::int32_t frame) {
-    mModified = true;
-    return mPao.TranslateModel(offset, model, frame);
+    m_modified = true;
+    return m_pao.TranslateModel(offset, model, frame);
 }
 
 bool PaoEditController::RotateModel(vl::Vec3 axis, float angle, std::int32_t model, std::int32_t frame,
                                     bool alsoShifts) {
-    mModified = true;
-    return mPao.RotateModel(axis, angle, model, frame, alsoShifts);
+    m_modified = true;
+    return m_pao.RotateModel(axis, angle, model, frame, alsoShifts);
 }
 
 bool PaoEditController::NeedsPendingTransforms() const {
-    return mPao.IsParsed() && (!mPao.CanHaveTransforms() || mPao.GetTransformsSize() != 0);
+    return m_pao.IsParsed() && (!m_pao.CanHaveTransforms() || m_pao.GetTransformsSize() != 0);
 }
 
 bool PaoEditController::BakeTransforms(std::vector<W8Transform> transforms) {
-    if (mPao.Meshes().empty() || transforms.empty())
+    if (m_pao.Meshes().empty() || transforms.empty())
         return false;
     // The block's vertex edits count integer points in thousandths; the preview shows animated models'
     // integer points that way too, other models' as they are.
-    const W8MeshBlock& first = mPao.Meshes().front();
+    const W8MeshBlock& first = m_pao.Meshes().front();
     float perPreviewUnit = GetEntityUnitScale(std::uint32_t(Kind()));
     if (first.IntegerVertices() && !IsMonModelKind(Kind()))
         perPreviewUnit *= 0.001f;
     for (W8Transform& t : transforms)
         t.vShift = t.vShift * perPreviewUnit;
-    mPao.Meshes().front().ApplyFrameTransforms(transforms);
+    m_pao.Meshes().front().ApplyFrameTransforms(transforms);
     Reparse();
-    mModified = true;
+    m_modified = true;
     return true;
 }

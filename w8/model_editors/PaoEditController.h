@@ -37,16 +37,16 @@ public:
         return SetObject(bytes.data(), bytes.size(), kind, error);
     }
 
-    const W8PaoBlock& Pao() const { return mPao; }
-    const std::vector<std::uint8_t>& Bytes() const { return mBytes; }
-    std::int32_t Kind() const { return mPao.Kind(); }
+    const W8PaoBlock& Pao() const { return m_pao; }
+    const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
+    std::int32_t Kind() const { return m_pao.Kind(); }
     // Halos, sky objects and celestial bodies have neither animation fields nor transformations.
     bool HasAnimationPages() const;
-    bool IsModified() const { return mModified; }
-    void SetModified() { mModified = true; }
+    bool IsModified() const { return m_modified; }
+    void SetModified() { m_modified = true; }
 
     // ---- list rows ----
-    std::int32_t SubModelCount() const { return std::int32_t(mPao.Meshes().size()); }
+    std::int32_t SubModelCount() const { return std::int32_t(m_pao.Meshes().size()); }
     bool ShowsSubModels() const { return SubModelCount() > 1; }
     // Layout 3 with several blocks: the sub-model rows are the frames.
     bool FramesFromSubModels() const;
@@ -88,7 +88,7 @@ public:
     // Told after frames were inserted (count > 0, after `at`) or removed (count < 0, at `at`); source is
     // the copied frame or -1.
     using FramesListener = std::function<void(std::int32_t at, std::int32_t count, std::int32_t source)>;
-    void SetFramesListener(FramesListener listener) { mFramesListener = std::move(listener); }
+    void SetFramesListener(FramesListener listener) { m_framesListener = std::move(listener); }
 
     // ---- materials and faces ----
     // Material 0 is the model's default: it is never modified here.
@@ -109,7 +109,7 @@ public:
                                                std::vector<std::int16_t>* bonds);
 
     // ---- texture coordinates of the sub-model's faces ----
-    TexturingController& Texturing() { return mTexturing; }
+    TexturingController& Texturing() { return m_texturing; }
     const TexturingMesh& Surface(std::int32_t model);
     bool GenerateTexCoords(std::int32_t model, const std::vector<std::int32_t>& faces);
     void TypeTexParameters(std::int32_t model, const std::vector<std::int32_t>& faces,
@@ -127,8 +127,8 @@ public:
         bool operator==(const AnimationFields&) const = default;
     };
     AnimationFields ReadAnimationFields() const;
-    bool HasPao15() const { return mPao.Version() > 10; }
-    bool HasScalePart() const { return mPao.Version() > 5; }
+    bool HasPao15() const { return m_pao.Version() > 10; }
+    bool HasScalePart() const { return m_pao.Version() > 5; }
     // The animation bytes as their fields show and take them: signed.
     static constexpr std::int32_t kAnimationByteMin = -128, kAnimationByteMax = 127;
     // Writes the fields the version has (integers keep their low byte); a change sets the modified flag.
@@ -157,11 +157,11 @@ private:
     SubModelSurface& SurfaceOf(std::int32_t model);
     void Reparse();
 
-    std::vector<std::uint8_t> mBytes;
-    W8PaoBlock mPao;
-    TexturingController mTexturing;
-    W8MeshBlock mNoBlock; // the surface of a sub-model that is not there: no faces
-    std::unique_ptr<SubModelSurface> mSurface;
-    FramesListener mFramesListener;
-    bool mModified = false;
+    std::vector<std::uint8_t> m_bytes;
+    W8PaoBlock m_pao;
+    TexturingController m_texturing;
+    W8MeshBlock m_noBlock; // the surface of a sub-model that is not there: no faces
+    std::unique_ptr<SubModelSurface> m_surface;
+    FramesListener m_framesListener;
+    bool m_modified = false;
 };

@@ -57,18 +57,18 @@ int ImportKindOfPath(const std::wstring& path) {
     return 0;
 }
 
-ImporterModel::ImporterModel(int fileKind) : mFileKind(fileKind) {}
+ImporterModel::ImporterModel(int fileKind) : m_fileKind(fileKind) {}
 
 unsigned ImporterModel::TitleId() const {
-    return mFileKind == kImportKindMilkShape ? 1361 : mFileKind == kImportKind3ds ? 1364 : 1363;
+    return m_fileKind == kImportKindMilkShape ? 1361 : m_fileKind == kImportKind3ds ? 1364 : 1363;
 }
 
 unsigned ImporterModel::BrowseTitleId() const {
-    return mFileKind == kImportKindMilkShape ? 1324 : mFileKind == kImportKind3ds ? 1237 : 1359;
+    return m_fileKind == kImportKindMilkShape ? 1324 : m_fileKind == kImportKind3ds ? 1237 : 1359;
 }
 
 unsigned ImporterModel::BrowseFilterId() const {
-    return mFileKind == kImportKindMilkShape ? 1323 : mFileKind == kImportKind3ds ? 1236 : 1358;
+    return m_fileKind == kImportKindMilkShape ? 1323 : m_fileKind == kImportKind3ds ? 1236 : 1358;
 }
 
 std::vector<int> ImporterModel::TabControls(int tab) const {
@@ -81,7 +81,7 @@ std::vector<int> ImporterModel::TabControls(int tab) const {
         return {std::begin(kFacesTab), std::end(kFacesTab)};
     case 3: {
         std::vector<int> ids(std::begin(kImportTab), std::end(kImportTab));
-        if (mCreateKind == 0)
+        if (m_createKind == 0)
             ids.insert(ids.end(), std::begin(kCreateButtons), std::end(kCreateButtons));
         else
             ids.push_back(kCreateForCaller);
@@ -93,27 +93,27 @@ std::vector<int> ImporterModel::TabControls(int tab) const {
 }
 
 void ImporterModel::SetProgress(W8ModelGeometry::ProgressCallback callback, void* user) {
-    mProgress = callback;
-    mProgressUser = user;
-    mWorking.model.progress = callback;
-    mWorking.model.progressUser = user;
+    m_progress = callback;
+    m_progressUser = user;
+    m_working.model.progress = callback;
+    m_working.model.progressUser = user;
 }
 
 bool ImporterModel::LoadInto(W8Model& model, int kind, const std::wstring& path,
-                             const LoadQuestions& questions, LoadResult& result, std::wstring* reason,
+                             const LoadQuestions& questions, LoadResult& result, std::wstring* error,
                              std::wstring& notes) {
     auto fail = [&](const std::wstring& why) {
         result = LoadResult::Failed;
-        if (reason)
-            *reason = why;
+        if (error)
+            *error = why;
         return false;
     };
-    model.progress = mProgress;
-    model.progressUser = mProgressUser;
+    model.progress = m_progress;
+    model.progressUser = m_progressUser;
     switch (kind) {
     case kImportKindMilkShape: {
         auto reader = std::make_unique<CMilkShapeModel>();
-        reader->SetProgressCallback(mProgress, mProgressUser);
+        reader->SetProgressCallback(m_progress, m_progressUser);
         if (!reader->Load(path))
             return fail(reader->Error());
         reader->ToGeometry(model);
@@ -121,7 +121,7 @@ bool ImporterModel::LoadInto(W8Model& model, int kind, const std::wstring& path,
     }
     case kImportKindObj: {
         auto reader = std::make_unique<ObjModelReader>();
-        reader->SetProgressCallback(mProgress, mProgressUser);
+        reader->SetProgressCallback(m_progress, m_progressUser);
         if (!reader->ImportObj(path))
             return fail(reader->Error());
         notes = reader->ImportReport();
@@ -149,7 +149,7 @@ bool ImporterModel::LoadInto(W8Model& model, int kind, const std::wstring& path,
                 count = std::clamp(asked, 1, count);
             }
         }
-        scene.SetProgressCallback(mProgress, mProgressUser);
+        scene.SetProgressCallback(m_progress, m_progressUser);
         if (!scene.SampleFrames(model, count))
             return fail(vl::FormatW(L"The frames of '%ls' cannot be sampled.", path.c_str()));
         return true;
@@ -159,163 +159,163 @@ bool ImporterModel::LoadInto(W8Model& model, int kind, const std::wstring& path,
 
 ImporterModel::LoadResult ImporterModel::ImportFile(const std::wstring& path, const LoadQuestions& questions,
                                                     bool removeDuplicates, bool mirrorV,
-                                                    std::wstring* reason) {
+                                                    std::wstring* error) {
     if (path.find(L'.') == std::wstring::npos)
         return LoadResult::NoExtension;
     const int kind = ImportKindOfPath(path);
     if (kind == 0) {
-        if (reason)
-            *reason = vl::FormatW(LoadResString(kIdsUnknownModelFile), path.c_str());
+        if (error)
+            *error = vl::FormatW(LoadResString(kIdsUnknownModelFile), path.c_str());
         return LoadResult::UnknownKind;
     }
     W8Model loaded;
     LoadResult result = LoadResult::Loaded;
     std::wstring notes;
-    if (!LoadInto(loaded, kind, path, questions, result, reason, notes))
+    if (!LoadInto(loaded, kind, path, questions, result, error, notes))
         return result;
-    mLoadNotes = std::move(notes);
+    m_loadNotes = std::move(notes);
 
-    mPath = path;
+    m_path = path;
     std::size_t cut = path.rfind(L'\\');
     if (cut == std::wstring::npos)
         cut = path.rfind(L'/');
-    mModelName = cut == std::wstring::npos ? path : path.substr(cut + 1);
+    m_modelName = cut == std::wstring::npos ? path : path.substr(cut + 1);
     loaded.sourceFolder = cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
-    if (const std::size_t dot = mModelName.rfind(L'.'); dot != std::wstring::npos)
-        mModelName.erase(dot);
+    if (const std::size_t dot = m_modelName.rfind(L'.'); dot != std::wstring::npos)
+        m_modelName.erase(dot);
 
     // A fresh working model: no backup of the previous one stays behind.
-    mWorking = ImportWorkingModel();
-    mWorking.model = std::move(loaded);
-    mWorking.model.progress = mProgress;
-    mWorking.model.progressUser = mProgressUser;
+    m_working = ImportWorkingModel();
+    m_working.model = std::move(loaded);
+    m_working.model.progress = m_progress;
+    m_working.model.progressUser = m_progressUser;
     if (removeDuplicates) {
         float distance = 0.001f;
         if (questions.weldDistance && questions.weldDistance(distance))
-            mWorking.model.RemoveDuplicatedVertices(distance);
+            m_working.model.RemoveDuplicatedVertices(distance);
     }
     if (mirrorV)
-        mWorking.model.MirrorTexCoords({}, false);
-    mFileKind = kind;
-    mSelectedFaces.clear();
-    mLoaded = true;
+        m_working.model.MirrorTexCoords({}, false);
+    m_fileKind = kind;
+    m_selectedFaces.clear();
+    m_loaded = true;
     return LoadResult::Loaded;
 }
 
 std::vector<ImporterFrameRow> ImporterModel::FrameRows() const {
     std::vector<ImporterFrameRow> rows;
-    if (!mLoaded)
+    if (!m_loaded)
         return rows;
     rows.push_back({LoadResString(kIdsBaseModel), 0});
     const std::wstring format = LoadResString(kIdsFrameRow);
-    for (std::int32_t i = 1; i < mWorking.model.nFrameCount; ++i)
+    for (std::int32_t i = 1; i < m_working.model.nFrameCount; ++i)
         rows.push_back({vl::FormatW(format, i), i});
     return rows;
 }
 
 std::vector<ImporterMaterialRow> ImporterModel::MaterialRows() const {
     std::vector<ImporterMaterialRow> rows;
-    const auto& materials = mWorking.model.materials;
+    const auto& materials = m_working.model.materials;
     for (std::size_t i = 0; i < materials.size(); ++i)
         rows.push_back({vl::AnsiToWide(materials[i].GetText(W8MaterialLayout::kName)), std::int32_t(i)});
     return rows;
 }
 
 std::pair<std::int32_t, std::int32_t> ImporterModel::InitialCounts() const {
-    return mWorking.HasBackup() ? mWorking.BackupCounts() : CurrentCounts();
+    return m_working.HasBackup() ? m_working.BackupCounts() : CurrentCounts();
 }
 
 std::pair<std::int32_t, std::int32_t> ImporterModel::CurrentCounts() const {
-    return {std::int32_t(mWorking.model.faces.size()), mWorking.model.nVertexCount};
+    return {std::int32_t(m_working.model.faces.size()), m_working.model.nVertexCount};
 }
 
 bool ImporterModel::NoteFramesChanged() {
-    const bool post = !mFramesPending && !mMaterialsPending;
-    mFramesPending = true;
+    const bool post = !m_framesPending && !m_materialsPending;
+    m_framesPending = true;
     return post;
 }
 
 bool ImporterModel::NoteMaterialsChanged() {
-    const bool post = !mFramesPending && !mMaterialsPending;
-    mMaterialsPending = true;
+    const bool post = !m_framesPending && !m_materialsPending;
+    m_materialsPending = true;
     return post;
 }
 
 ImporterModel::PendingRefresh ImporterModel::TakePendingRefresh() {
-    PendingRefresh pending{mFramesPending, mMaterialsPending};
-    mFramesPending = mMaterialsPending = false;
+    PendingRefresh pending{m_framesPending, m_materialsPending};
+    m_framesPending = m_materialsPending = false;
     return pending;
 }
 
 void ImporterModel::SetSelectedFaces(const std::vector<std::int32_t>& faces) {
-    mSelectedFaces.clear();
+    m_selectedFaces.clear();
     for (std::int32_t f : faces)
-        if (f >= 0 && std::size_t(f) < mWorking.model.faces.size())
-            mSelectedFaces.push_back(f);
+        if (f >= 0 && std::size_t(f) < m_working.model.faces.size())
+            m_selectedFaces.push_back(f);
 }
 
 void ImporterModel::SelectFacesOfMaterials(const std::vector<std::int32_t>& materials) {
-    mSelectedFaces.clear();
-    const auto& faces = mWorking.model.faces;
+    m_selectedFaces.clear();
+    const auto& faces = m_working.model.faces;
     for (std::size_t i = 0; i < faces.size(); ++i)
         if (std::find(materials.begin(), materials.end(), faces[i].material) != materials.end())
-            mSelectedFaces.push_back(std::int32_t(i));
+            m_selectedFaces.push_back(std::int32_t(i));
 }
 
 void ImporterModel::ExpandSelectionToNeighbours() {
     std::vector<std::array<std::int32_t, 3>> triples;
-    triples.reserve(mWorking.model.faces.size());
-    for (const W8MeshFace& face : mWorking.model.faces)
+    triples.reserve(m_working.model.faces.size());
+    for (const W8MeshFace& face : m_working.model.faces)
         triples.push_back(face.v);
-    AddEdgeNeighbourFaces(mSelectedFaces, triples);
+    AddEdgeNeighbourFaces(m_selectedFaces, triples);
 }
 
 void ImporterModel::ChangeAxes(int which) {
-    mWorking.model.SwapAxes(which);
+    m_working.model.SwapAxes(which);
 }
 
 void ImporterModel::DeleteSelectedFaces() {
-    mWorking.DeleteFaces(mSelectedFaces);
-    mSelectedFaces.clear();
+    m_working.DeleteFaces(m_selectedFaces);
+    m_selectedFaces.clear();
 }
 
 bool ImporterModel::ReduceFaceCount() {
-    if (!IsValidDesiredFaceCount(mReduction))
+    if (!IsValidDesiredFaceCount(m_reduction))
         return false;
-    mSelectedFaces.clear();
-    return mWorking.ReduceFaceCount(mReduction);
+    m_selectedFaces.clear();
+    return m_working.ReduceFaceCount(m_reduction);
 }
 
 bool ImporterModel::RestoreOriginal() {
-    if (!mWorking.RestoreBackup())
+    if (!m_working.RestoreBackup())
         return false;
-    mSelectedFaces.clear();
+    m_selectedFaces.clear();
     return true;
 }
 
 void ImporterModel::MirrorSelectedTexCoords(bool mirrorU) {
-    if (!mSelectedFaces.empty())
-        mWorking.model.MirrorTexCoords(mSelectedFaces, mirrorU);
+    if (!m_selectedFaces.empty())
+        m_working.model.MirrorTexCoords(m_selectedFaces, mirrorU);
 }
 
 std::int32_t ImporterModel::MergeMaterials(const std::vector<std::int32_t>& materials) {
-    return ImportMergeSelectedMaterials(mWorking.model, materials);
+    return ImportMergeSelectedMaterials(m_working.model, materials);
 }
 
 void ImporterModel::CopyTextureNames(const W8Material& source, const std::vector<std::int32_t>& materials) {
     for (std::int32_t m : materials)
         if (IsEditableMaterial(m))
-            mWorking.model.materials[std::size_t(m)].CopyTextureNames(source);
+            m_working.model.materials[std::size_t(m)].CopyTextureNames(source);
 }
 
 bool ImporterModel::IsEditableMaterial(std::int32_t material) const {
-    return material > 0 && std::size_t(material) < mWorking.model.materials.size();
+    return material > 0 && std::size_t(material) < m_working.model.materials.size();
 }
 
 bool ImporterModel::ReplaceMaterial(std::int32_t material, const W8Material& with) {
     if (!IsEditableMaterial(material))
         return false;
-    mWorking.model.materials[std::size_t(material)] = with;
+    m_working.model.materials[std::size_t(material)] = with;
     return true;
 }
 
@@ -341,7 +341,7 @@ bool ImporterModel::IsUsableModelName(const std::wstring& name) {
 }
 
 std::wstring ImporterModel::ProposedName(std::size_t length) const {
-    return mModelName.size() > length ? mModelName.substr(0, length) : mModelName;
+    return m_modelName.size() > length ? m_modelName.substr(0, length) : m_modelName;
 }
 
 bool ImporterModel::ModelExists(CW8GameStore& store, const std::wstring& name, int kind) {
@@ -367,7 +367,7 @@ bool ImporterModel::CreateMonModel(const std::wstring& gameFolder, const std::ws
             *error = L"The model name \"" + name + L"\" cannot be used as a file name.";
         return false;
     }
-    return ::CreateMonModel(gameFolder, name, kind, mWorking.model, frames, scale, error);
+    return ::CreateMonModel(gameFolder, name, kind, m_working.model, frames, scale, error);
 }
 
 bool ImporterModel::CreateItemModel(const std::wstring& gameFolder, const std::wstring& name,
@@ -379,10 +379,10 @@ bool ImporterModel::CreateItemModel(const std::wstring& gameFolder, const std::w
         return false;
     }
     ImportScale scaled;
-    scaled.Apply(mWorking.model, scale);
+    scaled.Apply(m_working.model, scale);
     W8ItmModel itm;
-    const bool built = itm.BuildFromGeometry(name, mWorking.model, frame);
-    scaled.Restore(mWorking.model);
+    const bool built = itm.BuildFromGeometry(name, m_working.model, frame);
+    scaled.Restore(m_working.model);
     if (!built) {
         if (error)
             *error = L"The model cannot be stored in the game's format.";
@@ -395,5 +395,5 @@ bool ImporterModel::CreateItemModel(const std::wstring& gameFolder, const std::w
 }
 
 void ImporterModel::ApplyScaleForCaller(float scale) {
-    mCallerScale.Apply(mWorking.model, scale);
+    m_callerScale.Apply(m_working.model, scale);
 }

@@ -47,14 +47,14 @@ public:
     explicit ImporterModel(int fileKind = kImportKindObj);
 
     // ---- window set-up ----
-    int FileKind() const { return mFileKind; }
+    int FileKind() const { return m_fileKind; }
     unsigned TitleId() const;
     // The Browse dialog's title and filter string ids.
     unsigned BrowseTitleId() const;
     unsigned BrowseFilterId() const;
     // 0 for none; set by a caller that wants the working model handed back.
-    void SetCreateKind(int kind) { mCreateKind = kind; }
-    int CreateKind() const { return mCreateKind; }
+    void SetCreateKind(int kind) { m_createKind = kind; }
+    int CreateKind() const { return m_createKind; }
     // The control ids each of the four tabs shows.
     std::vector<int> TabControls(int tab) const;
 
@@ -63,21 +63,21 @@ public:
     // clean-up steps (duplicated vertices, mirrored V). A failure leaves everything as it was; reason
     // then tells why (the reader's own words, or the file named for an unknown extension).
     LoadResult ImportFile(const std::wstring& path, const LoadQuestions& questions, bool removeDuplicates,
-                          bool mirrorV, std::wstring* reason = nullptr);
+                          bool mirrorV, std::wstring* error = nullptr);
     void SetProgress(W8ModelGeometry::ProgressCallback callback, void* user);
-    const std::wstring& Path() const { return mPath; }
-    const std::wstring& ModelName() const { return mModelName; }
-    const W8Model& Working() const { return mWorking.model; }
-    W8Model& Working() { return mWorking.model; }
-    bool IsLoaded() const { return mLoaded; }
+    const std::wstring& Path() const { return m_path; }
+    const std::wstring& ModelName() const { return m_modelName; }
+    const W8Model& Working() const { return m_working.model; }
+    W8Model& Working() { return m_working.model; }
+    bool IsLoaded() const { return m_loaded; }
     // What the last load left out of the file (faces the model cannot take), for the user; empty when it
     // read everything.
-    const std::wstring& LoadNotes() const { return mLoadNotes; }
+    const std::wstring& LoadNotes() const { return m_loadNotes; }
 
     // ---- lists and counts ----
     std::vector<ImporterFrameRow> FrameRows() const;
     std::vector<ImporterMaterialRow> MaterialRows() const;
-    bool HasBackup() const { return mWorking.HasBackup(); }
+    bool HasBackup() const { return m_working.HasBackup(); }
     // Faces and vertices per frame of the model before the first face operation (the working model when
     // there was none) and of the working model.
     std::pair<std::int32_t, std::int32_t> InitialCounts() const;
@@ -95,7 +95,7 @@ public:
     PendingRefresh TakePendingRefresh();
 
     // ---- selected faces ----
-    const std::vector<std::int32_t>& SelectedFaces() const { return mSelectedFaces; }
+    const std::vector<std::int32_t>& SelectedFaces() const { return m_selectedFaces; }
     // Faces picked in the 3D view (indices outside the model are dropped).
     void SetSelectedFaces(const std::vector<std::int32_t>& faces);
     // Every face whose material is one of the listed, in face order.
@@ -108,7 +108,7 @@ public:
     // 1 x-y, 2 x-z, 3 y-z exchanged; 4, 5, 6 mirror x, y, z.
     void ChangeAxes(int which);
     void DeleteSelectedFaces();
-    FaceReductionParams& ReductionParams() { return mReduction; }
+    FaceReductionParams& ReductionParams() { return m_reduction; }
     bool ReduceFaceCount();
     bool RestoreOriginal();
     void MirrorSelectedTexCoords(bool mirrorU);
@@ -142,19 +142,19 @@ public:
 
 private:
     bool LoadInto(W8Model& model, int kind, const std::wstring& path, const LoadQuestions& questions,
-                  LoadResult& result, std::wstring* reason, std::wstring& notes);
+                  LoadResult& result, std::wstring* error, std::wstring& notes);
 
-    ImportWorkingModel mWorking;
-    ImportScale mCallerScale;
-    FaceReductionParams mReduction;
-    std::vector<std::int32_t> mSelectedFaces;
-    std::wstring mPath, mModelName, mLoadNotes;
-    W8ModelGeometry::ProgressCallback mProgress = nullptr;
-    void* mProgressUser = nullptr;
-    int mFileKind = kImportKindObj;
-    int mCreateKind = 0;
-    bool mLoaded = false;
-    bool mFramesPending = false, mMaterialsPending = false;
+    ImportWorkingModel m_working;
+    ImportScale m_callerScale;
+    FaceReductionParams m_reduction;
+    std::vector<std::int32_t> m_selectedFaces;
+    std::wstring m_path, m_modelName, m_loadNotes;
+    W8ModelGeometry::ProgressCallback m_progress = nullptr;
+    void* m_progressUser = nullptr;
+    int m_fileKind = kImportKindObj;
+    int m_createKind = 0;
+    bool m_loaded = false;
+    bool m_framesPending = false, m_materialsPending = false;
 };
 
 // The extension's importer kind (case ignored), or 0 when no reader takes it.

@@ -28,7 +28,7 @@ KeyTrack3ds& KeyTrack3ds::operator=(const KeyTrack3ds& other) {
         flags = other.flags;
         type = other.type;
         keys = other.keys;
-        mCompiled.reset();
+        m_compiled.reset();
     }
     return *this;
 }
@@ -37,7 +37,7 @@ void KeyTrack3ds::Swap(KeyTrack3ds& other) noexcept {
     std::swap(flags, other.flags);
     std::swap(type, other.type);
     keys.swap(other.keys);
-    mCompiled.swap(other.mCompiled);
+    m_compiled.swap(other.m_compiled);
 }
 
 namespace {
@@ -55,7 +55,7 @@ void CopyTcb(Lib3dsTcb& tcb, const Key3ds& k) {
 } // namespace
 
 void KeyTrack3ds::Compile() const {
-    if (mCompiled)
+    if (m_compiled)
         return;
     auto compiled = std::make_shared<Compiled>();
     // lib3ds keeps one key per frame; the first key of a frame wins, as in the file's order.
@@ -94,7 +94,7 @@ void KeyTrack3ds::Compile() const {
         }
         lib3ds_lin3_track_setup(&compiled->lin3);
     }
-    mCompiled = compiled;
+    m_compiled = compiled;
 }
 
 vl::Vec3 KeyTrack3ds::EvaluateVector(float frame) const {
@@ -102,7 +102,7 @@ vl::Vec3 KeyTrack3ds::EvaluateVector(float frame) const {
         return {};
     Compile();
     Lib3dsVector v = {0, 0, 0};
-    lib3ds_lin3_track_eval(&mCompiled->lin3, v, frame);
+    lib3ds_lin3_track_eval(&m_compiled->lin3, v, frame);
     return {v[0], v[1], v[2]};
 }
 
@@ -111,7 +111,7 @@ vl::Quat KeyTrack3ds::EvaluateRotation(float frame) const {
         return {0, 0, 0, 1};
     Compile();
     Lib3dsQuat q = {0, 0, 0, 1};
-    lib3ds_quat_track_eval(&mCompiled->quat, q, frame);
+    lib3ds_quat_track_eval(&m_compiled->quat, q, frame);
     return {q[0], q[1], q[2], q[3]};
 }
 

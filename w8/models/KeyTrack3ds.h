@@ -39,7 +39,7 @@ public:
 private:
     struct Compiled;
     void Compile() const;
-    mutable std::shared_ptr<Compiled> mCompiled;
+    mutable std::shared_ptr<Compiled> m_compiled;
 };
 
 // The local transform of a node: scale, then the rotation, then the position, built with lib3ds's

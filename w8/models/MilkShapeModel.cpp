@@ -138,26 +138,26 @@ MsMatrix ConcatTransforms(const MsMatrix& a, const MsMatrix& b) {
 }
 
 void CMilkShapeModel::Clear() {
-    mVertices.clear();
-    mTriangles.clear();
-    mGroups.clear();
-    mMaterials.clear();
-    mJoints.clear();
-    mError.clear();
-    mFps = 24;
-    mCurrentFrame = 1;
-    mTotalFrames = 30;
-    mJointSize = 1;
-    mTransparencyMode = 0;
-    mAlphaRef = 0.5f;
+    m_vertices.clear();
+    m_triangles.clear();
+    m_groups.clear();
+    m_materials.clear();
+    m_joints.clear();
+    m_error.clear();
+    m_fps = 24;
+    m_currentFrame = 1;
+    m_totalFrames = 30;
+    m_jointSize = 1;
+    m_transparencyMode = 0;
+    m_alphaRef = 0.5f;
 }
 
 bool CMilkShapeModel::Load(const std::wstring& path) {
     std::vector<std::uint8_t> bytes;
-    if (!vl::ReadWholeFile(vl::WidePath(path), bytes, &mError))
+    if (!vl::ReadWholeFile(vl::WidePath(path), bytes, &m_error))
         return false;
-    mPath = path;
-    return Parse(bytes, &mError);
+    m_path = path;
+    return Parse(bytes, &m_error);
 }
 
 // ---- reading, one step per section of the file ----
@@ -191,7 +191,7 @@ bool CMilkShapeModel::Parse(const std::vector<std::uint8_t>& bytes, std::wstring
     auto fail = [&](const std::wstring& text) {
         const std::wstring message = c.Ok() ? text : c.Error();
         Clear();
-        mError = message;
+        m_error = message;
         if (error)
             *error = message;
         return false;
@@ -215,8 +215,8 @@ bool CMilkShapeModel::ReadVertices(vl::ByteCursor& c) {
     c.ReadU16(n);
     if (!c.CheckCount(n, kVertexSize, L"vertices"))
         return false;
-    mVertices.resize(n);
-    for (auto& v : mVertices) {
+    m_vertices.resize(n);
+    for (auto& v : m_vertices) {
         vl::ByteCursor e;
         c.Sub(kVertexSize, e);
         std::int8_t bone = 0;
@@ -234,8 +234,8 @@ bool CMilkShapeModel::ReadTriangles(vl::ByteCursor& c) {
     c.ReadU16(n);
     if (!c.CheckCount(n, kTriangleSize, L"triangles"))
         return false;
-    mTriangles.resize(n);
-    for (auto& t : mTriangles) {
+    m_triangles.resize(n);
+    for (auto& t : m_triangles) {
         vl::ByteCursor e;
         c.Sub(kTriangleSize, e);
         e.ReadU16(t.flags);
@@ -257,8 +257,8 @@ bool CMilkShapeModel::ReadGroups(vl::ByteCursor& c) {
     c.ReadU16(n);
     if (!c.CheckCount(n, kMinGroupSize, L"groups"))
         return false;
-    mGroups.resize(n);
-    for (auto& g : mGroups) {
+    m_groups.resize(n);
+    for (auto& g : m_groups) {
         c.ReadU8(g.flags);
         g.name = FixedText(c, kNameSize);
         std::uint16_t count = 0;
@@ -278,8 +278,8 @@ bool CMilkShapeModel::ReadMaterials(vl::ByteCursor& c) {
     c.ReadU16(n);
     if (!c.CheckCount(n, kMaterialSize, L"materials"))
         return false;
-    mMaterials.resize(n);
-    for (auto& m : mMaterials) {
+    m_materials.resize(n);
+    for (auto& m : m_materials) {
         vl::ByteCursor e;
         c.Sub(kMaterialSize, e);
         m.name = FixedText(e, kNameSize);
@@ -298,12 +298,12 @@ bool CMilkShapeModel::ReadMaterials(vl::ByteCursor& c) {
 }
 
 bool CMilkShapeModel::ReadAnimation(vl::ByteCursor& c) {
-    c.ReadF32(mFps);
-    c.ReadF32(mCurrentFrame);
-    c.ReadI32(mTotalFrames);
+    c.ReadF32(m_fps);
+    c.ReadF32(m_currentFrame);
+    c.ReadI32(m_totalFrames);
     // A rate below 1 (or not a number) would make every key time meaningless: 1 frame per second.
-    if (!(mFps >= 1.0f) || !std::isfinite(mFps))
-        mFps = 1.0f;
+    if (!(m_fps >= 1.0f) || !std::isfinite(m_fps))
+        m_fps = 1.0f;
     return c.Ok();
 }
 
@@ -312,8 +312,8 @@ bool CMilkShapeModel::ReadJoints(vl::ByteCursor& c) {
     c.ReadU16(n);
     if (!c.CheckCount(n, kMinJointSize, L"joints"))
         return false;
-    mJoints.resize(n);
-    for (auto& j : mJoints) {
+    m_joints.resize(n);
+    for (auto& j : m_joints) {
         c.ReadU8(j.flags);
         j.name = FixedText(c, kNameSize);
         j.parentName = FixedText(c, kNameSize);
@@ -331,7 +331,7 @@ bool CMilkShapeModel::ReadJoints(vl::ByteCursor& c) {
                 vl::ByteCursor e;
                 c.Sub(kKeySize, e);
                 e.ReadF32(k.time);
-                k.time *= mFps;
+                k.time *= m_fps;
                 ReadVec(e, k.value);
             }
     }
@@ -372,7 +372,7 @@ void CMilkShapeModel::ReadExtras(vl::ByteCursor& c) {
     }
     const std::int32_t weights = subVersion();
     if (weights == kSubVersion || weights == kWeightsWithExtra) {
-        for (auto& v : mVertices) {
+        for (auto& v : m_vertices) {
             for (auto& b : v.boneIds)
                 c.ReadI8(b);
             for (auto& w : v.weights)
@@ -382,24 +382,24 @@ void CMilkShapeModel::ReadExtras(vl::ByteCursor& c) {
         }
     }
     if (subVersion() == kSubVersion)
-        for (auto& j : mJoints)
+        for (auto& j : m_joints)
             ReadVec(c, j.colour);
     if (subVersion() == kSubVersion) {
-        c.ReadF32(mJointSize);
-        c.ReadI32(mTransparencyMode);
-        c.ReadF32(mAlphaRef);
+        c.ReadF32(m_jointSize);
+        c.ReadI32(m_transparencyMode);
+        c.ReadF32(m_alphaRef);
     }
 }
 
 std::int32_t CMilkShapeModel::FindJointByName(const std::string& name) const {
-    for (std::size_t k = 0; k < mJoints.size(); ++k)
-        if (mJoints[k].name == name)
+    for (std::size_t k = 0; k < m_joints.size(); ++k)
+        if (m_joints[k].name == name)
             return std::int32_t(k);
     return -1;
 }
 
 void CMilkShapeModel::ComputePositionTangents() {
-    for (auto& j : mJoints) {
+    for (auto& j : m_joints) {
         const std::size_t p = j.positionKeys.size();
         j.tangents.assign(p, {});
         if (p < 3)
@@ -419,10 +419,10 @@ void CMilkShapeModel::ComputePositionTangents() {
 }
 
 void CMilkShapeModel::BuildBindPose() {
-    for (auto& j : mJoints)
+    for (auto& j : m_joints)
         j.parent = FindJointByName(j.parentName);
-    for (std::size_t k = 0; k < mJoints.size(); ++k) {
-        Joint& j = mJoints[k];
+    for (std::size_t k = 0; k < m_joints.size(); ++k) {
+        Joint& j = m_joints[k];
         j.localBind = EulerToMatrix(j.rotation);
         for (std::size_t i = 0; i < 3; ++i)
             j.localBind[i][3] = j.position[i];
@@ -430,7 +430,7 @@ void CMilkShapeModel::BuildBindPose() {
         if (j.parent < 0 || std::size_t(j.parent) >= k)
             j.absoluteBind = j.localBind;
         else
-            j.absoluteBind = ConcatTransforms(mJoints[std::size_t(j.parent)].absoluteBind, j.localBind);
+            j.absoluteBind = ConcatTransforms(m_joints[std::size_t(j.parent)].absoluteBind, j.localBind);
         j.localAnimated = j.localBind;
         j.absoluteAnimated = j.absoluteBind;
     }
@@ -439,19 +439,19 @@ void CMilkShapeModel::BuildBindPose() {
 
 void CMilkShapeModel::SetAnimationFrame(float x) {
     if (x < 0) {
-        for (auto& j : mJoints) {
+        for (auto& j : m_joints) {
             j.localAnimated = j.localBind;
             j.absoluteAnimated = j.absoluteBind;
         }
     } else {
-        for (std::size_t k = 0; k < mJoints.size(); ++k)
+        for (std::size_t k = 0; k < m_joints.size(); ++k)
             EvaluateJoint(k, x);
     }
-    mCurrentFrame = x;
+    m_currentFrame = x;
 }
 
 void CMilkShapeModel::EvaluateJoint(std::size_t index, float x) {
-    Joint& j = mJoints[index];
+    Joint& j = m_joints[index];
     MsVec pos{0, 0, 0};
     const auto& P = j.positionKeys;
     if (!P.empty()) {
@@ -499,12 +499,12 @@ void CMilkShapeModel::EvaluateJoint(std::size_t index, float x) {
         j.absoluteAnimated = j.localAnimated;
     else
         j.absoluteAnimated =
-            ConcatTransforms(mJoints[std::size_t(j.parent)].absoluteAnimated, j.localAnimated);
+            ConcatTransforms(m_joints[std::size_t(j.parent)].absoluteAnimated, j.localAnimated);
 }
 
 void CMilkShapeModel::GetVertexBoneWeights(std::size_t vertex, std::array<int, 4>& joints,
                                            std::array<int, 4>& weights) const {
-    const Vertex& v = mVertices[vertex];
+    const Vertex& v = m_vertices[vertex];
     joints = {v.boneId, v.boneIds[0], v.boneIds[1], v.boneIds[2]};
     if (v.weights[0] == 0 && v.weights[1] == 0 && v.weights[2] == 0)
         weights = {100, 0, 0, 0};
@@ -519,8 +519,8 @@ template <typename Move>
 MsVec CMilkShapeModel::BlendJoints(std::size_t vertex, const MsVec& value, Move move) const {
     std::array<int, 4> joints, weights;
     GetVertexBoneWeights(vertex, joints, weights);
-    const int count = int(mJoints.size());
-    if (joints[0] < 0 || joints[0] >= count || mCurrentFrame < 0)
+    const int count = int(m_joints.size());
+    if (joints[0] < 0 || joints[0] >= count || m_currentFrame < 0)
         return value;
     int c = 0;
     while (c < 4 && weights[std::size_t(c)] > 0 && joints[std::size_t(c)] >= 0 &&
@@ -535,7 +535,7 @@ MsVec CMilkShapeModel::BlendJoints(std::size_t vertex, const MsVec& value, Move 
     }
     MsVec out{0, 0, 0};
     for (int k = 0; k < c; ++k) {
-        const MsVec p = move(mJoints[std::size_t(joints[std::size_t(k)])]);
+        const MsVec p = move(m_joints[std::size_t(joints[std::size_t(k)])]);
         for (std::size_t i = 0; i < 3; ++i)
             out[i] += w[std::size_t(k)] * p[i];
     }
@@ -543,7 +543,7 @@ MsVec CMilkShapeModel::BlendJoints(std::size_t vertex, const MsVec& value, Move 
 }
 
 MsVec CMilkShapeModel::SkinVertex(std::size_t vertex) const {
-    const MsVec& position = mVertices[vertex].position;
+    const MsVec& position = m_vertices[vertex].position;
     return BlendJoints(vertex, position, [&](const Joint& j) {
         return TransformPoint(InverseTransformPoint(position, j.absoluteBind), j.absoluteAnimated);
     });
@@ -559,26 +559,26 @@ void CMilkShapeModel::ToGeometry(W8Model& model) {
     const auto callback = model.progress;
     void* user = model.progressUser;
     model.Reset();
-    model.progress = callback ? callback : mProgress;
-    model.progressUser = callback ? user : mUser;
-    const std::size_t v = mVertices.size();
+    model.progress = callback ? callback : m_progress;
+    model.progressUser = callback ? user : m_user;
+    const std::size_t v = m_vertices.size();
     // Frames of 0 (or fewer) leave the model static; very long animations are cut so that a damaged
     // count cannot ask for more memory than any model needs.
-    std::int32_t frames = std::clamp(mTotalFrames, 0, kMaxFrames) + 1;
+    std::int32_t frames = std::clamp(m_totalFrames, 0, kMaxFrames) + 1;
     if (v > 0)
         frames = std::max<std::int32_t>(1, std::min<std::int32_t>(frames, std::int32_t(kMaxPoints / v)));
     model.nVertexCount = std::int32_t(v);
     model.nFrameCount = frames;
-    const std::size_t cut = mPath.find_last_of(L"\\/");
-    model.sourceFolder = cut == std::wstring::npos ? std::wstring() : mPath.substr(0, cut + 1);
+    const std::size_t cut = m_path.find_last_of(L"\\/");
+    model.sourceFolder = cut == std::wstring::npos ? std::wstring() : m_path.substr(0, cut + 1);
     model.positions.assign(v * std::size_t(frames), {});
-    model.faces.assign(mTriangles.size(), {});
+    model.faces.assign(m_triangles.size(), {});
     std::size_t next = 0;
-    for (const auto& g : mGroups)
+    for (const auto& g : m_groups)
         for (std::uint16_t t : g.triangles) {
-            if (next >= model.faces.size() || t >= mTriangles.size())
+            if (next >= model.faces.size() || t >= m_triangles.size())
                 continue;
-            const Triangle& tri = mTriangles[t];
+            const Triangle& tri = m_triangles[t];
             W8MeshFace& f = model.faces[next++];
             for (std::size_t k = 0; k < 3; ++k) {
                 // A corner naming no vertex is pointed at vertex 0 rather than outside the model.
@@ -586,7 +586,7 @@ void CMilkShapeModel::ToGeometry(W8Model& model) {
                 f.uv[k] = {tri.s[k], tri.t[k]};
             }
             f.material = g.material + 1;
-            if (f.material < 0 || std::size_t(f.material) > mMaterials.size())
+            if (f.material < 0 || std::size_t(f.material) > m_materials.size())
                 f.material = 0;
         }
     // Without vertices no face can be kept.
@@ -596,7 +596,7 @@ void CMilkShapeModel::ToGeometry(W8Model& model) {
     std::fill(zero.Bytes().begin(), zero.Bytes().end(), 0);
     zero.Bytes()[0] = 4;
     model.materials.push_back(zero);
-    for (const auto& m : mMaterials) {
+    for (const auto& m : m_materials) {
         W8Material w;
         w.SetText(W8MaterialLayout::kName, m.name.substr(0, 32));
         ResolveMaterialTexture(w, 1, m.texture, model.sourceFolder, false);
@@ -610,7 +610,8 @@ void CMilkShapeModel::ToGeometry(W8Model& model) {
         model.materials.push_back(w);
     }
     for (std::size_t i = 0; i < v; ++i)
-        model.positions[i] = {mVertices[i].position[0], mVertices[i].position[1], mVertices[i].position[2]};
+        model.positions[i] = {m_vertices[i].position[0], m_vertices[i].position[1],
+                              m_vertices[i].position[2]};
     model.ReportProgress(5);
     BuildBindPose();
     const float step = 95.0f / float(frames);

@@ -83,11 +83,11 @@ public:
     // whose counts do not fit in it.
     bool Load(const std::wstring& path);
     bool Parse(const std::vector<std::uint8_t>& bytes, std::wstring* error = nullptr);
-    const std::wstring& Error() const { return mError; }
-    void SetPath(const std::wstring& path) { mPath = path; }
+    const std::wstring& Error() const { return m_error; }
+    void SetPath(const std::wstring& path) { m_path = path; }
     void SetProgressCallback(W8ModelGeometry::ProgressCallback callback, void* user) {
-        mProgress = callback;
-        mUser = user;
+        m_progress = callback;
+        m_user = user;
     }
 
     void ToGeometry(W8Model& model);
@@ -102,17 +102,17 @@ public:
     void GetVertexBoneWeights(std::size_t vertex, std::array<int, 4>& joints,
                               std::array<int, 4>& weights) const;
 
-    const std::vector<Vertex>& Vertices() const { return mVertices; }
-    const std::vector<Triangle>& Triangles() const { return mTriangles; }
-    const std::vector<Group>& Groups() const { return mGroups; }
-    const std::vector<Material>& Materials() const { return mMaterials; }
-    const std::vector<Joint>& Joints() const { return mJoints; }
-    float FramesPerSecond() const { return mFps; }
-    float CurrentFrame() const { return mCurrentFrame; }
-    std::int32_t TotalFrames() const { return mTotalFrames; }
-    float JointSize() const { return mJointSize; }
-    std::int32_t TransparencyMode() const { return mTransparencyMode; }
-    float AlphaRef() const { return mAlphaRef; }
+    const std::vector<Vertex>& Vertices() const { return m_vertices; }
+    const std::vector<Triangle>& Triangles() const { return m_triangles; }
+    const std::vector<Group>& Groups() const { return m_groups; }
+    const std::vector<Material>& Materials() const { return m_materials; }
+    const std::vector<Joint>& Joints() const { return m_joints; }
+    float FramesPerSecond() const { return m_fps; }
+    float CurrentFrame() const { return m_currentFrame; }
+    std::int32_t TotalFrames() const { return m_totalFrames; }
+    float JointSize() const { return m_jointSize; }
+    std::int32_t TransparencyMode() const { return m_transparencyMode; }
+    float AlphaRef() const { return m_alphaRef; }
 
     // The most animation frames ToGeometry builds; a file asking for more is cut to it.
     static constexpr std::int32_t kMaxFrames = 10000;
@@ -130,17 +130,17 @@ private:
     // The optional sections: comments, vertex weights, joint colours, model extras.
     void ReadExtras(vl::ByteCursor& c);
     template <typename Move> MsVec BlendJoints(std::size_t vertex, const MsVec& value, Move move) const;
-    std::vector<Vertex> mVertices;
-    std::vector<Triangle> mTriangles;
-    std::vector<Group> mGroups;
-    std::vector<Material> mMaterials;
-    std::vector<Joint> mJoints;
-    std::wstring mPath, mError;
-    float mFps = 24, mCurrentFrame = 1;
-    std::int32_t mTotalFrames = 30;
-    float mJointSize = 1;
-    std::int32_t mTransparencyMode = 0;
-    float mAlphaRef = 0.5f;
-    W8ModelGeometry::ProgressCallback mProgress = nullptr;
-    void* mUser = nullptr;
+    std::vector<Vertex> m_vertices;
+    std::vector<Triangle> m_triangles;
+    std::vector<Group> m_groups;
+    std::vector<Material> m_materials;
+    std::vector<Joint> m_joints;
+    std::wstring m_path, m_error;
+    float m_fps = 24, m_currentFrame = 1;
+    std::int32_t m_totalFrames = 30;
+    float m_jointSize = 1;
+    std::int32_t m_transparencyMode = 0;
+    float m_alphaRef = 0.5f;
+    W8ModelGeometry::ProgressCallback m_progress = nullptr;
+    void* m_user = nullptr;
 };

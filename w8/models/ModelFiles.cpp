@@ -57,10 +57,10 @@ bool LoadGameModelGeometry(CW8GameStore& store, const std::wstring& name, int ki
 }
 
 const std::vector<std::uint8_t>* W8ResourceReads::Read(const std::wstring& name, int kind) {
-    auto [it, added] = mFiles.try_emplace({kind, name});
+    auto [it, added] = m_files.try_emplace({kind, name});
     if (added) {
         std::vector<std::uint8_t> bytes;
-        if (ReadResource(mStore, name, kind, bytes))
+        if (ReadResource(m_store, name, kind, bytes))
             it->second = std::move(bytes);
     }
     return it->second ? &*it->second : nullptr;

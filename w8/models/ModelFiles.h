@@ -27,14 +27,14 @@ bool LoadGameModelGeometry(CW8GameStore& store, const std::wstring& name, int ki
 // the reads live: a layer of many monsters of a few kinds reads each model script and model once.
 class W8ResourceReads {
 public:
-    explicit W8ResourceReads(CW8GameStore& store) : mStore(store) {}
+    explicit W8ResourceReads(CW8GameStore& store) : m_store(store) {}
     // The bytes of the resource of that name and kind; null when the name leads outside the kind's folder
     // or the file cannot be read.
     const std::vector<std::uint8_t>* Read(const std::wstring& name, int kind);
 
 private:
-    CW8GameStore& mStore;
-    std::map<std::pair<int, std::wstring>, std::optional<std::vector<std::uint8_t>>> mFiles;
+    CW8GameStore& m_store;
+    std::map<std::pair<int, std::wstring>, std::optional<std::vector<std::uint8_t>>> m_files;
 };
 
 // Reads the game's monster (44), spell (45) or missile (46) model of that name (a loose file first, then

@@ -14,25 +14,25 @@ int CheckAnimatedModelFrames(const std::vector<std::int32_t>& frames) {
 }
 
 void ImportScale::Apply(W8Model& model, float scale) {
-    if (scale == 1.0f || mApplied)
+    if (scale == 1.0f || m_applied)
         return;
-    mUnscaled = model.positions;
+    m_unscaled = model.positions;
     model.Scale(scale);
-    mApplied = true;
+    m_applied = true;
 }
 
 void ImportScale::Restore(W8Model& model) {
-    if (!mApplied)
+    if (!m_applied)
         return;
-    if (mUnscaled.size() == model.positions.size())
-        model.positions = mUnscaled;
-    mUnscaled.clear();
-    mApplied = false;
+    if (m_unscaled.size() == model.positions.size())
+        model.positions = m_unscaled;
+    m_unscaled.clear();
+    m_applied = false;
 }
 
 void ImportWorkingModel::MakeBackup() {
-    if (!mBackup)
-        mBackup = std::make_unique<W8Model>(model);
+    if (!m_backup)
+        m_backup = std::make_unique<W8Model>(model);
 }
 
 void ImportWorkingModel::DeleteFaces(const std::vector<std::int32_t>& selected) {
@@ -54,14 +54,14 @@ bool ImportWorkingModel::ReduceFaceCount(const FaceReductionParams& params) {
 }
 
 bool ImportWorkingModel::RestoreBackup() {
-    if (!mBackup)
+    if (!m_backup)
         return false;
     const auto callback = model.progress;
     void* user = model.progressUser;
-    model = *mBackup;
+    model = *m_backup;
     model.progress = callback;
     model.progressUser = user;
-    mBackup.reset();
+    m_backup.reset();
     return true;
 }
 

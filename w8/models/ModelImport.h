@@ -27,21 +27,21 @@ class ImportScale {
 public:
     void Apply(W8Model& model, float scale);
     void Restore(W8Model& model);
-    bool IsApplied() const { return mApplied; }
+    bool IsApplied() const { return m_applied; }
 
 private:
-    std::vector<vl::Vec3> mUnscaled;
-    bool mApplied = false;
+    std::vector<vl::Vec3> m_unscaled;
+    bool m_applied = false;
 };
 
 // The working model and the backup the first face deletion or reduction makes.
 class ImportWorkingModel {
 public:
     W8Model model;
-    bool HasBackup() const { return mBackup != nullptr; }
+    bool HasBackup() const { return m_backup != nullptr; }
     // Faces and vertices per frame of the backup (of the model while there is none).
     std::pair<std::int32_t, std::int32_t> BackupCounts() const {
-        const W8Model& m = mBackup ? *mBackup : model;
+        const W8Model& m = m_backup ? *m_backup : model;
         return {std::int32_t(m.faces.size()), m.nVertexCount};
     }
     // Deletes the selected faces and then the vertices no face uses any more.
@@ -53,7 +53,7 @@ public:
 
 private:
     void MakeBackup();
-    std::unique_ptr<W8Model> mBackup;
+    std::unique_ptr<W8Model> m_backup;
 };
 
 // Builds a ".mon" model of the kind (44, 45, 46) from the chosen frames at the scale and writes it.

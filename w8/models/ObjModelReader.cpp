@@ -111,38 +111,38 @@ std::string Cut39(std::string_view name) {
 } // namespace
 
 void ObjModelReader::Reset() {
-    const auto callback = mModel.progress;
-    void* user = mModel.progressUser;
-    mModel.Reset();
-    mModel.progress = callback;
-    mModel.progressUser = user;
-    mFolder.clear();
-    mError.clear();
-    mTexCoords.clear();
-    mCurrentMaterial = 0;
-    mDroppedFaces = 0;
-    mLargePolygons = 0;
+    const auto callback = m_model.progress;
+    void* user = m_model.progressUser;
+    m_model.Reset();
+    m_model.progress = callback;
+    m_model.progressUser = user;
+    m_folder.clear();
+    m_error.clear();
+    m_texCoords.clear();
+    m_currentMaterial = 0;
+    m_droppedFaces = 0;
+    m_largePolygons = 0;
 }
 
 std::wstring ObjModelReader::ImportReport() const {
     if (DroppedFaces() == 0)
         return {};
     std::wstring text = vl::FormatW(L"%i faces of the file were left out:", int(DroppedFaces()));
-    if (mLargePolygons > 0)
-        text += vl::FormatW(L" %i with more than four corners", int(mLargePolygons));
-    if (mLargePolygons > 0 && mDroppedFaces > 0)
+    if (m_largePolygons > 0)
+        text += vl::FormatW(L" %i with more than four corners", int(m_largePolygons));
+    if (m_largePolygons > 0 && m_droppedFaces > 0)
         text += L",";
-    if (mDroppedFaces > 0)
-        text += vl::FormatW(L" %i naming a vertex the file does not have", int(mDroppedFaces));
+    if (m_droppedFaces > 0)
+        text += vl::FormatW(L" %i naming a vertex the file does not have", int(m_droppedFaces));
     return text + L".";
 }
 
 void ObjModelReader::UseMaterial(std::string name) {
     name = Cut39(name);
-    mCurrentMaterial = 0;
-    for (std::size_t k = 1; k < mModel.materials.size(); ++k)
-        if (strcasecmp(mModel.materials[k].GetText(W8MaterialLayout::kName).c_str(), name.c_str()) == 0) {
-            mCurrentMaterial = std::int32_t(k);
+    m_currentMaterial = 0;
+    for (std::size_t k = 1; k < m_model.materials.size(); ++k)
+        if (strcasecmp(m_model.materials[k].GetText(W8MaterialLayout::kName).c_str(), name.c_str()) == 0) {
+            m_currentMaterial = std::int32_t(k);
             return;
         }
     if (name.empty())
@@ -151,8 +151,8 @@ void ObjModelReader::UseMaterial(std::string name) {
     m.SetColour(W8MaterialLayout::kDiffuse, {1, 1, 1});
     m.SetColour(W8MaterialLayout::kAmbient, {1, 1, 1});
     m.SetText(W8MaterialLayout::kName, name);
-    mModel.materials.push_back(m);
-    mCurrentMaterial = std::int32_t(mModel.materials.size() - 1);
+    m_model.materials.push_back(m);
+    m_currentMaterial = std::int32_t(m_model.materials.size() - 1);
 }
 
 void ObjModelReader::ParseFace(std::string_view rest) {
@@ -161,8 +161,8 @@ void ObjModelReader::ParseFace(std::string_view rest) {
     };
     Corner corners[4];
     int count = 0;
-    const long vertices = long(mModel.positions.size());
-    const long texCoords = long(mTexCoords.size()) - 1;
+    const long vertices = long(m_model.positions.size());
+    const long texCoords = long(m_texCoords.size()) - 1;
     while (true) {
         std::string_view word = NextWord(rest);
         if (word.empty())
@@ -190,10 +190,10 @@ void ObjModelReader::ParseFace(std::string_view rest) {
             f.v[std::size_t(i)] = std::int32_t(std::clamp<long>(k[i]->v - 1, -1, 0x7FFFFFFF));
             const long t = k[i]->t;
             f.uv[std::size_t(i)] =
-                t > 0 && std::size_t(t) < mTexCoords.size() ? mTexCoords[std::size_t(t)] : vl::Vec2{};
+                t > 0 && std::size_t(t) < m_texCoords.size() ? m_texCoords[std::size_t(t)] : vl::Vec2{};
         }
-        f.material = mCurrentMaterial;
-        mModel.faces.push_back(f);
+        f.material = m_currentMaterial;
+        m_model.faces.push_back(f);
     };
     if (count == 3) {
         add(corners[0], corners[2], corners[1]);
@@ -201,7 +201,7 @@ void ObjModelReader::ParseFace(std::string_view rest) {
         add(corners[0], corners[3], corners[2]);
         add(corners[0], corners[2], corners[1]);
     } else if (count > 4) {
-        ++mLargePolygons; // the game's models take triangles and quads only
+        ++m_largePolygons; // the game's models take triangles and quads only
     }
 }
 
@@ -213,12 +213,12 @@ bool ObjModelReader::ParseObjText(std::string_view text, const std::wstring& fol
 }
 
 void ObjModelReader::BeginObj(const std::wstring& folder) {
-    mFolder = folder;
-    mModel.sourceFolder = folder;
-    mTexCoords.assign(1, vl::Vec2{});
-    mModel.materials.assign(1, ZeroMaterial());
-    mModel.positions.clear();
-    mCurrentMaterial = 0;
+    m_folder = folder;
+    m_model.sourceFolder = folder;
+    m_texCoords.assign(1, vl::Vec2{});
+    m_model.materials.assign(1, ZeroMaterial());
+    m_model.positions.clear();
+    m_currentMaterial = 0;
 }
 
 void ObjModelReader::ParseObjLine(std::string_view line) {
@@ -230,13 +230,13 @@ void ObjModelReader::ParseObjLine(std::string_view line) {
     if (k0 == 'v' && key.size() == 1) {
         float p[3] = {0, 0, 0};
         ReadFloats(rest, p, 3);
-        mModel.positions.push_back({p[0], p[1], p[2]});
+        m_model.positions.push_back({p[0], p[1], p[2]});
     } else if (k0 == 'f' && key.size() == 1) {
         ParseFace(rest);
     } else if (Equal(key, "vt")) {
         float t[2] = {0, 0};
         ReadFloats(rest, t, 2);
-        mTexCoords.push_back({t[0], t[1]});
+        m_texCoords.push_back({t[0], t[1]});
     } else if (Equal(key, "usemtl")) {
         UseMaterial(std::string(SkipBlanks(rest)));
     } else if (Equal(key, "mtllib")) {
@@ -245,26 +245,26 @@ void ObjModelReader::ParseObjLine(std::string_view line) {
 }
 
 void ObjModelReader::EndObj() {
-    mModel.nVertexCount = std::int32_t(mModel.positions.size());
-    mModel.nFrameCount = 1;
+    m_model.nVertexCount = std::int32_t(m_model.positions.size());
+    m_model.nFrameCount = 1;
     // Corners that name no vertex of the file would read outside the model: such faces are left out.
-    const std::size_t before = mModel.faces.size();
-    const std::int32_t v = mModel.nVertexCount;
-    mModel.faces.erase(std::remove_if(mModel.faces.begin(), mModel.faces.end(),
-                                      [v](const W8MeshFace& f) {
-                                          for (std::int32_t c : f.v)
-                                              if (c < 0 || c >= v)
-                                                  return true;
-                                          return false;
-                                      }),
-                       mModel.faces.end());
-    mDroppedFaces += std::int32_t(before - mModel.faces.size());
+    const std::size_t before = m_model.faces.size();
+    const std::int32_t v = m_model.nVertexCount;
+    m_model.faces.erase(std::remove_if(m_model.faces.begin(), m_model.faces.end(),
+                                       [v](const W8MeshFace& f) {
+                                           for (std::int32_t c : f.v)
+                                               if (c < 0 || c >= v)
+                                                   return true;
+                                           return false;
+                                       }),
+                        m_model.faces.end());
+    m_droppedFaces += std::int32_t(before - m_model.faces.size());
 }
 
 void ObjModelReader::ParseMtl(const std::string& name) {
     const std::wstring wide = vl::AnsiToWide(name);
     fs::path path;
-    if (!vl::IsConfinedRelativePath(wide) || !vl::ResolveGamePath(vl::WidePath(mFolder), wide, path))
+    if (!vl::IsConfinedRelativePath(wide) || !vl::ResolveGamePath(vl::WidePath(m_folder), wide, path))
         return;
     std::string text;
     if (!vl::ReadWholeFile(path, text, nullptr))
@@ -281,14 +281,14 @@ void ObjModelReader::ParseMtlText(std::string_view text) {
         if (Equal(key, "newmtl")) {
             W8Material m;
             m.SetText(W8MaterialLayout::kName, Cut39(SkipBlanks(rest)));
-            mModel.materials.push_back(m);
-            currentIndex = mModel.materials.size() - 1;
-            current = &mModel.materials[currentIndex];
+            m_model.materials.push_back(m);
+            currentIndex = m_model.materials.size() - 1;
+            current = &m_model.materials[currentIndex];
             return;
         }
         if (!current)
             return;
-        current = &mModel.materials[currentIndex];
+        current = &m_model.materials[currentIndex];
         auto colour = [&](const RecordField& field) {
             const vl::Vec3 old = current->GetColour(field);
             float c[3] = {old.x, old.y, old.z};
@@ -321,7 +321,7 @@ void ObjModelReader::ParseMtlText(std::string_view text) {
                 while (skip-- > 0)
                     NextWord(rest);
             }
-            ResolveMaterialTexture(*current, 1, std::string(SkipBlanks(rest)), mFolder, false);
+            ResolveMaterialTexture(*current, 1, std::string(SkipBlanks(rest)), m_folder, false);
         }
     });
 }
@@ -336,25 +336,25 @@ bool ObjModelReader::ImportObj(const std::wstring& path, const std::set<std::wst
         for (const auto& name : series) {
             fs::path p;
             if (!vl::IsSafeName(name) || !vl::ResolveGamePath(vl::WidePath(folder), name, p)) {
-                mError = L"The file name \"" + name + L"\" cannot be used.";
+                m_error = L"The file name \"" + name + L"\" cannot be used.";
                 return false;
             }
             files.push_back(p);
         }
     }
     // Read a piece at a time and parsed as it comes: a large file is never held whole.
-    mModel.ReportProgress(0);
+    m_model.ReportProgress(0);
     BeginObj(folder);
     if (!vl::ForEachLineOfFile(
-            files[0], [this](std::string_view line) { ParseObjLine(line); }, &mError))
+            files[0], [this](std::string_view line) { ParseObjLine(line); }, &m_error))
         return false;
     EndObj();
     const std::int32_t n = std::int32_t(files.size());
     const float step = 100.0f / float(n + 1);
-    mModel.ReportProgress(step);
+    m_model.ReportProgress(step);
     if (n > 1) {
-        const std::size_t v = std::size_t(mModel.nVertexCount);
-        mModel.positions.reserve(v * std::size_t(n));
+        const std::size_t v = std::size_t(m_model.nVertexCount);
+        m_model.positions.reserve(v * std::size_t(n));
         for (std::int32_t k = 1; k < n; ++k) {
             std::size_t read = 0;
             const bool whole = vl::ForEachLineOfFile(
@@ -366,22 +366,22 @@ bool ObjModelReader::ImportObj(const std::wstring& path, const std::set<std::wst
                         return;
                     float p[3] = {0, 0, 0};
                     ReadFloats(rest, p, 3);
-                    mModel.positions.push_back({p[0], p[1], p[2]});
+                    m_model.positions.push_back({p[0], p[1], p[2]});
                     ++read;
                 },
-                &mError);
+                &m_error);
             if (!whole)
                 return false;
             // Every frame must have the first file's vertices, or frames would mix vertices of others.
             if (read != v) {
-                mError = vl::FormatW(L"\"%ls\" has %u vertices, the first file of the series %u.",
-                                     vl::PathText(files[std::size_t(k)].filename()).c_str(), unsigned(read),
-                                     unsigned(v));
+                m_error = vl::FormatW(L"\"%ls\" has %u vertices, the first file of the series %u.",
+                                      vl::PathText(files[std::size_t(k)].filename()).c_str(), unsigned(read),
+                                      unsigned(v));
                 return false;
             }
-            mModel.ReportProgress(mModel.fProgress + step);
+            m_model.ReportProgress(m_model.fProgress + step);
         }
-        mModel.nFrameCount = n;
+        m_model.nFrameCount = n;
     }
     return true;
 }

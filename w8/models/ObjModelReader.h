@@ -28,18 +28,18 @@ public:
     // Reads an MTL file named by the OBJ file; the name must stay inside the OBJ file's folder.
     void ParseMtl(const std::string& name);
 
-    W8Model& Geometry() { return mModel; }
-    const W8Model& Geometry() const { return mModel; }
-    const std::wstring& Error() const { return mError; }
+    W8Model& Geometry() { return m_model; }
+    const W8Model& Geometry() const { return m_model; }
+    const std::wstring& Error() const { return m_error; }
     // Faces left out: polygons of more than four corners, and faces with a corner that names no vertex
     // of the file.
-    std::int32_t DroppedFaces() const { return mDroppedFaces + mLargePolygons; }
-    std::int32_t LargePolygons() const { return mLargePolygons; }
+    std::int32_t DroppedFaces() const { return m_droppedFaces + m_largePolygons; }
+    std::int32_t LargePolygons() const { return m_largePolygons; }
     // What the import left out, for the user; empty when every face was read.
     std::wstring ImportReport() const;
     void SetProgressCallback(W8ModelGeometry::ProgressCallback callback, void* user) {
-        mModel.progress = callback;
-        mModel.progressUser = user;
+        m_model.progress = callback;
+        m_model.progressUser = user;
     }
 
 private:
@@ -49,13 +49,13 @@ private:
     void EndObj();
     void ParseFace(std::string_view rest);
 
-    W8Model mModel;
-    std::wstring mFolder;
-    std::wstring mError;
-    std::vector<vl::Vec2> mTexCoords;
-    std::int32_t mCurrentMaterial = 0;
-    std::int32_t mDroppedFaces = 0;
-    std::int32_t mLargePolygons = 0;
+    W8Model m_model;
+    std::wstring m_folder;
+    std::wstring m_error;
+    std::vector<vl::Vec2> m_texCoords;
+    std::int32_t m_currentMaterial = 0;
+    std::int32_t m_droppedFaces = 0;
+    std::int32_t m_largePolygons = 0;
 };
 
 // The numbered series the chosen OBJ file belongs to: every "<prefix>*.obj" of its folder, where the

@@ -156,26 +156,26 @@ template <typename T> void PrependList(std::vector<T>& list, std::vector<T>&& en
 
 bool Reader3ds::Open(const std::wstring& path) {
     std::vector<std::uint8_t> bytes;
-    if (!vl::ReadWholeFile(vl::WidePath(path), bytes, &mError))
+    if (!vl::ReadWholeFile(vl::WidePath(path), bytes, &m_error))
         return false;
     // An empty file is no model at all; walking it would give an empty scene that still samples frames.
     if (bytes.empty()) {
-        mError = vl::FormatW(L"The file '%ls' is empty: it holds no 3DS model.", path.c_str());
+        m_error = vl::FormatW(L"The file '%ls' is empty: it holds no 3DS model.", path.c_str());
         return false;
     }
     const std::size_t cut = path.find_last_of(L"\\/");
     Parse(bytes, cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1));
-    mFileName = cut == std::wstring::npos ? path : path.substr(cut + 1);
+    m_fileName = cut == std::wstring::npos ? path : path.substr(cut + 1);
     return true;
 }
 
 void Reader3ds::Parse(const std::vector<std::uint8_t>& bytes, const std::wstring& folder) {
-    mMaterials.clear();
-    mObjects.clear();
-    mKeyFramer = KeyFramer3ds{};
-    mScene.Clear();
-    mFolder = folder;
-    mDepth = 0;
+    m_materials.clear();
+    m_objects.clear();
+    m_keyFramer = KeyFramer3ds{};
+    m_scene.Clear();
+    m_folder = folder;
+    m_depth = 0;
     vl::ByteCursor file(bytes.data(), bytes.size(), L"3DS file");
     ChunkHead head;
     vl::ByteCursor body;
@@ -188,7 +188,7 @@ void Reader3ds::Parse(const std::vector<std::uint8_t>& bytes, const std::wstring
 void Reader3ds::ReadMain(vl::ByteCursor& c) {
     ChunkHead head;
     vl::ByteCursor body;
-    ++mDepth;
+    ++m_depth;
     while (NextChunk(c, head, body)) {
         if (head.id == 0x3D3D) {
             Trace("3DEditor Chunk 0x3D3D");
@@ -200,13 +200,13 @@ void Reader3ds::ReadMain(vl::ByteCursor& c) {
             Trace(vl::FormatA("??? Chunk 0x%.4X (Size %i)", head.id, int(head.length)));
         }
     }
-    --mDepth;
+    --m_depth;
 }
 
 void Reader3ds::ReadEditor(vl::ByteCursor& c) {
     ChunkHead head;
     vl::ByteCursor body;
-    ++mDepth;
+    ++m_depth;
     while (NextChunk(c, head, body)) {
         if (head.id == 0x4000)
             ReadObject(body);
@@ -215,7 +215,7 @@ void Reader3ds::ReadEditor(vl::ByteCursor& c) {
         else
             Trace(vl::FormatA("??? Chunk 0x%.4X (Size %i)", head.id, int(head.length)));
     }
-    --mDepth;
+    --m_depth;
 }
 
 void Reader3ds::ReadObject(vl::ByteCursor& c) {
@@ -224,7 +224,7 @@ void Reader3ds::ReadObject(vl::ByteCursor& c) {
     Trace("Object detected: \"" + object.name + "\"");
     ChunkHead head;
     vl::ByteCursor body;
-    ++mDepth;
+    ++m_depth;
     while (NextChunk(c, head, body)) {
         if (head.id == 0x4100) {
             Trace("TriMesh");
@@ -235,8 +235,8 @@ void Reader3ds::ReadObject(vl::ByteCursor& c) {
             Trace("Camera chunk - skip");
         }
     }
-    --mDepth;
-    mObjects.push_back(std::move(object));
+    --m_depth;
+    m_objects.push_back(std::move(object));
 }
 
 void Reader3ds::ReadTriMesh(vl::ByteCursor& c, Mesh3ds& mesh) {
@@ -333,7 +333,7 @@ void Reader3ds::ReadFaces(vl::ByteCursor& c, Mesh3ds& mesh) {
 
 void Reader3ds::ReadMaterial(vl::ByteCursor& c) {
     Material3ds m;
-    Trace(vl::FormatA("Material[%i]", int(mMaterials.size())));
+    Trace(vl::FormatA("Material[%i]", int(m_materials.size())));
     ChunkHead head;
     vl::ByteCursor body;
     while (NextChunk(c, head, body)) {
@@ -399,7 +399,7 @@ void Reader3ds::ReadMaterial(vl::ByteCursor& c) {
             break;
         }
     }
-    mMaterials.push_back(std::move(m));
+    m_materials.push_back(std::move(m));
 }
 
 void Reader3ds::ReadTextureMap(vl::ByteCursor& c, TextureMap3ds& map) {
@@ -431,16 +431,16 @@ void Reader3ds::ReadKeyFramer(vl::ByteCursor& c) {
     while (NextChunk(c, head, body)) {
         switch (head.id) {
         case 0xB00A:
-            body.ReadU16(mKeyFramer.revision);
-            mKeyFramer.fileName = ReadName(body);
-            body.ReadI32(mKeyFramer.animationLength);
+            body.ReadU16(m_keyFramer.revision);
+            m_keyFramer.fileName = ReadName(body);
+            body.ReadI32(m_keyFramer.animationLength);
             break;
         case 0xB008:
-            body.ReadI32(mKeyFramer.startFrame);
-            body.ReadI32(mKeyFramer.endFrame);
+            body.ReadI32(m_keyFramer.startFrame);
+            body.ReadI32(m_keyFramer.endFrame);
             break;
         case 0xB009:
-            body.ReadI32(mKeyFramer.currentFrame);
+            body.ReadI32(m_keyFramer.currentFrame);
             break;
         case 0xB002:
             ReadNode(body);
@@ -482,21 +482,21 @@ void Reader3ds::ReadNode(vl::ByteCursor& c) {
             break;
         }
     }
-    mKeyFramer.nodes.push_back(std::move(node));
+    m_keyFramer.nodes.push_back(std::move(node));
 }
 
 void Reader3ds::ConvertMaterial(const Material3ds& m) {
     W8Material w;
     w.SetText(W8MaterialLayout::kName, m.name.substr(0, 39));
-    ResolveMaterialTexture(w, 1, m.texture1.fileName, mFolder, true);
-    ResolveMaterialTexture(w, 2, m.texture2.fileName, mFolder, true);
+    ResolveMaterialTexture(w, 1, m.texture1.fileName, m_folder, true);
+    ResolveMaterialTexture(w, 2, m.texture2.fileName, m_folder, true);
     if (!w.HasAnyTexture()) {
         std::string name;
         for (const TextureMap3ds* map : {&m.opacityMap, &m.shineMap, &m.reflectionMap})
             if (!map->fileName.empty())
                 name = map->fileName;
         if (!name.empty())
-            ResolveMaterialTexture(w, 1, name, mFolder, true);
+            ResolveMaterialTexture(w, 1, name, m_folder, true);
     }
     w.SetColour(W8MaterialLayout::kAmbient, m.ambient);
     w.SetColour(W8MaterialLayout::kDiffuse, m.diffuse);
@@ -504,25 +504,25 @@ void Reader3ds::ConvertMaterial(const Material3ds& m) {
     if (m.twoSided)
         w.SetInt(W8MaterialLayout::kFlags, w.GetInt(W8MaterialLayout::kFlags) | 1);
     w.SetFloat(W8MaterialLayout::kAlpha, 1.0f - float(m.transparency) / 100.0f);
-    mScene.materials.push_back(w);
+    m_scene.materials.push_back(w);
 }
 
 Scene3ds& Reader3ds::BuildMeshes() {
-    mScene.Clear();
-    mScene.folder = mFolder;
-    mScene.fileName = mFileName;
-    mScene.frameCount = mKeyFramer.animationLength;
-    mScene.nodes.resize(mObjects.size());
+    m_scene.Clear();
+    m_scene.folder = m_folder;
+    m_scene.fileName = m_fileName;
+    m_scene.frameCount = m_keyFramer.animationLength;
+    m_scene.nodes.resize(m_objects.size());
     W8Material zero;
     std::fill(zero.Bytes().begin(), zero.Bytes().end(), 0);
     zero.Bytes()[0] = 4;
-    mScene.materials.push_back(zero);
-    std::vector<std::int32_t> converted(mMaterials.size(), -1);
-    for (std::size_t i = 0; i < mObjects.size(); ++i) {
-        const Mesh3ds& mesh = mObjects[i].mesh;
-        MeshNode3ds& node = mScene.nodes[i];
-        mScene.totalVertices += std::int32_t(mesh.vertices.size());
-        mScene.totalFaces += std::int32_t(mesh.faces.size());
+    m_scene.materials.push_back(zero);
+    std::vector<std::int32_t> converted(m_materials.size(), -1);
+    for (std::size_t i = 0; i < m_objects.size(); ++i) {
+        const Mesh3ds& mesh = m_objects[i].mesh;
+        MeshNode3ds& node = m_scene.nodes[i];
+        m_scene.totalVertices += std::int32_t(mesh.vertices.size());
+        m_scene.totalFaces += std::int32_t(mesh.faces.size());
         node.vertices = mesh.vertices;
         float det = 0;
         if (!vl::MatrixInverse(node.inverseLocal, &det, mesh.local))
@@ -550,24 +550,24 @@ Scene3ds& Reader3ds::BuildMeshes() {
         if (vc == 0)
             node.faces.clear();
         for (const auto& group : mesh.materialGroups) {
-            std::size_t found = mMaterials.size();
-            for (std::size_t k = 0; k < mMaterials.size(); ++k)
-                if (strcasecmp(mMaterials[k].name.c_str(), group.material.c_str()) == 0) {
+            std::size_t found = m_materials.size();
+            for (std::size_t k = 0; k < m_materials.size(); ++k)
+                if (strcasecmp(m_materials[k].name.c_str(), group.material.c_str()) == 0) {
                     found = k;
                     break;
                 }
-            if (found == mMaterials.size())
+            if (found == m_materials.size())
                 continue;
             if (converted[found] < 0) {
-                converted[found] = std::int32_t(mScene.materials.size());
-                ConvertMaterial(mMaterials[found]);
+                converted[found] = std::int32_t(m_scene.materials.size());
+                ConvertMaterial(m_materials[found]);
             }
             for (std::uint16_t f : group.faces)
                 if (f < node.faces.size())
                     node.faces[f].material = converted[found];
         }
-        for (auto& kf : mKeyFramer.nodes) {
-            if (kf.name != mObjects[i].name)
+        for (auto& kf : m_keyFramer.nodes) {
+            if (kf.name != m_objects[i].name)
                 continue;
             node.pivot = kf.pivot;
             node.position.Swap(kf.position);
@@ -577,11 +577,11 @@ Scene3ds& Reader3ds::BuildMeshes() {
             node.name = kf.name;
             node.parent = -1;
             if (kf.parent >= 0) {
-                for (const auto& p : mKeyFramer.nodes) {
+                for (const auto& p : m_keyFramer.nodes) {
                     if (p.id != kf.parent)
                         continue;
-                    for (std::size_t o = 0; o < mObjects.size(); ++o)
-                        if (mObjects[o].name == p.name) {
+                    for (std::size_t o = 0; o < m_objects.size(); ++o)
+                        if (m_objects[o].name == p.name) {
                             node.parent = std::int32_t(o);
                             break;
                         }
@@ -591,5 +591,5 @@ Scene3ds& Reader3ds::BuildMeshes() {
             break;
         }
     }
-    return mScene;
+    return m_scene;
 }

@@ -85,15 +85,15 @@ public:
     bool Open(const std::wstring& path);
     // Walks bytes of a file found in folder (for texture look-ups).
     void Parse(const std::vector<std::uint8_t>& bytes, const std::wstring& folder);
-    const std::wstring& Error() const { return mError; }
+    const std::wstring& Error() const { return m_error; }
 
-    const std::vector<Material3ds>& Materials() const { return mMaterials; }
-    const std::vector<Object3ds>& Objects() const { return mObjects; }
-    const KeyFramer3ds& KeyFramer() const { return mKeyFramer; }
+    const std::vector<Material3ds>& Materials() const { return m_materials; }
+    const std::vector<Object3ds>& Objects() const { return m_objects; }
+    const KeyFramer3ds& KeyFramer() const { return m_keyFramer; }
 
     // Builds the scene from the records (the key-framer tracks move into it); call once.
     Scene3ds& BuildMeshes();
-    Scene3ds& Scene() { return mScene; }
+    Scene3ds& Scene() { return m_scene; }
 
 protected:
     // Receives one line per chunk visited; does nothing here.
@@ -111,10 +111,10 @@ private:
     void ReadNode(vl::ByteCursor& c);
     void ConvertMaterial(const Material3ds& material);
 
-    std::wstring mFolder, mFileName, mError;
-    std::vector<Material3ds> mMaterials;
-    std::vector<Object3ds> mObjects;
-    KeyFramer3ds mKeyFramer;
-    Scene3ds mScene;
-    int mDepth = 0;
+    std::wstring m_folder, m_fileName, m_error;
+    std::vector<Material3ds> m_materials;
+    std::vector<Object3ds> m_objects;
+    KeyFramer3ds m_keyFramer;
+    Scene3ds m_scene;
+    int m_depth = 0;
 };

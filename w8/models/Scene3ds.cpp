@@ -46,8 +46,8 @@ bool Scene3ds::SampleFrames(W8Model& model, std::int32_t n) {
     const auto callback = model.progress;
     void* user = model.progressUser;
     model.Reset();
-    model.progress = callback ? callback : mProgress;
-    model.progressUser = callback ? user : mUser;
+    model.progress = callback ? callback : m_progress;
+    model.progressUser = callback ? user : m_user;
     model.nVertexCount = totalVertices;
     model.nFrameCount = n + 1;
     model.sourceFolder = folder;

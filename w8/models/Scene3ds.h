@@ -29,8 +29,8 @@ public:
     Scene3ds() = default;
     void Clear();
     void SetProgressCallback(W8ModelGeometry::ProgressCallback callback, void* user) {
-        mProgress = callback;
-        mUser = user;
+        m_progress = callback;
+        m_user = user;
     }
     // Frames 0 to n of the animation; a count above the scene's frame count is cut to it.
     bool SampleFrames(W8Model& model, std::int32_t n);
@@ -49,6 +49,6 @@ public:
     static constexpr std::size_t kMaxPoints = 50'000'000;
 
 private:
-    W8ModelGeometry::ProgressCallback mProgress = nullptr;
-    void* mUser = nullptr;
+    W8ModelGeometry::ProgressCallback m_progress = nullptr;
+    void* m_user = nullptr;
 };

@@ -73,12 +73,12 @@ bool ReadSource(CopyContext& c, const std::wstring& name, std::vector<std::uint8
 
 // Where a name lands: below the archive's mirror folder, or below the target folder on disk (kind 0);
 // never in a folder that a link leads out of there.
-bool TargetPath(CopyContext& c, const std::wstring& name, fs::path& path, std::wstring* why) {
+bool TargetPath(CopyContext& c, const std::wstring& name, fs::path& path, std::wstring* error) {
     if (c.targetArchive)
-        return c.store.ResolveLooseWritePath(c.targetFolder + name, c.targetArchive, path, why);
+        return c.store.ResolveLooseWritePath(c.targetFolder + name, c.targetArchive, path, error);
     const fs::path root = vl::WidePath(c.targetFolder);
-    return vl::ResolveGamePath(root, name, path, why) &&
-           vl::FolderStaysBelowRoot(root, path.parent_path(), why);
+    return vl::ResolveGamePath(root, name, path, error) &&
+           vl::FolderStaysBelowRoot(root, path.parent_path(), error);
 }
 
 bool WriteTarget(CopyContext& c, const std::wstring& name, const std::vector<std::uint8_t>& bytes) {

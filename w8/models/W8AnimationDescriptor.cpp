@@ -64,9 +64,9 @@ int ClockRandom() {
 } // namespace
 
 void W8AnimationDescriptor::Reset() {
-    mAnimations.clear();
-    mDefaultSkinSwaps.clear();
-    mSwapTargets.clear();
+    m_animations.clear();
+    m_defaultSkinSwaps.clear();
+    m_swapTargets.clear();
     movementrate = scalefactor = scalerangestart = scalerangeend = 1.0f;
     cameraheight = 0;
 }
@@ -95,7 +95,7 @@ void W8AnimationDescriptor::Parse(std::string_view text, const std::function<int
             role = true;
             if (line.size() == k.size() || IsBlank(line[k.size()])) {
                 std::size_t pos = k.size();
-                mAnimations.emplace(std::string(line.substr(0, k.size())), NextWord(line, pos));
+                m_animations.emplace(std::string(line.substr(0, k.size())), NextWord(line, pos));
             }
             break;
         }
@@ -119,8 +119,8 @@ void W8AnimationDescriptor::Parse(std::string_view text, const std::function<int
             if (first.empty() || second.empty())
                 continue;
             if (defaultSkin)
-                mDefaultSkinSwaps.emplace(first, second);
-            mSwapTargets.insert(second);
+                m_defaultSkinSwaps.emplace(first, second);
+            m_swapTargets.insert(second);
         } else if (StartsWithNoCase(line, "SKIN")) {
             defaultSkin = false;
         } else if (number("movementrate", movementrate) || number("scalefactor", scalefactor) ||
@@ -158,11 +158,11 @@ void W8AnimationDescriptor::Parse(std::string_view text, const std::function<int
 
 std::string W8AnimationDescriptor::GetIdleAnimation() const {
     for (const char* key : {"IDLE", "SPICE", "SPICE1", "SPICE2", "SPICE3"}) {
-        auto it = mAnimations.find(key);
-        if (it != mAnimations.end())
+        auto it = m_animations.find(key);
+        if (it != m_animations.end())
             return it->second;
     }
-    return mAnimations.empty() ? std::string() : mAnimations.begin()->second;
+    return m_animations.empty() ? std::string() : m_animations.begin()->second;
 }
 
 float W8AnimationDescriptor::ClampScale(float& scale) const {

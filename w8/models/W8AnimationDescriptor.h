@@ -22,13 +22,13 @@ public:
     std::string GetIdleAnimation() const;
     float ClampScale(float& scale) const;
 
-    const std::map<std::string, std::string>& Animations() const { return mAnimations; }
-    const std::map<std::string, std::string>& DefaultSkinSwaps() const { return mDefaultSkinSwaps; }
-    const std::set<std::string>& SwapTargets() const { return mSwapTargets; }
+    const std::map<std::string, std::string>& Animations() const { return m_animations; }
+    const std::map<std::string, std::string>& DefaultSkinSwaps() const { return m_defaultSkinSwaps; }
+    const std::set<std::string>& SwapTargets() const { return m_swapTargets; }
     float movementrate = 1, scalefactor = 1, scalerangestart = 1, scalerangeend = 1, cameraheight = 0;
 
 private:
-    std::map<std::string, std::string> mAnimations;
-    std::map<std::string, std::string> mDefaultSkinSwaps;
-    std::set<std::string> mSwapTargets;
+    std::map<std::string, std::string> m_animations;
+    std::map<std::string, std::string> m_defaultSkinSwaps;
+    std::set<std::string> m_swapTargets;
 };

@@ -27,10 +27,10 @@ std::int16_t ToThousandths(float v) {
 } // namespace
 
 void W8ItmModel::Free() {
-    mBytes.clear();
-    mCompact = false;
-    mVertexCount = mFaceCount = mMaterialCount = 0;
-    mVertices = mFaces = mMaterialCountAt = mMaterials = 0;
+    m_bytes.clear();
+    m_compact = false;
+    m_vertexCount = m_faceCount = m_materialCount = 0;
+    m_vertices = m_faces = m_materialCountAt = m_materials = 0;
 }
 
 std::wstring W8ItmModel::BuildPath(const std::wstring& name) {
@@ -62,16 +62,16 @@ bool W8ItmModel::Parse(std::vector<std::uint8_t> bytes, std::wstring* error) {
         return Fail(error, c);
     // Whatever follows the last material belongs to nothing.
     bytes.resize(c.Offset());
-    mBytes = std::move(bytes);
-    mCompact = compact;
-    mVertexCount = v;
-    mFaceCount = f;
-    mMaterialCount = std::int32_t(materials.records.count);
-    mVertices = vertices.at;
-    mFaces = faces.at;
-    mMaterialCountAt = materials.countAt;
-    mMaterials = materials.records.at;
-    mMaterialSize = materials.recordSize;
+    m_bytes = std::move(bytes);
+    m_compact = compact;
+    m_vertexCount = v;
+    m_faceCount = f;
+    m_materialCount = std::int32_t(materials.records.count);
+    m_vertices = vertices.at;
+    m_faces = faces.at;
+    m_materialCountAt = materials.countAt;
+    m_materials = materials.records.at;
+    m_materialSize = materials.recordSize;
     SortFaces();
     return true;
 }
@@ -79,53 +79,54 @@ bool W8ItmModel::Parse(std::vector<std::uint8_t> bytes, std::wstring* error) {
 void W8ItmModel::SortFaces() {
     const std::size_t stride = FaceSize();
     std::vector<std::vector<std::uint8_t>> records;
-    for (std::int32_t i = 0; i < mFaceCount; ++i) {
-        const std::uint8_t* p = mBytes.data() + mFaces + std::size_t(i) * stride;
+    for (std::int32_t i = 0; i < m_faceCount; ++i) {
+        const std::uint8_t* p = m_bytes.data() + m_faces + std::size_t(i) * stride;
         records.emplace_back(p, p + stride);
     }
-    const bool compact = mCompact;
+    const bool compact = m_compact;
     auto key = [compact](const std::vector<std::uint8_t>& r) {
         return StoredFaceMaterial(r.data(), compact);
     };
     std::stable_sort(records.begin(), records.end(),
                      [&](const auto& a, const auto& b) { return key(a) < key(b); });
-    for (std::int32_t i = 0; i < mFaceCount; ++i)
-        std::memcpy(mBytes.data() + mFaces + std::size_t(i) * stride, records[std::size_t(i)].data(), stride);
+    for (std::int32_t i = 0; i < m_faceCount; ++i)
+        std::memcpy(m_bytes.data() + m_faces + std::size_t(i) * stride, records[std::size_t(i)].data(),
+                    stride);
 }
 
 bool W8ItmModel::SaveLoose(const std::wstring& gameFolder, std::wstring* error) const {
-    if (mName.empty() || mBytes.empty())
+    if (m_name.empty() || m_bytes.empty())
         return Fail(error, L"no item model to save");
-    return WriteLooseModelFile(gameFolder, mName, kW8KindItemModel, mBytes, error);
+    return WriteLooseModelFile(gameFolder, m_name, kW8KindItemModel, m_bytes, error);
 }
 
 vl::Vec3 W8ItmModel::GetVertex(std::int32_t i) const {
-    if (i < 0 || i >= mVertexCount)
+    if (i < 0 || i >= m_vertexCount)
         return {};
-    return w8model::LoadVertex(mBytes.data() + mVertices + std::size_t(i) * VertexSize(), mCompact);
+    return w8model::LoadVertex(m_bytes.data() + m_vertices + std::size_t(i) * VertexSize(), m_compact);
 }
 
 vl::Vec3 W8ItmModel::LoadUnits(std::int32_t i) const {
-    return mCompact ? GetVertex(i) * 0.001f : GetVertex(i);
+    return m_compact ? GetVertex(i) * 0.001f : GetVertex(i);
 }
 
 void W8ItmModel::StoreUnits(std::int32_t i, vl::Vec3 v) {
-    std::uint8_t* p = mBytes.data() + mVertices + std::size_t(i) * VertexSize();
-    if (mCompact)
+    std::uint8_t* p = m_bytes.data() + m_vertices + std::size_t(i) * VertexSize();
+    if (m_compact)
         w8model::StorePackedVertex(p, ToThousandths(v.x), ToThousandths(v.y), ToThousandths(v.z));
     else
         w8model::StoreFloatVertex(p, v);
 }
 
 W8MeshFace W8ItmModel::GetFace(std::int32_t i) const {
-    if (i < 0 || i >= mFaceCount)
+    if (i < 0 || i >= m_faceCount)
         return {};
-    const std::uint8_t* p = mBytes.data() + mFaces + std::size_t(i) * FaceSize();
-    return mCompact ? LoadCompactFace(p) : LoadFullFace(p);
+    const std::uint8_t* p = m_bytes.data() + m_faces + std::size_t(i) * FaceSize();
+    return m_compact ? LoadCompactFace(p) : LoadFullFace(p);
 }
 
 std::array<std::int32_t, 3> W8ItmModel::GetFaceVertices(std::int32_t i) const {
-    if (i < 0 || i >= mFaceCount)
+    if (i < 0 || i >= m_faceCount)
         return {-1, -1, -1};
     return GetFace(i).v;
 }
@@ -133,7 +134,7 @@ std::array<std::int32_t, 3> W8ItmModel::GetFaceVertices(std::int32_t i) const {
 bool W8ItmModel::GetFacePoints(std::int32_t i, std::array<vl::Vec3, 3>& out) const {
     const auto v = GetFaceVertices(i);
     for (std::int32_t k : v)
-        if (k < 0 || k >= mVertexCount)
+        if (k < 0 || k >= m_vertexCount)
             return false;
     for (std::size_t k = 0; k < 3; ++k)
         out[k] = GetVertex(v[k]);
@@ -141,15 +142,15 @@ bool W8ItmModel::GetFacePoints(std::int32_t i, std::array<vl::Vec3, 3>& out) con
 }
 
 std::int32_t W8ItmModel::GetFaceMaterial(std::int32_t i) const {
-    return i < 0 || i >= mFaceCount ? -1 : GetFace(i).material;
+    return i < 0 || i >= m_faceCount ? -1 : GetFace(i).material;
 }
 
 W8Material W8ItmModel::GetMaterial(std::int32_t j) const {
     W8Material m;
-    if (j < 0 || j >= mMaterialCount)
+    if (j < 0 || j >= m_materialCount)
         return m;
-    const std::uint8_t* p = mBytes.data() + mMaterials + std::size_t(j) * mMaterialSize;
-    if (mMaterialSize == W8Material::kOldSize)
+    const std::uint8_t* p = m_bytes.data() + m_materials + std::size_t(j) * m_materialSize;
+    if (m_materialSize == W8Material::kOldSize)
         m.Upgrade(p);
     else
         std::memcpy(m.Bytes().data(), p, W8Material::kSize);
@@ -157,14 +158,15 @@ W8Material W8ItmModel::GetMaterial(std::int32_t j) const {
 }
 
 void W8ItmModel::SetFaceTexCoords(std::int32_t i, vl::Vec2 uv0, vl::Vec2 uv1, vl::Vec2 uv2) {
-    if (i < 0 || i >= mFaceCount)
+    if (i < 0 || i >= m_faceCount)
         return;
-    SetStoredFaceTexCoords(mBytes.data() + mFaces + std::size_t(i) * FaceSize(), mCompact, {uv0, uv1, uv2});
+    SetStoredFaceTexCoords(m_bytes.data() + m_faces + std::size_t(i) * FaceSize(), m_compact,
+                           {uv0, uv1, uv2});
 }
 
 W8Box W8ItmModel::GetBounds() const {
     W8Box box;
-    for (std::int32_t i = 0; i < mVertexCount; ++i) {
+    for (std::int32_t i = 0; i < m_vertexCount; ++i) {
         const vl::Vec3 p = LoadUnits(i);
         if (i == 0) {
             box.min = box.max = p;
@@ -177,78 +179,78 @@ W8Box W8ItmModel::GetBounds() const {
 }
 
 void W8ItmModel::CollectTextureNames(std::set<std::string>& names) const {
-    for (std::int32_t j = 1; j < mMaterialCount; ++j)
+    for (std::int32_t j = 1; j < m_materialCount; ++j)
         CollectMaterialTextures(GetMaterial(j), names);
 }
 
 bool W8ItmModel::SetMaterial(std::int32_t j, const W8Material& material) {
-    if (j < 0 || j >= mMaterialCount)
+    if (j < 0 || j >= m_materialCount)
         return false;
-    std::uint8_t* p = mBytes.data() + mMaterials + std::size_t(j) * mMaterialSize;
-    std::memcpy(p, material.Bytes().data(), mMaterialSize);
+    std::uint8_t* p = m_bytes.data() + m_materials + std::size_t(j) * m_materialSize;
+    std::memcpy(p, material.Bytes().data(), m_materialSize);
     // Every record of a model has the model's record size.
-    w8model::MatchMaterialVersion(p, mMaterialSize);
+    w8model::MatchMaterialVersion(p, m_materialSize);
     return true;
 }
 
 std::int32_t W8ItmModel::AddMaterial(const W8Material& material) {
-    if (mBytes.empty() || mMaterialCount >= 32767)
+    if (m_bytes.empty() || m_materialCount >= 32767)
         return -1;
-    const std::size_t size = mMaterialCount == 0 ? std::size_t(material.GetRecordSize()) : mMaterialSize;
+    const std::size_t size = m_materialCount == 0 ? std::size_t(material.GetRecordSize()) : m_materialSize;
     std::vector<std::uint8_t> record(material.Bytes().begin(),
                                      material.Bytes().begin() + std::ptrdiff_t(size));
     w8model::MatchMaterialVersion(record.data(), size);
-    std::vector<std::uint8_t> bytes = mBytes;
+    std::vector<std::uint8_t> bytes = m_bytes;
     bytes.insert(bytes.end(), record.begin(), record.end());
-    vl::StoreU16(bytes.data() + mMaterialCountAt, std::uint16_t(mMaterialCount + 1));
-    const std::wstring name = mName;
+    vl::StoreU16(bytes.data() + m_materialCountAt, std::uint16_t(m_materialCount + 1));
+    const std::wstring name = m_name;
     if (!Parse(std::move(bytes)))
         return -1;
-    mName = name;
-    return mMaterialCount - 1;
+    m_name = name;
+    return m_materialCount - 1;
 }
 
 void W8ItmModel::SetFacesMaterial(const std::vector<std::int32_t>& faces, std::int32_t m) {
     for (std::int32_t i : faces) {
-        if (i < 0 || i >= mFaceCount)
+        if (i < 0 || i >= m_faceCount)
             continue;
-        SetStoredFaceMaterial(mBytes.data() + mFaces + std::size_t(i) * FaceSize(), mCompact, m);
+        SetStoredFaceMaterial(m_bytes.data() + m_faces + std::size_t(i) * FaceSize(), m_compact, m);
     }
 }
 
 std::size_t W8ItmModel::DeleteFaces(std::vector<std::int32_t> faces) {
-    if (mBytes.empty() || faces.size() > std::size_t(mFaceCount))
+    if (m_bytes.empty() || faces.size() > std::size_t(m_faceCount))
         return 0;
     std::sort(faces.begin(), faces.end(), std::greater<>());
     faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
-    if (faces.size() == std::size_t(mFaceCount) && !faces.empty())
+    if (faces.size() == std::size_t(m_faceCount) && !faces.empty())
         faces.erase(faces.begin());
-    std::vector<std::uint8_t> bytes = mBytes;
-    std::int32_t f = mFaceCount;
+    std::vector<std::uint8_t> bytes = m_bytes;
+    std::int32_t f = m_faceCount;
     std::size_t removed = 0;
     for (std::int32_t i : faces) {
-        if (i < 0 || i >= mFaceCount)
+        if (i < 0 || i >= m_faceCount)
             continue;
-        const std::size_t at = mFaces + std::size_t(i) * FaceSize();
+        const std::size_t at = m_faces + std::size_t(i) * FaceSize();
         bytes.erase(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + FaceSize()));
         --f;
         removed += FaceSize();
     }
     RecordView(bytes.data(), W8ItmHeaderLayout::kSize).SetInt(W8ItmHeaderLayout::kFaceCount, f);
-    const std::wstring name = mName;
+    const std::wstring name = m_name;
     Parse(std::move(bytes));
-    mName = name;
+    m_name = name;
     return removed;
 }
 
 void W8ItmModel::FlipFaces(const std::vector<std::int32_t>& faces) {
     for (std::int32_t i : faces)
-        if (i >= 0 && i < mFaceCount)
-            FlipStoredFace(mBytes.data() + mFaces + std::size_t(i) * FaceSize(), mCompact);
+        if (i >= 0 && i < m_faceCount)
+            FlipStoredFace(m_bytes.data() + m_faces + std::size_t(i) * FaceSize(), m_compact);
 }
 
 void W8ItmModel::ScaleToSize(vl::Vec3 target) {
-    if (mVertexCount == 0)
+    if (m_vertexCount == 0)
         return;
     const W8Box box = GetBounds();
     const vl::Vec3 c = box.GetCenter(), e = box.GetSize();
@@ -259,7 +261,7 @@ void W8ItmModel::ScaleToSize(vl::Vec3 target) {
         return f == 0 ? 0.01f : f;
     };
     const vl::Vec3 s{fit(e.x, target.x), fit(e.y, target.y), fit(e.z, target.z)};
-    for (std::int32_t i = 0; i < mVertexCount; ++i) {
+    for (std::int32_t i = 0; i < m_vertexCount; ++i) {
         vl::Vec3 v = LoadUnits(i);
         if (s.x != 1.0f)
             v.x = (v.x - c.x) * s.x + c.x * s.x;
@@ -272,24 +274,24 @@ void W8ItmModel::ScaleToSize(vl::Vec3 target) {
 }
 
 std::vector<vl::Vec3> W8ItmModel::GetVertexUnits() const {
-    std::vector<vl::Vec3> units(static_cast<std::size_t>(mVertexCount));
-    for (std::int32_t i = 0; i < mVertexCount; ++i)
+    std::vector<vl::Vec3> units(static_cast<std::size_t>(m_vertexCount));
+    for (std::int32_t i = 0; i < m_vertexCount; ++i)
         units[std::size_t(i)] = LoadUnits(i);
     return units;
 }
 
 void W8ItmModel::SetVertexUnits(const std::vector<vl::Vec3>& units) {
-    if (units.size() != std::size_t(mVertexCount))
+    if (units.size() != std::size_t(m_vertexCount))
         return;
-    for (std::int32_t i = 0; i < mVertexCount; ++i)
+    for (std::int32_t i = 0; i < m_vertexCount; ++i)
         StoreUnits(i, units[std::size_t(i)]);
 }
 
 void W8ItmModel::PlaceOnGround() {
-    if (mVertexCount == 0)
+    if (m_vertexCount == 0)
         return;
     const float low = GetBounds().min.y;
-    for (std::int32_t i = 0; i < mVertexCount; ++i) {
+    for (std::int32_t i = 0; i < m_vertexCount; ++i) {
         vl::Vec3 v = LoadUnits(i);
         v.y -= low;
         StoreUnits(i, v);
@@ -300,7 +302,7 @@ bool W8ItmModel::BuildFromGeometry(const std::wstring& name, const W8Model& mode
     if (frame < 0 || frame >= model.nFrameCount || !model.IsConsistent() || model.materials.size() > 32767)
         return false;
     Free();
-    mName = name;
+    m_name = name;
     const std::size_t v = std::size_t(model.nVertexCount);
     vl::ByteWriter w;
     w.U8(W8ItmHeaderLayout::kItemType);
@@ -323,31 +325,31 @@ bool W8ItmModel::BuildFromGeometry(const std::wstring& name, const W8Model& mode
         w.Bytes(m.Bytes().data(), W8Material::kSize);
     // Keeps the faces in the model's order: the game sorts them when it reads the file.
     std::vector<std::uint8_t> bytes = w.Take();
-    mBytes = std::move(bytes);
-    mCompact = false;
-    mVertexCount = std::int32_t(v);
-    mFaceCount = std::int32_t(model.faces.size());
-    mMaterialCount = std::int32_t(model.materials.size());
-    mVertices = W8ItmHeaderLayout::kSize;
-    mFaces = mVertices + W8FloatVertexLayout::kSize * v;
-    mMaterialCountAt = mFaces + kFullFaceSize * model.faces.size();
-    mMaterials = mMaterialCountAt + sizeof(std::uint16_t);
-    mMaterialSize = W8Material::kSize;
+    m_bytes = std::move(bytes);
+    m_compact = false;
+    m_vertexCount = std::int32_t(v);
+    m_faceCount = std::int32_t(model.faces.size());
+    m_materialCount = std::int32_t(model.materials.size());
+    m_vertices = W8ItmHeaderLayout::kSize;
+    m_faces = m_vertices + W8FloatVertexLayout::kSize * v;
+    m_materialCountAt = m_faces + kFullFaceSize * model.faces.size();
+    m_materials = m_materialCountAt + sizeof(std::uint16_t);
+    m_materialSize = W8Material::kSize;
     return true;
 }
 
 bool W8ItmModel::ToGeometry(W8Model& model) const {
-    if (mBytes.empty())
+    if (m_bytes.empty())
         return false;
     model.Reset();
     model.nFrameCount = 1;
-    model.nVertexCount = mVertexCount;
+    model.nVertexCount = m_vertexCount;
     model.sourceKind = kW8KindItemModel;
-    for (std::int32_t i = 0; i < mVertexCount; ++i)
+    for (std::int32_t i = 0; i < m_vertexCount; ++i)
         model.positions.push_back(LoadUnits(i));
-    for (std::int32_t i = 0; i < mFaceCount; ++i)
+    for (std::int32_t i = 0; i < m_faceCount; ++i)
         model.faces.push_back(GetFace(i));
-    for (std::int32_t j = 0; j < mMaterialCount; ++j)
+    for (std::int32_t j = 0; j < m_materialCount; ++j)
         model.materials.push_back(GetMaterial(j));
     return true;
 }

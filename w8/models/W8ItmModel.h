@@ -21,20 +21,20 @@ struct W8Model;
 class W8ItmModel {
 public:
     void Free();
-    bool IsEmpty() const { return mBytes.empty(); }
-    const std::wstring& Name() const { return mName; }
-    void SetName(const std::wstring& name) { mName = name; }
+    bool IsEmpty() const { return m_bytes.empty(); }
+    const std::wstring& Name() const { return m_name; }
+    void SetName(const std::wstring& name) { m_name = name; }
     static std::wstring BuildPath(const std::wstring& name);
 
     // Takes the bytes; false, with a message, when they cannot hold the model (the model is then empty).
     bool Parse(std::vector<std::uint8_t> bytes, std::wstring* error = nullptr);
-    const std::vector<std::uint8_t>& Bytes() const { return mBytes; }
+    const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
     bool SaveLoose(const std::wstring& gameFolder, std::wstring* error = nullptr) const;
 
-    bool IsCompact() const { return mCompact; }
-    std::int32_t VertexCount() const { return mVertexCount; }
-    std::int32_t FaceCount() const { return mFaceCount; }
-    std::int32_t MaterialCount() const { return mMaterialCount; }
+    bool IsCompact() const { return m_compact; }
+    std::int32_t VertexCount() const { return m_vertexCount; }
+    std::int32_t FaceCount() const { return m_faceCount; }
+    std::int32_t MaterialCount() const { return m_materialCount; }
 
     vl::Vec3 GetVertex(std::int32_t i) const; // compact values raw
     std::array<std::int32_t, 3> GetFaceVertices(std::int32_t i) const;
@@ -68,18 +68,18 @@ public:
     void ShrinkToItemSize();
 
 private:
-    std::size_t FaceSize() const { return mCompact ? W8CompactFaceLayout::kSize : W8FullFaceLayout::kSize; }
+    std::size_t FaceSize() const { return m_compact ? W8CompactFaceLayout::kSize : W8FullFaceLayout::kSize; }
     std::size_t VertexSize() const {
-        return mCompact ? W8PackedVertexLayout::kSize : W8FloatVertexLayout::kSize;
+        return m_compact ? W8PackedVertexLayout::kSize : W8FloatVertexLayout::kSize;
     }
     vl::Vec3 LoadUnits(std::int32_t i) const;
     void StoreUnits(std::int32_t i, vl::Vec3 v);
     void SortFaces();
 
-    std::wstring mName;
-    std::vector<std::uint8_t> mBytes;
-    bool mCompact = false;
-    std::int32_t mVertexCount = 0, mFaceCount = 0, mMaterialCount = 0;
-    std::size_t mVertices = 0, mFaces = 0, mMaterialCountAt = 0, mMaterials = 0,
-                mMaterialSize = W8Material::kSize;
+    std::wstring m_name;
+    std::vector<std::uint8_t> m_bytes;
+    bool m_compact = false;
+    std::int32_t m_vertexCount = 0, m_faceCount = 0, m_materialCount = 0;
+    std::size_t m_vertices = 0, m_faces = 0, m_materialCountAt = 0, m_materials = 0,
+                m_materialSize = W8Material::kSize;
 };

@@ -55,15 +55,15 @@ void SetFrameTrackCount(std::uint8_t* head, std::int32_t count) {
 // ---- parsing ----
 
 void W8MeshBlock::Reset() {
-    const bool sorted = mFacesSorted;
-    std::vector<std::uint8_t>* buffer = mBuffer;
-    const std::size_t start = mBufferStart;
-    const MeshBlockLayout layout = mBufferLayout;
+    const bool sorted = m_facesSorted;
+    std::vector<std::uint8_t>* buffer = m_buffer;
+    const std::size_t start = m_bufferStart;
+    const MeshBlockLayout layout = m_bufferLayout;
     *this = W8MeshBlock{};
-    mFacesSorted = sorted;
-    mBuffer = buffer;
-    mBufferStart = start;
-    mBufferLayout = layout;
+    m_facesSorted = sorted;
+    m_buffer = buffer;
+    m_bufferStart = start;
+    m_bufferLayout = layout;
 }
 
 namespace {
@@ -161,9 +161,9 @@ bool ReadTrack(vl::ByteCursor& c, MeshParts& m) {
 bool W8MeshBlock::Parse(std::vector<std::uint8_t>& bytes, std::size_t start, MeshBlockLayout layout,
                         std::wstring* error) {
     Reset();
-    mBuffer = &bytes;
-    mBufferStart = start;
-    mBufferLayout = layout;
+    m_buffer = &bytes;
+    m_bufferStart = start;
+    m_bufferLayout = layout;
     vl::ByteCursor c(bytes.data(), bytes.size(), L"mesh block");
     const std::size_t lead = (layout.twoLeadBytes ? kTwoLeadBytes : 0) + (layout.leadByte ? kLeadByte : 0);
     MeshParts m;
@@ -173,38 +173,38 @@ bool W8MeshBlock::Parse(std::vector<std::uint8_t>& bytes, std::size_t start, Mes
                  m.faces) ||
         !w8model::ReadMaterials(c, m.materials) || (layout.track && !ReadTrack(c, m)))
         return Fail(error, c);
-    mBytes = &bytes;
-    mLayout = layout;
-    mStart = start;
-    mSize = c.Offset() - start;
-    mHead = m.head;
-    mVersion = m.version;
-    mVertexCount = m.vertexCount;
-    mFaceCount = m.faceCount;
-    mFlags = m.flags;
-    mStoredFrames = m.frames;
-    mPlacement = m.placement;
-    mAttachmentCountAt = m.attachmentCountAt;
-    mAttachmentCount = std::int32_t(m.attachments.count);
-    mAttachments = m.attachments.count > 0 ? m.attachments.at : kNone;
-    mEncoding = m.encoding;
-    mScale = m.scale;
-    mVertices = m.vertices.at;
-    mFaces = m.faces.at;
-    mMaterialCountAt = m.materials.countAt;
-    mMaterialCount = std::int32_t(m.materials.records.count);
-    mMaterialSize = m.materials.recordSize;
-    mMaterials = m.materials.records.at;
-    mTrackHead = m.trackHead;
-    mTrackCount = std::int32_t(m.track.count);
-    mTrack = m.track.count > 0 ? m.track.at : kNone;
+    m_bytes = &bytes;
+    m_layout = layout;
+    m_start = start;
+    m_size = c.Offset() - start;
+    m_head = m.head;
+    m_version = m.version;
+    m_vertexCount = m.vertexCount;
+    m_faceCount = m.faceCount;
+    m_flags = m.flags;
+    m_storedFrames = m.frames;
+    m_placement = m.placement;
+    m_attachmentCountAt = m.attachmentCountAt;
+    m_attachmentCount = std::int32_t(m.attachments.count);
+    m_attachments = m.attachments.count > 0 ? m.attachments.at : kNone;
+    m_encoding = m.encoding;
+    m_scale = m.scale;
+    m_vertices = m.vertices.at;
+    m_faces = m.faces.at;
+    m_materialCountAt = m.materials.countAt;
+    m_materialCount = std::int32_t(m.materials.records.count);
+    m_materialSize = m.materials.recordSize;
+    m_materials = m.materials.records.at;
+    m_trackHead = m.trackHead;
+    m_trackCount = std::int32_t(m.track.count);
+    m_track = m.track.count > 0 ? m.track.at : kNone;
     return true;
 }
 
 bool W8MeshBlock::Reparse(std::wstring* error) {
-    if (!mBuffer)
+    if (!m_buffer)
         return Fail(error, L"mesh block: nothing parsed");
-    return Parse(*mBuffer, mBufferStart, mBufferLayout, error);
+    return Parse(*m_buffer, m_bufferStart, m_bufferLayout, error);
 }
 
 // ---- queries ----
@@ -214,27 +214,27 @@ std::size_t W8MeshBlock::FaceStride() const {
 }
 
 std::uint8_t W8MeshBlock::VertexEncoding() const {
-    return mEncoding == kNone ? 0 : std::uint8_t(FramesHead().GetInt(W8VertexFramesLayout::kEncoding));
+    return m_encoding == kNone ? 0 : std::uint8_t(FramesHead().GetInt(W8VertexFramesLayout::kEncoding));
 }
 
 float W8MeshBlock::VertexScale() const {
-    return mScale == kNone ? 1.0f : vl::LoadF32(At(mScale));
+    return m_scale == kNone ? 1.0f : vl::LoadF32(At(m_scale));
 }
 
 std::int32_t W8MeshBlock::GetFrameCount() const {
-    if (mStoredFrames == 1 && HasTrack())
-        return std::max(1, mTrackCount);
-    return std::max(1, mStoredFrames);
+    if (m_storedFrames == 1 && HasTrack())
+        return std::max(1, m_trackCount);
+    return std::max(1, m_storedFrames);
 }
 
 bool W8MeshBlock::GetTrackTransform(std::int32_t i, W8Transform& out) const {
-    if (!IsParsed() || mTrack == kNone)
+    if (!IsParsed() || m_track == kNone)
         return false;
     if (i < 0)
         i = 0;
-    if (i >= mTrackCount)
+    if (i >= m_trackCount)
         return false;
-    out = LoadTransform(At(mTrack + std::size_t(i) * W8Transform::kSize));
+    out = LoadTransform(At(m_track + std::size_t(i) * W8Transform::kSize));
     return true;
 }
 
@@ -244,9 +244,9 @@ vl::Vec3 W8MeshBlock::GetTrackScale(std::int32_t i) const {
 }
 
 bool W8MeshBlock::GetPlacement(W8Transform& out) const {
-    if (!IsParsed() || mPlacement == kNone)
+    if (!IsParsed() || m_placement == kNone)
         return false;
-    out = LoadTransform(At(mPlacement));
+    out = LoadTransform(At(m_placement));
     return true;
 }
 
@@ -254,52 +254,52 @@ std::int32_t W8MeshBlock::EditFrames() const {
     // The editing operations size vertices by bit 1 but the frames that exist come from the layout.
     if (IntegerVertices() != PackedVertices())
         return 0;
-    return PackedVertices() ? mStoredFrames : 1;
+    return PackedVertices() ? m_storedFrames : 1;
 }
 
 vl::Vec3 W8MeshBlock::GetExtent() const {
-    if (!IsParsed() || IntegerVertices() || mVertexCount == 0 || EditFrames() == 0)
+    if (!IsParsed() || IntegerVertices() || m_vertexCount == 0 || EditFrames() == 0)
         return {1, 1, 1};
     W8Box box;
-    box.FromPoints(At(mVertices),
-                   At(mVertices) + std::size_t(mVertexCount) * kFloatVertex * std::size_t(EditFrames()),
+    box.FromPoints(At(m_vertices),
+                   At(m_vertices) + std::size_t(m_vertexCount) * kFloatVertex * std::size_t(EditFrames()),
                    kFloatVertex);
     return box.GetSize();
 }
 
 std::size_t W8MeshBlock::GetTailStart() const {
-    return mTrackHead != kNone ? mTrackHead : End();
+    return m_trackHead != kNone ? m_trackHead : End();
 }
 
 W8MeshFace W8MeshBlock::GetFace(std::int32_t i) const {
-    if (!IsParsed() || i < 0 || i >= mFaceCount)
+    if (!IsParsed() || i < 0 || i >= m_faceCount)
         return {};
     return CompactFaces() ? LoadCompactFace(At(FaceAt(i))) : LoadFullFace(At(FaceAt(i)));
 }
 
 std::int32_t W8MeshBlock::GetFaceMaterial(std::int32_t i) const {
-    if (!IsParsed() || i < 0 || i >= mFaceCount)
+    if (!IsParsed() || i < 0 || i >= m_faceCount)
         return -1;
     return StoredFaceMaterial(At(FaceAt(i)), CompactFaces());
 }
 
 std::array<std::int32_t, 3> W8MeshBlock::GetFaceVertices(std::int32_t i) const {
-    if (!IsParsed() || i < 0 || i >= mFaceCount)
+    if (!IsParsed() || i < 0 || i >= m_faceCount)
         return {-1, -1, -1};
     return GetFace(i).v;
 }
 
 vl::Vec3 W8MeshBlock::GetVertex(std::int32_t i, std::int32_t frame) const {
-    if (!IsParsed() || i < 0 || i >= mVertexCount || frame < 0 || frame >= mStoredFrames)
+    if (!IsParsed() || i < 0 || i >= m_vertexCount || frame < 0 || frame >= m_storedFrames)
         return {};
-    const std::size_t row = PackedVertices() ? std::size_t(frame) * std::size_t(mVertexCount) : 0;
-    return w8model::LoadVertex(At(mVertices + (row + std::size_t(i)) * VertexStride()), PackedVertices());
+    const std::size_t row = PackedVertices() ? std::size_t(frame) * std::size_t(m_vertexCount) : 0;
+    return w8model::LoadVertex(At(m_vertices + (row + std::size_t(i)) * VertexStride()), PackedVertices());
 }
 
 bool W8MeshBlock::GetFacePoints(std::int32_t i, std::array<vl::Vec3, 3>& out) const {
     const auto v = GetFaceVertices(i);
     for (std::int32_t k : v)
-        if (k < 0 || k >= mVertexCount)
+        if (k < 0 || k >= m_vertexCount)
             return false;
     for (int k = 0; k < 3; ++k)
         out[std::size_t(k)] = GetVertex(v[std::size_t(k)]);
@@ -307,7 +307,7 @@ bool W8MeshBlock::GetFacePoints(std::int32_t i, std::array<vl::Vec3, 3>& out) co
 }
 
 std::pair<std::int32_t, std::int32_t> W8MeshBlock::FindFaceUsingVertex(std::int32_t v) const {
-    for (std::int32_t i = 0; i < mFaceCount; ++i) {
+    for (std::int32_t i = 0; i < m_faceCount; ++i) {
         const auto c = GetFaceVertices(i);
         for (int k = 2; k >= 0; --k)
             if (c[std::size_t(k)] == v)
@@ -317,7 +317,7 @@ std::pair<std::int32_t, std::int32_t> W8MeshBlock::FindFaceUsingVertex(std::int3
 }
 
 std::int32_t W8MeshBlock::FindFaceWithMaterial(std::int32_t m) const {
-    for (std::int32_t i = 0; i < mFaceCount; ++i)
+    for (std::int32_t i = 0; i < m_faceCount; ++i)
         if (GetFaceMaterial(i) == m)
             return i;
     return -1;
@@ -325,10 +325,10 @@ std::int32_t W8MeshBlock::FindFaceWithMaterial(std::int32_t m) const {
 
 W8Material W8MeshBlock::GetMaterial(std::int32_t j) const {
     W8Material material;
-    if (!IsParsed() || j < 0 || j >= mMaterialCount)
+    if (!IsParsed() || j < 0 || j >= m_materialCount)
         return material;
-    const std::uint8_t* p = At(mMaterials + std::size_t(j) * mMaterialSize);
-    if (mMaterialSize == W8Material::kOldSize)
+    const std::uint8_t* p = At(m_materials + std::size_t(j) * m_materialSize);
+    if (m_materialSize == W8Material::kOldSize)
         material.Upgrade(p);
     else
         std::memcpy(material.Bytes().data(), p, W8Material::kSize);
@@ -337,48 +337,48 @@ W8Material W8MeshBlock::GetMaterial(std::int32_t j) const {
 
 std::vector<std::pair<std::int16_t, std::int16_t>> W8MeshBlock::GetAttachments() const {
     std::vector<std::pair<std::int16_t, std::int16_t>> list;
-    if (!IsParsed() || mAttachments == kNone)
+    if (!IsParsed() || m_attachments == kNone)
         return list;
     namespace A = W8AttachmentLayout;
-    for (std::int32_t k = 0; k < mAttachmentCount; ++k) {
-        const RecordView a(At(mAttachments + std::size_t(k) * A::kSize), A::kSize);
+    for (std::int32_t k = 0; k < m_attachmentCount; ++k) {
+        const RecordView a(At(m_attachments + std::size_t(k) * A::kSize), A::kSize);
         list.emplace_back(std::int16_t(a.GetInt(A::kId)), std::int16_t(a.GetInt(A::kVertex)));
     }
     return list;
 }
 
 void W8MeshBlock::CollectTextureNames(std::set<std::string>& names) const {
-    for (std::int32_t j = 1; j < mMaterialCount; ++j)
+    for (std::int32_t j = 1; j < m_materialCount; ++j)
         CollectMaterialTextures(GetMaterial(j), names);
 }
 
 bool W8MeshBlock::IsEqual(const W8MeshBlock& other) const {
-    if (!IsParsed() || !other.IsParsed() || mSize != other.mSize)
+    if (!IsParsed() || !other.IsParsed() || m_size != other.m_size)
         return false;
-    return std::memcmp(At(mStart), other.At(other.mStart), mSize) == 0;
+    return std::memcmp(At(m_start), other.At(other.m_start), m_size) == 0;
 }
 
 vl::Vec3* W8MeshBlock::ExpandVertices(vl::Vec3* out, std::int32_t frame, std::int32_t frameCount,
                                       std::int32_t rowWidth, const W8Transform* transforms,
                                       std::int32_t transformCount, std::uint32_t unitKind, vl::Vec3 offset,
                                       float factor, unsigned transformFlags) const {
-    if (!IsParsed() || rowWidth < mVertexCount)
+    if (!IsParsed() || rowWidth < m_vertexCount)
         return out;
-    const std::int32_t v = mVertexCount;
-    if ((mFlags & kCompactFaces) && HasVertexScale() && VertexScale() != 0)
+    const std::int32_t v = m_vertexCount;
+    if ((m_flags & kCompactFaces) && HasVertexScale() && VertexScale() != 0)
         factor = 1.0f / VertexScale();
     const std::int32_t gap = rowWidth - v;
     std::vector<W8Transform> own;
-    if (!transforms && mTrack != kNone) {
-        for (std::int32_t i = 0; i < mTrackCount; ++i)
-            own.push_back(LoadTransform(At(mTrack + std::size_t(i) * W8Transform::kSize)));
+    if (!transforms && m_track != kNone) {
+        for (std::int32_t i = 0; i < m_trackCount; ++i)
+            own.push_back(LoadTransform(At(m_track + std::size_t(i) * W8Transform::kSize)));
         transforms = own.data();
-        transformCount = mTrackCount;
+        transformCount = m_trackCount;
     }
-    const bool multi = mStoredFrames > 1;
+    const bool multi = m_storedFrames > 1;
     std::int32_t startFrame = (frame != -1 && multi) ? frame : 0;
     auto copyFrame = [&](vl::Vec3* dst, std::int32_t vertexFrame, bool scaled) {
-        const std::int32_t fr = std::clamp(vertexFrame, 0, mStoredFrames - 1);
+        const std::int32_t fr = std::clamp(vertexFrame, 0, m_storedFrames - 1);
         for (std::int32_t i = 0; i < v; ++i) {
             vl::Vec3 p = GetVertex(i, fr);
             if (scaled) {
@@ -420,12 +420,12 @@ vl::Vec3* W8MeshBlock::ExpandVertices(vl::Vec3* out, std::int32_t frame, std::in
 }
 
 void W8MeshBlock::SortFacesByMaterial() {
-    if (!IsParsed() || mFacesSorted)
+    if (!IsParsed() || m_facesSorted)
         return;
-    mFacesSorted = true;
+    m_facesSorted = true;
     const std::size_t stride = FaceStride();
-    std::vector<std::vector<std::uint8_t>> records(static_cast<std::size_t>(mFaceCount));
-    for (std::int32_t i = 0; i < mFaceCount; ++i)
+    std::vector<std::vector<std::uint8_t>> records(static_cast<std::size_t>(m_faceCount));
+    for (std::int32_t i = 0; i < m_faceCount; ++i)
         records[std::size_t(i)].assign(At(FaceAt(i)), At(FaceAt(i)) + stride);
     const bool compact = CompactFaces();
     auto key = [compact](const std::vector<std::uint8_t>& r) {
@@ -433,24 +433,24 @@ void W8MeshBlock::SortFacesByMaterial() {
     };
     std::stable_sort(records.begin(), records.end(),
                      [&](const auto& a, const auto& b) { return key(a) < key(b); });
-    for (std::int32_t i = 0; i < mFaceCount; ++i)
+    for (std::int32_t i = 0; i < m_faceCount; ++i)
         std::memcpy(At(FaceAt(i)), records[std::size_t(i)].data(), stride);
 }
 
 // ---- edits in place ----
 
 void W8MeshBlock::SetFaceTexCoords(std::int32_t i, vl::Vec2 uv0, vl::Vec2 uv1, vl::Vec2 uv2) {
-    if (!IsParsed() || i < 0 || i >= mFaceCount)
+    if (!IsParsed() || i < 0 || i >= m_faceCount)
         return;
     SetStoredFaceTexCoords(At(FaceAt(i)), CompactFaces(), {uv0, uv1, uv2});
 }
 
 bool W8MeshBlock::SetMaterial(std::int32_t j, const W8Material& material) {
-    if (!IsParsed() || j < 0 || j >= mMaterialCount)
+    if (!IsParsed() || j < 0 || j >= m_materialCount)
         return false;
     // Records of one block share one size: a record of the other size is converted to the block's.
-    std::memcpy(At(mMaterials + std::size_t(j) * mMaterialSize), material.Bytes().data(), mMaterialSize);
-    w8model::MatchMaterialVersion(At(mMaterials + std::size_t(j) * mMaterialSize), mMaterialSize);
+    std::memcpy(At(m_materials + std::size_t(j) * m_materialSize), material.Bytes().data(), m_materialSize);
+    w8model::MatchMaterialVersion(At(m_materials + std::size_t(j) * m_materialSize), m_materialSize);
     return true;
 }
 
@@ -460,18 +460,18 @@ void W8MeshBlock::SetFaceMaterialAt(std::int32_t i, std::int32_t m) {
 
 void W8MeshBlock::SetFacesMaterial(const std::vector<std::int32_t>& faces, std::int32_t m) {
     for (std::int32_t i : faces)
-        if (IsParsed() && i >= 0 && i < mFaceCount)
+        if (IsParsed() && i >= 0 && i < m_faceCount)
             SetFaceMaterialAt(i, m);
 }
 
 void W8MeshBlock::FlipFaces(const std::vector<std::int32_t>& faces) {
     for (std::int32_t i : faces)
-        if (IsParsed() && i >= 0 && i < mFaceCount)
+        if (IsParsed() && i >= 0 && i < m_faceCount)
             FlipStoredFace(At(FaceAt(i)), CompactFaces());
 }
 
 void W8MeshBlock::ReverseWinding() {
-    for (std::int32_t i = 0; IsParsed() && i < mFaceCount; ++i)
+    for (std::int32_t i = 0; IsParsed() && i < m_faceCount; ++i)
         FlipStoredFace(At(FaceAt(i)), CompactFaces());
 }
 
@@ -504,7 +504,7 @@ void W8MeshBlock::TranslateVertices(vl::Vec3 offset, std::int32_t frame) {
         return;
     const std::int32_t first = frame < 0 ? 0 : frame;
     const std::int32_t n = frame < 0 ? frames : 1;
-    ForEachVertex(*this, first, n, mVertices, EditVertexStride(),
+    ForEachVertex(*this, first, n, m_vertices, EditVertexStride(),
                   [&](std::size_t at) { StoreEditVertex(at, LoadEditVertex(at) + offset); });
 }
 
@@ -516,7 +516,7 @@ void W8MeshBlock::RotateVertices(vl::Vec3 axis, float angle, std::int32_t frame)
     const float unit = IntegerVertices() ? 0.001f : 1.0f;
     const std::int32_t first = frame < 0 ? 0 : frame;
     const std::int32_t n = frame < 0 ? frames : 1;
-    ForEachVertex(*this, first, n, mVertices, EditVertexStride(), [&](std::size_t at) {
+    ForEachVertex(*this, first, n, m_vertices, EditVertexStride(), [&](std::size_t at) {
         StoreEditVertex(at, vl::Vec3TransformCoord(LoadEditVertex(at) * unit, m) * (1.0f / unit));
     });
 }
@@ -524,7 +524,7 @@ void W8MeshBlock::RotateVertices(vl::Vec3 axis, float angle, std::int32_t frame)
 void W8MeshBlock::Mirror(int axis) {
     if (!IsParsed() || axis < 1 || axis > 3)
         return;
-    ForEachVertex(*this, 0, EditFrames(), mVertices, EditVertexStride(), [&](std::size_t at) {
+    ForEachVertex(*this, 0, EditFrames(), m_vertices, EditVertexStride(), [&](std::size_t at) {
         vl::Vec3 v = LoadEditVertex(at);
         float& c = axis == 1 ? v.x : axis == 2 ? v.y : v.z;
         c = -c;
@@ -536,7 +536,7 @@ void W8MeshBlock::Mirror(int axis) {
 void W8MeshBlock::SwapAxes(int pair) {
     if (!IsParsed() || pair < 1 || pair > 3)
         return;
-    ForEachVertex(*this, 0, EditFrames(), mVertices, EditVertexStride(), [&](std::size_t at) {
+    ForEachVertex(*this, 0, EditFrames(), m_vertices, EditVertexStride(), [&](std::size_t at) {
         vl::Vec3 v = LoadEditVertex(at);
         if (pair == 1)
             std::swap(v.x, v.y);
@@ -550,11 +550,11 @@ void W8MeshBlock::SwapAxes(int pair) {
 }
 
 void W8MeshBlock::ScaleToExtent(vl::Vec3 size) {
-    if (!IsParsed() || IntegerVertices() || mVertexCount == 0 || EditFrames() == 0)
+    if (!IsParsed() || IntegerVertices() || m_vertexCount == 0 || EditFrames() == 0)
         return;
     W8Box box;
-    box.FromPoints(At(mVertices),
-                   At(mVertices) + std::size_t(mVertexCount) * kFloatVertex * std::size_t(EditFrames()),
+    box.FromPoints(At(m_vertices),
+                   At(m_vertices) + std::size_t(m_vertexCount) * kFloatVertex * std::size_t(EditFrames()),
                    kFloatVertex);
     const vl::Vec3 extent = box.GetSize(), centre = box.GetCenter();
     auto fit = [](float e, float s) {
@@ -564,7 +564,7 @@ void W8MeshBlock::ScaleToExtent(vl::Vec3 size) {
         return f == 0 ? 0.01f : f;
     };
     const vl::Vec3 k{fit(extent.x, size.x), fit(extent.y, size.y), fit(extent.z, size.z)};
-    ForEachVertex(*this, 0, EditFrames(), mVertices, kFloatVertex, [&](std::size_t at) {
+    ForEachVertex(*this, 0, EditFrames(), m_vertices, kFloatVertex, [&](std::size_t at) {
         vl::Vec3 v = LoadEditVertex(at);
         if (k.x != 1)
             v.x = centre.x + (v.x - centre.x) * k.x;
@@ -583,13 +583,14 @@ void W8MeshBlock::ApplyFrameTransforms(const std::vector<W8Transform>& transform
         const bool noRotation = t.fRAngle == 0 || (t.vRAxis == vl::Vec3{});
         if (t.vScale == vl::Vec3{1, 1, 1} && t.vShift == vl::Vec3{} && noRotation)
             continue;
-        std::vector<vl::Vec3> pts(static_cast<std::size_t>(mVertexCount));
-        const std::size_t base = mVertices + std::size_t(f) * std::size_t(mVertexCount) * EditVertexStride();
+        std::vector<vl::Vec3> pts(static_cast<std::size_t>(m_vertexCount));
+        const std::size_t base =
+            m_vertices + std::size_t(f) * std::size_t(m_vertexCount) * EditVertexStride();
         const float unit = IntegerVertices() ? 0.001f : 1.0f;
-        for (std::int32_t i = 0; i < mVertexCount; ++i)
+        for (std::int32_t i = 0; i < m_vertexCount; ++i)
             pts[std::size_t(i)] = LoadEditVertex(base + std::size_t(i) * EditVertexStride()) * unit;
         TransformVertices(pts.data(), pts.data() + pts.size(), t, kApplyScale | kApplyRotation | kApplyShift);
-        for (std::int32_t i = 0; i < mVertexCount; ++i)
+        for (std::int32_t i = 0; i < m_vertexCount; ++i)
             StoreEditVertex(base + std::size_t(i) * EditVertexStride(), pts[std::size_t(i)] * (1.0f / unit));
     }
 }
@@ -597,19 +598,19 @@ void W8MeshBlock::ApplyFrameTransforms(const std::vector<W8Transform>& transform
 bool W8MeshBlock::TranslateTransforms(vl::Vec3 offset, std::int32_t frame) {
     if (!IsParsed())
         return false;
-    if (mPlacement != kNone) {
-        W8Transform t = LoadTransform(At(mPlacement));
+    if (m_placement != kNone) {
+        W8Transform t = LoadTransform(At(m_placement));
         t.vShift += offset;
-        StoreTransform(At(mPlacement), t);
+        StoreTransform(At(m_placement), t);
     }
-    if (mTrack == kNone || frame >= mTrackCount)
+    if (m_track == kNone || frame >= m_trackCount)
         return false;
-    for (std::int32_t i = 0; i < mTrackCount; ++i) {
+    for (std::int32_t i = 0; i < m_trackCount; ++i) {
         if (frame >= 0 && i != frame)
             continue;
-        W8Transform t = LoadTransform(At(mTrack + std::size_t(i) * W8Transform::kSize));
+        W8Transform t = LoadTransform(At(m_track + std::size_t(i) * W8Transform::kSize));
         t.vShift += offset;
-        StoreTransform(At(mTrack + std::size_t(i) * W8Transform::kSize), t);
+        StoreTransform(At(m_track + std::size_t(i) * W8Transform::kSize), t);
     }
     return true;
 }
@@ -623,19 +624,19 @@ bool W8MeshBlock::ScaleTransforms(vl::Vec3 factors, std::int32_t frame) {
         for (int a = 0; a < 3; ++a)
             *s[a] = *s[a] == 0 ? k[a] : *s[a] * k[a];
     };
-    if (mPlacement != kNone) {
-        W8Transform t = LoadTransform(At(mPlacement));
+    if (m_placement != kNone) {
+        W8Transform t = LoadTransform(At(m_placement));
         scale(t);
-        StoreTransform(At(mPlacement), t);
+        StoreTransform(At(m_placement), t);
     }
-    if (mTrack == kNone || frame >= mTrackCount)
+    if (m_track == kNone || frame >= m_trackCount)
         return false;
-    for (std::int32_t i = 0; i < mTrackCount; ++i) {
+    for (std::int32_t i = 0; i < m_trackCount; ++i) {
         if (frame >= 0 && i != frame)
             continue;
-        W8Transform t = LoadTransform(At(mTrack + std::size_t(i) * W8Transform::kSize));
+        W8Transform t = LoadTransform(At(m_track + std::size_t(i) * W8Transform::kSize));
         scale(t);
-        StoreTransform(At(mTrack + std::size_t(i) * W8Transform::kSize), t);
+        StoreTransform(At(m_track + std::size_t(i) * W8Transform::kSize), t);
     }
     return true;
 }
@@ -645,8 +646,8 @@ bool W8MeshBlock::RotateTransforms(vl::Vec3 axis, float angle, std::int32_t fram
         return false;
     W8Transform first;
     const bool hasTrack = GetTrackTransform(0, first);
-    if (mPlacement != kNone) {
-        W8Transform t = LoadTransform(At(mPlacement));
+    if (m_placement != kNone) {
+        W8Transform t = LoadTransform(At(m_placement));
         vl::Vec3 a = axis;
         float an = angle;
         if (IsInverseRequest(angle)) {
@@ -655,21 +656,21 @@ bool W8MeshBlock::RotateTransforms(vl::Vec3 axis, float angle, std::int32_t fram
             an = -src.fRAngle;
         }
         t.Rotate(a, an, nullptr);
-        StoreTransform(At(mPlacement), t);
+        StoreTransform(At(m_placement), t);
     }
-    if (!hasTrack || frame >= mTrackCount)
+    if (!hasTrack || frame >= m_trackCount)
         return false;
     if (IsInverseRequest(angle)) {
         axis = first.vRAxis;
         angle = -first.fRAngle;
     }
     const vl::Vec3 pivot = first.vShift;
-    for (std::int32_t i = 0; i < mTrackCount; ++i) {
+    for (std::int32_t i = 0; i < m_trackCount; ++i) {
         if (frame >= 0 && i != frame)
             continue;
-        W8Transform t = LoadTransform(At(mTrack + std::size_t(i) * W8Transform::kSize));
+        W8Transform t = LoadTransform(At(m_track + std::size_t(i) * W8Transform::kSize));
         t.Rotate(axis, angle, usePivot ? &pivot : nullptr);
-        StoreTransform(At(mTrack + std::size_t(i) * W8Transform::kSize), t);
+        StoreTransform(At(m_track + std::size_t(i) * W8Transform::kSize), t);
     }
     return true;
 }
@@ -677,51 +678,51 @@ bool W8MeshBlock::RotateTransforms(vl::Vec3 axis, float angle, std::int32_t fram
 // ---- size-changing edits ----
 
 void W8MeshBlock::Erase(std::size_t at, std::size_t count) {
-    mBytes->erase(mBytes->begin() + std::ptrdiff_t(at), mBytes->begin() + std::ptrdiff_t(at + count));
+    m_bytes->erase(m_bytes->begin() + std::ptrdiff_t(at), m_bytes->begin() + std::ptrdiff_t(at + count));
 }
 
 void W8MeshBlock::Insert(std::size_t at, const std::uint8_t* data, std::size_t count) {
-    mBytes->insert(mBytes->begin() + std::ptrdiff_t(at), data, data + count);
+    m_bytes->insert(m_bytes->begin() + std::ptrdiff_t(at), data, data + count);
 }
 
 std::size_t W8MeshBlock::DeleteFaces(std::vector<std::int32_t> faces, std::vector<std::int16_t>* outside) {
-    if (!IsParsed() || faces.size() > std::size_t(mFaceCount))
+    if (!IsParsed() || faces.size() > std::size_t(m_faceCount))
         return 0;
     std::sort(faces.begin(), faces.end(), std::greater<>());
     faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
-    if (faces.size() == std::size_t(mFaceCount) && !faces.empty())
+    if (faces.size() == std::size_t(m_faceCount) && !faces.empty())
         faces.erase(faces.begin());
-    const std::size_t before = mBuffer->size();
+    const std::size_t before = m_buffer->size();
     for (std::int32_t i : faces) {
-        if (i < 0 || i >= mFaceCount)
+        if (i < 0 || i >= m_faceCount)
             continue;
         Erase(FaceAt(i), FaceStride());
-        --mFaceCount;
-        Head().SetInt(W8MeshHeadLayout::kFaceCount, mFaceCount);
+        --m_faceCount;
+        Head().SetInt(W8MeshHeadLayout::kFaceCount, m_faceCount);
     }
     Reparse();
     RemoveUnusedVertices(outside);
-    return before - mBuffer->size();
+    return before - m_buffer->size();
 }
 
 std::size_t W8MeshBlock::RemoveUnusedVertices(std::vector<std::int16_t>* outside) {
     if (!IsParsed() || EditFrames() == 0)
         return 0;
-    std::vector<bool> used(static_cast<std::size_t>(mVertexCount), false);
-    for (std::int32_t i = 0; i < mFaceCount; ++i)
+    std::vector<bool> used(static_cast<std::size_t>(m_vertexCount), false);
+    for (std::int32_t i = 0; i < m_faceCount; ++i)
         for (std::int32_t v : GetFaceVertices(i))
-            if (v >= 0 && v < mVertexCount)
+            if (v >= 0 && v < m_vertexCount)
                 used[std::size_t(v)] = true;
-    const std::size_t before = mBuffer->size();
+    const std::size_t before = m_buffer->size();
     const std::size_t stride = EditVertexStride();
     const std::int32_t frames = EditFrames();
     std::vector<std::int32_t> removed;
-    std::int32_t v = mVertexCount;
-    for (std::int32_t i = mVertexCount - 1; i >= 0; --i) {
+    std::int32_t v = m_vertexCount;
+    for (std::int32_t i = m_vertexCount - 1; i >= 0; --i) {
         if (used[std::size_t(i)])
             continue;
         for (std::int32_t f = frames - 1; f >= 0; --f)
-            Erase(mVertices + (std::size_t(f) * std::size_t(v) + std::size_t(i)) * stride, stride);
+            Erase(m_vertices + (std::size_t(f) * std::size_t(v) + std::size_t(i)) * stride, stride);
         --v;
         removed.push_back(i);
     }
@@ -730,7 +731,7 @@ std::size_t W8MeshBlock::RemoveUnusedVertices(std::vector<std::int16_t>* outside
     Head().SetInt(W8MeshHeadLayout::kVertexCount, v);
     Reparse();
     for (std::int32_t r : removed) {
-        for (std::int32_t i = 0; i < mFaceCount; ++i) {
+        for (std::int32_t i = 0; i < m_faceCount; ++i) {
             W8MeshFace face = GetFace(i);
             bool changed = false;
             for (auto& c : face.v)
@@ -743,8 +744,8 @@ std::size_t W8MeshBlock::RemoveUnusedVertices(std::vector<std::int16_t>* outside
             SetStoredFaceCorners(At(FaceAt(i)), CompactFaces(), face.v);
         }
         namespace A = W8AttachmentLayout;
-        for (std::int32_t k = 0; mAttachments != kNone && k < mAttachmentCount; ++k) {
-            RecordView attachment(At(mAttachments + std::size_t(k) * A::kSize), A::kSize);
+        for (std::int32_t k = 0; m_attachments != kNone && k < m_attachmentCount; ++k) {
+            RecordView attachment(At(m_attachments + std::size_t(k) * A::kSize), A::kSize);
             const std::int64_t a = attachment.GetInt(A::kVertex);
             if (a == r)
                 attachment.SetInt(A::kVertex, 0);
@@ -759,84 +760,84 @@ std::size_t W8MeshBlock::RemoveUnusedVertices(std::vector<std::int16_t>* outside
                     --a;
             }
     }
-    return before - mBuffer->size();
+    return before - m_buffer->size();
 }
 
 std::size_t W8MeshBlock::RemoveUnusedMaterials() {
     if (!IsParsed())
         return 0;
-    const std::size_t before = mBuffer->size();
-    std::int32_t m = mMaterialCount;
+    const std::size_t before = m_buffer->size();
+    std::int32_t m = m_materialCount;
     for (std::int32_t i = 1; i < m;) {
         if (FindFaceWithMaterial(i) >= 0) {
             ++i;
             continue;
         }
-        Erase(mMaterials + std::size_t(i) * mMaterialSize, mMaterialSize);
-        for (std::int32_t f = 0; f < mFaceCount; ++f) {
+        Erase(m_materials + std::size_t(i) * m_materialSize, m_materialSize);
+        for (std::int32_t f = 0; f < m_faceCount; ++f) {
             const std::int32_t fm = GetFaceMaterial(f);
             if (fm > i)
                 SetFaceMaterialAt(f, fm - 1);
         }
         --m;
-        vl::StoreU16(At(mMaterialCountAt), std::uint16_t(m));
-        mMaterialCount = m;
+        vl::StoreU16(At(m_materialCountAt), std::uint16_t(m));
+        m_materialCount = m;
         if (!Reparse())
             break;
     }
-    return before - mBuffer->size();
+    return before - m_buffer->size();
 }
 
 std::size_t W8MeshBlock::DeleteFrame(std::int32_t frame) {
     if (!IsParsed() || frame < 0)
         return 0;
-    const std::size_t before = mBuffer->size();
-    if (mTrack != kNone && frame < mTrackCount) {
-        Erase(mTrack + std::size_t(frame) * W8Transform::kSize, W8Transform::kSize);
-        SetFrameTrackCount(At(mTrackHead), mTrackCount - 1);
+    const std::size_t before = m_buffer->size();
+    if (m_track != kNone && frame < m_trackCount) {
+        Erase(m_track + std::size_t(frame) * W8Transform::kSize, W8Transform::kSize);
+        SetFrameTrackCount(At(m_trackHead), m_trackCount - 1);
     }
-    if (PackedVertices() && frame < mStoredFrames && mStoredFrames > 1) {
-        const std::size_t frameSize = std::size_t(mVertexCount) * kPackedVertex;
-        Erase(mVertices + std::size_t(frame) * frameSize, frameSize);
-        FramesHead().SetInt(W8VertexFramesLayout::kFrameCount, mStoredFrames - 1);
+    if (PackedVertices() && frame < m_storedFrames && m_storedFrames > 1) {
+        const std::size_t frameSize = std::size_t(m_vertexCount) * kPackedVertex;
+        Erase(m_vertices + std::size_t(frame) * frameSize, frameSize);
+        FramesHead().SetInt(W8VertexFramesLayout::kFrameCount, m_storedFrames - 1);
     }
     Reparse();
-    return before - mBuffer->size();
+    return before - m_buffer->size();
 }
 
 std::size_t W8MeshBlock::InsertFrames(std::int32_t after, std::int32_t n, std::int32_t source) {
     if (!IsParsed() || n <= 0)
         return 0;
-    const std::size_t before = mBuffer->size();
+    const std::size_t before = m_buffer->size();
     // The track lies behind the vertices: insert there first so the vertex offsets stay valid.
-    if (mTrack != kNone || (mTrackHead != kNone && mTrackCount == 0)) {
-        const std::int32_t count = mTrackCount;
+    if (m_track != kNone || (m_trackHead != kNone && m_trackCount == 0)) {
+        const std::int32_t count = m_trackCount;
         std::vector<W8Transform> added;
         if (count > 0) {
             if (source >= 0 && source < count) {
                 added.assign(std::size_t(n),
-                             LoadTransform(At(mTrack + std::size_t(source) * W8Transform::kSize)));
+                             LoadTransform(At(m_track + std::size_t(source) * W8Transform::kSize)));
             } else {
                 const std::int32_t a = std::clamp(after, 0, count - 1);
                 const std::int32_t b = a + 1 < count ? a + 1 : a;
-                const W8Transform ta = LoadTransform(At(mTrack + std::size_t(a) * W8Transform::kSize));
-                const W8Transform tb = LoadTransform(At(mTrack + std::size_t(b) * W8Transform::kSize));
+                const W8Transform ta = LoadTransform(At(m_track + std::size_t(a) * W8Transform::kSize));
+                const W8Transform tb = LoadTransform(At(m_track + std::size_t(b) * W8Transform::kSize));
                 added = InterpolateTransforms(ta, tb, n);
             }
         } else {
             added.assign(std::size_t(n), W8Transform{});
         }
         const std::size_t at =
-            mTrackHead + kTrackHeadSize + std::size_t(std::clamp(after + 1, 0, count)) * W8Transform::kSize;
+            m_trackHead + kTrackHeadSize + std::size_t(std::clamp(after + 1, 0, count)) * W8Transform::kSize;
         std::vector<std::uint8_t> raw(added.size() * W8Transform::kSize);
         for (std::size_t k = 0; k < added.size(); ++k)
             StoreTransform(raw.data() + k * W8Transform::kSize, added[k]);
         Insert(at, raw.data(), raw.size());
-        SetFrameTrackCount(At(mTrackHead), count + n);
+        SetFrameTrackCount(At(m_trackHead), count + n);
     }
     if (PackedVertices()) {
-        const std::int32_t frames = mStoredFrames;
-        const std::size_t v = std::size_t(mVertexCount);
+        const std::int32_t frames = m_storedFrames;
+        const std::size_t v = std::size_t(m_vertexCount);
         std::vector<std::uint8_t> raw(static_cast<std::size_t>(n) * v * kPackedVertex);
         const std::int32_t s = std::clamp(after, 0, frames - 1);
         const std::int32_t e = s + 1 < frames ? s + 1 : s;
@@ -860,35 +861,35 @@ std::size_t W8MeshBlock::InsertFrames(std::int32_t after, std::int32_t n, std::i
                                            TruncateToI16(x.x), TruncateToI16(x.y), TruncateToI16(x.z));
             }
         }
-        const std::size_t at = mVertices + std::size_t(std::clamp(after + 1, 0, frames)) * v * kPackedVertex;
+        const std::size_t at = m_vertices + std::size_t(std::clamp(after + 1, 0, frames)) * v * kPackedVertex;
         Insert(at, raw.data(), raw.size());
         FramesHead().SetInt(W8VertexFramesLayout::kFrameCount, frames + n);
     }
     Reparse();
-    return mBuffer->size() - before;
+    return m_buffer->size() - before;
 }
 
 std::int32_t W8MeshBlock::AddMaterial(const W8Material& material) {
-    if (!IsParsed() || mMaterialCount >= 32767)
+    if (!IsParsed() || m_materialCount >= 32767)
         return -1;
     // Every record of a block has the block's record size; a record of the other size is converted.
     std::vector<std::uint8_t> record(material.Bytes().begin(),
-                                     material.Bytes().begin() + std::ptrdiff_t(mMaterialSize));
-    if (mMaterialCount == 0)
+                                     material.Bytes().begin() + std::ptrdiff_t(m_materialSize));
+    if (m_materialCount == 0)
         record.assign(material.Bytes().begin(), material.Bytes().begin() + material.GetRecordSize());
     else
-        w8model::MatchMaterialVersion(record.data(), mMaterialSize);
-    Insert(mMaterials + std::size_t(mMaterialCount) * mMaterialSize, record.data(), record.size());
-    vl::StoreU16(At(mMaterialCountAt), std::uint16_t(mMaterialCount + 1));
+        w8model::MatchMaterialVersion(record.data(), m_materialSize);
+    Insert(m_materials + std::size_t(m_materialCount) * m_materialSize, record.data(), record.size());
+    vl::StoreU16(At(m_materialCountAt), std::uint16_t(m_materialCount + 1));
     Reparse();
-    return mMaterialCount - 1;
+    return m_materialCount - 1;
 }
 
 bool W8MeshBlock::SetVertexScale(float scale) {
-    if (!IsParsed() || mEncoding == kNone)
+    if (!IsParsed() || m_encoding == kNone)
         return false;
     namespace VF = W8VertexFramesLayout;
-    const std::size_t at = mEncoding + VF::kSize;
+    const std::size_t at = m_encoding + VF::kSize;
     if (VertexEncoding() != VF::kScaledEncoding) {
         const std::uint8_t zero[VF::kScaleSize] = {};
         Insert(at, zero, VF::kScaleSize);
@@ -900,11 +901,11 @@ bool W8MeshBlock::SetVertexScale(float scale) {
 }
 
 bool W8MeshBlock::SetAttachments(const std::vector<std::pair<std::int16_t, std::int16_t>>& list) {
-    if (!IsParsed() || mAttachmentCountAt == kNone || list.size() > 255)
+    if (!IsParsed() || m_attachmentCountAt == kNone || list.size() > 255)
         return false;
     namespace A = W8AttachmentLayout;
-    const std::size_t at = mAttachmentCountAt + 1;
-    Erase(at, std::size_t(mAttachmentCount) * A::kSize);
+    const std::size_t at = m_attachmentCountAt + 1;
+    Erase(at, std::size_t(m_attachmentCount) * A::kSize);
     std::vector<std::uint8_t> raw(list.size() * A::kSize);
     for (std::size_t k = 0; k < list.size(); ++k) {
         RecordView attachment(raw.data() + A::kSize * k, A::kSize);
@@ -912,7 +913,7 @@ bool W8MeshBlock::SetAttachments(const std::vector<std::pair<std::int16_t, std::
         attachment.SetInt(A::kVertex, list[k].second);
     }
     Insert(at, raw.data(), raw.size());
-    *At(mAttachmentCountAt) = std::uint8_t(list.size());
+    *At(m_attachmentCountAt) = std::uint8_t(list.size());
     return Reparse();
 }
 

@@ -45,33 +45,33 @@ public:
                std::wstring* error = nullptr);
     // The same again at the same start and layout, after the bytes changed.
     bool Reparse(std::wstring* error = nullptr);
-    bool IsParsed() const { return mBytes != nullptr; }
+    bool IsParsed() const { return m_bytes != nullptr; }
     void Reset();
 
-    std::size_t Start() const { return mStart; }
-    std::size_t Size() const { return mSize; }
-    std::size_t End() const { return mStart + mSize; }
-    MeshBlockLayout Layout() const { return mLayout; }
-    std::int32_t Version() const { return mVersion; }
-    std::int32_t VertexCount() const { return mVertexCount; }
-    std::int32_t FaceCount() const { return mFaceCount; }
-    std::uint8_t FlagsByte() const { return mFlags; }
-    bool PackedVertices() const { return mFlags & kPackedVertices; }
-    bool IntegerVertices() const { return mFlags & kIntegerVertices; }
-    bool CompactFaces() const { return mFlags & kCompactFaces; }
-    std::int32_t StoredFrameCount() const { return mStoredFrames; }
-    std::int32_t MaterialCount() const { return mMaterialCount; }
-    std::size_t MaterialRecordSize() const { return mMaterialSize; }
-    bool HasTrack() const { return mTrackHead != kNone; }
-    std::int32_t TrackCount() const { return mTrackCount; }
+    std::size_t Start() const { return m_start; }
+    std::size_t Size() const { return m_size; }
+    std::size_t End() const { return m_start + m_size; }
+    MeshBlockLayout Layout() const { return m_layout; }
+    std::int32_t Version() const { return m_version; }
+    std::int32_t VertexCount() const { return m_vertexCount; }
+    std::int32_t FaceCount() const { return m_faceCount; }
+    std::uint8_t FlagsByte() const { return m_flags; }
+    bool PackedVertices() const { return m_flags & kPackedVertices; }
+    bool IntegerVertices() const { return m_flags & kIntegerVertices; }
+    bool CompactFaces() const { return m_flags & kCompactFaces; }
+    std::int32_t StoredFrameCount() const { return m_storedFrames; }
+    std::int32_t MaterialCount() const { return m_materialCount; }
+    std::size_t MaterialRecordSize() const { return m_materialSize; }
+    bool HasTrack() const { return m_trackHead != kNone; }
+    std::int32_t TrackCount() const { return m_trackCount; }
     std::uint8_t VertexEncoding() const;
-    bool HasVertexScale() const { return mScale != kNone; }
+    bool HasVertexScale() const { return m_scale != kNone; }
     float VertexScale() const;
-    std::int32_t AttachmentCount() const { return mAttachmentCount; }
-    std::size_t FacesOffset() const { return mFaces; }
-    std::size_t MaterialsOffset() const { return mMaterials; }
-    std::size_t TrackHeadOffset() const { return mTrackHead; }
-    std::size_t AttachmentCountOffset() const { return mAttachmentCountAt; }
+    std::int32_t AttachmentCount() const { return m_attachmentCount; }
+    std::size_t FacesOffset() const { return m_faces; }
+    std::size_t MaterialsOffset() const { return m_materials; }
+    std::size_t TrackHeadOffset() const { return m_trackHead; }
+    std::size_t AttachmentCountOffset() const { return m_attachmentCountAt; }
 
     // Vertex frames, or with one vertex frame and a track the track's count; never below 1.
     std::int32_t GetFrameCount() const;
@@ -145,18 +145,18 @@ public:
 
 private:
     static constexpr std::size_t kNone = SIZE_MAX;
-    std::uint8_t* At(std::size_t offset) const { return mBytes->data() + offset; }
+    std::uint8_t* At(std::size_t offset) const { return m_bytes->data() + offset; }
     static std::size_t VertexSize(bool packed) {
         return packed ? W8PackedVertexLayout::kSize : W8FloatVertexLayout::kSize;
     }
     std::size_t VertexStride() const { return VertexSize(PackedVertices()); }
     std::size_t EditVertexStride() const { return VertexSize(IntegerVertices()); }
     // A view over the block head, the vertex frames head or the frame track head.
-    RecordView Head() const { return RecordView(At(mHead), W8MeshHeadLayout::kSize); }
-    RecordView FramesHead() const { return RecordView(At(mEncoding), W8VertexFramesLayout::kSize); }
-    RecordView TrackHead() const { return RecordView(At(mTrackHead), W8FrameTrackHeadLayout::kSize); }
+    RecordView Head() const { return RecordView(At(m_head), W8MeshHeadLayout::kSize); }
+    RecordView FramesHead() const { return RecordView(At(m_encoding), W8VertexFramesLayout::kSize); }
+    RecordView TrackHead() const { return RecordView(At(m_trackHead), W8FrameTrackHeadLayout::kSize); }
     std::size_t FaceStride() const;
-    std::size_t FaceAt(std::int32_t i) const { return mFaces + std::size_t(i) * FaceStride(); }
+    std::size_t FaceAt(std::int32_t i) const { return m_faces + std::size_t(i) * FaceStride(); }
     // Frames whose vertices the editing operations walk (by flags bit 1), limited to what is stored.
     std::int32_t EditFrames() const;
     vl::Vec3 LoadEditVertex(std::size_t at) const;
@@ -165,19 +165,19 @@ private:
     void Erase(std::size_t at, std::size_t count);
     void Insert(std::size_t at, const std::uint8_t* data, std::size_t count);
 
-    std::vector<std::uint8_t>* mBytes = nullptr;  // set while parsed
-    std::vector<std::uint8_t>* mBuffer = nullptr; // the last buffer parsed, kept across a failed parse
-    std::size_t mBufferStart = 0;
-    MeshBlockLayout mBufferLayout;
-    MeshBlockLayout mLayout;
-    std::size_t mStart = 0, mSize = 0;
-    std::int32_t mVersion = 0, mVertexCount = 0, mFaceCount = 0;
-    std::uint8_t mFlags = 0;
-    std::int32_t mStoredFrames = 1;
-    std::size_t mPlacement = kNone, mAttachmentCountAt = kNone, mAttachments = kNone, mEncoding = kNone;
-    std::size_t mHead = 0, mScale = kNone, mVertices = 0, mFaces = 0, mMaterialCountAt = 0;
-    std::size_t mMaterials = 0, mTrackHead = kNone, mTrack = kNone;
-    std::int32_t mAttachmentCount = 0, mMaterialCount = 0, mTrackCount = 0;
-    std::size_t mMaterialSize = W8Material::kSize;
-    bool mFacesSorted = false;
+    std::vector<std::uint8_t>* m_bytes = nullptr;  // set while parsed
+    std::vector<std::uint8_t>* m_buffer = nullptr; // the last buffer parsed, kept across a failed parse
+    std::size_t m_bufferStart = 0;
+    MeshBlockLayout m_bufferLayout;
+    MeshBlockLayout m_layout;
+    std::size_t m_start = 0, m_size = 0;
+    std::int32_t m_version = 0, m_vertexCount = 0, m_faceCount = 0;
+    std::uint8_t m_flags = 0;
+    std::int32_t m_storedFrames = 1;
+    std::size_t m_placement = kNone, m_attachmentCountAt = kNone, m_attachments = kNone, m_encoding = kNone;
+    std::size_t m_head = 0, m_scale = kNone, m_vertices = 0, m_faces = 0, m_materialCountAt = 0;
+    std::size_t m_materials = 0, m_trackHead = kNone, m_track = kNone;
+    std::int32_t m_attachmentCount = 0, m_materialCount = 0, m_trackCount = 0;
+    std::size_t m_materialSize = W8Material::kSize;
+    bool m_facesSorted = false;
 };

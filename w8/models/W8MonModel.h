@@ -23,12 +23,12 @@ public:
     W8MonModel& operator=(const W8MonModel&) = delete;
 
     void Clear();
-    bool IsEmpty() const { return mBytes.empty(); }
-    const std::wstring& Name() const { return mName; }
-    std::int32_t Kind() const { return mKind; }
+    bool IsEmpty() const { return m_bytes.empty(); }
+    const std::wstring& Name() const { return m_name; }
+    std::int32_t Kind() const { return m_kind; }
     void SetName(const std::wstring& name, std::int32_t kind) {
-        mName = name;
-        mKind = kind;
+        m_name = name;
+        m_kind = kind;
     }
 
     // Takes the bytes and parses them. False, with a message, for a bad magic or damaged contents.
@@ -36,23 +36,23 @@ public:
     // Parse, then the left-right flip of monsters: variant 0 at random, 1 always, 2 never.
     bool Load(std::vector<std::uint8_t> bytes, const std::wstring& name, std::int32_t kind, int variant,
               std::wstring* error = nullptr);
-    const std::vector<std::uint8_t>& Bytes() const { return mBytes; }
+    const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
     // The path inside the kind's archive, e.g. "spells\fire.mon".
     std::wstring GetFilePath() const;
     bool SaveLoose(const std::wstring& gameFolder, std::wstring* error = nullptr) const;
 
-    const W8PaoBlock& Pao() const { return mPao; }
-    W8PaoBlock& Pao() { return mPao; }
-    bool HasParticles() const { return mHasParticles; }
-    std::int32_t ParticleCount() const { return std::int32_t(mParticleOffsets.size()); }
+    const W8PaoBlock& Pao() const { return m_pao; }
+    W8PaoBlock& Pao() { return m_pao; }
+    bool HasParticles() const { return m_hasParticles; }
+    std::int32_t ParticleCount() const { return std::int32_t(m_particleOffsets.size()); }
     // Offset of record i in the bytes and its size.
-    std::size_t ParticleOffset(std::int32_t i) const { return mParticleOffsets[std::size_t(i)]; }
+    std::size_t ParticleOffset(std::int32_t i) const { return m_particleOffsets[std::size_t(i)]; }
     std::size_t ParticleSize(std::int32_t i) const;
     std::int32_t FindAttachmentVertex(std::int16_t id) const;
 
     bool BuildFromGeometry(const std::wstring& name, std::int32_t kind, const W8Model& model,
                            const std::vector<std::int32_t>& frames);
-    bool ToGeometry(W8Model& model) const { return mPao.ToGeometry(model); }
+    bool ToGeometry(W8Model& model) const { return m_pao.ToGeometry(model); }
     // Replaces the PAO with the given block bytes (an edited copy); unused materials are then removed.
     // Returns the bytes those removals took.
     std::size_t ReplacePao(const std::vector<std::uint8_t>& pao);
@@ -63,11 +63,11 @@ public:
     std::string DumpText() const;
 
 private:
-    std::wstring mName;
-    std::int32_t mKind = kMonsterModel;
-    std::vector<std::uint8_t> mBytes;
-    bool mHasParticles = false;
-    std::vector<std::size_t> mParticleOffsets;
-    std::size_t mPaoStart = 0;
-    W8PaoBlock mPao;
+    std::wstring m_name;
+    std::int32_t m_kind = kMonsterModel;
+    std::vector<std::uint8_t> m_bytes;
+    bool m_hasParticles = false;
+    std::vector<std::size_t> m_particleOffsets;
+    std::size_t m_paoStart = 0;
+    W8PaoBlock m_pao;
 };

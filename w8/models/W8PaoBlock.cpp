@@ -42,12 +42,12 @@ std::size_t LightRecordSize(std::uint8_t version) {
 }
 
 void W8PaoBlock::Reset() {
-    const std::int32_t kind = mKind;
-    std::vector<std::uint8_t>* buffer = mBuffer;
-    const std::size_t start = mBufferStart;
+    const std::int32_t kind = m_kind;
+    std::vector<std::uint8_t>* buffer = m_buffer;
+    const std::size_t start = m_bufferStart;
     *this = W8PaoBlock(kind);
-    mBuffer = buffer;
-    mBufferStart = start;
+    m_buffer = buffer;
+    m_bufferStart = start;
 }
 
 // ---- parsing, one step per section of the head, then the mesh blocks ----
@@ -252,9 +252,9 @@ bool ReadMeshes(vl::ByteCursor& c, std::vector<std::uint8_t>& bytes, PaoSections
 bool W8PaoBlock::Parse(std::vector<std::uint8_t>& bytes, std::size_t start, std::int32_t kind,
                        std::wstring* error) {
     Reset();
-    mKind = kind;
-    mBuffer = &bytes;
-    mBufferStart = start;
+    m_kind = kind;
+    m_buffer = &bytes;
+    m_bufferStart = start;
     vl::ByteCursor c(bytes.data(), bytes.size(), L"model block");
     PaoSections s;
     if (!c.Seek(start) || !ReadHead(c, s) || !ReadFrameBoxes(c, s) || !ReadLightSources(c, s) ||
@@ -262,57 +262,58 @@ bool W8PaoBlock::Parse(std::vector<std::uint8_t>& bytes, std::size_t start, std:
         return Fail(error, c);
     if (!ReadMeshes(c, bytes, s, error))
         return false;
-    mBytes = &bytes;
-    mStart = start;
-    mSize = c.Offset() - start;
-    mVersion = s.version;
-    mModelCount = s.modelCount;
-    mFlag = s.flag;
-    mPao10 = s.pao10;
-    mLayout = s.layout;
-    mBoxCountAt = s.boxCountAt;
-    mBoxes = s.boxes;
-    mBoxCount = s.boxCount;
-    mLightCountAt = s.lightCountAt;
-    mLights = s.lights;
-    mLightCount = s.lightCount;
-    mLightSize = s.lightSize;
-    mLightsEnd = s.lightsEnd;
-    mHasTransformsAt = s.hasTransformsAt;
-    mTransformHead = s.transformHead;
-    mTransformList = s.transformList;
-    mTransformCount = s.transformCount;
-    mTransformsEnd = s.transformsEnd;
-    mLayoutCountAt = s.layoutCountAt;
-    mMeshStart = s.meshStart;
-    mMeshes = std::move(s.meshes);
+    m_bytes = &bytes;
+    m_start = start;
+    m_size = c.Offset() - start;
+    m_version = s.version;
+    m_modelCount = s.modelCount;
+    m_flag = s.flag;
+    m_pao10 = s.pao10;
+    m_layout = s.layout;
+    m_boxCountAt = s.boxCountAt;
+    m_boxes = s.boxes;
+    m_boxCount = s.boxCount;
+    m_lightCountAt = s.lightCountAt;
+    m_lights = s.lights;
+    m_lightCount = s.lightCount;
+    m_lightSize = s.lightSize;
+    m_lightsEnd = s.lightsEnd;
+    m_hasTransformsAt = s.hasTransformsAt;
+    m_transformHead = s.transformHead;
+    m_transformList = s.transformList;
+    m_transformCount = s.transformCount;
+    m_transformsEnd = s.transformsEnd;
+    m_layoutCountAt = s.layoutCountAt;
+    m_meshStart = s.meshStart;
+    m_meshes = std::move(s.meshes);
     return true;
 }
 
 bool W8PaoBlock::Reparse(std::wstring* error) {
-    if (!mBuffer)
+    if (!m_buffer)
         return Fail(error, L"model block: nothing parsed");
-    std::vector<std::uint8_t>& bytes = *mBuffer;
-    return Parse(bytes, mBufferStart, mKind, error);
+    std::vector<std::uint8_t>& bytes = *m_buffer;
+    return Parse(bytes, m_bufferStart, m_kind, error);
 }
 
 float W8PaoBlock::MotionSpeed() const {
-    return IsParsed() ? RecordView(At(mStart), W8PaoHeadLayout::kSize).GetFloat(W8PaoHeadLayout::kMotionSpeed)
-                      : 0.0f;
+    return IsParsed()
+               ? RecordView(At(m_start), W8PaoHeadLayout::kSize).GetFloat(W8PaoHeadLayout::kMotionSpeed)
+               : 0.0f;
 }
 
 std::uint8_t W8PaoBlock::GetMovementStart() const {
-    return IsParsed() ? std::uint8_t(RecordView(At(mStart), PH::kSize).GetInt(PH::kMovementStart)) : 0;
+    return IsParsed() ? std::uint8_t(RecordView(At(m_start), PH::kSize).GetInt(PH::kMovementStart)) : 0;
 }
 
 std::uint8_t W8PaoBlock::GetMovementStop() const {
-    return IsParsed() ? std::uint8_t(RecordView(At(mStart), PH::kSize).GetInt(PH::kMovementStop)) : 0;
+    return IsParsed() ? std::uint8_t(RecordView(At(m_start), PH::kSize).GetInt(PH::kMovementStop)) : 0;
 }
 
 void W8PaoBlock::SetMovement(std::uint8_t start, std::uint8_t stop) {
     if (!IsParsed())
         return;
-    RecordView head(At(mStart), PH::kSize);
+    RecordView head(At(m_start), PH::kSize);
     head.SetInt(PH::kMovementStart, start);
     head.SetInt(PH::kMovementStop, stop);
 }
@@ -327,135 +328,136 @@ std::int32_t W8PaoBlock::FrameIntervalMs() const {
 
 W8Box W8PaoBlock::GetFrameBox(std::int32_t i) const {
     W8Box box;
-    if (!IsParsed() || mBoxes == kNone || i < 0 || i >= mBoxCount)
+    if (!IsParsed() || m_boxes == kNone || i < 0 || i >= m_boxCount)
         return box;
-    return w8model::LoadFrameBox(At(mBoxes + std::size_t(i) * kBoxSize));
+    return w8model::LoadFrameBox(At(m_boxes + std::size_t(i) * kBoxSize));
 }
 
 std::int32_t W8PaoBlock::GetFrameCount() const {
-    if (mMeshes.empty())
+    if (m_meshes.empty())
         return 1;
-    if (mLayout == 3 && mMeshes.size() > 1)
-        return std::int32_t(mMeshes.size());
-    return mMeshes.front().GetFrameCount();
+    if (m_layout == 3 && m_meshes.size() > 1)
+        return std::int32_t(m_meshes.size());
+    return m_meshes.front().GetFrameCount();
 }
 
 std::int32_t W8PaoBlock::GetModelCount() const {
-    return mLayout == 3 ? 1 : std::int32_t(mMeshes.size());
+    return m_layout == 3 ? 1 : std::int32_t(m_meshes.size());
 }
 
 std::int32_t W8PaoBlock::GetFaceCount(std::int32_t model) const {
-    return model >= 0 && std::size_t(model) < mMeshes.size() ? mMeshes[std::size_t(model)].FaceCount() : 0;
+    return model >= 0 && std::size_t(model) < m_meshes.size() ? m_meshes[std::size_t(model)].FaceCount() : 0;
 }
 
 std::int32_t W8PaoBlock::GetVertexCount(std::int32_t model) const {
-    return model >= 0 && std::size_t(model) < mMeshes.size() ? mMeshes[std::size_t(model)].VertexCount() : 0;
+    return model >= 0 && std::size_t(model) < m_meshes.size() ? m_meshes[std::size_t(model)].VertexCount()
+                                                              : 0;
 }
 
 std::int32_t W8PaoBlock::GetFirstFaceOfModel(std::int32_t model) const {
-    if (model < 0 || std::size_t(model) >= mMeshes.size())
+    if (model < 0 || std::size_t(model) >= m_meshes.size())
         return -1;
     std::int32_t sum = 0;
     for (std::int32_t k = 0; k < model; ++k)
-        sum += mMeshes[std::size_t(k)].FaceCount();
+        sum += m_meshes[std::size_t(k)].FaceCount();
     return sum;
 }
 
 std::int32_t W8PaoBlock::GetModelOfFace(std::int32_t face) const {
-    for (std::size_t k = 0; k < mMeshes.size() && face >= 0; ++k) {
-        if (face < mMeshes[k].FaceCount())
+    for (std::size_t k = 0; k < m_meshes.size() && face >= 0; ++k) {
+        if (face < m_meshes[k].FaceCount())
             return std::int32_t(k);
-        face -= mMeshes[k].FaceCount();
+        face -= m_meshes[k].FaceCount();
     }
     return -1;
 }
 
 std::int32_t W8PaoBlock::GetFaceMaterial(std::int32_t model, std::int32_t face) const {
-    if (model < 0 || std::size_t(model) >= mMeshes.size())
+    if (model < 0 || std::size_t(model) >= m_meshes.size())
         return -1;
-    return mMeshes[std::size_t(model)].GetFaceMaterial(face);
+    return m_meshes[std::size_t(model)].GetFaceMaterial(face);
 }
 
 bool W8PaoBlock::GetTransform(std::int32_t model, std::int32_t frame, W8Transform& out) const {
-    if (model < 0 || std::size_t(model) >= mMeshes.size())
+    if (model < 0 || std::size_t(model) >= m_meshes.size())
         return false;
-    if (mTransformList != kNone) {
+    if (m_transformList != kNone) {
         const std::int32_t i = frame < 0 ? 0 : frame;
-        if (i >= mTransformCount)
+        if (i >= m_transformCount)
             return false;
-        out = w8model::LoadTransform(At(mTransformList + std::size_t(i) * W8Transform::kSize));
+        out = w8model::LoadTransform(At(m_transformList + std::size_t(i) * W8Transform::kSize));
         return true;
     }
-    return mMeshes[std::size_t(model)].GetTrackTransform(frame, out);
+    return m_meshes[std::size_t(model)].GetTrackTransform(frame, out);
 }
 
 vl::Vec3 W8PaoBlock::GetFrameScale(std::int32_t frame) const {
-    if (mTransformList != kNone) {
+    if (m_transformList != kNone) {
         const std::int32_t i = frame < 0 ? 0 : frame;
-        if (i < mTransformCount)
-            return w8model::LoadTransform(At(mTransformList + std::size_t(i) * W8Transform::kSize)).vScale;
+        if (i < m_transformCount)
+            return w8model::LoadTransform(At(m_transformList + std::size_t(i) * W8Transform::kSize)).vScale;
         return {1, 1, 1};
     }
-    return mMeshes.empty() ? vl::Vec3{1, 1, 1} : mMeshes.front().GetTrackScale(frame);
+    return m_meshes.empty() ? vl::Vec3{1, 1, 1} : m_meshes.front().GetTrackScale(frame);
 }
 
 W8PaoBlock::LightSources W8PaoBlock::GetLightSources() const {
-    if (!IsParsed() || mVersion < 8 || mLights == kNone)
+    if (!IsParsed() || m_version < 8 || m_lights == kNone)
         return {};
-    return {mLights, mLightCount, mLightSize};
+    return {m_lights, m_lightCount, m_lightSize};
 }
 
 std::vector<std::pair<std::int16_t, std::int16_t>> W8PaoBlock::GetAttachments() const {
-    return mMeshes.empty() ? std::vector<std::pair<std::int16_t, std::int16_t>>{}
-                           : mMeshes.front().GetAttachments();
+    return m_meshes.empty() ? std::vector<std::pair<std::int16_t, std::int16_t>>{}
+                            : m_meshes.front().GetAttachments();
 }
 
 std::pair<std::int32_t, std::int32_t> W8PaoBlock::FindFaceUsingVertex(std::int32_t v) const {
-    return mMeshes.empty() ? std::pair<std::int32_t, std::int32_t>{-1, -1}
-                           : mMeshes.front().FindFaceUsingVertex(v);
+    return m_meshes.empty() ? std::pair<std::int32_t, std::int32_t>{-1, -1}
+                            : m_meshes.front().FindFaceUsingVertex(v);
 }
 
 bool W8PaoBlock::HasSameFrameBoxes(const W8PaoBlock& other) const {
-    if (mBoxCount != other.mBoxCount)
+    if (m_boxCount != other.m_boxCount)
         return false;
-    if (mBoxes == kNone || other.mBoxes == kNone)
-        return mBoxes == other.mBoxes || mBoxCount == 0;
-    return std::memcmp(At(mBoxes), other.At(other.mBoxes), std::size_t(mBoxCount) * kBoxSize) == 0;
+    if (m_boxes == kNone || other.m_boxes == kNone)
+        return m_boxes == other.m_boxes || m_boxCount == 0;
+    return std::memcmp(At(m_boxes), other.At(other.m_boxes), std::size_t(m_boxCount) * kBoxSize) == 0;
 }
 
 void W8PaoBlock::CollectTextureNames(std::set<std::string>& names) const {
-    for (const auto& m : mMeshes)
+    for (const auto& m : m_meshes)
         m.CollectTextureNames(names);
 }
 
 bool W8PaoBlock::CanHaveTransforms() const {
-    return IsParsed() && mFlag == 0 && mVersion >= 9 && mMeshes.size() == 1;
+    return IsParsed() && m_flag == 0 && m_version >= 9 && m_meshes.size() == 1;
 }
 
 std::size_t W8PaoBlock::GetTransformsSize() const {
-    if (!CanHaveTransforms() || mTransformHead != kNone)
+    if (!CanHaveTransforms() || m_transformHead != kNone)
         return 0;
     return std::size_t(GetFrameCount()) * W8Transform::kSize + kTrackHeadSize;
 }
 
 const W8Transform* W8PaoBlock::TransformsOrNull(std::vector<W8Transform>& storage) const {
-    if (mTransformList == kNone)
+    if (m_transformList == kNone)
         return nullptr;
     storage.clear();
-    for (std::int32_t i = 0; i < mTransformCount; ++i)
-        storage.push_back(w8model::LoadTransform(At(mTransformList + std::size_t(i) * W8Transform::kSize)));
+    for (std::int32_t i = 0; i < m_transformCount; ++i)
+        storage.push_back(w8model::LoadTransform(At(m_transformList + std::size_t(i) * W8Transform::kSize)));
     return storage.data();
 }
 
 std::vector<const W8MeshBlock*> W8PaoBlock::TakenBlocks(std::int32_t model) const {
     std::vector<const W8MeshBlock*> taken;
-    if (mLayout == 1 && mMeshes.size() > 1) {
+    if (m_layout == 1 && m_meshes.size() > 1) {
         const std::size_t k = model < 0 ? 0 : std::size_t(model);
-        if (k < mMeshes.size())
-            taken.push_back(&mMeshes[k]);
+        if (k < m_meshes.size())
+            taken.push_back(&m_meshes[k]);
         return taken;
     }
-    for (const auto& m : mMeshes)
+    for (const auto& m : m_meshes)
         taken.push_back(&m);
     return taken;
 }
@@ -473,7 +475,7 @@ std::vector<vl::Vec3> W8PaoBlock::ExpandVertices(std::uint32_t unitKind, vl::Vec
     const W8Transform* transforms = TransformsOrNull(storage);
     vl::Vec3* cursor = points.data();
     for (const auto* b : taken)
-        cursor = b->ExpandVertices(cursor, frame, n, rowWidth, transforms, transforms ? mTransformCount : 0,
+        cursor = b->ExpandVertices(cursor, frame, n, rowWidth, transforms, transforms ? m_transformCount : 0,
                                    unitKind, offset, factor, transformFlags);
     return points;
 }
@@ -493,29 +495,29 @@ void W8PaoBlock::CollectFrameTriangles(std::int32_t frame, std::vector<std::arra
         }
     };
     std::int32_t width = 0;
-    if (mLayout == 3 && mMeshes.size() > 1) {
+    if (m_layout == 3 && m_meshes.size() > 1) {
         // One block per animation frame.
-        const W8MeshBlock& b = mMeshes[std::size_t(frame)];
+        const W8MeshBlock& b = m_meshes[std::size_t(frame)];
         std::vector<vl::Vec3> points(std::size_t(std::max(b.VertexCount(), 0)));
         std::vector<W8Transform> storage;
         const W8Transform* transforms = TransformsOrNull(storage);
         b.ExpandVertices(points.data(), frame, 1, b.VertexCount(), transforms,
-                         transforms ? mTransformCount : 0, 0, {}, 1.0f, kAll);
+                         transforms ? m_transformCount : 0, 0, {}, 1.0f, kAll);
         emit(b, points.data(), points.size());
         return;
     }
-    if (mLayout == 1 && mMeshes.size() > 1) {
+    if (m_layout == 1 && m_meshes.size() > 1) {
         // One block per model part, each expanded on its own.
-        for (std::size_t k = 0; k < mMeshes.size(); ++k) {
+        for (std::size_t k = 0; k < m_meshes.size(); ++k) {
             const std::vector<vl::Vec3> points =
                 ExpandVertices(0, {}, 1.0f, frame, std::int32_t(k), kAll, width);
-            emit(mMeshes[k], points.data(), points.size());
+            emit(m_meshes[k], points.data(), points.size());
         }
         return;
     }
     const std::vector<vl::Vec3> points = ExpandVertices(0, {}, 1.0f, frame, -1, kAll, width);
     std::size_t at = 0;
-    for (const W8MeshBlock& b : mMeshes) {
+    for (const W8MeshBlock& b : m_meshes) {
         const std::size_t v = std::size_t(std::max(b.VertexCount(), 0));
         if (at + v > points.size())
             break;
@@ -525,27 +527,27 @@ void W8PaoBlock::CollectFrameTriangles(std::int32_t frame, std::vector<std::arra
 }
 
 bool W8PaoBlock::ToGeometry(W8Model& model) const {
-    if (mMeshes.empty())
+    if (m_meshes.empty())
         return false;
     std::vector<W8Transform> storage;
     const W8Transform* transforms = TransformsOrNull(storage);
-    MeshBlockToGeometry(mMeshes.front(), GetFrameCount(), transforms, transforms ? mTransformCount : 0,
-                        std::uint32_t(mKind), model);
+    MeshBlockToGeometry(m_meshes.front(), GetFrameCount(), transforms, transforms ? m_transformCount : 0,
+                        std::uint32_t(m_kind), model);
     return true;
 }
 
 bool W8PaoBlock::PartsToGeometry(W8Model& model, unsigned transformFlags) const {
-    if (mMeshes.empty())
+    if (m_meshes.empty())
         return false;
-    const std::size_t partCount = GetModelCount() > 1 ? mMeshes.size() : 1;
+    const std::size_t partCount = GetModelCount() > 1 ? m_meshes.size() : 1;
     std::vector<W8Transform> storage;
     const W8Transform* transforms = TransformsOrNull(storage);
     const std::int32_t frames = GetFrameCount();
     std::vector<W8Model> parts(partCount);
     std::int32_t rowWidth = 0;
     for (std::size_t k = 0; k < partCount; ++k) {
-        MeshBlockToGeometry(mMeshes[k], frames, transforms, transforms ? mTransformCount : 0,
-                            std::uint32_t(mKind), parts[k], transformFlags);
+        MeshBlockToGeometry(m_meshes[k], frames, transforms, transforms ? m_transformCount : 0,
+                            std::uint32_t(m_kind), parts[k], transformFlags);
         rowWidth += parts[k].nVertexCount;
     }
     if (partCount == 1) {
@@ -555,7 +557,7 @@ bool W8PaoBlock::PartsToGeometry(W8Model& model, unsigned transformFlags) const 
     model.Reset();
     model.nFrameCount = frames;
     model.nVertexCount = rowWidth;
-    model.sourceKind = mKind;
+    model.sourceKind = m_kind;
     model.positions.resize(std::size_t(frames) * std::size_t(rowWidth));
     std::int32_t firstVertex = 0;
     for (const W8Model& part : parts) {
@@ -638,17 +640,17 @@ std::vector<std::uint8_t> W8PaoBlock::BuildStatic(const std::vector<vl::Vec3>& p
 // ---- edits ----
 
 void W8PaoBlock::Erase(std::size_t at, std::size_t count) {
-    mBytes->erase(mBytes->begin() + std::ptrdiff_t(at), mBytes->begin() + std::ptrdiff_t(at + count));
+    m_bytes->erase(m_bytes->begin() + std::ptrdiff_t(at), m_bytes->begin() + std::ptrdiff_t(at + count));
 }
 
 void W8PaoBlock::Insert(std::size_t at, const std::uint8_t* data, std::size_t count) {
-    mBytes->insert(mBytes->begin() + std::ptrdiff_t(at), data, data + count);
+    m_bytes->insert(m_bytes->begin() + std::ptrdiff_t(at), data, data + count);
 }
 
 void W8PaoBlock::TranslateFrameBoxes(vl::Vec3 offset, std::int32_t frame) {
-    if (!IsParsed() || mBoxes == kNone || frame >= mBoxCount)
+    if (!IsParsed() || m_boxes == kNone || frame >= m_boxCount)
         return;
-    for (std::int32_t i = 0; i < mBoxCount; ++i) {
+    for (std::int32_t i = 0; i < m_boxCount; ++i) {
         if (frame >= 0 && i != frame)
             continue;
         RecordView box = BoxView(i);
@@ -664,20 +666,20 @@ bool W8PaoBlock::TranslateModel(vl::Vec3 offset, std::int32_t model, std::int32_
         return false;
     TranslateFrameBoxes(offset, frame);
     bool changed = false;
-    if (mTransformList != kNone && frame < mTransformCount) {
-        for (std::int32_t i = 0; i < mTransformCount; ++i) {
+    if (m_transformList != kNone && frame < m_transformCount) {
+        for (std::int32_t i = 0; i < m_transformCount; ++i) {
             if (frame >= 0 && i != frame)
                 continue;
-            W8Transform t = w8model::LoadTransform(At(mTransformList + std::size_t(i) * W8Transform::kSize));
+            W8Transform t = w8model::LoadTransform(At(m_transformList + std::size_t(i) * W8Transform::kSize));
             t.vShift += offset;
-            w8model::StoreTransform(At(mTransformList + std::size_t(i) * W8Transform::kSize), t);
+            w8model::StoreTransform(At(m_transformList + std::size_t(i) * W8Transform::kSize), t);
         }
         changed = true;
     }
     bool all = true;
-    for (std::size_t k = 0; k < mMeshes.size(); ++k)
+    for (std::size_t k = 0; k < m_meshes.size(); ++k)
         if (model < 0 || std::size_t(model) == k)
-            all = mMeshes[k].TranslateTransforms(offset, frame) && all;
+            all = m_meshes[k].TranslateTransforms(offset, frame) && all;
     return changed || all;
 }
 
@@ -686,59 +688,59 @@ bool W8PaoBlock::RotateModel(vl::Vec3 axis, float angle, std::int32_t model, std
     if (!IsParsed())
         return false;
     bool changed = false;
-    if (mTransformList != kNone && frame < mTransformCount && mTransformCount > 0) {
-        const W8Transform first = w8model::LoadTransform(At(mTransformList));
+    if (m_transformList != kNone && frame < m_transformCount && m_transformCount > 0) {
+        const W8Transform first = w8model::LoadTransform(At(m_transformList));
         if (w8model::IsInverseRequest(angle)) {
             axis = first.vRAxis;
             angle = -first.fRAngle;
         }
-        for (std::int32_t i = 0; i < mTransformCount; ++i) {
+        for (std::int32_t i = 0; i < m_transformCount; ++i) {
             if (frame >= 0 && i != frame)
                 continue;
-            W8Transform t = w8model::LoadTransform(At(mTransformList + std::size_t(i) * W8Transform::kSize));
+            W8Transform t = w8model::LoadTransform(At(m_transformList + std::size_t(i) * W8Transform::kSize));
             t.Rotate(axis, angle, usePivot ? &first.vShift : nullptr);
-            w8model::StoreTransform(At(mTransformList + std::size_t(i) * W8Transform::kSize), t);
+            w8model::StoreTransform(At(m_transformList + std::size_t(i) * W8Transform::kSize), t);
         }
         changed = true;
     }
     bool all = true;
-    for (std::size_t k = 0; k < mMeshes.size(); ++k)
+    for (std::size_t k = 0; k < m_meshes.size(); ++k)
         if (model < 0 || std::size_t(model) == k)
-            all = mMeshes[k].RotateTransforms(axis, angle, frame, usePivot) && all;
+            all = m_meshes[k].RotateTransforms(axis, angle, frame, usePivot) && all;
     return changed || all;
 }
 
 void W8PaoBlock::TranslateVertices(vl::Vec3 offset, std::int32_t model, std::int32_t frame) {
     if (!IsParsed())
         return;
-    for (std::size_t k = 0; k < mMeshes.size(); ++k)
+    for (std::size_t k = 0; k < m_meshes.size(); ++k)
         if (model < 0 || std::size_t(model) == k)
-            mMeshes[k].TranslateVertices(offset, frame);
+            m_meshes[k].TranslateVertices(offset, frame);
 }
 
 void W8PaoBlock::RotateVertices(vl::Vec3 axis, float angle, std::int32_t model, std::int32_t frame) {
     if (!IsParsed())
         return;
-    for (std::size_t k = 0; k < mMeshes.size(); ++k)
+    for (std::size_t k = 0; k < m_meshes.size(); ++k)
         if (model < 0 || std::size_t(model) == k)
-            mMeshes[k].RotateVertices(axis, angle, frame);
+            m_meshes[k].RotateVertices(axis, angle, frame);
 }
 
 bool W8PaoBlock::SetMaterial(std::int32_t model, std::int32_t j, const W8Material& material) {
-    if (!IsParsed() || model < 0 || std::size_t(model) >= mMeshes.size())
+    if (!IsParsed() || model < 0 || std::size_t(model) >= m_meshes.size())
         return false;
-    return mMeshes[std::size_t(model)].SetMaterial(j, material);
+    return m_meshes[std::size_t(model)].SetMaterial(j, material);
 }
 
 void W8PaoBlock::SetFacesMaterial(std::int32_t model, const std::vector<std::int32_t>& faces,
                                   std::int32_t m) {
-    if (IsParsed() && model >= 0 && std::size_t(model) < mMeshes.size())
-        mMeshes[std::size_t(model)].SetFacesMaterial(faces, m);
+    if (IsParsed() && model >= 0 && std::size_t(model) < m_meshes.size())
+        m_meshes[std::size_t(model)].SetFacesMaterial(faces, m);
 }
 
 void W8PaoBlock::FlipFaces(std::int32_t model, const std::vector<std::int32_t>& faces) {
-    if (IsParsed() && model >= 0 && std::size_t(model) < mMeshes.size())
-        mMeshes[std::size_t(model)].FlipFaces(faces);
+    if (IsParsed() && model >= 0 && std::size_t(model) < m_meshes.size())
+        m_meshes[std::size_t(model)].FlipFaces(faces);
 }
 
 bool W8PaoBlock::ScaleModel(vl::Vec3 target, std::int32_t frame) {
@@ -749,31 +751,31 @@ bool W8PaoBlock::ScaleModel(vl::Vec3 target, std::int32_t frame) {
                        current.y != 0 ? target.y / current.y : target.y,
                        current.z != 0 ? target.z / current.z : target.z};
     bool changed = false;
-    if (mTransformList != kNone && frame < mTransformCount) {
-        for (std::int32_t i = 0; i < mTransformCount; ++i) {
+    if (m_transformList != kNone && frame < m_transformCount) {
+        for (std::int32_t i = 0; i < m_transformCount; ++i) {
             if (frame >= 0 && i != frame)
                 continue;
-            W8Transform t = w8model::LoadTransform(At(mTransformList + std::size_t(i) * W8Transform::kSize));
+            W8Transform t = w8model::LoadTransform(At(m_transformList + std::size_t(i) * W8Transform::kSize));
             t.vScale.x = t.vScale.x == 0 ? rel.x : t.vScale.x * rel.x;
             t.vScale.y = t.vScale.y == 0 ? rel.y : t.vScale.y * rel.y;
             t.vScale.z = t.vScale.z == 0 ? rel.z : t.vScale.z * rel.z;
-            w8model::StoreTransform(At(mTransformList + std::size_t(i) * W8Transform::kSize), t);
+            w8model::StoreTransform(At(m_transformList + std::size_t(i) * W8Transform::kSize), t);
         }
         changed = true;
     }
     bool last = false;
-    for (auto& m : mMeshes)
+    for (auto& m : m_meshes)
         last = m.ScaleTransforms(rel, frame);
     return changed || last;
 }
 
 void W8PaoBlock::ChangePivotPoint(std::int32_t a, std::int32_t b, float fraction) {
-    if (mMeshes.empty())
+    if (m_meshes.empty())
         return;
-    vl::Vec3 p = mMeshes.front().GetVertex(a);
+    vl::Vec3 p = m_meshes.front().GetVertex(a);
     if (b >= 0)
-        p = p + (mMeshes.front().GetVertex(b) - p) * fraction;
-    for (auto& m : mMeshes)
+        p = p + (m_meshes.front().GetVertex(b) - p) * fraction;
+    for (auto& m : m_meshes)
         m.TranslateVertices(-p, -1);
     TranslateFrameBoxes(-p, -1);
 }
@@ -781,12 +783,12 @@ void W8PaoBlock::ChangePivotPoint(std::int32_t a, std::int32_t b, float fraction
 void W8PaoBlock::Mirror(int axis) {
     if (!IsParsed() || axis < 1 || axis > 3)
         return;
-    for (std::int32_t i = 0; mBoxes != kNone && i < mBoxCount; ++i) {
+    for (std::int32_t i = 0; m_boxes != kNone && i < m_boxCount; ++i) {
         RecordView box = BoxView(i);
         for (const RecordField* corner : {&W8FrameBoxLayout::kMin, &W8FrameBoxLayout::kMax})
             box.SetFloat(*corner, -box.GetFloat(*corner, axis - 1), axis - 1);
     }
-    for (auto& m : mMeshes)
+    for (auto& m : m_meshes)
         m.Mirror(axis);
 }
 
@@ -795,7 +797,7 @@ void W8PaoBlock::SwapAxes(int pair) {
         return;
     const int a = pair == 3 ? 1 : 0;
     const int b = pair == 1 ? 1 : 2;
-    for (std::int32_t i = 0; mBoxes != kNone && i < mBoxCount && pair >= 1 && pair <= 3; ++i) {
+    for (std::int32_t i = 0; m_boxes != kNone && i < m_boxCount && pair >= 1 && pair <= 3; ++i) {
         RecordView box = BoxView(i);
         for (const RecordField* corner : {&W8FrameBoxLayout::kMin, &W8FrameBoxLayout::kMax}) {
             const float x = box.GetFloat(*corner, a);
@@ -803,145 +805,145 @@ void W8PaoBlock::SwapAxes(int pair) {
             box.SetFloat(*corner, x, b);
         }
     }
-    for (auto& m : mMeshes)
+    for (auto& m : m_meshes)
         m.SwapAxes(pair);
 }
 
 bool W8PaoBlock::RecomputeFrameBoxes(vl::Vec3 offset) {
-    if (!IsParsed() || mBoxes == kNone || mBoxCount != GetFrameCount())
+    if (!IsParsed() || m_boxes == kNone || m_boxCount != GetFrameCount())
         return false;
     std::int32_t width = 0;
     const std::vector<vl::Vec3> points =
         ExpandVertices(0, offset, 1.0f, -1, -1, kApplyScale | kApplyRotation | kApplyShift, width);
     if (width == 0)
         return false;
-    for (std::int32_t i = 0; i < mBoxCount; ++i) {
+    for (std::int32_t i = 0; i < m_boxCount; ++i) {
         W8Box box;
         const vl::Vec3* row = points.data() + std::size_t(i) * std::size_t(width);
         box.FromPoints(row, row + width, sizeof(vl::Vec3));
-        w8model::StoreFrameBox(At(mBoxes + std::size_t(i) * kBoxSize), box);
+        w8model::StoreFrameBox(At(m_boxes + std::size_t(i) * kBoxSize), box);
     }
     return true;
 }
 
 std::size_t W8PaoBlock::DeleteFaces(std::int32_t model, const std::vector<std::int32_t>& faces,
                                     std::vector<std::int16_t>* outside) {
-    if (model < 0 || std::size_t(model) >= mMeshes.size())
+    if (model < 0 || std::size_t(model) >= m_meshes.size())
         return 0;
-    const std::size_t before = mBuffer->size();
-    const std::size_t first = mLayout == 3 ? 0 : std::size_t(model);
-    const std::size_t last = mLayout == 3 ? mMeshes.size() : std::size_t(model) + 1;
+    const std::size_t before = m_buffer->size();
+    const std::size_t first = m_layout == 3 ? 0 : std::size_t(model);
+    const std::size_t last = m_layout == 3 ? m_meshes.size() : std::size_t(model) + 1;
     for (std::size_t k = first; k < last; ++k) {
-        mMeshes[k].DeleteFaces(faces, outside);
+        m_meshes[k].DeleteFaces(faces, outside);
         if (!Reparse())
             break;
     }
-    return before - mBuffer->size();
+    return before - m_buffer->size();
 }
 
 std::size_t W8PaoBlock::RemoveUnusedMaterials() {
     if (!IsParsed())
         return 0;
-    const std::size_t before = mBuffer->size();
-    for (std::size_t k = mMeshes.size(); k-- > 0;)
-        mMeshes[k].RemoveUnusedMaterials();
+    const std::size_t before = m_buffer->size();
+    for (std::size_t k = m_meshes.size(); k-- > 0;)
+        m_meshes[k].RemoveUnusedMaterials();
     Reparse();
-    return before - mBuffer->size();
+    return before - m_buffer->size();
 }
 
 std::int32_t W8PaoBlock::AddMaterial(std::int32_t model, const W8Material& material) {
-    if (model < 0 || std::size_t(model) >= mMeshes.size())
+    if (model < 0 || std::size_t(model) >= m_meshes.size())
         return -1;
-    const std::int32_t index = mMeshes[std::size_t(model)].AddMaterial(material);
+    const std::int32_t index = m_meshes[std::size_t(model)].AddMaterial(material);
     Reparse();
     return index;
 }
 
 std::size_t W8PaoBlock::DeleteFrame(std::int32_t frame) {
     const std::int32_t frames = GetFrameCount();
-    if (!IsParsed() || frame < 0 || frame >= frames || frames == 1 || mLayout == 1 ||
-        (mLayout == 3 && mMeshes.size() > 1))
+    if (!IsParsed() || frame < 0 || frame >= frames || frames == 1 || m_layout == 1 ||
+        (m_layout == 3 && m_meshes.size() > 1))
         return 0;
-    const std::size_t before = mBuffer->size();
-    for (std::size_t k = mMeshes.size(); k-- > 0;)
-        mMeshes[k].DeleteFrame(frame);
+    const std::size_t before = m_buffer->size();
+    for (std::size_t k = m_meshes.size(); k-- > 0;)
+        m_meshes[k].DeleteFrame(frame);
     // The mesh edits moved the bytes behind them; the head sections before the blocks did not move.
-    if (mLayout == 3 && mLayoutCountAt != kNone && *At(mLayoutCountAt) > 0)
-        *At(mLayoutCountAt) = std::uint8_t(*At(mLayoutCountAt) - 1);
-    if (mTransformList != kNone && mTransformCount >= frames) {
-        Erase(mTransformList + std::size_t(frame) * W8Transform::kSize, W8Transform::kSize);
-        SetFrameTrackCount(At(mTransformHead), mTransformCount - 1);
+    if (m_layout == 3 && m_layoutCountAt != kNone && *At(m_layoutCountAt) > 0)
+        *At(m_layoutCountAt) = std::uint8_t(*At(m_layoutCountAt) - 1);
+    if (m_transformList != kNone && m_transformCount >= frames) {
+        Erase(m_transformList + std::size_t(frame) * W8Transform::kSize, W8Transform::kSize);
+        SetFrameTrackCount(At(m_transformHead), m_transformCount - 1);
     }
-    if (mBoxes != kNone && mBoxCount >= frames) {
-        Erase(mBoxes + std::size_t(frame) * kBoxSize, kBoxSize);
-        *At(mBoxCountAt) = std::uint8_t(mBoxCount - 1);
+    if (m_boxes != kNone && m_boxCount >= frames) {
+        Erase(m_boxes + std::size_t(frame) * kBoxSize, kBoxSize);
+        *At(m_boxCountAt) = std::uint8_t(m_boxCount - 1);
     }
     Reparse();
-    return before - mBuffer->size();
+    return before - m_buffer->size();
 }
 
 std::size_t W8PaoBlock::InsertFrames(std::int32_t after, std::int32_t n, std::int32_t source) {
     const std::int32_t frames = GetFrameCount();
-    if (!IsParsed() || n <= 0 || after >= frames || mLayout == 1 || (mLayout == 3 && mMeshes.size() > 1) ||
+    if (!IsParsed() || n <= 0 || after >= frames || m_layout == 1 || (m_layout == 3 && m_meshes.size() > 1) ||
         frames + n > 32767)
         return 0;
-    if (mLayout == 3 && frames + n > 255)
+    if (m_layout == 3 && frames + n > 255)
         return 0;
-    const std::size_t before = mBuffer->size();
-    for (std::size_t k = mMeshes.size(); k-- > 0;)
-        mMeshes[k].InsertFrames(after, n, source);
+    const std::size_t before = m_buffer->size();
+    for (std::size_t k = m_meshes.size(); k-- > 0;)
+        m_meshes[k].InsertFrames(after, n, source);
     // The count byte lies behind the transformations: it changes before they grow.
-    if (mLayout == 3 && mLayoutCountAt != kNone)
-        *At(mLayoutCountAt) = std::uint8_t(*At(mLayoutCountAt) + n);
-    if (mTransformList != kNone) {
+    if (m_layout == 3 && m_layoutCountAt != kNone)
+        *At(m_layoutCountAt) = std::uint8_t(*At(m_layoutCountAt) + n);
+    if (m_transformList != kNone) {
         std::vector<W8Transform> added;
-        if (source >= 0 && source < mTransformCount) {
+        if (source >= 0 && source < m_transformCount) {
             added.assign(std::size_t(n), w8model::LoadTransform(
-                                             At(mTransformList + std::size_t(source) * W8Transform::kSize)));
+                                             At(m_transformList + std::size_t(source) * W8Transform::kSize)));
         } else {
-            const std::int32_t a = std::clamp(after, 0, mTransformCount - 1);
-            const std::int32_t b = a + 1 < mTransformCount ? a + 1 : a;
+            const std::int32_t a = std::clamp(after, 0, m_transformCount - 1);
+            const std::int32_t b = a + 1 < m_transformCount ? a + 1 : a;
             added = InterpolateTransforms(
-                w8model::LoadTransform(At(mTransformList + std::size_t(a) * W8Transform::kSize)),
-                w8model::LoadTransform(At(mTransformList + std::size_t(b) * W8Transform::kSize)), n);
+                w8model::LoadTransform(At(m_transformList + std::size_t(a) * W8Transform::kSize)),
+                w8model::LoadTransform(At(m_transformList + std::size_t(b) * W8Transform::kSize)), n);
         }
         std::vector<std::uint8_t> raw(added.size() * W8Transform::kSize);
         for (std::size_t k = 0; k < added.size(); ++k)
             w8model::StoreTransform(raw.data() + k * W8Transform::kSize, added[k]);
-        Insert(mTransformList + std::size_t(std::clamp(after + 1, 0, mTransformCount)) * W8Transform::kSize,
+        Insert(m_transformList + std::size_t(std::clamp(after + 1, 0, m_transformCount)) * W8Transform::kSize,
                raw.data(), raw.size());
-        SetFrameTrackCount(At(mTransformHead), mTransformCount + n);
+        SetFrameTrackCount(At(m_transformHead), m_transformCount + n);
     }
     Reparse();
     SyncFrameBoxes();
     RecomputeFrameBoxes({});
-    return mBuffer->size() - before;
+    return m_buffer->size() - before;
 }
 
 bool W8PaoBlock::SyncFrameBoxes() {
-    if (!IsParsed() || !HasFrameBoxes() || mVersion < 7 || mMeshes.empty())
+    if (!IsParsed() || !HasFrameBoxes() || m_version < 7 || m_meshes.empty())
         return false;
-    const std::int32_t f = std::min(255, mMeshes.front().GetFrameCount());
-    if (f == mBoxCount)
+    const std::int32_t f = std::min(255, m_meshes.front().GetFrameCount());
+    if (f == m_boxCount)
         return false;
-    const std::size_t at = mBoxCountAt + 1;
-    if (f > mBoxCount) {
-        const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(f - mBoxCount) * kBoxSize, 0);
+    const std::size_t at = m_boxCountAt + 1;
+    if (f > m_boxCount) {
+        const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(f - m_boxCount) * kBoxSize, 0);
         Insert(at, zeros.data(), zeros.size());
     } else {
-        Erase(at, std::size_t(mBoxCount - f) * kBoxSize);
+        Erase(at, std::size_t(m_boxCount - f) * kBoxSize);
     }
-    *At(mBoxCountAt) = std::uint8_t(f);
+    *At(m_boxCountAt) = std::uint8_t(f);
     Reparse();
     return true;
 }
 
 std::size_t W8PaoBlock::ClearBoundingBoxes() {
-    if (!IsParsed() || mVersion < 7 || mBoxCountAt == kNone)
+    if (!IsParsed() || m_version < 7 || m_boxCountAt == kNone)
         return 0;
-    const std::size_t removed = std::size_t(mBoxCount) * kBoxSize;
-    *At(mBoxCountAt) = 0;
-    Erase(mBoxCountAt + 1, removed);
+    const std::size_t removed = std::size_t(m_boxCount) * kBoxSize;
+    *At(m_boxCountAt) = 0;
+    Erase(m_boxCountAt + 1, removed);
     Reparse();
     return removed;
 }
@@ -955,14 +957,14 @@ std::size_t W8PaoBlock::AddTransformBlock(const W8Transform& transform) {
     InitFrameTrackHead(raw.data(), 2, frames);
     for (std::int32_t i = 0; i < frames; ++i)
         w8model::StoreTransform(raw.data() + kTrackHeadSize + std::size_t(i) * W8Transform::kSize, transform);
-    *At(mHasTransformsAt) = 1;
-    Insert(mHasTransformsAt + 1, raw.data(), raw.size());
+    *At(m_hasTransformsAt) = 1;
+    Insert(m_hasTransformsAt + 1, raw.data(), raw.size());
     Reparse();
     return size;
 }
 
 bool W8PaoBlock::SetLightSources(const std::vector<std::uint8_t>& records, std::int32_t count) {
-    if (!IsParsed() || mVersion < 8)
+    if (!IsParsed() || m_version < 8)
         return false;
     ClearLightSources();
     if (count <= 0 || records.empty() || count > 255)
@@ -970,26 +972,26 @@ bool W8PaoBlock::SetLightSources(const std::vector<std::uint8_t>& records, std::
     const std::size_t size = LightRecordSize(records[0]);
     if (size == 0 || records.size() < std::size_t(count) * size)
         return false;
-    *At(mLightCountAt) = std::uint8_t(count);
-    Insert(mLightCountAt + 1, records.data(), std::size_t(count) * size);
+    *At(m_lightCountAt) = std::uint8_t(count);
+    Insert(m_lightCountAt + 1, records.data(), std::size_t(count) * size);
     return Reparse();
 }
 
 std::size_t W8PaoBlock::ClearLightSources() {
-    if (!IsParsed() || mVersion < 8)
+    if (!IsParsed() || m_version < 8)
         return 0;
-    const std::size_t removed = mLightsEnd - (mLightCountAt + 1);
-    *At(mLightCountAt) = 0;
-    Erase(mLightCountAt + 1, removed);
+    const std::size_t removed = m_lightsEnd - (m_lightCountAt + 1);
+    *At(m_lightCountAt) = 0;
+    Erase(m_lightCountAt + 1, removed);
     Reparse();
     return removed;
 }
 
 bool W8PaoBlock::SetAttachments(const std::vector<std::pair<std::int16_t, std::int16_t>>& list) {
-    if (mMeshes.empty() || mMeshes.front().AttachmentCountOffset() == SIZE_MAX || list.size() > 255)
+    if (m_meshes.empty() || m_meshes.front().AttachmentCountOffset() == SIZE_MAX || list.size() > 255)
         return false;
-    for (std::size_t k = 0; k < mMeshes.size(); ++k) {
-        if (!mMeshes[k].SetAttachments(list))
+    for (std::size_t k = 0; k < m_meshes.size(); ++k) {
+        if (!m_meshes[k].SetAttachments(list))
             return false;
         if (!Reparse())
             return false;
@@ -998,9 +1000,9 @@ bool W8PaoBlock::SetAttachments(const std::vector<std::pair<std::int16_t, std::i
 }
 
 bool W8PaoBlock::ReplaceFirstMesh(const std::vector<std::uint8_t>& mesh) {
-    if (mMeshes.empty())
+    if (m_meshes.empty())
         return false;
-    const W8MeshBlock& first = mMeshes.front();
+    const W8MeshBlock& first = m_meshes.front();
     const std::size_t at = first.Start();
     Erase(at, first.Size());
     Insert(at, mesh.data(), mesh.size());

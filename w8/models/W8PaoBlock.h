@@ -28,21 +28,21 @@ std::size_t LightRecordSize(std::uint8_t version);
 
 class W8PaoBlock {
 public:
-    explicit W8PaoBlock(std::int32_t kind = kMonsterModel) : mKind(kind) {}
+    explicit W8PaoBlock(std::int32_t kind = kMonsterModel) : m_kind(kind) {}
 
     bool Parse(std::vector<std::uint8_t>& bytes, std::size_t start, std::int32_t kind,
                std::wstring* error = nullptr);
     bool Reparse(std::wstring* error = nullptr);
     void Reset();
-    bool IsParsed() const { return mBytes != nullptr; }
+    bool IsParsed() const { return m_bytes != nullptr; }
 
-    std::size_t Start() const { return mStart; }
-    std::size_t Size() const { return mSize; }
-    std::size_t End() const { return mStart + mSize; }
-    std::int32_t Kind() const { return mKind; }
-    std::uint8_t Version() const { return mVersion; }
-    int LayoutNumber() const { return mLayout; }
-    std::uint8_t Flag() const { return mFlag; }
+    std::size_t Start() const { return m_start; }
+    std::size_t Size() const { return m_size; }
+    std::size_t End() const { return m_start + m_size; }
+    std::int32_t Kind() const { return m_kind; }
+    std::uint8_t Version() const { return m_version; }
+    int LayoutNumber() const { return m_layout; }
+    std::uint8_t Flag() const { return m_flag; }
     float MotionSpeed() const;
     // The movement bytes of location object models (W8PaoHeadLayout); 0 for an unparsed block.
     std::uint8_t GetMovementStart() const;
@@ -50,13 +50,13 @@ public:
     void SetMovement(std::uint8_t start, std::uint8_t stop);
     // Milliseconds per animation frame; 0 (static) for a rate of 0 or below or not a number.
     std::int32_t FrameIntervalMs() const;
-    float Pao10() const { return mPao10; }
-    std::int32_t BoxCount() const { return mBoxCount; }
+    float Pao10() const { return m_pao10; }
+    std::int32_t BoxCount() const { return m_boxCount; }
     W8Box GetFrameBox(std::int32_t i) const;
-    const std::vector<W8MeshBlock>& Meshes() const { return mMeshes; }
-    std::vector<W8MeshBlock>& Meshes() { return mMeshes; }
-    bool HasTransforms() const { return mTransformList != kNone; }
-    std::int32_t TransformCount() const { return mTransformCount; }
+    const std::vector<W8MeshBlock>& Meshes() const { return m_meshes; }
+    std::vector<W8MeshBlock>& Meshes() { return m_meshes; }
+    bool HasTransforms() const { return m_transformList != kNone; }
+    std::int32_t TransformCount() const { return m_transformCount; }
 
     std::int32_t GetFrameCount() const;
     std::int32_t GetModelCount() const;
@@ -76,7 +76,7 @@ public:
     LightSources GetLightSources() const;
     std::vector<std::pair<std::int16_t, std::int16_t>> GetAttachments() const;
     std::pair<std::int32_t, std::int32_t> FindFaceUsingVertex(std::int32_t v) const;
-    bool HasFrameBoxes() const { return !IsMonModelKind(mKind); }
+    bool HasFrameBoxes() const { return !IsMonModelKind(m_kind); }
     bool HasSameFrameBoxes(const W8PaoBlock& other) const;
     void CollectTextureNames(std::set<std::string>& names) const;
     bool CanHaveTransforms() const;
@@ -144,27 +144,29 @@ public:
 
 private:
     static constexpr std::size_t kNone = SIZE_MAX;
-    std::uint8_t* At(std::size_t offset) const { return mBytes->data() + offset; }
+    std::uint8_t* At(std::size_t offset) const { return m_bytes->data() + offset; }
     RecordView BoxView(std::int32_t i) const {
-        return RecordView(At(mBoxes + std::size_t(i) * W8FrameBoxLayout::kSize), W8FrameBoxLayout::kSize);
+        return RecordView(At(m_boxes + std::size_t(i) * W8FrameBoxLayout::kSize), W8FrameBoxLayout::kSize);
     }
     void Erase(std::size_t at, std::size_t count);
     void Insert(std::size_t at, const std::uint8_t* data, std::size_t count);
     const W8Transform* TransformsOrNull(std::vector<W8Transform>& storage) const;
     std::vector<const W8MeshBlock*> TakenBlocks(std::int32_t model) const;
 
-    std::vector<std::uint8_t>* mBytes = nullptr;  // set while parsed
-    std::vector<std::uint8_t>* mBuffer = nullptr; // the last buffer parsed, kept across a failed parse
-    std::size_t mBufferStart = 0;
-    std::int32_t mKind;
-    std::size_t mStart = 0, mSize = 0;
-    std::uint8_t mVersion = 0, mModelCount = 0, mFlag = 0;
-    float mPao10 = 1.0f;
-    int mLayout = 0;
-    std::size_t mBoxCountAt = kNone, mBoxes = kNone, mLightCountAt = kNone, mLights = kNone, mLightsEnd = 0;
-    std::size_t mHasTransformsAt = kNone, mTransformHead = kNone, mTransformList = kNone, mTransformsEnd = 0;
-    std::size_t mLayoutCountAt = kNone, mMeshStart = 0;
-    std::int32_t mBoxCount = 0, mLightCount = 0, mTransformCount = 0;
-    std::size_t mLightSize = 0;
-    std::vector<W8MeshBlock> mMeshes;
+    std::vector<std::uint8_t>* m_bytes = nullptr;  // set while parsed
+    std::vector<std::uint8_t>* m_buffer = nullptr; // the last buffer parsed, kept across a failed parse
+    std::size_t m_bufferStart = 0;
+    std::int32_t m_kind;
+    std::size_t m_start = 0, m_size = 0;
+    std::uint8_t m_version = 0, m_modelCount = 0, m_flag = 0;
+    float m_pao10 = 1.0f;
+    int m_layout = 0;
+    std::size_t m_boxCountAt = kNone, m_boxes = kNone, m_lightCountAt = kNone, m_lights = kNone,
+                m_lightsEnd = 0;
+    std::size_t m_hasTransformsAt = kNone, m_transformHead = kNone, m_transformList = kNone,
+                m_transformsEnd = 0;
+    std::size_t m_layoutCountAt = kNone, m_meshStart = 0;
+    std::int32_t m_boxCount = 0, m_lightCount = 0, m_transformCount = 0;
+    std::size_t m_lightSize = 0;
+    std::vector<W8MeshBlock> m_meshes;
 };

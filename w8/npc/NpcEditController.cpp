@@ -36,16 +36,16 @@ NpcScriptFiles GameNpcScriptFiles(CGameData& data) {
 }
 
 NpcEditController::NpcEditController(CGameData& data, bool modal, NpcScriptFiles files)
-    : mData(data), mFiles(std::move(files)), mModal(modal) {
+    : m_data(data), m_files(std::move(files)), m_modal(modal) {
     if (data.IsW8() && data.GetW8Store() && data.GetW8Store()->Database(W8Database::Npcs).IsLoaded())
-        mStore = data.GetW8Store().get();
-    mFilter = modal ? NpcFilter::kAll : ReadStoredFilter();
+        m_store = data.GetW8Store().get();
+    m_filter = modal ? NpcFilter::kAll : ReadStoredFilter();
 }
 
 // ---- filter ----
 
 void NpcEditController::SetFilter(int filter) {
-    mFilter = filter >= 0 && filter < kNpcFilterCount ? NpcFilter(filter) : NpcFilter::kAll;
+    m_filter = filter >= 0 && filter < kNpcFilterCount ? NpcFilter(filter) : NpcFilter::kAll;
 }
 
 NpcFilter NpcEditController::ReadStoredFilter() {
@@ -57,22 +57,22 @@ NpcFilter NpcEditController::ReadStoredFilter() {
 }
 
 void NpcEditController::StoreFilter() const {
-    if (mModal)
+    if (m_modal)
         return;
-    const std::int32_t value = std::int32_t(mFilter);
+    const std::int32_t value = std::int32_t(m_filter);
     WriteRegBinary(PlacementKey(kDialogName), kFilterValue, &value, sizeof value);
 }
 
 int NpcEditController::GetCount() const {
-    return mStore ? mStore->GetCount(W8Database::Npcs) : 0;
+    return m_store ? m_store->GetCount(W8Database::Npcs) : 0;
 }
 
 bool NpcEditController::Passes(int index) const {
-    if (!mStore || index < 0 || index >= GetCount() ||
-        mStore->GetRecordLength(W8Database::Npcs, index) < W8NpcLayout::kFixedSize)
+    if (!m_store || index < 0 || index >= GetCount() ||
+        m_store->GetRecordLength(W8Database::Npcs, index) < W8NpcLayout::kFixedSize)
         return false;
-    const std::uint8_t* npc = mStore->Database(W8Database::Npcs).Record(index);
-    switch (mFilter) {
+    const std::uint8_t* npc = m_store->Database(W8Database::Npcs).Record(index);
+    switch (m_filter) {
     case NpcFilter::kAll:
         return true;
     case NpcFilter::kTraders:
@@ -99,73 +99,73 @@ std::vector<int> NpcEditController::ShownNpcs() const {
 
 std::wstring NpcEditController::DisplayName(int index) const {
     std::wstring name;
-    LookUpStoreEntityName(mData, index, kEntityNpc, {}, name);
+    LookUpStoreEntityName(m_data, index, kEntityNpc, {}, name);
     return name;
 }
 
 bool NpcEditController::HasVocScript(const std::uint8_t* record) const {
-    if (!record || !mFiles.loads)
+    if (!record || !m_files.loads)
         return false;
     const std::string name = RecordView(record, W8NpcLayout::kFixedSize).GetNarrow(W8NpcLayout::kScript);
-    return !name.empty() && mFiles.loads(kVocScript, name);
+    return !name.empty() && m_files.loads(kVocScript, name);
 }
 
 // ---- the record ----
 
 void NpcEditController::Load(int index) {
-    if (!mStore)
+    if (!m_store)
         return;
-    mIndex = index;
-    mQueuedCopies.clear();
-    const std::uint8_t* stored = mStore->GetRecord(W8Database::Npcs, index);
-    const std::size_t length = mStore->GetRecordLength(W8Database::Npcs, index);
+    m_index = index;
+    m_queuedCopies.clear();
+    const std::uint8_t* stored = m_store->GetRecord(W8Database::Npcs, index);
+    const std::size_t length = m_store->GetRecordLength(W8Database::Npcs, index);
     if (stored && length >= W8NpcLayout::kFixedSize)
-        mRecord.assign(stored, stored + length);
-    mModified = false;
+        m_record.assign(stored, stored + length);
+    m_modified = false;
 }
 
 bool NpcEditController::Apply() {
-    if (!HasRecord() || !mStore)
+    if (!HasRecord() || !m_store)
         return false;
     // Only the entries the count names belong to the record; a delete leaves the buffer as long as it was.
     const std::int64_t count = std::max<std::int64_t>(0, Get(W8NpcLayout::kStockCount));
     const std::size_t length =
-        std::min(mRecord.size(), W8NpcLayout::kFixedSize + W8NpcStockLayout::kSize * std::size_t(count));
-    if (!mData.SetW8Npc(mIndex, mRecord.data(), length))
+        std::min(m_record.size(), W8NpcLayout::kFixedSize + W8NpcStockLayout::kSize * std::size_t(count));
+    if (!m_data.SetW8Npc(m_index, m_record.data(), length))
         return false;
-    mRecord.resize(length);
-    mModified = false;
+    m_record.resize(length);
+    m_modified = false;
     return RunQueuedCopies();
 }
 
 void NpcEditController::Discard() {
-    Load(mIndex);
+    Load(m_index);
 }
 
 void NpcEditController::Set(const RecordField& field, std::int64_t value, int element) {
     if (View().GetInt(field, element) == value && View().Holds(field, element))
         return;
     if (Edit().SetInt(field, value, element))
-        mModified = true;
+        m_modified = true;
 }
 
 std::wstring NpcEditController::GetText(const RecordField& field) const {
-    return mStore && HasRecord() ? View().GetText(field, mStore->Settings().text) : std::wstring();
+    return m_store && HasRecord() ? View().GetText(field, m_store->Settings().text) : std::wstring();
 }
 
 bool NpcEditController::SetText(const RecordField& field, const std::wstring& text, int maxLength) {
-    if (!mStore || !HasRecord() || int(text.size()) > maxLength)
+    if (!m_store || !HasRecord() || int(text.size()) > maxLength)
         return false;
-    if (!Edit().SetText(field, text, mStore->Settings().text))
+    if (!Edit().SetText(field, text, m_store->Settings().text))
         return false;
-    mModified = true;
+    m_modified = true;
     return true;
 }
 
 // ---- scripts ----
 
 bool NpcEditController::ToScriptName(const std::wstring& name, std::string& narrow) const {
-    const int codePage = mStore ? mStore->Settings().text.codePage : 1252;
+    const int codePage = m_store ? m_store->Settings().text.codePage : 1252;
     return !name.empty() && int(name.size()) <= kScriptNameLength && vl::IsSafeName(name) &&
            name.find_first_of(L"*?\"<>|") == std::wstring::npos && vl::WideToNarrowCp(name, codePage, narrow);
 }
@@ -176,40 +176,40 @@ bool NpcEditController::IsValidScriptName(const std::wstring& name) const {
 }
 
 void NpcEditController::QueueScriptCopy(int kind, const std::string& from, const std::string& to) {
-    mQueuedCopies.push_back({kind, from, to});
+    m_queuedCopies.push_back({kind, from, to});
 }
 
 bool NpcEditController::RunQueuedCopies() {
     bool all = true;
-    for (const QueuedCopy& copy : mQueuedCopies)
-        all = mFiles.copy && mFiles.copy(copy.kind, copy.from, copy.to) && all;
-    mQueuedCopies.clear();
+    for (const QueuedCopy& copy : m_queuedCopies)
+        all = m_files.copy && m_files.copy(copy.kind, copy.from, copy.to) && all;
+    m_queuedCopies.clear();
     return all;
 }
 
 bool NpcEditController::CopyScripts(const std::string& from, const std::string& to) {
     bool all = true;
     for (int kind = 0; kind < kNpcScriptKindCount; ++kind)
-        if (mFiles.loads && mFiles.loads(kind, from))
-            all = mFiles.copy && mFiles.copy(kind, from, to) && all;
+        if (m_files.loads && m_files.loads(kind, from))
+            all = m_files.copy && m_files.copy(kind, from, to) && all;
     return all;
 }
 
 bool NpcEditController::HasUnsavedScripts() const {
-    return std::any_of(mScriptPages.begin(), mScriptPages.end(),
+    return std::any_of(m_scriptPages.begin(), m_scriptPages.end(),
                        [](const NpcScriptPageState* page) { return page && page->HasUnsavedScript(); });
 }
 
 bool NpcEditController::SaveScripts() {
     bool all = true;
-    for (NpcScriptPageState* page : mScriptPages)
+    for (NpcScriptPageState* page : m_scriptPages)
         if (page && page->HasUnsavedScript())
             all = page->SaveScript() && all;
     return all;
 }
 
 void NpcEditController::MarkScriptPagesStale() {
-    for (NpcScriptPageState* page : mScriptPages)
+    for (NpcScriptPageState* page : m_scriptPages)
         if (page)
             page->MarkStale();
 }
@@ -218,11 +218,11 @@ void NpcEditController::MarkScriptPagesStale() {
 
 int NpcEditController::CreateNew(int templateNpc, const std::wstring& name) {
     std::string narrow;
-    if (!mStore || !ToScriptName(name, narrow) || !mStore->GetW8Npc(templateNpc))
+    if (!m_store || !ToScriptName(name, narrow) || !m_store->GetW8Npc(templateNpc))
         return -1;
     const std::string source =
-        RecordView(mStore->GetW8Npc(templateNpc), W8NpcLayout::kFixedSize).GetNarrow(W8NpcLayout::kScript);
-    if (!mData.AppendW8NpcCopy(templateNpc, narrow))
+        RecordView(m_store->GetW8Npc(templateNpc), W8NpcLayout::kFixedSize).GetNarrow(W8NpcLayout::kScript);
+    if (!m_data.AppendW8NpcCopy(templateNpc, narrow))
         return -1;
     const int created = GetCount() - 1;
     CopyScripts(source, narrow);
@@ -232,21 +232,21 @@ int NpcEditController::CreateNew(int templateNpc, const std::wstring& name) {
 
 bool NpcEditController::RecreateFrom(int templateNpc, const std::wstring& name) {
     std::string narrow;
-    if (!mStore || !HasRecord() || !ToScriptName(name, narrow))
+    if (!m_store || !HasRecord() || !ToScriptName(name, narrow))
         return false;
-    const std::uint8_t* stored = mStore->GetW8Npc(templateNpc);
-    const std::size_t length = mStore->GetRecordLength(W8Database::Npcs, templateNpc);
+    const std::uint8_t* stored = m_store->GetW8Npc(templateNpc);
+    const std::size_t length = m_store->GetRecordLength(W8Database::Npcs, templateNpc);
     if (!stored || length < W8NpcLayout::kFixedSize)
         return false;
     const std::string source = RecordView(stored, length).GetNarrow(W8NpcLayout::kScript);
-    mRecord.assign(stored, stored + length);
-    Edit().SetInt(W8NpcLayout::kId, mIndex);
+    m_record.assign(stored, stored + length);
+    Edit().SetInt(W8NpcLayout::kId, m_index);
     Edit().SetNarrow(W8NpcLayout::kScript, narrow);
-    Edit().SetText(W8NpcLayout::kName, name, mStore->Settings().text);
-    mModified = true;
+    Edit().SetText(W8NpcLayout::kName, name, m_store->Settings().text);
+    m_modified = true;
     CopyScripts(source, narrow);
     if (!Apply())
         return false;
-    Load(mIndex);
+    Load(m_index);
     return true;
 }

@@ -63,14 +63,14 @@ public:
     // filter (traders or recruitable NPCs when none is stored).
     NpcEditController(CGameData& data, bool modal, NpcScriptFiles files);
 
-    bool IsUsable() const { return mStore != nullptr; }
-    CGameData& Data() const { return mData; }
-    CW8GameStore* Store() const { return mStore; }
-    const NpcScriptFiles& ScriptFiles() const { return mFiles; }
+    bool IsUsable() const { return m_store != nullptr; }
+    CGameData& Data() const { return m_data; }
+    CW8GameStore* Store() const { return m_store; }
+    const NpcScriptFiles& ScriptFiles() const { return m_files; }
 
     // ----- Filter -----
 
-    NpcFilter GetFilter() const { return mFilter; }
+    NpcFilter GetFilter() const { return m_filter; }
     // Anything outside the five filters counts as "all".
     void SetFilter(int filter);
     static NpcFilter ReadStoredFilter();
@@ -87,8 +87,8 @@ public:
     // ----- The record -----
 
     // -1 while no NPC is shown (nothing passes the filter, or the table is empty).
-    int GetIndex() const { return mIndex; }
-    bool HasRecord() const { return mIndex >= 0 && mRecord.size() >= W8NpcLayout::kFixedSize; }
+    int GetIndex() const { return m_index; }
+    bool HasRecord() const { return m_index >= 0 && m_record.size() >= W8NpcLayout::kFixedSize; }
     // Shows stored NPC index, unmodified; an index without a record keeps the working copy's bytes.
     void Load(int index);
     // Stores the working copy (with its current length) over the shown NPC and writes the script copies
@@ -96,14 +96,14 @@ public:
     bool Apply();
     // Drops the edits (and the script copies waiting for Apply) and shows the stored NPC again.
     void Discard();
-    bool IsModified() const { return mModified; }
-    void SetModified(bool modified) { mModified = modified; }
-    void MarkModified() { mModified = true; }
+    bool IsModified() const { return m_modified; }
+    void SetModified(bool modified) { m_modified = modified; }
+    void MarkModified() { m_modified = true; }
 
-    std::vector<std::uint8_t>& WorkingCopy() { return mRecord; }
-    const std::vector<std::uint8_t>& WorkingCopy() const { return mRecord; }
-    RecordView View() const { return RecordView(mRecord.data(), mRecord.size()); }
-    RecordView Edit() { return RecordView(mRecord.data(), mRecord.size()); }
+    std::vector<std::uint8_t>& WorkingCopy() { return m_record; }
+    const std::vector<std::uint8_t>& WorkingCopy() const { return m_record; }
+    RecordView View() const { return RecordView(m_record.data(), m_record.size()); }
+    RecordView Edit() { return RecordView(m_record.data(), m_record.size()); }
     std::int64_t Get(const RecordField& field, int element = 0) const {
         return View().GetInt(field, element);
     }
@@ -121,12 +121,12 @@ public:
     bool IsValidScriptName(const std::wstring& name) const;
     // A script copy written on the next Apply (and dropped by Discard or another NPC).
     void QueueScriptCopy(int kind, const std::string& from, const std::string& to);
-    bool HasQueuedScriptCopies() const { return !mQueuedCopies.empty(); }
+    bool HasQueuedScriptCopies() const { return !m_queuedCopies.empty(); }
     // Copies every script of one name that loads to another name; false when one of them was not written.
     bool CopyScripts(const std::string& from, const std::string& to);
 
     // The script pages, in kind order, for CanClose.
-    void SetScriptPages(std::vector<NpcScriptPageState*> pages) { mScriptPages = std::move(pages); }
+    void SetScriptPages(std::vector<NpcScriptPageState*> pages) { m_scriptPages = std::move(pages); }
     bool HasUnsavedScripts() const;
     // Saves every changed script in kind order; false when one save failed.
     bool SaveScripts();
@@ -145,18 +145,18 @@ private:
     bool ToScriptName(const std::wstring& name, std::string& narrow) const;
     bool RunQueuedCopies();
 
-    CGameData& mData;
-    CW8GameStore* mStore = nullptr;
-    NpcScriptFiles mFiles;
-    bool mModal = false;
-    NpcFilter mFilter = NpcFilter::kTradersOrRecruitable;
-    int mIndex = -1;
-    bool mModified = false;
-    std::vector<std::uint8_t> mRecord;
+    CGameData& m_data;
+    CW8GameStore* m_store = nullptr;
+    NpcScriptFiles m_files;
+    bool m_modal = false;
+    NpcFilter m_filter = NpcFilter::kTradersOrRecruitable;
+    int m_index = -1;
+    bool m_modified = false;
+    std::vector<std::uint8_t> m_record;
     struct QueuedCopy {
         int kind;
         std::string from, to;
     };
-    std::vector<QueuedCopy> mQueuedCopies;
-    std::vector<NpcScriptPageState*> mScriptPages;
+    std::vector<QueuedCopy> m_queuedCopies;
+    std::vector<NpcScriptPageState*> m_scriptPages;
 };

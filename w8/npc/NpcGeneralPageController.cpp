@@ -26,16 +26,16 @@ const NpcNumberField* NpcGeneralPageController::NumberField(int buttonId) {
 
 bool NpcGeneralPageController::SetNumber(int buttonId, std::int64_t value) {
     const NpcNumberField* number = NumberField(buttonId);
-    if (!number || !mEdit.HasRecord())
+    if (!number || !m_edit.HasRecord())
         return false;
-    mEdit.Set(number->field, std::clamp<std::int64_t>(value, number->minimum, number->maximum));
+    m_edit.Set(number->field, std::clamp<std::int64_t>(value, number->minimum, number->maximum));
     return true;
 }
 
 bool NpcGeneralPageController::SetTypedByte(int editId, const std::wstring& text) {
     const auto typed = std::find_if(std::begin(kNpcTypedBytes), std::end(kNpcTypedBytes),
                                     [editId](const NpcTypedByte& b) { return b.editId == editId; });
-    if (typed == std::end(kNpcTypedBytes) || !mEdit.HasRecord())
+    if (typed == std::end(kNpcTypedBytes) || !m_edit.HasRecord())
         return false;
     std::size_t used = 0;
     long value = 0;
@@ -49,7 +49,7 @@ bool NpcGeneralPageController::SetTypedByte(int editId, const std::wstring& text
     const bool isSigned = typed->field.kind == RecordFieldKind::I8;
     if (used != text.size() || value < (isSigned ? -128 : 0) || value > (isSigned ? 127 : 255))
         return false;
-    mEdit.Set(typed->field, value);
+    m_edit.Set(typed->field, value);
     return true;
 }
 
@@ -57,10 +57,10 @@ NpcGeneralPageController::RenameResult NpcGeneralPageController::RenameScript(co
     std::wstring upper = newName;
     for (wchar_t& c : upper)
         c = wchar_t(std::towupper(wint_t(c)));
-    if (!mEdit.HasRecord() || !mEdit.IsValidScriptName(upper))
+    if (!m_edit.HasRecord() || !m_edit.IsValidScriptName(upper))
         return RenameResult::kInvalid;
-    const int codePage = mEdit.Store() ? mEdit.Store()->Settings().text.codePage : 1252;
-    const std::string old = mEdit.GetScriptName();
+    const int codePage = m_edit.Store() ? m_edit.Store()->Settings().text.codePage : 1252;
+    const std::string old = m_edit.GetScriptName();
     const std::wstring oldWide = vl::NarrowToWide(old, codePage);
     if (oldWide == upper)
         return RenameResult::kUnchanged;
@@ -69,45 +69,45 @@ NpcGeneralPageController::RenameResult NpcGeneralPageController::RenameScript(co
     std::wstring oldUpper = oldWide;
     for (wchar_t& c : oldUpper)
         c = wchar_t(std::towupper(wint_t(c)));
-    mEdit.Edit().SetNarrow(kScript, narrow);
-    mEdit.MarkModified();
+    m_edit.Edit().SetNarrow(kScript, narrow);
+    m_edit.MarkModified();
     if (oldUpper == upper)
         return RenameResult::kCaseOnly;
-    const bool copied = old.empty() || mEdit.CopyScripts(old, narrow);
-    mEdit.MarkScriptPagesStale();
+    const bool copied = old.empty() || m_edit.CopyScripts(old, narrow);
+    m_edit.MarkScriptPagesStale();
     return copied ? RenameResult::kRenamed : RenameResult::kCopyFailed;
 }
 
 NpcGeneralPageController::RecruitResult
 NpcGeneralPageController::SetRecruitable(bool recruitable, const RecruitablePicker& pick) {
-    if (!mEdit.HasRecord())
+    if (!m_edit.HasRecord())
         return RecruitResult::kCancelled;
     if (!recruitable) {
-        mEdit.Set(kRecruitable, 0);
+        m_edit.Set(kRecruitable, 0);
         return RecruitResult::kCleared;
     }
-    const NpcScriptFiles& files = mEdit.ScriptFiles();
-    const std::string own = mEdit.GetScriptName();
+    const NpcScriptFiles& files = m_edit.ScriptFiles();
+    const std::string own = m_edit.GetScriptName();
     if (!files.loads || !files.loads(kRpcScript, own)) {
         int source = -1;
         if (!pick || !pick(source))
             return RecruitResult::kCancelled;
-        const std::uint8_t* npc = mEdit.Store() ? mEdit.Store()->GetW8Npc(source) : nullptr;
+        const std::uint8_t* npc = m_edit.Store() ? m_edit.Store()->GetW8Npc(source) : nullptr;
         const std::string from = npc ? RecordView(npc, kFixedSize).GetNarrow(kScript) : std::string();
         if (from.empty() || !files.loads || !files.loads(kRpcScript, from))
             return RecruitResult::kSourceNotLoaded;
         // Written with the record, so Discard leaves no script behind.
-        mEdit.QueueScriptCopy(kRpcScript, from, own);
+        m_edit.QueueScriptCopy(kRpcScript, from, own);
     }
-    mEdit.Set(kRecruitable, 1);
-    mEdit.MarkModified();
+    m_edit.Set(kRecruitable, 1);
+    m_edit.MarkModified();
     return RecruitResult::kSet;
 }
 
 std::vector<int> NpcGeneralPageController::MonstersOfNpc() const {
     std::vector<int> monsters;
-    CGameData& data = mEdit.Data();
-    const std::int64_t id = mEdit.Get(kId);
+    CGameData& data = m_edit.Data();
+    const std::int64_t id = m_edit.Get(kId);
     for (int m = 0; m < data.GetMonsterCount(); ++m) {
         const std::uint8_t* record = data.GetMonster(m);
         if (!record)

@@ -31,7 +31,7 @@ public:
     // The user's choice of a recruitable NPC whose rpc_ script is copied; false when cancelled.
     using RecruitablePicker = std::function<bool(int& npc)>;
 
-    explicit NpcGeneralPageController(NpcEditController& edit) : mEdit(edit) {}
+    explicit NpcGeneralPageController(NpcEditController& edit) : m_edit(edit) {}
 
     // Stores the value within the field's bounds; false for a button that edits no number.
     bool SetNumber(int buttonId, std::int64_t value);
@@ -49,5 +49,5 @@ public:
     std::vector<int> MonstersOfNpc() const;
 
 private:
-    NpcEditController& mEdit;
+    NpcEditController& m_edit;
 };

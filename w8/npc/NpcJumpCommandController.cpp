@@ -17,138 +17,138 @@ int Selected(int index, std::size_t count) {
 
 CNpcJumpCommandController::CNpcJumpCommandController(W8NpcScriptCommand& command,
                                                      const NpcCommandContext& context)
-    : mCommand(command), mContext(context) {
+    : m_command(command), m_context(context) {
     if (Code() == 3)
-        NormalizeFactJumpConditions(mCommand);
+        NormalizeFactJumpConditions(m_command);
     if (Code() == 40)
-        mActions = {LoadResStringPart(kIdsJumpActions, 0)};
+        m_actions = {LoadResStringPart(kIdsJumpActions, 0)};
     else if (Code() == 1)
-        LoadResStringList(kIdsCameFromActions, mActions);
+        LoadResStringList(kIdsCameFromActions, m_actions);
     else
-        LoadResStringList(kIdsJumpActions, mActions);
+        LoadResStringList(kIdsJumpActions, m_actions);
 
-    if (mCommand.flag & 1)
-        mAction = mCommand.param == 4 ? kAnotherScript : kThisScript;
+    if (m_command.flag & 1)
+        m_action = m_command.param == 4 ? kAnotherScript : kThisScript;
     else
-        mAction = Code() == 1 ? -1 : kRandom;
+        m_action = Code() == 1 ? -1 : kRandom;
     if (Code() == 40)
-        mAction = kThisScript;
+        m_action = kThisScript;
 
-    mScripts.push_back(LoadResString(kIdsThisScript));
-    mScripts.insert(mScripts.end(), context.scriptNames.begin(), context.scriptNames.end());
-    if (mCommand.entries.size() % 2 == 1 && Code() != 40)
-        for (std::size_t i = 1; i < mScripts.size(); ++i)
-            if (SameTextIgnoringCase(mScripts[i], mCommand.entries[0].text))
-                mScript = int(i);
+    m_scripts.push_back(LoadResString(kIdsThisScript));
+    m_scripts.insert(m_scripts.end(), context.scriptNames.begin(), context.scriptNames.end());
+    if (m_command.entries.size() % 2 == 1 && Code() != 40)
+        for (std::size_t i = 1; i < m_scripts.size(); ++i)
+            if (SameTextIgnoringCase(m_scripts[i], m_command.entries[0].text))
+                m_script = int(i);
 
-    if (Code() == 40 && !mCommand.entries.empty()) {
-        mVariable = mCommand.entries[0].text;
-        mTest = Selected(mCommand.entries[0].value - 10, 8) < 0 ? 0 : mCommand.entries[0].value - 10;
+    if (Code() == 40 && !m_command.entries.empty()) {
+        m_variable = m_command.entries[0].text;
+        m_test = Selected(m_command.entries[0].value - 10, 8) < 0 ? 0 : m_command.entries[0].value - 10;
     }
     if (Code() == 40)
-        mValue = mCommand.param;
+        m_value = m_command.param;
 
-    mBlocksTo = ScriptBlockNames(context.kind, context.blockCount);
+    m_blocksTo = ScriptBlockNames(context.kind, context.blockCount);
     FillBlocks();
-    mBlock = Selected(mCommand.id, mBlocks.size());
-    mBlockTo = Selected(mCommand.param, mBlocksTo.size());
-    mFlagChecked = Code() != 1 && mCommand.flag == 3;
+    m_block = Selected(m_command.id, m_blocks.size());
+    m_blockTo = Selected(m_command.param, m_blocksTo.size());
+    m_flagChecked = Code() != 1 && m_command.flag == 3;
 
     if (Code() == 3)
-        for (std::size_t i = FirstFactJumpPair(mCommand); i + 1 < mCommand.entries.size(); i += 2)
-            mConditions.push_back({mCommand.entries[i].value, mCommand.entries[i + 1].value});
-    SetAction(mAction);
+        for (std::size_t i = FirstFactJumpPair(m_command); i + 1 < m_command.entries.size(); i += 2)
+            m_conditions.push_back({m_command.entries[i].value, m_command.entries[i + 1].value});
+    SetAction(m_action);
 }
 
 void CNpcJumpCommandController::SetAction(int action) {
-    mAction = action;
-    if (mAction != kAnotherScript && mScript != 0) {
-        mScript = 0;
+    m_action = action;
+    if (m_action != kAnotherScript && m_script != 0) {
+        m_script = 0;
         FillBlocks();
     }
 }
 
 void CNpcJumpCommandController::SetScript(int index) {
-    mScript = Selected(index, mScripts.size()) < 0 ? 0 : index;
+    m_script = Selected(index, m_scripts.size()) < 0 ? 0 : index;
     FillBlocks();
 }
 
 void CNpcJumpCommandController::FillBlocks() {
-    if (mScript == 0) {
-        mBlocks = ScriptBlockNames(mContext.kind, mContext.blockCount);
+    if (m_script == 0) {
+        m_blocks = ScriptBlockNames(m_context.kind, m_context.blockCount);
     } else {
         int kind = 0;
         int count = 0;
         // A script that cannot be loaded leaves the list as it was.
-        if (!mContext.scriptInfo || !mContext.scriptInfo(mScripts[std::size_t(mScript)], kind, count))
+        if (!m_context.scriptInfo || !m_context.scriptInfo(m_scripts[std::size_t(m_script)], kind, count))
             return;
-        mBlocks = ScriptBlockNames(kind, count);
+        m_blocks = ScriptBlockNames(kind, count);
     }
-    mBlock = Selected(mBlock, mBlocks.size());
+    m_block = Selected(m_block, m_blocks.size());
 }
 
 std::wstring CNpcJumpCommandController::ConditionText(std::size_t row) const {
-    const NpcFactCondition& c = mConditions.at(row);
+    const NpcFactCondition& c = m_conditions.at(row);
     return vl::FormatW(L"%s %i", GetConditionTestText((c.condition >> 8) & 0xFF), c.condition & 0xFF);
 }
 
 void CNpcJumpCommandController::SetConditionRow(int row, NpcFactCondition condition) {
-    if (row < 0 || std::size_t(row) >= mConditions.size())
-        mConditions.push_back(condition);
+    if (row < 0 || std::size_t(row) >= m_conditions.size())
+        m_conditions.push_back(condition);
     else
-        mConditions[std::size_t(row)] = condition;
+        m_conditions[std::size_t(row)] = condition;
 }
 
 void CNpcJumpCommandController::DeleteConditionRow(int row) {
-    if (row >= 0 && std::size_t(row) < mConditions.size())
-        mConditions.erase(mConditions.begin() + row);
+    if (row >= 0 && std::size_t(row) < m_conditions.size())
+        m_conditions.erase(m_conditions.begin() + row);
 }
 
 unsigned CNpcJumpCommandController::Ok() {
-    if (Code() == 3 && mConditions.empty())
+    if (Code() == 3 && m_conditions.empty())
         return kIdsNeedCondition;
-    if (mAction == kRandom && mBlockTo < mBlock)
+    if (m_action == kRandom && m_blockTo < m_block)
         return kIdsBlockToBeforeBlock;
-    if (mBlock >= 0)
-        mCommand.id = mBlock;
-    switch (mAction) {
+    if (m_block >= 0)
+        m_command.id = m_block;
+    switch (m_action) {
     case kAnotherScript:
-        mCommand.param = 4;
-        mCommand.flag = 1;
+        m_command.param = 4;
+        m_command.flag = 1;
         break;
     case kRandom:
-        mCommand.param = mBlockTo;
-        mCommand.flag = 2;
+        m_command.param = m_blockTo;
+        m_command.flag = 2;
         break;
     case kThisScript:
-        mCommand.param = 0;
-        mCommand.flag = mFlagChecked ? 3 : 1;
+        m_command.param = 0;
+        m_command.flag = m_flagChecked ? 3 : 1;
         break;
     default:
         break;
     }
     if (Code() == 3) {
-        mCommand.entries.clear();
-        for (const NpcFactCondition& c : mConditions) {
-            mCommand.entries.push_back({c.fact, 0, {}});
-            mCommand.entries.push_back({c.condition, 0, {}});
+        m_command.entries.clear();
+        for (const NpcFactCondition& c : m_conditions) {
+            m_command.entries.push_back({c.fact, 0, {}});
+            m_command.entries.push_back({c.condition, 0, {}});
         }
     }
     if (Code() == 40) {
-        mCommand.entries = {{mTest + 10, 0, mVariable}};
-        mCommand.param = mValue;
+        m_command.entries = {{m_test + 10, 0, m_variable}};
+        m_command.param = m_value;
         return 0;
     }
     std::wstring script =
-        mScript > 0 && mAction == kAnotherScript ? mScripts[std::size_t(mScript)] : std::wstring();
-    bool odd = mCommand.entries.size() % 2 == 1;
+        m_script > 0 && m_action == kAnotherScript ? m_scripts[std::size_t(m_script)] : std::wstring();
+    bool odd = m_command.entries.size() % 2 == 1;
     if (!script.empty()) {
         if (odd)
-            mCommand.entries[0].text = script;
+            m_command.entries[0].text = script;
         else
-            mCommand.entries.insert(mCommand.entries.begin(), {0, 0, script});
+            m_command.entries.insert(m_command.entries.begin(), {0, 0, script});
     } else if (odd) {
-        mCommand.entries.erase(mCommand.entries.begin());
+        m_command.entries.erase(m_command.entries.begin());
     }
     return 0;
 }

@@ -19,43 +19,43 @@ public:
 
     CNpcJumpCommandController(W8NpcScriptCommand& command, const NpcCommandContext& context);
 
-    int Code() const { return mCommand.code; }
-    const std::vector<std::wstring>& Actions() const { return mActions; }
+    int Code() const { return m_command.code; }
+    const std::vector<std::wstring>& Actions() const { return m_actions; }
     bool ActionEnabled() const { return Code() != 40; }
-    int Action() const { return mAction; } // -1: none
+    int Action() const { return m_action; } // -1: none
     void SetAction(int action);
 
-    const std::vector<std::wstring>& Scripts() const { return mScripts; } // "<This Script>" first
-    int Script() const { return mScript; }
-    bool ScriptEnabled() const { return mAction == kAnotherScript; }
+    const std::vector<std::wstring>& Scripts() const { return m_scripts; } // "<This Script>" first
+    int Script() const { return m_script; }
+    bool ScriptEnabled() const { return m_action == kAnotherScript; }
     bool ScriptShown() const { return Code() != 40; }
     void SetScript(int index);
 
-    const std::vector<std::wstring>& Blocks() const { return mBlocks; }
-    int Block() const { return mBlock; }
-    void SetBlock(int index) { mBlock = index; }
-    const std::vector<std::wstring>& BlocksTo() const { return mBlocksTo; }
-    int BlockTo() const { return mBlockTo; }
-    void SetBlockTo(int index) { mBlockTo = index; }
-    bool BlockToShown() const { return mAction == kRandom; }
+    const std::vector<std::wstring>& Blocks() const { return m_blocks; }
+    int Block() const { return m_block; }
+    void SetBlock(int index) { m_block = index; }
+    const std::vector<std::wstring>& BlocksTo() const { return m_blocksTo; }
+    int BlockTo() const { return m_blockTo; }
+    void SetBlockTo(int index) { m_blockTo = index; }
+    bool BlockToShown() const { return m_action == kRandom; }
 
-    bool FlagShown() const { return mAction == kThisScript && Code() != 1; }
-    bool FlagChecked() const { return mFlagChecked; }
-    void SetFlagChecked(bool checked) { mFlagChecked = checked; }
+    bool FlagShown() const { return m_action == kThisScript && Code() != 1; }
+    bool FlagChecked() const { return m_flagChecked; }
+    void SetFlagChecked(bool checked) { m_flagChecked = checked; }
 
     // Code 40.
     bool VariableShown() const { return Code() == 40; }
-    const std::wstring& Variable() const { return mVariable; }
-    void SetVariable(const std::wstring& name) { mVariable = name; }
-    int Test() const { return mTest; } // 0..7 for tests 10..17
-    void SetTest(int test) { mTest = test; }
-    int Value() const { return mValue; }
-    void SetValue(int value) { mValue = value < 0 ? 0 : value; }
-    bool OkEnabled() const { return Code() != 40 || !mVariable.empty(); }
+    const std::wstring& Variable() const { return m_variable; }
+    void SetVariable(const std::wstring& name) { m_variable = name; }
+    int Test() const { return m_test; } // 0..7 for tests 10..17
+    void SetTest(int test) { m_test = test; }
+    int Value() const { return m_value; }
+    void SetValue(int value) { m_value = value < 0 ? 0 : value; }
+    bool OkEnabled() const { return Code() != 40 || !m_variable.empty(); }
 
     // Code 3.
     bool ConditionsShown() const { return Code() == 3; }
-    const std::vector<NpcFactCondition>& Conditions() const { return mConditions; }
+    const std::vector<NpcFactCondition>& Conditions() const { return m_conditions; }
     std::wstring ConditionText(std::size_t row) const;
     void SetConditionRow(int row, NpcFactCondition condition); // -1 appends
     void DeleteConditionRow(int row);
@@ -66,19 +66,19 @@ public:
 private:
     void FillBlocks();
 
-    W8NpcScriptCommand& mCommand;
-    const NpcCommandContext& mContext;
-    std::vector<std::wstring> mActions;
-    int mAction = -1;
-    std::vector<std::wstring> mScripts;
-    int mScript = 0;
-    std::vector<std::wstring> mBlocks;
-    int mBlock = -1;
-    std::vector<std::wstring> mBlocksTo;
-    int mBlockTo = -1;
-    bool mFlagChecked = false;
-    std::wstring mVariable;
-    int mTest = 0;
-    int mValue = 0;
-    std::vector<NpcFactCondition> mConditions;
+    W8NpcScriptCommand& m_command;
+    const NpcCommandContext& m_context;
+    std::vector<std::wstring> m_actions;
+    int m_action = -1;
+    std::vector<std::wstring> m_scripts;
+    int m_script = 0;
+    std::vector<std::wstring> m_blocks;
+    int m_block = -1;
+    std::vector<std::wstring> m_blocksTo;
+    int m_blockTo = -1;
+    bool m_flagChecked = false;
+    std::wstring m_variable;
+    int m_test = 0;
+    int m_value = 0;
+    std::vector<NpcFactCondition> m_conditions;
 };

@@ -9,59 +9,59 @@ constexpr std::int32_t kFirstPhraseMarker = 100;
 
 CNpcPhraseListCommandController::CNpcPhraseListCommandController(W8NpcScriptCommand& command,
                                                                  const NpcCommandContext& context)
-    : mCommand(command) {
+    : m_command(command) {
     if (Code() == 6) {
-        mConditions = {LoadResString(kIdsPhraseFromSet), LoadResString(kIdsWrongPhrase),
-                       LoadResString(kIdsOneOfPhrases)};
-        mBlocks = ScriptBlockNames(context.kind, context.blockCount);
+        m_conditions = {LoadResString(kIdsPhraseFromSet), LoadResString(kIdsWrongPhrase),
+                        LoadResString(kIdsOneOfPhrases)};
+        m_blocks = ScriptBlockNames(context.kind, context.blockCount);
     }
-    for (const W8NpcScriptEntry& entry : mCommand.entries)
-        mPhrases.push_back(entry.text);
+    for (const W8NpcScriptEntry& entry : m_command.entries)
+        m_phrases.push_back(entry.text);
 }
 
 void CNpcPhraseListCommandController::SetCondition(int index) {
     if (index >= 0 && index < 3)
-        mCommand.param = index + 1;
+        m_command.param = index + 1;
 }
 
 int CNpcPhraseListCommandController::Block() const {
-    return mCommand.id >= 0 && std::size_t(mCommand.id) < mBlocks.size() ? mCommand.id : -1;
+    return m_command.id >= 0 && std::size_t(m_command.id) < m_blocks.size() ? m_command.id : -1;
 }
 
 void CNpcPhraseListCommandController::SetBlock(int index) {
-    if (index >= 0 && std::size_t(index) < mBlocks.size())
-        mCommand.id = index;
+    if (index >= 0 && std::size_t(index) < m_blocks.size())
+        m_command.id = index;
 }
 
 bool CNpcPhraseListCommandController::AddPhrase(const std::wstring& text) {
     if (text.empty())
         return false;
-    mPhrases.push_back(text);
+    m_phrases.push_back(text);
     return true;
 }
 
 bool CNpcPhraseListCommandController::ModifyPhrase(int row, const std::wstring& text) {
-    if (text.empty() || row < 0 || std::size_t(row) >= mPhrases.size())
+    if (text.empty() || row < 0 || std::size_t(row) >= m_phrases.size())
         return false;
-    mPhrases[std::size_t(row)] = text;
+    m_phrases[std::size_t(row)] = text;
     return true;
 }
 
 void CNpcPhraseListCommandController::DeletePhrase(int row) {
-    if (row >= 0 && std::size_t(row) < mPhrases.size())
-        mPhrases.erase(mPhrases.begin() + row);
+    if (row >= 0 && std::size_t(row) < m_phrases.size())
+        m_phrases.erase(m_phrases.begin() + row);
 }
 
 unsigned CNpcPhraseListCommandController::Ok() {
-    if (Code() == 6 && mCommand.param != 3) {
+    if (Code() == 6 && m_command.param != 3) {
         // Phrases only go with "One of the specified phrases".
-        mCommand.entries.clear();
+        m_command.entries.clear();
         return 0;
     }
-    if (mPhrases.empty())
+    if (m_phrases.empty())
         return kIdsNeedPhrase;
-    mCommand.entries.clear();
-    for (std::size_t i = 0; i < mPhrases.size(); ++i)
-        mCommand.entries.push_back({0, kFirstPhraseMarker + std::int32_t(i), mPhrases[i]});
+    m_command.entries.clear();
+    for (std::size_t i = 0; i < m_phrases.size(); ++i)
+        m_command.entries.push_back({0, kFirstPhraseMarker + std::int32_t(i), m_phrases[i]});
     return 0;
 }

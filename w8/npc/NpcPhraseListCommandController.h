@@ -11,18 +11,18 @@ class CNpcPhraseListCommandController {
 public:
     CNpcPhraseListCommandController(W8NpcScriptCommand& command, const NpcCommandContext& context);
 
-    int Code() const { return mCommand.code; }
+    int Code() const { return m_command.code; }
     // Code 6 only: the three conditions (Param 1, 2, 3) and the blocks of this script.
     bool ChoiceShown() const { return Code() == 6; }
-    const std::vector<std::wstring>& Conditions() const { return mConditions; }
-    int Condition() const { return mCommand.param - 1; } // -1: none
+    const std::vector<std::wstring>& Conditions() const { return m_conditions; }
+    int Condition() const { return m_command.param - 1; } // -1: none
     void SetCondition(int index);
-    const std::vector<std::wstring>& Blocks() const { return mBlocks; }
+    const std::vector<std::wstring>& Blocks() const { return m_blocks; }
     int Block() const;
     void SetBlock(int index);
 
-    bool ListEnabled() const { return Code() != 6 || mCommand.param == 3; }
-    const std::vector<std::wstring>& Phrases() const { return mPhrases; }
+    bool ListEnabled() const { return Code() != 6 || m_command.param == 3; }
+    const std::vector<std::wstring>& Phrases() const { return m_phrases; }
     // Empty texts are not phrases; false for them and for a row that does not exist.
     bool AddPhrase(const std::wstring& text);
     bool ModifyPhrase(int row, const std::wstring& text);
@@ -32,8 +32,8 @@ public:
     unsigned Ok();
 
 private:
-    W8NpcScriptCommand& mCommand;
-    std::vector<std::wstring> mConditions;
-    std::vector<std::wstring> mBlocks;
-    std::vector<std::wstring> mPhrases;
+    W8NpcScriptCommand& m_command;
+    std::vector<std::wstring> m_conditions;
+    std::vector<std::wstring> m_blocks;
+    std::vector<std::wstring> m_phrases;
 };

@@ -93,67 +93,67 @@ int NpcRpcPageController::HitTest(bool equipment, int x, int y) {
 }
 
 int NpcRpcPageController::GetSlotItem(bool equipment, int slot) const {
-    if (mEdit.Get(TypeField(equipment), slot) == 0)
+    if (m_edit.Get(TypeField(equipment), slot) == 0)
         return -1;
-    return int(mEdit.Get(ItemField(equipment), slot));
+    return int(m_edit.Get(ItemField(equipment), slot));
 }
 
 void NpcRpcPageController::SetSlot(bool equipment, int slot, int item, int itemType) {
-    mEdit.Set(TypeField(equipment), item < 0 ? 0 : itemType + 1, slot);
-    mEdit.Set(ItemField(equipment), item < 0 ? 0 : item, slot);
+    m_edit.Set(TypeField(equipment), item < 0 ? 0 : itemType + 1, slot);
+    m_edit.Set(ItemField(equipment), item < 0 ? 0 : item, slot);
 }
 
 int NpcRpcPageController::ShownPortrait() const {
-    const std::int64_t portrait = mEdit.Get(kPortrait);
+    const std::int64_t portrait = m_edit.Get(kPortrait);
     return portrait >= 0 && portrait < kNpcPortraitCount ? int(portrait) : -1;
 }
 
 void NpcRpcPageController::SetPortrait(int portrait) {
-    mEdit.Set(kPortrait, portrait >= 0 && portrait < kNpcPortraitCount ? portrait : -1);
+    m_edit.Set(kPortrait, portrait >= 0 && portrait < kNpcPortraitCount ? portrait : -1);
 }
 
 int NpcRpcPageController::StepLevel(int delta) {
-    const int level = int(std::clamp<std::int64_t>(mEdit.Get(kLevel) + delta, 1, 50));
-    mEdit.Set(kLevel, level);
+    const int level = int(std::clamp<std::int64_t>(m_edit.Get(kLevel) + delta, 1, 50));
+    m_edit.Set(kLevel, level);
     return level;
 }
 
 int NpcRpcPageController::StepAttribute(int attribute, int delta) {
-    const int value = int(std::clamp<std::int64_t>(mEdit.Get(kAttributes, attribute) + delta, 10, 100));
-    mEdit.Set(kAttributes, value, attribute);
+    const int value = int(std::clamp<std::int64_t>(m_edit.Get(kAttributes, attribute) + delta, 10, 100));
+    m_edit.Set(kAttributes, value, attribute);
     return value;
 }
 
 void NpcRpcPageController::SetSkill(int skill, int value) {
-    mEdit.Set(kSkills, std::clamp(value, 0, 100), skill);
+    m_edit.Set(kSkills, std::clamp(value, 0, 100), skill);
 }
 
 bool NpcRpcPageController::IsLocationAllowed(int row) const {
-    return row >= 0 && row < kNpcLocationRows && (mEdit.Get(kLocationRestrictions) >> row & 1);
+    return row >= 0 && row < kNpcLocationRows && (m_edit.Get(kLocationRestrictions) >> row & 1);
 }
 
 void NpcRpcPageController::SetLocationAllowed(int row, bool allowed) {
     if (row < 0 || row >= kNpcLocationRows)
         return;
-    const std::int64_t bits = mEdit.Get(kLocationRestrictions);
-    mEdit.Set(kLocationRestrictions, allowed ? bits | (1 << row) : bits & ~(1 << row));
+    const std::int64_t bits = m_edit.Get(kLocationRestrictions);
+    m_edit.Set(kLocationRestrictions, allowed ? bits | (1 << row) : bits & ~(1 << row));
 }
 
 bool NpcRpcPageController::SetReturnLocation(int level, const std::string& pointName) {
-    if (int(pointName.size()) > kNpcPointNameLength || !mEdit.HasRecord())
+    if (int(pointName.size()) > kNpcPointNameLength || !m_edit.HasRecord())
         return false;
-    mEdit.Set(kReturnLevel, level);
-    if (mEdit.GetNarrow(kReturnPoint) != pointName) {
-        mEdit.Edit().SetNarrow(kReturnPoint, pointName);
-        mEdit.MarkModified();
+    m_edit.Set(kReturnLevel, level);
+    if (m_edit.GetNarrow(kReturnPoint) != pointName) {
+        m_edit.Edit().SetNarrow(kReturnPoint, pointName);
+        m_edit.MarkModified();
     }
     return true;
 }
 
 void NpcRpcPageController::SetFavouriteItem(int which, int item) {
-    mEdit.Set(kFavouriteItems, item < 0 ? 0 : item + 1, which);
+    m_edit.Set(kFavouriteItems, item < 0 ? 0 : item + 1, which);
 }
 
 int NpcRpcPageController::GetFavouriteItem(int which) const {
-    return int(mEdit.Get(kFavouriteItems, which)) - 1;
+    return int(m_edit.Get(kFavouriteItems, which)) - 1;
 }

@@ -38,7 +38,7 @@ bool NpcSlotTakesItem(int rule, int itemType, int itemFlags);
 
 class NpcRpcPageController {
 public:
-    explicit NpcRpcPageController(NpcEditController& edit) : mEdit(edit) {}
+    explicit NpcRpcPageController(NpcEditController& edit) : m_edit(edit) {}
 
     // The first rectangle holding the point, or -1.
     static int HitTest(bool equipment, int x, int y);
@@ -65,5 +65,5 @@ public:
     int GetFavouriteItem(int which) const;
 
 private:
-    NpcEditController& mEdit;
+    NpcEditController& m_edit;
 };

@@ -64,7 +64,7 @@ RgbImage DrawNpcSlotPicture(bool equipment, const NpcRpcPageController& rpc,
     return image;
 }
 
-NpcStiCache::NpcStiCache(Reader reader) : mReader(std::move(reader)) {}
+NpcStiCache::NpcStiCache(Reader reader) : m_reader(std::move(reader)) {}
 
 NpcStiCache::~NpcStiCache() = default;
 
@@ -72,16 +72,16 @@ const StiImage* NpcStiCache::Get(const std::wstring& name) {
     std::wstring key = name;
     for (wchar_t& c : key)
         c = wchar_t(std::towupper(wint_t(c)));
-    auto found = mImages.find(key);
-    if (found == mImages.end()) {
+    auto found = m_images.find(key);
+    if (found == m_images.end()) {
         std::unique_ptr<StiImage> image;
         std::vector<std::uint8_t> bytes;
-        if (mReader && mReader(name, bytes)) {
+        if (m_reader && m_reader(name, bytes)) {
             image = std::make_unique<StiImage>();
             if (!image->Parse(bytes))
                 image.reset();
         }
-        found = mImages.emplace(key, std::move(image)).first;
+        found = m_images.emplace(key, std::move(image)).first;
     }
     return found->second.get();
 }

@@ -42,6 +42,6 @@ public:
     const StiImage* Get(const std::wstring& name);
 
 private:
-    Reader mReader;
-    std::map<std::wstring, std::unique_ptr<StiImage>> mImages;
+    Reader m_reader;
+    std::map<std::wstring, std::unique_ptr<StiImage>> m_images;
 };

@@ -10,18 +10,18 @@ public:
 
     explicit CNpcScriptConditionController(NpcFactCondition condition);
 
-    int Fact() const { return mFact; }
-    void SetFact(int fact) { mFact = fact; }
-    int Test() const { return mTest; } // 0..7 for tests 10..17
+    int Fact() const { return m_fact; }
+    void SetFact(int fact) { m_fact = fact; }
+    int Test() const { return m_test; } // 0..7 for tests 10..17
     void SetTest(int test);
-    int Value() const { return mValue; }
+    int Value() const { return m_value; }
     // The value is one byte: false, and nothing changed, outside 0..255.
     bool SetValue(int value);
     ValueEditor ValueEditorKind() const;
-    NpcFactCondition Result() const { return {mFact, (mTest + 10) << 8 | mValue}; }
+    NpcFactCondition Result() const { return {m_fact, (m_test + 10) << 8 | m_value}; }
 
 private:
-    int mFact = 0;
-    int mTest = 0;
-    int mValue = 0;
+    int m_fact = 0;
+    int m_test = 0;
+    int m_value = 0;
 };

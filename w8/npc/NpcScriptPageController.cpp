@@ -9,40 +9,40 @@
 #include "resources/StringIds.h"
 
 CNpcScriptPageController::CNpcScriptPageController(CGameData& data, int kind)
-    : mData(data), mKind(kind), mNames(MakeNpcScriptNames(data)),
-      mScript(data.GetW8Store() ? data.GetW8Store()->Settings().text : W8TextSettings{}) {
-    mScript.SetKind(kind);
+    : m_data(data), m_kind(kind), m_names(MakeNpcScriptNames(data)),
+      m_script(data.GetW8Store() ? data.GetW8Store()->Settings().text : W8TextSettings{}) {
+    m_script.SetKind(kind);
 }
 
 void CNpcScriptPageController::SetScriptName(const std::wstring& name) {
-    if (name != mScriptName)
-        mStale = true;
-    mScriptName = name;
+    if (name != m_scriptName)
+        m_stale = true;
+    m_scriptName = name;
 }
 
 bool CNpcScriptPageController::Refresh() {
-    if (!mStale)
-        return mScript.IsLoaded();
+    if (!m_stale)
+        return m_script.IsLoaded();
     return Reload();
 }
 
 bool CNpcScriptPageController::Reload() {
-    mStale = false;
-    mError.clear();
-    CW8GameStore* store = mData.GetW8Store().get();
+    m_stale = false;
+    m_error.clear();
+    CW8GameStore* store = m_data.GetW8Store().get();
     if (!store) {
-        mScript.Free();
+        m_script.Free();
         return false;
     }
-    bool loaded = mScript.Load(*store, mScriptName, mKind, kW8ReadLooseFirst);
-    mError = mScript.Error();
+    bool loaded = m_script.Load(*store, m_scriptName, m_kind, kW8ReadLooseFirst);
+    m_error = m_script.Error();
     return loaded;
 }
 
 bool CNpcScriptPageController::Save() {
-    CW8GameStore* store = mData.GetW8Store().get();
-    if (!store || !mScript.Save(*store)) {
-        mError = mScript.Error();
+    CW8GameStore* store = m_data.GetW8Store().get();
+    if (!store || !m_script.Save(*store)) {
+        m_error = m_script.Error();
         return false;
     }
     return true;
@@ -50,21 +50,21 @@ bool CNpcScriptPageController::Save() {
 
 std::wstring CNpcScriptPageController::BlockText(int block) const {
     W8NpcScriptBlock parsed;
-    std::wstring text = FormatScriptBlockName(block, mKind);
-    if (mScript.GetBlock(block, parsed) && parsed.showQuotesAtBottom)
+    std::wstring text = FormatScriptBlockName(block, m_kind);
+    if (m_script.GetBlock(block, parsed) && parsed.showQuotesAtBottom)
         text += LoadResString(kIdsShowAtBottom);
     return text;
 }
 
 std::wstring CNpcScriptPageController::CommandText(const W8NpcScriptCommand& command) const {
-    return FormatNpcScriptCommand(command, mNames);
+    return FormatNpcScriptCommand(command, m_names);
 }
 
 std::vector<std::wstring> CNpcScriptPageController::EntryTexts(const W8NpcScriptCommand& command) const {
     if (!HasNpcScriptEntryNodes(command.code))
         return {};
     if (command.code == 3)
-        return FormatFactJumpConditions(command, mNames);
+        return FormatFactJumpConditions(command, m_names);
     std::vector<std::wstring> texts;
     for (const W8NpcScriptEntry& entry : command.entries)
         texts.push_back(FormatNpcScriptEntry(entry, command.code));
@@ -73,7 +73,7 @@ std::vector<std::wstring> CNpcScriptPageController::EntryTexts(const W8NpcScript
 
 void CNpcScriptPageController::AppendBlockNodes(std::vector<NpcScriptNode>& nodes, int root, int index,
                                                 const W8NpcScriptBlock& block) const {
-    std::wstring text = FormatScriptBlockName(index, mKind);
+    std::wstring text = FormatScriptBlockName(index, m_kind);
     if (block.showQuotesAtBottom)
         text += LoadResString(kIdsShowAtBottom);
     int blockNode = int(nodes.size());
@@ -91,11 +91,11 @@ void CNpcScriptPageController::AppendBlockNodes(std::vector<NpcScriptNode>& node
 
 std::vector<NpcScriptNode> CNpcScriptPageController::BuildNodes(const NpcScriptTreeFilter& filter) const {
     std::vector<NpcScriptNode> nodes;
-    if (mScript.GetBlockCount() == 0)
+    if (m_script.GetBlockCount() == 0)
         return nodes;
-    nodes.push_back({kNodeScript, 0, -1, mScript.GetShortName()});
+    nodes.push_back({kNodeScript, 0, -1, m_script.GetShortName()});
     W8NpcScriptBlock block;
-    for (int i = 0; mScript.GetBlock(i, block); ++i) {
+    for (int i = 0; m_script.GetBlock(i, block); ++i) {
         bool noPhrases = block.phrases.empty();
         bool noCommands = block.commands.empty();
         if ((filter.hideEmpty && noPhrases && noCommands) || (filter.hideWithoutCommands && noCommands) ||
@@ -152,26 +152,26 @@ NpcScriptPageButtons CNpcScriptPageController::ButtonsFor(const NpcScriptSelecti
 std::wstring CNpcScriptPageController::SpeechPath(const NpcScriptSelection& s) const {
     using K = NpcScriptSelection::Kind;
     if (s.kind == K::Sound)
-        return mScript.GetSpeechFilePath(s.block, 0);
+        return m_script.GetSpeechFilePath(s.block, 0);
     W8NpcScriptBlock block;
-    if ((s.kind != K::Phrase && s.kind != K::Block) || !mScript.GetBlock(s.block, block))
+    if ((s.kind != K::Phrase && s.kind != K::Block) || !m_script.GetBlock(s.block, block))
         return {};
     int position = s.kind == K::Block ? 0 : s.position;
     if (position < 0 || std::size_t(position) >= block.phrases.size() ||
         IsQuoteMarker(block.phrases[std::size_t(position)]))
         return {};
-    return mScript.GetSpeechFilePath(s.block, position);
+    return m_script.GetSpeechFilePath(s.block, position);
 }
 
 std::wstring CNpcScriptPageController::CheckSounds() const {
-    CW8GameStore* store = mData.GetW8Store().get();
+    CW8GameStore* store = m_data.GetW8Store().get();
     std::wstring report;
     W8NpcScriptBlock block;
-    for (int i = 0; store && mScript.GetBlock(i, block); ++i) {
+    for (int i = 0; store && m_script.GetBlock(i, block); ++i) {
         for (std::size_t j = 0; j < block.phrases.size(); ++j) {
             if (IsQuoteMarker(block.phrases[j]))
                 continue;
-            std::wstring path = mScript.GetSpeechFilePath(i, int(j));
+            std::wstring path = m_script.GetSpeechFilePath(i, int(j));
             std::vector<std::uint8_t> bytes;
             if (!store->ReadGameFile(path, bytes, CW8GameStore::kSoundArchive, kW8ReadLooseFirst))
                 report += vl::FormatW(LoadResString(kIdsLacksSound), int(j), i, path);
@@ -183,7 +183,7 @@ std::wstring CNpcScriptPageController::CheckSounds() const {
 bool CNpcScriptPageController::ExportQuotes(const std::filesystem::path& path, std::wstring& error) const {
     std::vector<std::vector<std::wstring>> blocks;
     W8NpcScriptBlock block;
-    for (int i = 0; mScript.GetBlock(i, block); ++i)
+    for (int i = 0; m_script.GetBlock(i, block); ++i)
         blocks.push_back(block.phrases);
     const std::vector<std::uint8_t> bytes = BuildW8QuoteTextFile(blocks);
     return vl::WriteFileAtomic(path, bytes.data(), bytes.size(), &error);
@@ -201,7 +201,7 @@ CNpcScriptPageController::ImportQuotes(const std::filesystem::path& path) {
     unsigned errorId = 0;
     const bool read = ParseW8QuoteTextFile(bytes, entries, errorId);
     for (const W8QuoteTextEntry& entry : entries)
-        mScript.ModifyPhrase(entry.block, entry.position, entry.text);
+        m_script.ModifyPhrase(entry.block, entry.position, entry.text);
     if (read)
         return ImportResult::Done;
     return errorId == kIdsNoQuoteEnd ? ImportResult::NoQuoteEnd : ImportResult::NoBlock;

@@ -62,20 +62,20 @@ class CNpcScriptPageController {
 public:
     CNpcScriptPageController(CGameData& data, int kind);
 
-    int Kind() const { return mKind; }
-    W8NpcScript& Script() { return mScript; }
-    const W8NpcScript& Script() const { return mScript; }
-    CGameData& Data() { return mData; }
+    int Kind() const { return m_kind; }
+    W8NpcScript& Script() { return m_script; }
+    const W8NpcScript& Script() const { return m_script; }
+    CGameData& Data() { return m_data; }
 
     // The NPC's script name; the page loads it when next shown.
     void SetScriptName(const std::wstring& name);
-    void MarkStale() { mStale = true; }
-    bool IsStale() const { return mStale; }
+    void MarkStale() { m_stale = true; }
+    bool IsStale() const { return m_stale; }
     // Loads when stale. False when nothing was loaded (Error() says why; empty for a missing file).
     bool Refresh();
     bool Reload();
-    const std::wstring& Error() const { return mError; }
-    bool IsModified() const { return mScript.IsLoaded() && mScript.IsModified(); }
+    const std::wstring& Error() const { return m_error; }
+    bool IsModified() const { return m_script.IsLoaded() && m_script.IsModified(); }
     bool Save();
 
     std::vector<NpcScriptNode> BuildNodes(const NpcScriptTreeFilter& filter) const;
@@ -84,7 +84,7 @@ public:
     std::wstring BlockText(int block) const;
     std::wstring CommandText(const W8NpcScriptCommand& command) const;
     std::vector<std::wstring> EntryTexts(const W8NpcScriptCommand& command) const;
-    const NpcScriptNames& Names() const { return mNames; }
+    const NpcScriptNames& Names() const { return m_names; }
 
     // The speech file of a phrase or separate sound; empty when it has none (a quote marker, a block
     // whose first child is a command, any other node).
@@ -102,11 +102,11 @@ private:
     void AppendBlockNodes(std::vector<NpcScriptNode>& nodes, int root, int index,
                           const W8NpcScriptBlock& block) const;
 
-    CGameData& mData;
-    int mKind;
-    NpcScriptNames mNames;
-    W8NpcScript mScript;
-    std::wstring mScriptName;
-    bool mStale = true;
-    std::wstring mError;
+    CGameData& m_data;
+    int m_kind;
+    NpcScriptNames m_names;
+    W8NpcScript m_script;
+    std::wstring m_scriptName;
+    bool m_stale = true;
+    std::wstring m_error;
 };

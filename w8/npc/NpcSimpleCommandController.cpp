@@ -28,162 +28,162 @@ bool UsesFlagAsModifier(int code) {
 
 CNpcSimpleCommandController::CNpcSimpleCommandController(W8NpcScriptCommand& command,
                                                          const NpcCommandContext& context)
-    : mCommand(command), mContext(context) {
+    : m_command(command), m_context(context) {
     switch (Code()) {
     case 7:
     case 35:
-        mRows = kRowAction | kRowModifier | (Code() == 7 ? kRowItem : kRowVariable);
-        mItemKind = kEntityFact;
-        LoadResStringList(kIdsOperations, mActions);
-        if (mCommand.param < 10 || mCommand.param > 16)
-            mCommand.param = 10;
-        mAction = mCommand.param - 10;
+        m_rows = kRowAction | kRowModifier | (Code() == 7 ? kRowItem : kRowVariable);
+        m_itemKind = kEntityFact;
+        LoadResStringList(kIdsOperations, m_actions);
+        if (m_command.param < 10 || m_command.param > 16)
+            m_command.param = 10;
+        m_action = m_command.param - 10;
         break;
     case 9:
     case 10:
-        mRows = kRowItem | kRowAction;
-        mActions = {LoadResString(kIdsGiveItem), LoadResString(kIdsTakeItem)};
-        mAction = Code() == 10 ? 1 : 0;
+        m_rows = kRowItem | kRowAction;
+        m_actions = {LoadResString(kIdsGiveItem), LoadResString(kIdsTakeItem)};
+        m_action = Code() == 10 ? 1 : 0;
         break;
     case 11:
     case 15:
-        mRows = kRowItem | kRowAction;
-        mActions = {LoadResString(kIdsAcceptItem), LoadResString(kIdsRejectItem)};
-        mAction = Code() == 15 ? 1 : 0;
+        m_rows = kRowItem | kRowAction;
+        m_actions = {LoadResString(kIdsAcceptItem), LoadResString(kIdsRejectItem)};
+        m_action = Code() == 15 ? 1 : 0;
         break;
     case 13:
-        mRows = kRowItem;
-        mItemKind = kEntityRpc;
+        m_rows = kRowItem;
+        m_itemKind = kEntityRpc;
         break;
     case 16:
     case 17:
     case 18:
-        mRows = kRowModifier;
+        m_rows = kRowModifier;
         break;
     case 21:
-        mRows = kRowItem | kRowModifier;
-        mItemKind = kEntityNpc;
+        m_rows = kRowItem | kRowModifier;
+        m_itemKind = kEntityNpc;
         break;
     case 22:
-        mRows = kRowAction | kRowModifier;
-        mActions = context.factions;
-        mAction = FindScriptFactionIndex(FirstText(), context.names.factionCount);
+        m_rows = kRowAction | kRowModifier;
+        m_actions = context.factions;
+        m_action = FindScriptFactionIndex(FirstText(), context.names.factionCount);
         break;
     case 23:
-        mRows = kRowAction;
-        mActionLabel = Label(LoadResString(kIdsScriptBlock));
-        mActions = ScriptBlockNames(context.kind, context.blockCount);
-        mAction = mCommand.id;
+        m_rows = kRowAction;
+        m_actionLabel = Label(LoadResString(kIdsScriptBlock));
+        m_actions = ScriptBlockNames(context.kind, context.blockCount);
+        m_action = m_command.id;
         break;
     case 24:
-        mRows = kRowQuote;
+        m_rows = kRowQuote;
         break;
     case 25:
     case 26:
     case 27:
     case 28:
-        mRows = kRowAction | kRowPhrase;
+        m_rows = kRowAction | kRowPhrase;
         for (int code = 25; code <= 28; ++code)
-            mActions.push_back(GetNpcScriptCommandName(code, kCommandLongName));
-        mAction = Code() - 25;
+            m_actions.push_back(GetNpcScriptCommandName(code, kCommandLongName));
+        m_action = Code() - 25;
         break;
     case 36:
-        mRows = kRowAction | kRowModifier;
-        mActionLabel = Label(LoadResString(kIdsAttribute));
-        mActions = context.attributes;
-        mAction = mCommand.id;
+        m_rows = kRowAction | kRowModifier;
+        m_actionLabel = Label(LoadResString(kIdsAttribute));
+        m_actions = context.attributes;
+        m_action = m_command.id;
         break;
     case 37:
-        mRows = kRowPhrase;
+        m_rows = kRowPhrase;
         break;
     case 38:
-        mRows = kRowAction | kRowModifier | kRowSkillBox;
-        mActionLabel = Label(LoadResString(kIdsNpcSimpleCommandControllerSkill));
-        mActions = context.skills;
-        mAction = mCommand.id & 0xFFFF;
-        mSkillOnlyIfActive = mCommand.id >= kSkillOnlyIfActive;
+        m_rows = kRowAction | kRowModifier | kRowSkillBox;
+        m_actionLabel = Label(LoadResString(kIdsNpcSimpleCommandControllerSkill));
+        m_actions = context.skills;
+        m_action = m_command.id & 0xFFFF;
+        m_skillOnlyIfActive = m_command.id >= kSkillOnlyIfActive;
         break;
     case 39:
-        mRows = kRowItem | kRowBehaviour;
-        mItemKind = kEntityMonster;
+        m_rows = kRowItem | kRowBehaviour;
+        m_itemKind = kEntityMonster;
         break;
     default:
         break;
     }
-    if (mAction < 0 || std::size_t(mAction) >= mActions.size())
-        mAction = -1;
+    if (m_action < 0 || std::size_t(m_action) >= m_actions.size())
+        m_action = -1;
     SetModifierRange();
 }
 
 std::wstring CNpcSimpleCommandController::ItemLabel() const {
-    switch (mItemKind) {
+    switch (m_itemKind) {
     case kEntityRpc:
         return Label(LoadResString(kIdsRpc));
     case kEntityItem:
         return L"&Item:";
     default:
-        return Label(GetEntityKindName(mItemKind, false));
+        return Label(GetEntityKindName(m_itemKind, false));
     }
 }
 
 int CNpcSimpleCommandController::ItemIndex() const {
     if (Code() == 13 || Code() == 21)
-        return mContext.names.npcByScript ? mContext.names.npcByScript(FirstText()) : -1;
-    return mCommand.id;
+        return m_context.names.npcByScript ? m_context.names.npcByScript(FirstText()) : -1;
+    return m_command.id;
 }
 
 std::wstring CNpcSimpleCommandController::ItemText() const {
     int index = ItemIndex();
-    if (!mContext.names.entityName)
+    if (!m_context.names.entityName)
         return {};
-    return mContext.names.entityName(index, mItemKind == kEntityRpc ? kEntityNpc : mItemKind);
+    return m_context.names.entityName(index, m_itemKind == kEntityRpc ? kEntityNpc : m_itemKind);
 }
 
 void CNpcSimpleCommandController::SetItem(int index) {
     if (Code() == 13 || Code() == 21) {
-        std::wstring script = mContext.npcScriptName ? mContext.npcScriptName(index) : std::wstring();
+        std::wstring script = m_context.npcScriptName ? m_context.npcScriptName(index) : std::wstring();
         if (!script.empty())
             SetFirstText(UpperCaseText((Code() == 13 ? L"rpc_" : L"npc_") + script));
         return;
     }
-    mCommand.id = index;
+    m_command.id = index;
 }
 
 void CNpcSimpleCommandController::SetAction(int index) {
-    if (index < 0 || std::size_t(index) >= mActions.size())
+    if (index < 0 || std::size_t(index) >= m_actions.size())
         return;
-    mAction = index;
+    m_action = index;
     switch (Code()) {
     case 7:
     case 35:
-        mCommand.param = index + 10;
+        m_command.param = index + 10;
         SetModifierRange();
-        if (mCommand.flag > mMax)
-            mCommand.flag = 0;
+        if (m_command.flag > m_max)
+            m_command.flag = 0;
         break;
     case 9:
     case 10:
-        mCommand.code = std::uint8_t(index == 0 ? 9 : 10);
+        m_command.code = std::uint8_t(index == 0 ? 9 : 10);
         break;
     case 11:
     case 15:
-        mCommand.code = std::uint8_t(index == 0 ? 11 : 15);
+        m_command.code = std::uint8_t(index == 0 ? 11 : 15);
         break;
     case 25:
     case 26:
     case 27:
     case 28:
-        mCommand.code = std::uint8_t(25 + index);
+        m_command.code = std::uint8_t(25 + index);
         break;
     case 22:
         SetFirstText(GetScriptFactionIdentifier(index));
         break;
     case 23:
     case 36:
-        mCommand.id = index;
+        m_command.id = index;
         break;
     case 38:
-        mCommand.id = index | (mCommand.id & ~0xFFFF);
+        m_command.id = index | (m_command.id & ~0xFFFF);
         break;
     default:
         break;
@@ -202,29 +202,29 @@ void CNpcSimpleCommandController::SetModifierRange() {
     switch (Code()) {
     case 7:
     case 35: {
-        bool bit = mCommand.param == 13 || mCommand.param == 14;
-        mMin = 0;
-        mMax = bit ? (Code() == 7 ? 7 : 31) : (Code() == 7 ? 255 : INT_MAX);
+        bool bit = m_command.param == 13 || m_command.param == 14;
+        m_min = 0;
+        m_max = bit ? (Code() == 7 ? 7 : 31) : (Code() == 7 ? 255 : INT_MAX);
         break;
     }
     case 16:
     case 17:
     case 18:
-        mMin = 0;
-        mMax = kGoldLimit;
+        m_min = 0;
+        m_max = kGoldLimit;
         break;
     case 21:
     case 22:
-        mMin = -kAttitudeLimit;
-        mMax = kAttitudeLimit;
+        m_min = -kAttitudeLimit;
+        m_max = kAttitudeLimit;
         break;
     case 36:
     case 38:
-        mMin = -kTrainingLimit;
-        mMax = kTrainingLimit;
+        m_min = -kTrainingLimit;
+        m_max = kTrainingLimit;
         break;
     default:
-        mMin = mMax = 0;
+        m_min = m_max = 0;
         break;
     }
 }
@@ -234,7 +234,7 @@ std::wstring CNpcSimpleCommandController::ModifierLabel() const {
     case 7:
     case 35:
         return Label(LoadResString(
-            mCommand.param == 13 || mCommand.param == 14 ? kIdsBit : kIdsNpcSimpleCommandControllerValue));
+            m_command.param == 13 || m_command.param == 14 ? kIdsBit : kIdsNpcSimpleCommandControllerValue));
     case 16:
     case 18:
         return Label(LoadResString(kIdsNpcSimpleCommandControllerGold));
@@ -248,26 +248,26 @@ std::wstring CNpcSimpleCommandController::ModifierLabel() const {
 CNpcSimpleCommandController::ModifierEditor CNpcSimpleCommandController::ModifierEditorKind() const {
     if (Code() != 7 && Code() != 35)
         return ModifierEditor::Number;
-    if (mCommand.param == 13 || mCommand.param == 14)
+    if (m_command.param == 13 || m_command.param == 14)
         return ModifierEditor::Bit;
-    if (mCommand.param == 15 || mCommand.param == 16)
+    if (m_command.param == 15 || m_command.param == 16)
         return ModifierEditor::Mask;
     return ModifierEditor::Number;
 }
 
 int CNpcSimpleCommandController::Modifier() const {
-    return UsesFlagAsModifier(Code()) ? mCommand.flag : mCommand.id;
+    return UsesFlagAsModifier(Code()) ? m_command.flag : m_command.id;
 }
 
 void CNpcSimpleCommandController::SetModifier(int value) {
-    int clamped = std::clamp(value, mMin, mMax);
+    int clamped = std::clamp(value, m_min, m_max);
     if (ModifierEditorKind() == ModifierEditor::Mask)
         clamped = Code() == 7 ? (value & 0xFF) : value; // a mask of 8 or 32 bits
-    (UsesFlagAsModifier(Code()) ? mCommand.flag : mCommand.id) = clamped;
+    (UsesFlagAsModifier(Code()) ? m_command.flag : m_command.id) = clamped;
 }
 
 std::wstring CNpcSimpleCommandController::QuoteText() const {
-    return vl::FormatW(LoadResString(kIdsPcQuote), FormatPCQuoteName(mCommand.id));
+    return vl::FormatW(LoadResString(kIdsPcQuote), FormatPCQuoteName(m_command.id));
 }
 
 bool CNpcSimpleCommandController::OkEnabled() const {
@@ -278,16 +278,16 @@ bool CNpcSimpleCommandController::OkEnabled() const {
 
 void CNpcSimpleCommandController::Ok() {
     if (Code() == 38)
-        mCommand.id = (mCommand.id & 0xFFFF) | (mSkillOnlyIfActive ? kSkillOnlyIfActive : 0);
+        m_command.id = (m_command.id & 0xFFFF) | (m_skillOnlyIfActive ? kSkillOnlyIfActive : 0);
 }
 
 std::wstring CNpcSimpleCommandController::FirstText() const {
-    return mCommand.entries.empty() ? std::wstring() : mCommand.entries[0].text;
+    return m_command.entries.empty() ? std::wstring() : m_command.entries[0].text;
 }
 
 void CNpcSimpleCommandController::SetFirstText(const std::wstring& text) {
-    if (mCommand.entries.empty())
-        mCommand.entries.push_back({0, 0, text});
+    if (m_command.entries.empty())
+        m_command.entries.push_back({0, 0, text});
     else
-        mCommand.entries[0].text = text;
+        m_command.entries[0].text = text;
 }

@@ -25,21 +25,21 @@ public:
 
     CNpcSimpleCommandController(W8NpcScriptCommand& command, const NpcCommandContext& context);
 
-    int Code() const { return mCommand.code; }
-    unsigned Rows() const { return mRows; }
-    bool Shows(Row row) const { return (mRows & row) != 0; }
+    int Code() const { return m_command.code; }
+    unsigned Rows() const { return m_rows; }
+    bool Shows(Row row) const { return (m_rows & row) != 0; }
 
     // Item row: the entity kind picked, its label and the entity shown (-1 none).
-    int ItemKind() const { return mItemKind; }
+    int ItemKind() const { return m_itemKind; }
     std::wstring ItemLabel() const;
     int ItemIndex() const;
     std::wstring ItemText() const;
     // The picked entity: an NPC fills the entry of codes 13 and 21, anything else the ID.
     void SetItem(int index);
 
-    const std::wstring& ActionLabel() const { return mActionLabel; }
-    const std::vector<std::wstring>& Actions() const { return mActions; }
-    int Action() const { return mAction; }
+    const std::wstring& ActionLabel() const { return m_actionLabel; }
+    const std::vector<std::wstring>& Actions() const { return m_actions; }
+    int Action() const { return m_action; }
     void SetAction(int index);
 
     std::wstring PhraseLabel() const;
@@ -52,20 +52,20 @@ public:
     void SetBehaviourScriptFile(const std::wstring& name);
 
     std::wstring ModifierLabel() const;
-    int ModifierMin() const { return mMin; }
-    int ModifierMax() const { return mMax; }
+    int ModifierMin() const { return m_min; }
+    int ModifierMax() const { return m_max; }
     ModifierEditor ModifierEditorKind() const;
     int ModifierBits() const { return Code() == 7 ? 8 : 32; }
     int Modifier() const;
     // Clamped to the row's range.
     void SetModifier(int value);
 
-    bool SkillOnlyIfActive() const { return mSkillOnlyIfActive; }
-    void SetSkillOnlyIfActive(bool on) { mSkillOnlyIfActive = on; }
+    bool SkillOnlyIfActive() const { return m_skillOnlyIfActive; }
+    void SetSkillOnlyIfActive(bool on) { m_skillOnlyIfActive = on; }
 
-    int Quote() const { return mCommand.id; }
+    int Quote() const { return m_command.id; }
     std::wstring QuoteText() const;
-    void SetQuote(int quote) { mCommand.id = quote; }
+    void SetQuote(int quote) { m_command.id = quote; }
 
     bool OkEnabled() const;
     void Ok();
@@ -75,14 +75,14 @@ private:
     void SetFirstText(const std::wstring& text);
     void SetModifierRange();
 
-    W8NpcScriptCommand& mCommand;
-    const NpcCommandContext& mContext;
-    unsigned mRows = 0;
-    int mItemKind = 1;
-    std::wstring mActionLabel;
-    std::vector<std::wstring> mActions;
-    int mAction = -1;
-    int mMin = 0;
-    int mMax = 0;
-    bool mSkillOnlyIfActive = false;
+    W8NpcScriptCommand& m_command;
+    const NpcCommandContext& m_context;
+    unsigned m_rows = 0;
+    int m_itemKind = 1;
+    std::wstring m_actionLabel;
+    std::vector<std::wstring> m_actions;
+    int m_action = -1;
+    int m_min = 0;
+    int m_max = 0;
+    bool m_skillOnlyIfActive = false;
 };

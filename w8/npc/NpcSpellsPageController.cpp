@@ -19,11 +19,11 @@ int NpcRealmAnimation::Tick(bool hasRows) {
 }
 
 bool NpcSpellsPageController::IsKnown(int spell) const {
-    return spell >= 1 && spell <= kNpcSpellLimit && mEdit.Get(kSpellsKnown, spell - 1) != 0;
+    return spell >= 1 && spell <= kNpcSpellLimit && m_edit.Get(kSpellsKnown, spell - 1) != 0;
 }
 
 int NpcSpellsPageController::RealmOf(int spell) const {
-    const std::uint8_t* record = mEdit.Data().GetW8Spell(spell);
+    const std::uint8_t* record = m_edit.Data().GetW8Spell(spell);
     if (!record)
         return -1;
     const std::int64_t realm = RecordView(record, W8SpellLayout::kSize).GetInt(W8SpellLayout::kSphere);
@@ -39,21 +39,21 @@ std::vector<int> NpcSpellsPageController::SpellsOfRealm(int realm) const {
 }
 
 NpcSpellsPageController::AddResult NpcSpellsPageController::Add(int spell) {
-    if (spell < 1 || spell > kNpcSpellLimit || !mEdit.HasRecord())
+    if (spell < 1 || spell > kNpcSpellLimit || !m_edit.HasRecord())
         return AddResult::kRefused;
     if (IsKnown(spell))
         return AddResult::kAlreadyKnown;
-    mEdit.Set(kSpellsKnown, 1, spell - 1);
+    m_edit.Set(kSpellsKnown, 1, spell - 1);
     return AddResult::kAdded;
 }
 
 void NpcSpellsPageController::Remove(int spell) {
     if (spell >= 1 && spell <= kNpcSpellLimit)
-        mEdit.Set(kSpellsKnown, 0, spell - 1);
+        m_edit.Set(kSpellsKnown, 0, spell - 1);
 }
 
 void NpcSpellsPageController::AddAllOfRealm(int realm) {
     for (int s = 1; s <= kNpcSpellLimit; ++s)
         if (RealmOf(s) == realm)
-            mEdit.Set(kSpellsKnown, 1, s - 1);
+            m_edit.Set(kSpellsKnown, 1, s - 1);
 }

@@ -27,7 +27,7 @@ class NpcSpellsPageController {
 public:
     enum class AddResult { kAdded, kAlreadyKnown, kRefused };
 
-    explicit NpcSpellsPageController(NpcEditController& edit) : mEdit(edit) {}
+    explicit NpcSpellsPageController(NpcEditController& edit) : m_edit(edit) {}
 
     bool IsKnown(int spell) const;
     // The realm of a spell's record; -1 without a record or for a realm outside 0..5.
@@ -41,5 +41,5 @@ public:
     void AddAllOfRealm(int realm);
 
 private:
-    NpcEditController& mEdit;
+    NpcEditController& m_edit;
 };

@@ -26,7 +26,7 @@ struct NpcStockRow {
 
 class NpcTraderPageController {
 public:
-    explicit NpcTraderPageController(NpcEditController& edit) : mEdit(edit) {}
+    explicit NpcTraderPageController(NpcEditController& edit) : m_edit(edit) {}
 
     int GetCount() const;
     NpcStockEntry GetEntry(int entry) const;
@@ -48,5 +48,5 @@ public:
 
 private:
     void Write(int entry, const NpcStockEntry& value);
-    NpcEditController& mEdit;
+    NpcEditController& m_edit;
 };

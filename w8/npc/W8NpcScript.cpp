@@ -85,80 +85,80 @@ void AppendI16(std::vector<std::uint8_t>& out, std::int16_t value) {
 class BlockReader {
 public:
     BlockReader(const std::vector<std::uint8_t>& bytes, std::size_t position, int index)
-        : mIn(bytes.data(), bytes.size(), vl::FormatW(L"block %i", index)), mIndex(index) {
-        mIn.Seek(position);
+        : m_in(bytes.data(), bytes.size(), vl::FormatW(L"block %i", index)), m_index(index) {
+        m_in.Seek(position);
     }
 
     // The layout of the block; false with Error() on damage.
     template <typename Layout> bool Read(Layout& layout) {
-        layout.position = mIn.Offset();
+        layout.position = m_in.Offset();
         vl::ByteCursor part;
-        if (!mIn.Sub(BlockHead::kSize, part, L"the block head"))
+        if (!m_in.Sub(BlockHead::kSize, part, L"the block head"))
             return false;
         const RecordView head(part.Data(), part.Size());
         layout.phraseCount = int(head.GetInt(BlockHead::kPhraseCount));
         const auto commands = std::int16_t(head.GetInt(BlockHead::kCommandCount));
         if (commands < 0)
-            return Fail(vl::FormatW(L"block %i at 0x%X has a command count of %i", mIndex,
+            return Fail(vl::FormatW(L"block %i at 0x%X has a command count of %i", m_index,
                                     unsigned(layout.position), int(commands)));
         layout.commandCount = commands;
         if (layout.phraseCount > 0) {
             std::uint8_t repeated = 0;
-            if (!mIn.Sub(1, part, L"the repeated phrase count") || !part.ReadU8(repeated))
+            if (!m_in.Sub(1, part, L"the repeated phrase count") || !part.ReadU8(repeated))
                 return false;
             if (repeated != layout.phraseCount)
-                return Fail(vl::FormatW(L"block %i at 0x%X counts %i phrases, then %i", mIndex,
+                return Fail(vl::FormatW(L"block %i at 0x%X counts %i phrases, then %i", m_index,
                                         unsigned(layout.position), layout.phraseCount, int(repeated)));
         }
         for (int p = 0; p < layout.phraseCount; ++p) {
-            const std::size_t begin = mIn.Offset();
+            const std::size_t begin = m_in.Offset();
             std::int16_t units = 0;
-            if (!mIn.Sub(2, part, L"a phrase length") || !part.ReadI16(units))
+            if (!m_in.Sub(2, part, L"a phrase length") || !part.ReadI16(units))
                 return false;
             if (units < 0)
-                return Fail(vl::FormatW(L"block %i: phrase %i at 0x%X has a length of %i", mIndex, p,
+                return Fail(vl::FormatW(L"block %i: phrase %i at 0x%X has a length of %i", m_index, p,
                                         unsigned(begin), int(units)));
-            if (!mIn.Sub(std::size_t(units) * 2, part, L"a phrase"))
+            if (!m_in.Sub(std::size_t(units) * 2, part, L"a phrase"))
                 return false;
-            layout.phrases.push_back({begin, mIn.Offset()});
+            layout.phrases.push_back({begin, m_in.Offset()});
         }
         for (int c = 0; c < layout.commandCount; ++c) {
-            const std::size_t begin = mIn.Offset();
-            if (!mIn.Sub(CommandHead::kSize, part, L"a command"))
+            const std::size_t begin = m_in.Offset();
+            if (!m_in.Sub(CommandHead::kSize, part, L"a command"))
                 return false;
             const int entries = int(RecordView(part.Data(), part.Size()).GetInt(CommandHead::kEntryCount));
             for (int e = 0; e < entries; ++e) {
-                if (!mIn.Sub(CommandEntry::kSize, part, L"a command entry"))
+                if (!m_in.Sub(CommandEntry::kSize, part, L"a command entry"))
                     return false;
                 if (RecordView(part.Data(), part.Size()).GetInt(CommandEntry::kTextMarker) == 0)
                     continue;
-                const std::size_t at = mIn.Offset();
+                const std::size_t at = m_in.Offset();
                 std::int16_t length = 0;
-                if (!mIn.Sub(2, part, L"an entry text length") || !part.ReadI16(length))
+                if (!m_in.Sub(2, part, L"an entry text length") || !part.ReadI16(length))
                     return false;
                 if (length < 0)
                     return Fail(vl::FormatW(L"block %i: command %i has an entry text length of %i at 0x%X",
-                                            mIndex, c, int(length), unsigned(at)));
-                if (!mIn.Sub(std::size_t(length), part, L"an entry text"))
+                                            m_index, c, int(length), unsigned(at)));
+                if (!m_in.Sub(std::size_t(length), part, L"an entry text"))
                     return false;
             }
-            layout.commands.push_back({begin, mIn.Offset()});
+            layout.commands.push_back({begin, m_in.Offset()});
         }
-        layout.end = mIn.Offset();
+        layout.end = m_in.Offset();
         return true;
     }
-    const std::wstring& Error() const { return mError.empty() ? mIn.Error() : mError; }
+    const std::wstring& Error() const { return m_error.empty() ? m_in.Error() : m_error; }
 
 private:
     bool Fail(const std::wstring& why) {
-        if (mError.empty())
-            mError = why;
+        if (m_error.empty())
+            m_error = why;
         return false;
     }
 
-    vl::ByteCursor mIn;
-    int mIndex;
-    std::wstring mError;
+    vl::ByteCursor m_in;
+    int m_index;
+    std::wstring m_error;
 };
 
 } // namespace
@@ -173,7 +173,7 @@ bool SameTextIgnoringCase(const std::wstring& a, const std::wstring& b) {
     return a.size() == b.size() && UpperCaseText(a) == UpperCaseText(b);
 }
 
-W8NpcScript::W8NpcScript(W8TextSettings settings) : mSettings(settings) {}
+W8NpcScript::W8NpcScript(W8TextSettings settings) : m_settings(settings) {}
 
 const wchar_t* W8NpcScript::KindPrefix(int kind) {
     switch (kind) {
@@ -187,22 +187,22 @@ const wchar_t* W8NpcScript::KindPrefix(int kind) {
 }
 
 bool W8NpcScript::SetName(const std::wstring& scriptName) {
-    std::wstring shortName = UpperCaseText(KindPrefix(mKind) + scriptName);
+    std::wstring shortName = UpperCaseText(KindPrefix(m_kind) + scriptName);
     if (scriptName.empty() || !vl::IsSafeName(shortName + L".nsf"))
         return Refuse(vl::FormatW(L"'%s' cannot be the name of a script file.", scriptName));
-    mScriptName = scriptName;
-    mShortName = shortName;
+    m_scriptName = scriptName;
+    m_shortName = shortName;
     return true;
 }
 
 std::wstring W8NpcScript::GetArchivePath() const {
-    return L"npc scripts\\" + mShortName + L".nsf";
+    return L"npc scripts\\" + m_shortName + L".nsf";
 }
 
 bool W8NpcScript::Load(CW8GameStore& store, const std::wstring& scriptName, int kind, int mode) {
     Free();
-    mKind = kind;
-    mError.clear();
+    m_kind = kind;
+    m_error.clear();
     // An NPC without a script name simply has no script.
     if (scriptName.empty() || !SetName(scriptName))
         return false;
@@ -219,29 +219,29 @@ bool W8NpcScript::LoadFromFileName(CW8GameStore& store, const std::wstring& file
 }
 
 bool W8NpcScript::LoadBytes(std::vector<std::uint8_t> bytes) {
-    mBytes = std::move(bytes);
-    mDirty = false;
-    mError.clear();
-    mCursorIndex = 0;
-    mCursorPosition = kHeaderSize;
+    m_bytes = std::move(bytes);
+    m_dirty = false;
+    m_error.clear();
+    m_cursorIndex = 0;
+    m_cursorPosition = kHeaderSize;
     std::size_t blocksEnd = 0;
     if (ValidateAll(blocksEnd))
         return true;
-    mBytes.clear();
+    m_bytes.clear();
     return false;
 }
 
 bool W8NpcScript::ValidateAll(std::size_t& blocksEnd) {
-    if (mBytes.size() < kHeaderSize)
+    if (m_bytes.size() < kHeaderSize)
         return Refuse(vl::FormatW(L"the file is %u bytes long, shorter than the %u bytes of its header",
-                                  unsigned(mBytes.size()), unsigned(kHeaderSize)));
+                                  unsigned(m_bytes.size()), unsigned(kHeaderSize)));
     std::int32_t count = I32(kOffBlockCount);
-    if (count < 0 || std::size_t(count) > (mBytes.size() - kHeaderSize) / kEmptyBlockSize)
+    if (count < 0 || std::size_t(count) > (m_bytes.size() - kHeaderSize) / kEmptyBlockSize)
         return Refuse(vl::FormatW(L"the header claims %i blocks, more than the %u bytes after it can hold",
-                                  int(count), unsigned(mBytes.size() - kHeaderSize)));
+                                  int(count), unsigned(m_bytes.size() - kHeaderSize)));
     std::size_t position = kHeaderSize;
     for (int i = 0; i < count; ++i) {
-        BlockReader reader(mBytes, position, i);
+        BlockReader reader(m_bytes, position, i);
         BlockLayout layout;
         if (!reader.Read(layout))
             return Refuse(vl::FormatW(L"block %i of %i: %s", i, int(count), reader.Error()));
@@ -252,9 +252,9 @@ bool W8NpcScript::ValidateAll(std::size_t& blocksEnd) {
 }
 
 bool W8NpcScript::Save(CW8GameStore& store) {
-    if (mBytes.empty())
+    if (m_bytes.empty())
         return Refuse(L"no script is loaded");
-    if (!SetName(mScriptName))
+    if (!SetName(m_scriptName))
         return false;
     if (HasBadListMarkers())
         FixListMarkers();
@@ -264,45 +264,45 @@ bool W8NpcScript::Save(CW8GameStore& store) {
         return Refuse(why);
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    if (!vl::WriteFileAtomic(path, mBytes.data(), mBytes.size(), &why))
+    if (!vl::WriteFileAtomic(path, m_bytes.data(), m_bytes.size(), &why))
         return Refuse(why);
-    mDirty = false;
-    mError.clear();
+    m_dirty = false;
+    m_error.clear();
     return true;
 }
 
 void W8NpcScript::Free() {
-    mBytes.clear();
-    mBytes.shrink_to_fit();
-    mScriptName.clear();
-    mShortName.clear();
-    mDirty = false;
-    mCursorIndex = 0;
-    mCursorPosition = kHeaderSize;
+    m_bytes.clear();
+    m_bytes.shrink_to_fit();
+    m_scriptName.clear();
+    m_shortName.clear();
+    m_dirty = false;
+    m_cursorIndex = 0;
+    m_cursorPosition = kHeaderSize;
 }
 
 int W8NpcScript::GetBlockCount() const {
-    return mBytes.empty() ? 0 : int(I32(kOffBlockCount));
+    return m_bytes.empty() ? 0 : int(I32(kOffBlockCount));
 }
 
 bool W8NpcScript::Layout(int block, BlockLayout& layout) const {
     if (block < 0 || block >= GetBlockCount())
         return false;
-    if (block < mCursorIndex) {
-        mCursorIndex = 0;
-        mCursorPosition = kHeaderSize;
+    if (block < m_cursorIndex) {
+        m_cursorIndex = 0;
+        m_cursorPosition = kHeaderSize;
     }
     while (true) {
-        BlockReader reader(mBytes, mCursorPosition, mCursorIndex);
+        BlockReader reader(m_bytes, m_cursorPosition, m_cursorIndex);
         BlockLayout current;
         if (!reader.Read(current))
             return false; // cannot happen on a validated buffer
-        if (mCursorIndex == block) {
+        if (m_cursorIndex == block) {
             layout = std::move(current);
             return true;
         }
-        ++mCursorIndex;
-        mCursorPosition = current.end;
+        ++m_cursorIndex;
+        m_cursorPosition = current.end;
     }
 }
 
@@ -310,20 +310,20 @@ bool W8NpcScript::GetBlock(int i, W8NpcScriptBlock& block) const {
     BlockLayout layout;
     if (!Layout(i, layout))
         return false;
-    const RecordView head(mBytes.data() + layout.position, BlockHead::kSize);
+    const RecordView head(m_bytes.data() + layout.position, BlockHead::kSize);
     block = {};
     block.position = layout.position;
     block.phraseListMarker = std::int32_t(head.GetInt(BlockHead::kPhraseMarker));
     block.commandListMarker = std::int32_t(head.GetInt(BlockHead::kCommandMarker));
     block.showQuotesAtBottom = head.GetInt(BlockHead::kShowAtBottom) != 0;
     for (const Span& span : layout.phrases) {
-        std::size_t units = std::size_t(ReadI16(mBytes.data() + span.begin));
-        std::u16string text = LoadW8Units(mBytes.data() + span.begin + 2, units);
+        std::size_t units = std::size_t(ReadI16(m_bytes.data() + span.begin));
+        std::u16string text = LoadW8Units(m_bytes.data() + span.begin + 2, units);
         block.phrases.push_back(
-            W8TextToString(text, kW8TextScriptPhrase, kW8TextAppendTerminator, mSettings));
+            W8TextToString(text, kW8TextScriptPhrase, kW8TextAppendTerminator, m_settings));
     }
     for (const Span& span : layout.commands) {
-        const std::uint8_t* p = mBytes.data() + span.begin;
+        const std::uint8_t* p = m_bytes.data() + span.begin;
         const RecordView fixed(p, CommandHead::kSize);
         W8NpcScriptCommand command;
         command.code = std::uint8_t(fixed.GetInt(CommandHead::kCode));
@@ -342,7 +342,7 @@ bool W8NpcScript::GetBlock(int i, W8NpcScriptBlock& block) const {
             if (entry.textMarker != 0) {
                 std::size_t length = std::size_t(ReadI16(p));
                 entry.text = vl::NarrowToWide(std::string_view(reinterpret_cast<const char*>(p + 2), length),
-                                              mSettings.codePage);
+                                              m_settings.codePage);
                 p += 2 + length;
             }
             command.entries.push_back(std::move(entry));
@@ -362,7 +362,7 @@ std::size_t W8NpcScript::BlocksEnd() const {
 }
 
 int W8NpcScript::AddBlock() {
-    if (mBytes.empty())
+    if (m_bytes.empty())
         return -1;
     int count = GetBlockCount();
     // The new block goes right after the last one, before any bytes that follow the blocks.
@@ -375,14 +375,14 @@ bool W8NpcScript::ToggleShowQuotesAtBottom(int block) {
     BlockLayout layout;
     if (!Layout(block, layout))
         return Refuse(L"no such block");
-    std::uint8_t& flag = mBytes[layout.position + kOffShowAtBottom];
+    std::uint8_t& flag = m_bytes[layout.position + kOffShowAtBottom];
     flag = flag ? 0 : 1;
-    mDirty = true;
+    m_dirty = true;
     return true;
 }
 
 std::vector<std::uint8_t> W8NpcScript::PhraseBytes(const std::wstring& text) {
-    std::u16string units = StringToW8Text(text, kW8TextScriptPhrase, 0, mSettings);
+    std::u16string units = StringToW8Text(text, kW8TextScriptPhrase, 0, m_settings);
     std::vector<std::uint8_t> out;
     if (units.size() > std::size_t(kMaxTextLength))
         return out;
@@ -411,8 +411,8 @@ bool W8NpcScript::InsertPhrase(int block, int after, const std::wstring& text) {
     std::size_t head = layout.position;
     Splice(position, 0, bytes);
     int count = layout.phraseCount + 1;
-    mBytes[head + kOffPhraseCount] = std::uint8_t(count);
-    mBytes[head + kOffRepeatedCount] = std::uint8_t(count);
+    m_bytes[head + kOffPhraseCount] = std::uint8_t(count);
+    m_bytes[head + kOffRepeatedCount] = std::uint8_t(count);
     if (I32(head + kOffPhraseMarker) == 0)
         PutI32(head + kOffPhraseMarker, kNewListMarker);
     return true;
@@ -441,9 +441,9 @@ bool W8NpcScript::DeletePhrase(int block, int n, bool clearMarker) {
         Splice(head + kOffRepeatedCount, span.end - (head + kOffRepeatedCount), {});
     else
         Splice(span.begin, span.end - span.begin, {});
-    mBytes[head + kOffPhraseCount] = std::uint8_t(count);
+    m_bytes[head + kOffPhraseCount] = std::uint8_t(count);
     if (count > 0)
-        mBytes[head + kOffRepeatedCount] = std::uint8_t(count);
+        m_bytes[head + kOffRepeatedCount] = std::uint8_t(count);
     else if (clearMarker)
         PutI32(head + kOffPhraseMarker, 0);
     return true;
@@ -470,7 +470,7 @@ bool W8NpcScript::CommandBytes(W8NpcScriptCommand command, std::vector<std::uint
             continue;
         }
         std::string bytes;
-        vl::WideToNarrowCp(entry.text, mSettings.codePage, bytes);
+        vl::WideToNarrowCp(entry.text, m_settings.codePage, bytes);
         if (bytes.size() > std::size_t(kMaxTextLength))
             return Refuse(vl::FormatW(L"an entry text holds at most %i bytes", kMaxTextLength));
         AppendI32(out, entry.textMarker != 0 ? entry.textMarker : kNewListMarker);
@@ -532,7 +532,7 @@ bool W8NpcScript::HasBadListMarkers() const {
         BlockLayout layout;
         if (!Layout(i, layout))
             return false;
-        const std::uint8_t* head = mBytes.data() + layout.position;
+        const std::uint8_t* head = m_bytes.data() + layout.position;
         if ((ReadI32(head + kOffPhraseMarker) != 0) != (layout.phraseCount > 0) ||
             (ReadI32(head + kOffCommandMarker) != 0) != (layout.commandCount > 0))
             return true;
@@ -541,7 +541,7 @@ bool W8NpcScript::HasBadListMarkers() const {
 }
 
 void W8NpcScript::FixListMarkers() {
-    if (mBytes.empty())
+    if (m_bytes.empty())
         return;
     std::vector<BlockLayout> layouts(std::size_t(std::max(GetBlockCount(), 0)));
     std::int64_t lists = 0;
@@ -570,52 +570,52 @@ void W8NpcScript::FixListMarkers() {
         PutI32(layout.position + kOffPhraseMarker, phraseMarker);
         PutI32(layout.position + kOffCommandMarker, commandMarker);
     }
-    mDirty = true;
+    m_dirty = true;
 }
 
 std::wstring W8NpcScript::GetSpeechFilePath(int phrase, int variant) const {
     std::wstring suffix;
     if (variant > 0)
         suffix = std::wstring(1, wchar_t(L'a' + variant - 1));
-    return vl::FormatW(L"%s%s\\%s_%.3d%s.mp3", mKind == kNpcScriptRpc ? L"pcs\\" : L"npcs\\", mShortName,
-                       mShortName, phrase, suffix);
+    return vl::FormatW(L"%s%s\\%s_%.3d%s.mp3", m_kind == kNpcScriptRpc ? L"pcs\\" : L"npcs\\", m_shortName,
+                       m_shortName, phrase, suffix);
 }
 
 void W8NpcScript::Splice(std::size_t position, std::size_t removed,
                          const std::vector<std::uint8_t>& inserted) {
-    std::size_t tail = mBytes.size() - position - removed;
+    std::size_t tail = m_bytes.size() - position - removed;
     if (inserted.size() > removed) {
-        mBytes.resize(mBytes.size() + inserted.size() - removed);
-        std::memmove(mBytes.data() + position + inserted.size(), mBytes.data() + position + removed, tail);
+        m_bytes.resize(m_bytes.size() + inserted.size() - removed);
+        std::memmove(m_bytes.data() + position + inserted.size(), m_bytes.data() + position + removed, tail);
     } else if (inserted.size() < removed) {
-        std::memmove(mBytes.data() + position + inserted.size(), mBytes.data() + position + removed, tail);
-        mBytes.resize(mBytes.size() - (removed - inserted.size()));
+        std::memmove(m_bytes.data() + position + inserted.size(), m_bytes.data() + position + removed, tail);
+        m_bytes.resize(m_bytes.size() - (removed - inserted.size()));
     }
     if (!inserted.empty())
-        std::memcpy(mBytes.data() + position, inserted.data(), inserted.size());
-    mDirty = true;
-    mCursorIndex = 0;
-    mCursorPosition = kHeaderSize;
-    mError.clear();
+        std::memcpy(m_bytes.data() + position, inserted.data(), inserted.size());
+    m_dirty = true;
+    m_cursorIndex = 0;
+    m_cursorPosition = kHeaderSize;
+    m_error.clear();
 }
 
 bool W8NpcScript::Refuse(const std::wstring& why) {
-    mError = why;
+    m_error = why;
     return false;
 }
 
 std::int32_t W8NpcScript::I32(std::size_t at) const {
-    return ReadI32(mBytes.data() + at);
+    return ReadI32(m_bytes.data() + at);
 }
 
 void W8NpcScript::PutI32(std::size_t at, std::int32_t value) {
     for (int i = 0; i < 4; ++i)
-        mBytes[at + std::size_t(i)] = std::uint8_t(std::uint32_t(value) >> (8 * i));
-    mDirty = true;
+        m_bytes[at + std::size_t(i)] = std::uint8_t(std::uint32_t(value) >> (8 * i));
+    m_dirty = true;
 }
 
 void W8NpcScript::PutI16(std::size_t at, std::int16_t value) {
-    mBytes[at] = std::uint8_t(std::uint16_t(value));
-    mBytes[at + 1] = std::uint8_t(std::uint16_t(value) >> 8);
-    mDirty = true;
+    m_bytes[at] = std::uint8_t(std::uint16_t(value));
+    m_bytes[at + 1] = std::uint8_t(std::uint16_t(value) >> 8);
+    m_dirty = true;
 }

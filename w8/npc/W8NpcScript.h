@@ -80,10 +80,10 @@ public:
     // Names. The short name is the kind's prefix and the script name in upper case ("NPC_ODE"); false,
     // and nothing changed, for a name that cannot be one file name.
     bool SetName(const std::wstring& scriptName);
-    int GetKind() const { return mKind; }
-    void SetKind(int kind) { mKind = kind; }
-    const std::wstring& GetScriptName() const { return mScriptName; }
-    const std::wstring& GetShortName() const { return mShortName; }
+    int GetKind() const { return m_kind; }
+    void SetKind(int kind) { m_kind = kind; }
+    const std::wstring& GetScriptName() const { return m_scriptName; }
+    const std::wstring& GetShortName() const { return m_shortName; }
     // "npc scripts\" + short name + ".nsf"
     std::wstring GetArchivePath() const;
 
@@ -101,10 +101,10 @@ public:
     bool Save(CW8GameStore& store);
     void Free();
 
-    bool IsLoaded() const { return !mBytes.empty(); }
-    bool IsModified() const { return mDirty; }
-    const std::wstring& Error() const { return mError; }
-    const std::vector<std::uint8_t>& Bytes() const { return mBytes; }
+    bool IsLoaded() const { return !m_bytes.empty(); }
+    bool IsModified() const { return m_dirty; }
+    const std::wstring& Error() const { return m_error; }
+    const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
 
     int GetBlockCount() const;
     // Block i parsed; false when there is none.
@@ -153,14 +153,14 @@ private:
     void PutI16(std::size_t at, std::int16_t value);
     std::size_t BlocksEnd() const;
 
-    W8TextSettings mSettings;
-    int mKind = kNpcScriptNpc;
-    std::wstring mScriptName;
-    std::wstring mShortName;
-    std::vector<std::uint8_t> mBytes;
-    bool mDirty = false;
-    std::wstring mError;
+    W8TextSettings m_settings;
+    int m_kind = kNpcScriptNpc;
+    std::wstring m_scriptName;
+    std::wstring m_shortName;
+    std::vector<std::uint8_t> m_bytes;
+    bool m_dirty = false;
+    std::wstring m_error;
     // The block walk starts from the block looked at last when it lies before the wanted one.
-    mutable int mCursorIndex = 0;
-    mutable std::size_t mCursorPosition = kHeaderSize;
+    mutable int m_cursorIndex = 0;
+    mutable std::size_t m_cursorPosition = kHeaderSize;
 };

@@ -19,9 +19,9 @@ bool IsSeparator(wchar_t c) {
     return c == L'\\' || c == L'/';
 }
 
-bool Refuse(std::wstring* why, const std::wstring& reason) {
-    if (why)
-        *why = reason;
+bool Refuse(std::wstring* error, const std::wstring& reason) {
+    if (error)
+        *error = reason;
     return false;
 }
 
@@ -40,14 +40,14 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 } // namespace
 
 bool ExtractTargetPath(const fs::path& root, const std::wstring& archiveFileName,
-                       const std::wstring& entryName, fs::path& target, std::wstring* why) {
+                       const std::wstring& entryName, fs::path& target, std::wstring* error) {
     if (!vl::IsSafeName(archiveFileName))
-        return Refuse(why, L"The archive name '" + archiveFileName + L"' cannot name a folder.");
+        return Refuse(error, L"The archive name '" + archiveFileName + L"' cannot name a folder.");
     if (entryName.empty() || IsSeparator(entryName.front()))
-        return Refuse(why, L"The entry name '" + entryName + L"' is empty or absolute.");
+        return Refuse(error, L"The entry name '" + entryName + L"' is empty or absolute.");
     if (IsSeparator(entryName.back()))
-        return Refuse(why, L"The entry name '" + entryName + L"' names no file.");
-    if (!vl::IsConfinedRelativePath(entryName, why))
+        return Refuse(error, L"The entry name '" + entryName + L"' names no file.");
+    if (!vl::IsConfinedRelativePath(entryName, error))
         return false;
     fs::path path = root / vl::WidePath(archiveFileName);
     std::wstring part;
@@ -66,32 +66,32 @@ bool ExtractTargetPath(const fs::path& root, const std::wstring& archiveFileName
     }
     // A name ending in "." names the folder it is in (for "." alone, the archive's own folder), not a file.
     if (part == L".")
-        return Refuse(why, L"The entry name '" + entryName + L"' names no file.");
+        return Refuse(error, L"The entry name '" + entryName + L"' names no file.");
     addPart();
     // A link planted in the extraction folder must not carry the entry out of it.
-    if (!vl::FolderStaysBelowRoot(root, path.parent_path(), why))
+    if (!vl::FolderStaysBelowRoot(root, path.parent_path(), error))
         return false;
     target = path;
     return true;
 }
 
 bool CopyArchiveRange(std::FILE* archive, std::int64_t offset, std::int64_t size, const fs::path& target,
-                      std::wstring* why) {
+                      std::wstring* error) {
     if (!archive || offset < 0 || size < 0)
-        return Refuse(why, L"The entry lies outside the archive.");
+        return Refuse(error, L"The entry lies outside the archive.");
     if (fseeko(archive, off_t(offset), SEEK_SET) != 0)
-        return Refuse(why, L"The archive cannot be read at the entry: " + SystemError());
+        return Refuse(error, L"The archive cannot be read at the entry: " + SystemError());
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
     if (ec)
-        return Refuse(why, L"The folder '" + vl::PathText(target.parent_path()) + L"' cannot be made.");
+        return Refuse(error, L"The folder '" + vl::PathText(target.parent_path()) + L"' cannot be made.");
     // Created exclusively: never through a link someone left there.
     fs::path temp = target;
     temp += ".vltmp";
     fs::remove(temp, ec);
     FilePtr out(std::fopen(temp.c_str(), "wbx"));
     if (!out)
-        return Refuse(why, L"The file '" + vl::PathText(temp) + L"' cannot be created: " + SystemError());
+        return Refuse(error, L"The file '" + vl::PathText(temp) + L"' cannot be created: " + SystemError());
     std::vector<std::uint8_t> piece(std::size_t(std::min<std::int64_t>(size, kCopyPiece)));
     bool ok = true;
     for (std::int64_t left = size; left > 0 && ok;) {
@@ -107,21 +107,21 @@ bool CopyArchiveRange(std::FILE* archive, std::int64_t offset, std::int64_t size
     }
     if (!ok) {
         fs::remove(temp, ec);
-        return Refuse(why, L"The file '" + vl::PathText(target) + L"' cannot be written.");
+        return Refuse(error, L"The file '" + vl::PathText(target) + L"' cannot be written.");
     }
     return true;
 }
 
 bool ArchiveViewerModel::Load(const std::wstring& archivePath, std::wstring& error) {
-    mArchivePath = archivePath;
-    mEntries.clear();
+    m_archivePath = archivePath;
+    m_entries.clear();
     SlfIndex index;
     if (!index.LoadFile(archivePath, archivePath, false, error))
         return false;
-    mEntries.reserve(index.Size());
+    m_entries.reserve(index.Size());
     for (const auto& [name, entry] : index.Entries())
-        mEntries.push_back({name, entry.offset, entry.size});
-    if (mEntries.empty()) {
+        m_entries.push_back({name, entry.offset, entry.size});
+    if (m_entries.empty()) {
         error = L"The file lists no entries.";
         return false;
     }
@@ -129,15 +129,15 @@ bool ArchiveViewerModel::Load(const std::wstring& archivePath, std::wstring& err
 }
 
 std::wstring ArchiveViewerModel::ArchiveFileName() const {
-    const std::size_t slash = mArchivePath.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? mArchivePath : mArchivePath.substr(slash + 1);
+    const std::size_t slash = m_archivePath.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? m_archivePath : m_archivePath.substr(slash + 1);
 }
 
 ArchiveEntryRow ArchiveViewerModel::Row(std::size_t index) const {
     ArchiveEntryRow row;
-    if (index >= mEntries.size())
+    if (index >= m_entries.size())
         return row;
-    const Entry& e = mEntries[index];
+    const Entry& e = m_entries[index];
     const std::size_t slash = e.name.find_last_of(L'\\');
     row.name = slash == std::wstring::npos ? e.name : e.name.substr(slash + 1);
     row.path = e.name;
@@ -152,15 +152,15 @@ ArchiveViewerModel::ExtractResult ArchiveViewerModel::Extract(const std::vector<
                                                               const Progress& progress) const {
     ExtractResult result;
     result.selected = int(entries.size());
-    FilePtr archive(std::fopen(vl::WidePath(mArchivePath).c_str(), "rb"));
+    FilePtr archive(std::fopen(vl::WidePath(m_archivePath).c_str(), "rb"));
     if (!archive) {
-        result.failures.push_back(L"The archive '" + mArchivePath + L"' cannot be opened: " + SystemError());
+        result.failures.push_back(L"The archive '" + m_archivePath + L"' cannot be opened: " + SystemError());
         return result;
     }
     for (int i : entries) {
-        if (i < 0 || std::size_t(i) >= mEntries.size())
+        if (i < 0 || std::size_t(i) >= m_entries.size())
             continue;
-        const Entry& e = mEntries[std::size_t(i)];
+        const Entry& e = m_entries[std::size_t(i)];
         fs::path target;
         std::wstring why;
         if (!ExtractTargetPath(root, ArchiveFileName(), e.name, target, &why) ||

@@ -20,12 +20,12 @@
 // reason, for a name that would lead outside that folder.
 bool ExtractTargetPath(const std::filesystem::path& root, const std::wstring& archiveFileName,
                        const std::wstring& entryName, std::filesystem::path& target,
-                       std::wstring* why = nullptr);
+                       std::wstring* error = nullptr);
 
 // Copies size bytes at offset of the open archive to target, in pieces, through a temporary file beside
 // it (an existing target is replaced). False with the reason when anything failed; no partial target.
 bool CopyArchiveRange(std::FILE* archive, std::int64_t offset, std::int64_t size,
-                      const std::filesystem::path& target, std::wstring* why = nullptr);
+                      const std::filesystem::path& target, std::wstring* error = nullptr);
 
 struct ArchiveEntryRow {
     std::wstring name;   // after the last "\"
@@ -53,10 +53,10 @@ public:
     // Reads the directory of an archive file (any path). False, with a message, when it cannot be read
     // or lists no entry; the list is empty then.
     bool Load(const std::wstring& archivePath, std::wstring& error);
-    const std::wstring& ArchivePath() const { return mArchivePath; }
+    const std::wstring& ArchivePath() const { return m_archivePath; }
     // The archive's file name, the folder its entries go to ("data.slf").
     std::wstring ArchiveFileName() const;
-    const std::vector<Entry>& Entries() const { return mEntries; }
+    const std::vector<Entry>& Entries() const { return m_entries; }
     ArchiveEntryRow Row(std::size_t index) const;
 
     // Extracts the entries (positions in Entries()) below root; progress after each entry written.
@@ -64,6 +64,6 @@ public:
                           const Progress& progress = {}) const;
 
 private:
-    std::wstring mArchivePath;
-    std::vector<Entry> mEntries;
+    std::wstring m_archivePath;
+    std::vector<Entry> m_entries;
 };

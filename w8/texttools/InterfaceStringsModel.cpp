@@ -34,19 +34,19 @@ bool IsWholeWordAt(const std::wstring& text, std::size_t at, std::size_t length)
 }
 
 InterfaceStringsModel::InterfaceStringsModel(CountFn count, TextFn text, W8StringRoleTable& roles)
-    : mCount(std::move(count)), mText(std::move(text)), mRoles(roles) {}
+    : m_count(std::move(count)), m_text(std::move(text)), m_roles(roles) {}
 
 std::wstring InterfaceStringsModel::RoleText(int row) const {
     std::wstring name;
     for (int role = 0; role < kW8StringRoleCount; ++role)
-        if (mRoles[std::size_t(role)] == row)
+        if (m_roles[std::size_t(role)] == row)
             name = GetW8StringRoleName(role);
     return name;
 }
 
 bool InterfaceStringsModel::Matches(std::size_t row, const SearchOptions& options,
                                     const std::wstring& pattern) const {
-    const std::wstring text = options.matchCase ? mText(row) : Lower(mText(row));
+    const std::wstring text = options.matchCase ? m_text(row) : Lower(m_text(row));
     const std::size_t at = text.find(pattern);
     // Only the first occurrence is looked at.
     if (at == std::wstring::npos)
@@ -59,35 +59,35 @@ int InterfaceStringsModel::Search(SearchStep step, const SearchOptions& options)
     int direction = 1;
     switch (step) {
     case SearchStep::Find:
-        mPosition = 0;
+        m_position = 0;
         break;
     case SearchStep::Next:
-        ++mPosition;
+        ++m_position;
         break;
     case SearchStep::Prev:
-        --mPosition;
+        --m_position;
         direction = -1;
         break;
     }
-    mPosition = std::clamp(mPosition, -1, count);
+    m_position = std::clamp(m_position, -1, count);
     const std::wstring pattern = options.matchCase ? options.pattern : Lower(options.pattern);
-    for (; mPosition >= 0 && mPosition < count; mPosition += direction)
-        if (Matches(std::size_t(mPosition), options, pattern))
-            return mPosition;
+    for (; m_position >= 0 && m_position < count; m_position += direction)
+        if (Matches(std::size_t(m_position), options, pattern))
+            return m_position;
     return -1;
 }
 
 int InterfaceStringsModel::AssignRole(int role, int row) {
     if (role < 0 || role >= kW8StringRoleCount || row < 0)
         return -1;
-    const int old = mRoles[std::size_t(role)];
-    mRoles[std::size_t(role)] = row;
+    const int old = m_roles[std::size_t(role)];
+    m_roles[std::size_t(role)] = row;
     return old;
 }
 
 int InterfaceStringsModel::NextRoleRow(int row) const {
     for (int role = 0; role < kW8StringRoleCount; ++role)
-        if (mRoles[std::size_t(role)] > row)
-            return mRoles[std::size_t(role)];
-    return mRoles[0];
+        if (m_roles[std::size_t(role)] > row)
+            return m_roles[std::size_t(role)];
+    return m_roles[0];
 }

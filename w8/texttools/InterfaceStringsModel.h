@@ -26,9 +26,9 @@ public:
 
     InterfaceStringsModel(CountFn count, TextFn text, W8StringRoleTable& roles);
 
-    std::size_t Count() const { return mCount(); }
-    std::wstring Text(std::size_t row) const { return mText(row); }
-    std::wstring RowText(std::size_t row) const { return InterfaceStringRowText(mText(row)); }
+    std::size_t Count() const { return m_count(); }
+    std::wstring Text(std::size_t row) const { return m_text(row); }
+    std::wstring RowText(std::size_t row) const { return InterfaceStringRowText(m_text(row)); }
     // The name of a role that starts at the row (the last in role order), or empty.
     std::wstring RoleText(int row) const;
 
@@ -42,7 +42,7 @@ public:
     };
     enum class SearchStep { Find, Next, Prev };
     int Search(SearchStep step, const SearchOptions& options);
-    int SearchPosition() const { return mPosition; }
+    int SearchPosition() const { return m_position; }
 
     // Moves role k to start at row; the row the role left (or -1) is returned so its role text can be
     // redrawn.
@@ -53,8 +53,8 @@ public:
 private:
     bool Matches(std::size_t row, const SearchOptions& options, const std::wstring& pattern) const;
 
-    CountFn mCount;
-    TextFn mText;
-    W8StringRoleTable& mRoles;
-    int mPosition = 0;
+    CountFn m_count;
+    TextFn m_text;
+    W8StringRoleTable& m_roles;
+    int m_position = 0;
 };

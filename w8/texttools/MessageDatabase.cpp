@@ -6,51 +6,51 @@
 #include "resources/StringIds.h"
 
 W8MessageDatabase::W8MessageDatabase(CW8GameStore& store, std::wstring path, unsigned subjectId)
-    : mStore(store), mPath(std::move(path)), mSubjectId(subjectId) {}
+    : m_store(store), m_path(std::move(path)), m_subjectId(subjectId) {}
 
 bool W8MessageDatabase::Load() {
-    mTexts.clear();
-    mLoadError.clear();
-    mModified = false;
+    m_texts.clear();
+    m_loadError.clear();
+    m_modified = false;
     std::vector<std::uint8_t> bytes;
-    mMissing = !mStore.ReadGameFile(mPath, bytes, CW8GameStore::kDataArchive, kW8ReadLooseFirst);
-    if (mMissing)
+    m_missing = !m_store.ReadGameFile(m_path, bytes, CW8GameStore::kDataArchive, kW8ReadLooseFirst);
+    if (m_missing)
         return true; // no such file yet: an empty list
     std::wstring error;
-    if (!ParseW8MessageFile(bytes.data(), bytes.size(), mTexts, mStore.Settings().text, error)) {
-        mLoadError = mPath + L": " + error;
+    if (!ParseW8MessageFile(bytes.data(), bytes.size(), m_texts, m_store.Settings().text, error)) {
+        m_loadError = m_path + L": " + error;
         return false;
     }
     return true;
 }
 
 std::wstring W8MessageDatabase::Text(int n) const {
-    return n >= 0 && std::size_t(n) < mTexts.size() ? mTexts[std::size_t(n)] : std::wstring();
+    return n >= 0 && std::size_t(n) < m_texts.size() ? m_texts[std::size_t(n)] : std::wstring();
 }
 
 bool W8MessageDatabase::SetText(int n, const std::wstring& text) {
-    if (n < 0 || std::size_t(n) >= mTexts.size() || mTexts[std::size_t(n)] == text)
+    if (n < 0 || std::size_t(n) >= m_texts.size() || m_texts[std::size_t(n)] == text)
         return false;
-    mTexts[std::size_t(n)] = text;
-    mModified = true;
+    m_texts[std::size_t(n)] = text;
+    m_modified = true;
     return true;
 }
 
 int W8MessageDatabase::Add(const std::wstring& text) {
-    mTexts.push_back(text);
-    mModified = true;
-    return int(mTexts.size()) - 1;
+    m_texts.push_back(text);
+    m_modified = true;
+    return int(m_texts.size()) - 1;
 }
 
 bool W8MessageDatabase::Save(const Writer& writer) {
     if (IsDamaged())
         return false;
-    const bool written = writer
-                             ? writer(mPath, BuildW8MessageFile(mTexts, mStore.Settings().text), mSubjectId)
-                             : mStore.WriteW8MessageFile(mPath, mTexts, mSubjectId);
+    const bool written =
+        writer ? writer(m_path, BuildW8MessageFile(m_texts, m_store.Settings().text), m_subjectId)
+               : m_store.WriteW8MessageFile(m_path, m_texts, m_subjectId);
     if (written)
-        mModified = false;
-    return !mModified;
+        m_modified = false;
+    return !m_modified;
 }
 
 std::vector<int> PcQuoteRowEntries(std::size_t quoteCount) {

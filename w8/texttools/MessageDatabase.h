@@ -21,22 +21,22 @@ public:
 
     // False when the file exists but is damaged (LoadError says where).
     bool Load();
-    const std::wstring& Path() const { return mPath; }
-    const std::wstring& LoadError() const { return mLoadError; }
-    bool IsDamaged() const { return !mLoadError.empty(); }
+    const std::wstring& Path() const { return m_path; }
+    const std::wstring& LoadError() const { return m_loadError; }
+    bool IsDamaged() const { return !m_loadError.empty(); }
     // The last Load found no file (the list is empty until the first save creates it).
-    bool IsMissing() const { return mMissing; }
+    bool IsMissing() const { return m_missing; }
 
-    std::size_t Count() const { return mTexts.size(); }
+    std::size_t Count() const { return m_texts.size(); }
     // Empty for a number past the end.
     std::wstring Text(int n) const;
-    const std::vector<std::wstring>& Texts() const { return mTexts; }
+    const std::vector<std::wstring>& Texts() const { return m_texts; }
     // True when text n changed (the list is then modified).
     bool SetText(int n, const std::wstring& text);
     // Appends a text; its number.
     int Add(const std::wstring& text);
 
-    bool IsModified() const { return mModified; }
+    bool IsModified() const { return m_modified; }
     // Writes the loose file; the list stays modified exactly when that failed. Refused for a damaged file.
     // The writer (name, bytes, report subject) is the store's own unless one is given (the program's, which
     // also adds the line of the data-file report).
@@ -44,13 +44,13 @@ public:
     bool Save(const Writer& writer = {});
 
 private:
-    CW8GameStore& mStore;
-    std::wstring mPath;
-    unsigned mSubjectId;
-    std::vector<std::wstring> mTexts;
-    std::wstring mLoadError;
-    bool mModified = false;
-    bool mMissing = false;
+    CW8GameStore& m_store;
+    std::wstring m_path;
+    unsigned m_subjectId;
+    std::vector<std::wstring> m_texts;
+    std::wstring m_loadError;
+    bool m_modified = false;
+    bool m_missing = false;
 };
 
 // The entry numbers of the PC quotes editor's rows: each quote, then the separate sounds 500 to 530.

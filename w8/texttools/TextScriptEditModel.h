@@ -16,16 +16,16 @@ public:
     // The name is kept in lower case.
     TextScriptEditModel(const std::wstring& name, int kind);
 
-    const std::wstring& Name() const { return mName; }
-    int Kind() const { return mKind; }
+    const std::wstring& Name() const { return m_name; }
+    int Kind() const { return m_kind; }
     std::wstring RelativePath() const;
     const wchar_t* Archive() const;
     // "Text Script Editor [<loose path> *]" (the star while modified), from string 157.
     std::wstring Title(const std::wstring& loosePath) const;
 
     // Every change of the text.
-    void OnTextChanged() { mModified = mEdited = true; }
-    bool IsModified() const { return mModified; }
+    void OnTextChanged() { m_modified = m_edited = true; }
+    bool IsModified() const { return m_modified; }
 
     // Save under the current name.
     bool Save(const std::wstring& text, const Writer& write);
@@ -40,9 +40,9 @@ public:
 private:
     bool SaveUnder(const std::wstring& name, const std::wstring& text, const Writer& write, bool rename);
 
-    std::wstring mName;
-    int mKind;
-    bool mModified = false;
-    bool mEdited = false;
-    bool mSavedAsOther = false;
+    std::wstring m_name;
+    int m_kind;
+    bool m_modified = false;
+    bool m_edited = false;
+    bool m_savedAsOther = false;
 };

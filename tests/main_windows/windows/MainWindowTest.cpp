@@ -1645,8 +1645,8 @@ namespace {
 class DialogWalk {
 public:
     DialogWalk() {
-        mTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { CheckModal(); });
-        mTimer.Start(40);
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { CheckModal(); });
+        m_timer.Start(40);
     }
 
     void Check(wxTopLevelWindow* window) {
@@ -1690,15 +1690,15 @@ private:
         for (wxWindow* window : wxTopLevelWindows)
             if (auto* dialog = dynamic_cast<CDialog*>(window);
                 dialog && dialog->IsRunningModal() && !dialog->HasEnded()) {
-                mTimer.Stop();
+                m_timer.Stop();
                 Check(dialog);
                 dialog->EndDialog(vl::kIdcCancel);
-                mTimer.Start(40);
+                m_timer.Start(40);
                 return;
             }
     }
 
-    wxTimer mTimer;
+    wxTimer m_timer;
 };
 
 // The dialogs a user reaches from the W7 main window: its commands, then the item editor and every

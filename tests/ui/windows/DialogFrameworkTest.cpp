@@ -178,23 +178,23 @@ TEST(ResizableDialog, PlacementIsSavedOnCloseRestoredOnShowAndAWrongSizedRecordI
 class NameEditor : public CDlgSimpleEditor {
 public:
     NameEditor(std::vector<std::wstring>& store, const std::wstring& name = L"")
-        : CDlgSimpleEditor(9002, name, nullptr), mStore(store) {
+        : CDlgSimpleEditor(9002, name, nullptr), m_store(store) {
         SetTitle(L"Names");
     }
     int GetEntityKind() const override { return 1; }
     bool SaveRecord() override {
         if (refuseSave)
             return false;
-        mStore[std::size_t(m_nRecord)] = mWorking;
-        UpdateRecordNameInCombos(this, 1991, 1992, m_nRecord, mWorking);
+        m_store[std::size_t(m_nRecord)] = m_working;
+        UpdateRecordNameInCombos(this, 1991, 1992, m_nRecord, m_working);
         SetModified(false);
         return true;
     }
     void LoadRecord(bool reload) override {
         m_bLoaded = false;
         if (reload)
-            mWorking = mStore[std::size_t(m_nRecord)];
-        SetDlgItemTextStr(this, 1000, mWorking);
+            m_working = m_store[std::size_t(m_nRecord)];
+        SetDlgItemTextStr(this, 1000, m_working);
         if (auto* combo = fixtures::FindControl<wxComboBox>(this, 1991))
             combo->SetSelection(m_nRecord);
         if (auto* sorted = fixtures::FindControl<wxComboBox>(this, 1992))
@@ -226,9 +226,9 @@ protected:
         m_nFocusId = 1991;
         m_nApplyId = 1234;
         m_nDiscardId = 1235;
-        for (std::size_t i = 0; i < mStore.size(); ++i) {
-            AddComboItem(this, 1991, mStore[i], std::int32_t(i));
-            AddComboItem(this, 1992, mStore[i], std::int32_t(i));
+        for (std::size_t i = 0; i < m_store.size(); ++i) {
+            AddComboItem(this, 1991, m_store[i], std::int32_t(i));
+            AddComboItem(this, 1992, m_store[i], std::int32_t(i));
         }
         LoadRecord(true);
         return true;
@@ -236,7 +236,7 @@ protected:
     bool OnCommand(int id, int code) override {
         if (id == 1000 && code == vl::kEnChange) {
             if (m_bLoaded) {
-                mWorking = GetDlgItemTextStr(this, 1000);
+                m_working = GetDlgItemTextStr(this, 1000);
                 SetModified(true);
             }
             return true;
@@ -258,8 +258,8 @@ private:
         fixtures::FindControl<wxComboBox>(this, 1992)
             ->SetSelection(FindComboItemByData(this, 1992, m_nRecord));
     }
-    std::vector<std::wstring>& mStore;
-    std::wstring mWorking;
+    std::vector<std::wstring>& m_store;
+    std::wstring m_working;
 };
 
 TEST(RecordEditor, EditsEnableApplyAndDiscardAndAnswerTheUnappliedQuery) {

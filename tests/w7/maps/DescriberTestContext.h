@@ -11,12 +11,12 @@
 
 class DescriberTestContext : public IW7DescriberContext {
 public:
-    explicit DescriberTestContext(GameKind game) : mGame(game) {}
+    explicit DescriberTestContext(GameKind game) : m_game(game) {}
     void AddText(std::uint16_t first, std::vector<std::wstring> strings) {
-        mTexts[first] = std::move(strings);
+        m_texts[first] = std::move(strings);
     }
 
-    GameKind Game() const override { return mGame; }
+    GameKind Game() const override { return m_game; }
     std::wstring TextLabel(std::uint16_t code, int limit) const override {
         if (code == 0)
             return L"<none>";
@@ -29,12 +29,12 @@ public:
         int count = 0;
         if (!FindTextGroup(code, first, count))
             return false;
-        const auto& all = mTexts.at(first);
+        const auto& all = m_texts.at(first);
         strings.assign(all.begin() + (code - first), all.end());
         return true;
     }
     bool FindTextGroup(std::uint16_t code, std::uint16_t& first, int& count) const override {
-        for (const auto& [start, strings] : mTexts)
+        for (const auto& [start, strings] : m_texts)
             if (code != 0 && code >= start && code < start + strings.size()) {
                 first = start;
                 count = int(strings.size());
@@ -64,6 +64,6 @@ public:
     std::wstring NpcPlaceName(int index) const override { return vl::FormatW(L"Place%i", index); }
 
 private:
-    GameKind mGame;
-    std::map<std::uint16_t, std::vector<std::wstring>> mTexts;
+    GameKind m_game;
+    std::map<std::uint16_t, std::vector<std::wstring>> m_texts;
 };

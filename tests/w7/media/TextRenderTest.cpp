@@ -48,8 +48,8 @@ int TextRowCount(const std::vector<TextRow>& rows) {
 
 class TextRenderTest : public ::testing::Test {
 protected:
-    GameFont mFont = MakeFont();
-    GameTextStyle mStyle{mFont, MediaGame::W7Dos, false};
+    GameFont m_font = MakeFont();
+    GameTextStyle m_style{m_font, MediaGame::W7Dos, false};
     const int kRow = 10; // font height - 2
 };
 
@@ -79,9 +79,9 @@ TEST_F(TextRenderTest, RowCountsAndCanvasHeights) {
     for (const Case& c : cases) {
         const Bytes bytes = Text(c.text);
         std::vector<TextRow> rows;
-        EXPECT_EQ(WrapTextRows(bytes.data(), bytes.size(), c.flags, mStyle, rows), c.signRows) << c.what;
+        EXPECT_EQ(WrapTextRows(bytes.data(), bytes.size(), c.flags, m_style, rows), c.signRows) << c.what;
         EXPECT_EQ(TextRowCount(rows), c.textRows) << c.what;
-        const RgbImage canvas = RenderTextToBitmap(bytes.data(), bytes.size(), c.flags, mStyle, nullptr);
+        const RgbImage canvas = RenderTextToBitmap(bytes.data(), bytes.size(), c.flags, m_style, nullptr);
         EXPECT_EQ(canvas.Width(), 182) << c.what;
         EXPECT_EQ(canvas.Height(), kRow * c.textRows + 2) << c.what;
     }
@@ -90,29 +90,29 @@ TEST_F(TextRenderTest, RowCountsAndCanvasHeights) {
 TEST_F(TextRenderTest, CentresRowsAndCutsLongWordsWhereTheRowIsFull) {
     const Bytes word = Text(std::string(30, 'A'));
     std::vector<TextRow> rows;
-    WrapTextRows(word.data(), word.size(), 0, mStyle, rows);
+    WrapTextRows(word.data(), word.size(), 0, m_style, rows);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], (TextRow{0, 25, 175, 0}));
     EXPECT_EQ(rows[1], (TextRow{25, 30, 35, 0}));
 
     const Bytes two = Text("AB CD");
-    const RgbImage canvas = RenderTextToBitmap(two.data(), two.size(), 0, mStyle, nullptr);
+    const RgbImage canvas = RenderTextToBitmap(two.data(), two.size(), 0, m_style, nullptr);
     const Colour ink = TestPalette().At(84);
     // 7 + 7 + 3 + 7 + 7 = 31 pixels centred: x = (182 - 31) / 2 = 75.
-    EXPECT_EQ(canvas.At(74, 0), mFont.background);
+    EXPECT_EQ(canvas.At(74, 0), m_font.background);
     EXPECT_EQ(canvas.At(75, 0), ink);
-    EXPECT_EQ(canvas.At(89, 0), mFont.background); // the space
+    EXPECT_EQ(canvas.At(89, 0), m_font.background); // the space
 }
 
 TEST_F(TextRenderTest, SpacesCollapseAndShownSymbolsAreRed) {
     const Bytes spaced = Text("A    B");
     const Bytes single = Text("A B");
-    EXPECT_EQ(RenderTextToBitmap(spaced.data(), spaced.size(), 0, mStyle, nullptr),
-              RenderTextToBitmap(single.data(), single.size(), 0, mStyle, nullptr));
+    EXPECT_EQ(RenderTextToBitmap(spaced.data(), spaced.size(), 0, m_style, nullptr),
+              RenderTextToBitmap(single.data(), single.size(), 0, m_style, nullptr));
 
     const Bytes marked = Text("A ~!B");
-    const RgbImage shown = RenderTextToBitmap(marked.data(), marked.size(), kTextMetaShown, mStyle, nullptr);
-    const RgbImage hidden = RenderTextToBitmap(marked.data(), marked.size(), 0, mStyle, nullptr);
+    const RgbImage shown = RenderTextToBitmap(marked.data(), marked.size(), kTextMetaShown, m_style, nullptr);
+    const RgbImage hidden = RenderTextToBitmap(marked.data(), marked.size(), 0, m_style, nullptr);
     auto countRed = [](const RgbImage& image) {
         int red = 0;
         for (int y = 0; y < image.Height(); ++y)
@@ -123,15 +123,15 @@ TEST_F(TextRenderTest, SpacesCollapseAndShownSymbolsAreRed) {
     EXPECT_EQ(countRed(shown), 7 * 12); // the "!" box
     EXPECT_EQ(countRed(hidden), 0);
     const Bytes control = Bytes{'A', 5, 'B'};
-    EXPECT_EQ(countRed(RenderTextToBitmap(control.data(), control.size(), kTextMetaShown, mStyle, nullptr)),
+    EXPECT_EQ(countRed(RenderTextToBitmap(control.data(), control.size(), kTextMetaShown, m_style, nullptr)),
               7 * 12);
-    EXPECT_TRUE(RenderTextToBitmap(nullptr, 4, 0, mStyle, nullptr).Empty());
+    EXPECT_TRUE(RenderTextToBitmap(nullptr, 4, 0, m_style, nullptr).Empty());
 }
 
 TEST_F(TextRenderTest, SignLiesBehindTheFirstRows) {
     const RgbImage sign(20, 15, MakeColour(9, 9, 9));
     const Bytes text = Text("~#A");
-    const RgbImage canvas = RenderTextToBitmap(text.data(), text.size(), 0, mStyle, &sign);
+    const RgbImage canvas = RenderTextToBitmap(text.data(), text.size(), 0, m_style, &sign);
     EXPECT_EQ(canvas.Height(), 5 * kRow + 2);
     EXPECT_EQ(canvas.At(81, 14), MakeColour(9, 9, 9));
     EXPECT_EQ(canvas.At(87, 0), TestPalette().At(84)); // "A" drawn over the sign
@@ -184,8 +184,8 @@ TEST_F(TextRenderTest, RecordsAreDrawnFromTheStoreLikeTheirText) {
             << error;
         ASSERT_TRUE(store.LoadCodeTable(tree.MiscHeader(), error)) << error;
         const Bytes joined = Text("Red door opens");
-        EXPECT_EQ(RenderTextRecord(store, 500, 0, mStyle, nullptr),
-                  RenderTextToBitmap(joined.data(), joined.size(), 0, mStyle, nullptr));
-        EXPECT_TRUE(RenderTextRecord(store, 777, 0, mStyle, nullptr).Empty());
+        EXPECT_EQ(RenderTextRecord(store, 500, 0, m_style, nullptr),
+                  RenderTextToBitmap(joined.data(), joined.size(), 0, m_style, nullptr));
+        EXPECT_TRUE(RenderTextRecord(store, 777, 0, m_style, nullptr).Empty());
     }
 }

@@ -24,11 +24,11 @@ Bytes Samples(std::size_t count) {
 class W7SoundFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        mFolder = fixtures::MakeTempFolder("w7media_sounds");
+        m_folder = fixtures::MakeTempFolder("w7media_sounds");
         SetSoundSampleRate(kDefaultSoundSampleRate);
     }
     void TearDown() override { SetSoundSampleRate(kDefaultSoundSampleRate); }
-    std::string mFolder;
+    std::string m_folder;
 };
 
 } // namespace
@@ -116,30 +116,30 @@ TEST(W7Sound, RefusesWavFilesItCannotConvert) {
 }
 
 TEST_F(W7SoundFiles, ExportsThroughTheProgramsTemporaryFolderAtTheChosenRate) {
-    fixtures::WriteFile(mFolder + "/SOUND07.SND", fixtures::BuildSnd(0, 0, Samples(1000)));
+    fixtures::WriteFile(m_folder + "/SOUND07.SND", fixtures::BuildSnd(0, 0, Samples(1000)));
     SetSoundSampleRate(11025);
     std::wstring error;
-    const fs::path wav = GetSoundWavFile(MediaGame::W7Dos, mFolder, 7, &error);
+    const fs::path wav = GetSoundWavFile(MediaGame::W7Dos, m_folder, 7, &error);
     ASSERT_FALSE(wav.empty()) << Narrow(error);
     EXPECT_EQ(wav.parent_path(), GetSoundTempFolder());
     EXPECT_NE(wav.parent_path(), fs::current_path());
     EXPECT_EQ(fixtures::ReadFile(wav.string()), fixtures::BuildWav(1, 8, 11025, Samples(1000)));
 
-    EXPECT_TRUE(GetSoundWavFile(MediaGame::W7Dos, mFolder, 8).empty());
-    EXPECT_TRUE(GetSoundWavFile(MediaGame::W6, mFolder, 7, &error).empty());
+    EXPECT_TRUE(GetSoundWavFile(MediaGame::W7Dos, m_folder, 8).empty());
+    EXPECT_TRUE(GetSoundWavFile(MediaGame::W6, m_folder, 7, &error).empty());
     EXPECT_EQ(error, L"Durereda 6 sound files are not supported yet!");
-    EXPECT_EQ(GetSoundWavFile(MediaGame::W7Gold, mFolder, 12),
-              fs::path(mFolder) / "RES" / "MEDIA" / "SFX" / "Sound12.wav");
+    EXPECT_EQ(GetSoundWavFile(MediaGame::W7Gold, m_folder, 12),
+              fs::path(m_folder) / "RES" / "MEDIA" / "SFX" / "Sound12.wav");
 }
 
 // The conversion writes nothing where another user could have planted a link: not at the name an
 // earlier version used (a folder named after the process), and the folder it does use is private and
 // gone once the program ends.
 TEST_F(W7SoundFiles, TheTemporaryWavIsPrivateFollowsNoPlantedLinkAndGoesAtExit) {
-    fixtures::WriteFile(mFolder + "/sound07.SND", fixtures::BuildSnd(0, 0, Samples(100)));
-    const fs::path victim = fs::path(mFolder) / "victim.txt";
+    fixtures::WriteFile(m_folder + "/sound07.SND", fixtures::BuildSnd(0, 0, Samples(100)));
+    const fs::path victim = fs::path(m_folder) / "victim.txt";
     fixtures::WriteText(victim.string(), "keep me");
-    const fs::path record = fs::path(mFolder) / "folder.txt";
+    const fs::path record = fs::path(m_folder) / "folder.txt";
     // A fresh process, so the folder is made and removed by the child alone. The child plants the link at
     // the name an earlier version wrote to (a folder named after the process) and removes it again.
     const std::string style = GTEST_FLAG_GET(death_test_style);
@@ -151,7 +151,7 @@ TEST_F(W7SoundFiles, TheTemporaryWavIsPrivateFollowsNoPlantedLinkAndGoesAtExit) 
             const bool planted = fs::create_directory(guessed, ec);
             if (planted)
                 fs::create_symlink(victim, guessed / "tmp_sound.wav", ec);
-            const fs::path wav = GetSoundWavFile(MediaGame::W7Dos, mFolder, 7);
+            const fs::path wav = GetSoundWavFile(MediaGame::W7Dos, m_folder, 7);
             fixtures::WriteText(record.string(), wav.parent_path().string());
             const auto perms = fs::status(wav.parent_path()).permissions();
             const bool ok = !wav.empty() && wav.parent_path() != guessed &&
@@ -170,22 +170,22 @@ TEST_F(W7SoundFiles, TheTemporaryWavIsPrivateFollowsNoPlantedLinkAndGoesAtExit) 
 
     // Playing needs no file at all.
     Bytes wav;
-    ASSERT_TRUE(GetSoundWavBytes(MediaGame::W7Dos, mFolder, 7, wav));
+    ASSERT_TRUE(GetSoundWavBytes(MediaGame::W7Dos, m_folder, 7, wav));
     EXPECT_EQ(wav, fixtures::BuildWav(1, 8, 8000, Samples(100)));
 }
 
 TEST_F(W7SoundFiles, ImportWarnsOfShortDataAndKeepsABackup) {
     const Bytes original = fixtures::BuildSnd(7, 9, Samples(10));
-    fixtures::WriteFile(mFolder + "/sound03.SND", original);
-    fixtures::WriteFile(mFolder + "/in.wav", fixtures::BuildWav(1, 8, 8000, Samples(500), 600));
+    fixtures::WriteFile(m_folder + "/sound03.SND", original);
+    fixtures::WriteFile(m_folder + "/in.wav", fixtures::BuildWav(1, 8, 8000, Samples(500), 600));
     std::wstring warning, error;
     ASSERT_TRUE(
-        ImportWavToSound(MediaGame::W7Dos, mFolder, 3, fs::path(mFolder) / "in.wav", &warning, &error))
+        ImportWavToSound(MediaGame::W7Dos, m_folder, 3, fs::path(m_folder) / "in.wav", &warning, &error))
         << Narrow(error);
     EXPECT_NE(warning.find(L"exceeds the actual length"), std::wstring::npos);
-    EXPECT_EQ(fixtures::ReadFile(mFolder + "/sound03.SND"), fixtures::BuildSnd(7, 9, Samples(500)));
-    EXPECT_EQ(fixtures::ReadFile(mFolder + "/sound03.SND.bak"), original);
+    EXPECT_EQ(fixtures::ReadFile(m_folder + "/sound03.SND"), fixtures::BuildSnd(7, 9, Samples(500)));
+    EXPECT_EQ(fixtures::ReadFile(m_folder + "/sound03.SND.bak"), original);
 
-    EXPECT_FALSE(ImportWavToSound(MediaGame::W7Gold, mFolder, 3, fs::path(mFolder) / "in.wav"));
-    EXPECT_FALSE(ImportWavToSound(MediaGame::W7Dos, mFolder, 100, fs::path(mFolder) / "in.wav"));
+    EXPECT_FALSE(ImportWavToSound(MediaGame::W7Gold, m_folder, 3, fs::path(m_folder) / "in.wav"));
+    EXPECT_FALSE(ImportWavToSound(MediaGame::W7Dos, m_folder, 100, fs::path(m_folder) / "in.wav"));
 }

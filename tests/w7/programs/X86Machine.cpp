@@ -46,20 +46,21 @@ int UcRegister(X86Machine::Register r, int bits) {
 
 } // namespace
 
-X86Machine::X86Machine(int bits, std::uint32_t size) : mBits(bits) {
-    Check(uc_open(UC_ARCH_X86, bits == 16 ? UC_MODE_16 : UC_MODE_32, &mEngine), "uc_open");
-    Check(uc_mem_map(mEngine, 0, (size + 0xFFF) & ~0xFFFu, UC_PROT_ALL), "uc_mem_map");
+X86Machine::X86Machine(int bits, std::uint32_t size) : m_bits(bits) {
+    Check(uc_open(UC_ARCH_X86, bits == 16 ? UC_MODE_16 : UC_MODE_32, &m_engine), "uc_open");
+    Check(uc_mem_map(m_engine, 0, (size + 0xFFF) & ~0xFFFu, UC_PROT_ALL), "uc_mem_map");
     uc_hook hook;
-    Check(uc_hook_add(mEngine, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(&X86Machine::OnCode), this, 1, 0),
-          "uc_hook_add");
+    Check(
+        uc_hook_add(m_engine, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(&X86Machine::OnCode), this, 1, 0),
+        "uc_hook_add");
 }
 
 X86Machine::~X86Machine() {
-    uc_close(mEngine);
+    uc_close(m_engine);
 }
 
 void X86Machine::Write(std::uint32_t address, const std::uint8_t* bytes, std::size_t count) {
-    Check(uc_mem_write(mEngine, address, bytes, count), "uc_mem_write");
+    Check(uc_mem_write(m_engine, address, bytes, count), "uc_mem_write");
 }
 
 void X86Machine::Write(std::uint32_t address, const std::vector<std::uint8_t>& bytes) {
@@ -68,7 +69,7 @@ void X86Machine::Write(std::uint32_t address, const std::vector<std::uint8_t>& b
 
 std::vector<std::uint8_t> X86Machine::Read(std::uint32_t address, std::size_t count) const {
     std::vector<std::uint8_t> out(count);
-    Check(uc_mem_read(mEngine, address, out.data(), count), "uc_mem_read");
+    Check(uc_mem_read(m_engine, address, out.data(), count), "uc_mem_read");
     return out;
 }
 
@@ -82,21 +83,21 @@ std::uint32_t X86Machine::Dword(std::uint32_t address) const {
 }
 
 void X86Machine::Set(Register r, std::uint32_t value) {
-    Check(uc_reg_write(mEngine, UcRegister(r, mBits), &value), "uc_reg_write");
+    Check(uc_reg_write(m_engine, UcRegister(r, m_bits), &value), "uc_reg_write");
 }
 
 std::uint32_t X86Machine::Get(Register r) const {
     std::uint32_t value = 0;
-    Check(uc_reg_read(mEngine, UcRegister(r, mBits), &value), "uc_reg_read");
-    return mBits == 16 && r != kDS && r != kES && r != kSS ? value & 0xFFFF : value;
+    Check(uc_reg_read(m_engine, UcRegister(r, m_bits), &value), "uc_reg_read");
+    return m_bits == 16 && r != kDS && r != kES && r != kSS ? value & 0xFFFF : value;
 }
 
 std::uint32_t X86Machine::SegmentBase(Register segment) const {
-    return mBits == 16 ? Get(segment) * 16 : 0;
+    return m_bits == 16 ? Get(segment) * 16 : 0;
 }
 
 void X86Machine::Push(std::uint32_t value) {
-    const std::uint32_t width = std::uint32_t(mBits / 8);
+    const std::uint32_t width = std::uint32_t(m_bits / 8);
     const std::uint32_t sp = Get(kSP) - width;
     Set(kSP, sp);
     std::uint8_t bytes[4] = {std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16),
@@ -105,30 +106,30 @@ void X86Machine::Push(std::uint32_t value) {
 }
 
 std::uint32_t X86Machine::Stack(int n) const {
-    const std::uint32_t width = std::uint32_t(mBits / 8);
+    const std::uint32_t width = std::uint32_t(m_bits / 8);
     const std::uint32_t at = SegmentBase(kSS) + Get(kSP) + width * std::uint32_t(n);
-    return mBits == 16 ? Word(at) : Dword(at);
+    return m_bits == 16 ? Word(at) : Dword(at);
 }
 
 void X86Machine::Stub(std::uint32_t address, std::function<std::uint32_t(X86Machine&)> routine) {
     // The routine's first instruction becomes a near RET; the hook answers before it runs.
     Write(address, {0xC3});
-    mStubs[address] = std::move(routine);
+    m_stubs[address] = std::move(routine);
 }
 
 void X86Machine::OnCode(uc_struct*, std::uint64_t address, std::uint32_t, void* self) {
     auto* machine = static_cast<X86Machine*>(self);
-    auto stub = machine->mStubs.find(std::uint32_t(address));
-    if (stub == machine->mStubs.end())
+    auto stub = machine->m_stubs.find(std::uint32_t(address));
+    if (stub == machine->m_stubs.end())
         return;
     const std::uint32_t result = stub->second(*machine);
-    machine->Set(kAX, machine->mBits == 16 ? (result & 0xFFFF) : result);
+    machine->Set(kAX, machine->m_bits == 16 ? (result & 0xFFFF) : result);
 }
 
 bool X86Machine::Run(std::uint32_t from, std::uint32_t until, std::size_t maxSteps) {
-    const uc_err error = uc_emu_start(mEngine, from, until, 0, maxSteps);
+    const uc_err error = uc_emu_start(m_engine, from, until, 0, maxSteps);
     char where[64];
     std::snprintf(where, sizeof where, " at %X", Get(kIP));
-    mStopped = std::string(error == UC_ERR_OK ? "stopped" : uc_strerror(error)) + where;
+    m_stopped = std::string(error == UC_ERR_OK ? "stopped" : uc_strerror(error)) + where;
     return error == UC_ERR_OK && Get(kIP) == until;
 }

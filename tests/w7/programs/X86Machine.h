@@ -50,13 +50,13 @@ public:
 
     std::uint32_t SegmentBase(Register segment) const;
     // Why the last Run stopped where it did, for test messages.
-    const std::string& Stopped() const { return mStopped; }
+    const std::string& Stopped() const { return m_stopped; }
 
 private:
     static void OnCode(uc_struct* uc, std::uint64_t address, std::uint32_t size, void* self);
 
-    uc_struct* mEngine = nullptr;
-    int mBits;
-    std::string mStopped;
-    std::map<std::uint32_t, std::function<std::uint32_t(X86Machine&)>> mStubs;
+    uc_struct* m_engine = nullptr;
+    int m_bits;
+    std::string m_stopped;
+    std::map<std::uint32_t, std::function<std::uint32_t(X86Machine&)>> m_stubs;
 };

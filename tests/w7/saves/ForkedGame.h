@@ -50,15 +50,15 @@ public:
     // Starts the child; false when it did not report itself ready.
     bool Start(const std::vector<std::uint8_t>& image, Command onCommand, const void* context = nullptr,
                Pose pose = {}) {
-        if (pipe2(mCommand, O_CLOEXEC) != 0 || pipe2(mReply, O_CLOEXEC) != 0)
+        if (pipe2(m_command, O_CLOEXEC) != 0 || pipe2(m_reply, O_CLOEXEC) != 0)
             return false;
-        mChild = fork();
-        if (mChild < 0)
+        m_child = fork();
+        if (m_child < 0)
             return false;
-        if (mChild == 0)
+        if (m_child == 0)
             RunChild(image, onCommand, context, pose);
-        CloseFd(mCommand[0]);
-        CloseFd(mReply[1]);
+        CloseFd(m_command[0]);
+        CloseFd(m_reply[1]);
         char c = 0;
         return Receive(c);
     }
@@ -66,37 +66,37 @@ public:
     // Whether this system lets us read the child's memory (its copy of `image` lies where ours does).
     bool Readable(const std::vector<std::uint8_t>& image) const {
         std::uint8_t c = 0;
-        return saves::ReadProcessBytes(mChild, std::uint64_t(std::uintptr_t(image.data())), &c, 1);
+        return saves::ReadProcessBytes(m_child, std::uint64_t(std::uintptr_t(image.data())), &c, 1);
     }
 
     // Sends one command and waits for the child to have carried it out.
-    bool Tell(char what) { return write(mCommand[1], &what, 1) == 1 && Receive(what); }
+    bool Tell(char what) { return write(m_command[1], &what, 1) == 1 && Receive(what); }
 
     // Ends the game: closes its pipe and reaps it, killing it if it lingers.
     void Finish() {
-        CloseFd(mCommand[1]);
-        if (mChild > 0) {
+        CloseFd(m_command[1]);
+        if (m_child > 0) {
             int status = 0;
-            for (int waited = 0; waited < 500 && waitpid(mChild, &status, WNOHANG) == 0; ++waited)
+            for (int waited = 0; waited < 500 && waitpid(m_child, &status, WNOHANG) == 0; ++waited)
                 usleep(10000);
-            if (waitpid(mChild, &status, WNOHANG) == 0) {
-                kill(mChild, SIGKILL);
-                waitpid(mChild, &status, 0);
+            if (waitpid(m_child, &status, WNOHANG) == 0) {
+                kill(m_child, SIGKILL);
+                waitpid(m_child, &status, 0);
             }
-            mChild = 0;
+            m_child = 0;
         }
-        CloseFd(mReply[0]);
-        CloseFd(mCommand[0]);
-        CloseFd(mReply[1]);
+        CloseFd(m_reply[0]);
+        CloseFd(m_command[0]);
+        CloseFd(m_reply[1]);
     }
 
-    pid_t Pid() const { return mChild; }
+    pid_t Pid() const { return m_child; }
 
 private:
     [[noreturn]] void RunChild(const std::vector<std::uint8_t>& image, Command onCommand, const void* context,
                                const Pose& pose) {
-        close(mCommand[1]);
-        close(mReply[0]);
+        close(m_command[1]);
+        close(m_reply[0]);
         prctl(PR_SET_NAME, pose.name, 0, 0, 0);
         if (pose.user >= 0 && setuid(uid_t(pose.user)) != 0)
             _exit(1);
@@ -107,11 +107,11 @@ private:
         std::memcpy(block + distance, image.data(), image.size());
         std::memcpy(block, saves::GameDataSignature(false), saves::kSignatureSize);
         char c = 'r';
-        if (write(mReply[1], &c, 1) != 1)
+        if (write(m_reply[1], &c, 1) != 1)
             _exit(1);
-        while (read(mCommand[0], &c, 1) == 1) {
+        while (read(m_command[0], &c, 1) == 1) {
             onCommand(c, block + distance, context);
-            if (write(mReply[1], &c, 1) != 1)
+            if (write(m_reply[1], &c, 1) != 1)
                 _exit(1);
         }
         _exit(0);
@@ -130,12 +130,12 @@ private:
 
     // One reply byte, or false after ten seconds without one (or when the child is gone).
     bool Receive(char& c) {
-        pollfd reply{mReply[0], POLLIN, 0};
+        pollfd reply{m_reply[0], POLLIN, 0};
         int ready = 0;
         do
             ready = poll(&reply, 1, 10000);
         while (ready < 0 && errno == EINTR);
-        return ready == 1 && read(mReply[0], &c, 1) == 1;
+        return ready == 1 && read(m_reply[0], &c, 1) == 1;
     }
 
     static void CloseFd(int& fd) {
@@ -144,8 +144,8 @@ private:
         fd = -1;
     }
 
-    pid_t mChild = 0;
-    int mCommand[2] = {-1, -1}, mReply[2] = {-1, -1};
+    pid_t m_child = 0;
+    int m_command[2] = {-1, -1}, m_reply[2] = {-1, -1};
 };
 
 // A program that holds no game but runs under a name of the caller's choosing (sleep, started through a link
@@ -160,30 +160,30 @@ public:
         int started[2] = {-1, -1};
         if (pipe2(started, O_CLOEXEC) != 0)
             return;
-        mPid = fork();
-        if (mPid == 0) {
+        m_pid = fork();
+        if (m_pid == 0) {
             execl(link.c_str(), name.c_str(), "60", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(started[1]);
         // The pipe closes when the program has replaced the copy of this one (or when it could not start).
         char c = 0;
-        while (mPid > 0 && read(started[0], &c, 1) < 0 && errno == EINTR) {
+        while (m_pid > 0 && read(started[0], &c, 1) < 0 && errno == EINTR) {
         }
         close(started[0]);
     }
     NamedSleeper(const NamedSleeper&) = delete;
     NamedSleeper& operator=(const NamedSleeper&) = delete;
     ~NamedSleeper() {
-        if (mPid > 0) {
-            kill(mPid, SIGKILL);
-            waitpid(mPid, nullptr, 0);
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
         }
     }
-    pid_t Pid() const { return mPid; }
+    pid_t Pid() const { return m_pid; }
 
 private:
-    pid_t mPid = -1;
+    pid_t m_pid = -1;
 };
 
 // The id of a process that has just ended (and been reaped).

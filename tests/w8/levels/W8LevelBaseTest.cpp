@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 // A file kind that names its file after the level's sky, as the sky file does, and accepts any bytes.
 class SkyNamedFile : public CW8LevelBase {
 public:
-    SkyNamedFile() { mUseSkyName = true; }
+    SkyNamedFile() { m_useSkyName = true; }
     int GetKind() const override { return kW8LevelLvl; }
     const wchar_t* GetExtension() const override { return L".lvl"; }
 

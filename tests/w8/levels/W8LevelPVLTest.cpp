@@ -16,14 +16,14 @@ using Bytes = std::vector<std::uint8_t>;
 class WarningCounter {
 public:
     WarningCounter() {
-        mPrevious = vl::SetMessageBoxHandler([this](const std::wstring&, const std::wstring&, unsigned) {
-            ++mShown;
+        m_previous = vl::SetMessageBoxHandler([this](const std::wstring&, const std::wstring&, unsigned) {
+            ++m_shown;
             return vl::kIdOk;
         });
     }
     ~WarningCounter() {
-        vl::SetMessageBoxHandler(std::move(mPrevious));
-        EXPECT_EQ(mShown, 0);
+        vl::SetMessageBoxHandler(std::move(m_previous));
+        EXPECT_EQ(m_shown, 0);
     }
     vl::MessageAsk Asker() {
         return [this](const std::wstring& text, unsigned style) {
@@ -38,8 +38,8 @@ public:
     unsigned lastStyle = 0;
 
 private:
-    vl::MessageBoxHandler mPrevious;
-    int mShown = 0;
+    vl::MessageBoxHandler m_previous;
+    int m_shown = 0;
 };
 
 std::size_t DescriptorBytesOf(const fixtures::PvlFileSpec& desc) {

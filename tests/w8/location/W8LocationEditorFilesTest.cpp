@@ -264,7 +264,7 @@ struct EditingPage : W8LocationPageController {
     int GetEntityKind() const override { return 14; }
 
     template <class Edit> void Step(int operation, Edit edit) {
-        W8LocationUndoStore& undo = mEditor.GetUndoStore();
+        W8LocationUndoStore& undo = m_editor.GetUndoStore();
         ASSERT_TRUE(undo.BeginStep(operation, 0, GetEntityKind()));
         edit();
         ASSERT_TRUE(undo.EndStep());

@@ -19,14 +19,14 @@ std::wstring Text(int n) {
 
 CDlgW7EditSpellAdv::CDlgW7EditSpellAdv(wxWindow* parent, CGameData& data, const CTextHelper& text,
                                        W7SpellEffect& effect)
-    : CDialog(kIdd, parent), mData(data), mText(text), mEffect(effect) {
+    : CDialog(kIdd, parent), m_data(data), m_text(text), m_effect(effect) {
     SetTitle(Text(0));
 }
 
 void CDlgW7EditSpellAdv::CreateControls() {
-    mPanel = new CSpellEffectPanel(this, mData, mText, false);
+    m_panel = new CSpellEffectPanel(this, m_data, m_text, false);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(mPanel, 1, wxEXPAND | wxALL, 8);
+    sizer->Add(m_panel, 1, wxEXPAND | wxALL, 8);
     sizer->Add(CreateOkCancelRow(this), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     SetSizer(sizer);
     SetDlgItemTextStr(this, vl::kIdcOk, Text(1));
@@ -34,17 +34,17 @@ void CDlgW7EditSpellAdv::CreateControls() {
 
 bool CDlgW7EditSpellAdv::OnInitDialog() {
     CDialog::OnInitDialog();
-    mPanel->SetPickers(mPickers);
+    m_panel->SetPickers(m_pickers);
     // Nothing is marked here: the caller stores the copy after OK.
-    mPanel->SetEffect(mEffect, {});
-    mPanel->ShowEffect();
+    m_panel->SetEffect(m_effect, {});
+    m_panel->ShowEffect();
     GetSizer()->SetSizeHints(this);
     Fit();
     return true;
 }
 
 void CDlgW7EditSpellAdv::OnOK() {
-    if (mPanel->Edit() && !mPanel->Edit()->Apply())
+    if (m_panel->Edit() && !m_panel->Edit()->Apply())
         return;
     EndDialog(vl::kIdcOk);
 }

@@ -16,9 +16,9 @@ public:
     // The effect is edited in place; the caller keeps it only after OK.
     CDlgW7EditSpellAdv(wxWindow* parent, CGameData& data, const CTextHelper& text, W7SpellEffect& effect);
 
-    CSpellEffectPanel* Panel() const { return mPanel; }
+    CSpellEffectPanel* Panel() const { return m_panel; }
     // Test hook: the panel's pickers, set before the window is made.
-    void SetPickers(CSpellEffectPanel::Pickers pickers) { mPickers = std::move(pickers); }
+    void SetPickers(CSpellEffectPanel::Pickers pickers) { m_pickers = std::move(pickers); }
 
 protected:
     void CreateControls() override;
@@ -26,11 +26,11 @@ protected:
     void OnOK() override;
 
 private:
-    CGameData& mData;
-    const CTextHelper& mText;
-    W7SpellEffect& mEffect;
-    CSpellEffectPanel::Pickers mPickers;
-    CSpellEffectPanel* mPanel = nullptr;
+    CGameData& m_data;
+    const CTextHelper& m_text;
+    W7SpellEffect& m_effect;
+    CSpellEffectPanel::Pickers m_pickers;
+    CSpellEffectPanel* m_panel = nullptr;
 };
 
 // Runs the dialog on the effect of the loaded game; true after OK (the effect then holds the edits). A test

@@ -45,10 +45,10 @@ bool CDlgW7ListSpells::OnInitDialog() {
     CDlgRecordList::OnInitDialog();
     SetTitle(LoadResString(kIdsW7ListSpellsCaption));
     if (m_pData && m_pText && m_pData->IsW6W7())
-        mModel = std::make_unique<CSpellListModel>(*m_pData, *m_pText);
+        m_model = std::make_unique<CSpellListModel>(*m_pData, *m_pText);
     if (CImageList* realms = GetSpellRealmImageList())
         m_pList->SetImageList(realms->Get());
-    SetUpColumns(mModel ? mModel->Columns() : std::vector<RecordListColumn>{}, L"SpellList");
+    SetUpColumns(m_model ? m_model->Columns() : std::vector<RecordListColumn>{}, L"SpellList");
     Refresh();
     return true;
 }
@@ -56,7 +56,7 @@ bool CDlgW7ListSpells::OnInitDialog() {
 void CDlgW7ListSpells::Refresh() {
     wxBusyCursor busy;
     auto* show = dynamic_cast<wxCheckBox*>(FindWindow(kIdcShowRandomEffects));
-    ShowRows(mModel ? mModel->BuildRows(show && show->GetValue()) : std::vector<RecordListRow>{});
+    ShowRows(m_model ? m_model->BuildRows(show && show->GetValue()) : std::vector<RecordListRow>{});
 }
 
 bool CDlgW7ListSpells::OnCommand(int id, int code) {
@@ -88,7 +88,7 @@ void CDlgW7ListSpells::OpenRecord(int record) {
 }
 
 void CDlgW7ListSpells::RefreshSpellRows(int spell) {
-    if (!mModel)
+    if (!m_model)
         return;
     std::vector<int> spells = CSpellListModel::LinkedSpells(m_pData->GetGameKind(), spell);
     spells.insert(spells.begin(), spell);
@@ -100,7 +100,7 @@ void CDlgW7ListSpells::RefreshSpellRows(int spell) {
             RecordListRow row;
             const int record = CSpellListModel::RecordOf(n, i);
             // Built first: the row is moved into the call only once it holds the cells.
-            const bool listed = mModel->BuildRow(record, row);
+            const bool listed = m_model->BuildRow(record, row);
             RefreshRecordRow(record, listed, std::move(row));
         }
     }
@@ -108,5 +108,5 @@ void CDlgW7ListSpells::RefreshSpellRows(int spell) {
 
 int CDlgW7ListSpells::CompareRows(const RecordListRow& a, const RecordListRow& b, int column,
                                   int direction) const {
-    return mModel ? mModel->Compare(a, b, column, direction) : 0;
+    return m_model ? m_model->Compare(a, b, column, direction) : 0;
 }

@@ -36,5 +36,5 @@ private:
     // The rows of a spell and of the spells that share its effect, after an edit.
     void RefreshSpellRows(int spell);
 
-    std::unique_ptr<CSpellListModel> mModel;
+    std::unique_ptr<CSpellListModel> m_model;
 };

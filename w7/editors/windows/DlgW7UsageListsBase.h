@@ -52,7 +52,7 @@ protected:
     // Declared by the derived constructor, in stack order; groups of one level share it side by side.
     void AddGroup(int level, int captionId, int listId, const std::wstring& caption, RowOpener opener = {});
     // The text of the nothing-found line (none without one) and lines shown under the lists.
-    void SetNoUsagesText(const std::wstring& text) { mNoUsagesText = text; }
+    void SetNoUsagesText(const std::wstring& text) { m_noUsagesText = text; }
     void AddFootLine(int id, const std::wstring& text);
 
     // The window's title for what it shows; empty keeps the title it has.
@@ -90,11 +90,11 @@ private:
     void ArrangeGroups();
     void OnRowActivated(wxDataViewEvent& event);
 
-    StackRule mRule;
-    std::vector<Group> mGroups;
-    std::vector<FootLine> mFootLines;
-    std::wstring mNoUsagesText;
-    wxBoxSizer* mStack = nullptr;
-    std::vector<wxBoxSizer*> mLevels;
-    wxStaticText* mNoUsages = nullptr;
+    StackRule m_rule;
+    std::vector<Group> m_groups;
+    std::vector<FootLine> m_footLines;
+    std::wstring m_noUsagesText;
+    wxBoxSizer* m_stack = nullptr;
+    std::vector<wxBoxSizer*> m_levels;
+    wxStaticText* m_noUsages = nullptr;
 };

@@ -116,31 +116,31 @@ CSpellEffectPanel::Pickers DefaultSpellEffectPickers() {
 
 CSpellEffectPanel::CSpellEffectPanel(wxWindow* parent, CGameData& data, const CTextHelper& text,
                                      bool withRandomEffects)
-    : wxPanel(parent, wxID_ANY), mData(data), mText(text), mWithRandomEffects(withRandomEffects),
-      mPickers(DefaultSpellEffectPickers()) {
+    : wxPanel(parent, wxID_ANY), m_data(data), m_text(text), m_withRandomEffects(withRandomEffects),
+      m_pickers(DefaultSpellEffectPickers()) {
     CreateControls();
     Bind(wxEVT_BUTTON, &CSpellEffectPanel::OnButton, this);
     Bind(wxEVT_CHOICE, &CSpellEffectPanel::OnChoice, this);
     Bind(wxEVT_RADIOBUTTON, &CSpellEffectPanel::OnChoice, this);
     Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CSpellEffectPanel::OnListActivated, this);
     // Hooked after the panel's own handlers, so the balloon sees a click first and passes it on.
-    mTips = std::make_unique<CToolTipCtrlExt>();
-    mTips->HookWindow(this, 0);
+    m_tips = std::make_unique<CToolTipCtrlExt>();
+    m_tips->HookWindow(this, 0);
     if (parent)
-        mTips->HookWindow(parent, 1);
-    mTips->AddHelpTip(this, kIdcEfficiencyHelp, LoadResString(kIdsEfficiencyTitle),
-                      LoadResString(kIdsEfficiencyHelp), 15000);
+        m_tips->HookWindow(parent, 1);
+    m_tips->AddHelpTip(this, kIdcEfficiencyHelp, LoadResString(kIdsEfficiencyTitle),
+                       LoadResString(kIdsEfficiencyHelp), 15000);
 }
 
 CSpellEffectPanel::~CSpellEffectPanel() = default;
 
 void CSpellEffectPanel::SetPickers(Pickers pickers) {
-    mPickers = WithDefaultPickers(std::move(pickers), DefaultSpellEffectPickers(), &Pickers::number,
-                                  &Pickers::range, &Pickers::name, &Pickers::text, &Pickers::randomEffect);
+    m_pickers = WithDefaultPickers(std::move(pickers), DefaultSpellEffectPickers(), &Pickers::number,
+                                   &Pickers::range, &Pickers::name, &Pickers::text, &Pickers::randomEffect);
 }
 
 void CSpellEffectPanel::SetEffect(W7SpellEffect& effect, std::function<void()> onChange) {
-    mEdit = std::make_unique<CSpellEffectEdit>(mData, effect, std::move(onChange));
+    m_edit = std::make_unique<CSpellEffectEdit>(m_data, effect, std::move(onChange));
 }
 
 void CSpellEffectPanel::CreateControls() {
@@ -159,7 +159,7 @@ void CSpellEffectPanel::CreateControls() {
     for (int id : {kIdcMonsterType1, kIdcMonsterType2, kIdcMonsterType3}) {
         types->Add(new wxChoice(this, id, wxDefaultPosition, wxSize(100, -1)), 0,
                    wxRIGHT | wxALIGN_CENTER_VERTICAL, 3);
-        FillMonsterTypeCombo(this, id, mText, false);
+        FillMonsterTypeCombo(this, id, m_text, false);
     }
     left->Add(types, 0, wxBOTTOM, 3);
 
@@ -224,32 +224,32 @@ void CSpellEffectPanel::CreateControls() {
     right->Add(baleful, 0, wxEXPAND | wxBOTTOM, 3);
 
     for (int i = 0; i < CSpellEffectEdit::kAilmentCount; ++i)
-        AddComboItem(this, kIdcAilment, mText.GetConditionName(i), i);
+        AddComboItem(this, kIdcAilment, m_text.GetConditionName(i), i);
     for (int i = 1; i <= CSpellEffectEdit::kIncapacitationCount; ++i)
         AddComboItem(this, kIdcIncapacitation, LoadResStringPart(kIdsIncapacitations, i), i);
-    for (int i = 0; i < mData.GetGameConstants().resistanceCount; ++i)
-        AddComboItem(this, kIdcResistance, mText.GetResistanceName(i), i);
+    for (int i = 0; i < m_data.GetGameConstants().resistanceCount; ++i)
+        AddComboItem(this, kIdcResistance, m_text.GetResistanceName(i), i);
 
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     columns->Add(left, 0, wxRIGHT, 8);
     columns->Add(right, 1, wxEXPAND);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(columns, 0, wxEXPAND);
-    if (mWithRandomEffects) {
+    if (m_withRandomEffects) {
         sizer->Add(MakeLabel(this, Text(18), kIdcRandomEffectsLabel), 0, wxTOP, 4);
-        mRandomEffects = new CExtListCtrl(this, kIdcRandomEffects, true);
-        mRandomEffects->SetMinSize(wxSize(-1, 110));
+        m_randomEffects = new CExtListCtrl(this, kIdcRandomEffects, true);
+        m_randomEffects->SetMinSize(wxSize(-1, 110));
         for (int c = 0; c < kColumns; ++c)
-            mRandomEffects->InsertColumn(c, LoadResStringPart(kIdsEffectTitles, c));
-        sizer->Add(mRandomEffects, 1, wxEXPAND);
+            m_randomEffects->InsertColumn(c, LoadResStringPart(kIdsEffectTitles, c));
+        sizer->Add(m_randomEffects, 1, wxEXPAND);
     }
     SetSizer(sizer);
 }
 
 void CSpellEffectPanel::ShowEffect() {
-    if (!mEdit)
+    if (!m_edit)
         return;
-    Refresh(mEdit->Show());
+    Refresh(m_edit->Show());
     FillRandomEffects();
 }
 
@@ -350,41 +350,41 @@ void CSpellEffectPanel::Refresh(const SpellEffectView& v) {
 }
 
 void CSpellEffectPanel::FillRandomEffects() {
-    if (!mRandomEffects || !mEdit)
+    if (!m_randomEffects || !m_edit)
         return;
-    mRandomEffects->DeleteAllItems();
-    const W7SpellEffect& effect = mEdit->Effect();
+    m_randomEffects->DeleteAllItems();
+    const W7SpellEffect& effect = m_edit->Effect();
     for (int i = 0; i < effect.EntryCount(); ++i) {
         const auto cells = CSpellEffectEdit::RandomEffectCells(effect.entries[std::size_t(i)]);
-        mRandomEffects->InsertItem(i, cells[0]);
-        mRandomEffects->SetItemData(i, i);
+        m_randomEffects->InsertItem(i, cells[0]);
+        m_randomEffects->SetItemData(i, i);
         for (int c = 1; c < kColumns; ++c)
-            mRandomEffects->SetItemText(i, c, cells[std::size_t(c)]);
+            m_randomEffects->SetItemText(i, c, cells[std::size_t(c)]);
     }
-    mRandomEffects->AutoSizeColumns();
+    m_randomEffects->AutoSizeColumns();
 }
 
 void CSpellEffectPanel::EditNumber(SpellEffectNumber number) {
     int low = 0, high = 0;
-    if (!mEdit->Range(number, low, high)) {
+    if (!m_edit->Range(number, low, high)) {
         if (number == SpellEffectNumber::DamageSides)
             vl::ShowMessageBox(LoadResString(kIdsSpellEffectPanelShared), vl::kMbOk | vl::kMbIconInformation);
         return;
     }
-    if (number == SpellEffectNumber::DamageSides && mEdit->IsDamageRange()) {
-        int first = mEdit->Effect().damageSides, second = mEdit->Effect().damageFactor;
-        if (mPickers.range(this, first, second, low, high))
-            mEdit->SetDamageRange(first, second);
+    if (number == SpellEffectNumber::DamageSides && m_edit->IsDamageRange()) {
+        int first = m_edit->Effect().damageSides, second = m_edit->Effect().damageFactor;
+        if (m_pickers.range(this, first, second, low, high))
+            m_edit->SetDamageRange(first, second);
     } else {
-        int value = mEdit->Get(number);
-        if (mPickers.number(this, value, low, high))
-            mEdit->Set(number, value);
+        int value = m_edit->Get(number);
+        if (m_pickers.number(this, value, low, high))
+            m_edit->Set(number, value);
     }
-    Refresh(mEdit->View());
+    Refresh(m_edit->View());
 }
 
 void CSpellEffectPanel::Click(int id) {
-    if (!mEdit)
+    if (!m_edit)
         return;
     for (const NumberButton& button : kNumberButtons)
         if (button.id == id) {
@@ -398,65 +398,65 @@ void CSpellEffectPanel::Click(int id) {
     } else if (id == kIdcDamageSidesButton) {
         EditNumber(SpellEffectNumber::DamageSides);
     } else if (id == kIdcCloudRename) {
-        std::wstring name = mEdit->CloudName();
-        if (mPickers.name(this, name, CSpellEffectEdit::kCloudNameLength)) {
-            mEdit->SetCloudName(name);
-            Refresh(mEdit->View());
+        std::wstring name = m_edit->CloudName();
+        if (m_pickers.name(this, name, CSpellEffectEdit::kCloudNameLength)) {
+            m_edit->SetCloudName(name);
+            Refresh(m_edit->View());
         }
     } else if (id == kIdcPickMessage) {
-        int code = mEdit->Effect().message;
-        if (mPickers.text(this, code)) {
-            mEdit->SetMessage(code);
-            Refresh(mEdit->View());
+        int code = m_edit->Effect().message;
+        if (m_pickers.text(this, code)) {
+            m_edit->SetMessage(code);
+            Refresh(m_edit->View());
         }
     }
 }
 
 void CSpellEffectPanel::Choose(int id, int position) {
-    if (!mEdit)
+    if (!m_edit)
         return;
     switch (id) {
     case kIdcResistance:
-        mEdit->SetResistance(position);
+        m_edit->SetResistance(position);
         break;
     case kIdcAilment:
-        mEdit->SetAilment(position);
+        m_edit->SetAilment(position);
         break;
     case kIdcIncapacitation:
-        mEdit->SetIncapacitation(position);
+        m_edit->SetIncapacitation(position);
         break;
     case kIdcAilmentRadio:
-        mEdit->SetBalefulKind(0);
+        m_edit->SetBalefulKind(0);
         break;
     case kIdcIncapacitationRadio:
-        mEdit->SetBalefulKind(1);
+        m_edit->SetBalefulKind(1);
         break;
     case kIdcMonsterType1:
     case kIdcMonsterType2:
     case kIdcMonsterType3:
         if (position >= 0)
-            mEdit->SetMonsterType(id == kIdcMonsterType1   ? 0
-                                  : id == kIdcMonsterType2 ? 1
-                                                           : 2,
-                                  GetComboItemData(this, id, position));
+            m_edit->SetMonsterType(id == kIdcMonsterType1   ? 0
+                                   : id == kIdcMonsterType2 ? 1
+                                                            : 2,
+                                   GetComboItemData(this, id, position));
         break;
     default:
         return;
     }
-    Refresh(mEdit->View());
+    Refresh(m_edit->View());
 }
 
 void CSpellEffectPanel::OpenRandomEffect(int row) {
-    if (!mEdit || row < 0 || row >= mEdit->Effect().EntryCount())
+    if (!m_edit || row < 0 || row >= m_edit->Effect().EntryCount())
         return;
-    W7SpellEffect copy = mEdit->Effect().entries[std::size_t(row)];
-    if (!mPickers.randomEffect(this, copy))
+    W7SpellEffect copy = m_edit->Effect().entries[std::size_t(row)];
+    if (!m_pickers.randomEffect(this, copy))
         return;
-    mEdit->SetRandomEffect(row, copy);
+    m_edit->SetRandomEffect(row, copy);
     const auto cells = CSpellEffectEdit::RandomEffectCells(copy);
-    if (mRandomEffects)
+    if (m_randomEffects)
         for (int c = 0; c < kColumns; ++c)
-            mRandomEffects->SetItemText(row, c, cells[std::size_t(c)]);
+            m_randomEffects->SetItemText(row, c, cells[std::size_t(c)]);
 }
 
 void CSpellEffectPanel::OnButton(wxCommandEvent& event) {
@@ -468,7 +468,7 @@ void CSpellEffectPanel::OnChoice(wxCommandEvent& event) {
 }
 
 void CSpellEffectPanel::OnListActivated(wxDataViewEvent& event) {
-    if (mRandomEffects && event.GetId() == kIdcRandomEffects)
+    if (m_randomEffects && event.GetId() == kIdcRandomEffects)
         OpenRandomEffect(
-            mRandomEffects->GetSelectedItemData() >= 0 ? int(mRandomEffects->GetSelectedItemData()) : -1);
+            m_randomEffects->GetSelectedItemData() >= 0 ? int(m_randomEffects->GetSelectedItemData()) : -1);
 }

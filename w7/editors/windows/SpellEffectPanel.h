@@ -102,8 +102,8 @@ public:
     void SetPickers(Pickers pickers);
     // The effect edited from now on (not owned) and its rules; onChange runs after every edit.
     void SetEffect(W7SpellEffect& effect, std::function<void()> onChange);
-    CSpellEffectEdit* Edit() { return mEdit.get(); }
-    CToolTipCtrlExt* GetTips() const { return mTips.get(); }
+    CSpellEffectEdit* Edit() { return m_edit.get(); }
+    CToolTipCtrlExt* GetTips() const { return m_tips.get(); }
     // Fills every control from the effect.
     void ShowEffect();
     // A click on a button, as the mouse gives it.
@@ -122,13 +122,13 @@ private:
     void OnChoice(wxCommandEvent& event);
     void OnListActivated(wxDataViewEvent& event);
 
-    CGameData& mData;
-    const CTextHelper& mText;
-    bool mWithRandomEffects;
-    Pickers mPickers;
-    std::unique_ptr<CSpellEffectEdit> mEdit;
-    CExtListCtrl* mRandomEffects = nullptr;
-    std::unique_ptr<CToolTipCtrlExt> mTips;
+    CGameData& m_data;
+    const CTextHelper& m_text;
+    bool m_withRandomEffects;
+    Pickers m_pickers;
+    std::unique_ptr<CSpellEffectEdit> m_edit;
+    CExtListCtrl* m_randomEffects = nullptr;
+    std::unique_ptr<CToolTipCtrlExt> m_tips;
 };
 
 // Pickers of the program: the number, range, name and text dialogs and the random effect dialog.

@@ -31,21 +31,21 @@ void CW7W6TextTreeCtrl::OnBeginDrag(wxTreeEvent& event) {
     const wxTreeItemId item = event.GetItem();
     if (!item.IsOk() || !canDrag || !canDrag(item))
         return;
-    mDragged = item;
+    m_dragged = item;
     event.Allow();
 }
 
 void CW7W6TextTreeCtrl::OnEndDrag(wxTreeEvent& event) {
-    const wxTreeItemId dragged = mDragged;
-    mDragged = wxTreeItemId();
+    const wxTreeItemId dragged = m_dragged;
+    m_dragged = wxTreeItemId();
     const wxTreeItemId target = event.GetItem();
     if (dragged.IsOk() && target.IsOk() && target != dragged && onDrop)
         onDrop(dragged, target);
 }
 
 void CW7W6TextTreeCtrl::SetTextStore(const CW7TextStore* store, int language) {
-    mStore = store;
-    mLanguage = language;
+    m_store = store;
+    m_language = language;
 }
 
 void CW7W6TextTreeCtrl::Fill(int codeToSelect, bool showInternal, bool advancedInfo, bool expandSelected,
@@ -54,10 +54,10 @@ void CW7W6TextTreeCtrl::Fill(int codeToSelect, bool showInternal, bool advancedI
     DeleteChildren(GetRootItem());
     wxTreeItemId selected;
     int selectedString = 0;
-    if (mStore) {
-        TextTreeContent content = BuildTextTreeEntries(*mStore, mLanguage, codeToSelect, showInternal,
+    if (m_store) {
+        TextTreeContent content = BuildTextTreeEntries(*m_store, m_language, codeToSelect, showInternal,
                                                        advancedInfo, fromCode, toCode);
-        const TextTreeIcons icons = GetTextTreeIcons(mStore->Game());
+        const TextTreeIcons icons = GetTextTreeIcons(m_store->Game());
         for (std::size_t i = 0; i < content.texts.size(); ++i) {
             const TextTreeEntry& entry = content.texts[i];
             const int icon = entry.internal ? icons.internalText : icons.text;
@@ -91,15 +91,15 @@ void CW7W6TextTreeCtrl::Fill(int codeToSelect, bool showInternal, bool advancedI
 }
 
 void CW7W6TextTreeCtrl::AddStrings(const wxTreeItemId& text) {
-    if (!mStore || GetChildrenCount(text, false) > 0)
+    if (!m_store || GetChildrenCount(text, false) > 0)
         return;
     const std::uint16_t first = std::uint16_t(DataOf(*this, text));
-    const W7TextGroup* group = mStore->FindTextBlock(first);
+    const W7TextGroup* group = m_store->FindTextBlock(first);
     if (!group || group->first != first)
         return;
-    const int icon = GetTextTreeIcons(mStore->Game()).string;
+    const int icon = GetTextTreeIcons(m_store->Game()).string;
     for (int i = 0; i < group->count; ++i)
-        AppendItem(text, TextStringLabel(*mStore, mLanguage, first, i), icon, icon, new TextItemData(i));
+        AppendItem(text, TextStringLabel(*m_store, m_language, first, i), icon, icon, new TextItemData(i));
 }
 
 void CW7W6TextTreeCtrl::OnItemExpanding(wxTreeEvent& event) {
@@ -136,7 +136,7 @@ int CW7W6TextTreeCtrl::GetSelectedCommandMask() const {
 int CW7W6TextTreeCtrl::GetCommandMask(wxTreeItemId item) const {
     int index = -1;
     std::uint16_t first = GetItemCode(item, index);
-    if (!mStore || first == 0)
+    if (!m_store || first == 0)
         return 0;
-    return GetTextCommandMask(mStore->Game(), index < 0 ? first : std::uint16_t(first + index), index);
+    return GetTextCommandMask(m_store->Game(), index < 0 ? first : std::uint16_t(first + index), index);
 }

@@ -44,8 +44,8 @@ private:
     void OnBeginDrag(wxTreeEvent& event);
     void OnEndDrag(wxTreeEvent& event);
 
-    wxTreeItemId mDragged;
+    wxTreeItemId m_dragged;
 
-    const CW7TextStore* mStore = nullptr;
-    int mLanguage = 0;
+    const CW7TextStore* m_store = nullptr;
+    int m_language = 0;
 };

@@ -34,31 +34,31 @@ CDlgMapCell::CDlgMapCell(wxWindow* parent) : CDlgResizing(kIdd, kDialogName, par
 }
 
 CDlgMapCell::~CDlgMapCell() {
-    if (mTree)
-        mTree->SetModel(nullptr, W7Layout::W7);
+    if (m_tree)
+        m_tree->SetModel(nullptr, W7Layout::W7);
 }
 
 void CDlgMapCell::SetCell(W7Map* map, int quadrant, int x, int y) {
-    mMap = map;
-    mQuadrant = quadrant;
-    mX = x;
-    mY = y;
+    m_map = map;
+    m_quadrant = quadrant;
+    m_nX = x;
+    m_nY = y;
 }
 
 void CDlgMapCell::CreateControls() {
     auto* outer = new wxBoxSizer(wxVERTICAL);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
-    mPicture = new wxStaticBitmap(this, kIdcTile, wxBitmap(), wxDefaultPosition,
-                                  wxSize(kPictureSize, kPictureSize), wxBORDER_SUNKEN);
-    top->Add(mPicture, 0, wxRIGHT, 8);
+    m_picture = new wxStaticBitmap(this, kIdcTile, wxBitmap(), wxDefaultPosition,
+                                   wxSize(kPictureSize, kPictureSize), wxBORDER_SUNKEN);
+    top->Add(m_picture, 0, wxRIGHT, 8);
     auto* texts = new wxBoxSizer(wxVERTICAL);
     texts->Add(new wxStaticText(this, wxID_ANY, LoadResStringPart(kIdsMapCellLabels, 1)), 0, wxBOTTOM, 4);
     texts->Add(new wxStaticText(this, kIdcCaption, L"", wxDefaultPosition, wxSize(360, -1)), 0, wxEXPAND);
     top->Add(texts, 1, wxEXPAND);
     outer->Add(top, 0, wxEXPAND | wxALL, 6);
-    mTree = new CEventTreeCtrl(this, kIdcTree);
-    mTree->SetMinSize(wxSize(460, 220));
-    outer->Add(mTree, 1, wxEXPAND | wxLEFT | wxRIGHT, 6);
+    m_tree = new CEventTreeCtrl(this, kIdcTree);
+    m_tree->SetMinSize(wxSize(460, 220));
+    outer->Add(m_tree, 1, wxEXPAND | wxLEFT | wxRIGHT, 6);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
     buttons->Add(new wxButton(this, vl::kIdcOk, LoadResString(kIdsOk)));
@@ -70,39 +70,40 @@ void CDlgMapCell::CreateControls() {
 bool CDlgMapCell::OnInitDialog() {
     CDlgResizing::OnInitDialog();
     CGameData* data = GetGameData();
-    if (!mMap || !data)
+    if (!m_map || !data)
         return true;
-    const W7Layout layout = mMap->Layout();
+    const W7Layout layout = m_map->Layout();
     SetIcon(MakeMapDialogIcon(L"C", 6));
-    mContext = MakeStoreDescriberContext(*data);
-    mMaps = std::make_unique<GameDataMapSource>(*data);
+    m_context = MakeStoreDescriberContext(*data);
+    m_maps = std::make_unique<GameDataMapSource>(*data);
 
-    SetDlgItemTextStr(this, kIdcCaption,
-                      vl::FormatW(LoadResString(kIdsPlaceOnMap),
-                                  FormatCellPosition(mQuadrant, mX, mY, W7MapCellPos{}, false, false).c_str(),
-                                  FormatMapName(*mContext, mMap->MapIndex(), -1, false).c_str()));
+    SetDlgItemTextStr(
+        this, kIdcCaption,
+        vl::FormatW(LoadResString(kIdsPlaceOnMap),
+                    FormatCellPosition(m_quadrant, m_nX, m_nY, W7MapCellPos{}, false, false).c_str(),
+                    FormatMapName(*m_context, m_map->MapIndex(), -1, false).c_str()));
 
-    mTile = GetCellTile(*mMap, mQuadrant, mX, mY);
-    if (mTile >= 0) {
+    m_tile = GetCellTile(*m_map, m_quadrant, m_nX, m_nY);
+    if (m_tile >= 0) {
         const W7MapTileSet tiles = MakeGameMapTiles(layout);
-        const RgbImage* tile = tiles.GetTile(mTile);
+        const RgbImage* tile = tiles.GetTile(m_tile);
         if (tile && !tile->Empty()) {
             // A ground picture of the game's map picture fills only the top-left square of its frame.
             const int side = tiles.TileSize();
             wxImage image =
                 vl::MakeImage(tile->ToPixelBuffer())
                     .GetSubImage(wxRect(0, 0, std::min(side, tile->Width()), std::min(side, tile->Height())));
-            mPicture->SetBitmap(
+            m_picture->SetBitmap(
                 wxBitmap(image.Scale(kPictureSize - 4, kPictureSize - 4, wxIMAGE_QUALITY_NEAREST)));
         } else {
-            mPicture->Hide();
+            m_picture->Hide();
         }
     }
 
-    mModel = std::make_unique<EventTreeModel>(*mContext, mMaps.get());
-    mModel->SetEditable(mEditable);
-    mModel->ShowCell(mMap, {mQuadrant, mX, mY}, -1);
-    mTree->SetModel(mModel.get(), layout);
+    m_model = std::make_unique<EventTreeModel>(*m_context, m_maps.get());
+    m_model->SetEditable(m_editable);
+    m_model->ShowCell(m_map, {m_quadrant, m_nX, m_nY}, -1);
+    m_tree->SetModel(m_model.get(), layout);
     RefitToContent();
     return true;
 }

@@ -22,27 +22,27 @@ public:
     // Before DoModal.
     void SetCell(W7Map* map, int quadrant, int x, int y);
     // A map shown read-only opens its events read-only too.
-    void SetEditable(bool editable) { mEditable = editable; }
+    void SetEditable(bool editable) { m_editable = editable; }
 
-    CEventTreeCtrl* GetTree() const { return mTree; }
-    EventTreeModel* GetModel() const { return mModel.get(); }
+    CEventTreeCtrl* GetTree() const { return m_tree; }
+    EventTreeModel* GetModel() const { return m_model.get(); }
     // The ground tile shown; -1 for none.
-    int GetShownTile() const { return mTile; }
+    int GetShownTile() const { return m_tile; }
 
 protected:
     void CreateControls() override;
     bool OnInitDialog() override;
 
 private:
-    W7Map* mMap = nullptr;
-    int mQuadrant = -1;
-    int mX = 0;
-    int mY = 0;
-    int mTile = -1;
-    bool mEditable = true;
-    std::unique_ptr<IW7DescriberContext> mContext;
-    std::unique_ptr<GameDataMapSource> mMaps;
-    std::unique_ptr<EventTreeModel> mModel;
-    CEventTreeCtrl* mTree = nullptr;
-    wxStaticBitmap* mPicture = nullptr;
+    W7Map* m_map = nullptr;
+    int m_quadrant = -1;
+    int m_nX = 0;
+    int m_nY = 0;
+    int m_tile = -1;
+    bool m_editable = true;
+    std::unique_ptr<IW7DescriberContext> m_context;
+    std::unique_ptr<GameDataMapSource> m_maps;
+    std::unique_ptr<EventTreeModel> m_model;
+    CEventTreeCtrl* m_tree = nullptr;
+    wxStaticBitmap* m_picture = nullptr;
 };

@@ -123,11 +123,12 @@ W7MapViewData ReadViewData() {
 } // namespace
 
 CDlgW7EditMap::CDlgW7EditMap(wxWindow* parent)
-    : CDlgResizableSimpleEditor(kIdd, kDialogName, parent), mData(GetGameData()), mViewData(ReadViewData()) {
+    : CDlgResizableSimpleEditor(kIdd, kDialogName, parent), m_data(GetGameData()),
+      m_viewData(ReadViewData()) {
     SetTitle(LoadResString(kIdsW7EditMapCaption));
-    if (mData)
-        mEdit = std::make_unique<MapEditController>(*mData);
-    m_nRecord = mEdit ? ChooseStartMap(mViewData.mapIndex, mEdit->MapCount()) : 0;
+    if (m_data)
+        m_edit = std::make_unique<MapEditController>(*m_data);
+    m_nRecord = m_edit ? ChooseStartMap(m_viewData.mapIndex, m_edit->MapCount()) : 0;
     m_nFocusId = kIdcMap;
     m_nApplyId = kIdcApply;
     m_nDiscardId = kIdcDiscard;
@@ -137,13 +138,13 @@ CDlgW7EditMap::~CDlgW7EditMap() = default;
 
 void CDlgW7EditMap::SetStartMap(int map, int eventSlot) {
     m_nRecord = map;
-    mStartEvent = eventSlot;
-    mStartEventPending = eventSlot >= 0;
+    m_startEvent = eventSlot;
+    m_startEventPending = eventSlot >= 0;
 }
 
 void CDlgW7EditMap::SetStartCell(int map, const W7MapCellPos& cell) {
     m_nRecord = map;
-    mStartCell = cell;
+    m_startCell = cell;
 }
 
 // ---- controls ----
@@ -171,20 +172,20 @@ void CDlgW7EditMap::CreateControls() {
     add(managers, new wxButton(this, kIdcManageEvents, Label(kLabelManageEvents)));
 
     auto* middle = new wxBoxSizer(wxHORIZONTAL);
-    const MediaGame game = GetMapMediaGame(mData ? mData->GetW7Layout() : W7Layout::W7);
-    mViewer = new CW7MapViewer(this, kIdcMapView, game);
-    mViewer->SetMinSize(wxSize(420, 300));
-    middle->Add(mViewer, 1, wxEXPAND | wxRIGHT, 4);
-    mFilter = new CExtListCtrl(this, kIdcFilter);
-    mFilter->SetMinSize(wxSize(230, 300));
-    middle->Add(mFilter, 0, wxEXPAND);
+    const MediaGame game = GetMapMediaGame(m_data ? m_data->GetW7Layout() : W7Layout::W7);
+    m_viewer = new CW7MapViewer(this, kIdcMapView, game);
+    m_viewer->SetMinSize(wxSize(420, 300));
+    middle->Add(m_viewer, 1, wxEXPAND | wxRIGHT, 4);
+    m_filter = new CExtListCtrl(this, kIdcFilter);
+    m_filter->SetMinSize(wxSize(230, 300));
+    middle->Add(m_filter, 0, wxEXPAND);
 
     auto* bottom = new wxBoxSizer(wxHORIZONTAL);
     for (int i = 0; i < 2; ++i) {
-        mEncounters[i] = new CExtListCtrl(this, i == 0 ? kIdcEncountersFirst : kIdcEncountersSecond, true);
+        m_encounters[i] = new CExtListCtrl(this, i == 0 ? kIdcEncountersFirst : kIdcEncountersSecond, true);
         // Room for about forty characters: a monster's name with its letter and number, and its chance.
-        mEncounters[i]->SetMinSize(wxSize(mEncounters[i]->GetCharWidth() * 40, 150));
-        bottom->Add(mEncounters[i], 1, wxEXPAND | wxRIGHT, 4);
+        m_encounters[i]->SetMinSize(wxSize(m_encounters[i]->GetCharWidth() * 40, 150));
+        bottom->Add(m_encounters[i], 1, wxEXPAND | wxRIGHT, 4);
     }
     auto* help = new wxBoxSizer(wxVERTICAL);
     help->Add(MakeSmallButton(this, kIdcHelpEncounters, SmallButtonRole::Help));
@@ -225,22 +226,22 @@ void CDlgW7EditMap::CreateControls() {
 
 bool CDlgW7EditMap::OnInitDialog() {
     CDlgResizableSimpleEditor::OnInitDialog();
-    if (!mEdit || !mEdit->IsUsable())
+    if (!m_edit || !m_edit->IsUsable())
         return true;
-    mToolTips = std::make_unique<CToolTipCtrlExt>();
-    mToolTips->HookWindow(this, 0);
-    mToolTips->AddHelpTip(this, kIdcHelpMap, LoadResString(kIdsMapTitle), LoadResString(kIdsW7EditMapHelpMap),
-                          kHelpTipMilliseconds);
-    mToolTips->AddHelpTip(this, kIdcHelpLinks, Label(kLabelLinksAsNumbers), LoadResString(kIdsHelpLinks),
-                          kHelpTipMilliseconds);
-    mToolTips->AddHelpTip(this, kIdcHelpEncounters, LoadResString(kIdsEncounterLists),
-                          LoadResString(kIdsHelpEncounters), kHelpTipMilliseconds);
-    if (mEdit->IsW6()) {
+    m_toolTips = std::make_unique<CToolTipCtrlExt>();
+    m_toolTips->HookWindow(this, 0);
+    m_toolTips->AddHelpTip(this, kIdcHelpMap, LoadResString(kIdsMapTitle),
+                           LoadResString(kIdsW7EditMapHelpMap), kHelpTipMilliseconds);
+    m_toolTips->AddHelpTip(this, kIdcHelpLinks, Label(kLabelLinksAsNumbers), LoadResString(kIdsHelpLinks),
+                           kHelpTipMilliseconds);
+    m_toolTips->AddHelpTip(this, kIdcHelpEncounters, LoadResString(kIdsEncounterLists),
+                           LoadResString(kIdsHelpEncounters), kHelpTipMilliseconds);
+    if (m_edit->IsW6()) {
         ShowDlgItem(this, kIdcPlaceName, false);
         ShowDlgItem(this, kIdcChangePlace, false);
     }
-    CImageList* monsters = GetMonsterPictureList(mEdit->IsW6());
-    for (CExtListCtrl* list : mEncounters) {
+    CImageList* monsters = GetMonsterPictureList(m_edit->IsW6());
+    for (CExtListCtrl* list : m_encounters) {
         list->InsertColumn(0, L"");
         list->InsertColumn(1, L"", wxALIGN_RIGHT);
         if (monsters)
@@ -248,36 +249,36 @@ bool CDlgW7EditMap::OnInitDialog() {
     }
     FillFilterList();
     for (const DisplayCheck& c : kDisplayChecks)
-        SetCheck(this, c.id, (mViewData.displayFlags & c.flag) != 0);
+        SetCheck(this, c.id, (m_viewData.displayFlags & c.flag) != 0);
 
-    mViewer->SetOptions(kViewClickMode | kViewCompact | ViewOptionsOf(mViewData.displayFlags) |
-                            (mStartCell.quadrant >= 0 ? kViewMarkedCell : 0),
-                        0);
-    mViewer->SetMarkedCell(mStartCell);
+    m_viewer->SetOptions(kViewClickMode | kViewCompact | ViewOptionsOf(m_viewData.displayFlags) |
+                             (m_startCell.quadrant >= 0 ? kViewMarkedCell : 0),
+                         0);
+    m_viewer->SetMarkedCell(m_startCell);
 
-    m_nRecord = ChooseStartMap(m_nRecord, mEdit->MapCount());
-    FillMapCombo(this, kIdcMap, *mData, MapNames());
+    m_nRecord = ChooseStartMap(m_nRecord, m_edit->MapCount());
+    FillMapCombo(this, kIdcMap, *m_data, MapNames());
     if (auto* combo = dynamic_cast<wxComboBox*>(FindWindow(kIdcMap)))
         combo->SetSelection(m_nRecord);
     LoadRecord(true);
     HandFilterToView();
     ToggleFilter(false);
     Bind(wxEVT_CHAR_HOOK, &CDlgW7EditMap::OnCharHook, this);
-    for (CExtListCtrl* list : mEncounters)
+    for (CExtListCtrl* list : m_encounters)
         list->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED,
                    [this, list](wxDataViewEvent&) { OnEncounterActivated(list->GetId()); });
-    mInitialised = true;
-    if (mStartEventPending)
+    m_initialised = true;
+    if (m_startEventPending)
         vl::PostAppMessage(this, kWmOpenEventsManager);
-    if (mStartCell.quadrant >= 0)
+    if (m_startCell.quadrant >= 0)
         vl::PostAppMessage(this, kWmPointAtStartCell);
     return true;
 }
 
 void CDlgW7EditMap::OnDestroy() {
-    if (mToolTips)
-        mToolTips->HideTrackingTip();
-    const auto bytes = mViewData.ToBytes();
+    if (m_toolTips)
+        m_toolTips->HideTrackingTip();
+    const auto bytes = m_viewData.ToBytes();
     WriteRegBinary(L"", kViewDataName, bytes.data(), bytes.size());
     CDlgResizableSimpleEditor::OnDestroy();
 }
@@ -285,22 +286,22 @@ void CDlgW7EditMap::OnDestroy() {
 // ---- filter ----
 
 void CDlgW7EditMap::FillFilterList() {
-    FillMapKindFilter(*mFilter, mData->GetW7Layout(), 0, mViewData.kindMask);
+    FillMapKindFilter(*m_filter, m_data->GetW7Layout(), 0, m_viewData.kindMask);
     HandleMapKindChecks(
-        *mFilter, *this, [this]() { return mInitialised; },
-        [this](int kind, bool checked) { mViewData.SetKindDrawn(kind, checked); },
+        *m_filter, *this, [this]() { return m_initialised; },
+        [this](int kind, bool checked) { m_viewData.SetKindDrawn(kind, checked); },
         [this]() { HandFilterToView(); });
 }
 
 void CDlgW7EditMap::HandFilterToView() {
-    mViewer->SetFilter(mViewData.KindMaskLow(), mViewData.KindMaskHigh(), mViewData.displayFlags);
+    m_viewer->SetFilter(m_viewData.KindMaskLow(), m_viewData.KindMaskHigh(), m_viewData.displayFlags);
 }
 
 void CDlgW7EditMap::ToggleFilter(bool invert) {
     if (invert)
-        mViewData.filterHidden = mViewData.filterHidden ? 0 : 1;
-    const bool hidden = mViewData.filterHidden != 0;
-    mFilter->Show(!hidden);
+        m_viewData.filterHidden = m_viewData.filterHidden ? 0 : 1;
+    const bool hidden = m_viewData.filterHidden != 0;
+    m_filter->Show(!hidden);
     SetDlgItemTextStr(this, kIdcFilterToggle,
                       LoadResString(hidden ? kIdsW7EditMapShowFilter : kIdsW7EditMapHideFilter));
     Layout();
@@ -310,22 +311,22 @@ void CDlgW7EditMap::OnDisplayCheck(int id) {
     const bool on = IsChecked(this, id);
     for (const DisplayCheck& c : kDisplayChecks)
         if (c.id == id)
-            mViewData.SetDisplayFlag(c.flag, on);
+            m_viewData.SetDisplayFlag(c.flag, on);
     switch (id) {
     case kIdcSmall:
     case kIdcLarge: {
         const bool small = id == kIdcSmall;
         if (on) {
-            mViewData.SetDisplayFlag(small ? kMapLarge : kMapSmall, false);
+            m_viewData.SetDisplayFlag(small ? kMapLarge : kMapSmall, false);
             SetCheck(this, small ? kIdcLarge : kIdcSmall, false);
-            mViewer->SetOptions(small ? kViewSmall : kViewLarge, small ? kViewLarge : kViewSmall);
+            m_viewer->SetOptions(small ? kViewSmall : kViewLarge, small ? kViewLarge : kViewSmall);
         } else {
-            mViewer->SetOptions(0, small ? kViewSmall : kViewLarge);
+            m_viewer->SetOptions(0, small ? kViewSmall : kViewLarge);
         }
         break;
     }
     case kIdcOutlineQuadrants:
-        mViewer->SetOptions(on ? kViewQuadrantEdges : 0, on ? 0 : kViewQuadrantEdges);
+        m_viewer->SetOptions(on ? kViewQuadrantEdges : 0, on ? 0 : kViewQuadrantEdges);
         break;
     default:
         HandFilterToView();
@@ -336,21 +337,22 @@ void CDlgW7EditMap::OnDisplayCheck(int id) {
 // ---- record ----
 
 void CDlgW7EditMap::LoadRecord(bool reload) {
-    if (!mEdit)
+    if (!m_edit)
         return;
     wxBusyCursor wait;
-    mHoveredQuadrant = -2;
-    if (!mEdit->Load(m_nRecord, reload))
+    m_hoveredQuadrant = -2;
+    if (!m_edit->Load(m_nRecord, reload))
         return;
     for (int id : {kIdcManageQuadrants, kIdcManageTerrain, kIdcManageEvents})
-        EnableDlgItem(this, id, !mEdit->IsReadOnly());
-    if (mEdit->IsReadOnly() && reload && !mLoadErrorShown) {
-        mLoadErrorShown = true;
-        vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsReadOnlyMap), m_nRecord, mEdit->LoadError().c_str()),
-                           vl::kMbIconWarning);
+        EnableDlgItem(this, id, !m_edit->IsReadOnly());
+    if (m_edit->IsReadOnly() && reload && !m_loadErrorShown) {
+        m_loadErrorShown = true;
+        vl::ShowMessageBox(
+            vl::FormatW(LoadResString(kIdsReadOnlyMap), m_nRecord, m_edit->LoadError().c_str()),
+            vl::kMbIconWarning);
     }
-    mViewer->SetMap(&mEdit->Map(), -1);
-    for (CExtListCtrl* list : mEncounters)
+    m_viewer->SetMap(&m_edit->Map(), -1);
+    for (CExtListCtrl* list : m_encounters)
         list->DeleteAllItems();
     SetDlgItemTextStr(this, kIdcStatus, L"");
     ShowPlaceName();
@@ -359,44 +361,44 @@ void CDlgW7EditMap::LoadRecord(bool reload) {
 
 void CDlgW7EditMap::RunManager(int command) {
     // A map shown read-only is not handed to the managers.
-    if (mEdit->IsReadOnly() || mEdit->MapIndex() < 0)
+    if (m_edit->IsReadOnly() || m_edit->MapIndex() < 0)
         return;
     if (command == kCmdManageTerrain) {
         CDlgW7ModifyMapTerrain manager(this);
-        manager.SetMap(&mEdit->Map(), mViewData.displayFlags);
+        manager.SetMap(&m_edit->Map(), m_viewData.displayFlags);
         if (manager.DoModal() == vl::kIdcOk)
             LoadRecord(false);
     } else if (command == kCmdManageEvents) {
         CDlgW7ModifyMapEvents manager(this);
-        manager.SetMap(&mEdit->Map(), mViewData.KindMaskLow(), mViewData.KindMaskHigh(),
-                       mViewData.displayFlags);
-        if (mStartEventPending)
-            manager.SetStartSlot(mStartEvent);
-        mStartEventPending = false;
-        mStartEvent = -1;
+        manager.SetMap(&m_edit->Map(), m_viewData.KindMaskLow(), m_viewData.KindMaskHigh(),
+                       m_viewData.displayFlags);
+        if (m_startEventPending)
+            manager.SetStartSlot(m_startEvent);
+        m_startEventPending = false;
+        m_startEvent = -1;
         manager.DoModal();
         // Whatever the result: the manager may have changed other maps' links.
         LoadRecord(false);
     } else if (command == kCmdManageQuadrants) {
         CDlgW7ModifyMapQuadrants manager(this);
-        manager.SetMap(&mEdit->Map(), std::max(mHoveredQuadrant, 0));
+        manager.SetMap(&m_edit->Map(), std::max(m_hoveredQuadrant, 0));
         if (manager.DoModal() == vl::kIdcOk)
             LoadRecord(false);
     }
 }
 
 void CDlgW7EditMap::ShowPlaceName() {
-    SetDlgItemTextStr(this, kIdcPlaceName, mEdit->PlaceName());
-    EnableDlgItem(this, kIdcChangePlace, mEdit->PlaceEntry() >= 0);
+    SetDlgItemTextStr(this, kIdcPlaceName, m_edit->PlaceName());
+    EnableDlgItem(this, kIdcChangePlace, m_edit->PlaceEntry() >= 0);
 }
 
 void CDlgW7EditMap::RefreshUnapplied() {
-    SetModified(mEdit && mEdit->HasUnappliedChanges());
-    EnableDlgItem(this, kIdcApply, IsModified() && mEdit && !mEdit->IsReadOnly());
+    SetModified(m_edit && m_edit->HasUnappliedChanges());
+    EnableDlgItem(this, kIdcApply, IsModified() && m_edit && !m_edit->IsReadOnly());
 }
 
 bool CDlgW7EditMap::SaveRecord() {
-    if (!mEdit || !mEdit->Apply()) {
+    if (!m_edit || !m_edit->Apply()) {
         RefreshUnapplied();
         return false;
     }
@@ -405,7 +407,7 @@ bool CDlgW7EditMap::SaveRecord() {
 }
 
 bool CDlgW7EditMap::AskToLeave() {
-    if (!mEdit || !mEdit->HasUnappliedChanges())
+    if (!m_edit || !m_edit->HasUnappliedChanges())
         return true;
     switch (vl::ShowMessageBox(LoadResString(kIdsMapSaveQuestion),
                                vl::kMbYesNoCancel | vl::kMbDefButton3 | vl::kMbIconQuestion)) {
@@ -434,7 +436,7 @@ void CDlgW7EditMap::OnMapChosen() {
         return;
     }
     m_nRecord = chosen;
-    mViewData.mapIndex = chosen;
+    m_viewData.mapIndex = chosen;
     LoadRecord(true);
 }
 
@@ -455,7 +457,7 @@ void CDlgW7EditMap::AssignName() {
 }
 
 void CDlgW7EditMap::ChangePlaceName() {
-    if (mEdit->PlaceEntry() < 0)
+    if (m_edit->PlaceEntry() < 0)
         return;
     std::wstring name = GetDlgItemTextStr(this, kIdcPlaceName);
     std::vector<wchar_t> buffer(MapEditController::kPlaceNameLength + 1, L'\0');
@@ -463,7 +465,7 @@ void CDlgW7EditMap::ChangePlaceName() {
     if (!ModifyName(this, buffer.data(), MapEditController::kPlaceNameLength, NameForm::kWide, 0, false,
                     Label(kLabelPlaceName).c_str()))
         return;
-    mEdit->SetPlaceName(buffer.data());
+    m_edit->SetPlaceName(buffer.data());
     ShowPlaceName();
     RefreshUnapplied();
 }
@@ -471,14 +473,14 @@ void CDlgW7EditMap::ChangePlaceName() {
 // ---- hovering and links ----
 
 void CDlgW7EditMap::OnCellHovered(const W7MapCellPos& cell) {
-    const bool changed = cell.quadrant != mHoveredQuadrant;
-    mHoveredQuadrant = cell.quadrant;
+    const bool changed = cell.quadrant != m_hoveredQuadrant;
+    m_hoveredQuadrant = cell.quadrant;
     if (changed)
-        for (CExtListCtrl* list : mEncounters)
+        for (CExtListCtrl* list : m_encounters)
             list->DeleteAllItems();
     std::wstring text;
     if (cell.quadrant >= 0) {
-        const W7Map& map = mEdit->Map();
+        const W7Map& map = m_edit->Map();
         text = vl::FormatW(LoadResString(kIdsQuadrantCell), cell.quadrant, cell.x, cell.y) + L", ";
         int end = 0;
         for (int slot = map.FindCellEvents(cell, end); slot >= 0 && slot < end; ++slot)
@@ -491,12 +493,12 @@ void CDlgW7EditMap::OnCellHovered(const W7MapCellPos& cell) {
 }
 
 void CDlgW7EditMap::FillEncounters(int quadrant) {
-    const std::vector<EncounterEntry> entries = BuildEncounterList(mEdit->Map(), quadrant);
-    const GameKind game = mData->GetGameKind();
+    const std::vector<EncounterEntry> entries = BuildEncounterList(m_edit->Map(), quadrant);
+    const GameKind game = m_data->GetGameKind();
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        CExtListCtrl* list = mEncounters[i < kFirstListRows ? 0 : 1];
+        CExtListCtrl* list = m_encounters[i < kFirstListRows ? 0 : 1];
         const EncounterEntry& e = entries[i];
-        const std::uint8_t* record = mData->GetMonster(e.monster);
+        const std::uint8_t* record = m_data->GetMonster(e.monster);
         const int row = list->InsertItem(list->GetItemCount(),
                                          vl::FormatW(L"(%c) %s", EncounterLetter(int(i)),
                                                      GetEntityName(e.monster, kEntityMonster).c_str()),
@@ -504,7 +506,7 @@ void CDlgW7EditMap::FillEncounters(int quadrant) {
         list->SetItemData(row, e.monster);
         list->SetItemText(row, 1, vl::FormatW(L"%.2f%%", e.probability));
     }
-    for (CExtListCtrl* list : mEncounters) {
+    for (CExtListCtrl* list : m_encounters) {
         // The chance keeps its room; the name takes the rest, and a longer name its whole width (the list
         // scrolls sideways then).
         const int chance = std::max(list->GetTextExtent(L"100.00%").x + 16, list->GetAutoColumnWidth(1, 0));
@@ -517,17 +519,17 @@ void CDlgW7EditMap::FillEncounters(int quadrant) {
 }
 
 bool CDlgW7EditMap::OpenEncounterByLetter(wchar_t letter) {
-    const int first = mEncounters[0]->GetItemCount();
-    const int row = EncounterRowOfLetter(letter, first + mEncounters[1]->GetItemCount());
+    const int first = m_encounters[0]->GetItemCount();
+    const int row = EncounterRowOfLetter(letter, first + m_encounters[1]->GetItemCount());
     if (row < 0)
         return false;
-    CExtListCtrl* list = mEncounters[row < first ? 0 : 1];
+    CExtListCtrl* list = m_encounters[row < first ? 0 : 1];
     OpenMonsterEditorModal(list->GetItemData(row < first ? row : row - first), this);
     return true;
 }
 
 void CDlgW7EditMap::OnEncounterActivated(int id) {
-    CExtListCtrl* list = mEncounters[id == kIdcEncountersFirst ? 0 : 1];
+    CExtListCtrl* list = m_encounters[id == kIdcEncountersFirst ? 0 : 1];
     const int row = list->GetFirstSelectedItem();
     if (row >= 0)
         OpenMonsterEditorModal(list->GetItemData(row), this);
@@ -543,12 +545,12 @@ void CDlgW7EditMap::OnCharHook(wxKeyEvent& event) {
 
 void CDlgW7EditMap::PointAt(const W7MapCellPos& cell, bool quadrantOnly) {
     if (quadrantOnly)
-        mViewer->ScrollQuadrantIntoView(cell.quadrant);
+        m_viewer->ScrollQuadrantIntoView(cell.quadrant);
     else
-        mViewer->ScrollCellIntoView(cell);
+        m_viewer->ScrollCellIntoView(cell);
     // Where the display lets a program move the pointer, it goes onto the cell.
     wxUIActionSimulator pointer;
-    pointer.MouseMove(mViewer->GetCellScreenCenter(cell));
+    pointer.MouseMove(m_viewer->GetCellScreenCenter(cell));
 }
 
 bool CDlgW7EditMap::OnCellRightClicked(const W7MapCellPos& cell) {
@@ -556,33 +558,33 @@ bool CDlgW7EditMap::OnCellRightClicked(const W7MapCellPos& cell) {
         return false;
     W7MapCellPos target;
     int map = -1;
-    if (!mEdit->Map().GetLinkTarget(cell, target, map))
+    if (!m_edit->Map().GetLinkTarget(cell, target, map))
         return false;
-    if (map == mEdit->MapIndex()) {
+    if (map == m_edit->MapIndex()) {
         PointAt(target, false);
         return true;
     }
     // The other end lies on another map: a second editor opens there; that map may change meanwhile. A
     // link to a map the game does not have opens nothing.
-    if (mEdit->CheckMap(map) < 0)
+    if (m_edit->CheckMap(map) < 0)
         return false;
     RunMapEditorAtCellModal(map, target, this);
-    mEdit->Map().InvalidateLinks();
+    m_edit->Map().InvalidateLinks();
     LoadRecord(false);
     return true;
 }
 
 void CDlgW7EditMap::OnCellClicked(const W7MapCellPos& cell) {
     int end = 0;
-    if (cell.quadrant < 0 || mEdit->Map().FindCellEvents(cell, end) < 0)
+    if (cell.quadrant < 0 || m_edit->Map().FindCellEvents(cell, end) < 0)
         return;
     // The cell's event dialogs edit the working copy itself.
     CDlgMapCell dialog(this);
-    dialog.SetCell(&mEdit->Map(), cell.quadrant, cell.x, cell.y);
-    dialog.SetEditable(!mEdit->IsReadOnly());
+    dialog.SetCell(&m_edit->Map(), cell.quadrant, cell.x, cell.y);
+    dialog.SetEditable(!m_edit->IsReadOnly());
     dialog.DoModal();
     RefreshUnapplied();
-    if (mEdit->Map().IsModified())
+    if (m_edit->Map().IsModified())
         LoadRecord(false);
 }
 
@@ -590,23 +592,23 @@ std::intptr_t CDlgW7EditMap::OnAppMessage(unsigned message, std::uintptr_t wPara
     const auto* cell = reinterpret_cast<const W7MapCellPos*>(wParam);
     switch (message) {
     case vl::kWmMapCellHovered:
-        if (mEdit && cell)
+        if (m_edit && cell)
             OnCellHovered(*cell);
         return 0;
     case vl::kWmMapCellClicked:
-        if (mEdit && cell)
+        if (m_edit && cell)
             OnCellClicked(*cell);
         return 0;
     case vl::kWmMapCellRightClicked:
-        return mEdit && cell && OnCellRightClicked(*cell) ? 1 : 0;
+        return m_edit && cell && OnCellRightClicked(*cell) ? 1 : 0;
     case kWmPointAtStartCell:
-        if (mStartCell.quadrant >= 0)
-            PointAt(mStartCell, true);
+        if (m_startCell.quadrant >= 0)
+            PointAt(m_startCell, true);
         return 0;
     case kWmOpenEventsManager:
-        if (mEdit && mEdit->IsUsable())
+        if (m_edit && m_edit->IsUsable())
             RunManager(kCmdManageEvents);
-        mStartEventPending = false;
+        m_startEventPending = false;
         return 0;
     default:
         return CDlgResizableSimpleEditor::OnAppMessage(message, wParam, lParam);
@@ -614,7 +616,7 @@ std::intptr_t CDlgW7EditMap::OnAppMessage(unsigned message, std::uintptr_t wPara
 }
 
 bool CDlgW7EditMap::OnCommand(int id, int code) {
-    if (!mEdit || !mEdit->IsUsable())
+    if (!m_edit || !m_edit->IsUsable())
         return CDlgResizableSimpleEditor::OnCommand(id, code);
     if (id == kIdcMap && (code == vl::kCbnSelEndOk || code == vl::kCbnSelChange)) {
         OnMapChosen();

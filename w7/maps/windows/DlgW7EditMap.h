@@ -62,10 +62,10 @@ public:
     // Before the window is created: open at this map with the cell marked and pointed at.
     void SetStartCell(int map, const W7MapCellPos& cell);
 
-    MapEditController* GetController() { return mEdit.get(); }
-    CW7MapViewer* GetViewer() const { return mViewer; }
-    const W7MapViewData& GetViewData() const { return mViewData; }
-    CToolTipCtrlExt* GetToolTips() const { return mToolTips.get(); }
+    MapEditController* GetController() { return m_edit.get(); }
+    CW7MapViewer* GetViewer() const { return m_viewer; }
+    const W7MapViewData& GetViewData() const { return m_viewData; }
+    CToolTipCtrlExt* GetToolTips() const { return m_toolTips.get(); }
     // Shift+letter on the encounter lists; true when a row was opened.
     bool OpenEncounterByLetter(wchar_t letter);
 
@@ -101,19 +101,19 @@ private:
     void OnCharHook(wxKeyEvent& event);
     bool AskToLeave();
 
-    CGameData* mData;
-    std::unique_ptr<MapEditController> mEdit;
-    W7MapViewData mViewData;
-    CW7MapViewer* mViewer = nullptr;
-    CExtListCtrl* mFilter = nullptr;
-    CExtListCtrl* mEncounters[2] = {nullptr, nullptr};
-    std::unique_ptr<CToolTipCtrlExt> mToolTips;
-    int mHoveredQuadrant = -2;
-    int mStartEvent = -1;
-    bool mStartEventPending = false;
-    W7MapCellPos mStartCell;
-    bool mInitialised = false;
-    bool mLoadErrorShown = false;
+    CGameData* m_data;
+    std::unique_ptr<MapEditController> m_edit;
+    W7MapViewData m_viewData;
+    CW7MapViewer* m_viewer = nullptr;
+    CExtListCtrl* m_filter = nullptr;
+    CExtListCtrl* m_encounters[2] = {nullptr, nullptr};
+    std::unique_ptr<CToolTipCtrlExt> m_toolTips;
+    int m_hoveredQuadrant = -2;
+    int m_startEvent = -1;
+    bool m_startEventPending = false;
+    W7MapCellPos m_startCell;
+    bool m_initialised = false;
+    bool m_loadErrorShown = false;
 };
 
 // The main window's "Map Editor": a modeless editor at the map last chosen; null when it cannot open.

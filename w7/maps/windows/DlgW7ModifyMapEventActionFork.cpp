@@ -23,10 +23,10 @@ const int kPictureError = 45;
 wxWindow* CDlgW7ModifyMapEventActionFork::CreateView(int id) {
     if (id != kIdcInterpretation)
         return CDlgW7ModifyMapEventBase::CreateView(id);
-    mTree = new wxTreeCtrl(this, kIdcInterpretation, wxDefaultPosition, wxSize(380, 130),
-                           wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT);
-    mTree->SetImageList(GetMapPictureList(Layout()).Get());
-    return mTree;
+    m_tree = new wxTreeCtrl(this, kIdcInterpretation, wxDefaultPosition, wxSize(380, 130),
+                            wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT);
+    m_tree->SetImageList(GetMapPictureList(Layout()).Get());
+    return m_tree;
 }
 
 void CDlgW7ModifyMapEventActionFork::OnFormChanged(int changedId) {
@@ -41,16 +41,16 @@ W7Layout CDlgW7ModifyMapEventActionFork::Layout() const {
 
 void CDlgW7ModifyMapEventActionFork::UpdateInterpretationTree() {
     CGameData* data = GetGameData();
-    if (!mTree || !data)
+    if (!m_tree || !data)
         return;
-    mTree->DeleteAllItems();
-    const wxTreeItemId root = mTree->AddRoot(L"");
+    m_tree->DeleteAllItems();
+    const wxTreeItemId root = m_tree->AddRoot(L"");
     const auto context = MakeStoreDescriberContext(*data);
     const std::uint16_t content = std::uint16_t(Form().Value(1148));
     const W7Layout layout = Layout();
     const auto append = [&](const wxTreeItemId& parent, const std::wstring& text, int picture) {
         const int image = GetMapPictureIndex(layout, picture);
-        return mTree->AppendItem(parent, text, image, image);
+        return m_tree->AppendItem(parent, text, image, image);
     };
     std::vector<std::wstring> list;
     if (Form().Value(1614)) {
@@ -71,6 +71,6 @@ void CDlgW7ModifyMapEventActionFork::UpdateInterpretationTree() {
     const wxTreeItemId sequence = append(root, LoadResString(kIdsCorrectSequence), kPictureGroup);
     for (const std::wstring& name : list)
         append(sequence, name, kPictureButton);
-    mTree->Expand(captionItem);
-    mTree->Expand(sequence);
+    m_tree->Expand(captionItem);
+    m_tree->Expand(sequence);
 }

@@ -10,7 +10,7 @@ class CDlgW7ModifyMapEventActionFork : public CDlgW7ModifyMapEventBase {
 public:
     enum { kIdd = 197, kIdcInterpretation = 2130 };
     explicit CDlgW7ModifyMapEventActionFork(wxWindow* parent) : CDlgW7ModifyMapEventBase(kIdd, parent) {}
-    wxTreeCtrl* GetInterpretation() const { return mTree; }
+    wxTreeCtrl* GetInterpretation() const { return m_tree; }
 
 protected:
     wxWindow* CreateView(int id) override;
@@ -20,5 +20,5 @@ private:
     void UpdateInterpretationTree();
     W7Layout Layout() const;
 
-    wxTreeCtrl* mTree = nullptr;
+    wxTreeCtrl* m_tree = nullptr;
 };

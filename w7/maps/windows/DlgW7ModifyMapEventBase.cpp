@@ -76,9 +76,9 @@ CDlgW7ModifyMapEventBase::CDlgW7ModifyMapEventBase(unsigned templateId, wxWindow
 CDlgW7ModifyMapEventBase::~CDlgW7ModifyMapEventBase() = default;
 
 void CDlgW7ModifyMapEventBase::SetMapEvent(W7Map* map, int slot) {
-    mMap = map;
-    mSlot = slot;
-    mKind = map ? map->GetEventKind(slot) : kEventNone;
+    m_map = map;
+    m_slot = slot;
+    m_kind = map ? map->GetEventKind(slot) : kEventNone;
     EventFormLimits limits;
     if (CGameData* data = GetGameData()) {
         const GameConstantSet& constants = GameConstantsFor(data->GetGameKind());
@@ -87,27 +87,27 @@ void CDlgW7ModifyMapEventBase::SetMapEvent(W7Map* map, int slot) {
         limits.lastDisplayFeature = constants.lastDisplayFeatureKind;
     }
     const W7Layout layout = map ? map->Layout() : W7Layout::W7;
-    mForm = std::make_unique<MapEventForm>(mKind, layout, map ? map->Slots().Read(slot) : W7MapEventRecord{},
-                                           limits);
+    m_form = std::make_unique<MapEventForm>(m_kind, layout,
+                                            map ? map->Slots().Read(slot) : W7MapEventRecord{}, limits);
 }
 
 std::wstring CDlgW7ModifyMapEventBase::GetKindName() const {
-    return GetMapEventKindName(mKind, mMap ? mMap->Layout() : W7Layout::W7);
+    return GetMapEventKindName(m_kind, m_map ? m_map->Layout() : W7Layout::W7);
 }
 
 // ----- Building -----
 
 void CDlgW7ModifyMapEventBase::CreateControls() {
-    SetTitle(vl::FormatW(LoadResString(mEditable ? kIdsModifyEvent : kIdsViewEvent), GetKindName().c_str()));
+    SetTitle(vl::FormatW(LoadResString(m_editable ? kIdsModifyEvent : kIdsViewEvent), GetKindName().c_str()));
     auto* outer = new wxBoxSizer(wxVERTICAL);
     auto* body = new wxBoxSizer(wxVERTICAL);
     wxGridSizer* checks = nullptr;
     wxWindow* checkParent = this;
     const wchar_t* checkGroup = nullptr;
     bool sidesDone = false;
-    if (mForm) {
-        for (const EventFormControl& c : mForm->Controls()) {
-            if (!mForm->IsShown(c.id))
+    if (m_form) {
+        for (const EventFormControl& c : m_form->Controls()) {
+            if (!m_form->IsShown(c.id))
                 continue; // the game has no such control (the W7 No Path Anomalies has no text)
             if (c.type == T::SideBox) {
                 if (!sidesDone)
@@ -155,7 +155,7 @@ wxSizer* CDlgW7ModifyMapEventBase::CreateSides() {
             grid->AddSpacer(1);
             continue;
         }
-        const EventFormControl* c = mForm->Control(1551 + place);
+        const EventFormControl* c = m_form->Control(1551 + place);
         grid->Add(new wxToggleButton(this, 1551 + place, c ? c->caption : L""), 0, wxEXPAND);
     }
     return grid;
@@ -170,7 +170,7 @@ wxSizer* CDlgW7ModifyMapEventBase::CreateControl(const EventFormControl& c) {
     switch (c.type) {
     case T::Radio:
         row->Add(new wxRadioButton(this, c.id, c.caption, wxDefaultPosition, wxDefaultSize,
-                                   c.id == mForm->Controls().front().id || c.id == 1614 ? wxRB_GROUP : 0));
+                                   c.id == m_form->Controls().front().id || c.id == 1614 ? wxRB_GROUP : 0));
         break;
     case T::Number:
     case T::Sound: {
@@ -182,7 +182,7 @@ wxSizer* CDlgW7ModifyMapEventBase::CreateControl(const EventFormControl& c) {
         const int spin = c.type == T::Sound ? c.button2 : c.button;
         row->Add(new wxSpinButton(this, spin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL), 0,
                  wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
-        mSpinToEdit[spin] = c.id;
+        m_spinToEdit[spin] = c.id;
         if (c.type == T::Sound)
             row->Add(MakeSmallButton(this, c.button, SmallButtonRole::Play), 0,
                      wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
@@ -213,7 +213,7 @@ wxSizer* CDlgW7ModifyMapEventBase::CreateControl(const EventFormControl& c) {
         column->Add(line, 0, wxEXPAND);
         if (c.preview) {
             auto* preview = new CImageViewer(this, c.preview, wxDefaultPosition, wxSize(380, 72));
-            mPreviews[c.preview] = preview;
+            m_previews[c.preview] = preview;
             column->Add(preview, 1, wxEXPAND | wxTOP, 2);
         }
         row->Add(column, 1, wxEXPAND);
@@ -252,8 +252,8 @@ void CDlgW7ModifyMapEventBase::FillList(const EventFormControl& c) {
     CGameData* data = GetGameData();
     CTextHelper* text = GetTextHelper();
     CUserHelper* users = GetUserHelper();
-    const W7Layout layout = mForm->Layout();
-    const std::vector<int> values = mForm->ListValues(c.list);
+    const W7Layout layout = m_form->Layout();
+    const std::vector<int> values = m_form->ListValues(c.list);
     wxItemContainer* combo = ClearComboControl(this, c.id);
     if (!combo)
         return;
@@ -322,7 +322,7 @@ void CDlgW7ModifyMapEventBase::FillList(const EventFormControl& c) {
         });
         break;
     case L::DisplayFeatures:
-        each([&](int v) { return GetDisplayFeatureName(layout, v, mMap ? mMap->MapIndex() : -1); });
+        each([&](int v) { return GetDisplayFeatureName(layout, v, m_map ? m_map->MapIndex() : -1); });
         break;
     case L::TheftItems:
         each([](int v) { return GetEntityName(kFirstTheftItem + v, kEntityItem); });
@@ -343,23 +343,23 @@ void CDlgW7ModifyMapEventBase::FillList(const EventFormControl& c) {
 
 bool CDlgW7ModifyMapEventBase::OnInitDialog() {
     // The kind's picture as the window's small icon.
-    if (mMap && mKind >= kEventTeleporter && mKind < kEventNone) {
+    if (m_map && m_kind >= kEventTeleporter && m_kind < kEventNone) {
         wxIcon icon;
         icon.CopyFromBitmap(
-            GetMapPictureList(mMap->Layout()).GetBitmap(GetMapPictureIndex(mMap->Layout(), mKind)));
+            GetMapPictureList(m_map->Layout()).GetBitmap(GetMapPictureIndex(m_map->Layout(), m_kind)));
         SetIcon(icon);
     }
-    if (!mForm)
+    if (!m_form)
         return true;
     if (CTextHelper* text = GetTextHelper())
         FillEventIdCombo(this, kIdcEventId, *text);
-    for (const EventFormControl& c : mForm->Controls()) {
+    for (const EventFormControl& c : m_form->Controls()) {
         if (c.type == T::Combo)
             FillList(c);
         else if (c.type == T::EventCombo && GetTextHelper())
             FillEventIdCombo(this, c.id, *GetTextHelper());
     }
-    if (!mEditable) {
+    if (!m_editable) {
         EnableDlgItem(this, vl::kIdcOk, false);
         if (auto* cancel = dynamic_cast<wxButton*>(FindWindow(vl::kIdcCancel)))
             cancel->SetDefault();
@@ -373,22 +373,22 @@ bool CDlgW7ModifyMapEventBase::OnInitDialog() {
 // ----- Showing the form -----
 
 void CDlgW7ModifyMapEventBase::ShowForm() {
-    mShowing = true;
-    for (const EventFormControl& c : mForm->Controls()) {
+    m_showing = true;
+    for (const EventFormControl& c : m_form->Controls()) {
         ShowControl(c);
-        const bool enabled = mForm->IsEnabled(c.id);
+        const bool enabled = m_form->IsEnabled(c.id);
         for (int id : {c.id, c.button, c.button2})
             if (id)
                 EnableDlgItem(this, id, enabled);
     }
-    const int id = mForm->Value(kIdcEventId);
+    const int id = m_form->Value(kIdcEventId);
     if (auto* combo = dynamic_cast<wxChoice*>(FindWindow(kIdcEventId)))
         combo->SetSelection(id >= 0 && unsigned(id) < combo->GetCount() ? id : wxNOT_FOUND);
-    mShowing = false;
+    m_showing = false;
 }
 
 void CDlgW7ModifyMapEventBase::ShowControl(const EventFormControl& c) {
-    const int v = mForm->Value(c.id);
+    const int v = m_form->Value(c.id);
     wxWindow* control = FindWindow(c.id);
     switch (c.type) {
     case T::Check:
@@ -413,7 +413,7 @@ void CDlgW7ModifyMapEventBase::ShowControl(const EventFormControl& c) {
             break;
         // The dependent text's step runs the other way: its up arrow lowers the step.
         if (c.id == 2202)
-            SetSpinButton(this, spin, -mForm->Value(2198), 0, -v);
+            SetSpinButton(this, spin, -m_form->Value(2198), 0, -v);
         else
             SetSpinButton(this, spin, c.minimum, c.maximum, v);
         break;
@@ -429,7 +429,7 @@ void CDlgW7ModifyMapEventBase::ShowControl(const EventFormControl& c) {
     case T::TextRow:
     case T::OffsetRow: {
         CGameData* data = GetGameData();
-        const std::uint16_t code = c.type == T::TextRow ? std::uint16_t(v) : mForm->OffsetTarget(c.id);
+        const std::uint16_t code = c.type == T::TextRow ? std::uint16_t(v) : m_form->OffsetTarget(c.id);
         if (control && c.id != c.button && data) {
             const auto context = MakeStoreDescriberContext(*data);
             SetDlgItemTextStr(this, c.id, context->TextLabel(code, kTextLabelLength));
@@ -447,17 +447,17 @@ void CDlgW7ModifyMapEventBase::ShowControl(const EventFormControl& c) {
 }
 
 void CDlgW7ModifyMapEventBase::ShowTextPreview(int previewId, std::uint16_t code) {
-    auto it = mPreviews.find(previewId);
+    auto it = m_previews.find(previewId);
     CGameData* data = GetGameData();
-    if (it == mPreviews.end() || !data)
+    if (it == m_previews.end() || !data)
         return;
     it->second->SetBitmap(RenderGameTextPicture(data->GetTextStore(), code, 0));
 }
 
 void CDlgW7ModifyMapEventBase::ShowRecordName(const EventFormControl& c) {
-    const int index = mForm->Value(c.id);
+    const int index = m_form->Value(c.id);
     std::wstring name;
-    const bool emptyForNone = c.entity == kEntityItem && mKind != kEventItemUsage;
+    const bool emptyForNone = c.entity == kEntityItem && m_kind != kEventItemUsage;
     if (c.entity == kEntityLoot) {
         if (CGameData* data = GetGameData(); data && GetUserHelper())
             name = GetLootRecordName(*data, GetUserHelper()->Names(), index);
@@ -472,7 +472,7 @@ void CDlgW7ModifyMapEventBase::ShowRecordName(const EventFormControl& c) {
 // ----- Changes -----
 
 void CDlgW7ModifyMapEventBase::ChangeForm(int id, int value) {
-    mForm->Change(id, value);
+    m_form->Change(id, value);
     ShowForm();
     OnFormChanged(id);
 }
@@ -480,18 +480,18 @@ void CDlgW7ModifyMapEventBase::ChangeForm(int id, int value) {
 void CDlgW7ModifyMapEventBase::OnFormChanged(int /*changedId*/) {}
 
 bool CDlgW7ModifyMapEventBase::OnKindButton(int id) {
-    if (id != kIdcGoToDestination || !mForm->Has(kIdcGoToDestination))
+    if (id != kIdcGoToDestination || !m_form->Has(kIdcGoToDestination))
         return false;
     // The editor of the destination runs modally over this dialog, which stays open.
-    const int map = mForm->Value(kIdcMap);
-    const W7MapCellPos cell{mForm->Value(1147), mForm->Value(1148), mForm->Value(1149)};
+    const int map = m_form->Value(kIdcMap);
+    const W7MapCellPos cell{m_form->Value(1147), m_form->Value(1148), m_form->Value(1149)};
     if (CGameData* data = GetGameData(); data && map >= 0 && map < data->GetMapCount())
         OpenW7MapEditorAtCellModal(map, this, GetMapCellCode(cell));
     return true;
 }
 
 void CDlgW7ModifyMapEventBase::ReadControl(int id) {
-    const EventFormControl* c = mForm->Control(id);
+    const EventFormControl* c = m_form->Control(id);
     wxWindow* control = FindWindow(id);
     if (id == kIdcEventId) {
         if (auto* combo = dynamic_cast<wxChoice*>(control))
@@ -533,21 +533,21 @@ void CDlgW7ModifyMapEventBase::ReadControl(int id) {
 }
 
 void CDlgW7ModifyMapEventBase::OnToggle(wxCommandEvent& event) {
-    if (!mShowing && mForm)
+    if (!m_showing && m_form)
         ReadControl(event.GetId());
 }
 
 void CDlgW7ModifyMapEventBase::Spin(int spinId, bool up) {
-    auto it = mSpinToEdit.find(spinId);
-    if (it == mSpinToEdit.end() || !IsDlgItemEnabled(this, it->second))
+    auto it = m_spinToEdit.find(spinId);
+    if (it == m_spinToEdit.end() || !IsDlgItemEnabled(this, it->second))
         return;
-    mForm->Step(it->second, up);
+    m_form->Step(it->second, up);
     ShowForm();
     OnFormChanged(it->second);
 }
 
 const EventFormControl* CDlgW7ModifyMapEventBase::RowOfButton(int id) const {
-    for (const EventFormControl& c : mForm->Controls())
+    for (const EventFormControl& c : m_form->Controls())
         if ((c.button == id || c.button2 == id) &&
             (c.type == T::TextRow || c.type == T::OffsetRow || c.type == T::RecordRow || c.type == T::Sound))
             return &c;
@@ -555,15 +555,15 @@ const EventFormControl* CDlgW7ModifyMapEventBase::RowOfButton(int id) const {
 }
 
 bool CDlgW7ModifyMapEventBase::OnCommand(int id, int code) {
-    if (!mForm)
+    if (!m_form)
         return CDialog::OnCommand(id, code);
-    if (id == vl::kIdcOk && !mEditable) {
+    if (id == vl::kIdcOk && !m_editable) {
         OnCancel(); // Enter in a view-only dialog closes it unchanged
         return true;
     }
     if (id == vl::kIdcOk || id == vl::kIdcCancel)
         return CDialog::OnCommand(id, code);
-    if (mShowing)
+    if (m_showing)
         return true;
     if (OnKindButton(id))
         return true;
@@ -580,7 +580,7 @@ bool CDlgW7ModifyMapEventBase::OnCommand(int id, int code) {
             OpenRecord(*row);
         return true;
     }
-    if (mForm->Has(id) || id == kIdcEventId) {
+    if (m_form->Has(id) || id == kIdcEventId) {
         ReadControl(id);
         return true;
     }
@@ -588,29 +588,29 @@ bool CDlgW7ModifyMapEventBase::OnCommand(int id, int code) {
 }
 
 void CDlgW7ModifyMapEventBase::PickText(const EventFormControl& c) {
-    std::uint16_t code = std::uint16_t(mForm->Value(c.id));
+    std::uint16_t code = std::uint16_t(m_form->Value(c.id));
     if (PickTextForField(this, code, false, false, 0, 0))
         ChangeForm(c.id, code);
 }
 
 void CDlgW7ModifyMapEventBase::PickOffset(const EventFormControl& c) {
     CGameData* data = GetGameData();
-    const int base = mForm->OffsetBase(c.id);
+    const int base = m_form->OffsetBase(c.id);
     const W7TextGroup* block =
         data && base > 0 ? data->GetTextStore().FindTextBlock(std::uint16_t(base)) : nullptr;
     int from = 0, to = 0;
     if (!block || !GetOffsetPickRange(base, block->first, block->count, from, to))
         return;
-    std::uint16_t code = mForm->OffsetTarget(c.id);
+    std::uint16_t code = m_form->OffsetTarget(c.id);
     if (PickTextForField(this, code, false, false, std::uint16_t(from), std::uint16_t(to)) && code >= base)
         ChangeForm(c.id, code - base);
 }
 
 void CDlgW7ModifyMapEventBase::PickRecord(const EventFormControl& c) {
-    int index = mForm->Value(c.id);
+    int index = m_form->Value(c.id);
     if (!SelectEntity(this, c.entity, false, index) || index < 0)
         return;
-    if (!mForm->Change(c.id, index)) {
+    if (!m_form->Change(c.id, index)) {
         vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsRecordOutOfReach), c.maximum),
                            vl::kMbOk | vl::kMbIconInformation);
         return;
@@ -620,7 +620,7 @@ void CDlgW7ModifyMapEventBase::PickRecord(const EventFormControl& c) {
 }
 
 void CDlgW7ModifyMapEventBase::OpenRecord(const EventFormControl& c) {
-    const int index = mForm->Value(c.id);
+    const int index = m_form->Value(c.id);
     switch (c.entity) {
     case kEntityItem:
         OpenItemEditorModal(index, this);
@@ -640,17 +640,17 @@ void CDlgW7ModifyMapEventBase::OpenRecord(const EventFormControl& c) {
 
 void CDlgW7ModifyMapEventBase::PlaySound(const EventFormControl& c) {
     if (const CGameData* data = GetGameData())
-        PlayGameSound(*data, mForm->Value(c.id));
+        PlayGameSound(*data, m_form->Value(c.id));
 }
 
 void CDlgW7ModifyMapEventBase::OnOK() {
-    if (!mEditable || !mMap || !mForm)
+    if (!m_editable || !m_map || !m_form)
         return;
-    W7MapEventRecord record = mForm->Stored();
-    if (mForm->Write(record) == EventFormWrite::NeedsDirection) {
+    W7MapEventRecord record = m_form->Stored();
+    if (m_form->Write(record) == EventFormWrite::NeedsDirection) {
         vl::ShowMessageBox(LoadResString(kIdsSpecifyDirection), vl::kMbOk | vl::kMbIconInformation);
         return;
     }
-    ApplyMapEventRecord(*mMap, mSlot, record);
+    ApplyMapEventRecord(*m_map, m_slot, record);
     EndDialog(vl::kIdcOk);
 }

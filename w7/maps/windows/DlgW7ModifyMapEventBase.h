@@ -27,11 +27,11 @@ public:
 
     // Before DoModal.
     void SetMapEvent(W7Map* map, int slot);
-    void SetEditable(bool editable) { mEditable = editable; }
+    void SetEditable(bool editable) { m_editable = editable; }
 
-    bool IsEditable() const { return mEditable; }
-    int GetKind() const { return mKind; }
-    const MapEventForm* GetForm() const { return mForm.get(); }
+    bool IsEditable() const { return m_editable; }
+    int GetKind() const { return m_kind; }
+    const MapEventForm* GetForm() const { return m_form.get(); }
     // The kind's name in the caption (the game's own name of kind 33).
     std::wstring GetKindName() const;
 
@@ -48,9 +48,9 @@ protected:
     // A button of the kind's own; true when handled.
     virtual bool OnKindButton(int id);
 
-    MapEventForm& Form() { return *mForm; }
-    W7Map* Map() const { return mMap; }
-    int Slot() const { return mSlot; }
+    MapEventForm& Form() { return *m_form; }
+    W7Map* Map() const { return m_map; }
+    int Slot() const { return m_slot; }
     // Shows the form's values and enabling in every control.
     void ShowForm();
     void ChangeForm(int id, int value);
@@ -73,12 +73,12 @@ private:
     void PlaySound(const EventFormControl& c);
     const EventFormControl* RowOfButton(int id) const;
 
-    W7Map* mMap = nullptr;
-    int mSlot = -1;
-    int mKind = kEventNone;
-    bool mEditable = true;
-    std::unique_ptr<MapEventForm> mForm;
-    std::map<int, int> mSpinToEdit;
-    std::map<int, CImageViewer*> mPreviews;
-    bool mShowing = false;
+    W7Map* m_map = nullptr;
+    int m_slot = -1;
+    int m_kind = kEventNone;
+    bool m_editable = true;
+    std::unique_ptr<MapEventForm> m_form;
+    std::map<int, int> m_spinToEdit;
+    std::map<int, CImageViewer*> m_previews;
+    bool m_showing = false;
 };

@@ -14,44 +14,44 @@
 wxWindow* CDlgW7ModifyMapEventFight::CreateView(int id) {
     if (id != kIdcSetList)
         return CDlgW7ModifyMapEventBase::CreateView(id);
-    mList = new CExtListCtrl(this, kIdcSetList);
-    mList->SetMinSize(wxSize(300, 150));
-    mList->InsertColumn(0, L"");
-    mList->InsertColumn(1, L"", wxALIGN_RIGHT);
+    m_list = new CExtListCtrl(this, kIdcSetList);
+    m_list->SetMinSize(wxSize(300, 150));
+    m_list->InsertColumn(0, L"");
+    m_list->InsertColumn(1, L"", wxALIGN_RIGHT);
     if (CGameData* data = GetGameData())
         if (CImageList* pictures = GetMonsterPictureList(data->IsW6()))
-            mList->SetImageList(pictures->Get());
-    mList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) {
-        const int monster = mList->GetSelectedItemData();
+            m_list->SetImageList(pictures->Get());
+    m_list->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) {
+        const int monster = m_list->GetSelectedItemData();
         if (monster >= 0)
             OpenMonsterEditorModal(monster, this, -1, 1);
     });
-    return mList;
+    return m_list;
 }
 
 void CDlgW7ModifyMapEventFight::OnFormChanged(int /*changedId*/) {
-    if (Form().Value(kIdcSet) != mListedSet)
+    if (Form().Value(kIdcSet) != m_listedSet)
         FillMonsterSetList();
 }
 
 void CDlgW7ModifyMapEventFight::FillMonsterSetList() {
-    mListedSet = Form().Value(kIdcSet);
-    if (!mList)
+    m_listedSet = Form().Value(kIdcSet);
+    if (!m_list)
         return;
-    mList->DeleteAllItems();
+    m_list->DeleteAllItems();
     CGameData* data = GetGameData();
     const std::uint8_t* partA = nullptr;
     const std::uint8_t* partB = nullptr;
     // The set as the game data holds it, not as edited in the open map.
     if (!data || !Map() || !GameDataMapSource(*data).GetMapParts(Map()->MapIndex(), partA, partB))
         return;
-    const auto shares = GetMonsterSetShares(partA + mListedSet * 12);
+    const auto shares = GetMonsterSetShares(partA + m_listedSet * 12);
     for (std::size_t row = 0; row < shares.size(); ++row) {
         const std::uint8_t* monster = data->GetMonster(shares[row].first);
         const int picture = monster ? GetMonsterPictureIndex(data->GetGameKind(), monster) : -1;
-        mList->InsertItem(int(row), GetEntityName(shares[row].first, kEntityMonster), picture);
-        mList->SetItemText(int(row), 1, vl::FormatW(L"%.2f%%", shares[row].second));
-        mList->SetItemData(int(row), shares[row].first);
+        m_list->InsertItem(int(row), GetEntityName(shares[row].first, kEntityMonster), picture);
+        m_list->SetItemText(int(row), 1, vl::FormatW(L"%.2f%%", shares[row].second));
+        m_list->SetItemData(int(row), shares[row].first);
     }
-    mList->FitColumnsToClient(1);
+    m_list->FitColumnsToClient(1);
 }

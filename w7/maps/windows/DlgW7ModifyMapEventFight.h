@@ -10,7 +10,7 @@ class CDlgW7ModifyMapEventFight : public CDlgW7ModifyMapEventBase {
 public:
     enum { kIdd = 173, kIdcSetList = 1851, kIdcSet = 1148 };
     explicit CDlgW7ModifyMapEventFight(wxWindow* parent) : CDlgW7ModifyMapEventBase(kIdd, parent) {}
-    CExtListCtrl* GetSetList() const { return mList; }
+    CExtListCtrl* GetSetList() const { return m_list; }
 
 protected:
     wxWindow* CreateView(int id) override;
@@ -19,6 +19,6 @@ protected:
 private:
     void FillMonsterSetList();
 
-    CExtListCtrl* mList = nullptr;
-    int mListedSet = -1;
+    CExtListCtrl* m_list = nullptr;
+    int m_listedSet = -1;
 };

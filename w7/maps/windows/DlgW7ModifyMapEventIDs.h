@@ -34,7 +34,7 @@ public:
     void SetMap(const W7Map* map, int selectId);
 
     CExtListCtrl* List(int id) const;
-    const std::vector<std::uint8_t>& Bits() const { return mBits; }
+    const std::vector<std::uint8_t>& Bits() const { return m_bits; }
     // The list-item-changed and double-click handlers of the ID list.
     void OnIdListItemChanged();
     void OnIdListDblClk(int row);
@@ -48,12 +48,12 @@ private:
     bool IsInactive(int id) const;
     std::wstring EventRowText(const W7Map& map, int slot) const;
 
-    const W7Map* mMap = nullptr;
-    int mSelectId = -1;
-    std::vector<std::uint8_t> mBits;
-    std::unique_ptr<IW7DescriberContext> mContext;
-    std::unique_ptr<IW7ScenarioRecords> mRecords;
-    std::unique_ptr<EventIdUsage> mUsage;
-    CImageList mStates;
-    CExtListCtrl* mLists[5] = {};
+    const W7Map* m_map = nullptr;
+    int m_selectId = -1;
+    std::vector<std::uint8_t> m_bits;
+    std::unique_ptr<IW7DescriberContext> m_context;
+    std::unique_ptr<IW7ScenarioRecords> m_records;
+    std::unique_ptr<EventIdUsage> m_usage;
+    CImageList m_states;
+    CExtListCtrl* m_lists[5] = {};
 };

@@ -10,22 +10,22 @@
 wxWindow* CDlgW7ModifyMapEventLoot::CreateView(int id) {
     if (id != kIdcEntries)
         return CDlgW7ModifyMapEventBase::CreateView(id);
-    mList = new CListComboCtrl(this, kIdcEntries);
-    mList->SetMinSize(wxSize(300, 90));
-    mList->InsertColumn(0, LoadResStringPart(kIdsW7ModifyMapEventLootColumns, 0));
-    mList->InsertColumn(1, LoadResStringPart(kIdsW7ModifyMapEventLootColumns, 1));
-    mList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) {
-        const int row = mList->GetFirstSelectedItem();
+    m_list = new CListComboCtrl(this, kIdcEntries);
+    m_list->SetMinSize(wxSize(300, 90));
+    m_list->InsertColumn(0, LoadResStringPart(kIdsW7ModifyMapEventLootColumns, 0));
+    m_list->InsertColumn(1, LoadResStringPart(kIdsW7ModifyMapEventLootColumns, 1));
+    m_list->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) {
+        const int row = m_list->GetFirstSelectedItem();
         if (row >= 0)
-            OpenEntityFromList(this, *mList, row);
+            OpenEntityFromList(this, *m_list, row);
     });
-    return mList;
+    return m_list;
 }
 
 void CDlgW7ModifyMapEventLoot::OnFormChanged(int /*changedId*/) {
     const int loot = Form().Value(kIdcLoot);
-    if (loot == mListedLoot || !mList || !GetGameData())
+    if (loot == m_listedLoot || !m_list || !GetGameData())
         return;
-    mListedLoot = loot;
-    FillLootEntryList(*GetGameData(), GetTextHelper(), *mList, loot, true);
+    m_listedLoot = loot;
+    FillLootEntryList(*GetGameData(), GetTextHelper(), *m_list, loot, true);
 }

@@ -10,13 +10,13 @@ class CDlgW7ModifyMapEventLoot : public CDlgW7ModifyMapEventBase {
 public:
     enum { kIdd = 181, kIdcLoot = 1561, kIdcEntries = 1166 };
     explicit CDlgW7ModifyMapEventLoot(wxWindow* parent) : CDlgW7ModifyMapEventBase(kIdd, parent) {}
-    CListComboCtrl* GetEntryList() const { return mList; }
+    CListComboCtrl* GetEntryList() const { return m_list; }
 
 protected:
     wxWindow* CreateView(int id) override;
     void OnFormChanged(int changedId) override;
 
 private:
-    CListComboCtrl* mList = nullptr;
-    int mListedLoot = -1;
+    CListComboCtrl* m_list = nullptr;
+    int m_listedLoot = -1;
 };

@@ -8,9 +8,9 @@ class CDlgW7ModifyMapEventWallInverter : public CDlgW7ModifyMapEventBase {
 public:
     enum { kIdd = 179 };
     explicit CDlgW7ModifyMapEventWallInverter(wxWindow* parent) : CDlgW7ModifyMapEventBase(kIdd, parent) {}
-    void SetSecretButtonMode(bool on) { mSecretButton = on; }
-    bool IsSecretButtonMode() const { return mSecretButton; }
+    void SetSecretButtonMode(bool on) { m_secretButton = on; }
+    bool IsSecretButtonMode() const { return m_secretButton; }
 
 private:
-    bool mSecretButton = false;
+    bool m_secretButton = false;
 };

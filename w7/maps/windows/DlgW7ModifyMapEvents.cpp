@@ -64,43 +64,43 @@ CDlgW7ModifyMapEvents::CDlgW7ModifyMapEvents(wxWindow* parent) : CDlgResizing(kI
 
 CDlgW7ModifyMapEvents::~CDlgW7ModifyMapEvents() {
     // The tree shows the manager's model: it goes first.
-    if (mTree)
-        mTree->SetModel(nullptr, W7Layout::W7);
+    if (m_tree)
+        m_tree->SetModel(nullptr, W7Layout::W7);
 }
 
 void CDlgW7ModifyMapEvents::SetMap(W7Map* map, std::uint32_t maskLow, std::uint32_t maskHigh,
                                    unsigned flags) {
-    mSource = map;
+    m_source = map;
     CGameData* data = GetGameData();
     if (!map || !data)
         return;
-    mContext = MakeStoreDescriberContext(*data);
-    mMaps = std::make_unique<GameDataMapSource>(*data);
-    mManager = std::make_unique<EventsManager>(*mContext, mMaps.get());
-    mManager->SetMap(*map);
-    mManager->Map().SetSource(mMaps.get());
-    mMask = (std::uint64_t(maskHigh) << 32 | maskLow) & ~kDisplayFeatureBits;
-    mFlags = flags;
+    m_context = MakeStoreDescriberContext(*data);
+    m_maps = std::make_unique<GameDataMapSource>(*data);
+    m_manager = std::make_unique<EventsManager>(*m_context, m_maps.get());
+    m_manager->SetMap(*map);
+    m_manager->Map().SetSource(m_maps.get());
+    m_mask = (std::uint64_t(maskHigh) << 32 | maskLow) & ~kDisplayFeatureBits;
+    m_flags = flags;
     const CUserHelper* users = GetUserHelper();
     SetTitle(vl::FormatW(LoadResString(kIdsW7ModifyMapEventsCaption), map->MapIndex(),
                          users ? users->Names().GetMapName(map->MapIndex()).c_str() : L""));
 }
 
 void CDlgW7ModifyMapEvents::SetStartSlot(int slot) {
-    mStartSlot = slot;
-    mStartPending = slot >= 0;
+    m_startSlot = slot;
+    m_startPending = slot >= 0;
 }
 
 void CDlgW7ModifyMapEvents::CreateControls() {
-    const W7Layout layout = mSource ? mSource->Layout() : W7Layout::W7;
+    const W7Layout layout = m_source ? m_source->Layout() : W7Layout::W7;
     auto* outer = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxVERTICAL);
-    mViewer = new CW7MapViewer(this, kIdcMapView, GetMapMediaGame(layout));
-    mViewer->SetMinSize(wxSize(520, 300));
-    left->Add(mViewer, 1, wxEXPAND | wxBOTTOM, 6);
-    mTree = new CEventTreeCtrl(this, kIdcTree);
-    mTree->SetMinSize(wxSize(520, 180));
-    left->Add(mTree, 1, wxEXPAND);
+    m_viewer = new CW7MapViewer(this, kIdcMapView, GetMapMediaGame(layout));
+    m_viewer->SetMinSize(wxSize(520, 300));
+    left->Add(m_viewer, 1, wxEXPAND | wxBOTTOM, 6);
+    m_tree = new CEventTreeCtrl(this, kIdcTree);
+    m_tree->SetMinSize(wxSize(520, 180));
+    left->Add(m_tree, 1, wxEXPAND);
     outer->Add(left, 1, wxEXPAND | wxALL, 6);
 
     auto* side = new wxBoxSizer(wxVERTICAL);
@@ -117,9 +117,9 @@ void CDlgW7ModifyMapEvents::CreateControls() {
     fact(kLabelFreeSlots, kIdcFreeSlots);
     side->Add(facts, 0, wxBOTTOM, 6);
     side->Add(new wxStaticText(this, wxID_ANY, Label(kLabelFilter)), 0, wxBOTTOM, 2);
-    mFilter = new CExtListCtrl(this, kIdcFilter);
-    mFilter->SetMinSize(wxSize(260, 160));
-    side->Add(mFilter, 1, wxEXPAND | wxBOTTOM, 6);
+    m_filter = new CExtListCtrl(this, kIdcFilter);
+    m_filter->SetMinSize(wxSize(260, 160));
+    side->Add(m_filter, 1, wxEXPAND | wxBOTTOM, 6);
     auto* linksRow = new wxBoxSizer(wxHORIZONTAL);
     linksRow->Add(new wxCheckBox(this, kIdcLinksAsNumbers, Label(kLabelLinksAsNumbers)), 0,
                   wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
@@ -144,15 +144,15 @@ void CDlgW7ModifyMapEvents::CreateControls() {
 
 bool CDlgW7ModifyMapEvents::OnInitDialog() {
     CDlgResizing::OnInitDialog();
-    if (!mManager)
+    if (!m_manager)
         return true;
-    const W7Layout layout = mManager->Map().Layout();
-    mToolTips = std::make_unique<CToolTipCtrlExt>();
-    mToolTips->HookWindow(this, 0);
-    mToolTips->AddHelpTip(this, kIdcHelpMap, LoadResString(kIdsMapTitle),
-                          LoadResString(kIdsW7ModifyMapEventsHelpMap), kHelpTipMilliseconds);
-    mToolTips->AddHelpTip(this, kIdcHelpLinks, Label(kLabelLinksAsNumbers), LoadResString(kIdsHelpLinks),
-                          kHelpTipMilliseconds);
+    const W7Layout layout = m_manager->Map().Layout();
+    m_toolTips = std::make_unique<CToolTipCtrlExt>();
+    m_toolTips->HookWindow(this, 0);
+    m_toolTips->AddHelpTip(this, kIdcHelpMap, LoadResString(kIdsMapTitle),
+                           LoadResString(kIdsW7ModifyMapEventsHelpMap), kHelpTipMilliseconds);
+    m_toolTips->AddHelpTip(this, kIdcHelpLinks, Label(kLabelLinksAsNumbers), LoadResString(kIdsHelpLinks),
+                           kHelpTipMilliseconds);
     wxIcon icon;
     icon.CopyFromBitmap(GetMapPictureList(layout).GetBitmap(
         GetPictureImageIndex(layout == W7Layout::W6, kEventEventManager)));
@@ -160,79 +160,79 @@ bool CDlgW7ModifyMapEvents::OnInitDialog() {
 
     // The view: active-cell mode, compact, and the editor's size and quadrant edges.
     unsigned options = kViewActiveCell | kViewCompact;
-    if (mFlags & kDisplayLarge)
+    if (m_flags & kDisplayLarge)
         options |= kViewLarge;
-    if (mFlags & kDisplayQuadrantEdges)
+    if (m_flags & kDisplayQuadrantEdges)
         options |= kViewQuadrantEdges;
     if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(kIdcLinksAsNumbers)))
-        box->SetValue((mFlags & kDisplayLinksAsNumbers) != 0);
-    mFlags &= kDisplayLinksAsNumbers;
-    mViewer->SetOptions(options, 0);
-    mViewer->SetMap(&mManager->Map(), -1);
+        box->SetValue((m_flags & kDisplayLinksAsNumbers) != 0);
+    m_flags &= kDisplayLinksAsNumbers;
+    m_viewer->SetOptions(options, 0);
+    m_viewer->SetMap(&m_manager->Map(), -1);
     W7MapCellPos active{0, 0, 0};
-    if (mStartPending) {
-        const W7MapCellPos cell = mManager->CellOfSlot(mStartSlot);
+    if (m_startPending) {
+        const W7MapCellPos cell = m_manager->CellOfSlot(m_startSlot);
         if (cell.quadrant >= 0)
             active = cell;
         else
-            mStartPending = false;
+            m_startPending = false;
     }
-    mViewer->SetActiveCell(active);
+    m_viewer->SetActiveCell(active);
     {
         wxBusyCursor wait;
         HandFilterToView();
     }
-    mViewer->ScrollQuadrantIntoView(active.quadrant);
+    m_viewer->ScrollQuadrantIntoView(active.quadrant);
 
-    mTree->SetModel(&mManager->Tree(), layout);
-    mTree->onSelectionChanged = [this]() { UpdateButtons(); };
-    mTree->onWallInverterChanged = [this]() { mViewer->RedrawQuadrant(mManager->ActiveCell().quadrant); };
+    m_tree->SetModel(&m_manager->Tree(), layout);
+    m_tree->onSelectionChanged = [this]() { UpdateButtons(); };
+    m_tree->onWallInverterChanged = [this]() { m_viewer->RedrawQuadrant(m_manager->ActiveCell().quadrant); };
 
-    mFilter->SetImageList(GetMapPictureList(layout).Get());
-    FillMapKindFilter(*mFilter, layout, kFirstEventKind, mMask);
+    m_filter->SetImageList(GetMapPictureList(layout).Get());
+    FillMapKindFilter(*m_filter, layout, kFirstEventKind, m_mask);
     HandleMapKindChecks(
-        *mFilter, *this, [this]() { return mInitialised; },
+        *m_filter, *this, [this]() { return m_initialised; },
         [this](int kind, bool checked) {
-            mMask = checked ? mMask | std::uint64_t(1) << kind : mMask & ~(std::uint64_t(1) << kind);
+            m_mask = checked ? m_mask | std::uint64_t(1) << kind : m_mask & ~(std::uint64_t(1) << kind);
         },
         [this]() { HandFilterToView(); });
 
-    mManager->ShowCell(active, mStartPending ? mStartSlot : -1);
-    ShowActiveCell(mStartPending ? mStartSlot : -1);
+    m_manager->ShowCell(active, m_startPending ? m_startSlot : -1);
+    ShowActiveCell(m_startPending ? m_startSlot : -1);
     ShowFreeSlots();
     RefitToContent();
-    mInitialised = true;
+    m_initialised = true;
     return true;
 }
 
 void CDlgW7ModifyMapEvents::OnFirstShow() {
     CDlgResizing::OnFirstShow();
-    if (!mStartPending)
+    if (!m_startPending)
         return;
-    mStartPending = false;
-    mStartSlot = -1;
+    m_startPending = false;
+    m_startSlot = -1;
     CallAfter([this]() { SendCommand(kIdcModify); });
 }
 
 // ---- showing ----
 
 void CDlgW7ModifyMapEvents::ShowActiveCell(int selectSlot) {
-    const W7MapCellPos& cell = mManager->ActiveCell();
-    if (selectSlot >= 0 || !(mManager->Tree().ActiveCell() == cell) || mManager->Tree().GetMap() == nullptr)
-        mManager->ShowCell(cell, selectSlot);
+    const W7MapCellPos& cell = m_manager->ActiveCell();
+    if (selectSlot >= 0 || !(m_manager->Tree().ActiveCell() == cell) || m_manager->Tree().GetMap() == nullptr)
+        m_manager->ShowCell(cell, selectSlot);
     SetDlgItemTextStr(this, kIdcCell,
                       vl::FormatW(LoadResString(kIdsQuadrantCell), cell.quadrant, cell.x, cell.y));
-    SetDlgItemTextStr(this, kIdcCellCount, std::to_wstring(mManager->CellEventCount()));
-    mTree->Rebuild();
+    SetDlgItemTextStr(this, kIdcCellCount, std::to_wstring(m_manager->CellEventCount()));
+    m_tree->Rebuild();
     UpdateButtons();
 }
 
 void CDlgW7ModifyMapEvents::ShowFreeSlots() {
-    SetDlgItemTextStr(this, kIdcFreeSlots, std::to_wstring(mManager->FreeSlots()));
+    SetDlgItemTextStr(this, kIdcFreeSlots, std::to_wstring(m_manager->FreeSlots()));
 }
 
 void CDlgW7ModifyMapEvents::UpdateButtons() {
-    const EventsManager::Buttons b = mManager->GetButtons();
+    const EventsManager::Buttons b = m_manager->GetButtons();
     EnableDlgItem(this, kIdcUp, b.up);
     EnableDlgItem(this, kIdcDown, b.down);
     EnableDlgItem(this, kIdcDelete, b.remove);
@@ -244,67 +244,67 @@ void CDlgW7ModifyMapEvents::UpdateButtons() {
 
 void CDlgW7ModifyMapEvents::RedrawAfterChange(int otherQuadrant) {
     // Teleporter and ladder marks may have moved: then the whole view.
-    if (mManager->Map().AreLinksDirty()) {
-        mViewer->SetMap(&mManager->Map(), -1);
+    if (m_manager->Map().AreLinksDirty()) {
+        m_viewer->SetMap(&m_manager->Map(), -1);
         return;
     }
-    mViewer->RedrawQuadrant(mManager->ActiveCell().quadrant);
-    if (otherQuadrant >= 0 && otherQuadrant != mManager->ActiveCell().quadrant)
-        mViewer->RedrawQuadrant(otherQuadrant);
+    m_viewer->RedrawQuadrant(m_manager->ActiveCell().quadrant);
+    if (otherQuadrant >= 0 && otherQuadrant != m_manager->ActiveCell().quadrant)
+        m_viewer->RedrawQuadrant(otherQuadrant);
 }
 
 void CDlgW7ModifyMapEvents::FocusTree() {
-    mTree->SetFocus();
+    m_tree->SetFocus();
 }
 
 // ---- filter ----
 
 void CDlgW7ModifyMapEvents::HandFilterToView() {
-    mViewer->SetFilter(std::uint32_t(mMask), std::uint32_t(mMask >> 32), mFlags);
+    m_viewer->SetFilter(std::uint32_t(m_mask), std::uint32_t(m_mask >> 32), m_flags);
 }
 
 // ---- commands ----
 
 void CDlgW7ModifyMapEvents::OnNew() {
     CDlgW7SelectEventType picker(this);
-    picker.SetGame(mManager->Map().Layout() == W7Layout::W6 ? GameKind::W6 : GameKind::W7Dos);
+    picker.SetGame(m_manager->Map().Layout() == W7Layout::W6 ? GameKind::W6 : GameKind::W7Dos);
     if (picker.DoModal() != vl::kIdcOk || picker.m_nResult < 0)
         return;
-    if (mManager->New(picker.m_nResult) == EventsManager::Result::kFull) {
+    if (m_manager->New(picker.m_nResult) == EventsManager::Result::kFull) {
         vl::ShowMessageBox(LoadResString(kIdsSlotsUsedUp), vl::kMbIconInformation);
         return;
     }
-    mTree->Rebuild();
+    m_tree->Rebuild();
     UpdateButtons();
-    SetDlgItemTextStr(this, kIdcCellCount, std::to_wstring(mManager->CellEventCount()));
+    SetDlgItemTextStr(this, kIdcCellCount, std::to_wstring(m_manager->CellEventCount()));
     RedrawAfterChange(-1);
     OnModify();
     ShowFreeSlots();
 }
 
 void CDlgW7ModifyMapEvents::OnModify() {
-    mTree->ModifySelected();
-    if (mManager->Map().AreLinksDirty())
-        mViewer->SetMap(&mManager->Map(), -1);
+    m_tree->ModifySelected();
+    if (m_manager->Map().AreLinksDirty())
+        m_viewer->SetMap(&m_manager->Map(), -1);
     else
-        mViewer->RedrawQuadrant(mManager->ActiveCell().quadrant);
+        m_viewer->RedrawQuadrant(m_manager->ActiveCell().quadrant);
 }
 
 void CDlgW7ModifyMapEvents::OnDelete() {
-    if (mManager->Delete() != EventsManager::Result::kDone)
+    if (m_manager->Delete() != EventsManager::Result::kDone)
         return;
-    mTree->Rebuild();
+    m_tree->Rebuild();
     UpdateButtons();
-    SetDlgItemTextStr(this, kIdcCellCount, std::to_wstring(mManager->CellEventCount()));
+    SetDlgItemTextStr(this, kIdcCellCount, std::to_wstring(m_manager->CellEventCount()));
     RedrawAfterChange(-1);
     FocusTree();
     ShowFreeSlots();
 }
 
 void CDlgW7ModifyMapEvents::OnUpOrDown(bool up) {
-    if ((up ? mManager->Up() : mManager->Down()) != EventsManager::Result::kDone)
+    if ((up ? m_manager->Up() : m_manager->Down()) != EventsManager::Result::kDone)
         return;
-    mTree->Rebuild();
+    m_tree->Rebuild();
     UpdateButtons();
     FocusTree();
 }
@@ -312,10 +312,10 @@ void CDlgW7ModifyMapEvents::OnUpOrDown(bool up) {
 void CDlgW7ModifyMapEvents::OnMoveOrCopy(bool copy) {
     W7MapCellPos target;
     bool wholeCell = false;
-    if (!mTree->AskMoveOrCopyTarget(copy, target, wholeCell))
+    if (!m_tree->AskMoveOrCopyTarget(copy, target, wholeCell))
         return;
-    const W7MapCellPos before = mManager->ActiveCell();
-    switch (mManager->MoveOrCopy(target, wholeCell, copy)) {
+    const W7MapCellPos before = m_manager->ActiveCell();
+    switch (m_manager->MoveOrCopy(target, wholeCell, copy)) {
     case EventsManager::Result::kFull:
         vl::ShowMessageBox(LoadResString(kIdsSlotsUsedUp), vl::kMbIconInformation);
         return;
@@ -324,35 +324,35 @@ void CDlgW7ModifyMapEvents::OnMoveOrCopy(bool copy) {
     case EventsManager::Result::kDone:
         break;
     }
-    if (mManager->Map().AreLinksDirty()) {
-        mViewer->SetMap(&mManager->Map(), -1);
+    if (m_manager->Map().AreLinksDirty()) {
+        m_viewer->SetMap(&m_manager->Map(), -1);
     } else {
-        mViewer->RedrawQuadrant(before.quadrant);
-        mViewer->RedrawQuadrant(target.quadrant);
+        m_viewer->RedrawQuadrant(before.quadrant);
+        m_viewer->RedrawQuadrant(target.quadrant);
     }
-    if (!(mManager->ActiveCell() == before)) {
-        mViewer->SetActiveCell(mManager->ActiveCell());
-        mViewer->ScrollCellIntoView(mManager->ActiveCell());
+    if (!(m_manager->ActiveCell() == before)) {
+        m_viewer->SetActiveCell(m_manager->ActiveCell());
+        m_viewer->ScrollCellIntoView(m_manager->ActiveCell());
     }
     ShowActiveCell(-1);
     ShowFreeSlots();
 }
 
 void CDlgW7ModifyMapEvents::OnEventIds() {
-    const int slot = mManager->Tree().SelectedSlot();
+    const int slot = m_manager->Tree().SelectedSlot();
     CDlgW7ModifyMapEventIDs ids(this);
-    ids.SetMap(&mManager->Map(), slot >= 0 ? mManager->Map().Slots().EventId(slot) : -1);
+    ids.SetMap(&m_manager->Map(), slot >= 0 ? m_manager->Map().Slots().EventId(slot) : -1);
     ids.DoModal();
 }
 
 // ---- view ----
 
 void CDlgW7ModifyMapEvents::OnCellClicked(const W7MapCellPos& cell) {
-    const int old = mManager->ActiveCell().quadrant;
-    mManager->ShowCell(cell);
-    mViewer->RedrawQuadrant(old);
+    const int old = m_manager->ActiveCell().quadrant;
+    m_manager->ShowCell(cell);
+    m_viewer->RedrawQuadrant(old);
     if (cell.quadrant != old)
-        mViewer->RedrawQuadrant(cell.quadrant);
+        m_viewer->RedrawQuadrant(cell.quadrant);
     ShowActiveCell(-1);
 }
 
@@ -361,13 +361,13 @@ bool CDlgW7ModifyMapEvents::OnCellRightClicked(const W7MapCellPos& cell) {
         return false;
     W7MapCellPos target;
     int map = -1;
-    W7Map& copy = mManager->Map();
+    W7Map& copy = m_manager->Map();
     if (!copy.GetLinkTarget(cell, target, map))
         return false;
     if (map == copy.MapIndex()) {
-        mViewer->ScrollCellIntoView(target);
+        m_viewer->ScrollCellIntoView(target);
         wxUIActionSimulator pointer;
-        pointer.MouseMove(mViewer->GetCellScreenCenter(target));
+        pointer.MouseMove(m_viewer->GetCellScreenCenter(target));
         return true;
     }
     const CGameData* data = GetGameData();
@@ -376,15 +376,15 @@ bool CDlgW7ModifyMapEvents::OnCellRightClicked(const W7MapCellPos& cell) {
     // The other end lies on another map, shown in an editor of its own; its links may change there.
     RunMapEditorAtCellModal(map, target, this);
     copy.InvalidateLinks();
-    mViewer->SetMap(&copy, -1);
-    mOtherLinksChanged = true;
+    m_viewer->SetMap(&copy, -1);
+    m_otherLinksChanged = true;
     return true;
 }
 
 std::intptr_t CDlgW7ModifyMapEvents::OnAppMessage(unsigned message, std::uintptr_t wParam,
                                                   std::intptr_t lParam) {
     const auto* cell = reinterpret_cast<const W7MapCellPos*>(wParam);
-    if (mManager && cell) {
+    if (m_manager && cell) {
         if (message == vl::kWmMapCellClicked) {
             OnCellClicked(*cell);
             return 0;
@@ -396,7 +396,7 @@ std::intptr_t CDlgW7ModifyMapEvents::OnAppMessage(unsigned message, std::uintptr
 }
 
 bool CDlgW7ModifyMapEvents::OnCommand(int id, int code) {
-    if (!mManager || code != vl::kBnClicked)
+    if (!m_manager || code != vl::kBnClicked)
         return CDlgResizing::OnCommand(id, code);
     switch (id) {
     case kIdcNew:
@@ -421,7 +421,8 @@ bool CDlgW7ModifyMapEvents::OnCommand(int id, int code) {
         return true;
     case kIdcLinksAsNumbers: {
         auto* box = dynamic_cast<wxCheckBox*>(FindWindow(kIdcLinksAsNumbers));
-        mFlags = box && box->GetValue() ? mFlags | kDisplayLinksAsNumbers : mFlags & ~kDisplayLinksAsNumbers;
+        m_flags =
+            box && box->GetValue() ? m_flags | kDisplayLinksAsNumbers : m_flags & ~kDisplayLinksAsNumbers;
         HandFilterToView();
         return true;
     }
@@ -431,25 +432,25 @@ bool CDlgW7ModifyMapEvents::OnCommand(int id, int code) {
 }
 
 void CDlgW7ModifyMapEvents::HandBackLinks() {
-    if (mOtherLinksChanged && mSource)
-        mSource->InvalidateLinks();
+    if (m_otherLinksChanged && m_source)
+        m_source->InvalidateLinks();
 }
 
 void CDlgW7ModifyMapEvents::OnOK() {
-    if (!mManager) {
+    if (!m_manager) {
         EndDialog(vl::kIdcCancel);
         return;
     }
     HandBackLinks();
-    EndDialog(FinishMapManager(mSource, mManager->Map()));
+    EndDialog(FinishMapManager(m_source, m_manager->Map()));
 }
 
 void CDlgW7ModifyMapEvents::OnCancel() {
-    if (!mManager) {
+    if (!m_manager) {
         EndDialog(vl::kIdcCancel);
         return;
     }
-    const int result = CancelMapManager(mSource, mManager->Map());
+    const int result = CancelMapManager(m_source, m_manager->Map());
     if (!result)
         return;
     HandBackLinks();

@@ -52,12 +52,12 @@ public:
     // Before DoModal: open on the slot's cell with the slot selected and its dialog open.
     void SetStartSlot(int slot);
 
-    EventsManager& Manager() { return *mManager; }
-    CW7MapViewer* GetViewer() const { return mViewer; }
-    CEventTreeCtrl* GetTree() const { return mTree; }
-    CExtListCtrl* GetFilter() const { return mFilter; }
-    std::uint64_t KindMask() const { return mMask; }
-    unsigned DrawFlags() const { return mFlags; }
+    EventsManager& Manager() { return *m_manager; }
+    CW7MapViewer* GetViewer() const { return m_viewer; }
+    CEventTreeCtrl* GetTree() const { return m_tree; }
+    CExtListCtrl* GetFilter() const { return m_filter; }
+    std::uint64_t KindMask() const { return m_mask; }
+    unsigned DrawFlags() const { return m_flags; }
 
     std::intptr_t OnAppMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
@@ -86,18 +86,18 @@ private:
     void FocusTree();
     void HandBackLinks();
 
-    W7Map* mSource = nullptr;
-    std::unique_ptr<IW7DescriberContext> mContext;
-    std::unique_ptr<GameDataMapSource> mMaps;
-    std::unique_ptr<EventsManager> mManager;
-    std::uint64_t mMask = 0;
-    unsigned mFlags = 0;
-    int mStartSlot = -1;
-    bool mStartPending = false;
-    bool mOtherLinksChanged = false;
-    bool mInitialised = false;
-    CW7MapViewer* mViewer = nullptr;
-    CEventTreeCtrl* mTree = nullptr;
-    CExtListCtrl* mFilter = nullptr;
-    std::unique_ptr<CToolTipCtrlExt> mToolTips;
+    W7Map* m_source = nullptr;
+    std::unique_ptr<IW7DescriberContext> m_context;
+    std::unique_ptr<GameDataMapSource> m_maps;
+    std::unique_ptr<EventsManager> m_manager;
+    std::uint64_t m_mask = 0;
+    unsigned m_flags = 0;
+    int m_startSlot = -1;
+    bool m_startPending = false;
+    bool m_otherLinksChanged = false;
+    bool m_initialised = false;
+    CW7MapViewer* m_viewer = nullptr;
+    CEventTreeCtrl* m_tree = nullptr;
+    CExtListCtrl* m_filter = nullptr;
+    std::unique_ptr<CToolTipCtrlExt> m_toolTips;
 };

@@ -54,19 +54,19 @@ CDlgW7ModifyMapQuadrants::CDlgW7ModifyMapQuadrants(wxWindow* parent)
     : CDlgResizing(kIdd, kDialogName, parent) {}
 
 void CDlgW7ModifyMapQuadrants::SetMap(W7Map* map, int quadrant) {
-    mSource = map;
+    m_source = map;
     if (!map)
         return;
-    mCopy = W7Map(map->Layout());
-    mCopy.Load(map->PartA(), map->PartB(), map->MapIndex(), false);
-    mQuadrant = quadrant >= 0 && quadrant < mCopy.Dims().quadrants ? quadrant : 0;
+    m_copy = W7Map(map->Layout());
+    m_copy.Load(map->PartA(), map->PartB(), map->MapIndex(), false);
+    m_quadrant = quadrant >= 0 && quadrant < m_copy.Dims().quadrants ? quadrant : 0;
     const CUserHelper* users = GetUserHelper();
     SetTitle(vl::FormatW(LoadResString(kIdsW7ModifyMapQuadrantsCaption), map->MapIndex(),
                          users ? users->Names().GetMapName(map->MapIndex()).c_str() : L""));
 }
 
 void CDlgW7ModifyMapQuadrants::CreateControls() {
-    const W7Layout layout = mSource ? mSource->Layout() : W7Layout::W7;
+    const W7Layout layout = m_source ? m_source->Layout() : W7Layout::W7;
     auto* outer = new wxBoxSizer(wxVERTICAL);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(new wxStaticText(this, wxID_ANY, Label(kLabelHelp)), 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
@@ -74,9 +74,9 @@ void CDlgW7ModifyMapQuadrants::CreateControls() {
     outer->Add(top, 0, wxEXPAND | wxALL, 6);
 
     auto* middle = new wxBoxSizer(wxHORIZONTAL);
-    mViewer = new CW7MapViewer(this, kIdcMapView, GetMapMediaGame(layout));
-    mViewer->SetMinSize(wxSize(460, 420));
-    middle->Add(mViewer, 1, wxEXPAND | wxRIGHT, 6);
+    m_viewer = new CW7MapViewer(this, kIdcMapView, GetMapMediaGame(layout));
+    m_viewer->SetMinSize(wxSize(460, 420));
+    middle->Add(m_viewer, 1, wxEXPAND | wxRIGHT, 6);
 
     auto* side = new wxBoxSizer(wxVERTICAL);
     side->Add(new wxTextCtrl(this, kIdcQuadrant, "", wxDefaultPosition, wxSize(120, -1), wxTE_READONLY), 0,
@@ -110,17 +110,17 @@ void CDlgW7ModifyMapQuadrants::CreateControls() {
 
 bool CDlgW7ModifyMapQuadrants::OnInitDialog() {
     CDlgResizing::OnInitDialog();
-    if (!mSource)
+    if (!m_source)
         return true;
     SetIcon(MakeMapDialogIcon(L"Q", 0));
     if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(kIdcShowNumbers)))
         box->SetValue(true);
-    mViewer->m_nLineStepX = mViewer->m_nLineStepY = 8;
-    mViewer->SetOptions(kViewQuadrantMode | kViewSmall | kViewNumbers, 0);
-    mViewer->SetMap(&mCopy, mQuadrant);
+    m_viewer->m_nLineStepX = m_viewer->m_nLineStepY = 8;
+    m_viewer->SetOptions(kViewQuadrantMode | kViewSmall | kViewNumbers, 0);
+    m_viewer->SetMap(&m_copy, m_quadrant);
     for (int id : {kIdcFirstSet, kIdcSecondSet})
         if (auto* sets = dynamic_cast<wxChoice*>(FindWindow(id)))
-            for (int set = 0; set < mCopy.Dims().monsterSets; ++set)
+            for (int set = 0; set < m_copy.Dims().monsterSets; ++set)
                 sets->Append(std::to_wstring(set));
     Bind(wxEVT_SPIN_UP, &CDlgW7ModifyMapQuadrants::OnSpin, this);
     Bind(wxEVT_SPIN_DOWN, &CDlgW7ModifyMapQuadrants::OnSpin, this);
@@ -135,10 +135,10 @@ bool CDlgW7ModifyMapQuadrants::OnInitDialog() {
 
 void CDlgW7ModifyMapQuadrants::ShowQuadrant() {
     SetDlgItemTextStr(this, kIdcQuadrant,
-                      vl::FormatW(LoadResString(kIdsW7ModifyMapQuadrantsQuadrant), mQuadrant));
+                      vl::FormatW(LoadResString(kIdsW7ModifyMapQuadrantsQuadrant), m_quadrant));
     for (int id : {kIdcFirstSet, kIdcSecondSet})
         if (auto* sets = dynamic_cast<wxChoice*>(FindWindow(id))) {
-            const int set = mCopy.GetQuadrantMonsterSet(mQuadrant, WhichOf(id));
+            const int set = m_copy.GetQuadrantMonsterSet(m_quadrant, WhichOf(id));
             sets->SetSelection(set < int(sets->GetCount()) ? set : wxNOT_FOUND);
         }
     FillMonsters(kIdcFirstMonsters);
@@ -147,7 +147,7 @@ void CDlgW7ModifyMapQuadrants::ShowQuadrant() {
 }
 
 void CDlgW7ModifyMapQuadrants::ShowChances() {
-    const int chance = mCopy.GetQuadrantChance(mQuadrant);
+    const int chance = m_copy.GetQuadrantChance(m_quadrant);
     SetDlgItemPercent(this, kIdcFirstChance, chance, true);
     SetDlgItemPercent(this, kIdcSecondChance, 100 - chance, true);
     SetSpinButton(this, kIdcChanceSpin, 0, 100, chance);
@@ -158,7 +158,7 @@ void CDlgW7ModifyMapQuadrants::FillMonsters(int listId) {
     if (!list)
         return;
     list->Clear();
-    const std::uint8_t* monsters = mCopy.GetQuadrantSetMonsters(mQuadrant, WhichOf(listId));
+    const std::uint8_t* monsters = m_copy.GetQuadrantSetMonsters(m_quadrant, WhichOf(listId));
     if (!monsters)
         return;
     for (int i = 0; i < 12; ++i)
@@ -169,13 +169,13 @@ void CDlgW7ModifyMapQuadrants::OnSetChosen(int id) {
     auto* sets = dynamic_cast<wxChoice*>(FindWindow(id));
     if (!sets || sets->GetSelection() < 0)
         return;
-    ChooseQuadrantMonsterSet(mCopy, mQuadrant, WhichOf(id), sets->GetSelection());
+    ChooseQuadrantMonsterSet(m_copy, m_quadrant, WhichOf(id), sets->GetSelection());
     FillMonsters(id == kIdcFirstSet ? kIdcFirstMonsters : kIdcSecondMonsters);
 }
 
 void CDlgW7ModifyMapQuadrants::ChangeMonster(int listId, bool control) {
     auto* list = dynamic_cast<wxListBox*>(FindWindow(listId));
-    const std::uint8_t* monsters = mCopy.GetQuadrantSetMonsters(mQuadrant, WhichOf(listId));
+    const std::uint8_t* monsters = m_copy.GetQuadrantSetMonsters(m_quadrant, WhichOf(listId));
     if (!list || !monsters || list->GetSelection() < 0)
         return;
     const int row = list->GetSelection();
@@ -186,7 +186,7 @@ void CDlgW7ModifyMapQuadrants::ChangeMonster(int listId, bool control) {
     }
     if (!SelectEntity(this, kEntityMonster, false, monster) || monster < 0)
         return;
-    mCopy.SetQuadrantSetMonster(mQuadrant, WhichOf(listId), row, monster);
+    m_copy.SetQuadrantSetMonster(m_quadrant, WhichOf(listId), row, monster);
     // The other slot may name the same set.
     FillMonsters(kIdcFirstMonsters);
     FillMonsters(kIdcSecondMonsters);
@@ -194,7 +194,7 @@ void CDlgW7ModifyMapQuadrants::ChangeMonster(int listId, bool control) {
 }
 
 void CDlgW7ModifyMapQuadrants::StepChance(int delta) {
-    StepQuadrantChance(mCopy, mQuadrant, delta);
+    StepQuadrantChance(m_copy, m_quadrant, delta);
     ShowChances();
 }
 
@@ -206,7 +206,7 @@ void CDlgW7ModifyMapQuadrants::OnSpin(wxSpinEvent& event) {
 std::intptr_t CDlgW7ModifyMapQuadrants::OnAppMessage(unsigned message, std::uintptr_t wParam,
                                                      std::intptr_t lParam) {
     if (message == vl::kWmMapQuadrantPicked) {
-        mQuadrant = int(wParam);
+        m_quadrant = int(wParam);
         ShowQuadrant();
         return 0;
     }
@@ -222,17 +222,17 @@ bool CDlgW7ModifyMapQuadrants::OnCommand(int id, int code) {
     if (id == kIdcShowNumbers && code == vl::kBnClicked) {
         auto* box = dynamic_cast<wxCheckBox*>(FindWindow(kIdcShowNumbers));
         const bool on = box && box->GetValue();
-        mViewer->SetOptions(on ? kViewNumbers : 0, on ? 0 : kViewNumbers);
+        m_viewer->SetOptions(on ? kViewNumbers : 0, on ? 0 : kViewNumbers);
         return true;
     }
     return CDlgResizing::OnCommand(id, code);
 }
 
 void CDlgW7ModifyMapQuadrants::OnOK() {
-    EndDialog(FinishMapManager(mSource, mCopy));
+    EndDialog(FinishMapManager(m_source, m_copy));
 }
 
 void CDlgW7ModifyMapQuadrants::OnCancel() {
-    if (const int result = CancelMapManager(mSource, mCopy))
+    if (const int result = CancelMapManager(m_source, m_copy))
         EndDialog(result);
 }

@@ -30,9 +30,9 @@ public:
 
     // Before DoModal: the editor's map (copied) and the quadrant shown first.
     void SetMap(W7Map* map, int quadrant);
-    const W7Map& GetCopy() const { return mCopy; }
-    CW7MapViewer* GetViewer() const { return mViewer; }
-    int GetQuadrant() const { return mQuadrant; }
+    const W7Map& GetCopy() const { return m_copy; }
+    CW7MapViewer* GetViewer() const { return m_viewer; }
+    int GetQuadrant() const { return m_quadrant; }
     // A double click on a monster row: pick another monster, or with control open the monster editor.
     void ChangeMonster(int listId, bool control);
     void StepChance(int delta);
@@ -53,8 +53,8 @@ private:
     void ShowChances();
     void OnSpin(wxSpinEvent& event);
 
-    W7Map* mSource = nullptr;
-    W7Map mCopy;
-    int mQuadrant = 0;
-    CW7MapViewer* mViewer = nullptr;
+    W7Map* m_source = nullptr;
+    W7Map m_copy;
+    int m_quadrant = 0;
+    CW7MapViewer* m_viewer = nullptr;
 };

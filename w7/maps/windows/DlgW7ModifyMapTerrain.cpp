@@ -71,25 +71,25 @@ void Check(wxWindow* dialog, int id, bool checked) {
 CDlgW7ModifyMapTerrain::CDlgW7ModifyMapTerrain(wxWindow* parent) : CDlgResizing(kIdd, kDialogName, parent) {}
 
 void CDlgW7ModifyMapTerrain::SetMap(W7Map* map, std::uint32_t displayFlags) {
-    mSource = map;
-    mDisplayFlags = displayFlags;
+    m_source = map;
+    m_displayFlags = displayFlags;
     if (!map)
         return;
-    mCopy = W7Map(map->Layout());
-    mCopy.Load(map->PartA(), map->PartB(), map->MapIndex(), false);
+    m_copy = W7Map(map->Layout());
+    m_copy.Load(map->PartA(), map->PartB(), map->MapIndex(), false);
     const CUserHelper* users = GetUserHelper();
     SetTitle(vl::FormatW(LoadResString(kIdsW7ModifyMapTerrainCaption), map->MapIndex(),
                          users ? users->Names().GetMapName(map->MapIndex()).c_str() : L""));
 }
 
 void CDlgW7ModifyMapTerrain::CreateControls() {
-    const W7Layout layout = mSource ? mSource->Layout() : W7Layout::W7;
+    const W7Layout layout = m_source ? m_source->Layout() : W7Layout::W7;
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(new wxStaticText(this, kIdcHint, Label(kLabelHint)), 0, wxEXPAND | wxALL, 6);
     auto* middle = new wxBoxSizer(wxHORIZONTAL);
-    mViewer = new CW7MapViewer(this, kIdcMapView, GetMapMediaGame(layout));
-    mViewer->SetMinSize(wxSize(500, 420));
-    middle->Add(mViewer, 1, wxEXPAND | wxRIGHT, 6);
+    m_viewer = new CW7MapViewer(this, kIdcMapView, GetMapMediaGame(layout));
+    m_viewer->SetMinSize(wxSize(500, 420));
+    middle->Add(m_viewer, 1, wxEXPAND | wxRIGHT, 6);
 
     auto* tools = new wxBoxSizer(wxVERTICAL);
     auto* landscape = new wxStaticBoxSizer(wxVERTICAL, this, Label(kLabelLandscape));
@@ -141,10 +141,10 @@ void CDlgW7ModifyMapTerrain::CreateControls() {
 
 bool CDlgW7ModifyMapTerrain::OnInitDialog() {
     CDlgResizing::OnInitDialog();
-    if (!mSource)
+    if (!m_source)
         return true;
     SetIcon(MakeMapDialogIcon(L"T", 1));
-    const W7Layout layout = mCopy.Layout();
+    const W7Layout layout = m_copy.Layout();
     const bool w6 = layout == W7Layout::W6;
     if (w6) {
         for (int id = kIdcFirstWall + 4; id <= kIdcLastWall; ++id)
@@ -155,7 +155,7 @@ bool CDlgW7ModifyMapTerrain::OnInitDialog() {
     Check(this, kIdcShowLandscape, true);
     Check(this, kIdcShowFeatures, true);
     Check(this, kIdcAdvanced, false);
-    const MapTerrainTypes types = GetMapTerrainTypes(layout, mCopy.MapIndex());
+    const MapTerrainTypes types = GetMapTerrainTypes(layout, m_copy.MapIndex());
     SetDlgItemTextStr(this, kIdcDefaultTerrain, GetTerrainName(types.defaultType));
     for (int layer = 0; layer < 3; ++layer)
         SetDlgItemTextStr(
@@ -163,14 +163,14 @@ bool CDlgW7ModifyMapTerrain::OnInitDialog() {
             vl::FormatW(Label(kLabelLayer), GetTerrainName(types.layers[layer]).c_str(), layer));
     OnAdvanced();
     unsigned options = kViewPaintMode | kViewCompact;
-    if (mDisplayFlags & kMapLarge)
+    if (m_displayFlags & kMapLarge)
         options |= kViewLarge;
-    if (mDisplayFlags & kMapOutlineQuadrants)
+    if (m_displayFlags & kMapOutlineQuadrants)
         options |= kViewQuadrantEdges;
-    mViewer->SetOptions(options, 0);
-    mViewer->SetMap(&mCopy, -1);
-    mFeatureMask = kAllFeatures;
-    mViewer->SetFilter(std::uint32_t(mFeatureMask), std::uint32_t(mFeatureMask >> 32), 0);
+    m_viewer->SetOptions(options, 0);
+    m_viewer->SetMap(&m_copy, -1);
+    m_featureMask = kAllFeatures;
+    m_viewer->SetFilter(std::uint32_t(m_featureMask), std::uint32_t(m_featureMask >> 32), 0);
     OnShowFeatures();
     OnWallTool();
     RefitToContent();
@@ -188,9 +188,9 @@ int CDlgW7ModifyMapTerrain::GetTool() const {
 }
 
 void CDlgW7ModifyMapTerrain::SetMode(int mode, unsigned drawFlags) {
-    if (mode != mMode || mode == kModeLandscape) {
-        mMode = mode;
-        mViewer->SetFilter(std::uint32_t(mFeatureMask), std::uint32_t(mFeatureMask >> 32), drawFlags);
+    if (mode != m_mode || mode == kModeLandscape) {
+        m_mode = mode;
+        m_viewer->SetFilter(std::uint32_t(m_featureMask), std::uint32_t(m_featureMask >> 32), drawFlags);
     }
     UpdateCursor();
     EnableDlgItem(this, kIdcFeatureList, IsChecked(this, kIdcFeature));
@@ -218,17 +218,17 @@ void CDlgW7ModifyMapTerrain::OnFeatureTool() {
 }
 
 void CDlgW7ModifyMapTerrain::OnShowFeatures() {
-    mFeatureMask = IsChecked(this, kIdcShowFeatures) ? kAllFeatures : 0;
-    if (mMode == kModeLandscape)
+    m_featureMask = IsChecked(this, kIdcShowFeatures) ? kAllFeatures : 0;
+    if (m_mode == kModeLandscape)
         OnLandscapeTool();
     else
-        mViewer->SetFilter(std::uint32_t(mFeatureMask), std::uint32_t(mFeatureMask >> 32), 0);
+        m_viewer->SetFilter(std::uint32_t(m_featureMask), std::uint32_t(m_featureMask >> 32), 0);
 }
 
 void CDlgW7ModifyMapTerrain::OnAdvanced() {
-    const W7Layout layout = mCopy.Layout();
+    const W7Layout layout = m_copy.Layout();
     const TerrainAvailability offered =
-        GetTerrainAvailability(layout, mCopy.MapIndex(), IsChecked(this, kIdcAdvanced));
+        GetTerrainAvailability(layout, m_copy.MapIndex(), IsChecked(this, kIdcAdvanced));
     for (int layer = 0; layer < 3; ++layer) {
         EnableDlgItem(this, kIdcLayer0 + layer, offered.layers[layer]);
         if (!offered.layers[layer])
@@ -246,7 +246,7 @@ void CDlgW7ModifyMapTerrain::OnAdvanced() {
     list->Clear();
     for (int code : offered.featureCodes) {
         const std::wstring name =
-            code == 0 ? LoadResString(kIdsNone) : GetDisplayFeatureName(layout, code, mCopy.MapIndex());
+            code == 0 ? LoadResString(kIdsNone) : GetDisplayFeatureName(layout, code, m_copy.MapIndex());
         list->Append(name, reinterpret_cast<void*>(std::intptr_t(code)));
     }
     list->SetSelection(previous >= 0 && previous < int(list->GetCount()) ? previous : 0);
@@ -273,9 +273,9 @@ void CDlgW7ModifyMapTerrain::SelectFeature(int code) {
 void CDlgW7ModifyMapTerrain::UpdateCursor() {
     const int tool = GetTool();
     const int feature = SelectedFeature();
-    mCursor = GetTerrainCursorResource(mCopy.Layout(), mCopy.MapIndex(), tool, feature);
-    if (mCursor == 0) {
-        mViewer->SetViewCursor(wxCURSOR_ARROW);
+    m_nCursor = GetTerrainCursorResource(m_copy.Layout(), m_copy.MapIndex(), tool, feature);
+    if (m_nCursor == 0) {
+        m_viewer->SetViewCursor(wxCURSOR_ARROW);
         return;
     }
     // The badge names the wall code, the layer, the battle mask or the feature's number.
@@ -288,17 +288,17 @@ void CDlgW7ModifyMapTerrain::UpdateCursor() {
         label = L"BM";
     else
         label = feature > 0 ? std::to_wstring(feature) : L"?";
-    mViewer->SetCursor(GetTerrainCursor(mCursor, label));
+    m_viewer->SetCursor(GetTerrainCursor(m_nCursor, label));
 }
 
 void CDlgW7ModifyMapTerrain::ShowCell(const W7MapCellPos& cell) {
     std::wstring name, facing, where;
     if (cell.quadrant >= 0) {
         where = vl::FormatW(LoadResString(kIdsQuadrantCell), cell.quadrant, cell.x, cell.y);
-        const int code = mCopy.GetCellTerrain(cell.quadrant, cell.x, cell.y);
+        const int code = m_copy.GetCellTerrain(cell.quadrant, cell.x, cell.y);
         if (code != 0) {
-            name = GetDisplayFeatureName(mCopy.Layout(), code, mCopy.MapIndex());
-            facing = GetDirectionName(mCopy.GetCellFeatureFacing(cell.quadrant, cell.x, cell.y)) + L" " +
+            name = GetDisplayFeatureName(m_copy.Layout(), code, m_copy.MapIndex());
+            facing = GetDirectionName(m_copy.GetCellFeatureFacing(cell.quadrant, cell.x, cell.y)) + L" " +
                      LoadResString(kIdsWall);
         }
     }
@@ -311,13 +311,13 @@ void CDlgW7ModifyMapTerrain::Paint(const W7MapCellPos& cell, bool left) {
     if (cell.quadrant < 0)
         return;
     const int tool = GetTool();
-    const TerrainPaint done = PaintTerrain(mCopy, tool, cell, left, SelectedFeature());
+    const TerrainPaint done = PaintTerrain(m_copy, tool, cell, left, SelectedFeature());
     if (done.pickedFeature >= 0) {
         SelectFeature(done.pickedFeature);
         UpdateCursor();
     }
     for (int q : done.redraw)
-        mViewer->RedrawQuadrant(q);
+        m_viewer->RedrawQuadrant(q);
     if (tool == kToolFeature && left)
         ShowCell(cell);
 }
@@ -341,7 +341,7 @@ bool CDlgW7ModifyMapTerrain::OnCommand(int id, int code) {
         UpdateCursor();
         return true;
     }
-    if (code != vl::kBnClicked || !mSource)
+    if (code != vl::kBnClicked || !m_source)
         return CDlgResizing::OnCommand(id, code);
     if (id >= kIdcLayer0 && id <= kIdcBattleMask) {
         OnLandscapeTool();
@@ -356,7 +356,7 @@ bool CDlgW7ModifyMapTerrain::OnCommand(int id, int code) {
         OnFeatureTool();
         return true;
     case kIdcShowLandscape:
-        if (mMode == kModeLandscape)
+        if (m_mode == kModeLandscape)
             OnLandscapeTool();
         return true;
     case kIdcShowFeatures:
@@ -371,10 +371,10 @@ bool CDlgW7ModifyMapTerrain::OnCommand(int id, int code) {
 }
 
 void CDlgW7ModifyMapTerrain::OnOK() {
-    EndDialog(FinishMapManager(mSource, mCopy));
+    EndDialog(FinishMapManager(m_source, m_copy));
 }
 
 void CDlgW7ModifyMapTerrain::OnCancel() {
-    if (const int result = CancelMapManager(mSource, mCopy))
+    if (const int result = CancelMapManager(m_source, m_copy))
         EndDialog(result);
 }

@@ -38,12 +38,12 @@ public:
 
     // Before DoModal: the editor's map (copied) and its display flags.
     void SetMap(W7Map* map, std::uint32_t displayFlags);
-    const W7Map& GetCopy() const { return mCopy; }
-    CW7MapViewer* GetViewer() const { return mViewer; }
+    const W7Map& GetCopy() const { return m_copy; }
+    CW7MapViewer* GetViewer() const { return m_viewer; }
     // The chosen tool (TerrainTool), 0 when none.
     int GetTool() const;
     // The cursor resource the view shows (0: the arrow).
-    int GetCursorResource() const { return mCursor; }
+    int GetCursorResource() const { return m_nCursor; }
 
     std::intptr_t OnAppMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
@@ -67,11 +67,11 @@ private:
     void Paint(const W7MapCellPos& cell, bool left);
     void UpdateCursor();
 
-    W7Map* mSource = nullptr;
-    W7Map mCopy;
-    std::uint32_t mDisplayFlags = 0;
-    std::uint64_t mFeatureMask = 0;
-    int mMode = 1;
-    CW7MapViewer* mViewer = nullptr;
-    int mCursor = 0;
+    W7Map* m_source = nullptr;
+    W7Map m_copy;
+    std::uint32_t m_displayFlags = 0;
+    std::uint64_t m_featureMask = 0;
+    int m_mode = 1;
+    CW7MapViewer* m_viewer = nullptr;
+    int m_nCursor = 0;
 };

@@ -36,15 +36,15 @@ CEventTreeCtrl::CEventTreeCtrl(wxWindow* parent, int id)
 }
 
 void CEventTreeCtrl::SetModel(EventTreeModel* model, W7Layout layout) {
-    mModel = model;
+    m_model = model;
     SetImageList(GetMapPictureList(layout).Get());
     Rebuild();
 }
 
 void CEventTreeCtrl::AddNode(const wxTreeItemId& parent, int node) {
-    const EventTreeNode& n = mModel->Node(node);
+    const EventTreeNode& n = m_model->Node(node);
     const wxTreeItemId item = AppendItem(parent, n.text, n.image, n.image, new NodeData(node));
-    mItems[node] = item;
+    m_items[node] = item;
     for (int child : n.children)
         AddNode(item, child);
     SetItemHasChildren(item, !n.children.empty() || (n.expandable && !n.isEvent));
@@ -53,27 +53,27 @@ void CEventTreeCtrl::AddNode(const wxTreeItemId& parent, int node) {
 }
 
 void CEventTreeCtrl::Rebuild() {
-    mRebuilding = true;
+    m_rebuilding = true;
     Freeze();
     DeleteAllItems();
-    mItems.clear();
-    if (mModel) {
+    m_items.clear();
+    if (m_model) {
         const wxTreeItemId root = AddRoot(L"");
-        for (int node : mModel->TopLevel())
+        for (int node : m_model->TopLevel())
             AddNode(root, node);
-        const wxTreeItemId selected = ItemOf(mModel->Selected());
+        const wxTreeItemId selected = ItemOf(m_model->Selected());
         if (selected.IsOk()) {
             SelectItem(selected);
             EnsureVisible(selected);
         }
     }
     Thaw();
-    mRebuilding = false;
+    m_rebuilding = false;
 }
 
 wxTreeItemId CEventTreeCtrl::ItemOf(int node) const {
-    auto found = mItems.find(node);
-    return found == mItems.end() ? wxTreeItemId() : found->second;
+    auto found = m_items.find(node);
+    return found == m_items.end() ? wxTreeItemId() : found->second;
 }
 
 int CEventTreeCtrl::NodeOf(const wxTreeItemId& item) const {
@@ -82,35 +82,35 @@ int CEventTreeCtrl::NodeOf(const wxTreeItemId& item) const {
 }
 
 void CEventTreeCtrl::OnExpanding(wxTreeEvent& event) {
-    if (mRebuilding || !mModel)
+    if (m_rebuilding || !m_model)
         return;
     const int node = NodeOf(event.GetItem());
-    if (node < 0 || !mModel->Expand(node))
+    if (node < 0 || !m_model->Expand(node))
         return;
-    for (int child : mModel->Node(node).children)
+    for (int child : m_model->Node(node).children)
         AddNode(event.GetItem(), child);
-    SetItemHasChildren(event.GetItem(), !mModel->Node(node).children.empty());
+    SetItemHasChildren(event.GetItem(), !m_model->Node(node).children.empty());
 }
 
 void CEventTreeCtrl::OnExpandedOrCollapsed(wxTreeEvent& event) {
-    if (mRebuilding || !mModel)
+    if (m_rebuilding || !m_model)
         return;
     const int node = NodeOf(event.GetItem());
-    if (mModel->IsNode(node))
-        mModel->Node(node).open = event.GetEventType() == wxEVT_TREE_ITEM_EXPANDED;
+    if (m_model->IsNode(node))
+        m_model->Node(node).open = event.GetEventType() == wxEVT_TREE_ITEM_EXPANDED;
 }
 
 void CEventTreeCtrl::OnSelChanged(wxTreeEvent& event) {
-    if (mRebuilding || !mModel)
+    if (m_rebuilding || !m_model)
         return;
-    mModel->Select(NodeOf(event.GetItem()));
+    m_model->Select(NodeOf(event.GetItem()));
     if (onSelectionChanged)
         onSelectionChanged();
 }
 
 void CEventTreeCtrl::OnActivated(wxTreeEvent& event) {
-    if (mModel)
-        mModel->Select(NodeOf(event.GetItem()));
+    if (m_model)
+        m_model->Select(NodeOf(event.GetItem()));
     // An effect keeps the default expand or collapse.
     if (!ModifySelected())
         event.Skip();
@@ -126,33 +126,33 @@ void CEventTreeCtrl::OnKeyDown(wxTreeEvent& event) {
 }
 
 bool CEventTreeCtrl::ModifySelected() {
-    if (!mModel)
+    if (!m_model)
         return false;
-    const int node = mModel->Selected();
+    const int node = m_model->Selected();
     W7Map scratch;
     bool editable = false;
-    W7Map* map = mModel->EventMapOf(node, scratch, editable);
+    W7Map* map = m_model->EventMapOf(node, scratch, editable);
     if (!map)
         return false;
-    const int slot = mModel->Node(node).slot;
+    const int slot = m_model->Node(node).slot;
     int result = wxID_CANCEL;
     const bool shown = CreateMapEventDialog(GetParent(), *map, slot, editable, result);
-    if (shown && IsOk(result) && editable && map == mModel->GetMap()) {
+    if (shown && IsOk(result) && editable && map == m_model->GetMap()) {
         if (map->GetEventKind(slot) == kEventWallInverter && onWallInverterChanged)
             onWallInverterChanged();
-        mModel->UpdateEdited(node);
+        m_model->UpdateEdited(node);
         Rebuild();
     }
     return shown;
 }
 
 bool CEventTreeCtrl::AskMoveOrCopyTarget(bool copy, W7MapCellPos& target, bool& wholeCell) {
-    if (!mModel || mModel->SelectedSlot() < 0)
+    if (!m_model || m_model->SelectedSlot() < 0)
         return false;
     CDlgW7SelectCell picker(GetParent(), copy);
-    if (mModel->GetMap())
-        picker.SetGame(mModel->GetMap()->Layout() == W7Layout::W6 ? GameKind::W6 : GameKind::W7Dos);
-    const W7MapCellPos& source = mModel->ActiveCell();
+    if (m_model->GetMap())
+        picker.SetGame(m_model->GetMap()->Layout() == W7Layout::W6 ? GameKind::W6 : GameKind::W7Dos);
+    const W7MapCellPos& source = m_model->ActiveCell();
     picker.m_nSourceQuadrant = source.quadrant;
     picker.m_nSourceX = source.x;
     picker.m_nSourceY = source.y;

@@ -16,7 +16,7 @@ public:
 
     // The model shown (not owned) and the game whose pictures the items show.
     void SetModel(EventTreeModel* model, W7Layout layout);
-    EventTreeModel* GetModel() const { return mModel; }
+    EventTreeModel* GetModel() const { return m_model; }
     // Shows the model anew, keeping the open effects open and the model's selection.
     void Rebuild();
 
@@ -41,7 +41,7 @@ private:
     void OnActivated(wxTreeEvent& event);
     void OnKeyDown(wxTreeEvent& event);
 
-    EventTreeModel* mModel = nullptr;
-    std::unordered_map<int, wxTreeItemId> mItems;
-    bool mRebuilding = false;
+    EventTreeModel* m_model = nullptr;
+    std::unordered_map<int, wxTreeItemId> m_items;
+    bool m_rebuilding = false;
 };

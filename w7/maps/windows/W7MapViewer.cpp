@@ -23,8 +23,8 @@ const wxColour kW7EdgeColour(230, 230, 0);
 } // namespace
 
 CW7MapViewer::CW7MapViewer(wxWindow* parent, int id, MediaGame game)
-    : CImageViewer(parent, id), mTiles(game) {
-    LoadGameMapTiles(mTiles);
+    : CImageViewer(parent, id), m_tiles(game) {
+    LoadGameMapTiles(m_tiles);
     // A quick second press is one more press here (a feature turns, a quadrant is grabbed again).
     Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) { OnViewLButtonDown(e); });
     Bind(wxEVT_RIGHT_DCLICK, [this](wxMouseEvent& e) { OnViewRButtonDown(e); });
@@ -60,40 +60,41 @@ MapViewPoint CW7MapViewer::Scroll() const {
 }
 
 W7MapPainter CW7MapViewer::MakePainter() const {
-    W7MapPainter painter(mTiles);
-    painter.SetMap(mMap, mMap->MapIndex());
-    painter.SetStyle(MapViewStyle(mOptions));
-    painter.showQuadrantNumbers = (mOptions & kViewNumbers) != 0;
-    painter.SetOptions(mKindMaskLow, mKindMaskHigh, mDrawFlags);
+    W7MapPainter painter(m_tiles);
+    painter.SetMap(m_map, m_map->MapIndex());
+    painter.SetStyle(MapViewStyle(m_options));
+    painter.showQuadrantNumbers = (m_options & kViewNumbers) != 0;
+    painter.SetOptions(m_kindMaskLow, m_kindMaskHigh, m_drawFlags);
     return painter;
 }
 
 void CW7MapViewer::RenderQuadrant(W7MapPainter& painter, int q) {
     painter.SetQuadrantRange(q, q + 1);
     RgbImage picture;
-    mBitmaps[std::size_t(q)] = painter.Render(picture) ? vl::MakeBitmap(picture.ToPixelBuffer()) : wxBitmap();
-    ++mRenderCounts[std::size_t(q)];
+    m_bitmaps[std::size_t(q)] =
+        painter.Render(picture) ? vl::MakeBitmap(picture.ToPixelBuffer()) : wxBitmap();
+    ++m_renderCounts[std::size_t(q)];
 }
 
 void CW7MapViewer::SetMap(W7Map* map, int quadrant) {
     if (!map)
         return;
     wxBusyCursor wait;
-    for (wxBitmap& bitmap : mBitmaps)
+    for (wxBitmap& bitmap : m_bitmaps)
         bitmap = wxBitmap();
-    mRenderCounts.fill(0);
-    mMap = map;
-    mSelectedQuadrant = quadrant;
+    m_renderCounts.fill(0);
+    m_map = map;
+    m_selectedQuadrant = quadrant;
     W7MapPainter painter = MakePainter();
     for (int q = 0; q < map->Dims().quadrants && q < 16; ++q)
         RenderQuadrant(painter, q);
-    mGeometry.Setup(*map, mOptions, painter.CellPitch());
-    m_nLineStepX = m_nLineStepY = mGeometry.Pitch();
-    SetPictureSize(wxSize(mGeometry.PictureWidth(), mGeometry.PictureHeight()));
-    if (mSelectedQuadrant >= 0 && mSelectedQuadrant < map->Dims().quadrants) {
+    m_geometry.Setup(*map, m_options, painter.CellPitch());
+    m_nLineStepX = m_nLineStepY = m_geometry.Pitch();
+    SetPictureSize(wxSize(m_geometry.PictureWidth(), m_geometry.PictureHeight()));
+    if (m_selectedQuadrant >= 0 && m_selectedQuadrant < map->Dims().quadrants) {
         const wxSize client = GetClientSize();
-        const MapViewPoint shown = mGeometry.ScrollToShow(
-            mGeometry.QuadrantOrigin(*map, mSelectedQuadrant, Scroll()), Scroll(), client.x, client.y);
+        const MapViewPoint shown = m_geometry.ScrollToShow(
+            m_geometry.QuadrantOrigin(*map, m_selectedQuadrant, Scroll()), Scroll(), client.x, client.y);
         if (!(shown == Scroll()))
             SetScrollPosition(wxPoint(shown.x, shown.y));
     }
@@ -101,21 +102,21 @@ void CW7MapViewer::SetMap(W7Map* map, int quadrant) {
 }
 
 void CW7MapViewer::SetOptions(unsigned set, unsigned clear) {
-    mOptions = (mOptions | set) & ~clear;
+    m_options = (m_options | set) & ~clear;
     if (set & kViewActiveCell)
-        mActiveCell = {0, 0, 0};
-    SetMap(mMap, mSelectedQuadrant);
+        m_activeCell = {0, 0, 0};
+    SetMap(m_map, m_selectedQuadrant);
 }
 
 void CW7MapViewer::SetFilter(std::uint32_t kindMaskLow, std::uint32_t kindMaskHigh, unsigned drawFlags) {
-    mKindMaskLow = kindMaskLow;
-    mKindMaskHigh = kindMaskHigh;
-    mDrawFlags = drawFlags;
-    SetMap(mMap, mSelectedQuadrant);
+    m_kindMaskLow = kindMaskLow;
+    m_kindMaskHigh = kindMaskHigh;
+    m_drawFlags = drawFlags;
+    SetMap(m_map, m_selectedQuadrant);
 }
 
 void CW7MapViewer::RedrawQuadrant(int q) {
-    if (!mMap || q < 0 || q >= mMap->Dims().quadrants || q >= 16)
+    if (!m_map || q < 0 || q >= m_map->Dims().quadrants || q >= 16)
         return;
     W7MapPainter painter = MakePainter();
     RenderQuadrant(painter, q);
@@ -123,9 +124,9 @@ void CW7MapViewer::RedrawQuadrant(int q) {
 }
 
 void CW7MapViewer::RefreshQuadrant(int q) {
-    if (!mMap)
+    if (!m_map)
         return;
-    const MapViewRect r = mGeometry.QuadrantRect(*mMap, q, Scroll());
+    const MapViewRect r = m_geometry.QuadrantRect(*m_map, q, Scroll());
     RefreshRect(wxRect(r.left - 2, r.top - 2, r.right - r.left + 4, r.bottom - r.top + 4), false);
 }
 
@@ -141,40 +142,40 @@ void CW7MapViewer::ScrollIntoView(const MapViewRect& rect) {
 }
 
 void CW7MapViewer::ScrollQuadrantIntoView(int q) {
-    if (mMap && q >= 0 && q < mMap->Dims().quadrants)
-        ScrollIntoView(mGeometry.QuadrantRect(*mMap, q, Scroll()));
+    if (m_map && q >= 0 && q < m_map->Dims().quadrants)
+        ScrollIntoView(m_geometry.QuadrantRect(*m_map, q, Scroll()));
 }
 
 void CW7MapViewer::ScrollCellIntoView(const W7MapCellPos& cell) {
-    if (mMap && cell.quadrant >= 0 && cell.quadrant < mMap->Dims().quadrants)
-        ScrollIntoView(mGeometry.CellRect(*mMap, cell, Scroll()));
+    if (m_map && cell.quadrant >= 0 && cell.quadrant < m_map->Dims().quadrants)
+        ScrollIntoView(m_geometry.CellRect(*m_map, cell, Scroll()));
 }
 
 wxPoint CW7MapViewer::GetQuadrantOrigin(int q) const {
-    if (!mMap)
+    if (!m_map)
         return {0, 0};
-    const MapViewPoint o = mGeometry.QuadrantOrigin(*mMap, q, Scroll());
+    const MapViewPoint o = m_geometry.QuadrantOrigin(*m_map, q, Scroll());
     return {o.x, o.y};
 }
 
 wxPoint CW7MapViewer::GetCellScreenCenter(const W7MapCellPos& cell) const {
-    if (!mMap)
+    if (!m_map)
         return ClientToScreen(wxPoint(0, 0));
     const MapViewPoint c =
-        mGeometry.CellCentre(mGeometry.QuadrantOrigin(*mMap, cell.quadrant, Scroll()), cell);
+        m_geometry.CellCentre(m_geometry.QuadrantOrigin(*m_map, cell.quadrant, Scroll()), cell);
     return ClientToScreen(wxPoint(c.x, c.y));
 }
 
 W7MapCellPos CW7MapViewer::HitTestCell(wxPoint client) const {
-    if (!mMap)
+    if (!m_map)
         return {};
-    return mGeometry.HitTestCell(*mMap, {client.x, client.y}, Scroll());
+    return m_geometry.HitTestCell(*m_map, {client.x, client.y}, Scroll());
 }
 
 // ---- drawing ----
 
 void CW7MapViewer::DrawCellOutline(wxDC& dc, MapViewPoint origin, const W7MapCellPos& cell) const {
-    const MapViewRect r = mGeometry.CellOutline(origin, cell);
+    const MapViewRect r = m_geometry.CellOutline(origin, cell);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1);
 }
@@ -185,16 +186,16 @@ void CW7MapViewer::DrawQuadrants(wxDC& dc, MapViewPoint scroll) const {
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(face));
     dc.DrawRectangle(0, 0, client.x, client.y);
-    if (!mMap)
+    if (!m_map)
         return;
     dc.SetBrush(*wxBLACK_BRUSH);
-    dc.DrawRectangle(-scroll.x, -scroll.y, mGeometry.PictureWidth(), mGeometry.PictureHeight());
-    const wxPen selection(kSelectionColour, (mOptions & kViewLarge) ? 2 : 1);
-    const wxPen edge(mMap->Layout() == W7Layout::W6 ? kW6EdgeColour : kW7EdgeColour, 1);
-    const int size = mGeometry.QuadrantSize();
-    for (int q = 0; q < mMap->Dims().quadrants && q < 16; ++q) {
-        const MapViewPoint o = mGeometry.QuadrantOrigin(*mMap, q, scroll);
-        const wxBitmap& bitmap = mBitmaps[std::size_t(q)];
+    dc.DrawRectangle(-scroll.x, -scroll.y, m_geometry.PictureWidth(), m_geometry.PictureHeight());
+    const wxPen selection(kSelectionColour, (m_options & kViewLarge) ? 2 : 1);
+    const wxPen edge(m_map->Layout() == W7Layout::W6 ? kW6EdgeColour : kW7EdgeColour, 1);
+    const int size = m_geometry.QuadrantSize();
+    for (int q = 0; q < m_map->Dims().quadrants && q < 16; ++q) {
+        const MapViewPoint o = m_geometry.QuadrantOrigin(*m_map, q, scroll);
+        const wxBitmap& bitmap = m_bitmaps[std::size_t(q)];
         if (bitmap.IsOk()) {
             wxMemoryDC source;
             source.SelectObjectAsSource(bitmap);
@@ -203,13 +204,13 @@ void CW7MapViewer::DrawQuadrants(wxDC& dc, MapViewPoint scroll) const {
         }
         dc.SetPen(selection);
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
-        if ((mOptions & kViewQuadrantMode) && q == mSelectedQuadrant)
+        if ((m_options & kViewQuadrantMode) && q == m_selectedQuadrant)
             dc.DrawRectangle(o.x, o.y, size, size);
-        if ((mOptions & kViewActiveCell) && mActiveCell.quadrant == q)
-            DrawCellOutline(dc, o, mActiveCell);
-        if ((mOptions & kViewMarkedCell) && mMarkedCell.quadrant == q)
-            DrawCellOutline(dc, o, mMarkedCell);
-        if (mOptions & kViewQuadrantEdges) {
+        if ((m_options & kViewActiveCell) && m_activeCell.quadrant == q)
+            DrawCellOutline(dc, o, m_activeCell);
+        if ((m_options & kViewMarkedCell) && m_markedCell.quadrant == q)
+            DrawCellOutline(dc, o, m_markedCell);
+        if (m_options & kViewQuadrantEdges) {
             dc.SetPen(edge);
             dc.DrawLine(o.x, o.y + size, o.x, o.y);
             dc.DrawLine(o.x, o.y, o.x + size, o.y);
@@ -222,9 +223,9 @@ void CW7MapViewer::DrawView(wxDC& dc) {
 }
 
 wxBitmap CW7MapViewer::ComposePicture() const {
-    if (!mMap || mGeometry.PictureWidth() <= 0 || mGeometry.PictureHeight() <= 0)
+    if (!m_map || m_geometry.PictureWidth() <= 0 || m_geometry.PictureHeight() <= 0)
         return wxBitmap();
-    wxBitmap picture(mGeometry.PictureWidth(), mGeometry.PictureHeight(), 24);
+    wxBitmap picture(m_geometry.PictureWidth(), m_geometry.PictureHeight(), 24);
     {
         wxMemoryDC dc(picture);
         DrawQuadrants(dc, {0, 0});
@@ -255,15 +256,15 @@ void CW7MapViewer::PickQuadrantAt(wxPoint point) {
     const W7MapCellPos hit = HitTestCell(point);
     if (hit.quadrant < 0)
         return;
-    const bool changed = hit.quadrant != mSelectedQuadrant;
+    const bool changed = hit.quadrant != m_selectedQuadrant;
     if (changed)
         Refresh();
-    mSelectedQuadrant = hit.quadrant;
-    const MapViewPoint o = mGeometry.QuadrantOrigin(*mMap, hit.quadrant, Scroll());
-    mDragOffset = {o.x - point.x, point.y - o.y};
+    m_selectedQuadrant = hit.quadrant;
+    const MapViewPoint o = m_geometry.QuadrantOrigin(*m_map, hit.quadrant, Scroll());
+    m_dragOffset = {o.x - point.x, point.y - o.y};
     if (!HasCapture())
         CaptureMouse();
-    mDragging = true;
+    m_dragging = true;
     if (changed)
         vl::SendAppMessage(wxGetTopLevelParent(this), vl::kWmMapQuadrantPicked, std::uintptr_t(hit.quadrant),
                            0);
@@ -272,11 +273,11 @@ void CW7MapViewer::PickQuadrantAt(wxPoint point) {
 void CW7MapViewer::PaintPress(wxPoint point, bool left) {
     if (!HasCapture())
         CaptureMouse();
-    mLeftPainting = left;
-    mRightPainting = !left;
+    m_leftPainting = left;
+    m_rightPainting = !left;
     const W7MapCellPos hit = HitTestCell(point);
     if (hit.quadrant >= 0) {
-        mActiveCell = hit;
+        m_activeCell = hit;
         Send(vl::kWmMapCellPainted, hit, left ? 1 : 0);
     }
 }
@@ -284,45 +285,45 @@ void CW7MapViewer::PaintPress(wxPoint point, bool left) {
 void CW7MapViewer::OnViewLButtonDown(wxMouseEvent& event) {
     event.Skip();
     SetFocus();
-    if (!mMap)
+    if (!m_map)
         return;
     const wxPoint point = event.GetPosition();
-    if (mOptions & kViewQuadrantMode) {
+    if (m_options & kViewQuadrantMode) {
         PickQuadrantAt(point);
-    } else if (mOptions & kViewActiveCell) {
+    } else if (m_options & kViewActiveCell) {
         const W7MapCellPos hit = HitTestCell(point);
-        if (hit.quadrant >= 0 && !(hit == mActiveCell)) {
+        if (hit.quadrant >= 0 && !(hit == m_activeCell)) {
             Send(vl::kWmMapCellClicked, hit);
-            mActiveCell = hit;
+            m_activeCell = hit;
             Refresh();
         }
-    } else if (mOptions & kViewClickMode) {
+    } else if (m_options & kViewClickMode) {
         Send(vl::kWmMapCellClicked, HitTestCell(point));
-    } else if (mOptions & kViewPaintMode) {
+    } else if (m_options & kViewPaintMode) {
         PaintPress(point, true);
     }
 }
 
 void CW7MapViewer::OnViewRButtonDown(wxMouseEvent& event) {
     event.Skip();
-    if (!mMap)
+    if (!m_map)
         return;
     const wxPoint point = event.GetPosition();
-    if (mOptions & kViewQuadrantMode)
+    if (m_options & kViewQuadrantMode)
         PickQuadrantAt(point);
-    else if (mOptions & kViewPaintMode)
+    else if (m_options & kViewPaintMode)
         PaintPress(point, false);
     else
         // An owner that acted on the click (it followed a link) answers non-zero: no picture menu then.
-        mSkipContextMenu = Send(vl::kWmMapCellRightClicked, HitTestCell(point)) != 0;
+        m_skipContextMenu = Send(vl::kWmMapCellRightClicked, HitTestCell(point)) != 0;
 }
 
 void CW7MapViewer::ReleaseButtons() {
-    if ((mDragging || mLeftPainting || mRightPainting) && HasCapture())
+    if ((m_dragging || m_leftPainting || m_rightPainting) && HasCapture())
         ReleaseMouse();
-    mDragging = mLeftPainting = mRightPainting = false;
-    if (!(mOptions & kViewActiveCell))
-        mActiveCell.quadrant = -1;
+    m_dragging = m_leftPainting = m_rightPainting = false;
+    if (!(m_options & kViewActiveCell))
+        m_activeCell.quadrant = -1;
 }
 
 void CW7MapViewer::OnViewLButtonUp(wxMouseEvent& event) {
@@ -337,37 +338,37 @@ void CW7MapViewer::OnViewRButtonUp(wxMouseEvent& event) {
 
 void CW7MapViewer::OnViewMouseMove(wxMouseEvent& event) {
     event.Skip();
-    if (!mMap)
+    if (!m_map)
         return;
     const wxPoint point = event.GetPosition();
-    if (mOptions & kViewClickMode) {
+    if (m_options & kViewClickMode) {
         Send(vl::kWmMapCellHovered, HitTestCell(point));
-    } else if (mOptions & kViewPaintMode) {
+    } else if (m_options & kViewPaintMode) {
         const W7MapCellPos hit = HitTestCell(point);
-        if ((mLeftPainting || mRightPainting) && hit.quadrant >= 0 && !(hit == mActiveCell)) {
-            Send(vl::kWmMapCellPainted, hit, mLeftPainting ? 1 : 0);
-            mActiveCell = hit;
+        if ((m_leftPainting || m_rightPainting) && hit.quadrant >= 0 && !(hit == m_activeCell)) {
+            Send(vl::kWmMapCellPainted, hit, m_leftPainting ? 1 : 0);
+            m_activeCell = hit;
         }
         Send(vl::kWmMapCellHovered, hit);
-    } else if (mDragging) {
-        const int q = mSelectedQuadrant;
+    } else if (m_dragging) {
+        const int q = m_selectedQuadrant;
         int x = 0, y = 0;
-        if (mGeometry.DragStep(*mMap, q, {point.x, point.y}, mDragOffset, Scroll(), x, y)) {
+        if (m_geometry.DragStep(*m_map, q, {point.x, point.y}, m_dragOffset, Scroll(), x, y)) {
             RefreshQuadrant(q);
-            mMap->SetQuadrantPosition(q, x, y);
+            m_map->SetQuadrantPosition(q, x, y);
             RefreshQuadrant(q);
         }
     }
 }
 
 void CW7MapViewer::OnViewCaptureChanged() {
-    mDragging = false;
+    m_dragging = false;
 }
 
 void CW7MapViewer::OnViewContextMenu(wxPoint screenPoint) {
-    const bool skip = mSkipContextMenu;
-    mSkipContextMenu = false;
-    if (skip || (mOptions & (kViewQuadrantMode | kViewPaintMode)))
+    const bool skip = m_skipContextMenu;
+    m_skipContextMenu = false;
+    if (skip || (m_options & (kViewQuadrantMode | kViewPaintMode)))
         return;
     CImageViewer::OnViewContextMenu(screenPoint);
 }

@@ -41,20 +41,20 @@ public:
     wxPoint GetCellScreenCenter(const W7MapCellPos& cell) const;
     wxPoint GetQuadrantOrigin(int q) const;
     W7MapCellPos HitTestCell(wxPoint client) const;
-    void SetMarkedCell(const W7MapCellPos& cell) { mMarkedCell = cell; }
+    void SetMarkedCell(const W7MapCellPos& cell) { m_markedCell = cell; }
     // The outlined cell of the active-cell mode.
     void SetActiveCell(const W7MapCellPos& cell) {
-        mActiveCell = cell;
+        m_activeCell = cell;
         Refresh();
     }
 
-    unsigned GetOptions() const { return mOptions; }
-    int GetSelectedQuadrant() const { return mSelectedQuadrant; }
-    const W7MapCellPos& GetActiveCell() const { return mActiveCell; }
-    const MapViewGeometry& Geometry() const { return mGeometry; }
-    W7MapTileSet& Tiles() { return mTiles; }
+    unsigned GetOptions() const { return m_options; }
+    int GetSelectedQuadrant() const { return m_selectedQuadrant; }
+    const W7MapCellPos& GetActiveCell() const { return m_activeCell; }
+    const MapViewGeometry& Geometry() const { return m_geometry; }
+    W7MapTileSet& Tiles() { return m_tiles; }
     // How often each quadrant was rendered since the last full rebuild (for the paint log and tests).
-    const std::array<int, 16>& RenderCounts() const { return mRenderCounts; }
+    const std::array<int, 16>& RenderCounts() const { return m_renderCounts; }
 
     bool SaveImageToFile(const std::wstring& path) override;
     void CopyImageToClipboard() override;
@@ -85,20 +85,20 @@ private:
     void ReleaseButtons();
     void RefreshQuadrant(int q);
 
-    W7MapTileSet mTiles;
-    W7Map* mMap = nullptr;
-    MapViewGeometry mGeometry;
-    std::array<wxBitmap, 16> mBitmaps;
-    std::array<int, 16> mRenderCounts{};
-    std::uint32_t mKindMaskLow = 0, mKindMaskHigh = 0;
-    unsigned mDrawFlags = 0;
-    unsigned mOptions = 0;
-    int mSelectedQuadrant = -1;
-    bool mDragging = false;
-    MapViewPoint mDragOffset;
-    bool mLeftPainting = false;
-    bool mRightPainting = false;
-    W7MapCellPos mActiveCell;
-    W7MapCellPos mMarkedCell;
-    bool mSkipContextMenu = false;
+    W7MapTileSet m_tiles;
+    W7Map* m_map = nullptr;
+    MapViewGeometry m_geometry;
+    std::array<wxBitmap, 16> m_bitmaps;
+    std::array<int, 16> m_renderCounts{};
+    std::uint32_t m_kindMaskLow = 0, m_kindMaskHigh = 0;
+    unsigned m_drawFlags = 0;
+    unsigned m_options = 0;
+    int m_selectedQuadrant = -1;
+    bool m_dragging = false;
+    MapViewPoint m_dragOffset;
+    bool m_leftPainting = false;
+    bool m_rightPainting = false;
+    W7MapCellPos m_activeCell;
+    W7MapCellPos m_markedCell;
+    bool m_skipContextMenu = false;
 };

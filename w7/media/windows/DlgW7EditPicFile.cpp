@@ -64,27 +64,27 @@ std::wstring Label(int id) {
 class CPicFrameList : public wxVListBox {
 public:
     CPicFrameList(wxWindow* parent, int id, const PicFileEditModel& model, const Palette& palette)
-        : wxVListBox(parent, id, wxDefaultPosition, wxSize(150, 300), wxBORDER_SUNKEN), mModel(model),
-          mPalette(palette) {}
+        : wxVListBox(parent, id, wxDefaultPosition, wxSize(150, 300), wxBORDER_SUNKEN), m_model(model),
+          m_pal(palette) {}
     void Refill() {
-        SetItemCount(std::size_t(mModel.FrameCount()));
+        SetItemCount(std::size_t(m_model.FrameCount()));
         RefreshAll();
     }
 
 private:
     wxSize ScaledSize(const IndexedImage& frame) const {
-        const int zoom = mModel.ListZoom();
+        const int zoom = m_model.ListZoom();
         return zoom == 0 ? wxSize(frame.Width() / 2, frame.Height() / 2)
                          : wxSize(frame.Width() * zoom, frame.Height() * zoom);
     }
-    wxCoord OnMeasureItem(size_t n) const override { return ScaledSize(mModel.Stored(int(n))).y + 4; }
+    wxCoord OnMeasureItem(size_t n) const override { return ScaledSize(m_model.Stored(int(n))).y + 4; }
     void OnDrawBackground(wxDC& dc, const wxRect& rect, size_t) const override {
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
         dc.DrawRectangle(rect);
     }
     void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override {
-        const IndexedImage& frame = mModel.Working(int(n));
+        const IndexedImage& frame = m_model.Working(int(n));
         const wxSize size = ScaledSize(frame);
         const bool selected = int(n) == GetSelection();
         // A dashed frame around the picture: red for the current frame.
@@ -95,13 +95,13 @@ private:
         dc.DrawRectangle(rect.x + 1, rect.y + 1, size.x + 2, rect.height - 2);
         if (frame.Empty())
             return;
-        const IndexedDrawing how{mPalette, TransparentIndexOf(mModel.Game()), true};
+        const IndexedDrawing how{m_pal, TransparentIndexOf(m_model.Game()), true};
         RgbImage picture;
-        const int zoom = mModel.ListZoom();
-        if (mModel.Layout() == PicFileLayout::W7Portraits) {
+        const int zoom = m_model.ListZoom();
+        if (m_model.Layout() == PicFileLayout::W7Portraits) {
             picture = RgbImage(size.x, size.y);
-            DrawPortraitPixels(picture, 0, 0, frame, zoom, Colour{}, mPalette,
-                               TransparentIndexOf(mModel.Game()));
+            DrawPortraitPixels(picture, 0, 0, frame, zoom, Colour{}, m_pal,
+                               TransparentIndexOf(m_model.Game()));
         } else if (zoom == 0) {
             picture = RgbImage(size.x, size.y);
             DrawIndexedPixelsHalf(picture, 0, 0, frame, how);
@@ -111,8 +111,8 @@ private:
         dc.DrawBitmap(RgbImageToBitmap(picture), rect.x + 2, rect.y + 2);
     }
 
-    const PicFileEditModel& mModel;
-    const Palette& mPalette;
+    const PicFileEditModel& m_model;
+    const Palette& m_pal;
 };
 
 CDlgW7EditPicFile::CDlgW7EditPicFile(wxWindow* parent) : CDlgResizing(kIdd, L"DlgEditImage", parent) {
@@ -120,24 +120,24 @@ CDlgW7EditPicFile::CDlgW7EditPicFile(wxWindow* parent) : CDlgResizing(kIdd, L"Dl
 }
 
 void CDlgW7EditPicFile::SetImageFile(int kind, int frame, const std::wstring& name) {
-    mLayout = PicFileLayout(std::clamp(kind, 0, kPicFileLayoutCount - 1));
-    mStartFrame = frame;
-    mName = name;
+    m_layout = PicFileLayout(std::clamp(kind, 0, kPicFileLayoutCount - 1));
+    m_startFrame = frame;
+    m_name = name;
 }
 
 void CDlgW7EditPicFile::SetFixedColors(int right, int left) {
-    mFixedColors = true;
-    mFixedRight = right;
-    mFixedLeft = left;
+    m_fixedColors = true;
+    m_fixedRight = right;
+    m_fixedLeft = left;
 }
 
 bool CDlgW7EditPicFile::LoadFile(std::wstring* error) {
     CGameData* data = GetGameData();
     if (!data)
         return false;
-    mPalette = CW7PictureSource(*data).GetPalette();
-    return mModel.Open(vl::WidePath(data->GetGamePath()), GetGameMediaKind(*data), mLayout, mName,
-                       mStartFrame, error);
+    m_pal = CW7PictureSource(*data).GetPalette();
+    return m_model.Open(vl::WidePath(data->GetGamePath()), GetGameMediaKind(*data), m_layout, m_name,
+                        m_startFrame, error);
 }
 
 void CDlgW7EditPicFile::CreateControls() {
@@ -153,7 +153,7 @@ void CDlgW7EditPicFile::CreateControls() {
         auto* text = new wxStaticText(this, labelId, label, wxDefaultPosition, wxSize(110, -1));
         // The size fields are hidden with their labels for files whose frames keep their size.
         if (value->GetId() == kIdcWidth || value->GetId() == kIdcHeight)
-            mSizeLabels.push_back(text);
+            m_sizeLabels.push_back(text);
         row->Add(text, 0, wxALIGN_CENTER_VERTICAL);
         row->Add(value, 0, wxALIGN_CENTER_VERTICAL);
         if (spinner)
@@ -223,51 +223,52 @@ bool CDlgW7EditPicFile::OnInitDialog() {
     CDlgResizing::OnInitDialog();
     // The frame list takes its placeholder's place; it draws from the model.
     wxWindow* placeholder = FindWindow(kIdcFrames);
-    mFrames = new CPicFrameList(this, wxID_ANY, mModel, mPalette);
-    GetSizer()->Replace(placeholder, mFrames, true);
+    m_frames = new CPicFrameList(this, wxID_ANY, m_model, m_pal);
+    GetSizer()->Replace(placeholder, m_frames, true);
     placeholder->Destroy();
-    mFrames->SetId(kIdcFrames);
-    mFrames->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { FrameSelectionChanged(); });
+    m_frames->SetId(kIdcFrames);
+    m_frames->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { FrameSelectionChanged(); });
 
-    const bool resizable = mModel.CanResize();
+    const bool resizable = m_model.CanResize();
     for (int id : {kIdcInsert, kIdcDelete, kIdcWidth, kIdcWidthSpin, kIdcHeight, kIdcHeightSpin})
-        ShowDlgItem(this, id, id == kIdcInsert || id == kIdcDelete ? mModel.CanInsertAndDelete() : resizable);
-    for (wxWindow* label : mSizeLabels)
+        ShowDlgItem(this, id,
+                    id == kIdcInsert || id == kIdcDelete ? m_model.CanInsertAndDelete() : resizable);
+    for (wxWindow* label : m_sizeLabels)
         label->Show(resizable);
     if (auto* pencil = dynamic_cast<wxToggleButton*>(FindWindow(kIdcPencil)))
         pencil->SetValue(true);
 
-    mEditor = CPicEditor::CreateFromPlaceholder(this, kIdcEditor);
-    mEditor->SetPalette(mPalette);
-    SetDlgItemTextStr(this, kIdcScale, std::to_wstring(mScale));
-    if (!mFixedColors) {
-        mPicker = CPalettePicker::CreateFromPlaceholder(this, kIdcPalette);
-        mPicker->SetPalette(mPalette);
+    m_editor = CPicEditor::CreateFromPlaceholder(this, kIdcEditor);
+    m_editor->SetPalette(m_pal);
+    SetDlgItemTextStr(this, kIdcScale, std::to_wstring(m_scale));
+    if (!m_fixedColors) {
+        m_picker = CPalettePicker::CreateFromPlaceholder(this, kIdcPalette);
+        m_picker->SetPalette(m_pal);
         for (int id : {kIdcSymbolLabel, kIdcSymbolWidth, kIdcSymbolSpin})
             ShowDlgItem(this, id, false);
     } else {
         ShowDlgItem(this, kIdcPalette, false);
     }
-    mLeftSwatch = CImageHolder::CreateFromPlaceholder(this, kIdcLeftSwatch, false, true);
-    mRightSwatch = CImageHolder::CreateFromPlaceholder(this, kIdcRightSwatch, false, true);
+    m_leftSwatch = CImageHolder::CreateFromPlaceholder(this, kIdcLeftSwatch, false, true);
+    m_rightSwatch = CImageHolder::CreateFromPlaceholder(this, kIdcRightSwatch, false, true);
     // Over a swatch the palette frames its colour.
-    for (auto [swatch, isLeft] : {std::pair{mLeftSwatch, true}, {mRightSwatch, false}}) {
+    for (auto [swatch, isLeft] : {std::pair{m_leftSwatch, true}, {m_rightSwatch, false}}) {
         if (!swatch)
             continue;
         swatch->Bind(wxEVT_ENTER_WINDOW, [this, isLeft = isLeft](wxMouseEvent& e) {
-            if (mPicker)
-                mPicker->SetHighlight(isLeft ? mLeft : mRight);
+            if (m_picker)
+                m_picker->SetHighlight(isLeft ? m_left : m_right);
             e.Skip();
         });
         swatch->Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
-            if (mPicker)
-                mPicker->SetHighlight(-1);
+            if (m_picker)
+                m_picker->SetHighlight(-1);
             e.Skip();
         });
     }
-    const int transparent = TransparentIndexOf(mModel.Game());
-    SetColor(mFixedColors ? mFixedLeft : 1, 0);
-    SetColor(mFixedColors ? mFixedRight : transparent, 1);
+    const int transparent = TransparentIndexOf(m_model.Game());
+    SetColor(m_fixedColors ? m_fixedLeft : 1, 0);
+    SetColor(m_fixedColors ? m_fixedRight : transparent, 1);
 
     Bind(wxEVT_SPIN_UP, &CDlgW7EditPicFile::OnSpin, this);
     Bind(wxEVT_SPIN_DOWN, &CDlgW7EditPicFile::OnSpin, this);
@@ -279,11 +280,11 @@ bool CDlgW7EditPicFile::OnInitDialog() {
 
     RefillFrameList();
     FrameSelectionChanged();
-    mFrames->SetFocus();
+    m_frames->SetFocus();
     UpdateButtons();
-    if (!mModel.LoadProblems().empty()) {
+    if (!m_model.LoadProblems().empty()) {
         std::wstring list;
-        for (const std::wstring& problem : mModel.LoadProblems())
+        for (const std::wstring& problem : m_model.LoadProblems())
             list += problem + L"\n";
         CallAfter([list] {
             vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsFrameProblems), list.c_str()),
@@ -295,23 +296,23 @@ bool CDlgW7EditPicFile::OnInitDialog() {
 }
 
 void CDlgW7EditPicFile::RefillFrameList() {
-    mFrames->Refill();
-    if (mModel.CurrentFrame() >= 0)
-        mFrames->SetSelection(mModel.CurrentFrame());
+    m_frames->Refill();
+    if (m_model.CurrentFrame() >= 0)
+        m_frames->SetSelection(m_model.CurrentFrame());
 }
 
 void CDlgW7EditPicFile::SetColor(int index, int button) {
-    (button == 0 ? mLeft : mRight) = index;
+    (button == 0 ? m_left : m_right) = index;
     if (button == 0)
-        mEditor->SetLeftColor(std::uint8_t(index));
+        m_editor->SetLeftColor(std::uint8_t(index));
     else
-        mEditor->SetRightColor(std::uint8_t(index));
-    if (CImageHolder* swatch = button == 0 ? mLeftSwatch : mRightSwatch) {
-        const Colour c = mPalette.At(index);
+        m_editor->SetRightColor(std::uint8_t(index));
+    if (CImageHolder* swatch = button == 0 ? m_leftSwatch : m_rightSwatch) {
+        const Colour c = m_pal.At(index);
         swatch->SetBackColorAndShow(MakeColorRef(c.r, c.g, c.b));
         swatch->Refresh();
     }
-    SetDlgItemTextStr(this, kIdcColours, vl::FormatW(L"%i / %i", mLeft, mRight));
+    SetDlgItemTextStr(this, kIdcColours, vl::FormatW(L"%i / %i", m_left, m_right));
 }
 
 std::intptr_t CDlgW7EditPicFile::OnAppMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
@@ -320,9 +321,9 @@ std::intptr_t CDlgW7EditPicFile::OnAppMessage(unsigned message, std::uintptr_t w
         const int x = int(std::intptr_t(wParam)), y = int(lParam);
         SetDlgItemTextStr(this, kIdcX, x < 0 ? std::wstring() : std::to_wstring(x));
         SetDlgItemTextStr(this, kIdcY, y < 0 ? std::wstring() : std::to_wstring(y));
-        if (mPicker) {
-            const int index = mEditor->GetPixel(x, y);
-            mPicker->SetHighlight(index == PicEditModel::kOutside ? -1 : index);
+        if (m_picker) {
+            const int index = m_editor->GetPixel(x, y);
+            m_picker->SetHighlight(index == PicEditModel::kOutside ? -1 : index);
         }
         return 0;
     }
@@ -338,31 +339,31 @@ std::intptr_t CDlgW7EditPicFile::OnAppMessage(unsigned message, std::uintptr_t w
 }
 
 void CDlgW7EditPicFile::UpdateButtons() {
-    if (!mEditor)
+    if (!m_editor)
         return;
-    const unsigned state = mEditor->Model().UndoState();
+    const unsigned state = m_editor->Model().UndoState();
     wxWindow* focus = wxWindow::FindFocus();
     EnableDlgItem(this, kIdcUndo, (state & PicEditModel::kCanUndo) != 0);
     EnableDlgItem(this, kIdcRedo, (state & PicEditModel::kCanRedo) != 0);
-    EnableDlgItem(this, vl::kIdcOk, mModel.IsModified());
+    EnableDlgItem(this, vl::kIdcOk, m_model.IsModified());
     if (focus && !focus->IsEnabled()) {
         for (int id : {int(kIdcUndo), int(kIdcRedo), int(vl::kIdcOk)})
             if (wxWindow* w = FindWindow(id); w && w->IsEnabled()) {
                 w->SetFocus();
                 return;
             }
-        mFrames->SetFocus();
+        m_frames->SetFocus();
     }
-    if (mFrames)
-        mFrames->RefreshSelected();
+    if (m_frames)
+        m_frames->RefreshSelected();
 }
 
 void CDlgW7EditPicFile::UpdateMoveButtons() {
-    const int current = mModel.CurrentFrame();
-    const bool swap = mModel.CanSwap();
+    const int current = m_model.CurrentFrame();
+    const bool swap = m_model.CanSwap();
     wxWindow* focus = wxWindow::FindFocus();
     EnableDlgItem(this, kIdcMoveUp, swap && current > 0);
-    EnableDlgItem(this, kIdcMoveDown, swap && current >= 0 && current + 1 < mModel.FrameCount());
+    EnableDlgItem(this, kIdcMoveDown, swap && current >= 0 && current + 1 < m_model.FrameCount());
     if (focus && !focus->IsEnabled() && (focus->GetId() == kIdcMoveUp || focus->GetId() == kIdcMoveDown)) {
         const int other = focus->GetId() == kIdcMoveUp ? kIdcMoveDown : kIdcMoveUp;
         if (wxWindow* w = FindWindow(other); w && w->IsEnabled())
@@ -378,7 +379,7 @@ bool CDlgW7EditPicFile::Report(const PicFileOutcome& outcome) {
 
 bool CDlgW7EditPicFile::AskSaveFrame() {
     PicFileOutcome outcome;
-    const bool proceed = mModel.AskSaveFrame(
+    const bool proceed = m_model.AskSaveFrame(
         [] {
             const int answer =
                 vl::ShowMessageBox(LoadResString(kIdsW7EditPicFileAskSave),
@@ -394,70 +395,70 @@ bool CDlgW7EditPicFile::AskSaveFrame() {
 }
 
 void CDlgW7EditPicFile::FrameSelectionChanged() {
-    const int selection = mFrames->GetSelection();
-    if (selection != mModel.CurrentFrame() && !AskSaveFrame()) {
-        mFrames->SetSelection(mModel.CurrentFrame());
+    const int selection = m_frames->GetSelection();
+    if (selection != m_model.CurrentFrame() && !AskSaveFrame()) {
+        m_frames->SetSelection(m_model.CurrentFrame());
         return;
     }
     if (selection != wxNOT_FOUND)
-        mModel.SelectFrame(
+        m_model.SelectFrame(
             selection, [] { return PicSaveAnswer::Cancel; }, nullptr);
-    mEditor->ResetUndo();
-    if (mModel.CurrentFrame() < 0)
+    m_editor->ResetUndo();
+    if (m_model.CurrentFrame() < 0)
         return;
-    SetDlgItemTextStr(this, kIdcSymbolWidth, std::to_wstring(mModel.GlyphWidth()));
+    SetDlgItemTextStr(this, kIdcSymbolWidth, std::to_wstring(m_model.GlyphWidth()));
     SetDlgItemTextStr(this, kIdcFrame,
-                      vl::FormatW(L"%i / %i", mModel.CurrentFrame() + 1, mModel.FrameCount()));
+                      vl::FormatW(L"%i / %i", m_model.CurrentFrame() + 1, m_model.FrameCount()));
     UpdateMoveButtons();
     ShowCurrentFrame();
-    mFrames->RefreshAll();
+    m_frames->RefreshAll();
 }
 
 void CDlgW7EditPicFile::ShowCurrentFrame() {
-    IndexedImage* pixels = mModel.CurrentPixels();
-    mEditor->SetPixels(pixels);
+    IndexedImage* pixels = m_model.CurrentPixels();
+    m_editor->SetPixels(pixels);
     if (pixels) {
         SetDlgItemTextStr(this, kIdcWidth, std::to_wstring(pixels->Width()));
         SetDlgItemTextStr(this, kIdcHeight, std::to_wstring(pixels->Height()));
-        SetDlgItemTextStr(this, kIdcSymbolWidth, std::to_wstring(mModel.GlyphWidth()));
+        SetDlgItemTextStr(this, kIdcSymbolWidth, std::to_wstring(m_model.GlyphWidth()));
     }
-    mEditor->SetZoom(mScale);
-    mEditor->Refresh();
+    m_editor->SetZoom(m_scale);
+    m_editor->Refresh();
     UpdateSpins();
 }
 
 void CDlgW7EditPicFile::Save() {
-    if (!Report(mModel.SaveFrame()))
+    if (!Report(m_model.SaveFrame()))
         return;
-    mEditor->ResetUndo();
+    m_editor->ResetUndo();
     ShowCurrentFrame();
-    mFrames->SetSelection(mModel.CurrentFrame());
-    mFrames->RefreshAll();
+    m_frames->SetSelection(m_model.CurrentFrame());
+    m_frames->RefreshAll();
     UpdateButtons();
 }
 
 void CDlgW7EditPicFile::MoveFrame(bool up) {
-    const int current = mModel.CurrentFrame();
-    if (current < 0 || !AskSaveFrame() || !mModel.CanSwap())
+    const int current = m_model.CurrentFrame();
+    if (current < 0 || !AskSaveFrame() || !m_model.CanSwap())
         return;
     const int first = up ? current - 1 : current;
-    if (first < 0 || first + 1 >= mModel.FrameCount() || !Report(mModel.SwapFrames(first)))
+    if (first < 0 || first + 1 >= m_model.FrameCount() || !Report(m_model.SwapFrames(first)))
         return;
     RefillFrameList();
     FrameSelectionChanged();
 }
 
 void CDlgW7EditPicFile::InsertFrame() {
-    if (mModel.CurrentFrame() < 0 || !AskSaveFrame() || !Report(mModel.InsertFrame()))
+    if (m_model.CurrentFrame() < 0 || !AskSaveFrame() || !Report(m_model.InsertFrame()))
         return;
     RefillFrameList();
     FrameSelectionChanged();
 }
 
 void CDlgW7EditPicFile::DeleteFrame() {
-    if (mModel.CurrentFrame() < 0)
+    if (m_model.CurrentFrame() < 0)
         return;
-    if (mModel.FrameCount() == 1) {
+    if (m_model.FrameCount() == 1) {
         vl::ShowMessageBox(
             vl::FormatW(LoadResString(kIdsLastOne), LoadResString(kIdsW7EditPicFileFrame).c_str()),
             vl::kMbIconError);
@@ -467,19 +468,19 @@ void CDlgW7EditPicFile::DeleteFrame() {
                            vl::kMbYesNo | vl::kMbIconQuestion | vl::kMbDefButton2) != vl::kIdYes)
         return;
     // The deleted frame's unsaved changes go with it.
-    mModel.DiscardFrame();
-    if (!Report(mModel.DeleteFrame()))
+    m_model.DiscardFrame();
+    if (!Report(m_model.DeleteFrame()))
         return;
     RefillFrameList();
     FrameSelectionChanged();
 }
 
 void CDlgW7EditPicFile::ChangeScale(int delta) {
-    const int scale = std::clamp(mScale + delta, 1, kMaxScale);
-    if (scale != mScale) {
-        mScale = scale;
-        SetDlgItemTextStr(this, kIdcScale, std::to_wstring(mScale));
-        mEditor->SetZoom(mScale);
+    const int scale = std::clamp(m_scale + delta, 1, kMaxScale);
+    if (scale != m_scale) {
+        m_scale = scale;
+        SetDlgItemTextStr(this, kIdcScale, std::to_wstring(m_scale));
+        m_editor->SetZoom(m_scale);
     }
     UpdateSpins();
 }
@@ -487,19 +488,19 @@ void CDlgW7EditPicFile::ChangeScale(int delta) {
 // Each button spans its number's range and stands at its value, so both arrows work up to the ends; the
 // handler makes the step (the size by 8) and moves the button to the value it gave.
 void CDlgW7EditPicFile::UpdateSpins() {
-    SetSpinButton(this, kIdcScaleSpin, 1, kMaxScale, mScale);
-    if (const IndexedImage* pixels = mModel.CurrentPixels()) {
+    SetSpinButton(this, kIdcScaleSpin, 1, kMaxScale, m_scale);
+    if (const IndexedImage* pixels = m_model.CurrentPixels()) {
         SetSpinButton(this, kIdcWidthSpin, PicFileEditModel::kMinFrameSide, PicFileEditModel::kMaxFrameSide,
                       pixels->Width());
         SetSpinButton(this, kIdcHeightSpin, PicFileEditModel::kMinFrameSide, PicFileEditModel::kMaxFrameSide,
                       pixels->Height());
-        SetSpinButton(this, kIdcSymbolSpin, 1, std::max(1, pixels->Height()), mModel.GlyphWidth());
+        SetSpinButton(this, kIdcSymbolSpin, 1, std::max(1, pixels->Height()), m_model.GlyphWidth());
     }
 }
 
 void CDlgW7EditPicFile::OnSpin(wxSpinEvent& event) {
     const int delta = event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1;
-    IndexedImage* pixels = mModel.CurrentPixels();
+    IndexedImage* pixels = m_model.CurrentPixels();
     switch (event.GetId()) {
     case kIdcScaleSpin:
         ChangeScale(delta);
@@ -509,16 +510,16 @@ void CDlgW7EditPicFile::OnSpin(wxSpinEvent& event) {
         if (!pixels)
             return;
         if (event.GetId() == kIdcWidthSpin)
-            mModel.ResizeFrame(pixels->Width() + 8 * delta, pixels->Height());
+            m_model.ResizeFrame(pixels->Width() + 8 * delta, pixels->Height());
         else
-            mModel.ResizeFrame(pixels->Width(), pixels->Height() + 8 * delta);
+            m_model.ResizeFrame(pixels->Width(), pixels->Height() + 8 * delta);
         ShowCurrentFrame();
-        mEditor->ResetUndo();
+        m_editor->ResetUndo();
         UpdateButtons();
         return;
     case kIdcSymbolSpin:
-        mModel.SetGlyphWidth(mModel.GlyphWidth() + delta);
-        SetDlgItemTextStr(this, kIdcSymbolWidth, std::to_wstring(mModel.GlyphWidth()));
+        m_model.SetGlyphWidth(m_model.GlyphWidth() + delta);
+        SetDlgItemTextStr(this, kIdcSymbolWidth, std::to_wstring(m_model.GlyphWidth()));
         UpdateSpins();
         UpdateButtons();
         return;
@@ -531,18 +532,18 @@ void CDlgW7EditPicFile::ChooseTool(int id) {
     for (int tool : {kIdcPencil, kIdcFill})
         if (auto* button = dynamic_cast<wxToggleButton*>(FindWindow(tool)))
             button->SetValue(tool == id);
-    mEditor->SetTool(id == kIdcFill ? 2 : 1);
+    m_editor->SetTool(id == kIdcFill ? 2 : 1);
 }
 
 bool CDlgW7EditPicFile::OnShortcut(int keyCode, bool control, bool alt, bool shift) {
     if ((control && keyCode == 'Z') || (alt && keyCode == WXK_BACK))
-        mEditor->Undo();
+        m_editor->Undo();
     else if (control && (keyCode == 'Y' || keyCode == 'A'))
-        mEditor->Redo();
+        m_editor->Redo();
     else if (control && (keyCode == 'C' || keyCode == WXK_INSERT))
-        mEditor->CopyImageToClipboard();
+        m_editor->CopyImageToClipboard();
     else if ((control && keyCode == 'V') || (shift && keyCode == WXK_INSERT))
-        mEditor->PasteFromClipboard();
+        m_editor->PasteFromClipboard();
     else
         return false;
     UpdateButtons();
@@ -556,22 +557,22 @@ bool CDlgW7EditPicFile::OnCommand(int id, int code) {
         ChooseTool(id);
         return true;
     case kIdcReplace:
-        mEditor->ReplaceColor();
+        m_editor->ReplaceColor();
         UpdateButtons();
         return true;
     case kIdcCopy:
-        mEditor->CopyImageToClipboard();
+        m_editor->CopyImageToClipboard();
         return true;
     case kIdcPaste:
-        mEditor->PasteFromClipboard();
+        m_editor->PasteFromClipboard();
         UpdateButtons();
         return true;
     case kIdcUndo:
-        mEditor->Undo();
+        m_editor->Undo();
         UpdateButtons();
         return true;
     case kIdcRedo:
-        mEditor->Redo();
+        m_editor->Redo();
         UpdateButtons();
         return true;
     case kIdcMoveUp:
@@ -591,7 +592,7 @@ bool CDlgW7EditPicFile::OnCommand(int id, int code) {
 
 void CDlgW7EditPicFile::OnOK() {
     // "Save" writes the frame and keeps the dialog open.
-    if (mModel.IsModified())
+    if (m_model.IsModified())
         Save();
 }
 

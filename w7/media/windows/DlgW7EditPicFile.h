@@ -57,19 +57,19 @@ public:
 
     // The layout kind, the frame to start on and the file (relative to the game folder).
     void SetImageFile(int kind, int frame, const std::wstring& name);
-    void SetScale(int scale) { mScale = scale; }
+    void SetScale(int scale) { m_scale = scale; }
     // Two fixed colours instead of the palette picker (the fonts).
     void SetFixedColors(int right, int left);
     // Reads the file from the open game; false with a message naming it when it cannot be read.
     bool LoadFile(std::wstring* error);
-    bool FileChanged() const { return mModel.FileChanged(); }
+    bool FileChanged() const { return m_model.FileChanged(); }
 
-    const PicFileEditModel& Model() const { return mModel; }
-    CPicEditor* GetEditor() const { return mEditor; }
-    CPalettePicker* GetPalettePicker() const { return mPicker; }
-    int GetScale() const { return mScale; }
-    int GetLeftColor() const { return mLeft; }
-    int GetRightColor() const { return mRight; }
+    const PicFileEditModel& Model() const { return m_model; }
+    CPicEditor* GetEditor() const { return m_editor; }
+    CPalettePicker* GetPalettePicker() const { return m_picker; }
+    int GetScale() const { return m_scale; }
+    int GetLeftColor() const { return m_left; }
+    int GetRightColor() const { return m_right; }
 
 protected:
     void CreateControls() override;
@@ -99,22 +99,22 @@ private:
     void ChooseTool(int id);
     bool OnShortcut(int keyCode, bool control, bool alt, bool shift);
 
-    PicFileEditModel mModel;
-    Palette mPalette;
-    PicFileLayout mLayout = PicFileLayout::Picture;
-    int mStartFrame = 0;
-    std::wstring mName;
+    PicFileEditModel m_model;
+    Palette m_pal;
+    PicFileLayout m_layout = PicFileLayout::Picture;
+    int m_startFrame = 0;
+    std::wstring m_name;
     static constexpr int kMaxScale = 40;
-    int mScale = 2;
-    bool mFixedColors = false;
-    int mFixedLeft = 1, mFixedRight = 0;
-    int mLeft = 1, mRight = 0;
-    CPicEditor* mEditor = nullptr;
-    CPalettePicker* mPicker = nullptr;
-    CImageHolder* mLeftSwatch = nullptr;
-    CImageHolder* mRightSwatch = nullptr;
-    CPicFrameList* mFrames = nullptr;
-    std::vector<wxWindow*> mSizeLabels;
+    int m_scale = 2;
+    bool m_fixedColors = false;
+    int m_fixedLeft = 1, m_fixedRight = 0;
+    int m_left = 1, m_right = 0;
+    CPicEditor* m_editor = nullptr;
+    CPalettePicker* m_picker = nullptr;
+    CImageHolder* m_leftSwatch = nullptr;
+    CImageHolder* m_rightSwatch = nullptr;
+    CPicFrameList* m_frames = nullptr;
+    std::vector<wxWindow*> m_sizeLabels;
 };
 
 // Runs the editor on a file of the open game and returns whether the file was changed; a file that cannot

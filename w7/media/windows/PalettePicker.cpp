@@ -24,7 +24,7 @@ CPalettePicker* CPalettePicker::CreateFromPlaceholder(wxWindow* dialog, int id) 
 }
 
 void CPalettePicker::SetPalette(const Palette& palette) {
-    mPalette = palette;
+    m_pal = palette;
     Layout(0, 0);
 }
 
@@ -35,10 +35,10 @@ void CPalettePicker::Layout(int width, int height) {
         width = client.x + 2;
         height = client.y + 2;
     }
-    mGrid = LayoutPaletteGrid(width, height, mPalette.Count());
-    m_nLineStepX = mGrid.cellWidth;
-    m_nLineStepY = mGrid.cellHeight;
-    SetPictureSize(wxSize(mGrid.cellWidth * mGrid.columns, mGrid.cellHeight * mGrid.rows));
+    m_grid = LayoutPaletteGrid(width, height, m_pal.Count());
+    m_nLineStepX = m_grid.cellWidth;
+    m_nLineStepY = m_grid.cellHeight;
+    SetPictureSize(wxSize(m_grid.cellWidth * m_grid.columns, m_grid.cellHeight * m_grid.rows));
     Refresh();
 }
 
@@ -47,26 +47,26 @@ void CPalettePicker::OnViewSize(int, int) {
 }
 
 wxRect CPalettePicker::CellRect(int index) const {
-    if (index < 0 || mGrid.columns <= 0)
+    if (index < 0 || m_grid.columns <= 0)
         return {};
     const wxPoint scroll = GetScrollPosition();
-    return wxRect(index % mGrid.columns * mGrid.cellWidth - scroll.x,
-                  index / mGrid.columns * mGrid.cellHeight - scroll.y, mGrid.cellWidth, mGrid.cellHeight);
+    return wxRect(index % m_grid.columns * m_grid.cellWidth - scroll.x,
+                  index / m_grid.columns * m_grid.cellHeight - scroll.y, m_grid.cellWidth, m_grid.cellHeight);
 }
 
 int CPalettePicker::HitTest(int x, int y) const {
     const wxPoint scroll = GetScrollPosition();
-    return PaletteHitTest(mGrid, x, y, scroll.x, scroll.y);
+    return PaletteHitTest(m_grid, x, y, scroll.x, scroll.y);
 }
 
 void CPalettePicker::SetHighlight(int index) {
-    if (index == mHighlight)
+    if (index == m_highlight)
         return;
-    if (mHighlight >= 0)
-        RefreshRect(CellRect(mHighlight), false);
-    mHighlight = index;
-    if (mHighlight >= 0)
-        RefreshRect(CellRect(mHighlight), false);
+    if (m_highlight >= 0)
+        RefreshRect(CellRect(m_highlight), false);
+    m_highlight = index;
+    if (m_highlight >= 0)
+        RefreshRect(CellRect(m_highlight), false);
 }
 
 void CPalettePicker::Pick(wxMouseEvent& event, int button) {
@@ -80,17 +80,17 @@ void CPalettePicker::DrawView(wxDC& dc) {
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
     dc.DrawRectangle(0, 0, client.x, client.y);
-    for (int i = 0; i < mGrid.count; ++i) {
+    for (int i = 0; i < m_grid.count; ++i) {
         const wxRect cell = CellRect(i);
         if (!cell.Intersects(wxRect(client)))
             continue;
-        const Colour c = mPalette.At(i);
+        const Colour c = m_pal.At(i);
         dc.SetBrush(wxBrush(wxColour(c.r, c.g, c.b)));
         dc.DrawRectangle(cell);
     }
-    if (mHighlight >= 0 && mHighlight < mGrid.count) {
+    if (m_highlight >= 0 && m_highlight < m_grid.count) {
         // An etched frame: a dark line with a light one inside it.
-        wxRect cell = CellRect(mHighlight);
+        wxRect cell = CellRect(m_highlight);
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
         dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
         dc.DrawRectangle(cell);

@@ -20,10 +20,10 @@ public:
     void Layout(int width, int height);
     // Frames the cell of index; -1 removes the frame.
     void SetHighlight(int index);
-    int GetHighlight() const { return mHighlight; }
+    int GetHighlight() const { return m_highlight; }
     // The palette index of the cell at a client point, -1 on no cell.
     int HitTest(int x, int y) const;
-    const PaletteGridLayout& GetGrid() const { return mGrid; }
+    const PaletteGridLayout& GetGrid() const { return m_grid; }
     // The client rectangle of the cell of index (scrolled).
     wxRect CellRect(int index) const;
 
@@ -37,9 +37,9 @@ protected:
 private:
     void Pick(wxMouseEvent& event, int button);
 
-    Palette mPalette;
-    PaletteGridLayout mGrid;
-    int mHighlight = -1;
+    Palette m_pal;
+    PaletteGridLayout m_grid;
+    int m_highlight = -1;
 };
 
 // A picture control created in the place of the dialog's control of that id; null when there is none.

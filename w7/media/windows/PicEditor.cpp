@@ -17,8 +17,8 @@
 
 CPicEditor::CPicEditor(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size)
     : CImageViewer(parent, id, pos, size) {
-    mModel.SetCellChanged([this](int x, int y) { InvalidateCell(x, y); });
-    mModel.SetUndoStateChanged([this](unsigned state) { Notify(kWmPicUndoState, state, 0); });
+    m_model.SetCellChanged([this](int x, int y) { InvalidateCell(x, y); });
+    m_model.SetUndoStateChanged([this](unsigned state) { Notify(kWmPicUndoState, state, 0); });
     SetCursor(GetPencilCursor());
 }
 
@@ -27,25 +27,25 @@ CPicEditor* CPicEditor::CreateFromPlaceholder(wxWindow* dialog, int id) {
 }
 
 void CPicEditor::SetPalette(const Palette& palette) {
-    mPalette = palette;
-    mColourCache.clear();
+    m_pal = palette;
+    m_colourCache.clear();
     Refresh();
 }
 
 void CPicEditor::SetPixels(IndexedImage* pixels) {
-    mModel.SetPixels(pixels);
+    m_model.SetPixels(pixels);
 }
 
 void CPicEditor::SetZoom(int zoom) {
-    mZoom = std::max(zoom, 1);
-    m_nLineStepX = m_nLineStepY = mZoom;
-    const IndexedImage* pixels = mModel.Pixels();
-    SetPictureSize(pixels ? wxSize(pixels->Width() * mZoom, pixels->Height() * mZoom) : wxSize(0, 0));
+    m_zoom = std::max(zoom, 1);
+    m_nLineStepX = m_nLineStepY = m_zoom;
+    const IndexedImage* pixels = m_model.Pixels();
+    SetPictureSize(pixels ? wxSize(pixels->Width() * m_zoom, pixels->Height() * m_zoom) : wxSize(0, 0));
     Refresh();
 }
 
 void CPicEditor::SetTool(int tool) {
-    mModel.SetTool(tool == int(PicTool::Fill) ? PicTool::Fill : PicTool::Pencil);
+    m_model.SetTool(tool == int(PicTool::Fill) ? PicTool::Fill : PicTool::Pencil);
     SetCursor(tool == int(PicTool::Fill) ? GetBucketCursor() : GetPencilCursor());
 }
 
@@ -56,23 +56,23 @@ void CPicEditor::Notify(unsigned message, std::uintptr_t wParam, std::intptr_t l
 wxPoint CPicEditor::PixelAt(wxPoint client) const {
     const wxPoint scroll = GetScrollPosition();
     // Left of or above the picture maps to -1, not to pixel 0 of a rounded-up division.
-    auto cell = [this](int offset) { return offset < 0 ? -1 : offset / mZoom; };
+    auto cell = [this](int offset) { return offset < 0 ? -1 : offset / m_zoom; };
     return {cell(client.x + scroll.x), cell(client.y + scroll.y)};
 }
 
 void CPicEditor::InvalidateCell(int x, int y) {
     const wxPoint scroll = GetScrollPosition();
-    RefreshRect(wxRect(x * mZoom - scroll.x, y * mZoom - scroll.y, mZoom, mZoom), false);
+    RefreshRect(wxRect(x * m_zoom - scroll.x, y * m_zoom - scroll.y, m_zoom, m_zoom), false);
 }
 
 void CPicEditor::Press(PicButton button, wxMouseEvent& event) {
-    mCursor = PixelAt(event.GetPosition());
+    m_ptCursor = PixelAt(event.GetPosition());
     const PicEditModel::PressResult result = [&] {
-        if (mModel.Tool() == PicTool::Fill && !event.ControlDown()) {
+        if (m_model.Tool() == PicTool::Fill && !event.ControlDown()) {
             wxBusyCursor wait;
-            return mModel.Press(button, mCursor.x, mCursor.y, false);
+            return m_model.Press(button, m_ptCursor.x, m_ptCursor.y, false);
         }
-        return mModel.Press(button, mCursor.x, mCursor.y, event.ControlDown());
+        return m_model.Press(button, m_ptCursor.x, m_ptCursor.y, event.ControlDown());
     }();
     if (result.picked >= 0)
         Notify(kWmPicPickColor, std::uintptr_t(result.picked), button == PicButton::Left ? 0 : 1);
@@ -81,47 +81,47 @@ void CPicEditor::Press(PicButton button, wxMouseEvent& event) {
 }
 
 void CPicEditor::OnViewLButtonUp(wxMouseEvent&) {
-    if (mModel.Release() && HasCapture())
+    if (m_model.Release() && HasCapture())
         ReleaseMouse();
 }
 
 void CPicEditor::OnViewMouseMove(wxMouseEvent& event) {
     event.Skip();
-    mCursor = PixelAt(event.GetPosition());
-    Notify(kWmPicCursor, std::uintptr_t(std::intptr_t(mCursor.x)), mCursor.y);
-    mModel.Move(mCursor.x, mCursor.y);
+    m_ptCursor = PixelAt(event.GetPosition());
+    Notify(kWmPicCursor, std::uintptr_t(std::intptr_t(m_ptCursor.x)), m_ptCursor.y);
+    m_model.Move(m_ptCursor.x, m_ptCursor.y);
 }
 
 void CPicEditor::OnViewCaptureChanged() {
-    mModel.CaptureLost();
+    m_model.CaptureLost();
 }
 
 void CPicEditor::Undo() {
     wxBusyCursor wait;
-    mModel.Undo();
+    m_model.Undo();
 }
 
 void CPicEditor::Redo() {
     wxBusyCursor wait;
-    mModel.Redo();
+    m_model.Redo();
 }
 
 void CPicEditor::ReplaceColor() {
     wxBusyCursor wait;
-    mModel.ReplaceColor(mModel.Color(PicButton::Left), mModel.Color(PicButton::Right));
+    m_model.ReplaceColor(m_model.Color(PicButton::Left), m_model.Color(PicButton::Right));
 }
 
 int CPicEditor::MatchColour(Colour colour) {
     const std::uint32_t key =
         std::uint32_t(colour.r) | std::uint32_t(colour.g) << 8 | std::uint32_t(colour.b) << 16;
-    auto found = mColourCache.find(key);
-    if (found == mColourCache.end())
-        found = mColourCache.emplace(key, mPalette.FindNearestIndex(colour)).first;
+    auto found = m_colourCache.find(key);
+    if (found == m_colourCache.end())
+        found = m_colourCache.emplace(key, m_pal.FindNearestIndex(colour)).first;
     return found->second;
 }
 
 void CPicEditor::PasteFromClipboard() {
-    const IndexedImage* pixels = mModel.Pixels();
+    const IndexedImage* pixels = m_model.Pixels();
     if (!pixels || pixels->Empty())
         return;
     wxBitmap bitmap;
@@ -144,7 +144,7 @@ void CPicEditor::PasteFromClipboard() {
 }
 
 void CPicEditor::PasteBitmap(const wxBitmap& bitmap) {
-    const IndexedImage* pixels = mModel.Pixels();
+    const IndexedImage* pixels = m_model.Pixels();
     if (!pixels || pixels->Empty() || !bitmap.IsOk())
         return;
     if (bitmap.GetWidth() > kMaxPasteSide || bitmap.GetHeight() > kMaxPasteSide) {
@@ -162,15 +162,15 @@ void CPicEditor::PasteBitmap(const wxBitmap& bitmap) {
             const unsigned char* p = rgb + (std::size_t(y) * std::size_t(block.Width()) + std::size_t(x)) * 3;
             block.Set(x, y, std::uint8_t(MatchColour(MakeColour(p[0], p[1], p[2]))));
         }
-    mModel.PasteBlock(block);
+    m_model.PasteBlock(block);
     Refresh();
 }
 
 wxBitmap CPicEditor::RenderFrame() const {
-    const IndexedImage* pixels = mModel.Pixels();
+    const IndexedImage* pixels = m_model.Pixels();
     if (!pixels || pixels->Empty())
         return wxBitmap();
-    const IndexedDrawing how{mPalette, kW7TransparentIndex, true};
+    const IndexedDrawing how{m_pal, kW7TransparentIndex, true};
     return RgbImageToBitmap(IndexedToRgb(*pixels, 1, how, Colour{}));
 }
 
@@ -190,17 +190,17 @@ void CPicEditor::DrawView(wxDC& dc) {
         return;
     const Colour face = ButtonFaceColour();
     RgbImage canvas(box.width, box.height, face);
-    const IndexedImage* pixels = mModel.Pixels();
+    const IndexedImage* pixels = m_model.Pixels();
     if (pixels && !pixels->Empty()) {
         const wxPoint scroll = GetScrollPosition();
-        const IndexedDrawing how{mPalette, kW7TransparentIndex, true};
+        const IndexedDrawing how{m_pal, kW7TransparentIndex, true};
         // Cells are drawn only where the update asks for them; the rest of the box stays button face.
         const PixelRect drawn =
             DrawIndexedPixelsInRect(canvas, PixelRect{0, 0, box.width, box.height}, scroll.x + box.x,
-                                    scroll.y + box.y, *pixels, mZoom, how);
+                                    scroll.y + box.y, *pixels, m_zoom, how);
         // Cells reach past the picture's last column and row only up to its edge.
-        const int right = pixels->Width() * mZoom - scroll.x - box.x;
-        const int bottom = pixels->Height() * mZoom - scroll.y - box.y;
+        const int right = pixels->Width() * m_zoom - scroll.x - box.x;
+        const int bottom = pixels->Height() * m_zoom - scroll.y - box.y;
         if (!drawn.IsEmpty()) {
             canvas.FillRect(right, 0, box.width - right, box.height, face);
             canvas.FillRect(0, bottom, box.width, box.height - bottom, face);

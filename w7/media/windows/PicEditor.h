@@ -32,16 +32,16 @@ public:
     void SetPalette(const Palette& palette);
     // The frame to edit (owned by the caller, changed in place); null shows nothing. Call SetZoom after.
     void SetPixels(IndexedImage* pixels);
-    IndexedImage* GetPixels() const { return mModel.Pixels(); }
+    IndexedImage* GetPixels() const { return m_model.Pixels(); }
     void SetZoom(int zoom);
-    int GetZoom() const { return mZoom; }
+    int GetZoom() const { return m_zoom; }
     // 1 pencil, 2 fill; each has its own cursor.
     void SetTool(int tool);
-    void SetLeftColor(std::uint8_t index) { mModel.SetColor(PicButton::Left, index); }
-    void SetRightColor(std::uint8_t index) { mModel.SetColor(PicButton::Right, index); }
+    void SetLeftColor(std::uint8_t index) { m_model.SetColor(PicButton::Left, index); }
+    void SetRightColor(std::uint8_t index) { m_model.SetColor(PicButton::Right, index); }
     // The index at (x, y); PicEditModel::kOutside outside the picture.
-    int GetPixel(int x, int y) const { return mModel.GetPixel(x, y); }
-    wxPoint GetCursorPixel() const { return mCursor; }
+    int GetPixel(int x, int y) const { return m_model.GetPixel(x, y); }
+    wxPoint GetCursorPixel() const { return m_ptCursor; }
 
     void Undo();
     void Redo();
@@ -50,12 +50,12 @@ public:
     void PasteFromClipboard();
     // Pastes a picture as the clipboard's bitmap would be pasted (its colours matched to the palette).
     void PasteBitmap(const wxBitmap& bitmap);
-    void ResetUndo() { mModel.ResetUndo(); }
+    void ResetUndo() { m_model.ResetUndo(); }
     void CopyImageToClipboard() override;
     // The whole picture at zoom 1, every pixel in its palette colour.
     wxBitmap RenderFrame() const;
 
-    const PicEditModel& Model() const { return mModel; }
+    const PicEditModel& Model() const { return m_model; }
 
 protected:
     void DrawView(wxDC& dc) override;
@@ -75,10 +75,10 @@ private:
     void Notify(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
     int MatchColour(Colour colour);
 
-    PicEditModel mModel;
-    Palette mPalette;
-    int mZoom = 1;
-    wxPoint mCursor{-1, -1};
+    PicEditModel m_model;
+    Palette m_pal;
+    int m_zoom = 1;
+    wxPoint m_ptCursor{-1, -1};
     // Screen colours met by pastes and their palette indexes, kept for the life of the control.
-    std::map<std::uint32_t, int> mColourCache;
+    std::map<std::uint32_t, int> m_colourCache;
 };

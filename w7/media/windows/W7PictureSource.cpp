@@ -70,10 +70,10 @@ Colour ButtonFaceColour() {
     return MakeColour(face.Red(), face.Green(), face.Blue());
 }
 
-CW7PictureSource::CW7PictureSource(CGameData& data) : mData(data), mPalette(GetStorePalette(data)) {}
+CW7PictureSource::CW7PictureSource(CGameData& data) : m_data(data), m_pal(GetStorePalette(data)) {}
 
 MediaGame CW7PictureSource::Game() const {
-    return GetGameMediaKind(mData);
+    return GetGameMediaKind(m_data);
 }
 
 bool CW7PictureSource::ReadPicture(int picture, MediaBytes& file) const {
@@ -86,7 +86,7 @@ wxBitmap CW7PictureSource::PictureFile(const std::wstring& name, int frame, int 
     if (!ReadGameFolderFile(name, file))
         return wxBitmap();
     return RgbImageToBitmap(
-        GetPictureFileFrameBitmap(file, GetGameMediaKind(mData), frame, zoom, background, mPalette));
+        GetPictureFileFrameBitmap(file, GetGameMediaKind(m_data), frame, zoom, background, m_pal));
 }
 
 wxBitmap CW7PictureSource::Picture(int picture, int frame, int zoom, Colour background) const {
@@ -98,19 +98,17 @@ wxBitmap CW7PictureSource::Composite(int picture, const std::vector<int>& frames
     if (!ReadGameFolderFile(GetPictureFileName(picture), file))
         return wxBitmap();
     return RgbImageToBitmap(
-        ComposePictureFrames(file, GetGameMediaKind(mData), frames, 1, background, mPalette));
+        ComposePictureFrames(file, GetGameMediaKind(m_data), frames, 1, background, m_pal));
 }
 
 wxBitmap CW7PictureSource::LootChest(int lidFrame, Colour background) const {
     MediaBytes chest, lid;
     if (!ReadGameFolderFile(GetPictureFileName(4), chest))
         return wxBitmap();
-    RgbImage picture =
-        ComposePictureFrames(chest, GetGameMediaKind(mData), {0, 3, 4}, 1, background, mPalette);
+    RgbImage picture = ComposePictureFrames(chest, GetGameMediaKind(m_data), {0, 3, 4}, 1, background, m_pal);
     if (ReadGameFolderFile(GetPictureFileName(13), lid))
         OverlayBitmap(
-            picture,
-            ComposePictureFrames(lid, GetGameMediaKind(mData), {0, lidFrame}, 1, background, mPalette),
+            picture, ComposePictureFrames(lid, GetGameMediaKind(m_data), {0, lidFrame}, 1, background, m_pal),
             background);
     return RgbImageToBitmap(picture);
 }
@@ -120,7 +118,7 @@ wxBitmap CW7PictureSource::W6TitleScreen() const {
     IndexedImage pixels;
     if (!ReadGameFolderFile(L"titlepag.ega", file) || !LoadEgaScreenImage(file, pixels))
         return wxBitmap();
-    IndexedDrawing how{mPalette, kW6TransparentIndex, true};
+    IndexedDrawing how{m_pal, kW6TransparentIndex, true};
     return RgbImageToBitmap(IndexedToRgb(pixels, 1, how, Colour{}));
 }
 
@@ -130,7 +128,7 @@ wxBitmap CW7PictureSource::ScreenFilePart(const std::wstring& name, int x, int y
     IndexedImage pixels;
     if (!ReadGameFolderFile(name, file) || !LoadEgaScreenImage(file, pixels))
         return wxBitmap();
-    IndexedDrawing how{mPalette, kW6TransparentIndex, true};
+    IndexedDrawing how{m_pal, kW6TransparentIndex, true};
     const RgbImage screen = IndexedToRgb(pixels, 1, how, Colour{});
     RgbImage part(width, height);
     part.BlitRect(screen, x, y, width, height, 0, 0);
@@ -138,18 +136,18 @@ wxBitmap CW7PictureSource::ScreenFilePart(const std::wstring& name, int x, int y
 }
 
 wxBitmap CW7PictureSource::RandomMonster(vl::MsvcRand& rand, Colour background) const {
-    const MediaGame game = GetGameMediaKind(mData);
+    const MediaGame game = GetGameMediaKind(m_data);
     const int picture = DrawMonsterPicture(IsW6(game), rand);
     MediaBytes file;
     if (!ReadGameFolderFile(GetPictureFileName(picture), file))
         return wxBitmap();
     const int frame = GetRandomPictureFrame(
         game, picture, [&] { return CountPicFrames(file, game); }, rand);
-    return RgbImageToBitmap(GetPictureFileFrameBitmap(file, game, frame, 1, background, mPalette));
+    return RgbImageToBitmap(GetPictureFileFrameBitmap(file, game, frame, 1, background, m_pal));
 }
 
 int CW7PictureSource::RandomFrame(int picture, vl::MsvcRand& rand) const {
-    const MediaGame game = GetGameMediaKind(mData);
+    const MediaGame game = GetGameMediaKind(m_data);
     MediaBytes file;
     if (!ReadGameFolderFile(GetPictureFileName(picture), file))
         return 0;
@@ -159,14 +157,14 @@ int CW7PictureSource::RandomFrame(int picture, vl::MsvcRand& rand) const {
 
 std::vector<wxBitmap> CW7PictureSource::MonsterFrames(int picture, Colour background) const {
     std::vector<wxBitmap> frames;
-    const MediaGame game = GetGameMediaKind(mData);
+    const MediaGame game = GetGameMediaKind(m_data);
     MediaBytes file;
     if (!ReadGameFolderFile(GetPictureFileName(picture), file))
         return frames;
     const int count = GetMonsterPictureFrameCount(picture, game, CountPicFrames(file, game));
     for (int frame = 0; frame < count; ++frame) {
         wxBitmap bitmap =
-            RgbImageToBitmap(GetPictureFileFrameBitmap(file, game, frame, 1, background, mPalette));
+            RgbImageToBitmap(GetPictureFileFrameBitmap(file, game, frame, 1, background, m_pal));
         if (bitmap.IsOk())
             frames.push_back(bitmap);
     }

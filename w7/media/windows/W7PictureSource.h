@@ -26,7 +26,7 @@ public:
     explicit CW7PictureSource(CGameData& data);
 
     MediaGame Game() const;
-    const Palette& GetPalette() const { return mPalette; }
+    const Palette& GetPalette() const { return m_pal; }
     // The file of picture number (MON%.2i.PIC); false when the game folder lacks it.
     bool ReadPicture(int picture, MediaBytes& file) const;
 
@@ -50,6 +50,6 @@ public:
     std::vector<wxBitmap> MonsterFrames(int picture, Colour background) const;
 
 private:
-    CGameData& mData;
-    Palette mPalette;
+    CGameData& m_data;
+    Palette m_pal;
 };

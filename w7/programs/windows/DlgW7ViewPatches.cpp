@@ -68,16 +68,16 @@ wxTextCtrl* DescriptionBox(wxWindow* parent, int id, bool multiLine) {
 
 CDlgW7ViewPatches::CDlgW7ViewPatches(int gameKind, wxWindow* parent, std::function<void()> reloadIconLists,
                                      ReportShower showReports)
-    : CDlgResizing(kTemplate, L"GameW7PatchViewer", parent), mModel(gameKind, std::move(reloadIconLists)),
-      mShowReports(std::move(showReports)) {
+    : CDlgResizing(kTemplate, L"GameW7PatchViewer", parent), m_model(gameKind, std::move(reloadIconLists)),
+      m_showReports(std::move(showReports)) {
     SetTitle(LoadResString(kIdsW7ViewPatchesTitle));
 }
 
 CDlgW7ViewPatches::~CDlgW7ViewPatches() = default;
 
 void CDlgW7ViewPatches::CreateControls() {
-    mList = new CExtListCtrl(this, kIdcList, true);
-    mList->SetMinSize(wxSize(600, 360));
+    m_list = new CExtListCtrl(this, kIdcList, true);
+    m_list->SetMinSize(wxSize(600, 360));
     auto* right = new wxBoxSizer(wxVERTICAL);
     right->Add(new wxStaticText(this, kIdcBeforeCaption, Text(0)), 0, wxBOTTOM, 3);
     auto* before = DescriptionBox(this, kIdcBefore, true);
@@ -104,7 +104,7 @@ void CDlgW7ViewPatches::CreateControls() {
     grid->AddGrowableCol(0, 1);
     grid->AddGrowableCol(1, 1);
     grid->AddGrowableRow(0, 1);
-    grid->Add(mList, 1, wxEXPAND);
+    grid->Add(m_list, 1, wxEXPAND);
     grid->Add(right, 1, wxEXPAND);
     grid->Add(noteRow, 1, wxEXPAND);
     grid->Add(buttons, 1, wxEXPAND);
@@ -115,67 +115,67 @@ void CDlgW7ViewPatches::CreateControls() {
 
 bool CDlgW7ViewPatches::OnInitDialog() {
     CDlgResizing::OnInitDialog();
-    mStateImages.Create(16, 16);
-    mStateImages.AddStrip(DrawStateImages(), kMask);
+    m_stateImages.Create(16, 16);
+    m_stateImages.AddStrip(DrawStateImages(), kMask);
     wxIcon icon;
-    icon.CopyFromBitmap(mStateImages.GetBitmap(CPatchManagerModel::kImageNeutral));
+    icon.CopyFromBitmap(m_stateImages.GetBitmap(CPatchManagerModel::kImageNeutral));
     SetIcon(icon);
-    mList->SetImageList(mStateImages.Get());
+    m_list->SetImageList(m_stateImages.Get());
     for (int column = 0; column < CPatchManagerModel::kColumnCount; ++column)
-        mList->InsertColumn(column, CPatchManagerModel::ColumnTitle(column));
+        m_list->InsertColumn(column, CPatchManagerModel::ColumnTitle(column));
 
-    mModel.Load();
-    for (int row = 0; row < mModel.RowCount(); ++row) {
-        const CPatchManagerModel::Row& shown = mModel.GetRow(row);
-        const int item = mList->InsertItem(mList->GetItemCount(),
-                                           shown.cells[CPatchManagerModel::kColumnPatch], shown.image);
-        mList->SetItemData(item, shown.id);
-        mList->SetItemText(item, CPatchManagerModel::kColumnType,
-                           shown.cells[CPatchManagerModel::kColumnType]);
+    m_model.Load();
+    for (int row = 0; row < m_model.RowCount(); ++row) {
+        const CPatchManagerModel::Row& shown = m_model.GetRow(row);
+        const int item = m_list->InsertItem(m_list->GetItemCount(),
+                                            shown.cells[CPatchManagerModel::kColumnPatch], shown.image);
+        m_list->SetItemData(item, shown.id);
+        m_list->SetItemText(item, CPatchManagerModel::kColumnType,
+                            shown.cells[CPatchManagerModel::kColumnType]);
         RefreshRow(row);
     }
-    mList->AutoSizeColumns(0);
-    mList->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &CDlgW7ViewPatches::OnSelectionChanged, this);
-    mList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CDlgW7ViewPatches::OnActivated, this);
+    m_list->AutoSizeColumns(0);
+    m_list->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &CDlgW7ViewPatches::OnSelectionChanged, this);
+    m_list->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &CDlgW7ViewPatches::OnActivated, this);
     UpdateButtons(-1);
     ShowDescription(-1);
 
-    mToolTips = std::make_unique<CToolTipCtrlExt>();
-    mToolTips->HookWindow(this, 0);
-    mToolTips->AddHelpTip(this, kIdcHelpList, LoadResString(kIdsListHelpTitle), LoadResString(kIdsListHelp),
-                          kHelpMilliseconds);
-    mToolTips->AddHelpTip(this, kIdcHelpPatching, LoadResStringPart(kIdsColumns, 0),
-                          LoadResString(kIdsPatchingHelp), kHelpMilliseconds);
+    m_toolTips = std::make_unique<CToolTipCtrlExt>();
+    m_toolTips->HookWindow(this, 0);
+    m_toolTips->AddHelpTip(this, kIdcHelpList, LoadResString(kIdsListHelpTitle), LoadResString(kIdsListHelp),
+                           kHelpMilliseconds);
+    m_toolTips->AddHelpTip(this, kIdcHelpPatching, LoadResStringPart(kIdsColumns, 0),
+                           LoadResString(kIdsPatchingHelp), kHelpMilliseconds);
     return true;
 }
 
 void CDlgW7ViewPatches::OnDestroy() {
-    if (mToolTips)
-        mToolTips->HideTrackingTip();
-    mToolTips.reset();
+    if (m_toolTips)
+        m_toolTips->HideTrackingTip();
+    m_toolTips.reset();
     CDlgResizing::OnDestroy();
 }
 
 int CDlgW7ViewPatches::GetSelectedRow() const {
-    const int item = mList ? mList->GetFirstSelectedItem() : -1;
-    return item < 0 ? -1 : mModel.FindRow(mList->GetItemData(item));
+    const int item = m_list ? m_list->GetFirstSelectedItem() : -1;
+    return item < 0 ? -1 : m_model.FindRow(m_list->GetItemData(item));
 }
 
 void CDlgW7ViewPatches::RefreshRow(int row) {
-    const CPatchManagerModel::Row& shown = mModel.GetRow(row);
-    const int item = mList->FindItemByData(shown.id);
+    const CPatchManagerModel::Row& shown = m_model.GetRow(row);
+    const int item = m_list->FindItemByData(shown.id);
     if (item < 0)
         return;
     for (int column = CPatchManagerModel::kColumnStatus; column < CPatchManagerModel::kColumnCount; ++column)
-        mList->SetItemText(item, column, shown.cells[std::size_t(column)]);
-    mList->SetItemImage(item, shown.image);
+        m_list->SetItemText(item, column, shown.cells[std::size_t(column)]);
+    m_list->SetItemImage(item, shown.image);
 }
 
 void CDlgW7ViewPatches::UpdateButtons(int row) {
     if (wxWindow* apply = GetDlgItem(kIdcApply))
-        apply->Enable(mModel.CanApply(row));
+        apply->Enable(m_model.CanApply(row));
     if (wxWindow* revert = GetDlgItem(kIdcRevert))
-        revert->Enable(mModel.CanRevert(row));
+        revert->Enable(m_model.CanRevert(row));
 }
 
 void CDlgW7ViewPatches::ShowDescription(int row) {
@@ -183,30 +183,30 @@ void CDlgW7ViewPatches::ShowDescription(int row) {
         if (auto* box = dynamic_cast<wxTextCtrl*>(GetDlgItem(id)))
             box->ChangeValue(text);
     };
-    set(kIdcBefore, mModel.Description(row, true));
-    set(kIdcAfter, mModel.Description(row, false));
-    set(kIdcNote, mModel.Note(row));
+    set(kIdcBefore, m_model.Description(row, true));
+    set(kIdcAfter, m_model.Description(row, false));
+    set(kIdcNote, m_model.Note(row));
 }
 
 void CDlgW7ViewPatches::ApplyOrRevertSelected() {
     const int row = GetSelectedRow();
-    const CPatchManagerModel::Action action = mModel.ActionFor(row);
+    const CPatchManagerModel::Action action = m_model.ActionFor(row);
     if (action == CPatchManagerModel::Action::None)
         return;
-    if (mModel.NeedsQuestion(row) &&
-        vl::ShowMessageBox(mModel.Question(row),
+    if (m_model.NeedsQuestion(row) &&
+        vl::ShowMessageBox(m_model.Question(row),
                            vl::kMbYesNoCancel | vl::kMbIconQuestion | vl::kMbDefButton2) != vl::kIdYes)
         return;
-    CPatchManagerModel::Outcome outcome = mModel.Run(row, action);
+    CPatchManagerModel::Outcome outcome = m_model.Run(row, action);
     // Every row may have changed: patches share files.
-    for (int other = 0; other < mModel.RowCount(); ++other)
+    for (int other = 0; other < m_model.RowCount(); ++other)
         RefreshRow(other);
-    mList->AutoSizeColumns(0);
+    m_list->AutoSizeColumns(0);
     UpdateButtons(row);
     if (!outcome.failed || outcome.report.empty())
         return;
-    if (mShowReports) {
-        mShowReports(std::move(outcome.report));
+    if (m_showReports) {
+        m_showReports(std::move(outcome.report));
     } else if (ConnectedServices().showDataFileReports) {
         ConnectedServices().showDataFileReports(std::move(outcome.report));
     } else {

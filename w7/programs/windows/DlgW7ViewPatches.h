@@ -37,9 +37,9 @@ public:
                       ReportShower showReports = {});
     ~CDlgW7ViewPatches() override;
 
-    const CPatchManagerModel& GetModel() const { return mModel; }
-    CExtListCtrl* GetList() const { return mList; }
-    CToolTipCtrlExt* GetToolTips() const { return mToolTips.get(); }
+    const CPatchManagerModel& GetModel() const { return m_model; }
+    CExtListCtrl* GetList() const { return m_list; }
+    CToolTipCtrlExt* GetToolTips() const { return m_toolTips.get(); }
     // The selected row, or -1.
     int GetSelectedRow() const;
 
@@ -57,9 +57,9 @@ private:
     void OnSelectionChanged(wxDataViewEvent& event);
     void OnActivated(wxDataViewEvent& event);
 
-    CPatchManagerModel mModel;
-    ReportShower mShowReports;
-    CExtListCtrl* mList = nullptr;
-    CImageList mStateImages;
-    std::unique_ptr<CToolTipCtrlExt> mToolTips;
+    CPatchManagerModel m_model;
+    ReportShower m_showReports;
+    CExtListCtrl* m_list = nullptr;
+    CImageList m_stateImages;
+    std::unique_ptr<CToolTipCtrlExt> m_toolTips;
 };

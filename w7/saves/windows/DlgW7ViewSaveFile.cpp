@@ -263,7 +263,7 @@ wxColour ToWx(Colour colour) {
 // ----- The tab row -----
 
 CViewerTabStrip::CViewerTabStrip(wxWindow* parent, int id, const std::vector<std::wstring>& titles)
-    : wxControl(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE), mTitles(titles) {
+    : wxControl(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE), m_titles(titles) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CViewerTabStrip::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &CViewerTabStrip::OnClick, this);
@@ -271,15 +271,15 @@ CViewerTabStrip::CViewerTabStrip(wxWindow* parent, int id, const std::vector<std
 
 wxSize CViewerTabStrip::DoGetBestSize() const {
     int width = 0;
-    for (const std::wstring& title : mTitles)
+    for (const std::wstring& title : m_titles)
         width += GetTextExtent(title).x + 20;
     return wxSize(width, GetCharHeight() + 12);
 }
 
 wxRect CViewerTabStrip::GetTabRect(int tab) const {
     int x = 0;
-    for (int i = 0; i < int(mTitles.size()); ++i) {
-        const int width = GetTextExtent(mTitles[std::size_t(i)]).x + 20;
+    for (int i = 0; i < int(m_titles.size()); ++i) {
+        const int width = GetTextExtent(m_titles[std::size_t(i)]).x + 20;
         if (i == tab)
             return wxRect(x, 0, width, GetClientSize().y);
         x += width;
@@ -288,23 +288,23 @@ wxRect CViewerTabStrip::GetTabRect(int tab) const {
 }
 
 void CViewerTabStrip::SetSelection(int tab) {
-    if (tab < 0 || tab >= int(mTitles.size()) || tab == mSelection)
+    if (tab < 0 || tab >= int(m_titles.size()) || tab == m_selection)
         return;
-    mSelection = tab;
+    m_selection = tab;
     Refresh();
     if (onSelect)
         onSelect(tab);
 }
 
 void CViewerTabStrip::SetMarks(unsigned marks) {
-    if (marks == mMarks)
+    if (marks == m_marks)
         return;
-    mMarks = marks;
+    m_marks = marks;
     Refresh();
 }
 
 void CViewerTabStrip::OnClick(wxMouseEvent& event) {
-    for (int i = 0; i < int(mTitles.size()); ++i)
+    for (int i = 0; i < int(m_titles.size()); ++i)
         if (GetTabRect(i).Contains(event.GetPosition()))
             SetSelection(i);
 }
@@ -316,18 +316,18 @@ void CViewerTabStrip::OnPaint(wxPaintEvent&) {
     dc.Clear();
     dc.SetFont(GetFont());
     const wxColour orange(255, 128, 0);
-    for (int i = 0; i < int(mTitles.size()); ++i) {
+    for (int i = 0; i < int(m_titles.size()); ++i) {
         wxRect rect = GetTabRect(i);
-        const bool selected = i == mSelection;
+        const bool selected = i == m_selection;
         if (!selected)
             rect.y += 2, rect.height -= 2;
         dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_3DSHADOW)));
         dc.SetBrush(wxBrush(selected ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW) : face));
         dc.DrawRectangle(rect.x, rect.y, rect.width, rect.height + 1);
-        const bool marked = (mMarks >> i) & 1;
+        const bool marked = (m_marks >> i) & 1;
         dc.SetTextForeground(marked ? orange : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
-        const wxSize text = dc.GetTextExtent(mTitles[std::size_t(i)]);
-        dc.DrawText(mTitles[std::size_t(i)], rect.x + (rect.width - text.x) / 2,
+        const wxSize text = dc.GetTextExtent(m_titles[std::size_t(i)]);
+        dc.DrawText(m_titles[std::size_t(i)], rect.x + (rect.width - text.x) / 2,
                     rect.y + (rect.height - text.y) / 2);
         if (marked && selected) {
             dc.SetPen(wxPen(orange, 2));
@@ -340,9 +340,9 @@ void CViewerTabStrip::OnPaint(wxPaintEvent&) {
 
 CDlgW7ViewSaveFile::CDlgW7ViewSaveFile(wxWindow* parent)
     : CDlgW7ViewSaveFileBase(kIdd, kDialogName, parent), m_pData(GetGameData()), m_pText(GetTextHelper()) {
-    mW6 = m_pData && m_pData->IsW6();
+    m_w6 = m_pData && m_pData->IsW6();
     const int language = m_pData ? m_pData->GetGameLanguage() : 0;
-    mSession = std::make_unique<saves::SaveViewerSession>(
+    m_session = std::make_unique<saves::SaveViewerSession>(
         [] {
             std::unique_ptr<CW6W7SaveFileBase> save = CreateSaveFileForLoadedGame();
             if (save)
@@ -350,18 +350,18 @@ CDlgW7ViewSaveFile::CDlgW7ViewSaveFile(wxWindow* parent)
             return save;
         },
         [language](const std::string& name) { return FormatRecordName(name, language); });
-    mTemplateTitle = LoadResString(kIdsW7ViewSaveFileCaption);
-    SetTitle(mTemplateTitle);
+    m_templateTitle = LoadResString(kIdsW7ViewSaveFileCaption);
+    SetTitle(m_templateTitle);
     LoadSettings();
-    mWatchTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { WatchTick(); });
-    mFollowTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { FollowTick(); });
-    mAnimationTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { AnimationTick(); });
+    m_watchTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { WatchTick(); });
+    m_followTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { FollowTick(); });
+    m_animationTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { AnimationTick(); });
 }
 
 CDlgW7ViewSaveFile::~CDlgW7ViewSaveFile() {
-    mWatchTimer.Stop();
-    mFollowTimer.Stop();
-    mAnimationTimer.Stop();
+    m_watchTimer.Stop();
+    m_followTimer.Stop();
+    m_animationTimer.Stop();
     SaveSettings();
 }
 
@@ -680,27 +680,27 @@ wxSizer* CDlgW7ViewSaveFile::CreateMagicPart() {
 void CDlgW7ViewSaveFile::ShowPortrait(const std::uint8_t* c) {
     if (!m_pPortrait || !m_pData)
         return;
-    if (!mPortraitFiles) {
-        mPortraitFiles = std::make_unique<SavePortraitFiles>();
+    if (!m_portraitFiles) {
+        m_portraitFiles = std::make_unique<SavePortraitFiles>();
         const std::filesystem::path folder = vl::WidePath(m_pData->GetGamePath());
         auto read = [&folder](const wchar_t* name, std::vector<std::uint8_t>& bytes) {
             std::filesystem::path path;
             if (vl::ResolveGamePath(folder, name, path))
                 vl::ReadWholeFile(path, bytes);
         };
-        if (mW6) {
+        if (m_w6) {
             const wchar_t* names[3] = {L"wport1.ega", L"wport2.ega", L"wport3.ega"};
             for (int i = 0; i < 3; ++i)
-                read(names[i], mPortraitFiles->w6Files[i]);
+                read(names[i], m_portraitFiles->w6Files[i]);
         } else {
-            read(L"vcport0.vga", mPortraitFiles->w7Header);
-            read(L"portdata.vga", mPortraitFiles->w7Portraits);
+            read(L"vcport0.vga", m_portraitFiles->w7Header);
+            read(L"portdata.vga", m_portraitFiles->w7Portraits);
         }
     }
     RgbImage image;
-    const std::size_t size = mSession->Current().CharacterSize();
+    const std::size_t size = m_session->Current().CharacterSize();
     // The portrait is drawn twice its size: at four times the panel would not fit a 768-pixel screen.
-    if (c && CreateSavePortraitBitmap({c, size}, mW6, 2, *mPortraitFiles,
+    if (c && CreateSavePortraitBitmap({c, size}, m_w6, 2, *m_portraitFiles,
                                       CW7PictureSource(*m_pData).GetPalette(), image))
         m_pPortrait->SetBitmap(RgbImageToBitmap(image), true);
     else
@@ -728,11 +728,11 @@ void CDlgW7ViewSaveFile::FillMagicTree(const std::uint8_t* c) {
         flags |= kSpellTreeCasterMarks;
     if (IsDlgButtonChecked(this, kIdcClassFilter))
         flags |= kSpellTreeClassOnly;
-    const SpellTreeCharacter character{c, c ? std::size_t(mSession->Current().CharacterSize()) : 0};
+    const SpellTreeCharacter character{c, c ? std::size_t(m_session->Current().CharacterSize()) : 0};
     const int count = m_pMagic->FillSpellRealmTree(source, character, 0, flags, -1, false);
     // New realm nodes: every sphere starts again at its first frame.
     for (std::size_t r = 0; r < 6; ++r)
-        mRealmFrames[r] = kRealmFrames[r][0];
+        m_realmFrames[r] = kRealmFrames[r][0];
     SetDlgItemTextStr(this, kIdcSpellCount, c ? vl::FormatW(L"(%i)", count) : std::wstring());
 }
 
@@ -760,16 +760,16 @@ void CDlgW7ViewSaveFile::CreateControls() {
     std::vector<std::wstring> titles;
     LoadResStringList(kIdsW7ViewSaveFileTabs, titles);
     auto* right = new wxBoxSizer(wxVERTICAL);
-    mTabs = new CViewerTabStrip(this, kIdcTabs, titles);
-    right->Add(mTabs, 0, wxEXPAND);
-    mBook = new wxSimplebook(this, wxID_ANY);
-    mBook->AddPage(CreateCombatPage(mBook), L"");
-    mBook->AddPage(CreateInventoryPage(mBook), L"");
-    mBook->AddPage(CreateAttitudesPage(mBook), L"");
-    mBook->AddPage(CreateMulticlassPage(mBook), L"");
-    right->Add(mBook, 1, wxEXPAND | wxTOP, 4);
+    m_tabs = new CViewerTabStrip(this, kIdcTabs, titles);
+    right->Add(m_tabs, 0, wxEXPAND);
+    m_book = new wxSimplebook(this, wxID_ANY);
+    m_book->AddPage(CreateCombatPage(m_book), L"");
+    m_book->AddPage(CreateInventoryPage(m_book), L"");
+    m_book->AddPage(CreateAttitudesPage(m_book), L"");
+    m_book->AddPage(CreateMulticlassPage(m_book), L"");
+    right->Add(m_book, 1, wxEXPAND | wxTOP, 4);
     right->Add(CreateMagicPart(), 0, wxEXPAND | wxTOP, 6);
-    mTabs->onSelect = [this](int tab) { mBook->SetSelection(std::size_t(tab)); };
+    m_tabs->onSelect = [this](int tab) { m_book->SetSelection(std::size_t(tab)); };
 
     auto* body = new wxBoxSizer(wxHORIZONTAL);
     body->Add(CreatePanel(this), 1, wxEXPAND | wxRIGHT, 8);
@@ -790,26 +790,26 @@ void CDlgW7ViewSaveFile::CreateControls() {
 
 bool CDlgW7ViewSaveFile::OnInitDialog() {
     CDlgW7ViewSaveFileBase::OnInitDialog();
-    CheckDlgButton(this, kIdcHighlight, !(mSettings & kSettingHighlightOff));
-    CheckDlgButton(this, kIdcLatestType, mSettings & kSettingLatestType);
-    CheckDlgButton(this, kIdcShowLearned, mSettings & 0x02);
-    CheckDlgButton(this, kIdcShowUnknown, mSettings & 0x04);
-    CheckDlgButton(this, kIdcSchoolIcons, mSettings & 0x10);
-    CheckDlgButton(this, kIdcClassFilter, mSettings & 0x20);
+    CheckDlgButton(this, kIdcHighlight, !(m_settings & kSettingHighlightOff));
+    CheckDlgButton(this, kIdcLatestType, m_settings & kSettingLatestType);
+    CheckDlgButton(this, kIdcShowLearned, m_settings & 0x02);
+    CheckDlgButton(this, kIdcShowUnknown, m_settings & 0x04);
+    CheckDlgButton(this, kIdcSchoolIcons, m_settings & 0x10);
+    CheckDlgButton(this, kIdcClassFilter, m_settings & 0x20);
     // W6 has no sphere pictures to animate.
-    if (mW6)
-        mSettings &= ~kSettingAnimation;
-    ShowDlgItem(this, kIdcAnimation, !mW6);
-    CheckDlgButton(this, kIdcAnimation, mSettings & kSettingAnimation);
-    if (mSettings & kSettingAnimation)
-        mAnimationTimer.Start(kAnimationMilliseconds);
+    if (m_w6)
+        m_settings &= ~kSettingAnimation;
+    ShowDlgItem(this, kIdcAnimation, !m_w6);
+    CheckDlgButton(this, kIdcAnimation, m_settings & kSettingAnimation);
+    if (m_settings & kSettingAnimation)
+        m_animationTimer.Start(kAnimationMilliseconds);
     ShowDlgItem(this, kIdcLock, false);
     EnableDlgItem(this, kIdcReload, false);
     EnableDlgItem(this, kIdcPrevious, false);
     for (int id : {int(kPrimaryInitiative), int(kSecondaryInitiative), int(kPrimarySlays),
                    int(kSecondarySlays), int(kPrimarySlaysLabel)})
-        ShowDlgItem(this, id, !mW6);
-    if (mW6)
+        ShowDlgItem(this, id, !m_w6);
+    if (m_w6)
         if (CHighlightFrame* frame = GetFrame(kConditionIconIds[6]))
             frame->Hide();
 
@@ -823,12 +823,12 @@ bool CDlgW7ViewSaveFile::OnInitDialog() {
         m_pAttributes->SetCellColours(a, 1, wxColour(252, 244, 0));
     }
     m_pResistances->InsertColumn(0, LoadResString(kIdsResistances));
-    if (!mW6)
+    if (!m_w6)
         m_pResistances->InsertColumn(1, LoadResString(kIdsBase), wxALIGN_RIGHT);
-    m_pResistances->InsertColumn(mW6 ? 1 : 2, LoadResString(kIdsFinal), wxALIGN_RIGHT);
+    m_pResistances->InsertColumn(m_w6 ? 1 : 2, LoadResString(kIdsFinal), wxALIGN_RIGHT);
     for (int r = 0; r < 14; ++r)
         m_pResistances->InsertItem(r, m_pText ? m_pText->GetResistanceName(r) : L"");
-    const SkillGroupRange* ranges = GetSkillGroupRanges(mW6);
+    const SkillGroupRange* ranges = GetSkillGroupRanges(m_w6);
     const wxColour skillColours[4] = {wxColour(0, 92, 188), wxColour(0, 156, 0), wxColour(96, 0, 0),
                                       wxColour(180, 0, 184)};
     for (int g = 0; g < 4; ++g) {
@@ -878,16 +878,17 @@ std::intptr_t CDlgW7ViewSaveFile::OnAppMessage(unsigned message, std::uintptr_t 
 }
 
 void CDlgW7ViewSaveFile::OnDestroy() {
-    mWatchTimer.Stop();
-    mFollowTimer.Stop();
-    mAnimationTimer.Stop();
+    m_watchTimer.Stop();
+    m_followTimer.Stop();
+    m_animationTimer.Stop();
     if (m_pFight)
         m_pFight->DestroyWindow();
     m_pFight = nullptr;
     if (m_pWorld) {
-        mSettings = m_pWorld->IsHighlightOn() ? (mSettings & ~kSettingWorldHighlightOff)
-                                              : (mSettings | kSettingWorldHighlightOff);
-        mSettings = m_pWorld->IsMiniOn() ? (mSettings | kSettingWorldMini) : (mSettings & ~kSettingWorldMini);
+        m_settings = m_pWorld->IsHighlightOn() ? (m_settings & ~kSettingWorldHighlightOff)
+                                               : (m_settings | kSettingWorldHighlightOff);
+        m_settings =
+            m_pWorld->IsMiniOn() ? (m_settings | kSettingWorldMini) : (m_settings & ~kSettingWorldMini);
         m_pWorld->DestroyWindow();
     }
     m_pWorld = nullptr;
@@ -897,14 +898,14 @@ void CDlgW7ViewSaveFile::OnDestroy() {
 void CDlgW7ViewSaveFile::LoadSettings() {
     std::uint32_t value = 0;
     if (m_pData && vl::GetRegistry().ReadDword(m_pData->GetProfileKey(), kSettingsValue, value))
-        mSettings = value;
-    if (mW6)
-        mSettings &= ~0x01u;
+        m_settings = value;
+    if (m_w6)
+        m_settings &= ~0x01u;
 }
 
 void CDlgW7ViewSaveFile::SaveSettings() {
     if (m_pData)
-        vl::GetRegistry().WriteDword(m_pData->GetProfileKey(), kSettingsValue, mSettings);
+        vl::GetRegistry().WriteDword(m_pData->GetProfileKey(), kSettingsValue, m_settings);
 }
 
 void CDlgW7ViewSaveFile::OnKey(wxKeyEvent& event) {
@@ -945,26 +946,26 @@ bool CDlgW7ViewSaveFile::OnCommand(int id, int code) {
         return true;
     case kIdcHighlight:
         if (IsDlgButtonChecked(this, kIdcHighlight))
-            mSettings &= ~kSettingHighlightOff;
+            m_settings &= ~kSettingHighlightOff;
         else
-            mSettings |= kSettingHighlightOff;
+            m_settings |= kSettingHighlightOff;
         ComputeChanges();
         return true;
     case kIdcLatestType:
         if (IsDlgButtonChecked(this, kIdcLatestType))
-            mSettings |= kSettingLatestType;
+            m_settings |= kSettingLatestType;
         else
-            mSettings &= ~kSettingLatestType;
+            m_settings &= ~kSettingLatestType;
         return true;
     case kIdcLock:
         return true;
     case kIdcAnimation:
         if (IsDlgButtonChecked(this, kIdcAnimation)) {
-            mSettings |= kSettingAnimation;
-            mAnimationTimer.Start(kAnimationMilliseconds);
+            m_settings |= kSettingAnimation;
+            m_animationTimer.Start(kAnimationMilliseconds);
         } else {
-            mSettings &= ~kSettingAnimation;
-            mAnimationTimer.Stop();
+            m_settings &= ~kSettingAnimation;
+            m_animationTimer.Stop();
         }
         return true;
     case kIdcShowLearned:
@@ -976,9 +977,9 @@ bool CDlgW7ViewSaveFile::OnCommand(int id, int code) {
                                                       {kIdcSchoolIcons, 0x10},
                                                       {kIdcClassFilter, 0x20}};
         for (auto [box, bit] : bits)
-            mSettings = IsDlgButtonChecked(this, box) ? (mSettings | bit) : (mSettings & ~bit);
-        if (mSelected >= 0)
-            FillMagicTree(mSession->Current().GetCharacter(std::size_t(mSelected)));
+            m_settings = IsDlgButtonChecked(this, box) ? (m_settings | bit) : (m_settings & ~bit);
+        if (m_selected >= 0)
+            FillMagicTree(m_session->Current().GetCharacter(std::size_t(m_selected)));
         return true;
     }
     case kCmdOpenSave:
@@ -1011,7 +1012,7 @@ void CDlgW7ViewSaveFile::ShowOpenMenu() {
     for (int i = 0; i < 4; ++i)
         menu.Append(vl::MenuIdFromCommand(commands[i]), items[std::size_t(i)]);
     const bool canAttach =
-        m_pData && !m_pData->IsW7Gold() && mSession->Current().GetKind() != SaveFileKind::RunningGame;
+        m_pData && !m_pData->IsW7Gold() && m_session->Current().GetKind() != SaveFileKind::RunningGame;
     menu.Enable(vl::MenuIdFromCommand(kCmdAttach), canAttach);
     menu.Enable(vl::MenuIdFromCommand(kCmdAttachProcess), canAttach);
     wxWindow* button = FindWindow(kIdcOpen);
@@ -1026,7 +1027,7 @@ void CDlgW7ViewSaveFile::ShowExtraMenu() {
     menu.Append(vl::MenuIdFromCommand(kCmdWorldViewer), items[0]);
     menu.Append(vl::MenuIdFromCommand(kCmdCombatViewer), items[1]);
     // The combat viewer follows fights of W7 in its DOS release only.
-    menu.Enable(vl::MenuIdFromCommand(kCmdCombatViewer), m_pData && !mW6 && !m_pData->IsW7Gold());
+    menu.Enable(vl::MenuIdFromCommand(kCmdCombatViewer), m_pData && !m_w6 && !m_pData->IsW7Gold());
     wxWindow* button = FindWindow(kIdcExtra);
     PopupMenu(&menu, button ? button->GetPosition() + wxPoint(0, button->GetSize().y) : wxDefaultPosition);
 }
@@ -1038,8 +1039,8 @@ void CDlgW7ViewSaveFile::ShowCombatViewer() {
             m_pFight = nullptr;
             return;
         }
-        m_pFight->SetSaveFiles(&mSession->Current(), &mSession->Previous());
-        m_pFight->Refresh(&mSession->DisplayedBefore());
+        m_pFight->SetSaveFiles(&m_session->Current(), &m_session->Previous());
+        m_pFight->Refresh(&m_session->DisplayedBefore());
     }
     m_pFight->Show();
     m_pFight->Raise();
@@ -1047,35 +1048,35 @@ void CDlgW7ViewSaveFile::ShowCombatViewer() {
 
 void CDlgW7ViewSaveFile::ShowWorldViewer() {
     if (!m_pWorld) {
-        m_pWorld = new CDlgW7ViewSaveFileWorld(this, !(mSettings & kSettingWorldHighlightOff),
-                                               (mSettings & kSettingWorldMini) != 0);
+        m_pWorld = new CDlgW7ViewSaveFileWorld(this, !(m_settings & kSettingWorldHighlightOff),
+                                               (m_settings & kSettingWorldMini) != 0);
         if (!m_pWorld->CreateModeless()) {
             m_pWorld = nullptr;
             return;
         }
-        m_pWorld->SetSaveFiles(&mSession->Current(), &mSession->Previous());
-        m_pWorld->Refresh(&mSession->DisplayedBefore());
+        m_pWorld->SetSaveFiles(&m_session->Current(), &m_session->Previous());
+        m_pWorld->Refresh(&m_session->DisplayedBefore());
     }
     m_pWorld->Show();
     m_pWorld->Raise();
 }
 
 void CDlgW7ViewSaveFile::OnReload() {
-    if (mSession->Current().GetKind() != SaveFileKind::RunningGame)
-        LoadSaveFile(mSession->Current().GetPath());
+    if (m_session->Current().GetKind() != SaveFileKind::RunningGame)
+        LoadSaveFile(m_session->Current().GetPath());
 }
 
 void CDlgW7ViewSaveFile::OnLoadPrevious() {
-    const saves::ViewerButtons buttons = mSession->Buttons();
+    const saves::ViewerButtons buttons = m_session->Buttons();
     if (buttons.previous)
-        LoadSaveFile(mSession->Previous().GetPath());
+        LoadSaveFile(m_session->Previous().GetPath());
 }
 
 void CDlgW7ViewSaveFile::OpenSaveFileDialog() {
     std::wstring folder;
-    if (!mSession->Current().GetPath().empty() &&
-        !CW6W7SaveFileBase::IsAttachFileName(mSession->Current().GetPath()))
-        folder = vl::PathText(vl::WidePath(mSession->Current().GetPath()).parent_path());
+    if (!m_session->Current().GetPath().empty() &&
+        !CW6W7SaveFileBase::IsAttachFileName(m_session->Current().GetPath()))
+        folder = vl::PathText(vl::WidePath(m_session->Current().GetPath()).parent_path());
     else if (m_pData)
         folder = m_pData->GetGamePath();
     const std::wstring path =
@@ -1095,7 +1096,7 @@ void CDlgW7ViewSaveFile::AttachToRunningGame(bool askForProcess) {
     std::vector<saves::GameLocation> games;
     {
         wxBusyCursor wait;
-        games = mSession->FindRunningGames();
+        games = m_session->FindRunningGames();
     }
     if (!games.empty())
         AttachToFoundGame(games);
@@ -1120,7 +1121,7 @@ void CDlgW7ViewSaveFile::AttachToNamedProcess() {
     std::vector<saves::GameLocation> games;
     {
         wxBusyCursor wait;
-        games = mSession->FindGameInProcess(pid);
+        games = m_session->FindGameInProcess(pid);
     }
     if (!games.empty()) {
         AttachToFoundGame(games);
@@ -1143,7 +1144,7 @@ void CDlgW7ViewSaveFile::AttachToFoundGame(const std::vector<saves::GameLocation
             return;
         chosen = std::size_t(std::max(dialog.GetSelection(), 0));
     }
-    if (!mSession->AttachTo(games[chosen])) {
+    if (!m_session->AttachTo(games[chosen])) {
         ShowAttachFailure(L"");
         return;
     }
@@ -1158,37 +1159,37 @@ void CDlgW7ViewSaveFile::ShowAttachFailure(const std::wstring& reason) {
 }
 
 void CDlgW7ViewSaveFile::LoadSaveFile(const std::wstring& path, saves::ReadOrigin origin) {
-    mFollowTimer.Stop();
-    mWatchTimer.Stop();
-    mWatch.Stop();
+    m_followTimer.Stop();
+    m_watchTimer.Stop();
+    m_watch.Stop();
     const bool isAttach = CW6W7SaveFileBase::IsAttachFileName(path);
-    const saves::ReadOutcome outcome = mSession->Read(path, IsDlgButtonChecked(this, kIdcLock), origin);
+    const saves::ReadOutcome outcome = m_session->Read(path, IsDlgButtonChecked(this, kIdcLock), origin);
     if (outcome.changed)
         UpdateAfterRead(outcome, isAttach);
-    switch (mSession->WhatToStart()) {
+    switch (m_session->WhatToStart()) {
     case saves::AfterRead::WatchFile:
-        mWatch.Start(mSession->Current().GetPath());
-        mWatchTimer.Start(saves::SaveFileWatch::kTickMs);
+        m_watch.Start(m_session->Current().GetPath());
+        m_watchTimer.Start(saves::SaveFileWatch::kTickMs);
         break;
     case saves::AfterRead::FollowGame:
-        mFollowTimer.Start(200);
+        m_followTimer.Start(200);
         break;
     default:
         break;
     }
     UpdateButtons();
     if (m_pFight)
-        m_pFight->Refresh(&mSession->DisplayedBefore());
+        m_pFight->Refresh(&m_session->DisplayedBefore());
     if (m_pWorld)
-        m_pWorld->Refresh(&mSession->DisplayedBefore());
+        m_pWorld->Refresh(&m_session->DisplayedBefore());
     if (outcome.message != saves::ViewerMessage::None) {
         std::wstring text = LoadResString(
             outcome.message == saves::ViewerMessage::NotASave ? kIdsNotASave : kIdsAttachFailed);
-        if (!mSession->Current().GetLastError().empty())
-            text += L"\n\n" + mSession->Current().GetLastError();
+        if (!m_session->Current().GetLastError().empty())
+            text += L"\n\n" + m_session->Current().GetLastError();
         vl::ShowMessageBox(text, vl::kMbOk | vl::kMbIconError);
     } else if (outcome.changed && origin == saves::ReadOrigin::User && !isAttach && m_pData) {
-        m_pData->SetLastSaveGame(mSession->Current().GetPath());
+        m_pData->SetLastSaveGame(m_session->Current().GetPath());
     }
     if (outcome.offerConversion)
         OfferConversion();
@@ -1196,14 +1197,14 @@ void CDlgW7ViewSaveFile::LoadSaveFile(const std::wstring& path, saves::ReadOrigi
 
 void CDlgW7ViewSaveFile::UpdateAfterRead(const saves::ReadOutcome&, bool) {
     FillCharacterCombo();
-    const std::wstring title = mSession->Title(mTemplateTitle);
+    const std::wstring title = m_session->Title(m_templateTitle);
     if (GetTitle().ToStdWstring() != title)
         SetTitle(title);
-    const int chosen = mSession->ChooseCharacter(mSelectedName);
+    const int chosen = m_session->ChooseCharacter(m_selectedName);
     for (unsigned i = 0; i < m_pNames->GetCount(); ++i)
         if (int(reinterpret_cast<std::intptr_t>(m_pNames->GetClientData(i))) == chosen)
             m_pNames->SetSelection(int(i));
-    mSelected = -1;
+    m_selected = -1;
     SelectCharacter(chosen);
 }
 
@@ -1212,16 +1213,16 @@ void CDlgW7ViewSaveFile::FillCharacterCombo() {
     for (unsigned i = 0; i < m_pNames->GetCount(); ++i)
         shown.push_back({int(reinterpret_cast<std::intptr_t>(m_pNames->GetClientData(i))),
                          m_pNames->GetString(i).ToStdWstring()});
-    if (mSession->EntriesMatch(shown))
+    if (m_session->EntriesMatch(shown))
         return;
     m_pNames->Clear();
-    for (const saves::CharacterEntry& entry : mSession->CharacterEntries())
+    for (const saves::CharacterEntry& entry : m_session->CharacterEntries())
         m_pNames->Append(entry.text, reinterpret_cast<void*>(std::intptr_t(entry.index)));
 }
 
 void CDlgW7ViewSaveFile::UpdateButtons() {
-    const saves::ViewerButtons buttons = mSession->Buttons();
-    EnableDlgItem(this, kIdcReload, buttons.reload && mSession->Current().IsLoaded());
+    const saves::ViewerButtons buttons = m_session->Buttons();
+    EnableDlgItem(this, kIdcReload, buttons.reload && m_session->Current().IsLoaded());
     EnableDlgItem(this, kIdcPrevious, buttons.previous);
     if (IsDlgItemVisible(this, kIdcLock) != buttons.showLock) {
         ShowDlgItem(this, kIdcLock, buttons.showLock);
@@ -1238,23 +1239,23 @@ void CDlgW7ViewSaveFile::OfferConversion() {
                                           vl::kMbYesNoCancel | vl::kMbIconQuestion | vl::kMbDefButton3);
     if (answer != vl::kIdYes)
         return;
-    const std::filesystem::path source = vl::WidePath(mSession->Current().GetPath());
+    const std::filesystem::path source = vl::WidePath(m_session->Current().GetPath());
     const std::wstring target = BrowseForFileName(this, L"", LoadResString(kIdsSaveFilter), L"dbs",
                                                   vl::PathText(source.parent_path()), true, false);
     if (target.empty())
         return;
     // The save object refuses the file it was read from and writes atomically; its reason is shown.
-    if (!mSession->Current().WriteFile(target)) {
+    if (!m_session->Current().WriteFile(target)) {
         std::wstring text = vl::FormatW(LoadResString(kIdsWriteFailed).c_str(), target.c_str());
-        if (!mSession->Current().GetLastError().empty())
-            text += L"\n\n" + mSession->Current().GetLastError();
+        if (!m_session->Current().GetLastError().empty())
+            text += L"\n\n" + m_session->Current().GetLastError();
         vl::ShowMessageBox(text, vl::kMbOk | vl::kMbIconError);
     }
 }
 
 void CDlgW7ViewSaveFile::WatchTick() {
-    if (mWatch.Tick())
-        LoadSaveFile(mSession->Current().GetPath(), saves::ReadOrigin::Watch);
+    if (m_watch.Tick())
+        LoadSaveFile(m_session->Current().GetPath(), saves::ReadOrigin::Watch);
 }
 
 void CDlgW7ViewSaveFile::FollowTick() {
@@ -1263,46 +1264,46 @@ void CDlgW7ViewSaveFile::FollowTick() {
 
 void CDlgW7ViewSaveFile::SelectCharacter(int index) {
     if (index < 0) {
-        mSelected = -1;
+        m_selected = -1;
         ClearCharacter();
         ComputeChanges();
         return;
     }
-    if (index == mSelected)
+    if (index == m_selected)
         return;
-    mSelected = index;
-    mSelectedName = mSession->CharacterName(index);
+    m_selected = index;
+    m_selectedName = m_session->CharacterName(index);
     ShowCharacter();
     ComputeChanges();
 }
 
 const std::uint8_t* CDlgW7ViewSaveFile::PreviousCharacter() const {
-    const std::uint8_t* current = mSession->Current().GetCharacter(std::size_t(std::max(mSelected, 0)));
-    if (mSelected < 0 || !current)
+    const std::uint8_t* current = m_session->Current().GetCharacter(std::size_t(std::max(m_selected, 0)));
+    if (m_selected < 0 || !current)
         return nullptr;
-    return mSession->Previous().FindCharacterByName(current);
+    return m_session->Previous().FindCharacterByName(current);
 }
 
 void CDlgW7ViewSaveFile::ShowCharacter() {
-    const CW6W7SaveFileBase& save = mSession->Current();
-    const std::uint8_t* c = save.GetCharacter(std::size_t(mSelected));
+    const CW6W7SaveFileBase& save = m_session->Current();
+    const std::uint8_t* c = save.GetCharacter(std::size_t(m_selected));
     if (!c) {
         ClearCharacter();
         return;
     }
-    const saves::SaveCharacterLayout& L = saves::CharacterLayout(mW6);
+    const saves::SaveCharacterLayout& L = saves::CharacterLayout(m_w6);
     SetValue(kPartyGold, FormatIntWithSpaces(std::int32_t(saves::PartyGold(save))));
     if (m_pText) {
-        SetValue(kRace, GetSaveRaceName(c, mW6, *m_pText));
-        SetValue(kClass, GetSaveClassName(c, mW6, *m_pText));
-        SetValue(kSex, GetSaveSexName(c, mW6, *m_pText));
+        SetValue(kRace, GetSaveRaceName(c, m_w6, *m_pText));
+        SetValue(kClass, GetSaveClassName(c, m_w6, *m_pText));
+        SetValue(kSex, GetSaveSexName(c, m_w6, *m_pText));
     }
     SetValue(kLevel, FormatSaveLevel(c));
-    SetValue(kMaxLevel, FormatSaveMaxPreviousLevel(c, mW6));
+    SetValue(kMaxLevel, FormatSaveMaxPreviousLevel(c, m_w6));
     SetValue(kExperience, FormatSaveExperience(c));
     if (m_pData) {
         CW7ScenarioContainer& scenario = m_pData->GetScenario();
-        SetValue(kToNext, FormatSaveExperienceToNextLevel(c, mW6, [&scenario](int playerClass, int level) {
+        SetValue(kToNext, FormatSaveExperienceToNextLevel(c, m_w6, [&scenario](int playerClass, int level) {
                      return scenario.GetClassExperience(playerClass, level, 14);
                  }));
     }
@@ -1322,7 +1323,7 @@ void CDlgW7ViewSaveFile::ShowCharacter() {
     SetValue(kRegen, FormatSignedByte(std::int8_t(regenValue), false));
     if (auto* edit = FindWindow(kRegen))
         edit->SetForegroundColour(regenValue < 1 ? wxColour(200, 0, 0) : wxColour(0, 120, 0));
-    if (const std::optional<Colour> load = saves::LoadLevelColour(GetSaveLoadCategory(c, mW6)))
+    if (const std::optional<Colour> load = saves::LoadLevelColour(GetSaveLoadCategory(c, m_w6)))
         FindWindow(kLoad)->SetForegroundColour(ToWx(*load));
     else
         FindWindow(kLoad)->SetForegroundColour(wxNullColour);
@@ -1356,16 +1357,16 @@ SaveItemLookup CDlgW7ViewSaveFile::ItemLookup() const {
 }
 
 void CDlgW7ViewSaveFile::FillLists(const std::uint8_t* c) {
-    const SaveListRows attributes = FormatSaveAttributeRows(c, mW6);
+    const SaveListRows attributes = FormatSaveAttributeRows(c, m_w6);
     for (std::size_t r = 0; r < attributes.size() && int(r) < m_pAttributes->GetItemCount(); ++r)
         m_pAttributes->SetItemText(int(r), 1, attributes[r].empty() ? L"" : attributes[r][0]);
-    const SaveListRows resistances = FormatSaveResistanceRows(c, mW6);
+    const SaveListRows resistances = FormatSaveResistanceRows(c, m_w6);
     for (std::size_t r = 0; r < resistances.size() && int(r) < m_pResistances->GetItemCount(); ++r)
         for (std::size_t k = 0; k < resistances[r].size(); ++k)
             m_pResistances->SetItemText(int(r), int(k) + 1, resistances[r][k]);
-    const SkillGroupRange* ranges = GetSkillGroupRanges(mW6);
+    const SkillGroupRange* ranges = GetSkillGroupRanges(m_w6);
     for (int g = 0; g < 4; ++g) {
-        const SaveListRows rows = FormatSaveSkillRows(c, mW6, ranges[g].first, ranges[g].count);
+        const SaveListRows rows = FormatSaveSkillRows(c, m_w6, ranges[g].first, ranges[g].count);
         CExtListCtrl* list = m_pSkills[std::size_t(g)];
         for (std::size_t r = 0; r < rows.size() && int(r) < list->GetItemCount(); ++r)
             list->SetItemText(int(r), 1, rows[r].empty() ? L"" : rows[r][0]);
@@ -1373,11 +1374,11 @@ void CDlgW7ViewSaveFile::FillLists(const std::uint8_t* c) {
 }
 
 void CDlgW7ViewSaveFile::FillCombatInfo(const std::uint8_t* c) {
-    const saves::SaveCharacterLayout& L = saves::CharacterLayout(mW6);
+    const saves::SaveCharacterLayout& L = saves::CharacterLayout(m_w6);
     SetValue(kMissChance, vl::FormatW(L"%i", S8(c, L.missChance)));
     SetValue(kInitiative, vl::FormatW(L"%i", S8(c, L.initiative)));
-    SetValue(kAttackCount, FormatSaveAttackCount(c, mW6));
-    SetValue(kSwingDie, FormatSaveSwingDie(c, mW6));
+    SetValue(kAttackCount, FormatSaveAttackCount(c, m_w6));
+    SetValue(kSwingDie, FormatSaveSwingDie(c, m_w6));
 
     const GameKind game = m_pData ? m_pData->GetGameKind() : GameKind::W7Dos;
     CGameData* data = m_pData;
@@ -1393,23 +1394,23 @@ void CDlgW7ViewSaveFile::FillCombatInfo(const std::uint8_t* c) {
         return record ? GetItemFlags(game, record) : 0;
     };
     SaveHandsSummary summary;
-    GetSaveHandsSummary(c, mW6, context, summary);
+    GetSaveHandsSummary(c, m_w6, context, summary);
     const SaveItemLookup items = ItemLookup();
     auto handName = [&](int equipmentSlot) {
         const int slot = S8(c, L.equipment + equipmentSlot);
-        return slot < 0 ? std::wstring() : FormatInventorySlotName(c, slot, true, mW6, items);
+        return slot < 0 ? std::wstring() : FormatInventorySlotName(c, slot, true, m_w6, items);
     };
     // An empty hand fights with the unarmed skill and shows the bare hand; the second hand only when the
     // first is empty too.
-    const std::wstring unarmed = m_pText ? m_pText->GetSkillName(GetUnarmedSkill(mW6)) : std::wstring();
+    const std::wstring unarmed = m_pText ? m_pText->GetSkillName(GetUnarmedSkill(m_w6)) : std::wstring();
     std::wstring primary = handName(0), secondary;
-    mBareHands = {primary.empty(), false};
+    m_bareHands = {primary.empty(), false};
     if (summary.secondaryAttacks > 0 || summary.secondaryItem >= 0) {
         secondary = handName(1);
-        mBareHands[1] = secondary.empty() && primary.empty();
+        m_bareHands[1] = secondary.empty() && primary.empty();
     }
-    SetValue(kPrimaryName, mBareHands[0] ? unarmed : primary);
-    SetValue(kSecondaryName, mBareHands[1] ? unarmed : secondary);
+    SetValue(kPrimaryName, m_bareHands[0] ? unarmed : primary);
+    SetValue(kSecondaryName, m_bareHands[1] ? unarmed : secondary);
     auto attacks = [](int count) { return count > 0 ? vl::FormatW(L"%i", count) : std::wstring(); };
     auto swings = [](int attacksCount, int count) {
         if (attacksCount <= 0)
@@ -1423,10 +1424,10 @@ void CDlgW7ViewSaveFile::FillCombatInfo(const std::uint8_t* c) {
     const CTextHelper* text = m_pText;
     auto modeName = [text](int mode) { return text ? text->GetAttackModeName(mode) : std::wstring(); };
     SetValue(kPrimaryModes, summary.primaryAttacks > 0
-                                ? FormatAttackModes(GetSaveHandAttackModes(c, mW6, 0, summary), modeName)
+                                ? FormatAttackModes(GetSaveHandAttackModes(c, m_w6, 0, summary), modeName)
                                 : std::wstring());
     SetValue(kSecondaryModes, summary.secondaryAttacks > 0
-                                  ? FormatAttackModes(GetSaveHandAttackModes(c, mW6, 1, summary), modeName)
+                                  ? FormatAttackModes(GetSaveHandAttackModes(c, m_w6, 1, summary), modeName)
                                   : std::wstring());
 
     // Damage and (W7) the slain monster type of a hand that attacks; the second hand shows none beside a
@@ -1438,7 +1439,7 @@ void CDlgW7ViewSaveFile::FillCombatInfo(const std::uint8_t* c) {
         return shown ? FormatDice(DiceValue::FromBytes(c + hand + L.handDice), false) : std::wstring();
     };
     auto slays = [&](bool shown, int hand) {
-        return shown && !mW6 && m_pText ? m_pText->GetMonsterTypeName(c[hand + L.handSlay]) : std::wstring();
+        return shown && !m_w6 && m_pText ? m_pText->GetMonsterTypeName(c[hand + L.handSlay]) : std::wstring();
     };
     SetValue(kPrimaryDice, dice(summary.primaryAttacks > 0, primaryHand));
     SetValue(kSecondaryDice, dice(secondaryShown, secondaryHand));
@@ -1446,7 +1447,7 @@ void CDlgW7ViewSaveFile::FillCombatInfo(const std::uint8_t* c) {
     SetValue(kSecondarySlays, slays(secondaryShown, secondaryHand));
 
     const saves::ArmourClassView armour =
-        saves::ComputeArmourClass(c, mW6, m_pData && m_pData->IsPatchApplied(19));
+        saves::ComputeArmourClass(c, m_w6, m_pData && m_pData->IsPatchApplied(19));
     const wxColour normal = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
     const Colour normalColour = MakeColour(normal.Red(), normal.Green(), normal.Blue());
     auto signedField = [&](int id, int value, saves::ValueTone tone) {
@@ -1471,7 +1472,7 @@ void CDlgW7ViewSaveFile::AnimationTick() {
     for (std::size_t r = 0; r < nodes.size() && r < 6; ++r) {
         if (!m_pMagic->ItemHasChildren(nodes[r]))
             continue;
-        int& frame = mRealmFrames[r];
+        int& frame = m_realmFrames[r];
         frame = frame + 1 > kRealmFrames[r][1] ? kRealmFrames[r][0] : frame + 1;
         m_pMagic->SetItemImage(nodes[r], frame);
         m_pMagic->SetItemImage(nodes[r], frame, wxTreeItemIcon_Selected);
@@ -1482,24 +1483,24 @@ void CDlgW7ViewSaveFile::FillConditions(const std::uint8_t* c) {
     for (int i = 0; i < 10; ++i) {
         CImageHolder* icon = m_pConditionIcons[std::size_t(i)];
         const std::wstring tip =
-            FormatSaveConditionTip(c, mW6, i, m_pText ? m_pText->GetConditionName(i) : std::wstring());
+            FormatSaveConditionTip(c, m_w6, i, m_pText ? m_pText->GetConditionName(i) : std::wstring());
         SetIconAndTip(icon, tip.empty() ? wxBitmap() : GetGameIconBySize(0, GetConditionIconNumber(i)), tip);
     }
-    const std::wstring state = FormatSaveStateTip(c, mW6);
+    const std::wstring state = FormatSaveStateTip(c, m_w6);
     SetIconAndTip(m_pStateIcon,
                   state.empty()
                       ? wxBitmap()
-                      : GetGameIconBySize(0, GetDeathStateIconNumber(c[saves::CharacterLayout(mW6).state])),
+                      : GetGameIconBySize(0, GetDeathStateIconNumber(c[saves::CharacterLayout(m_w6).state])),
                   state);
 }
 
 void CDlgW7ViewSaveFile::FillEquipmentIcons(const std::uint8_t* c) {
-    const int both = GetBothHandsItem(c, mW6);
+    const int both = GetBothHandsItem(c, m_w6);
     CImageList* pictures = GetItemImageList(2);
     const GameKind game = m_pData ? m_pData->GetGameKind() : GameKind::W7Dos;
     for (int i = 0; i < 9; ++i) {
         const int slot = EquipmentIconSlot(c, i);
-        const int item = slot < 0 ? 0 : GetInventorySlotItem(c, slot, mW6);
+        const int item = slot < 0 ? 0 : GetInventorySlotItem(c, slot, m_w6);
         const std::uint8_t* record = item > 0 ? FindSaveItemRecord(item) : nullptr;
         wxBitmap picture;
         if (record && pictures) {
@@ -1512,15 +1513,15 @@ void CDlgW7ViewSaveFile::FillEquipmentIcons(const std::uint8_t* c) {
             picture = RgbImageToBitmap(
                 FadeIcon(BitmapToRgbImage(picture, kEquipmentIconBack), kEquipmentIconBack, 40));
         }
-        if (i < 2 && mBareHands[std::size_t(i)] && !picture.IsOk())
+        if (i < 2 && m_bareHands[std::size_t(i)] && !picture.IsOk())
             picture = BareHandPicture(c, i == 1);
         SetIconAndTip(m_pEquipmentIcons[std::size_t(i)], picture,
-                      record ? FormatInventorySlotTip(c, slot, true, mW6, ItemLookup()) : std::wstring());
+                      record ? FormatInventorySlotTip(c, slot, true, m_w6, ItemLookup()) : std::wstring());
     }
 }
 
 wxBitmap CDlgW7ViewSaveFile::BareHandPicture(const std::uint8_t* c, bool secondary) {
-    if (mW6) {
+    if (m_w6) {
         CImageList* pictures = GetItemImageList(2);
         return pictures && kW6BareHandPicture < pictures->GetImageCount()
                    ? pictures->GetBitmap(kW6BareHandPicture)
@@ -1528,14 +1529,14 @@ wxBitmap CDlgW7ViewSaveFile::BareHandPicture(const std::uint8_t* c, bool seconda
     }
     if (!m_pData)
         return {};
-    if (!mHandFont) {
-        mHandFont = std::make_unique<std::vector<std::uint8_t>>();
+    if (!m_handFont) {
+        m_handFont = std::make_unique<std::vector<std::uint8_t>>();
         std::filesystem::path path;
         if (vl::ResolveGamePath(vl::WidePath(m_pData->GetGamePath()), L"vcfont3.vga", path))
-            vl::ReadWholeFile(path, *mHandFont);
+            vl::ReadWholeFile(path, *m_handFont);
     }
     IndexedImage glyph;
-    if (!LoadW7IconFont(*mHandFont, GetBareHandIconIndex(c, false) + (secondary ? 1 : 0), glyph))
+    if (!LoadW7IconFont(*m_handFont, GetBareHandIconIndex(c, false) + (secondary ? 1 : 0), glyph))
         return {};
     // Drawn twice its size like the item pictures beside it.
     const Palette palette = CW7PictureSource(*m_pData).GetPalette();
@@ -1543,15 +1544,15 @@ wxBitmap CDlgW7ViewSaveFile::BareHandPicture(const std::uint8_t* c, bool seconda
 }
 
 int CDlgW7ViewSaveFile::EquipmentIconSlot(const std::uint8_t* c, int icon) const {
-    const saves::SaveCharacterLayout& L = saves::CharacterLayout(mW6);
-    const int equipment = GetSlotForIcon(icon, GetBothHandsItem(c, mW6));
+    const saves::SaveCharacterLayout& L = saves::CharacterLayout(m_w6);
+    const int equipment = GetSlotForIcon(icon, GetBothHandsItem(c, m_w6));
     if (equipment < 0 || equipment >= 8)
         return -1;
     const int slot = S8(c, L.equipment + equipment);
     if (slot < 0 || slot >= L.inventorySlots)
         return -1;
     // The shield's place shows only a shield.
-    const std::uint8_t* record = FindSaveItemRecord(GetInventorySlotItem(c, slot, mW6));
+    const std::uint8_t* record = FindSaveItemRecord(GetInventorySlotItem(c, slot, m_w6));
     if (icon == 8 && (!record || !m_pData || GetItemType(m_pData->GetGameKind(), record) != 11))
         return -1;
     return slot;
@@ -1559,35 +1560,35 @@ int CDlgW7ViewSaveFile::EquipmentIconSlot(const std::uint8_t* c, int icon) const
 
 void CDlgW7ViewSaveFile::OpenEquipmentIcon(int icon) {
     const std::uint8_t* c =
-        mSelected >= 0 ? mSession->Current().GetCharacter(std::size_t(mSelected)) : nullptr;
+        m_selected >= 0 ? m_session->Current().GetCharacter(std::size_t(m_selected)) : nullptr;
     if (!c || icon < 0 || icon >= 9)
         return;
     const int slot = EquipmentIconSlot(c, icon);
-    const int item = slot < 0 ? 0 : GetInventorySlotItem(c, slot, mW6);
+    const int item = slot < 0 ? 0 : GetInventorySlotItem(c, slot, m_w6);
     if (item > 0)
-        OpenSaveItemOrExplain(IsInventorySlotIdentified(c, slot, mW6) ? item : -1, this);
+        OpenSaveItemOrExplain(IsInventorySlotIdentified(c, slot, m_w6) ? item : -1, this);
 }
 
 void CDlgW7ViewSaveFile::FillInventory(const std::uint8_t* c) {
-    const saves::SaveCharacterLayout& L = saves::CharacterLayout(mW6);
+    const saves::SaveCharacterLayout& L = saves::CharacterLayout(m_w6);
     CGameData* data = m_pData;
     const GameKind game = data ? data->GetGameKind() : GameKind::W7Dos;
     const SaveItemLookup items = ItemLookup();
     // The first list holds the worn and carried slots, the second the backpack; W6 keeps used counts,
     // held inside the inventory.
-    const int firstEnd = mW6 ? std::min<int>(c[std::size_t(L.carriedUsed)], 10) : 10;
-    const int secondEnd = mW6 ? std::min<int>(10 + c[std::size_t(L.backpackUsed)], L.inventorySlots) : 20;
+    const int firstEnd = m_w6 ? std::min<int>(c[std::size_t(L.carriedUsed)], 10) : 10;
+    const int secondEnd = m_w6 ? std::min<int>(10 + c[std::size_t(L.backpackUsed)], L.inventorySlots) : 20;
     auto fill = [&](CExtListCtrl* list, int from, int to, bool equip) {
         list->DeleteAllItems();
         for (int slot = from; slot < to; ++slot) {
-            const RecordView entry = GetInventoryEntryView(c, slot, mW6);
+            const RecordView entry = GetInventoryEntryView(c, slot, m_w6);
             const int flags = int(entry.GetInt(InventoryEntryLayout::kFlags));
             const int count = int(entry.GetInt(InventoryEntryLayout::kCount));
-            const int item = GetInventorySlotItem(c, slot, mW6);
+            const int item = GetInventorySlotItem(c, slot, m_w6);
             if (item == 0)
                 continue;
             const int row =
-                list->InsertItem(list->GetItemCount(), FormatInventorySlotName(c, slot, false, mW6, items));
+                list->InsertItem(list->GetItemCount(), FormatInventorySlotName(c, slot, false, m_w6, items));
             list->SetItemData(row, slot);
             int column = 1;
             if (equip) {
@@ -1597,7 +1598,7 @@ void CDlgW7ViewSaveFile::FillInventory(const std::uint8_t* c) {
             }
             const SaveItemInfo info = items(item);
             list->SetItemText(row, column,
-                              FormatItemCount(count, IsInventorySlotIdentified(c, slot, mW6),
+                              FormatItemCount(count, IsInventorySlotIdentified(c, slot, m_w6),
                                               IsItemStackType(game, info.type)));
             double weight = int(entry.GetInt(InventoryEntryLayout::kWeight)) / 10.0;
             if (IsItemStackType(game, info.type))
@@ -1613,18 +1614,18 @@ void CDlgW7ViewSaveFile::FillInventory(const std::uint8_t* c) {
 void CDlgW7ViewSaveFile::OpenInventoryRow(int listId, int row) {
     CExtListCtrl* list = listId == kIdcCarried ? m_pCarried : listId == kIdcBackpack ? m_pBackpack : nullptr;
     const std::uint8_t* c =
-        mSelected >= 0 ? mSession->Current().GetCharacter(std::size_t(mSelected)) : nullptr;
+        m_selected >= 0 ? m_session->Current().GetCharacter(std::size_t(m_selected)) : nullptr;
     if (!list || !c || row < 0 || row >= list->GetItemCount())
         return;
     const int slot = list->GetItemData(row);
-    const int item = GetInventorySlotItem(c, slot, mW6);
+    const int item = GetInventorySlotItem(c, slot, m_w6);
     if (item != 0)
-        OpenSaveItemOrExplain(IsInventorySlotIdentified(c, slot, mW6) ? item : -1, this);
+        OpenSaveItemOrExplain(IsInventorySlotIdentified(c, slot, m_w6) ? item : -1, this);
 }
 
 void CDlgW7ViewSaveFile::FillAttitudes(const std::uint8_t* c) {
-    const saves::SaveCharacterLayout& L = saves::CharacterLayout(mW6);
-    const int count = mW6 ? 32 : 96;
+    const saves::SaveCharacterLayout& L = saves::CharacterLayout(m_w6);
+    const int count = m_w6 ? 32 : 96;
     for (int row = 0; row < m_pAttitudes->GetItemCount(); ++row) {
         const int npc = m_pAttitudes->GetItemData(row);
         m_pAttitudes->SetItemText(row, 1,
@@ -1636,7 +1637,7 @@ void CDlgW7ViewSaveFile::FillAttitudes(const std::uint8_t* c) {
 void CDlgW7ViewSaveFile::FillMulticlass(const std::uint8_t* c) {
     W7GameTables* tables = m_pData ? m_pData->GetGameTables() : nullptr;
     const auto rows = saves::ComputeMulticlassRows(
-        c, mW6, [tables](int cls, int a) { return tables ? tables->GetClassLetterValue(cls, a) : 0; },
+        c, m_w6, [tables](int cls, int a) { return tables ? tables->GetClassLetterValue(cls, a) : 0; },
         [tables](int race, int a) { return tables ? tables->GetRaceLetterValue(race, a) : 0; });
     m_pMulticlass->DeleteAllItems();
     const wxColour own(0, 92, 188), allowed(0, 156, 0);
@@ -1682,32 +1683,32 @@ void CDlgW7ViewSaveFile::ComputeChanges() {
     BeginHighlightPass();
     unsigned pages = 0;
     const std::uint8_t* current =
-        mSelected >= 0 ? mSession->Current().GetCharacter(std::size_t(mSelected)) : nullptr;
+        m_selected >= 0 ? m_session->Current().GetCharacter(std::size_t(m_selected)) : nullptr;
     const std::uint8_t* previous = PreviousCharacter();
     const bool highlight = IsDlgButtonChecked(this, kIdcHighlight);
     if (highlight && current && previous) {
         SaveChangeContext context;
         context.antiPenetrationPatch = m_pData && m_pData->IsPatchApplied(19);
-        const CW6W7SaveFileBase& now = mSession->Current();
-        const CW6W7SaveFileBase& before = mSession->Previous();
+        const CW6W7SaveFileBase& now = m_session->Current();
+        const CW6W7SaveFileBase& before = m_session->Previous();
         context.sameCharacterCount = now.GetCount() == before.GetCount();
         context.previousPartyGold = saves::PartyGold(before);
         context.currentPartyGold = saves::PartyGold(now);
-        const SaveChanges changes = ComputeSaveChanges(previous, current, mW6, context);
+        const SaveChanges changes = ComputeSaveChanges(previous, current, m_w6, context);
         for (int id : changes.ids)
             SetHighlight(id, true);
         pages = changes.pages;
     }
     FinishHighlightPass();
     RedrawHighlights();
-    mChangedPages = pages;
+    m_changedPages = pages;
     // The tab of a page whose values changed is marked (page bits: 1 Combat Info, 2 Inventory, 4 NPCs).
-    mTabs->SetMarks(pages & 0x7);
+    m_tabs->SetMarks(pages & 0x7);
     ColourLists(highlight ? previous : nullptr, current);
 }
 
 void CDlgW7ViewSaveFile::ColourLists(const std::uint8_t* previous, const std::uint8_t* current) {
-    const saves::SaveCharacterLayout& L = saves::CharacterLayout(mW6);
+    const saves::SaveCharacterLayout& L = saves::CharacterLayout(m_w6);
     const wxColour normal = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
     const Colour normalColour = MakeColour(normal.Red(), normal.Green(), normal.Blue());
     auto colour = [&](std::int64_t before, std::int64_t now, int mode) {
@@ -1724,7 +1725,7 @@ void CDlgW7ViewSaveFile::ColourLists(const std::uint8_t* previous, const std::ui
                                : wxNullColour;
         m_pAttributes->SetCellColours(a, 1, c.IsOk() ? c : wxColour(252, 244, 0));
     }
-    const SkillGroupRange* ranges = GetSkillGroupRanges(mW6);
+    const SkillGroupRange* ranges = GetSkillGroupRanges(m_w6);
     for (int g = 0; g < 4; ++g)
         for (int row = 0; row < ranges[g].count && row < m_pSkills[std::size_t(g)]->GetItemCount(); ++row) {
             const int at = L.skillBytes + ranges[g].first + row;
@@ -1734,7 +1735,7 @@ void CDlgW7ViewSaveFile::ColourLists(const std::uint8_t* previous, const std::ui
         }
     for (int row = 0; row < m_pAttitudes->GetItemCount(); ++row) {
         const int npc = m_pAttitudes->GetItemData(row);
-        if (npc < 0 || npc >= (mW6 ? 32 : 96))
+        if (npc < 0 || npc >= (m_w6 ? 32 : 96))
             continue;
         m_pAttitudes->SetCellColours(row, 1,
                                      previous ? colour(S8(previous, L.attitudeBytes + npc),
@@ -1744,7 +1745,7 @@ void CDlgW7ViewSaveFile::ColourLists(const std::uint8_t* previous, const std::ui
     for (CExtListCtrl* list : {m_pCarried, m_pBackpack}) {
         for (int row = 0; row < list->GetItemCount(); ++row) {
             const int slot = list->GetItemData(row);
-            const int change = previous ? GetInventoryRowChange(current, previous, slot, mW6) : 0;
+            const int change = previous ? GetInventoryRowChange(current, previous, slot, m_w6) : 0;
             list->SetCellColours(row, 0, change == 31 ? wxColour(255, 128, 0) : wxNullColour);
         }
     }

@@ -89,19 +89,19 @@ public:
     // The character of a Name list entry (its item data); -1 clears the panel.
     void SelectCharacter(int index);
 
-    const saves::SaveViewerSession& GetSession() const { return *mSession; }
-    int GetSelectedCharacter() const { return mSelected; }
-    std::uint32_t GetSettings() const { return mSettings; }
-    unsigned GetChangedPages() const { return mChangedPages; }
-    CViewerTabStrip* GetTabs() const { return mTabs; }
+    const saves::SaveViewerSession& GetSession() const { return *m_session; }
+    int GetSelectedCharacter() const { return m_selected; }
+    std::uint32_t GetSettings() const { return m_settings; }
+    unsigned GetChangedPages() const { return m_changedPages; }
+    CViewerTabStrip* GetTabs() const { return m_tabs; }
     // One tick of the file watch or the live follow, as their timers run them.
     void WatchTick();
     void FollowTick();
-    bool IsWatching() const { return mWatch.IsWatching(); }
-    bool IsFollowing() const { return mFollowTimer.IsRunning(); }
+    bool IsWatching() const { return m_watch.IsWatching(); }
+    bool IsFollowing() const { return m_followTimer.IsRunning(); }
     // One step of the magic spheres: every realm that lists spells shows its next frame.
     void AnimationTick();
-    bool IsAnimating() const { return mAnimationTimer.IsRunning(); }
+    bool IsAnimating() const { return m_animationTimer.IsRunning(); }
     // The combat viewer of the Extra menu, made on first use (null before).
     CDlgW7ViewSaveFileFight* GetCombatViewer() const { return m_pFight; }
     CDlgW7ViewSaveFileWorld* GetWorldViewer() const { return m_pWorld; }
@@ -175,20 +175,20 @@ private:
 
     CGameData* m_pData = nullptr;
     const CTextHelper* m_pText = nullptr;
-    bool mW6 = false;
-    std::unique_ptr<saves::SaveViewerSession> mSession;
-    saves::SaveFileWatch mWatch;
-    wxTimer mWatchTimer, mFollowTimer, mAnimationTimer;
-    std::array<int, 6> mRealmFrames{}; // the frame each realm's sphere shows
-    std::uint32_t mSettings = kDefaultSettings;
-    int mSelected = -1;
-    std::wstring mSelectedName;
-    unsigned mChangedPages = 0;
-    std::wstring mTemplateTitle;
+    bool m_w6 = false;
+    std::unique_ptr<saves::SaveViewerSession> m_session;
+    saves::SaveFileWatch m_watch;
+    wxTimer m_watchTimer, m_followTimer, m_animationTimer;
+    std::array<int, 6> m_realmFrames{}; // the frame each realm's sphere shows
+    std::uint32_t m_settings = kDefaultSettings;
+    int m_selected = -1;
+    std::wstring m_selectedName;
+    unsigned m_changedPages = 0;
+    std::wstring m_templateTitle;
 
     wxChoice* m_pNames = nullptr;
-    CViewerTabStrip* mTabs = nullptr;
-    wxSimplebook* mBook = nullptr;
+    CViewerTabStrip* m_tabs = nullptr;
+    wxSimplebook* m_book = nullptr;
     CExtListCtrl* m_pAttributes = nullptr;
     CExtListCtrl* m_pResistances = nullptr;
     std::array<CExtListCtrl*, 4> m_pSkills{};
@@ -201,9 +201,9 @@ private:
     std::array<CImageHolder*, 10> m_pConditionIcons{};
     CImageHolder* m_pStateIcon = nullptr;
     std::array<CImageHolder*, 9> m_pEquipmentIcons{};
-    std::unique_ptr<SavePortraitFiles> mPortraitFiles;    // read on first use
-    std::unique_ptr<std::vector<std::uint8_t>> mHandFont; // the W7 hand icon font, read on first use
-    std::array<bool, 2> mBareHands{};                     // the hands that show the bare hand
+    std::unique_ptr<SavePortraitFiles> m_portraitFiles;    // read on first use
+    std::unique_ptr<std::vector<std::uint8_t>> m_handFont; // the W7 hand icon font, read on first use
+    std::array<bool, 2> m_bareHands{};                     // the hands that show the bare hand
     CDlgW7ViewSaveFileFight* m_pFight = nullptr;
     CDlgW7ViewSaveFileWorld* m_pWorld = nullptr;
 };
@@ -212,11 +212,11 @@ private:
 class CViewerTabStrip : public wxControl {
 public:
     CViewerTabStrip(wxWindow* parent, int id, const std::vector<std::wstring>& titles);
-    int GetSelection() const { return mSelection; }
+    int GetSelection() const { return m_selection; }
     void SetSelection(int tab);
     // Bit i marks tab i.
     void SetMarks(unsigned marks);
-    unsigned GetMarks() const { return mMarks; }
+    unsigned GetMarks() const { return m_marks; }
     wxRect GetTabRect(int tab) const;
     std::function<void(int tab)> onSelect;
 
@@ -225,9 +225,9 @@ private:
     void OnClick(wxMouseEvent& event);
     wxSize DoGetBestSize() const override;
 
-    std::vector<std::wstring> mTitles;
-    int mSelection = 0;
-    unsigned mMarks = 0;
+    std::vector<std::wstring> m_titles;
+    int m_selection = 0;
+    unsigned m_marks = 0;
 };
 
 // The main window's "Save Files Viewer": one more viewer, modeless.

@@ -8,26 +8,26 @@ CHighlightFrame::CHighlightFrame(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
 }
 
 void CHighlightFrame::SetChild(wxWindow* child) {
-    mChild = child;
+    m_child = child;
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(child, 1, wxEXPAND | wxALL, kRing);
     SetSizer(sizer);
 }
 
 void CHighlightFrame::SetHighlighted(bool on) {
-    if (mOn == on)
+    if (m_on == on)
         return;
-    mOn = on;
+    m_on = on;
     Refresh();
 }
 
 void CHighlightFrame::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
-    if (!mOn || !mChild || !mChild->IsShown())
+    if (!m_on || !m_child || !m_child->IsShown())
         return;
     dc.SetPen(wxPen(wxColour(255, 128, 0), kRing));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    const wxRect child = mChild->GetRect();
+    const wxRect child = m_child->GetRect();
     dc.DrawRectangle(child.x - 1, child.y - 1, child.width + 2, child.height + 2);
 }
 
@@ -39,20 +39,20 @@ CDlgW7ViewSaveFileBase::CDlgW7ViewSaveFileBase(unsigned templateId, const std::w
 
 CHighlightFrame* CDlgW7ViewSaveFileBase::MakeFrame(wxWindow* parent, int id) {
     auto* frame = new CHighlightFrame(parent);
-    mFrames[id] = frame;
+    m_frames[id] = frame;
     return frame;
 }
 
 CHighlightFrame* CDlgW7ViewSaveFileBase::GetFrame(int id) const {
-    const auto found = mFrames.find(id);
-    return found == mFrames.end() ? nullptr : found->second;
+    const auto found = m_frames.find(id);
+    return found == m_frames.end() ? nullptr : found->second;
 }
 
 void CDlgW7ViewSaveFileBase::RedrawHighlights() {
-    for (int id : mSets.Lost())
+    for (int id : m_sets.Lost())
         if (CHighlightFrame* frame = GetFrame(id))
             frame->SetHighlighted(false);
-    for (int id : mSets.Current())
+    for (int id : m_sets.Current())
         if (CHighlightFrame* frame = GetFrame(id))
             frame->SetHighlighted(true);
 }

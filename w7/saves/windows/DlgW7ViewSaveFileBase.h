@@ -17,34 +17,34 @@ public:
     explicit CHighlightFrame(wxWindow* parent);
     // The one control inside; made with this frame as its parent.
     void SetChild(wxWindow* child);
-    wxWindow* GetChild() const { return mChild; }
+    wxWindow* GetChild() const { return m_child; }
     void SetHighlighted(bool on);
-    bool IsHighlighted() const { return mOn; }
+    bool IsHighlighted() const { return m_on; }
 
 private:
     void OnPaint(wxPaintEvent& event);
 
-    wxWindow* mChild = nullptr;
-    bool mOn = false;
+    wxWindow* m_child = nullptr;
+    bool m_on = false;
 };
 
 class CDlgW7ViewSaveFileBase : public CDlgResizing {
 public:
     CDlgW7ViewSaveFileBase(unsigned templateId, const std::wstring& dialogName, wxWindow* parent);
 
-    void BeginHighlightPass() { mSets.BeginPass(); }
-    void SetHighlight(int id, bool on) { mSets.Set(id, on); }
-    bool IsHighlighted(int id) const { return mSets.IsHighlighted(id); }
-    void FinishHighlightPass() { mSets.FinishPass(); }
+    void BeginHighlightPass() { m_sets.BeginPass(); }
+    void SetHighlight(int id, bool on) { m_sets.Set(id, on); }
+    bool IsHighlighted(int id) const { return m_sets.IsHighlighted(id); }
+    void FinishHighlightPass() { m_sets.FinishPass(); }
     // Shows the frames of the current set and takes away those of the controls that lost theirs.
     void RedrawHighlights();
-    const HighlightSets& GetHighlights() const { return mSets; }
+    const HighlightSets& GetHighlights() const { return m_sets; }
 
     // Wraps a control that can be highlighted: frame = Framed(parent, id); control made on frame.
     CHighlightFrame* MakeFrame(wxWindow* parent, int id);
     CHighlightFrame* GetFrame(int id) const;
 
 private:
-    HighlightSets mSets;
-    std::map<int, CHighlightFrame*> mFrames;
+    HighlightSets m_sets;
+    std::map<int, CHighlightFrame*> m_frames;
 };

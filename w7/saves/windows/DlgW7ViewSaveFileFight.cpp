@@ -45,7 +45,7 @@ wxColour ToneColour(saves::CombatTone tone) {
 } // namespace
 
 CDlgW7ViewSaveFileFight::CDlgW7ViewSaveFileFight(wxWindow* owner)
-    : CDlgResizing(kIdd, kDialogName, nullptr), mOwner(owner) {
+    : CDlgResizing(kIdd, kDialogName, nullptr), m_owner(owner) {
     SetTitle(LoadResString(kIdsW7ViewSaveFileFightCaption));
     BuildTexts();
 }
@@ -56,31 +56,31 @@ void CDlgW7ViewSaveFileFight::BuildTexts() {
     if (!data || !text)
         return;
     const GameKind game = data->GetGameKind();
-    mTexts.spellName = [text](int spell) { return text->GetSpellName(spell); };
+    m_texts.spellName = [text](int spell) { return text->GetSpellName(spell); };
     for (int i = 0; i < 32; ++i) {
         const std::wstring word = text->GetAttackActionMaskName(i);
         if (word.empty())
             break;
-        mTexts.attackActions.push_back(LowerAllButFirstCopy(word));
+        m_texts.attackActions.push_back(LowerAllButFirstCopy(word));
     }
-    mTexts.attackActions.push_back(LowerAllButFirstCopy(GetMonsterActionName(*text, game, 13)));
-    GetTextStringList(data->GetTextStore(), data->GetGameLanguage(), mTexts.actions3000,
+    m_texts.attackActions.push_back(LowerAllButFirstCopy(GetMonsterActionName(*text, game, 13)));
+    GetTextStringList(data->GetTextStore(), data->GetGameLanguage(), m_texts.actions3000,
                       std::uint16_t(kTextActions3000), false, false);
-    GetTextStringList(data->GetTextStore(), data->GetGameLanguage(), mTexts.actions3100,
+    GetTextStringList(data->GetTextStore(), data->GetGameLanguage(), m_texts.actions3100,
                       std::uint16_t(kTextActions3100), false, false);
-    mTexts.conditionName = [text](int k) { return LowerAllButFirstCopy(text->GetConditionName(k)); };
-    mTexts.monsterAttack = [game](const std::uint8_t* monster, int attack, int) {
+    m_texts.conditionName = [text](int k) { return LowerAllButFirstCopy(text->GetConditionName(k)); };
+    m_texts.monsterAttack = [game](const std::uint8_t* monster, int attack, int) {
         return GetMonsterAttackText(game, monster, attack, true, -1);
     };
-    mTexts.specialAttackName = [text](int n) { return text->GetSpecialAttackName(n); };
-    mTexts.itemName = [data](int item) {
+    m_texts.specialAttackName = [text](int n) { return text->GetSpecialAttackName(n); };
+    m_texts.itemName = [data](int item) {
         const std::uint8_t* record = item >= 0 && item < data->GetItemCount() ? data->GetItem(item) : nullptr;
         if (!record)
             return std::wstring();
         const W7RecordRef ref(record, std::size_t(data->GetRecordSize(W7Table::Items)), data->GetW7Layout());
         return FormatRecordName(ref.GetText(W7Item::kName), data->GetGameLanguage());
     };
-    mTexts.itemSpell = [data, game](int item, int& spell, int& power) {
+    m_texts.itemSpell = [data, game](int item, int& spell, int& power) {
         const std::uint8_t* record = item >= 0 && item < data->GetItemCount() ? data->GetItem(item) : nullptr;
         if (!record || !ItemHasSpell(game, record))
             return false;
@@ -88,7 +88,7 @@ void CDlgW7ViewSaveFileFight::BuildTexts() {
         power = GetItemSpellPower(game, record);
         return true;
     };
-    mTexts.spellTarget = [data](int spell, saves::CombatTexts::SpellTarget& target) {
+    m_texts.spellTarget = [data](int spell, saves::CombatTexts::SpellTarget& target) {
         const W7GameTables* tables = data->GetGameTables();
         const W7SpellEffect* effect = tables ? tables->GetSpellEffectRecord(spell) : nullptr;
         if (!effect)
@@ -99,11 +99,11 @@ void CDlgW7ViewSaveFileFight::BuildTexts() {
         return true;
     };
     const int language = data->GetGameLanguage();
-    mTexts.storedName = [language](const std::string& stored) { return FormatRecordName(stored, language); };
-    mTexts.monsterPicture = [game](const std::uint8_t* monster) {
+    m_texts.storedName = [language](const std::string& stored) { return FormatRecordName(stored, language); };
+    m_texts.monsterPicture = [game](const std::uint8_t* monster) {
         return GetMonsterPictureIndex(game, monster);
     };
-    mTexts.initiativePatch = data->IsPatchApplied(10);
+    m_texts.initiativePatch = data->IsPatchApplied(10);
 }
 
 void CDlgW7ViewSaveFileFight::CreateControls() {
@@ -163,8 +163,8 @@ bool CDlgW7ViewSaveFileFight::OnInitDialog() {
 void CDlgW7ViewSaveFileFight::OnCancel() {
     // Closing only hides it; the Save File Viewer keeps it and takes the focus back.
     Hide();
-    if (mOwner)
-        mOwner->Raise();
+    if (m_owner)
+        m_owner->Raise();
 }
 
 CExtListCtrl* CDlgW7ViewSaveFileFight::GetList(int id) const {
@@ -176,13 +176,13 @@ CExtListCtrl* CDlgW7ViewSaveFileFight::GetList(int id) const {
 
 void CDlgW7ViewSaveFileFight::SetSaveFiles(const CW6W7SaveFileBase* current,
                                            const CW6W7SaveFileBase* previous) {
-    mCurrent = current;
-    mPrevious = previous;
+    m_current = current;
+    m_previous = previous;
 }
 
 void CDlgW7ViewSaveFileFight::Refresh(const CW6W7SaveFileBase*) {
-    const bool shownBefore = mView.Last().listsShown;
-    const saves::CombatView::Result& result = mView.Refresh(mCurrent, mTexts);
+    const bool shownBefore = m_view.Last().listsShown;
+    const saves::CombatView::Result& result = m_view.Refresh(m_current, m_texts);
     if (result.listsShown != shownBefore || !IsDlgItemVisible(this, kIdcNotAttached) != result.listsShown) {
         for (int id : {int(kIdcGroups), int(kIdcParty), int(kIdcMonsters), int(kIdcInitiative),
                        int(kIdcExperience), 3226, 3227})
@@ -194,9 +194,9 @@ void CDlgW7ViewSaveFileFight::Refresh(const CW6W7SaveFileBase*) {
         SetDlgItemTextStr(this, kIdcInitiative, result.initiative);
         SetDlgItemTextStr(this, kIdcExperience, result.experience);
     }
-    Fill(m_pGroups, mView.Groups(), result.groupsChanged || !result.listsShown);
-    Fill(m_pParty, mView.Party(), result.partyChanged || !result.listsShown);
-    Fill(m_pMonsters, mView.Monsters(), result.monstersChanged || !result.listsShown);
+    Fill(m_pGroups, m_view.Groups(), result.groupsChanged || !result.listsShown);
+    Fill(m_pParty, m_view.Party(), result.partyChanged || !result.listsShown);
+    Fill(m_pMonsters, m_view.Monsters(), result.monstersChanged || !result.listsShown);
     Layout();
 }
 
@@ -229,7 +229,7 @@ void CDlgW7ViewSaveFileFight::Fill(CExtListCtrl* list, const std::vector<saves::
 void CDlgW7ViewSaveFileFight::OpenMonster(int row, CExtListCtrl* list) {
     const int data = list->GetItemData(row);
     const int group = list == m_pGroups ? data : data >> 16;
-    const std::vector<saves::CombatRow>& groups = mView.Groups();
+    const std::vector<saves::CombatRow>& groups = m_view.Groups();
     for (const saves::CombatRow& g : groups) {
         if (g.group != group || saves::CombatView::GroupOfRow(g) < 0)
             continue;

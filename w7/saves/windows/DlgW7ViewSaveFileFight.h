@@ -29,7 +29,7 @@ public:
     void SetSaveFiles(const CW6W7SaveFileBase* current, const CW6W7SaveFileBase* previous);
     // After every read of the viewer.
     void Refresh(const CW6W7SaveFileBase* displayedBefore);
-    const saves::CombatView& GetView() const { return mView; }
+    const saves::CombatView& GetView() const { return m_view; }
     CExtListCtrl* GetList(int id) const;
 
 protected:
@@ -43,11 +43,11 @@ private:
     void Fill(CExtListCtrl* list, const std::vector<saves::CombatRow>& rows, bool changed);
     void OpenMonster(int row, CExtListCtrl* list);
 
-    wxWindow* mOwner;
-    const CW6W7SaveFileBase* mCurrent = nullptr;
-    const CW6W7SaveFileBase* mPrevious = nullptr;
-    saves::CombatView mView;
-    saves::CombatTexts mTexts;
+    wxWindow* m_owner;
+    const CW6W7SaveFileBase* m_current = nullptr;
+    const CW6W7SaveFileBase* m_previous = nullptr;
+    saves::CombatView m_view;
+    saves::CombatTexts m_texts;
     CExtListCtrl* m_pGroups = nullptr;
     CExtListCtrl* m_pParty = nullptr;
     CExtListCtrl* m_pMonsters = nullptr;

@@ -66,7 +66,7 @@ void OpenSaveItemOrExplain(int item, wxWindow* parent) {
 
 CDlgW7ViewSaveFileMap::CDlgW7ViewSaveFileMap(wxWindow* parent, W7MapPainter& painter,
                                              const std::uint8_t* items, std::size_t count)
-    : CDialog(kIdd, parent), mPainter(painter), mItems(items), mCount(items ? count : 0) {
+    : CDialog(kIdd, parent), m_painter(painter), m_items(items), m_count(items ? count : 0) {
     SetTitle(Title(0));
 }
 
@@ -82,11 +82,11 @@ void CDlgW7ViewSaveFileMap::CreateControls() {
 }
 
 bool CDlgW7ViewSaveFileMap::OnInitDialog() {
-    m_pView->m_nLineStepX = m_pView->m_nLineStepY = std::max(1, mPainter.CellPitch());
+    m_pView->m_nLineStepX = m_pView->m_nLineStepY = std::max(1, m_painter.CellPitch());
     m_pView->m_uFlags |= 8;
     RgbImage picture;
     wxBitmap bitmap;
-    if (mPainter.Render(picture))
+    if (m_painter.Render(picture))
         bitmap = vl::MakeBitmap(picture.ToPixelBuffer());
     // The whole map where the work area allows, else the work area with scroll bars.
     const wxRect area = GetWorkArea();
@@ -106,14 +106,14 @@ bool CDlgW7ViewSaveFileMap::ClickAt(wxPoint client) {
         return false;
     const wxPoint picture = client + m_pView->GetScrollPosition();
     int x = 0, y = 0;
-    const int quadrant = mPainter.HitTest(picture.x, picture.y, x, y);
+    const int quadrant = m_painter.HitTest(picture.x, picture.y, x, y);
     if (quadrant < 0)
         return false;
-    const int map = mPainter.MapIndex();
-    for (std::size_t i = 0; i < mCount; ++i) {
-        const saves::MapItemRow entry = saves::ReadMapItemEntry(mItems + i * saves::kW7MapItemSize, int(i));
+    const int map = m_painter.MapIndex();
+    for (std::size_t i = 0; i < m_count; ++i) {
+        const saves::MapItemRow entry = saves::ReadMapItemEntry(m_items + i * saves::kW7MapItemSize, int(i));
         if (entry.map == map && entry.quadrant == quadrant && entry.x == x && entry.y == y) {
-            CDlgW7ViewSaveFileMapCellItems items(this, mItems, mCount, map, quadrant, x, y);
+            CDlgW7ViewSaveFileMapCellItems items(this, m_items, m_count, map, quadrant, x, y);
             items.DoModal();
             return true;
         }
@@ -124,8 +124,8 @@ bool CDlgW7ViewSaveFileMap::ClickAt(wxPoint client) {
 CDlgW7ViewSaveFileMapCellItems::CDlgW7ViewSaveFileMapCellItems(wxWindow* parent, const std::uint8_t* items,
                                                                std::size_t count, int map, int quadrant,
                                                                int x, int y)
-    : CDialog(kIdd, parent), mItems(items), mCount(items ? count : 0), mMap(map), mQuadrant(quadrant), mX(x),
-      mY(y) {
+    : CDialog(kIdd, parent), m_items(items), m_count(items ? count : 0), m_map(map), m_quadrant(quadrant),
+      m_nX(x), m_nY(y) {
     SetTitle(Title(1));
 }
 
@@ -156,10 +156,10 @@ bool CDlgW7ViewSaveFileMapCellItems::OnInitDialog() {
     if (CImageList* pictures = GetItemImageList(0))
         m_pList->SetImageList(pictures->Get());
     CGameData* data = GetGameData();
-    for (std::size_t i = 0; i < mCount; ++i) {
-        const std::uint8_t* entry = mItems + i * saves::kW7MapItemSize;
+    for (std::size_t i = 0; i < m_count; ++i) {
+        const std::uint8_t* entry = m_items + i * saves::kW7MapItemSize;
         const saves::MapItemRow row = saves::ReadMapItemEntry(entry, int(i));
-        if (row.item <= 0 || row.map != mMap || row.quadrant != mQuadrant || row.x != mX || row.y != mY)
+        if (row.item <= 0 || row.map != m_map || row.quadrant != m_quadrant || row.x != m_nX || row.y != m_nY)
             continue;
         const std::uint8_t* record = FindSaveItemRecord(row.item);
         const int picture = record && data ? GetItemIconIndex(data->GetGameKind(), record) : -1;

@@ -38,9 +38,9 @@ protected:
     bool OnInitDialog() override;
 
 private:
-    W7MapPainter& mPainter;
-    const std::uint8_t* mItems;
-    std::size_t mCount;
+    W7MapPainter& m_painter;
+    const std::uint8_t* m_items;
+    std::size_t m_count;
     CImageViewer* m_pView = nullptr;
 };
 
@@ -59,8 +59,8 @@ protected:
     bool OnInitDialog() override;
 
 private:
-    const std::uint8_t* mItems;
-    std::size_t mCount;
-    int mMap, mQuadrant, mX, mY;
+    const std::uint8_t* m_items;
+    std::size_t m_count;
+    int m_map, m_quadrant, m_nX, m_nY;
     CExtListCtrl* m_pList = nullptr;
 };

@@ -123,18 +123,18 @@ W7Layout MapLayout() {
 } // namespace
 
 CDlgW7ViewSaveFileWorld::CDlgW7ViewSaveFileWorld(wxWindow* owner, bool highlight, bool mini)
-    : CDlgW7ViewSaveFileBase(kIdd, kDialogName, nullptr), mOwner(owner), mHighlight(highlight), mMini(mini),
-      mTiles(TilesGame()), mPainter(mTiles), mMap(MapLayout()) {
+    : CDlgW7ViewSaveFileBase(kIdd, kDialogName, nullptr), m_owner(owner), m_highlight(highlight),
+      m_mini(mini), m_tiles(TilesGame()), m_painter(m_tiles), m_map(MapLayout()) {
     CGameData* data = GetGameData();
-    mW6 = data && data->IsW6();
-    mDialogTitle = mShownTitle = LoadResString(kIdsW7ViewSaveFileWorldCaption);
-    SetTitle(mDialogTitle);
-    LoadGameMapTiles(mTiles);
-    mPainter.itemIcon = [this](int picture) -> const RgbImage* {
-        auto found = mItemIcons.find(picture);
-        if (found == mItemIcons.end())
-            found = mItemIcons
-                        .emplace(picture, BitmapToRgbImage(GetItemIconOrRandom(picture, mW6), kItemIconMask))
+    m_w6 = data && data->IsW6();
+    m_dialogTitle = m_shownTitle = LoadResString(kIdsW7ViewSaveFileWorldCaption);
+    SetTitle(m_dialogTitle);
+    LoadGameMapTiles(m_tiles);
+    m_painter.itemIcon = [this](int picture) -> const RgbImage* {
+        auto found = m_itemIcons.find(picture);
+        if (found == m_itemIcons.end())
+            found = m_itemIcons
+                        .emplace(picture, BitmapToRgbImage(GetItemIconOrRandom(picture, m_w6), kItemIconMask))
                         .first;
         return found->second.Empty() ? nullptr : &found->second;
     };
@@ -156,7 +156,7 @@ CExtListCtrl* CDlgW7ViewSaveFileWorld::GetList(int id) const {
 }
 
 std::wstring CDlgW7ViewSaveFileWorld::GetSpellTip(int slot) const {
-    return slot >= 0 && slot < 6 ? mSpellTips[std::size_t(slot)] : std::wstring();
+    return slot >= 0 && slot < 6 ? m_spellTips[std::size_t(slot)] : std::wstring();
 }
 
 void CDlgW7ViewSaveFileWorld::CreateControls() {
@@ -187,14 +187,14 @@ void CDlgW7ViewSaveFileWorld::CreateControls() {
     }
     place->Add(new wxStaticText(this, wxID_ANY, Label(kLabelSpells)), 0, wxALIGN_CENTER_VERTICAL);
     auto* spells = new wxBoxSizer(wxHORIZONTAL);
-    const int side = mW6 ? 22 : 16;
+    const int side = m_w6 ? 22 : 16;
     for (int s = 0; s < 6; ++s) {
         CHighlightFrame* frame = MakeFrame(this, kIdcSpell0 + s);
         auto* icon =
             new CImageHolder(frame, kIdcSpell0 + s, wxDefaultPosition, wxSize(side, side), false, false);
         icon->SetBackColor(0x000000);
         frame->SetChild(icon);
-        mSpellIcons[std::size_t(s)] = icon;
+        m_spellIcons[std::size_t(s)] = icon;
         spells->Add(frame, 0, wxRIGHT, 2);
     }
     place->Add(spells);
@@ -266,7 +266,7 @@ void CDlgW7ViewSaveFileWorld::CreateControls() {
                   wxBOTTOM, 2);
     CHighlightFrame* npcsFrame = MakeFrame(m_pNpcPart, kIdcNpcs);
     m_pNpcs = new CExtListCtrl(npcsFrame, kIdcNpcs, true);
-    m_pNpcs->SetMinSize(wxSize(440, mW6 ? 200 : 300));
+    m_pNpcs->SetMinSize(wxSize(440, m_w6 ? 200 : 300));
     npcsFrame->SetChild(m_pNpcs);
     npcSizer->Add(npcsFrame, 1, wxEXPAND);
     npcSizer->Add(new wxCheckBox(m_pNpcPart, kIdcHex, ListEntry(kIdsNpcLabels, kNpcLabelHex)), 0, wxTOP, 4);
@@ -312,13 +312,13 @@ void CDlgW7ViewSaveFileWorld::CreateControls() {
 
 bool CDlgW7ViewSaveFileWorld::OnInitDialog() {
     CDlgW7ViewSaveFileBase::OnInitDialog();
-    CheckDlgButton(this, kIdcHighlight, mHighlight);
-    CheckDlgButton(this, kIdcMini, mMini);
+    CheckDlgButton(this, kIdcHighlight, m_highlight);
+    CheckDlgButton(this, kIdcMini, m_mini);
     EnableDlgItem(this, kIdcReload, false);
     EnableDlgItem(this, kIdcPrevious, false);
     EnableDlgItem(this, kIdcViewParty, false);
 
-    if (mW6) {
+    if (m_w6) {
         ShowDlgItem(this, kIdcItemCount, false);
         if (CHighlightFrame* frame = GetFrame(kIdcMapItems))
             frame->Hide();
@@ -355,13 +355,13 @@ bool CDlgW7ViewSaveFileWorld::OnInitDialog() {
         m_pAlliances->AutoSizeColumns();
     }
     SetUpNpcList();
-    mPainter.SetStyle(2);
-    mPainter.SetQuadrantRange(0, saves::MapQuadrantCount(mW6));
+    m_painter.SetStyle(2);
+    m_painter.SetQuadrantRange(0, saves::MapQuadrantCount(m_w6));
     // The W6 window is shorter by the parts it hides.
     SetMinSize(wxDefaultSize);
     Layout();
     Fit();
-    if (mMini)
+    if (m_mini)
         SetMini(true);
     return true;
 }
@@ -369,13 +369,13 @@ bool CDlgW7ViewSaveFileWorld::OnInitDialog() {
 void CDlgW7ViewSaveFileWorld::OnCancel() {
     // Closing only hides it; the Save File Viewer keeps it and takes the focus back.
     Hide();
-    if (mOwner)
-        mOwner->Raise();
+    if (m_owner)
+        m_owner->Raise();
 }
 
 void CDlgW7ViewSaveFileWorld::OnKey(wxKeyEvent& event) {
     // The Save File Viewer's keys: open a save (F3), reload (F5), the previous file (F6).
-    auto* owner = dynamic_cast<CDialog*>(mOwner);
+    auto* owner = dynamic_cast<CDialog*>(m_owner);
     switch (event.GetKeyCode()) {
     case WXK_F3:
         if (owner)
@@ -396,11 +396,11 @@ bool CDlgW7ViewSaveFileWorld::OnCommand(int id, int code) {
     switch (id) {
     case kIdcReload:
     case kIdcPrevious:
-        if (auto* owner = dynamic_cast<CDialog*>(mOwner); owner && IsDlgItemEnabled(this, id))
+        if (auto* owner = dynamic_cast<CDialog*>(m_owner); owner && IsDlgItemEnabled(this, id))
             owner->SendCommand(id);
         return true;
     case kIdcHighlight:
-        mHighlight = IsDlgButtonChecked(this, kIdcHighlight);
+        m_highlight = IsDlgButtonChecked(this, kIdcHighlight);
         ComputeChangedControls();
         ColourLists();
         return true;
@@ -408,14 +408,14 @@ bool CDlgW7ViewSaveFileWorld::OnCommand(int id, int code) {
         SetMini(IsDlgButtonChecked(this, kIdcMini));
         return true;
     case kIdcHex:
-        if (mCurrent && mCurrent->HasParty()) {
+        if (m_current && m_current->HasParty()) {
             UpdateNpcColumns();
             ColourLists();
         }
         return true;
     case kIdcViewParty:
-        if (mCurrent && mCurrent->HasParty())
-            ShowMap(saves::GetPartyPosition(*mCurrent).map, -1);
+        if (m_current && m_current->HasParty())
+            ShowMap(saves::GetPartyPosition(*m_current).map, -1);
         return true;
     case kIdcViewItem: {
         const int row = m_pMapItems->GetFirstSelectedItem();
@@ -424,7 +424,7 @@ bool CDlgW7ViewSaveFileWorld::OnCommand(int id, int code) {
             return true;
         }
         const int entry = m_pMapItems->GetItemData(row);
-        for (const saves::MapItemRow& item : saves::CollectMapItemRows(*mCurrent))
+        for (const saves::MapItemRow& item : saves::CollectMapItemRows(*m_current))
             if (item.entry == entry)
                 ShowMap(item.map, entry);
         return true;
@@ -437,8 +437,8 @@ bool CDlgW7ViewSaveFileWorld::OnCommand(int id, int code) {
 
 void CDlgW7ViewSaveFileWorld::SetMini(bool mini) {
     CheckDlgButton(this, kIdcMini, mini);
-    mMini = mini;
-    if (mW6 || mini == !m_pMiniPart->IsShown())
+    m_mini = mini;
+    if (m_w6 || mini == !m_pMiniPart->IsShown())
         return;
     // The alliances and the NPCs go; the frames of the hidden controls stay in the highlight set and show
     // again with them.
@@ -451,77 +451,78 @@ void CDlgW7ViewSaveFileWorld::SetMini(bool mini) {
 
 void CDlgW7ViewSaveFileWorld::SetSaveFiles(const CW6W7SaveFileBase* current,
                                            const CW6W7SaveFileBase* previous) {
-    mCurrent = current;
-    mPrevious = previous;
+    m_current = current;
+    m_previous = previous;
 }
 
 bool CDlgW7ViewSaveFileWorld::Comparing() const {
-    return mHighlight && mCurrent && mPrevious && mCurrent->HasParty() && mPrevious->HasParty() &&
-           mCurrent->IsW6() == mPrevious->IsW6();
+    return m_highlight && m_current && m_previous && m_current->HasParty() && m_previous->HasParty() &&
+           m_current->IsW6() == m_previous->IsW6();
 }
 
 void CDlgW7ViewSaveFileWorld::Refresh(const CW6W7SaveFileBase* displayedBefore) {
-    mDisplayedBefore = displayedBefore;
-    if (!mCurrent)
+    m_displayedBefore = displayedBefore;
+    if (!m_current)
         return;
     std::wstring name;
-    if (CW6W7SaveFileBase::IsAttachFileName(mCurrent->GetPath()))
-        name = mCurrent->IsLoaded() ? LoadResString(kIdsAttached) : std::wstring();
+    if (CW6W7SaveFileBase::IsAttachFileName(m_current->GetPath()))
+        name = m_current->IsLoaded() ? LoadResString(kIdsAttached) : std::wstring();
     else
-        name = mCurrent->GetPath();
+        name = m_current->GetPath();
     const std::wstring title =
-        name.empty() ? mDialogTitle : vl::FormatW(L"%s <%s>", mDialogTitle.c_str(), name.c_str());
-    if (title != mShownTitle) {
-        mShownTitle = title;
+        name.empty() ? m_dialogTitle : vl::FormatW(L"%s <%s>", m_dialogTitle.c_str(), name.c_str());
+    if (title != m_shownTitle) {
+        m_shownTitle = title;
         SetTitle(title);
     }
-    const bool running = mCurrent->GetKind() == SaveFileKind::RunningGame;
-    EnableDlgItem(this, kIdcReload, !running && mCurrent->IsLoaded());
+    const bool running = m_current->GetKind() == SaveFileKind::RunningGame;
+    EnableDlgItem(this, kIdcReload, !running && m_current->IsLoaded());
     EnableDlgItem(this, kIdcPrevious,
-                  !running && mPrevious && !mPrevious->GetPath().empty() &&
-                      mPrevious->GetPath() != mCurrent->GetPath());
+                  !running && m_previous && !m_previous->GetPath().empty() &&
+                      m_previous->GetPath() != m_current->GetPath());
 
-    mChangeMask = mFirstRefresh || !displayedBefore ? kEveryPart : mCurrent->CompareFiles(*displayedBefore);
-    mFirstRefresh = false;
+    m_changeMask =
+        m_firstRefresh || !displayedBefore ? kEveryPart : m_current->CompareFiles(*displayedBefore);
+    m_firstRefresh = false;
 
-    mMapItemChanges.clear();
-    mMapItemsChanged = false;
-    if (!mW6 && Comparing()) {
-        const auto& current = static_cast<const CW7SaveFile&>(*mCurrent);
-        const auto& previous = static_cast<const CW7SaveFile&>(*mPrevious);
+    m_mapItemChanges.clear();
+    m_mapItemsChanged = false;
+    if (!m_w6 && Comparing()) {
+        const auto& current = static_cast<const CW7SaveFile&>(*m_current);
+        const auto& previous = static_cast<const CW7SaveFile&>(*m_previous);
         std::vector<std::uint8_t> flags;
         const bool removed = CompareMapItems(previous.GetMapItems().data(), previous.GetMapItemCount(),
                                              current.GetMapItems().data(), current.GetMapItemCount(), flags);
         const bool added = CompareMapItems(current.GetMapItems().data(), current.GetMapItemCount(),
                                            previous.GetMapItems().data(), previous.GetMapItemCount(), flags);
-        mMapItemChanges.assign(flags.begin(), flags.end());
-        mMapItemsChanged = removed || added;
+        m_mapItemChanges.assign(flags.begin(), flags.end());
+        m_mapItemsChanged = removed || added;
     }
     RecomputeNpcOffers();
 
-    if (mChangeMask != 0) {
-        if (mCurrent->HasParty()) {
+    if (m_changeMask != 0) {
+        if (m_current->HasParty()) {
             EnableDlgItem(this, kIdcViewParty, true);
-            if (!mW6) {
-                const auto& w7 = static_cast<const CW7SaveFile&>(*mCurrent);
-                mPainter.mapChanges = w7.GetMapChanges().data();
-                mPainter.mapChangeCount = w7.GetMapChangeCount();
+            if (!m_w6) {
+                const auto& w7 = static_cast<const CW7SaveFile&>(*m_current);
+                m_painter.mapChanges = w7.GetMapChanges().data();
+                m_painter.mapChangeCount = w7.GetMapChangeCount();
             }
-            if (mChangeMask & kBitsNpcs)
+            if (m_changeMask & kBitsNpcs)
                 UpdateNpcColumns();
-            if (mChangeMask & kBitsMapItems)
+            if (m_changeMask & kBitsMapItems)
                 UpdateMapItems();
-            if (mChangeMask & kBitsPlace)
+            if (m_changeMask & kBitsPlace)
                 UpdatePlace();
-            if (mChangeMask & kBitsTime)
+            if (m_changeMask & kBitsTime)
                 UpdateTime();
-            if (mChangeMask & kBitsAlliances)
+            if (m_changeMask & kBitsAlliances)
                 UpdateAlliances();
-            if (mChangeMask & kBitsSpells)
+            if (m_changeMask & kBitsSpells)
                 UpdateSpells();
-            if (mChangeMask & kBitsNpcOffers)
+            if (m_changeMask & kBitsNpcOffers)
                 RefillNpcItems();
-            UpdateAutoMap((mChangeMask & kBitsAutoMap) != 0);
+            UpdateAutoMap((m_changeMask & kBitsAutoMap) != 0);
         } else {
             ClearAll();
         }
@@ -531,9 +532,9 @@ void CDlgW7ViewSaveFileWorld::Refresh(const CW6W7SaveFileBase* displayedBefore) 
 }
 
 void CDlgW7ViewSaveFileWorld::UpdatePlace() {
-    const saves::PartyPosition p = saves::GetPartyPosition(*mCurrent);
+    const saves::PartyPosition p = saves::GetPartyPosition(*m_current);
     CGameData* data = GetGameData();
-    const bool valid = data && saves::IsPartyMapValid(*mCurrent, data->GetMapCount());
+    const bool valid = data && saves::IsPartyMapValid(*m_current, data->GetMapCount());
     const CUserHelper* user = GetUserHelper();
     const std::wstring mapName = valid && user ? user->Names().GetMapName(p.map) : std::wstring();
     SetDlgItemTextStr(this, kIdcMap, saves::FormatWorldMap(p.map, mapName));
@@ -542,20 +543,20 @@ void CDlgW7ViewSaveFileWorld::UpdatePlace() {
 }
 
 void CDlgW7ViewSaveFileWorld::UpdateTime() {
-    SetDlgItemTextStr(this, kIdcTime, saves::FormatWorldTime(mCurrent->GetGameTime()));
+    SetDlgItemTextStr(this, kIdcTime, saves::FormatWorldTime(m_current->GetGameTime()));
 }
 
 wxBitmap CDlgW7ViewSaveFileWorld::SpellIcon(int kind) {
     if (kind < 0 || kind >= 6)
         return wxBitmap();
-    wxBitmap& cached = mSpellPictures[std::size_t(kind)];
+    wxBitmap& cached = m_spellPictures[std::size_t(kind)];
     if (cached.IsOk())
         return cached;
     CGameData* data = GetGameData();
     if (!data)
         return wxBitmap();
     const CW7PictureSource source(*data);
-    if (mW6)
+    if (m_w6)
         cached = source.ScreenFilePart(L"dragonsc.ega", saves::W6PartySpellIconX(kind), 4, 22, 22);
     else
         cached = source.Picture(12, saves::W7PartySpellIconFrame(kind), 1, Colour{});
@@ -565,11 +566,11 @@ wxBitmap CDlgW7ViewSaveFileWorld::SpellIcon(int kind) {
 void CDlgW7ViewSaveFileWorld::UpdateSpells() {
     const CTextHelper* text = GetTextHelper();
     for (int s = 0; s < 6; ++s) {
-        CImageHolder* icon = mSpellIcons[std::size_t(s)];
-        const saves::PartySpellSlot slot = saves::GetPartySpellSlot(*mCurrent, s);
-        mSpellTips[std::size_t(s)] =
+        CImageHolder* icon = m_spellIcons[std::size_t(s)];
+        const saves::PartySpellSlot slot = saves::GetPartySpellSlot(*m_current, s);
+        m_spellTips[std::size_t(s)] =
             saves::FormatPartySpellTip(slot, text ? text->GetSpellName(slot.spell) : std::wstring());
-        icon->SetToolTip(mSpellTips[std::size_t(s)]);
+        icon->SetToolTip(m_spellTips[std::size_t(s)]);
         if (!slot.active) {
             icon->ClearImage();
             continue;
@@ -584,11 +585,11 @@ void CDlgW7ViewSaveFileWorld::UpdateSpells() {
 }
 
 void CDlgW7ViewSaveFileWorld::UpdateMapItems() {
-    if (mW6)
+    if (m_w6)
         return;
     CGameData* data = GetGameData();
-    const auto& w7 = static_cast<const CW7SaveFile&>(*mCurrent);
-    const std::vector<saves::MapItemRow> rows = saves::CollectMapItemRows(*mCurrent);
+    const auto& w7 = static_cast<const CW7SaveFile&>(*m_current);
+    const std::vector<saves::MapItemRow> rows = saves::CollectMapItemRows(*m_current);
     m_pMapItems->Freeze();
     m_pMapItems->DeleteAllItems();
     for (const saves::MapItemRow& row : rows) {
@@ -610,9 +611,9 @@ void CDlgW7ViewSaveFileWorld::UpdateMapItems() {
 }
 
 void CDlgW7ViewSaveFileWorld::UpdateAlliances() {
-    if (mW6)
+    if (m_w6)
         return;
-    const std::vector<int> attitudes = saves::GetAllianceAttitudes(*mCurrent);
+    const std::vector<int> attitudes = saves::GetAllianceAttitudes(*m_current);
     for (std::size_t r = 0; r < attitudes.size() && int(r) < m_pAlliances->GetItemCount(); ++r)
         m_pAlliances->SetItemText(int(r), 1, vl::FormatW(L"%i", attitudes[r]));
     m_pAlliances->FitColumnsToClient(1);
@@ -622,87 +623,87 @@ void CDlgW7ViewSaveFileWorld::UpdateAutoMap(bool force) {
     CGameData* data = GetGameData();
     if (!data)
         return;
-    const int level = saves::ComputeMappingLevel(*mCurrent, [data](int item) {
+    const int level = saves::ComputeMappingLevel(*m_current, [data](int item) {
         const std::uint8_t* record = FindSaveItemRecord(item);
         return record ? int(W7RecordRef(record, std::size_t(data->GetRecordSize(W7Table::Items)),
                                         data->GetW7Layout())
                                 .Get(W7Item::kSpell))
                       : -1;
     });
-    if (level == mMappingLevel && !force && mAutoMap.IsOk() == (level >= 0))
+    if (level == m_mappingLevel && !force && m_autoMap.IsOk() == (level >= 0))
         return;
-    mMappingLevel = level;
-    mAutoMap = wxBitmap();
-    const saves::PartyPosition p = saves::GetPartyPosition(*mCurrent);
+    m_mappingLevel = level;
+    m_autoMap = wxBitmap();
+    const saves::PartyPosition p = saves::GetPartyPosition(*m_current);
     // A damaged save may name a map the game does not have: then there is nothing to draw.
-    if (level >= 0 && saves::IsPartyMapValid(*mCurrent, data->GetMapCount())) {
+    if (level >= 0 && saves::IsPartyMapValid(*m_current, data->GetMapCount())) {
         RgbImage picture;
-        if (LoadMap(p.map) && saves::RenderAutoMap(mPainter, *mCurrent, level, picture))
-            mAutoMap = vl::MakeBitmap(picture.ToPixelBuffer());
+        if (LoadMap(p.map) && saves::RenderAutoMap(m_painter, *m_current, level, picture))
+            m_autoMap = vl::MakeBitmap(picture.ToPixelBuffer());
     }
-    if (mAutoMap.IsOk()) {
-        m_pAutoMap->SetBitmap(mAutoMap, true);
+    if (m_autoMap.IsOk()) {
+        m_pAutoMap->SetBitmap(m_autoMap, true);
         const wxSize place = m_pAutoMap->GetParent()->GetClientSize();
-        const wxSize size = mAutoMap.GetSize();
+        const wxSize size = m_autoMap.GetSize();
         m_pAutoMap->SetSize((place.x - size.x) / 2, (place.y - size.y) / 2, size.x, size.y);
     } else {
         m_pAutoMap->ClearImage();
         m_pAutoMap->Hide();
     }
-    ShowDlgItem(this, kIdcNoMappingKit, !mAutoMap.IsOk() && !mW6);
-    ShowDlgItem(this, kIdcNoPaper, !mAutoMap.IsOk() && mW6);
+    ShowDlgItem(this, kIdcNoMappingKit, !m_autoMap.IsOk() && !m_w6);
+    ShowDlgItem(this, kIdcNoPaper, !m_autoMap.IsOk() && m_w6);
 }
 
 bool CDlgW7ViewSaveFileWorld::LoadMap(int map) {
     CGameData* data = GetGameData();
-    if (!data || !mCurrent || map < 0 || map >= data->GetMapCount())
+    if (!data || !m_current || map < 0 || map >= data->GetMapCount())
         return false;
     const std::uint8_t* a = nullptr;
     const std::uint8_t* b = nullptr;
-    if (mW6) {
+    if (m_w6) {
         // W6 keeps every map's current state in the save.
-        const auto& w6 = static_cast<const CW6SaveFile&>(*mCurrent);
+        const auto& w6 = static_cast<const CW6SaveFile&>(*m_current);
         a = w6.GetMapPartA(map);
         b = w6.GetMapPartB(map);
     } else {
         a = data->GetMapRecordA(map);
         b = data->GetMapRecordB(map);
     }
-    if (!a || !b || !mMap.Load(a, b, map, false))
+    if (!a || !b || !m_map.Load(a, b, map, false))
         return false;
-    mPainter.SetMap(&mMap, map);
+    m_painter.SetMap(&m_map, map);
     return true;
 }
 
 void CDlgW7ViewSaveFileWorld::ShowMap(int map, int entry) {
-    if (!mCurrent || !mCurrent->HasParty() || !LoadMap(map))
+    if (!m_current || !m_current->HasParty() || !LoadMap(map))
         return;
     const bool noticeable = IsDlgButtonChecked(this, kIdcNoticeable);
-    const saves::PartyPosition p = saves::GetPartyPosition(*mCurrent);
+    const saves::PartyPosition p = saves::GetPartyPosition(*m_current);
     if (p.map == map)
-        mPainter.SetPartyPosition(p.quadrant, p.x, p.y, 0, p.facing);
+        m_painter.SetPartyPosition(p.quadrant, p.x, p.y, 0, p.facing);
     const std::uint8_t* items = nullptr;
     std::size_t count = 0;
-    if (!mW6) {
-        const auto& w7 = static_cast<const CW7SaveFile&>(*mCurrent);
+    if (!m_w6) {
+        const auto& w7 = static_cast<const CW7SaveFile&>(*m_current);
         items = w7.GetMapItems().data();
         count = w7.GetMapItemCount();
         for (std::size_t i = 0; i < count; ++i) {
             const saves::MapItemRow row = saves::ReadMapItemEntry(items + i * saves::kW7MapItemSize, int(i));
             if (row.map == map)
-                mPainter.itemIconList.push_back({row.quadrant, row.x, row.y, noticeable ? 38 : row.marker});
+                m_painter.itemIconList.push_back({row.quadrant, row.x, row.y, noticeable ? 38 : row.marker});
             if (int(i) == entry)
-                mPainter.itemIconCell = {row.quadrant, row.x, row.y, noticeable ? 84 : row.marker};
+                m_painter.itemIconCell = {row.quadrant, row.x, row.y, noticeable ? 84 : row.marker};
         }
     }
     {
-        CDlgW7ViewSaveFileMap popup(this, mPainter, items, count);
+        CDlgW7ViewSaveFileMap popup(this, m_painter, items, count);
         popup.DoModal();
     }
-    mPainter.SetPartyPosition(-1, -1, -1, -1, 0);
-    mPainter.itemIconList.clear();
-    mPainter.itemIconCell = W7MapIconCell{};
-    mPainter.selectedQuadrant = -1;
+    m_painter.SetPartyPosition(-1, -1, -1, -1, 0);
+    m_painter.itemIconList.clear();
+    m_painter.itemIconCell = W7MapIconCell{};
+    m_painter.selectedQuadrant = -1;
 }
 
 void CDlgW7ViewSaveFileWorld::ClearAll() {
@@ -712,17 +713,17 @@ void CDlgW7ViewSaveFileWorld::ClearAll() {
     ShowDlgItem(this, kIdcNoPaper, false);
     EnableDlgItem(this, kIdcViewParty, false);
     for (std::size_t s = 0; s < 6; ++s) {
-        mSpellTips[s].clear();
-        mSpellIcons[s]->UnsetToolTip();
-        mSpellIcons[s]->ClearImage();
+        m_spellTips[s].clear();
+        m_spellIcons[s]->UnsetToolTip();
+        m_spellIcons[s]->ClearImage();
     }
     m_pMapItems->DeleteAllItems();
     for (int r = 0; r < m_pAlliances->GetItemCount(); ++r)
         m_pAlliances->SetItemText(r, 1, L"");
     m_pAutoMap->ClearImage();
     m_pAutoMap->Hide();
-    mAutoMap = wxBitmap();
-    mMappingLevel = -1;
+    m_autoMap = wxBitmap();
+    m_mappingLevel = -1;
     for (int r = 0; r < m_pNpcs->GetItemCount(); ++r)
         for (int c = 1; c < m_pNpcs->GetListColumnCount(); ++c)
             m_pNpcs->SetItemText(r, c, L"");
@@ -732,17 +733,17 @@ void CDlgW7ViewSaveFileWorld::ClearAll() {
 void CDlgW7ViewSaveFileWorld::ColourLists() {
     const bool comparing = Comparing();
     ColourNpcLists(comparing);
-    if (mW6)
+    if (m_w6)
         return;
     for (int row = 0; row < m_pMapItems->GetItemCount(); ++row) {
         const std::size_t entry = std::size_t(m_pMapItems->GetItemData(row));
-        const int change = comparing && entry < mMapItemChanges.size() ? mMapItemChanges[entry] : 0;
+        const int change = comparing && entry < m_mapItemChanges.size() ? m_mapItemChanges[entry] : 0;
         m_pMapItems->SetCellColours(row, 0, change == 7 ? kOrange : wxNullColour);
         m_pMapItems->SetCellColours(row, 1, (change & 4) ? kOrange : wxNullColour);
         m_pMapItems->SetCellColours(row, 2, (change & 2) ? kOrange : wxNullColour);
     }
-    const std::vector<int> before = comparing ? saves::GetAllianceAttitudes(*mPrevious) : std::vector<int>();
-    const std::vector<int> now = mCurrent ? saves::GetAllianceAttitudes(*mCurrent) : std::vector<int>();
+    const std::vector<int> before = comparing ? saves::GetAllianceAttitudes(*m_previous) : std::vector<int>();
+    const std::vector<int> now = m_current ? saves::GetAllianceAttitudes(*m_current) : std::vector<int>();
     for (int r = 0; r < m_pAlliances->GetItemCount(); ++r) {
         wxColour colour = wxNullColour;
         if (std::size_t(r) < before.size() && std::size_t(r) < now.size() &&
@@ -758,14 +759,14 @@ void CDlgW7ViewSaveFileWorld::ComputeChangedControls() {
     BeginHighlightPass();
     if (Comparing()) {
         saves::WorldNpcChanges npcs;
-        npcs.mapItems = mMapItemsChanged;
+        npcs.mapItems = m_mapItemsChanged;
         const SaveNpcDifferences d =
-            CompareSaveNpcs(mNpcs, GetSaveNpcView(*mPrevious), GetSaveNpcView(*mCurrent));
+            CompareSaveNpcs(m_npcs, GetSaveNpcView(*m_previous), GetSaveNpcView(*m_current));
         npcs.records = d.records;
         npcs.alive = d.alive;
         npcs.stock = d.stock;
-        npcs.offers = mOfferChanges.changed;
-        for (int id : saves::WorldChangedControls(*mPrevious, *mCurrent, npcs))
+        npcs.offers = m_offerChanges.changed;
+        for (int id : saves::WorldChangedControls(*m_previous, *m_current, npcs))
             SetHighlight(id, true);
         FinishHighlightPass();
     }
@@ -773,7 +774,7 @@ void CDlgW7ViewSaveFileWorld::ComputeChangedControls() {
 }
 
 void CDlgW7ViewSaveFileWorld::OpenMapItem(int row) {
-    const std::vector<saves::MapItemRow> rows = saves::CollectMapItemRows(*mCurrent);
+    const std::vector<saves::MapItemRow> rows = saves::CollectMapItemRows(*m_current);
     const int entry = m_pMapItems->GetItemData(row);
     for (const saves::MapItemRow& item : rows) {
         if (item.entry != entry)
@@ -785,25 +786,25 @@ void CDlgW7ViewSaveFileWorld::OpenMapItem(int row) {
 
 const SaveNpcInfo* CDlgW7ViewSaveFileWorld::NpcOfRow(int row) const {
     const int incident = row >= 0 && row < m_pNpcs->GetItemCount() ? m_pNpcs->GetItemData(row) : -1;
-    return incident >= 0 && std::size_t(incident) < mNpcs.size() ? &mNpcs[std::size_t(incident)] : nullptr;
+    return incident >= 0 && std::size_t(incident) < m_npcs.size() ? &m_npcs[std::size_t(incident)] : nullptr;
 }
 
 void CDlgW7ViewSaveFileWorld::SetUpNpcList() {
     m_pNpcs->InsertColumn(0, GetEntityKindName(kEntityNpc, false));
     m_pNpcs->InsertColumn(1, LoadResString(kIdsW7ViewSaveFileWorldState));
-    if (!mW6) {
+    if (!m_w6) {
         m_pNpcs->InsertColumn(2, GetEntityKindName(kEntityLocation, false));
         for (std::size_t b = 0; b < saves::kWanderingRecordSize; ++b)
             m_pNpcs->InsertColumn(int(3 + b), vl::FormatW(L"%i", int(b)), wxALIGN_RIGHT);
     }
-    if (CImageList* pictures = GetMonsterPictureList(mW6))
+    if (CImageList* pictures = GetMonsterPictureList(m_w6))
         m_pNpcs->SetImageList(pictures->Get());
     CGameData* data = GetGameData();
     if (!data)
         return;
     // The rows come from the game, not from a save: they stay while saves come and go.
-    mNpcs = ReadGameNpcs(*data);
-    for (const SaveNpcInfo& npc : mNpcs) {
+    m_npcs = ReadGameNpcs(*data);
+    for (const SaveNpcInfo& npc : m_npcs) {
         if (!npc.listed)
             continue;
         const std::uint8_t* monster = data->GetMonster(npc.monster);
@@ -821,7 +822,7 @@ void CDlgW7ViewSaveFileWorld::SetUpNpcList() {
 }
 
 void CDlgW7ViewSaveFileWorld::UpdateNpcColumns() {
-    const SaveNpcView view = GetSaveNpcView(*mCurrent);
+    const SaveNpcView view = GetSaveNpcView(*m_current);
     const bool hex = IsDlgButtonChecked(this, kIdcHex);
     const CTextHelper* text = GetTextHelper();
     CGameData* data = GetGameData();
@@ -831,7 +832,7 @@ void CDlgW7ViewSaveFileWorld::UpdateNpcColumns() {
         if (!npc)
             continue;
         m_pNpcs->SetItemText(row, 1, FormatNpcState(IsSaveNpcAlive(*npc, view)));
-        if (mW6)
+        if (m_w6)
             continue;
         int place = 0, quadrant = 0;
         std::wstring where;
@@ -850,27 +851,27 @@ void CDlgW7ViewSaveFileWorld::UpdateNpcColumns() {
 }
 
 void CDlgW7ViewSaveFileWorld::RecomputeNpcOffers() {
-    mOfferChanges = SaveNpcOfferChanges{};
-    const SaveNpcInfo* npc = mW6 || !mCurrent ? nullptr : NpcOfRow(m_pNpcs->GetFirstSelectedItem());
+    m_offerChanges = SaveNpcOfferChanges{};
+    const SaveNpcInfo* npc = m_w6 || !m_current ? nullptr : NpcOfRow(m_pNpcs->GetFirstSelectedItem());
     CGameData* data = GetGameData();
     if (!npc || !data)
         return;
     const std::vector<SaveLootEntry> loot = ReadNpcLoot(*data, npc->loot);
     const std::wstring gold = LoadResString(kIdsW7ViewSaveFileWorldGold);
-    mOffers = CollectNpcOffers(*npc, loot, GetSaveNpcView(*mCurrent), gold);
+    m_offers = CollectNpcOffers(*npc, loot, GetSaveNpcView(*m_current), gold);
     if (Comparing())
-        mOfferChanges =
-            CompareNpcOffers(CollectNpcOffers(*npc, loot, GetSaveNpcView(*mPrevious), gold), mOffers);
+        m_offerChanges =
+            CompareNpcOffers(CollectNpcOffers(*npc, loot, GetSaveNpcView(*m_previous), gold), m_offers);
 }
 
 void CDlgW7ViewSaveFileWorld::RefillNpcItems() {
-    if (mW6 || m_pNpcs->GetFirstSelectedItem() < 0)
+    if (m_w6 || m_pNpcs->GetFirstSelectedItem() < 0)
         return;
     CGameData* data = GetGameData();
     m_pNpcItems->Freeze();
     m_pNpcItems->DeleteAllItems();
-    for (std::size_t i = 0; i < mOffers.items.size(); ++i) {
-        const int item = mOffers.items[i];
+    for (std::size_t i = 0; i < m_offers.items.size(); ++i) {
+        const int item = m_offers.items[i];
         const std::uint8_t* record = FindSaveItemRecord(item);
         const SaveItemInfo info = LookUpSaveItem(item);
         const int row = m_pNpcItems->InsertItem(
@@ -880,8 +881,8 @@ void CDlgW7ViewSaveFileWorld::RefillNpcItems() {
     }
     wxImageList* pictures = m_pNpcItems->GetImageList();
     const int money = pictures && kMoneyPicture < pictures->GetImageCount() ? kMoneyPicture : -1;
-    for (std::size_t i = 0; i < mOffers.money.size(); ++i) {
-        const int row = m_pNpcItems->InsertItem(m_pNpcItems->GetItemCount(), mOffers.money[i], money);
+    for (std::size_t i = 0; i < m_offers.money.size(); ++i) {
+        const int row = m_pNpcItems->InsertItem(m_pNpcItems->GetItemCount(), m_offers.money[i], money);
         m_pNpcItems->SetItemData(row, -1 - int(i));
     }
     m_pNpcItems->AutoSizeColumns();
@@ -889,8 +890,8 @@ void CDlgW7ViewSaveFileWorld::RefillNpcItems() {
 }
 
 void CDlgW7ViewSaveFileWorld::ColourNpcLists(bool comparing) {
-    const SaveNpcView before = comparing ? GetSaveNpcView(*mPrevious) : SaveNpcView{};
-    const SaveNpcView now = comparing ? GetSaveNpcView(*mCurrent) : SaveNpcView{};
+    const SaveNpcView before = comparing ? GetSaveNpcView(*m_previous) : SaveNpcView{};
+    const SaveNpcView now = comparing ? GetSaveNpcView(*m_current) : SaveNpcView{};
     auto orange = [](bool on) { return on ? kOrange : wxNullColour; };
     for (int row = 0; row < m_pNpcs->GetItemCount(); ++row) {
         const SaveNpcInfo* npc = NpcOfRow(row);
@@ -900,7 +901,7 @@ void CDlgW7ViewSaveFileWorld::ColourNpcLists(bool comparing) {
         m_pNpcs->SetCellColours(row, 0, orange(both && std::memcmp(a, b, saves::kWanderingRecordSize) != 0));
         m_pNpcs->SetCellColours(
             row, 1, orange(comparing && npc && IsSaveNpcAlive(*npc, before) != IsSaveNpcAlive(*npc, now)));
-        if (mW6)
+        if (m_w6)
             continue;
         m_pNpcs->SetCellColours(row, 2, orange(both && (a[4] != b[4] || (a[5] & 15) != (b[5] & 15))));
         for (std::size_t i = 0; i < saves::kWanderingRecordSize; ++i)
@@ -908,7 +909,7 @@ void CDlgW7ViewSaveFileWorld::ColourNpcLists(bool comparing) {
     }
     for (int row = 0; row < m_pNpcItems->GetItemCount(); ++row) {
         const int data = m_pNpcItems->GetItemData(row);
-        const std::vector<int>& changed = data >= 0 ? mOfferChanges.items : mOfferChanges.money;
+        const std::vector<int>& changed = data >= 0 ? m_offerChanges.items : m_offerChanges.money;
         const int position = data >= 0 ? data : -1 - data;
         m_pNpcItems->SetCellColours(
             row, 0,
@@ -921,12 +922,12 @@ void CDlgW7ViewSaveFileWorld::ColourNpcLists(bool comparing) {
 void CDlgW7ViewSaveFileWorld::SelectNpcRow(int row) {
     if (row >= 0 && !m_pNpcs->IsItemSelected(row))
         m_pNpcs->SelectItem(row);
-    if (mW6 || row < 0 || !mCurrent || !mCurrent->HasParty())
+    if (m_w6 || row < 0 || !m_current || !m_current->HasParty())
         return;
     RecomputeNpcOffers();
     RefillNpcItems();
     ColourNpcLists(Comparing());
-    const bool changed = Comparing() && mOfferChanges.changed;
+    const bool changed = Comparing() && m_offerChanges.changed;
     if (changed != IsHighlighted(kIdcNpcItems)) {
         SetHighlight(kIdcNpcItems, changed);
         RedrawHighlights();
@@ -938,7 +939,7 @@ void CDlgW7ViewSaveFileWorld::OpenNpcRow(int row, bool ctrl) {
     if (!npc)
         return;
     const std::uint8_t* record =
-        !mW6 && ctrl && mCurrent ? GetWanderingRecord(*npc, GetSaveNpcView(*mCurrent)) : nullptr;
+        !m_w6 && ctrl && m_current ? GetWanderingRecord(*npc, GetSaveNpcView(*m_current)) : nullptr;
     CGameData* data = GetGameData();
     const RecordView wandering(record, record ? saves::kWanderingRecordSize : 0);
     const int placeIndex = int(wandering.GetInt(saves::WanderingRecordLayout::kPlace));
@@ -954,12 +955,12 @@ void CDlgW7ViewSaveFileWorld::OpenNpcRow(int row, bool ctrl) {
         return;
     }
     // The whole quadrant byte goes to the painter: only 0 to 15 outline a quadrant.
-    mPainter.selectedQuadrant = int(wandering.GetInt(saves::WanderingRecordLayout::kQuadrant));
+    m_painter.selectedQuadrant = int(wandering.GetInt(saves::WanderingRecordLayout::kQuadrant));
     ShowMap(AppearPlaceMap(place), -1);
 }
 
 void CDlgW7ViewSaveFileWorld::OpenNpcItemRow(int row) {
     const int position = row >= 0 && row < m_pNpcItems->GetItemCount() ? m_pNpcItems->GetItemData(row) : -1;
-    if (position >= 0 && std::size_t(position) < mOffers.items.size())
-        OpenItemEditorModal(mOffers.items[std::size_t(position)], this);
+    if (position >= 0 && std::size_t(position) < m_offers.items.size())
+        OpenItemEditorModal(m_offers.items[std::size_t(position)], this);
 }

@@ -66,20 +66,20 @@ public:
     // After every load, reload or re-read of the viewer; changes are looked for against displayedBefore.
     void Refresh(const CW6W7SaveFileBase* displayedBefore);
 
-    bool IsHighlightOn() const { return mHighlight; }
-    bool IsMiniOn() const { return mMini; }
-    int GetMappingLevel() const { return mMappingLevel; }
-    bool HasAutoMap() const { return mAutoMap.IsOk(); }
-    const wxBitmap& GetAutoMap() const { return mAutoMap; }
+    bool IsHighlightOn() const { return m_highlight; }
+    bool IsMiniOn() const { return m_mini; }
+    int GetMappingLevel() const { return m_mappingLevel; }
+    bool HasAutoMap() const { return m_autoMap.IsOk(); }
+    const wxBitmap& GetAutoMap() const { return m_autoMap; }
     CExtListCtrl* GetList(int id) const;
-    const SaveNpcOffers& GetNpcOffers() const { return mOffers; }
-    CImageHolder* GetSpellIcon(int slot) const { return mSpellIcons[std::size_t(slot)]; }
+    const SaveNpcOffers& GetNpcOffers() const { return m_offers; }
+    CImageHolder* GetSpellIcon(int slot) const { return m_spellIcons[std::size_t(slot)]; }
     // The spell icon's tip, empty for an empty slot.
     std::wstring GetSpellTip(int slot) const;
     void SetMini(bool mini);
     // The map popup of a map, with the item icon cell of a map item entry (-1: none); modal.
     void ShowMap(int map, int entry);
-    W7MapPainter& GetPainter() { return mPainter; }
+    W7MapPainter& GetPainter() { return m_painter; }
     // Selecting an NPC row (-1: none) lists what that NPC offers.
     void SelectNpcRow(int row);
     // A double click on an NPC row: the incident editor, or with ctrl the map of a wandering W7 NPC.
@@ -116,22 +116,22 @@ private:
     void OpenMapItem(int row);
     void OnKey(wxKeyEvent& event);
 
-    wxWindow* mOwner;
-    const CW6W7SaveFileBase* mCurrent = nullptr;
-    const CW6W7SaveFileBase* mPrevious = nullptr;
-    const CW6W7SaveFileBase* mDisplayedBefore = nullptr;
-    bool mW6 = false;
-    bool mHighlight = true;
-    bool mMini = false;
-    bool mFirstRefresh = true;
-    std::uint32_t mChangeMask = 0;
-    std::wstring mDialogTitle, mShownTitle;
+    wxWindow* m_owner;
+    const CW6W7SaveFileBase* m_current = nullptr;
+    const CW6W7SaveFileBase* m_previous = nullptr;
+    const CW6W7SaveFileBase* m_displayedBefore = nullptr;
+    bool m_w6 = false;
+    bool m_highlight = true;
+    bool m_mini = false;
+    bool m_firstRefresh = true;
+    std::uint32_t m_changeMask = 0;
+    std::wstring m_dialogTitle, m_shownTitle;
 
     CExtListCtrl* m_pMapItems = nullptr;
     CExtListCtrl* m_pAlliances = nullptr;
-    std::array<CImageHolder*, 6> mSpellIcons{};
-    std::array<std::wstring, 6> mSpellTips;
-    std::array<wxBitmap, 6> mSpellPictures;
+    std::array<CImageHolder*, 6> m_spellIcons{};
+    std::array<std::wstring, 6> m_spellTips;
+    std::array<wxBitmap, 6> m_spellPictures;
     CImageHolder* m_pAutoMap = nullptr;
     wxWindow* m_pMiniPart = nullptr;
     CExtListCtrl* m_pNpcs = nullptr;
@@ -139,17 +139,17 @@ private:
     wxWindow* m_pNpcPart = nullptr;
 
     // Every incident as the NPC rules read it (by incident number); the NPC list's rows name theirs.
-    std::vector<SaveNpcInfo> mNpcs;
-    SaveNpcOffers mOffers;
-    SaveNpcOfferChanges mOfferChanges;
+    std::vector<SaveNpcInfo> m_npcs;
+    SaveNpcOffers m_offers;
+    SaveNpcOfferChanges m_offerChanges;
 
-    std::vector<int> mMapItemChanges;
-    bool mMapItemsChanged = false;
+    std::vector<int> m_mapItemChanges;
+    bool m_mapItemsChanged = false;
 
-    W7MapTileSet mTiles;
-    W7MapPainter mPainter;
-    std::map<int, RgbImage> mItemIcons; // the painter's item pictures, made on first use
-    W7Map mMap;
-    int mMappingLevel = -1;
-    wxBitmap mAutoMap;
+    W7MapTileSet m_tiles;
+    W7MapPainter m_painter;
+    std::map<int, RgbImage> m_itemIcons; // the painter's item pictures, made on first use
+    W7Map m_map;
+    int m_mappingLevel = -1;
+    wxBitmap m_autoMap;
 };

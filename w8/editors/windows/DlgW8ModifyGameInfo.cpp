@@ -98,7 +98,7 @@ int SelectedData(wxWindow* page, int id) {
 // What every page shares: the host's controller, vocabulary and pickers.
 class CGameInfoPage : public wxPanel {
 public:
-    CGameInfoPage(wxWindow* parent, D& host) : wxPanel(parent), mHost(host) {
+    CGameInfoPage(wxWindow* parent, D& host) : wxPanel(parent), m_host(host) {
         Bind(wxEVT_BUTTON, &CGameInfoPage::OnButtonEvent, this);
         Bind(wxEVT_CHECKBOX, &CGameInfoPage::OnButtonEvent, this);
         Bind(wxEVT_CHOICE, &CGameInfoPage::OnChoiceEvent, this);
@@ -108,8 +108,8 @@ public:
 protected:
     virtual void OnButton(int) {}
     virtual void OnChoice(int) {}
-    CW8GameInfoEditController& Edit() { return mHost.Edit(); }
-    const CTextHelper& Text() { return mHost.Text(); }
+    CW8GameInfoEditController& Edit() { return m_host.Edit(); }
+    const CTextHelper& Text() { return m_host.Text(); }
     CExtListCtrl* List(int id, bool header = true) {
         auto* list = new CExtListCtrl(this, id, true, header);
         list->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this, id](wxDataViewEvent&) { OnActivated(id); });
@@ -123,8 +123,8 @@ protected:
         std::vector<W8GameIcon> icons;
         for (int row = 0; row < rows && row < int(frames.size()); ++row)
             icons.push_back({file, frames[std::size_t(row)], std::to_wstring(row)});
-        if (AddW8StiIconsToImageList(mRowPictures, icons, kW8IconCellSize, kW8IconCellSize))
-            list->SetImageList(mRowPictures.Get());
+        if (AddW8StiIconsToImageList(m_rowPictures, icons, kW8IconCellSize, kW8IconCellSize))
+            list->SetImageList(m_rowPictures.Get());
     }
     // The page's main list, on top of the sizer.
     CExtListCtrl* AddMainList(wxSizer* sizer, int id, int height) {
@@ -181,22 +181,22 @@ protected:
             FillNamed(this, D::kIdcAbility0 + k, kW8InfoAbilityCount,
                       [this](int n) { return Text().GetAbilityName(n); });
     }
-    bool PickItem(int& item) { return mHost.GetPickers().item(this, item); }
+    bool PickItem(int& item) { return m_host.GetPickers().item(this, item); }
     bool PickNumber(int& value, int low, int high) {
-        return mHost.GetPickers().number(this, value, low, high, 0);
+        return m_host.GetPickers().number(this, value, low, high, 0);
     }
 
-    D& mHost;
-    bool mShowing = false;
-    CImageList mRowPictures;
+    D& m_host;
+    bool m_showing = false;
+    CImageList m_rowPictures;
 
 private:
     void OnButtonEvent(wxCommandEvent& event) {
-        if (!mShowing)
+        if (!m_showing)
             OnButton(event.GetId());
     }
     void OnChoiceEvent(wxCommandEvent& event) {
-        if (!mShowing)
+        if (!m_showing)
             OnChoice(event.GetId());
     }
 };
@@ -207,9 +207,9 @@ class CGameInfoClasses : public CGameInfoPage {
 public:
     CGameInfoClasses(wxWindow* parent, D& host) : CGameInfoPage(parent, host) {
         auto* sizer = new wxBoxSizer(wxVERTICAL);
-        mClasses = AddMainList(sizer, D::kIdcClassList, 110);
+        m_classes = AddMainList(sizer, D::kIdcClassList, 110);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(MakeAttributeColumn(Part(kIdsClassLabels, kRequirementsLabel), mRequirements), 0,
+        row->Add(MakeAttributeColumn(Part(kIdsClassLabels, kRequirementsLabel), m_requirements), 0,
                  wxEXPAND | wxRIGHT, 6);
         auto* skills = new wxGridSizer(2, 4, 4);
         for (int g = 0; g < 4; ++g) {
@@ -227,10 +227,10 @@ public:
             label->Add(new wxStaticText(this, wxID_ANY, Text().GetSkillGroupName(g) + L":"), 0,
                        wxALIGN_CENTER_VERTICAL);
             box->Add(label);
-            mSkillLists[g] =
+            m_skillLists[g] =
                 new wxCheckListBox(this, D::kIdcSkillList0 + g, wxDefaultPosition, wxSize(150, 56));
-            mSkillLists[g]->Bind(wxEVT_CHECKLISTBOX, [this](wxCommandEvent&) { CommitSkillChecks(); });
-            box->Add(mSkillLists[g], 1, wxEXPAND);
+            m_skillLists[g]->Bind(wxEVT_CHECKLISTBOX, [this](wxCommandEvent&) { CommitSkillChecks(); });
+            box->Add(m_skillLists[g], 1, wxEXPAND);
             skills->Add(box, 1, wxEXPAND);
         }
         row->Add(skills, 1, wxEXPAND | wxRIGHT, 6);
@@ -277,20 +277,20 @@ public:
         // The lists follow group changes made on the Skills page.
         CommitSkillChecks();
         for (int g = 0; g < 4; ++g) {
-            mListed[g] = Edit().ClassPageSkills(g);
-            mSkillLists[g]->Clear();
-            for (int skill : mListed[g])
-                mSkillLists[g]->Append(Text().GetSkillName(skill));
+            m_listed[g] = Edit().ClassPageSkills(g);
+            m_skillLists[g]->Clear();
+            for (int skill : m_listed[g])
+                m_skillLists[g]->Append(Text().GetSkillName(skill));
         }
         ShowSkillChecks();
     }
 
     void CommitSkillChecks() {
-        if (mClass < 0)
+        if (m_class < 0)
             return;
         for (int g = 0; g < 4; ++g)
-            for (std::size_t i = 0; i < mListed[g].size() && i < mSkillLists[g]->GetCount(); ++i)
-                Edit().SetClassSkill(mClass, mListed[g][i], mSkillLists[g]->IsChecked(unsigned(i)));
+            for (std::size_t i = 0; i < m_listed[g].size() && i < m_skillLists[g]->GetCount(); ++i)
+                Edit().SetClassSkill(m_class, m_listed[g][i], m_skillLists[g]->IsChecked(unsigned(i)));
     }
 
 private:
@@ -298,13 +298,13 @@ private:
         const CTextHelper& text = Text();
         const std::wstring columns[] = {Part(kIdsClassLabels, kClassColumn),
                                         Part(kIdsClassLabels, kXpGroupColumn)};
-        mClasses->InsertColumn(0, columns[0]);
-        mClasses->InsertColumn(1, columns[1]);
+        m_classes->InsertColumn(0, columns[0]);
+        m_classes->InsertColumn(1, columns[1]);
         for (int a = 0; a < kW8InfoAttributeCount; ++a)
-            mClasses->InsertColumn(2 + a, text.GetAttributeName(a));
+            m_classes->InsertColumn(2 + a, text.GetAttributeName(a));
         for (int c : {kHitPointsColumn, kMagicLevelOffsetColumn, kMagicSchoolsColumn, kBonusSkillColumn,
                       kProfessionalColumn, kAbilitiesColumn})
-            mClasses->InsertColumn(mClasses->GetListColumnCount(), Part(kIdsClassLabels, c));
+            m_classes->InsertColumn(m_classes->GetListColumnCount(), Part(kIdsClassLabels, c));
         for (int g = 0; g < kW8InfoExperienceGroups; ++g)
             AddComboItem(this, D::kIdcExperienceGroup, Part(kIdsExperienceGroups, g), g);
         auto skill = [&](int s) { return text.GetSkillName(s); };
@@ -312,15 +312,15 @@ private:
         for (int k = 0; k < kW8InfoProfessionalSlots; ++k)
             FillNamed(this, D::kIdcProfessional0 + k, kW8InfoSkillCount, skill);
         FillAbilityChoices(kW8InfoClassAbilitySlots);
-        SetRowPictures(mClasses, L"char generation\\cg_icons_profession.sti", W8ProfessionIconFrames(),
+        SetRowPictures(m_classes, L"char generation\\cg_icons_profession.sti", W8ProfessionIconFrames(),
                        kW8InfoClassCount);
         for (int c = 0; c < kW8InfoClassCount; ++c) {
-            mClasses->InsertItem(c, text.GetClassName(c), c);
+            m_classes->InsertItem(c, text.GetClassName(c), c);
             FillRow(c);
         }
-        mClasses->AutoSizeColumns();
+        m_classes->AutoSizeColumns();
         OnShown();
-        mClasses->SelectItem(0);
+        m_classes->SelectItem(0);
         ShowClass(0);
     }
 
@@ -328,55 +328,55 @@ private:
         CW8GameInfoEditController& edit = Edit();
         const CTextHelper& text = Text();
         if (edit.Has(W8GameInfo::ClassExperienceGroup))
-            mClasses->SetItemText(c, 1, Part(kIdsExperienceGroups, edit.GetExperienceGroup(c)));
+            m_classes->SetItemText(c, 1, Part(kIdsExperienceGroups, edit.GetExperienceGroup(c)));
         if (edit.Has(W8GameInfo::ClassAttributes))
             for (int a = 0; a < kW8InfoAttributeCount; ++a) {
                 const int value = edit.GetClassAttribute(c, a);
-                mClasses->SetItemText(c, 2 + a, value ? std::to_wstring(value) : L"");
+                m_classes->SetItemText(c, 2 + a, value ? std::to_wstring(value) : L"");
             }
         const int after = 2 + kW8InfoAttributeCount;
         if (edit.Has(W8GameInfo::ClassHitPoints))
-            mClasses->SetItemText(c, after, vl::FormatW(L"%.4f", double(edit.GetHitPoints(c))));
+            m_classes->SetItemText(c, after, vl::FormatW(L"%.4f", double(edit.GetHitPoints(c))));
         if (edit.Has(W8GameInfo::ClassMagicLevelOffset))
-            mClasses->SetItemText(c, after + 1, std::to_wstring(edit.GetMagicLevelOffset(c)));
+            m_classes->SetItemText(c, after + 1, std::to_wstring(edit.GetMagicLevelOffset(c)));
         std::vector<std::wstring> names;
         for (int s = 0; s < 4; ++s)
             if (edit.GetMagicSchools(c) & (1 << s))
                 names.push_back(text.GetSkillName(kW8InfoFirstSchoolSkill + s));
         if (edit.Has(W8GameInfo::ClassMagicSchools))
-            mClasses->SetItemText(c, after + 2, JoinNames(names));
+            m_classes->SetItemText(c, after + 2, JoinNames(names));
         if (edit.Has(W8GameInfo::ClassBonusSkill))
-            mClasses->SetItemText(c, after + 3,
-                                  edit.GetBonusSkill(c) < 0 ? L"" : text.GetSkillName(edit.GetBonusSkill(c)));
+            m_classes->SetItemText(
+                c, after + 3, edit.GetBonusSkill(c) < 0 ? L"" : text.GetSkillName(edit.GetBonusSkill(c)));
         names.clear();
         for (int k = 0; k < kW8InfoProfessionalSlots; ++k)
             if (edit.GetProfessionalSkill(c, k) >= 0)
                 names.push_back(text.GetSkillName(edit.GetProfessionalSkill(c, k)));
         if (edit.Has(W8GameInfo::ClassProfessionalSkills))
-            mClasses->SetItemText(c, after + 4, JoinNames(names));
+            m_classes->SetItemText(c, after + 4, JoinNames(names));
         names.clear();
         for (int k = 0; k < kW8InfoClassAbilitySlots; ++k)
             if (edit.GetClassAbility(c, k) >= 0)
                 names.push_back(text.GetAbilityName(edit.GetClassAbility(c, k)));
         if (edit.Has(W8GameInfo::ClassAbilities))
-            mClasses->SetItemText(c, after + 5, JoinNames(names));
+            m_classes->SetItemText(c, after + 5, JoinNames(names));
     }
 
     void ShowSkillChecks() {
         for (int g = 0; g < 4; ++g)
-            for (std::size_t i = 0; i < mListed[g].size(); ++i)
-                mSkillLists[g]->Check(unsigned(i),
-                                      mClass >= 0 && Edit().ClassHasSkill(mClass, mListed[g][i]));
+            for (std::size_t i = 0; i < m_listed[g].size(); ++i)
+                m_skillLists[g]->Check(unsigned(i),
+                                       m_class >= 0 && Edit().ClassHasSkill(m_class, m_listed[g][i]));
     }
 
     void ShowClass(int c) {
         CommitSkillChecks();
-        mClass = c;
-        mShowing = true;
+        m_class = c;
+        m_showing = true;
         CW8GameInfoEditController& edit = Edit();
         for (int a = 0; a < kW8InfoAttributeCount; ++a) {
             const int value = edit.GetClassAttribute(c, a);
-            mRequirements->SetItemText(a, 1, value ? std::to_wstring(value) : L"");
+            m_requirements->SetItemText(a, 1, value ? std::to_wstring(value) : L"");
         }
         SetDlgItemTextStr(this, D::kIdcHitPoints, vl::FormatW(L"%.6f", double(edit.GetHitPoints(c))));
         SetDlgItemTextStr(this, D::kIdcMagicLevelOffset, std::to_wstring(edit.GetMagicLevelOffset(c)));
@@ -392,76 +392,76 @@ private:
                           [&](int slot) { return edit.GetClassStartingItem(c, slot); });
         SetDlgItemTextStr(this, D::kIdcDescription, Text().GetClassName(c + kW8InfoClassCount));
         ShowSkillChecks();
-        mShowing = false;
+        m_showing = false;
     }
 
     void Changed() {
-        FillRow(mClass);
-        ShowClass(mClass);
+        FillRow(m_class);
+        ShowClass(m_class);
     }
 
     void OnSelected(int id) override {
-        if (id == D::kIdcClassList && mClasses->GetFirstSelectedItem() >= 0)
-            ShowClass(mClasses->GetFirstSelectedItem());
+        if (id == D::kIdcClassList && m_classes->GetFirstSelectedItem() >= 0)
+            ShowClass(m_classes->GetFirstSelectedItem());
     }
 
     void OnActivated(int id) override {
-        const int a = mRequirements->GetFirstSelectedItem();
-        if (id != D::kIdcRequirements || mClass < 0 || a < 0 || !Edit().Has(W8GameInfo::ClassAttributes))
+        const int a = m_requirements->GetFirstSelectedItem();
+        if (id != D::kIdcRequirements || m_class < 0 || a < 0 || !Edit().Has(W8GameInfo::ClassAttributes))
             return;
-        int value = Edit().GetClassAttribute(mClass, a);
-        if (PickNumber(value, 0, 90) && Edit().SetClassAttribute(mClass, a, value))
+        int value = Edit().GetClassAttribute(m_class, a);
+        if (PickNumber(value, 0, 90) && Edit().SetClassAttribute(m_class, a, value))
             Changed();
     }
 
     void OnChoice(int id) override {
-        if (mClass < 0)
+        if (m_class < 0)
             return;
         CW8GameInfoEditController& edit = Edit();
         const int data = SelectedData(this, id);
         if (id == D::kIdcExperienceGroup)
-            edit.SetExperienceGroup(mClass, w8form::ChoiceSelection(this, id));
+            edit.SetExperienceGroup(m_class, w8form::ChoiceSelection(this, id));
         else if (id == D::kIdcBonusSkill)
-            edit.SetBonusSkill(mClass, data);
+            edit.SetBonusSkill(m_class, data);
         else if (id >= D::kIdcProfessional0 && id < D::kIdcProfessional0 + kW8InfoProfessionalSlots)
-            edit.SetProfessionalSkill(mClass, id - D::kIdcProfessional0, data);
+            edit.SetProfessionalSkill(m_class, id - D::kIdcProfessional0, data);
         else if (id >= D::kIdcAbility0 && id < D::kIdcAbility0 + kW8InfoClassAbilitySlots)
-            edit.SetClassAbility(mClass, id - D::kIdcAbility0, data);
+            edit.SetClassAbility(m_class, id - D::kIdcAbility0, data);
         Changed();
     }
 
     void OnButton(int id) override {
-        if (mClass < 0)
+        if (m_class < 0)
             return;
         CW8GameInfoEditController& edit = Edit();
         if (id == D::kIdcEditHitPoints) {
-            float value = edit.GetHitPoints(mClass);
-            if (mHost.GetPickers().real(this, value, 1.0f, 20.0f))
-                edit.SetHitPoints(mClass, value);
+            float value = edit.GetHitPoints(m_class);
+            if (m_host.GetPickers().real(this, value, 1.0f, 20.0f))
+                edit.SetHitPoints(m_class, value);
         } else if (id == D::kIdcEditMagicLevelOffset) {
-            int value = edit.GetMagicLevelOffset(mClass);
+            int value = edit.GetMagicLevelOffset(m_class);
             if (PickNumber(value, -255, 0))
-                edit.SetMagicLevelOffset(mClass, value);
+                edit.SetMagicLevelOffset(m_class, value);
         } else if (id >= D::kIdcSchool0 && id < D::kIdcSchool0 + 4) {
             int bits = 0;
             for (int s = 0; s < 4; ++s)
                 bits |= w8form::IsChecked(this, D::kIdcSchool0 + s) ? 1 << s : 0;
-            edit.SetMagicSchools(mClass, bits);
+            edit.SetMagicSchools(m_class, bits);
         } else if (const int slot = StartingItemPicked(id, D::kIdcClassItem0); slot >= 0) {
-            int item = edit.GetClassStartingItem(mClass, slot);
+            int item = edit.GetClassStartingItem(m_class, slot);
             if (PickItem(item))
-                edit.SetClassStartingItem(mClass, slot, item);
+                edit.SetClassStartingItem(m_class, slot, item);
         } else {
             return;
         }
         Changed();
     }
 
-    CExtListCtrl* mClasses = nullptr;
-    CExtListCtrl* mRequirements = nullptr;
-    wxCheckListBox* mSkillLists[4] = {};
-    std::vector<int> mListed[4];
-    int mClass = -1;
+    CExtListCtrl* m_classes = nullptr;
+    CExtListCtrl* m_requirements = nullptr;
+    wxCheckListBox* m_skillLists[4] = {};
+    std::vector<int> m_listed[4];
+    int m_class = -1;
 };
 
 // ---- Races ----
@@ -470,9 +470,9 @@ class CGameInfoRaces : public CGameInfoPage {
 public:
     CGameInfoRaces(wxWindow* parent, D& host) : CGameInfoPage(parent, host) {
         auto* sizer = new wxBoxSizer(wxVERTICAL);
-        mRaces = AddMainList(sizer, D::kIdcRaceList, 110);
+        m_races = AddMainList(sizer, D::kIdcRaceList, 110);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(MakeAttributeColumn(Part(kIdsRaceLabels, kRaceAttributesLabel), mAttributes), 0,
+        row->Add(MakeAttributeColumn(Part(kIdsRaceLabels, kRaceAttributesLabel), m_attributes), 0,
                  wxEXPAND | wxRIGHT, 6);
         auto* abilities = new wxBoxSizer(wxVERTICAL);
         abilities->Add(new wxStaticText(this, wxID_ANY, Part(kIdsRaceLabels, kRaceAbilitiesColumn)));
@@ -498,11 +498,11 @@ public:
 private:
     void Fill() {
         const CTextHelper& text = Text();
-        mRaces->InsertColumn(0, Part(kIdsRaceLabels, kRaceColumn));
+        m_races->InsertColumn(0, Part(kIdsRaceLabels, kRaceColumn));
         for (int a = 0; a < kW8InfoAttributeCount; ++a)
-            mRaces->InsertColumn(1 + a, text.GetAttributeName(a));
+            m_races->InsertColumn(1 + a, text.GetAttributeName(a));
         for (int c : {kSumColumn, kResistancesColumn, kRaceAbilitiesColumn})
-            mRaces->InsertColumn(mRaces->GetListColumnCount(), Part(kIdsRaceLabels, c));
+            m_races->InsertColumn(m_races->GetListColumnCount(), Part(kIdsRaceLabels, c));
         FillAbilityChoices(kW8InfoRaceAbilitySlots);
         for (int k = 0; k < kW8InfoResistanceSlots; ++k) {
             FillNamed(this, D::kIdcResistKind0 + k, 6, [&](int n) { return text.GetResistanceName(n); });
@@ -514,14 +514,14 @@ private:
         SetDlgItemTextStr(
             this, D::kIdcRaceItemsLabel,
             vl::FormatW(Part(kIdsRaceLabels, kRaceItemsLabel).c_str(), text.GetRaceName(5).c_str()));
-        SetRowPictures(mRaces, L"char generation\\cg_icons_race.sti", W8RaceIconFrames(), kW8InfoRaceCount);
+        SetRowPictures(m_races, L"char generation\\cg_icons_race.sti", W8RaceIconFrames(), kW8InfoRaceCount);
         for (int r = 0; r < kW8InfoRaceCount; ++r) {
-            mRaces->InsertItem(r, text.GetRaceName(r), r);
+            m_races->InsertItem(r, text.GetRaceName(r), r);
             FillRow(r);
         }
-        mRaces->AutoSizeColumns();
+        m_races->AutoSizeColumns();
         ShowItems();
-        mRaces->SelectItem(0);
+        m_races->SelectItem(0);
         ShowRace(0);
     }
 
@@ -531,10 +531,10 @@ private:
         if (r < kW8InfoRacesWithAttributes && edit.Has(W8GameInfo::RaceAttributes)) {
             int sum = 0;
             for (int a = 0; a < kW8InfoAttributeCount; ++a) {
-                mRaces->SetItemText(r, 1 + a, std::to_wstring(edit.GetRaceAttribute(r, a)));
+                m_races->SetItemText(r, 1 + a, std::to_wstring(edit.GetRaceAttribute(r, a)));
                 sum += edit.GetRaceAttribute(r, a);
             }
-            mRaces->SetItemText(r, 1 + kW8InfoAttributeCount, std::to_wstring(sum));
+            m_races->SetItemText(r, 1 + kW8InfoAttributeCount, std::to_wstring(sum));
         }
         std::vector<std::wstring> names;
         for (int k = 0; k < kW8InfoResistanceSlots; ++k) {
@@ -548,12 +548,12 @@ private:
                                   text.GetResistanceName(m.kind).c_str())
                     : vl::FormatW(L"%+i %s", m.value, text.GetResistanceName(m.kind).c_str()));
         }
-        mRaces->SetItemText(r, 2 + kW8InfoAttributeCount, JoinNames(names));
+        m_races->SetItemText(r, 2 + kW8InfoAttributeCount, JoinNames(names));
         names.clear();
         for (int k = 0; k < kW8InfoRaceAbilitySlots; ++k)
             if (edit.GetRaceAbility(r, k) >= 0)
                 names.push_back(text.GetAbilityName(edit.GetRaceAbility(r, k)));
-        mRaces->SetItemText(r, 3 + kW8InfoAttributeCount, JoinNames(names));
+        m_races->SetItemText(r, 3 + kW8InfoAttributeCount, JoinNames(names));
     }
 
     void ShowItems() {
@@ -568,11 +568,11 @@ private:
     }
 
     void ShowRace(int r) {
-        mRace = r;
-        mShowing = true;
+        m_race = r;
+        m_showing = true;
         CW8GameInfoEditController& edit = Edit();
         for (int a = 0; a < kW8InfoAttributeCount; ++a)
-            mAttributes->SetItemText(
+            m_attributes->SetItemText(
                 a, 1, r < kW8InfoRacesWithAttributes ? std::to_wstring(edit.GetRaceAttribute(r, a)) : L"");
         for (int k = 0; k < kW8InfoRaceAbilitySlots; ++k)
             SelectData(this, D::kIdcAbility0 + k, edit.GetRaceAbility(r, k));
@@ -587,7 +587,7 @@ private:
         }
         SetDlgItemTextStr(this, D::kIdcDescription, Text().GetRaceName(r + kW8InfoRaceCount));
         Layout();
-        mShowing = false;
+        m_showing = false;
     }
 
     void StoreResistance(int k) {
@@ -597,35 +597,35 @@ private:
         m.value = attribute
                       ? 1001 + std::max(w8form::ChoiceSelection(this, D::kIdcResistMode0 + 4 * k + 1), 0)
                       : GetDlgItemIntSigned(this, D::kIdcResistMode0 + 4 * k + 2);
-        Edit().SetResistance(mRace, k, m);
+        Edit().SetResistance(m_race, k, m);
         ShowResistanceMode(k, attribute);
-        FillRow(mRace);
+        FillRow(m_race);
         Layout();
     }
 
     void OnSelected(int id) override {
-        if (id == D::kIdcRaceList && mRaces->GetFirstSelectedItem() >= 0)
-            ShowRace(mRaces->GetFirstSelectedItem());
+        if (id == D::kIdcRaceList && m_races->GetFirstSelectedItem() >= 0)
+            ShowRace(m_races->GetFirstSelectedItem());
     }
 
     void OnActivated(int id) override {
-        const int a = mAttributes->GetFirstSelectedItem();
-        if (id != D::kIdcRequirements || mRace < 0 || mRace >= kW8InfoRacesWithAttributes || a < 0 ||
+        const int a = m_attributes->GetFirstSelectedItem();
+        if (id != D::kIdcRequirements || m_race < 0 || m_race >= kW8InfoRacesWithAttributes || a < 0 ||
             !Edit().Has(W8GameInfo::RaceAttributes))
             return;
-        int value = Edit().GetRaceAttribute(mRace, a);
-        if (PickNumber(value, 5, 90) && Edit().SetRaceAttribute(mRace, a, value)) {
-            FillRow(mRace);
-            ShowRace(mRace);
+        int value = Edit().GetRaceAttribute(m_race, a);
+        if (PickNumber(value, 5, 90) && Edit().SetRaceAttribute(m_race, a, value)) {
+            FillRow(m_race);
+            ShowRace(m_race);
         }
     }
 
     void OnChoice(int id) override {
-        if (mRace < 0)
+        if (m_race < 0)
             return;
         if (id >= D::kIdcAbility0 && id < D::kIdcAbility0 + kW8InfoRaceAbilitySlots) {
-            Edit().SetRaceAbility(mRace, id - D::kIdcAbility0, SelectedData(this, id));
-            FillRow(mRace);
+            Edit().SetRaceAbility(m_race, id - D::kIdcAbility0, SelectedData(this, id));
+            FillRow(m_race);
         } else if (id >= D::kIdcResistKind0 && id < D::kIdcResistKind0 + kW8InfoResistanceSlots) {
             StoreResistance(id - D::kIdcResistKind0);
         } else if (id >= D::kIdcResistMode0 && id < D::kIdcResistMode0 + 4 * kW8InfoResistanceSlots) {
@@ -635,7 +635,7 @@ private:
 
     void OnButton(int id) override {
         if (id >= D::kIdcResistMode0 && id < D::kIdcResistMode0 + 4 * kW8InfoResistanceSlots &&
-            (id - D::kIdcResistMode0) % 4 == 3 && mRace >= 0) {
+            (id - D::kIdcResistMode0) % 4 == 3 && m_race >= 0) {
             const int k = (id - D::kIdcResistMode0) / 4;
             int value = GetDlgItemIntSigned(this, id - 1);
             if (PickNumber(value, -50, 50)) {
@@ -649,9 +649,9 @@ private:
         }
     }
 
-    CExtListCtrl* mRaces = nullptr;
-    CExtListCtrl* mAttributes = nullptr;
-    int mRace = -1;
+    CExtListCtrl* m_races = nullptr;
+    CExtListCtrl* m_attributes = nullptr;
+    int m_race = -1;
 };
 
 // ---- Skills ----
@@ -660,7 +660,7 @@ class CGameInfoSkills : public CGameInfoPage {
 public:
     CGameInfoSkills(wxWindow* parent, D& host) : CGameInfoPage(parent, host) {
         auto* sizer = new wxBoxSizer(wxVERTICAL);
-        mSkills = AddMainList(sizer, D::kIdcSkillList, 220);
+        m_skills = AddMainList(sizer, D::kIdcSkillList, 220);
         auto* grid = new wxFlexGridSizer(4, 4, 6);
         for (auto [label, id] :
              {std::pair{1, int(D::kIdcSkillAttribute1)}, std::pair{2, int(D::kIdcSkillAttribute2)},
@@ -682,13 +682,13 @@ public:
         for (int m = 0; m < kW8InfoImportModes; ++m)
             AddComboItem(this, D::kIdcImportMode, Part(kIdsImportModes, m), m);
         for (int c = 0; c < 5; ++c)
-            mSkills->InsertColumn(c, Part(kIdsSkillLabels, c));
+            m_skills->InsertColumn(c, Part(kIdsSkillLabels, c));
         for (int s = 0; s < kW8InfoSkillCount; ++s) {
-            mSkills->InsertItem(s, text.GetSkillName(s));
+            m_skills->InsertItem(s, text.GetSkillName(s));
             FillRow(s);
         }
-        mSkills->AutoSizeColumns();
-        mSkills->SelectItem(0);
+        m_skills->AutoSizeColumns();
+        m_skills->SelectItem(0);
         ShowSkill(0);
     }
 
@@ -698,18 +698,18 @@ private:
         if (!edit.Has(W8GameInfo::Skills))
             return;
         const CTextHelper& text = Text();
-        mSkills->SetItemText(s, 1, text.GetAttributeName(edit.GetSkillField(s, W8SkillField::Attribute1)));
-        mSkills->SetItemText(s, 2, text.GetAttributeName(edit.GetSkillField(s, W8SkillField::Attribute2)));
-        mSkills->SetItemText(s, 3, text.GetSkillGroupName(edit.GetSkillField(s, W8SkillField::Group)));
-        mSkills->SetItemText(s, 4,
-                             s < kW8InfoClassSkillRows
-                                 ? Part(kIdsImportModes, edit.GetSkillField(s, W8SkillField::ImportMode))
-                                 : L"");
+        m_skills->SetItemText(s, 1, text.GetAttributeName(edit.GetSkillField(s, W8SkillField::Attribute1)));
+        m_skills->SetItemText(s, 2, text.GetAttributeName(edit.GetSkillField(s, W8SkillField::Attribute2)));
+        m_skills->SetItemText(s, 3, text.GetSkillGroupName(edit.GetSkillField(s, W8SkillField::Group)));
+        m_skills->SetItemText(s, 4,
+                              s < kW8InfoClassSkillRows
+                                  ? Part(kIdsImportModes, edit.GetSkillField(s, W8SkillField::ImportMode))
+                                  : L"");
     }
 
     void ShowSkill(int s) {
-        mSkill = s;
-        mShowing = true;
+        m_skill = s;
+        m_showing = true;
         CW8GameInfoEditController& edit = Edit();
         EnableDlgItem(this, D::kIdcImportMode, s < kW8InfoClassSkillRows);
         w8form::SelectChoice(this, D::kIdcSkillAttribute1, edit.GetSkillField(s, W8SkillField::Attribute1));
@@ -717,27 +717,27 @@ private:
         w8form::SelectChoice(this, D::kIdcSkillGroup, edit.GetSkillField(s, W8SkillField::Group));
         w8form::SelectChoice(this, D::kIdcImportMode, edit.GetSkillField(s, W8SkillField::ImportMode));
         SetDlgItemTextStr(this, D::kIdcDescription, Text().GetSkillDescription(s));
-        mShowing = false;
+        m_showing = false;
     }
 
     void OnSelected(int id) override {
-        if (id == D::kIdcSkillList && mSkills->GetFirstSelectedItem() >= 0)
-            ShowSkill(mSkills->GetFirstSelectedItem());
+        if (id == D::kIdcSkillList && m_skills->GetFirstSelectedItem() >= 0)
+            ShowSkill(m_skills->GetFirstSelectedItem());
     }
 
     void OnChoice(int id) override {
-        if (mSkill < 0)
+        if (m_skill < 0)
             return;
         const W8SkillField field = id == D::kIdcSkillAttribute1   ? W8SkillField::Attribute1
                                    : id == D::kIdcSkillAttribute2 ? W8SkillField::Attribute2
                                    : id == D::kIdcSkillGroup      ? W8SkillField::Group
                                                                   : W8SkillField::ImportMode;
-        Edit().SetSkillField(mSkill, field, w8form::ChoiceSelection(this, id));
-        FillRow(mSkill);
+        Edit().SetSkillField(m_skill, field, w8form::ChoiceSelection(this, id));
+        FillRow(m_skill);
     }
 
-    CExtListCtrl* mSkills = nullptr;
-    int mSkill = -1;
+    CExtListCtrl* m_skills = nullptr;
+    int m_skill = -1;
 };
 
 bool PickItemDefault(wxWindow* parent, int& item) {

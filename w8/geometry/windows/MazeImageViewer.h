@@ -16,5 +16,5 @@ protected:
     void OnViewLButtonDown(wxMouseEvent& event) override;
 
 private:
-    ClickHandler mOnClick;
+    ClickHandler m_onClick;
 };

@@ -16,31 +16,31 @@ CDlgW8SelectClasses::CDlgW8SelectClasses(wxWindow* parent) : CDialog(kIdd, paren
 }
 
 void CDlgW8SelectClasses::CreateControls() {
-    mList = new CExtListCtrl(this, kIdcList);
-    mList->SetMinSize(wxSize(300, 330));
+    m_list = new CExtListCtrl(this, kIdcList);
+    m_list->SetMinSize(wxSize(300, 330));
     wxSizer* buttons = CreateOkCancelRow(this);
     auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(mList, 1, wxEXPAND | wxALL, 8);
+    outer->Add(m_list, 1, wxEXPAND | wxALL, 8);
     outer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     SetSizer(outer);
 }
 
 bool CDlgW8SelectClasses::OnInitDialog() {
-    mList->InsertColumn(0, LoadResString(kIdsName));
-    mList->EnableCheckBoxes(true);
+    m_list->InsertColumn(0, LoadResString(kIdsName));
+    m_list->EnableCheckBoxes(true);
     for (int kind : kKinds) {
-        const int row = mList->InsertItem(mList->GetItemCount(), GetEntityKindName(kind, true));
-        mList->SetItemData(row, kind);
-        mList->SetItemStateSilently(row, true);
+        const int row = m_list->InsertItem(m_list->GetItemCount(), GetEntityKindName(kind, true));
+        m_list->SetItemData(row, kind);
+        m_list->SetItemStateSilently(row, true);
     }
-    mList->AutoSizeColumns();
+    m_list->AutoSizeColumns();
     return true;
 }
 
 void CDlgW8SelectClasses::OnOK() {
-    mKinds.clear();
-    for (int row = 0; row < mList->GetItemCount(); ++row)
-        if (mList->GetCheckState(row) == CExtListCtrl::kStateChecked)
-            mKinds.insert(int(mList->GetItemData(row)));
+    m_kinds.clear();
+    for (int row = 0; row < m_list->GetItemCount(); ++row)
+        if (m_list->GetCheckState(row) == CExtListCtrl::kStateChecked)
+            m_kinds.insert(int(m_list->GetItemData(row)));
     EndDialog(vl::kIdcOk);
 }

@@ -14,8 +14,8 @@ public:
     static const int kKinds[15];
 
     explicit CDlgW8SelectClasses(wxWindow* parent);
-    const std::set<int>& GetKinds() const { return mKinds; }
-    CExtListCtrl* GetList() const { return mList; }
+    const std::set<int>& GetKinds() const { return m_kinds; }
+    CExtListCtrl* GetList() const { return m_list; }
 
 protected:
     void CreateControls() override;
@@ -23,6 +23,6 @@ protected:
     void OnOK() override;
 
 private:
-    CExtListCtrl* mList = nullptr;
-    std::set<int> mKinds;
+    CExtListCtrl* m_list = nullptr;
+    std::set<int> m_kinds;
 };

@@ -62,10 +62,10 @@ CDlgW8SelectLocationEntity::CDlgW8SelectLocationEntity(wxWindow* parent) : CDial
 CDlgW8SelectLocationEntity::~CDlgW8SelectLocationEntity() = default;
 
 void CDlgW8SelectLocationEntity::Init(int level, const std::string& name, std::int32_t index, int kind) {
-    mLevel = level;
-    mName = name;
-    mIndex = index;
-    mKind = kind;
+    m_level = level;
+    m_name = name;
+    m_index = index;
+    m_kind = kind;
 }
 
 wxTreeCtrl* CreatePickerTreeLayout(CDialog* dialog, int treeId, int noneId, wxSize size) {
@@ -82,43 +82,43 @@ wxTreeCtrl* CreatePickerTreeLayout(CDialog* dialog, int treeId, int noneId, wxSi
 }
 
 void CDlgW8SelectLocationEntity::CreateControls() {
-    mTree = CreatePickerTreeLayout(this, kIdcTree, kIdcNone, wxSize(320, 360));
+    m_tree = CreatePickerTreeLayout(this, kIdcTree, kIdcNone, wxSize(320, 360));
 }
 
 bool CDlgW8SelectLocationEntity::OnInitDialog() {
-    std::wstring caption = vl::FormatW(LoadResString(kIdsSelect), GetEntityKindName(mKind, false).c_str());
-    if (mClone)
+    std::wstring caption = vl::FormatW(LoadResString(kIdsSelect), GetEntityKindName(m_kind, false).c_str());
+    if (m_clone)
         caption = vl::FormatW(LoadResString(kIdsToClone), caption.c_str());
     SetTitle(caption);
-    ShowDlgItem(this, kIdcNone, mNone);
+    ShowDlgItem(this, kIdcNone, m_none);
     wxBusyCursor busy;
-    mImages = std::make_unique<CImageList>();
-    if (BuildW8ImageList(*mImages))
-        mTree->SetImageList(mImages->Get());
-    const wxTreeItemId root = mTree->AddRoot(L"");
-    if (mRootLevel >= 0) {
-        FillBranch(root, mRootLevel);
+    m_images = std::make_unique<CImageList>();
+    if (BuildW8ImageList(*m_images))
+        m_tree->SetImageList(m_images->Get());
+    const wxTreeItemId root = m_tree->AddRoot(L"");
+    if (m_rootLevel >= 0) {
+        FillBranch(root, m_rootLevel);
     } else if (CW8GameStore* store = GetW8GameStore()) {
-        if (mKind == kW8KindSkyObject || mKind == kW8KindCelestialBody)
+        if (m_kind == kW8KindSkyObject || m_kind == kW8KindCelestialBody)
             AddSkyBranches(*store);
-        for (int level = 0; mKind != kW8KindCelestialBody && level < store->GetCount(W8Database::Levels);
+        for (int level = 0; m_kind != kW8KindCelestialBody && level < store->GetCount(W8Database::Levels);
              ++level) {
             const std::wstring name = LevelName(level);
             if (name.empty())
                 continue;
             const wxTreeItemId branch =
-                mTree->AppendItem(root, name, kLevelImage, kLevelImage, new NodeData(true, level));
-            mTree->SetItemHasChildren(branch, true);
+                m_tree->AppendItem(root, name, kLevelImage, kLevelImage, new NodeData(true, level));
+            m_tree->SetItemHasChildren(branch, true);
         }
-        ExpandLevel(mLevel);
+        ExpandLevel(m_level);
     }
-    mTree->Bind(wxEVT_TREE_ITEM_EXPANDING, [this](wxTreeEvent& event) {
-        NodeData* data = DataOf(mTree, event.GetItem());
+    m_tree->Bind(wxEVT_TREE_ITEM_EXPANDING, [this](wxTreeEvent& event) {
+        NodeData* data = DataOf(m_tree, event.GetItem());
         if (data && data->branch && !data->filled)
             FillBranch(event.GetItem(), data->value);
     });
-    mTree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) { UpdateOk(); });
-    mTree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent&) { OnOK(); });
+    m_tree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) { UpdateOk(); });
+    m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent&) { OnOK(); });
     UpdateOk();
     return true;
 }
@@ -138,21 +138,21 @@ void CDlgW8SelectLocationEntity::AddSkyBranches(CW8GameStore& store) {
         if (!lvl.Load(store, level, kW8ReadLooseFirst) || lvl.IsEmpty() || lvl.IsFallbackSky() ||
             lvl.GetLevelId() != level)
             continue;
-        const wxTreeItemId branch = mTree->AppendItem(mTree->GetRootItem(), path, kSkyImage, kSkyImage,
-                                                      new NodeData(true, level, true));
-        mTree->SetItemHasChildren(branch, true);
+        const wxTreeItemId branch = m_tree->AppendItem(m_tree->GetRootItem(), path, kSkyImage, kSkyImage,
+                                                       new NodeData(true, level, true));
+        m_tree->SetItemHasChildren(branch, true);
     }
 }
 
 bool CDlgW8SelectLocationEntity::ExpandLevel(int level) {
     wxTreeItemIdValue cookie;
-    for (wxTreeItemId item = mTree->GetFirstChild(mTree->GetRootItem(), cookie); item.IsOk();
-         item = mTree->GetNextChild(mTree->GetRootItem(), cookie)) {
-        NodeData* data = DataOf(mTree, item);
+    for (wxTreeItemId item = m_tree->GetFirstChild(m_tree->GetRootItem(), cookie); item.IsOk();
+         item = m_tree->GetNextChild(m_tree->GetRootItem(), cookie)) {
+        NodeData* data = DataOf(m_tree, item);
         if (data && data->branch && data->value == level) {
             if (!data->filled)
                 FillBranch(item, level);
-            mTree->Expand(item);
+            m_tree->Expand(item);
             return true;
         }
     }
@@ -161,13 +161,13 @@ bool CDlgW8SelectLocationEntity::ExpandLevel(int level) {
 
 void CDlgW8SelectLocationEntity::FillBranch(const wxTreeItemId& branch, int level) {
     wxBusyCursor busy;
-    NodeData* branchData = DataOf(mTree, branch);
+    NodeData* branchData = DataOf(m_tree, branch);
     if (branchData)
         branchData->filled = true;
-    const bool sky = branchData ? branchData->sky : mKind == kW8KindCelestialBody;
-    const char file = LocationEntityFile(mKind, sky);
+    const bool sky = branchData ? branchData->sky : m_kind == kW8KindCelestialBody;
+    const char file = LocationEntityFile(m_kind, sky);
     // Sky objects listed under a level are that level's dynamic objects.
-    int kind = mKind;
+    int kind = m_kind;
     if (kind == kW8KindSkyObject && !sky)
         kind = kW8KindDynamicObject;
     const int icon = GetEntityKindIconIndex(kind);
@@ -177,8 +177,8 @@ void CDlgW8SelectLocationEntity::FillBranch(const wxTreeItemId& branch, int leve
     CW8LevelWPT wpt;
     CW8LevelLVL lvl;
     pvl.SetAsk(vl::BoxAsk());
-    if (level == mSourceLevel)
-        source = mSource;
+    if (level == m_sourceLevel)
+        source = m_source;
     CW8GameStore* store = GetW8GameStore();
     // The caller's file is used for its own level; any other is read for the occasion.
     if (file == 'P' && !source.pvl && store && pvl.Load(*store, level, kW8ReadLooseFirst))
@@ -190,55 +190,55 @@ void CDlgW8SelectLocationEntity::FillBranch(const wxTreeItemId& branch, int leve
     if (file == 'L' && !source.lvl && store && lvl.Load(*store, level, kW8ReadLooseFirst))
         source.lvl = &lvl;
     wxTreeItemId found;
-    for (const W8LocationEntityRow& row : ListLocationEntities(mKind, source, sky)) {
-        if (mFilter && !mFilter(source, row.index))
+    for (const W8LocationEntityRow& row : ListLocationEntities(m_kind, source, sky)) {
+        if (m_filter && !m_filter(source, row.index))
             continue;
         const wxTreeItemId item =
-            mTree->AppendItem(branch, vl::AnsiToWide(row.text), icon, icon, new NodeData(false, row.index));
-        if (level == mLevel && !found.IsOk() &&
-            (mIndex >= 0 ? row.index == mIndex
-                         : wxString(vl::AnsiToWide(row.text)).IsSameAs(vl::AnsiToWide(mName), false)))
+            m_tree->AppendItem(branch, vl::AnsiToWide(row.text), icon, icon, new NodeData(false, row.index));
+        if (level == m_level && !found.IsOk() &&
+            (m_index >= 0 ? row.index == m_index
+                          : wxString(vl::AnsiToWide(row.text)).IsSameAs(vl::AnsiToWide(m_name), false)))
             found = item;
     }
-    if (!mTree->HasChildren(branch) && branch != mTree->GetRootItem())
-        mTree->SetItemHasChildren(branch, false);
+    if (!m_tree->HasChildren(branch) && branch != m_tree->GetRootItem())
+        m_tree->SetItemHasChildren(branch, false);
     if (found.IsOk())
-        mTree->SelectItem(found);
+        m_tree->SelectItem(found);
 }
 
 void CDlgW8SelectLocationEntity::UpdateOk() {
-    NodeData* data = DataOf(mTree, mTree->GetSelection());
+    NodeData* data = DataOf(m_tree, m_tree->GetSelection());
     EnableDlgItem(this, vl::kIdcOk, data && !data->branch);
 }
 
 void CDlgW8SelectLocationEntity::OnOK() {
-    const wxTreeItemId item = mTree->GetSelection();
-    NodeData* data = DataOf(mTree, item);
+    const wxTreeItemId item = m_tree->GetSelection();
+    NodeData* data = DataOf(m_tree, item);
     if (!data || data->branch)
         return;
-    if (mRootLevel >= 0) {
-        mLevel = mRootLevel;
-    } else if (NodeData* parent = DataOf(mTree, mTree->GetItemParent(item))) {
-        mLevel = parent->value;
+    if (m_rootLevel >= 0) {
+        m_level = m_rootLevel;
+    } else if (NodeData* parent = DataOf(m_tree, m_tree->GetItemParent(item))) {
+        m_level = parent->value;
         // A sky object picked among a level's objects is a dynamic object.
-        if (mKind == kW8KindSkyObject && !parent->sky)
-            mKind = kW8KindDynamicObject;
+        if (m_kind == kW8KindSkyObject && !parent->sky)
+            m_kind = kW8KindDynamicObject;
     }
     // Named points and variables are picked by name: the index stays as the caller gave it.
-    if (mKind != 14 && mKind != 42)
-        mIndex = data->value;
+    if (m_kind != 14 && m_kind != 42)
+        m_index = data->value;
     std::string name;
-    vl::WideToNarrowCp(mTree->GetItemText(item).ToStdWstring(), vl::GetAnsiCodePage(), name);
-    mName = name.substr(0, kMaxName);
+    vl::WideToNarrowCp(m_tree->GetItemText(item).ToStdWstring(), vl::GetAnsiCodePage(), name);
+    m_name = name.substr(0, kMaxName);
     EndDialog(vl::kIdcOk);
 }
 
 bool CDlgW8SelectLocationEntity::OnCommand(int id, int code) {
     if (id == kIdcNone) {
         // "None" is level 0, no name, no index.
-        mLevel = 0;
-        mName.clear();
-        mIndex = -1;
+        m_level = 0;
+        m_name.clear();
+        m_index = -1;
         EndDialog(vl::kIdcOk);
         return true;
     }

@@ -29,21 +29,21 @@ public:
     void Init(int level, const std::string& name, std::int32_t index, int kind);
     // The caller's files, used for level (the others are read from the game).
     void SetSource(int level, const W8LocationEntitySource& source) {
-        mSourceLevel = level;
-        mSource = source;
+        m_sourceLevel = level;
+        m_source = source;
     }
-    void SetRootLevel(int level) { mRootLevel = level; }
+    void SetRootLevel(int level) { m_rootLevel = level; }
     // Only the entities the filter accepts (given the files of their level) are offered.
     using Filter = std::function<bool(const W8LocationEntitySource& source, std::int32_t index)>;
-    void SetFilter(Filter filter) { mFilter = std::move(filter); }
-    void SetCloneTitle(bool clone) { mClone = clone; }
-    void ShowNone(bool show) { mNone = show; }
+    void SetFilter(Filter filter) { m_filter = std::move(filter); }
+    void SetCloneTitle(bool clone) { m_clone = clone; }
+    void ShowNone(bool show) { m_none = show; }
 
-    int GetLevel() const { return mLevel; }
-    std::int32_t GetIndex() const { return mIndex; }
-    int GetKind() const { return mKind; }
-    const std::string& GetEntityName() const { return mName; }
-    wxTreeCtrl* GetTree() const { return mTree; }
+    int GetLevel() const { return m_level; }
+    std::int32_t GetIndex() const { return m_index; }
+    int GetKind() const { return m_kind; }
+    const std::string& GetEntityName() const { return m_name; }
+    wxTreeCtrl* GetTree() const { return m_tree; }
     // Expands and fills the branch of a level (for tests and the initial selection); the branch or null.
     bool ExpandLevel(int level);
 
@@ -58,16 +58,16 @@ private:
     void FillBranch(const wxTreeItemId& branch, int level);
     void UpdateOk();
 
-    wxTreeCtrl* mTree = nullptr;
-    int mLevel = 0;
-    int mRootLevel = -1;
-    int mKind = 0;
-    std::string mName;
-    std::int32_t mIndex = -1;
-    bool mClone = false;
-    bool mNone = false;
-    int mSourceLevel = -1;
-    W8LocationEntitySource mSource;
-    std::unique_ptr<CImageList> mImages;
-    Filter mFilter;
+    wxTreeCtrl* m_tree = nullptr;
+    int m_level = 0;
+    int m_rootLevel = -1;
+    int m_kind = 0;
+    std::string m_name;
+    std::int32_t m_index = -1;
+    bool m_clone = false;
+    bool m_none = false;
+    int m_sourceLevel = -1;
+    W8LocationEntitySource m_source;
+    std::unique_ptr<CImageList> m_images;
+    Filter m_filter;
 };

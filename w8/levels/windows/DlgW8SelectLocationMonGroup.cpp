@@ -45,13 +45,13 @@ CDlgW8SelectLocationMonGroup::CDlgW8SelectLocationMonGroup(wxWindow* parent) : C
 CDlgW8SelectLocationMonGroup::~CDlgW8SelectLocationMonGroup() = default;
 
 void CDlgW8SelectLocationMonGroup::CreateControls() {
-    mTree = new wxTreeCtrl(this, kIdcTree, wxDefaultPosition, wxSize(260, 360),
-                           wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT | wxTR_SINGLE);
-    mMonsters = new CExtListCtrl(this, kIdcMonsters, true);
-    mMonsters->SetMinSize(wxSize(420, 360));
+    m_tree = new wxTreeCtrl(this, kIdcTree, wxDefaultPosition, wxSize(260, 360),
+                            wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT | wxTR_SINGLE);
+    m_monsters = new CExtListCtrl(this, kIdcMonsters, true);
+    m_monsters->SetMinSize(wxSize(420, 360));
     auto* body = new wxBoxSizer(wxHORIZONTAL);
-    body->Add(mTree, 0, wxEXPAND | wxRIGHT, 8);
-    body->Add(mMonsters, 1, wxEXPAND);
+    body->Add(m_tree, 0, wxEXPAND | wxRIGHT, 8);
+    body->Add(m_monsters, 1, wxEXPAND);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, kIdcNone, LoadResString(kIdsW8SelectTextureNone)), 0, wxRIGHT, 6);
     buttons->Add(CreateOkCancelRow(this), 1);
@@ -65,40 +65,40 @@ bool CDlgW8SelectLocationMonGroup::OnInitDialog() {
     const std::wstring select =
         vl::FormatW(LoadResString(kIdsSelect), GetEntityKindName(kW8KindMonsterGroup, false).c_str());
     SetTitle(vl::FormatW(LoadResString(kIdsToClone), select.c_str()));
-    ShowDlgItem(this, kIdcNone, mNone);
+    ShowDlgItem(this, kIdcNone, m_none);
     wxBusyCursor busy;
-    mImages = std::make_unique<CImageList>();
-    if (BuildW8ImageList(*mImages)) {
-        mTree->SetImageList(mImages->Get());
-        mMonsters->SetImageList(mImages->Get());
+    m_images = std::make_unique<CImageList>();
+    if (BuildW8ImageList(*m_images)) {
+        m_tree->SetImageList(m_images->Get());
+        m_monsters->SetImageList(m_images->Get());
     }
-    mMonsters->InsertColumn(0, GetEntityKindName(kEntityMonster, false));
-    mMonsters->InsertColumn(1, LoadResString(kIdsCoordinates));
-    mMonsters->InsertColumn(2, LoadResString(kIdsAttitude));
-    mMonsters->InsertColumn(3, GetEntityKindName(kW8KindScript, false));
-    mTree->AddRoot(L"");
-    if (mRootLevel >= 0) {
-        AddLevel(mRootLevel);
+    m_monsters->InsertColumn(0, GetEntityKindName(kEntityMonster, false));
+    m_monsters->InsertColumn(1, LoadResString(kIdsCoordinates));
+    m_monsters->InsertColumn(2, LoadResString(kIdsAttitude));
+    m_monsters->InsertColumn(3, GetEntityKindName(kW8KindScript, false));
+    m_tree->AddRoot(L"");
+    if (m_rootLevel >= 0) {
+        AddLevel(m_rootLevel);
     } else if (CW8GameStore* store = GetW8GameStore()) {
         for (int level = 0; level < store->GetCount(W8Database::Levels); ++level)
             AddLevel(level);
     }
-    mTree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) { OnSelectionChanged(); });
-    mTree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent&) { OnOK(); });
+    m_tree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) { OnSelectionChanged(); });
+    m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent&) { OnOK(); });
     OnSelectionChanged();
     return true;
 }
 
 const CW8LevelSTS* CDlgW8SelectLocationMonGroup::StsOf(int level) {
-    if (mSts && level == mStsLevel)
-        return mSts;
-    auto found = mRead.find(level);
-    if (found == mRead.end()) {
+    if (m_sts && level == m_stsLevel)
+        return m_sts;
+    auto found = m_read.find(level);
+    if (found == m_read.end()) {
         auto sts = std::make_unique<CW8LevelSTS>();
         CW8GameStore* store = GetW8GameStore();
         if (!store || !sts->Load(*store, level, kW8ReadLooseFirst))
             sts.reset();
-        found = mRead.emplace(level, std::move(sts)).first;
+        found = m_read.emplace(level, std::move(sts)).first;
     }
     return found->second.get();
 }
@@ -111,58 +111,58 @@ void CDlgW8SelectLocationMonGroup::AddLevel(int level) {
     const CTextHelper* text = GetTextHelper();
     const std::wstring name = text ? text->GetLevelName(level) : vl::FormatW(L"%i", level);
     const wxTreeItemId node =
-        mTree->AppendItem(mTree->GetRootItem(), name, kLevelImage, kLevelImage, new NodeData(level, -1));
+        m_tree->AppendItem(m_tree->GetRootItem(), name, kLevelImage, kLevelImage, new NodeData(level, -1));
     for (const W8MonsterGroupRow& row : ListMonsterGroups(*sts)) {
         const wxTreeItemId group =
-            mTree->AppendItem(node, row.text, kGroupImage, kGroupImage, new NodeData(level, row.group));
-        if (level == mLevel && row.group == mGroup) {
-            mTree->EnsureVisible(group);
-            mTree->SelectItem(group);
+            m_tree->AppendItem(node, row.text, kGroupImage, kGroupImage, new NodeData(level, row.group));
+        if (level == m_level && row.group == m_group) {
+            m_tree->EnsureVisible(group);
+            m_tree->SelectItem(group);
         }
     }
 }
 
 void CDlgW8SelectLocationMonGroup::OnSelectionChanged() {
-    NodeData* data = DataOf(mTree, mTree->GetSelection());
+    NodeData* data = DataOf(m_tree, m_tree->GetSelection());
     const bool group = data && data->group >= 0;
-    mLevel = group ? data->level : -1;
-    mGroup = group ? data->group : -1;
+    m_level = group ? data->level : -1;
+    m_group = group ? data->group : -1;
     EnableDlgItem(this, vl::kIdcOk, group);
-    if (mLevel != mShownLevel || mGroup != mShownGroup)
+    if (m_level != m_shownLevel || m_group != m_shownGroup)
         FillMonsters();
 }
 
 void CDlgW8SelectLocationMonGroup::FillMonsters() {
-    mShownLevel = mLevel;
-    mShownGroup = mGroup;
-    mMonsters->DeleteAllItems();
-    const CW8LevelSTS* sts = mGroup >= 0 ? StsOf(mLevel) : nullptr;
+    m_shownLevel = m_level;
+    m_shownGroup = m_group;
+    m_monsters->DeleteAllItems();
+    const CW8LevelSTS* sts = m_group >= 0 ? StsOf(m_level) : nullptr;
     if (!sts)
         return;
     int row = 0;
-    for (const W8GroupMonsterRow& monster : ListGroupMonsters(*sts, mGroup)) {
-        mMonsters->InsertItem(row, monster.cells[0], kGroupImage);
-        mMonsters->SetItemData(row, monster.monster);
+    for (const W8GroupMonsterRow& monster : ListGroupMonsters(*sts, m_group)) {
+        m_monsters->InsertItem(row, monster.cells[0], kGroupImage);
+        m_monsters->SetItemData(row, monster.monster);
         for (int column = 1; column < 4; ++column)
-            mMonsters->SetItemText(row, column, monster.cells[column]);
+            m_monsters->SetItemText(row, column, monster.cells[column]);
         ++row;
     }
-    mMonsters->AutoSizeColumns();
-    mMonsters->SortByColumn(-1);
+    m_monsters->AutoSizeColumns();
+    m_monsters->SortByColumn(-1);
     if (row > 0)
-        mMonsters->SelectItem(0);
+        m_monsters->SelectItem(0);
 }
 
 void CDlgW8SelectLocationMonGroup::OnOK() {
-    if (mGroup < 0)
+    if (m_group < 0)
         return;
     EndDialog(vl::kIdcOk);
 }
 
 bool CDlgW8SelectLocationMonGroup::OnCommand(int id, int code) {
     if (id == kIdcNone) {
-        mLevel = -1;
-        mGroup = -1;
+        m_level = -1;
+        m_group = -1;
         EndDialog(vl::kIdcOk);
         return true;
     }

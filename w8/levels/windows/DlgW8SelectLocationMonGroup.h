@@ -23,21 +23,21 @@ public:
 
     // The group selected at first (its index in the level's STS).
     void SetSelection(int level, int group) {
-        mLevel = level;
-        mGroup = group;
+        m_level = level;
+        m_group = group;
     }
     void SetSts(int level, const CW8LevelSTS* sts) {
-        mStsLevel = level;
-        mSts = sts;
+        m_stsLevel = level;
+        m_sts = sts;
     }
-    void SetRootLevel(int level) { mRootLevel = level; }
-    void ShowNone(bool show) { mNone = show; }
+    void SetRootLevel(int level) { m_rootLevel = level; }
+    void ShowNone(bool show) { m_none = show; }
 
     // After OK: the chosen group; -1 for both after "None".
-    int GetLevel() const { return mLevel; }
-    int GetGroup() const { return mGroup; }
-    wxTreeCtrl* GetTree() const { return mTree; }
-    CExtListCtrl* GetMonsterList() const { return mMonsters; }
+    int GetLevel() const { return m_level; }
+    int GetGroup() const { return m_group; }
+    wxTreeCtrl* GetTree() const { return m_tree; }
+    CExtListCtrl* GetMonsterList() const { return m_monsters; }
 
 protected:
     void CreateControls() override;
@@ -51,16 +51,16 @@ private:
     void OnSelectionChanged();
     void FillMonsters();
 
-    wxTreeCtrl* mTree = nullptr;
-    CExtListCtrl* mMonsters = nullptr;
-    int mLevel = -2;
-    int mGroup = -2;
-    int mShownLevel = -2;
-    int mShownGroup = -2;
-    int mRootLevel = -1;
-    bool mNone = false;
-    int mStsLevel = -1;
-    const CW8LevelSTS* mSts = nullptr;
-    std::map<int, std::unique_ptr<CW8LevelSTS>> mRead; // other levels' files, read for the occasion
-    std::unique_ptr<CImageList> mImages;
+    wxTreeCtrl* m_tree = nullptr;
+    CExtListCtrl* m_monsters = nullptr;
+    int m_level = -2;
+    int m_group = -2;
+    int m_shownLevel = -2;
+    int m_shownGroup = -2;
+    int m_rootLevel = -1;
+    bool m_none = false;
+    int m_stsLevel = -1;
+    const CW8LevelSTS* m_sts = nullptr;
+    std::map<int, std::unique_ptr<CW8LevelSTS>> m_read; // other levels' files, read for the occasion
+    std::unique_ptr<CImageList> m_images;
 };

@@ -41,13 +41,13 @@ int DrawSuitableRecord(CW8LocationMazeGen& maze, int count, std::set<int>& unsui
 
 MazeObjectPlacer::MazeObjectPlacer(CW8LocationMazeGen& maze, int lootTableCount,
                                    std::function<std::string(int)> lootTableName)
-    : mMaze(maze), mLootTables(lootTableCount), mLootTableName(std::move(lootTableName)) {}
+    : m_maze(maze), m_lootTables(lootTableCount), m_lootTableName(std::move(lootTableName)) {}
 
 std::vector<W8LocationObject> MazeObjectPlacer::Place(const W8LocationObject* door,
                                                       const W8LocationObject* body,
                                                       const W8LocationObject* lid) {
     std::vector<W8LocationObject> out;
-    const W8LocMazeGenInfo& info = mMaze.m_locInfo;
+    const W8LocMazeGenInfo& info = m_maze.m_locInfo;
     if (info.bDoors && door && !door->IsEmpty())
         PlaceDoors(*door, out);
     if (info.bLoots && info.nLoots != 0 && body && lid && !body->IsEmpty() && !lid->IsEmpty())
@@ -59,20 +59,20 @@ std::vector<W8LocationObject> MazeObjectPlacer::Place(const W8LocationObject* do
 
 void MazeObjectPlacer::Name(W8LocationObject& object, const char* prefix, const char* triggerPrefix,
                             int number) const {
-    object.SetNameBytes(mMaze.MakeObjectName(prefix, number));
+    object.SetNameBytes(m_maze.MakeObjectName(prefix, number));
     if (!object.HasTrigger())
         return;
     W8LocationTrigger trigger = object.Trigger();
-    trigger.SetName(mMaze.MakeObjectName(triggerPrefix, number));
+    trigger.SetName(m_maze.MakeObjectName(triggerPrefix, number));
     object.SetTrigger(trigger);
 }
 
 void MazeObjectPlacer::PlaceDoors(const W8LocationObject& door, std::vector<W8LocationObject>& out) {
-    const W8LocMazeGenInfo& info = mMaze.m_locInfo;
+    const W8LocMazeGenInfo& info = m_maze.m_locInfo;
     int number = 0;
-    for (std::int32_t row = 0; row < mMaze.m_info.nHeight; ++row)
-        for (std::int32_t col = 0; col < mMaze.m_info.nWidth; ++col) {
-            const std::int32_t cell = mMaze.GetCell(col, row);
+    for (std::int32_t row = 0; row < m_maze.m_info.nHeight; ++row)
+        for (std::int32_t col = 0; col < m_maze.m_info.nWidth; ++col) {
+            const std::int32_t cell = m_maze.GetCell(col, row);
             // A doorway between two cells is seen from both; north and west doors only on the border.
             for (std::int32_t side : {MAZE_DOOR_N, MAZE_DOOR_E, MAZE_DOOR_S, MAZE_DOOR_W}) {
                 if (!(cell & side) || (side == MAZE_DOOR_N && row != 0) || (side == MAZE_DOOR_W && col != 0))
@@ -81,7 +81,7 @@ void MazeObjectPlacer::PlaceDoors(const W8LocationObject& door, std::vector<W8Lo
                 placed.FitToSize(info.fDoorwayWidth, info.fDoorwayHeight, info.bDoorUpsideDown != 0);
                 if (side == MAZE_DOOR_E || side == MAZE_DOOR_W)
                     placed.Rotate(kUp, kQuarterTurn, -1);
-                placed.Move(mMaze.GetDoorPosition(col, row, side) - placed.GetBoxCenter(), -1);
+                placed.Move(m_maze.GetDoorPosition(col, row, side) - placed.GetBoxCenter(), -1);
                 Name(placed, "MazeDoor", "MazeDoorTrig", number++);
                 out.push_back(std::move(placed));
             }
@@ -101,10 +101,10 @@ void MazeObjectPlacer::PlaceChests(W8LocationObject body, W8LocationObject lid,
     const float depth = box.GetSize().z / 2 + centre.z;
     const float floor = box.min.y;
     int number = 0;
-    for (int k = 0; k < mMaze.m_locInfo.nLoots; ++k) {
+    for (int k = 0; k < m_maze.m_locInfo.nLoots; ++k) {
         vl::Vec3 p;
         std::int32_t facing = 0;
-        if (mMaze.GetFeaturePosition(MAZE_FEATURE_LOOT, 1, 2, depth, p, &facing) == 0)
+        if (m_maze.GetFeaturePosition(MAZE_FEATURE_LOOT, 1, 2, depth, p, &facing) == 0)
             break;
         p.y -= floor;
         const float angle = kFacingAngles[facing & 3];
@@ -123,10 +123,10 @@ void MazeObjectPlacer::PlaceChests(W8LocationObject body, W8LocationObject lid,
         number += 2;
         // Drawn for every chest. With no loot tables there is nothing to draw from, and a loot name the
         // lid's file brought from another game would name a table this one lacks: the lid gets none.
-        const int draw = mMaze.m_rand.Next();
+        const int draw = m_maze.m_rand.Next();
         if (chestLid.HasTrigger() && chestLid.Trigger().GetKind() == W8TriggerLayout::kCommon)
-            chestLid.SetTriggerLootName(mLootTables > 0 && mLootTableName ? mLootTableName(draw % mLootTables)
-                                                                          : std::string());
+            chestLid.SetTriggerLootName(
+                m_lootTables > 0 && m_lootTableName ? m_lootTableName(draw % m_lootTables) : std::string());
         out.push_back(std::move(chestBody));
         out.push_back(std::move(chestLid));
     }

@@ -37,7 +37,7 @@ private:
     // Gives the object and its trigger their generated names.
     void Name(W8LocationObject& object, const char* prefix, const char* triggerPrefix, int number) const;
 
-    CW8LocationMazeGen& mMaze;
-    int mLootTables;
-    std::function<std::string(int)> mLootTableName;
+    CW8LocationMazeGen& m_maze;
+    int m_lootTables;
+    std::function<std::string(int)> m_lootTableName;
 };

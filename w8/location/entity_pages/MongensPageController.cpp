@@ -136,7 +136,7 @@ W8PageRow MongensPageController::MakeRow(const CW8LevelSTS& sts, int index) {
 }
 
 void MongensPageController::SelectStartEntity(std::int32_t table) {
-    const CW8LevelSTS& sts = mEditor.GetSTS();
+    const CW8LevelSTS& sts = m_editor.GetSTS();
     std::vector<int> rows;
     for (int i = 0; i < sts.MongenCount(); ++i)
         if (sts.GetField(sts.MongenOffset(i), L::kEncounterTable) == table)
@@ -147,7 +147,7 @@ void MongensPageController::SelectStartEntity(std::int32_t table) {
 }
 
 void MongensPageController::Fill() {
-    const CW8LevelSTS& sts = mEditor.GetSTS();
+    const CW8LevelSTS& sts = m_editor.GetSTS();
     std::vector<W8PageRow> rows;
     for (int i = 0; i < sts.MongenCount(); ++i)
         rows.push_back(MakeRow(sts, i));
@@ -156,8 +156,8 @@ void MongensPageController::Fill() {
 }
 
 void MongensPageController::RefreshRow(std::int32_t index) {
-    if (index >= 0 && index < mEditor.GetSTS().MongenCount())
-        SetRow(FindRowByData(index), MakeRow(mEditor.GetSTS(), index));
+    if (index >= 0 && index < m_editor.GetSTS().MongenCount())
+        SetRow(FindRowByData(index), MakeRow(m_editor.GetSTS(), index));
 }
 
 void MongensPageController::OnListSelectionChanged(std::vector<int> rows) {
@@ -173,7 +173,7 @@ void MongensPageController::SelectEntity(std::int32_t index, int kind, int, int)
 }
 
 std::int32_t MongensPageController::SelectedTable() const {
-    const CW8LevelSTS& sts = mEditor.GetSTS();
+    const CW8LevelSTS& sts = m_editor.GetSTS();
     if (SelectedRows().empty())
         return 0;
     const std::int32_t index = Rows()[std::size_t(SelectedRows().front())].data;
@@ -182,8 +182,8 @@ std::int32_t MongensPageController::SelectedTable() const {
 }
 
 void MongensPageController::FillMonsters() {
-    mMonsterRows.clear();
-    CW8GameStore* store = mEditor.GetGameStore();
+    m_monsterRows.clear();
+    CW8GameStore* store = m_editor.GetGameStore();
     if (!SelectedRows().empty() && store) {
         const int table = SelectedTable();
         std::set<int> monsters;
@@ -199,7 +199,7 @@ void MongensPageController::FillMonsters() {
             row.cells = {::GetEntityName(monster, kEntityMonster)};
             row.image = kPossibleMonsterImage;
             row.data = monster;
-            mMonsterRows.push_back(std::move(row));
+            m_monsterRows.push_back(std::move(row));
         }
     }
     NotifyRowsChanged();
@@ -212,8 +212,8 @@ void MongensPageController::RefreshPossibleMonsters() {
 // ---- general parameters ----
 
 std::uint8_t* MongensPageController::LevelRecord() const {
-    CW8GameStore* store = mEditor.GetGameStore();
-    const int location = mEditor.GetLocation();
+    CW8GameStore* store = m_editor.GetGameStore();
+    const int location = m_editor.GetLocation();
     if (!store || location < 0 || location >= store->GetCount(W8Database::Levels) ||
         store->GetRecordLength(W8Database::Levels, location) < kLevelRecordSize)
         return nullptr;
@@ -221,21 +221,21 @@ std::uint8_t* MongensPageController::LevelRecord() const {
 }
 
 std::int64_t MongensPageController::GetHeadValue(MongenHeadField field) const {
-    const Record head = ChunkHead(mEditor.GetSTS());
+    const Record head = ChunkHead(m_editor.GetSTS());
     const HeadField f = HeadFieldOf(field);
     return head.empty() ? 0 : RecordView(head.data(), head.size()).GetInt(*f.field, f.element);
 }
 
 void MongensPageController::SetHeadValue(MongenHeadField field, std::int64_t value) {
-    Record head = ChunkHead(mEditor.GetSTS());
+    Record head = ChunkHead(m_editor.GetSTS());
     if (head.empty())
         return;
     const HeadField f = HeadFieldOf(field);
     RecordView(head.data(), head.size()).SetInt(*f.field, value, f.element);
     // A typed value changes the file outside any step, as every key does; the history records the
     // changes as one step when the next one opens, and the mark tells the window now.
-    if (mEditor.GetSTS().SetMongenChunkHead(head))
-        mEditor.SetModified(true);
+    if (m_editor.GetSTS().SetMongenChunkHead(head))
+        m_editor.SetModified(true);
 }
 
 double MongensPageController::GetLevelValue(MongenLevelField field) const {
@@ -259,33 +259,33 @@ void MongensPageController::SetLevelValue(MongenLevelField field, double value) 
         view.SetFloat(f, float(value));
     else
         view.SetInt(f, std::int64_t(value));
-    if (!mEditor.GetGameStore()->SetRecord(W8Database::Levels, mEditor.GetLocation(), record.data(),
-                                           record.size()))
+    if (!m_editor.GetGameStore()->SetRecord(W8Database::Levels, m_editor.GetLocation(), record.data(),
+                                            record.size()))
         return;
-    mLevelChanged = true;
+    m_levelChanged = true;
     if (field == MongenLevelField::MaxLimit || field == MongenLevelField::LifeSpan) {
-        Record head = ChunkHead(mEditor.GetSTS());
+        Record head = ChunkHead(m_editor.GetSTS());
         if (!head.empty()) {
             RecordView h(head.data(), head.size());
             h.SetInt(Head::kMaxSpawnedGroups, view.GetInt(kLevelFields[int(MongenLevelField::MaxLimit)]));
             h.SetInt(Head::kLifeSpan, view.GetInt(kLevelFields[int(MongenLevelField::LifeSpan)]));
-            mEditor.GetSTS().SetMongenChunkHead(head);
+            m_editor.GetSTS().SetMongenChunkHead(head);
         }
     }
     // The location's record is the page's own data, saved beside the level files: no history holds it.
-    mEditor.SetModified(true);
+    m_editor.SetModified(true);
 }
 
 bool MongensPageController::SavePageData() {
-    if (!mLevelChanged)
+    if (!m_levelChanged)
         return true;
-    CW8GameStore* store = mEditor.GetGameStore();
+    CW8GameStore* store = m_editor.GetGameStore();
     if (!store || !store->WriteW8LevelInfo()) {
         // The change stays pending: the next save writes it again.
-        mEditor.ShowMessage(LoadResString(kIdsLevelInfoNotWritten), vl::kMbIconError);
+        m_editor.ShowMessage(LoadResString(kIdsLevelInfoNotWritten), vl::kMbIconError);
         return false;
     }
-    mLevelChanged = false;
+    m_levelChanged = false;
     return true;
 }
 
@@ -293,7 +293,7 @@ bool MongensPageController::SavePageData() {
 
 std::wstring MongensPageController::GetEntityName(std::int32_t index, int kind) const {
     (void)kind;
-    const CW8LevelSTS& sts = mEditor.GetSTS();
+    const CW8LevelSTS& sts = m_editor.GetSTS();
     return index >= 0 && index < sts.MongenCount() ? FirstCell(MakeRow(sts, index)) : std::wstring();
 }
 
@@ -303,20 +303,20 @@ int MongensPageController::GetTransformCaps(std::int32_t index) const {
 }
 
 vl::Vec3 MongensPageController::GetEntityPosition(std::int32_t index) const {
-    const CW8LevelSTS& sts = mEditor.GetSTS();
+    const CW8LevelSTS& sts = m_editor.GetSTS();
     if (index < 0 || index >= sts.MongenCount())
         return {};
     return sts.GetVec3(sts.MongenOffset(index), L::kPosition);
 }
 
 void MongensPageController::BeginTransform(int mode) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     if (mode == kTransformMove)
         BeginEntityTransform(UndoOpForTransformMode(mode), true);
 }
 
 void MongensPageController::MoveSelection(vl::Vec3 delta) {
-    TransformEntity([&](std::int32_t generator) { return mEditor.GetSTS().MoveMongen(generator, delta); },
+    TransformEntity([&](std::int32_t generator) { return m_editor.GetSTS().MoveMongen(generator, delta); },
                     true);
 }
 
@@ -324,7 +324,7 @@ void MongensPageController::MoveSelection(vl::Vec3 delta) {
 
 bool MongensPageController::ModifyGenerator(int row) {
     if (!ModifyRow<GeneratorTraits>(
-            row, [&](Record& record, std::int32_t index) { return mEdit && mEdit(record, index); },
+            row, [&](Record& record, std::int32_t index) { return m_edit && m_edit(record, index); },
             [](CW8LevelSTS& sts, std::int32_t index, const Record& record) {
                 return sts.SetMongen(index, record);
             }))
@@ -336,24 +336,25 @@ bool MongensPageController::ModifyGenerator(int row) {
 std::int32_t MongensPageController::CopyGenerator(int location, std::int32_t index, bool withDialog) {
     if (index < 0)
         return -1;
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     CW8LevelSTS read;
-    const CW8LevelSTS* source = GeneratorTraits::Source(mEditor, location, read);
+    const CW8LevelSTS* source = GeneratorTraits::Source(m_editor, location, read);
     Record record;
     if (!source || !GeneratorTraits::Read(*source, index, record)) {
         if (!source || index < source->MongenCount())
-            mEditor.ShowMessage(LoadResString(kIdsMongensPageControllerSourceUnreadable), vl::kMbIconWarning);
+            m_editor.ShowMessage(LoadResString(kIdsMongensPageControllerSourceUnreadable),
+                                 vl::kMbIconWarning);
         return -1;
     }
-    if (withDialog && (!mEdit || !mEdit(record, -1)))
+    if (withDialog && (!m_edit || !m_edit(record, -1)))
         return -1;
     return AddGenerator(record);
 }
 
 std::int32_t MongensPageController::AddGenerator(Record record) {
-    CW8LevelSTS& sts = mEditor.GetSTS();
+    CW8LevelSTS& sts = m_editor.GetSTS();
     if (!sts.MakeUniqueMongenName(record)) {
-        mEditor.ShowMessage(
+        m_editor.ShowMessage(
             vl::FormatW(LoadResString(kIdsNameCannotRise),
                         vl::AnsiToWide(RecordView(record.data(), record.size()).GetNarrow(L::kName)).c_str()),
             vl::kMbIconWarning);
@@ -367,10 +368,10 @@ std::int32_t MongensPageController::AddGenerator(Record record) {
 }
 
 std::int32_t MongensPageController::AddGeneratorFromPicker() {
-    mEditor.CommitPendingEdit();
-    int location = mEditor.GetLocation();
+    m_editor.CommitPendingEdit();
+    int location = m_editor.GetLocation();
     std::int32_t index = SelectedRows().empty() ? -1 : Rows()[std::size_t(SelectedRows().front())].data;
-    if (!mPick || !mPick(location, index))
+    if (!m_pick || !m_pick(location, index))
         return -1;
     return CopyGenerator(location, index, true);
 }
@@ -384,7 +385,7 @@ void MongensPageController::PasteFromClipboard() {
 
 int MongensPageController::DeleteSelectedGenerators(bool ask) {
     return DeleteSelectedEntities(ask, [&](std::int32_t index) {
-        return DeleteEntityStep(index, [&] { return mEditor.GetSTS().DeleteMongen(index); });
+        return DeleteEntityStep(index, [&] { return m_editor.GetSTS().DeleteMongen(index); });
     });
 }
 
@@ -395,13 +396,13 @@ void MongensPageController::DeleteSelection() {
 // ---- maze population ----
 
 std::int32_t MongensPageController::AddMazeEntities(CW8LocationMazeGen& maze) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     const W8LocMazeGenInfo& info = maze.m_locInfo;
     if (info.nMonsterGenerators <= 0)
         return -1;
-    CW8GameStore* store = mEditor.GetGameStore();
+    CW8GameStore* store = m_editor.GetGameStore();
     const int tables = store ? store->GetCount(W8Database::EncounterTables) : 0;
-    CW8LevelSTS& sts = mEditor.GetSTS();
+    CW8LevelSTS& sts = m_editor.GetSTS();
     Command command(*this, kOpMassiveChange, -1, kKind);
     if (!command.IsOpen())
         return -1;

@@ -57,8 +57,8 @@ public:
     // initialTable: an encounter table whose generators are selected on the first fill (-1 for none).
     explicit MongensPageController(ILocationEditor& editor, std::int32_t initialTable = -1)
         : W8ListPage(editor, initialTable) {}
-    void SetEditGenerator(EditRecord edit) { mEdit = std::move(edit); }
-    void SetPickGenerator(PickGenerator pick) { mPick = std::move(pick); }
+    void SetEditGenerator(EditRecord edit) { m_edit = std::move(edit); }
+    void SetPickGenerator(PickGenerator pick) { m_pick = std::move(pick); }
 
     // ---- the page contract ----
     bool SavePageData() override;
@@ -80,7 +80,7 @@ public:
     void OnListSelectionChanged(std::vector<int> rows) override;
 
     // ---- the possible monsters of the selected generator ----
-    const std::vector<W8PageRow>& MonsterRows() const { return mMonsterRows; }
+    const std::vector<W8PageRow>& MonsterRows() const { return m_monsterRows; }
     // The encounter table of the first selected generator (0 with none), for the table editor.
     std::int32_t SelectedTable() const;
     // After the table editor closed: the possible monsters again.
@@ -91,7 +91,7 @@ public:
     void SetHeadValue(MongenHeadField field, std::int64_t value);
     double GetLevelValue(MongenLevelField field) const;
     void SetLevelValue(MongenLevelField field, double value);
-    bool IsLevelRecordChanged() const { return mLevelChanged; }
+    bool IsLevelRecordChanged() const { return m_levelChanged; }
 
     // ---- the page's commands ----
     bool ModifyGenerator(int row);
@@ -116,8 +116,8 @@ private:
     void AfterReplay(bool undo, const W8LocationUndoStep& step);
     std::uint8_t* LevelRecord() const;
 
-    EditRecord mEdit;
-    PickGenerator mPick;
-    std::vector<W8PageRow> mMonsterRows;
-    bool mLevelChanged = false;
+    EditRecord m_edit;
+    PickGenerator m_pick;
+    std::vector<W8PageRow> m_monsterRows;
+    bool m_levelChanged = false;
 };

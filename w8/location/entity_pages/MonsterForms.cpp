@@ -46,16 +46,16 @@ float MonsterCoordinates::Clamp(float typed) {
 
 // ---- the group dialog ----
 
-MonGroupForm::MonGroupForm(Record record, const CW8LevelSTS* sts) : mRecord(std::move(record)), mSts(sts) {
-    mRecord.resize(G::kSize, 0);
+MonGroupForm::MonGroupForm(Record record, const CW8LevelSTS* sts) : m_record(std::move(record)), m_sts(sts) {
+    m_record.resize(G::kSize, 0);
 }
 
 std::int32_t MonGroupForm::MonsterKind() const {
-    return std::int32_t(RecordView(mRecord.data(), mRecord.size()).GetInt(G::kType));
+    return std::int32_t(RecordView(m_record.data(), m_record.size()).GetInt(G::kType));
 }
 
 void MonGroupForm::SetMonsterKind(std::int32_t monster) {
-    RecordView(mRecord.data(), mRecord.size()).SetInt(G::kType, monster);
+    RecordView(m_record.data(), m_record.size()).SetInt(G::kType, monster);
 }
 
 std::wstring MonGroupForm::MonsterName() const {
@@ -64,26 +64,26 @@ std::wstring MonGroupForm::MonsterName() const {
 }
 
 float MonGroupForm::Coordinate(int axis) const {
-    return RecordView(mRecord.data(), mRecord.size()).GetFloat(G::kPosition, std::clamp(axis, 0, 2)) /
+    return RecordView(m_record.data(), m_record.size()).GetFloat(G::kPosition, std::clamp(axis, 0, 2)) /
            kStoredScale;
 }
 
 float MonGroupForm::SetCoordinate(int axis, float typed) {
     const float value = MonsterCoordinates::Clamp(typed);
-    RecordView(mRecord.data(), mRecord.size())
+    RecordView(m_record.data(), m_record.size())
         .SetFloat(G::kPosition, value * kStoredScale, std::clamp(axis, 0, 2));
     return value;
 }
 
 std::int32_t MonGroupForm::Relation(int slot) const {
-    const RecordView view(mRecord.data(), mRecord.size());
+    const RecordView view(m_record.data(), m_record.size());
     return std::int32_t(slot == 0 ? view.GetInt(G::kChief) : view.GetInt(G::kSubordinates, slot - 1));
 }
 
 void MonGroupForm::SetRelation(int slot, std::int32_t groupId) {
     if (slot < 0 || slot >= kRelationSlots)
         return;
-    RecordView view(mRecord.data(), mRecord.size());
+    RecordView view(m_record.data(), m_record.size());
     if (slot == 0)
         view.SetInt(G::kChief, groupId);
     else
@@ -91,19 +91,19 @@ void MonGroupForm::SetRelation(int slot, std::int32_t groupId) {
 }
 
 std::wstring MonGroupForm::RelationText(int slot) const {
-    if (!mSts)
+    if (!m_sts)
         return {};
-    const std::wstring text = mSts->GetMonsterGroupText(Relation(slot));
+    const std::wstring text = m_sts->GetMonsterGroupText(Relation(slot));
     return text.empty() ? LoadResString(kIdsNone) : text;
 }
 
 bool MonGroupForm::Unborn() const {
-    return mRecord[G::kSize - 1] != 0;
+    return m_record[G::kSize - 1] != 0;
 }
 
 void MonGroupForm::Apply(bool unborn) {
-    std::memcpy(mRecord.data() + G::kPosition2.offset, mRecord.data() + G::kPosition.offset, 12);
-    mRecord[G::kSize - 1] = unborn ? 1 : 0;
+    std::memcpy(m_record.data() + G::kPosition2.offset, m_record.data() + G::kPosition.offset, 12);
+    m_record[G::kSize - 1] = unborn ? 1 : 0;
 }
 
 // ---- the monster dialog ----
@@ -112,13 +112,13 @@ bool MonsterForm::SetEntry(const std::uint8_t* data, std::size_t size) {
     const std::size_t length = W8StsMonsterLength(data, size);
     if (length == 0)
         return false;
-    mRecord.assign(data, data + length);
+    m_record.assign(data, data + length);
     return true;
 }
 
 int MonsterForm::Version() const {
-    return mRecord.size() < M::kSize ? 0
-                                     : int(RecordView(mRecord.data(), mRecord.size()).GetInt(M::kVersion));
+    return m_record.size() < M::kSize ? 0
+                                      : int(RecordView(m_record.data(), m_record.size()).GetInt(M::kVersion));
 }
 
 bool MonsterForm::HasUnborn() const {
@@ -144,7 +144,7 @@ MonsterForm::Blocks MonsterForm::Locate() const {
     // The record's length was checked when it was taken, so every block lies inside it.
     Blocks b;
     std::size_t at = M::kSize;
-    if (mRecord[M::kHasScript.offset] == 1) {
+    if (m_record[M::kHasScript.offset] == 1) {
         b.script = at;
         at += Script::kSize;
     }
@@ -152,11 +152,11 @@ MonsterForm::Blocks MonsterForm::Locate() const {
         b.unborn = at++;
     if (HasSecondCoordinates()) {
         b.info = at;
-        at += 1 + (mRecord[at] == 1 ? Info::kSize : 0);
+        at += 1 + (m_record[at] == 1 ? Info::kSize : 0);
     }
     if (HasMovement()) {
         b.movement = at;
-        b.wayPointCount = int(vl::LoadU32(mRecord.data() + at + Movement::kWayPointCount.offset));
+        b.wayPointCount = int(vl::LoadU32(m_record.data() + at + Movement::kWayPointCount.offset));
         at += Movement::kSize;
         b.wayPoints = at;
         at += std::size_t(b.wayPointCount) * W8StsWayPointLayout::kSize;
@@ -175,50 +175,50 @@ MonsterForm::Blocks MonsterForm::Locate() const {
 
 MonsterEntryValues MonsterForm::Read() const {
     MonsterEntryValues v;
-    if (mRecord.size() < M::kSize)
+    if (m_record.size() < M::kSize)
         return v;
-    const RecordView base(mRecord.data(), M::kSize);
+    const RecordView base(m_record.data(), M::kSize);
     const Blocks b = Locate();
     v.monster = std::int32_t(base.GetInt(M::kType));
     v.attitude = int(base.GetInt(M::kInitialAttitude));
-    v.position = GetVec3(mRecord.data() + M::kPosition.offset);
+    v.position = GetVec3(m_record.data() + M::kPosition.offset);
     v.hasScript = b.script != 0;
     if (v.hasScript) {
-        const RecordView script(mRecord.data() + b.script, Script::kSize);
+        const RecordView script(m_record.data() + b.script, Script::kSize);
         v.script = script.GetNarrow(Script::kScript);
         v.n1 = std::int32_t(script.GetInt(Script::kN1));
         v.n2 = std::int32_t(script.GetInt(Script::kN2));
     }
     if (b.unborn)
-        v.unborn = mRecord[b.unborn] != 0;
-    if (b.info && mRecord[b.info] == 1) {
+        v.unborn = m_record[b.unborn] != 0;
+    if (b.info && m_record[b.info] == 1) {
         v.hasSecond = true;
-        v.pointA = GetVec3(mRecord.data() + b.info + 1 + Info::kPoint1.offset);
-        v.pointB = GetVec3(mRecord.data() + b.info + 1 + Info::kPoint2.offset);
+        v.pointA = GetVec3(m_record.data() + b.info + 1 + Info::kPoint1.offset);
+        v.pointB = GetVec3(m_record.data() + b.info + 1 + Info::kPoint2.offset);
     }
     if (b.movement) {
-        const RecordView movement(mRecord.data() + b.movement, Movement::kSize);
+        const RecordView movement(m_record.data() + b.movement, Movement::kSize);
         v.ch2 = int(std::int8_t(movement.GetInt(Movement::kCh2)));
         v.flag1 = movement.GetInt(Movement::kFlags, 0) != 0;
         v.flag2 = movement.GetInt(Movement::kFlags, 1) != 0;
         v.bt2 = int(movement.GetInt(Movement::kBt2));
         for (int i = 0; i < b.wayPointCount; ++i)
-            v.wayPoints.push_back(GetVec3(mRecord.data() + b.wayPoints + std::size_t(i) * 12));
+            v.wayPoints.push_back(GetVec3(m_record.data() + b.wayPoints + std::size_t(i) * 12));
     }
     if (b.vector)
-        std::memcpy(v.unknown, mRecord.data() + b.vector, sizeof v.unknown);
+        std::memcpy(v.unknown, m_record.data() + b.vector, sizeof v.unknown);
     if (b.stop)
-        v.stopAndFace = mRecord[b.stop] != 0;
+        v.stopAndFace = m_record[b.stop] != 0;
     if (b.flag4)
-        v.flag4 = mRecord[b.flag4] != 0;
+        v.flag4 = m_record[b.flag4] != 0;
     return v;
 }
 
 void MonsterForm::Apply(const MonsterEntryValues& v) {
-    if (mRecord.size() < M::kSize)
+    if (m_record.size() < M::kSize)
         return;
     const Blocks b = Locate();
-    Record next(mRecord.begin(), mRecord.begin() + std::ptrdiff_t(M::kSize));
+    Record next(m_record.begin(), m_record.begin() + std::ptrdiff_t(M::kSize));
     RecordView base(next.data(), next.size());
     base.SetInt(M::kType, v.monster);
     base.SetInt(M::kInitialAttitude, v.attitude);
@@ -230,7 +230,7 @@ void MonsterForm::Apply(const MonsterEntryValues& v) {
     if (v.hasScript) {
         std::uint8_t block[Script::kSize] = {};
         if (b.script)
-            std::memcpy(block, mRecord.data() + b.script, Script::kSize);
+            std::memcpy(block, m_record.data() + b.script, Script::kSize);
         RecordView script(block, Script::kSize);
         script.SetNarrow(Script::kScript, v.script);
         script.SetInt(Script::kN1, v.n1);
@@ -251,7 +251,7 @@ void MonsterForm::Apply(const MonsterEntryValues& v) {
     }
     if (b.movement) {
         std::uint8_t block[Movement::kSize];
-        std::memcpy(block, mRecord.data() + b.movement, Movement::kSize);
+        std::memcpy(block, m_record.data() + b.movement, Movement::kSize);
         RecordView movement(block, Movement::kSize);
         movement.SetInt(Movement::kCh2, std::uint8_t(v.ch2));
         movement.SetInt(Movement::kFlags, v.flag1 ? 1 : 0, 0);
@@ -271,7 +271,7 @@ void MonsterForm::Apply(const MonsterEntryValues& v) {
         next.push_back(v.stopAndFace ? 1 : 0);
     if (b.flag4)
         next.push_back(v.flag4 ? 1 : 0);
-    mRecord = std::move(next);
+    m_record = std::move(next);
 }
 
 std::wstring MonsterForm::ShownScript(const std::string& stored) {

@@ -26,7 +26,7 @@ public:
     // sts may be null: the relation texts then stay empty.
     MonGroupForm(Record record, const CW8LevelSTS* sts);
 
-    const Record& GetRecord() const { return mRecord; }
+    const Record& GetRecord() const { return m_record; }
     std::int32_t MonsterKind() const;
     void SetMonsterKind(std::int32_t monster);
     // The monster's name, "<none>" for a negative index.
@@ -43,8 +43,8 @@ public:
     void Apply(bool unborn);
 
 private:
-    Record mRecord;
-    const CW8LevelSTS* mSts;
+    Record m_record;
+    const CW8LevelSTS* m_sts;
 };
 
 // What the monster entry dialog shows of a record. Positions are in stored units.
@@ -79,7 +79,7 @@ public:
 
     // Takes a copy of the record at data (its length as its blocks say); false for bytes that hold none.
     bool SetEntry(const std::uint8_t* data, std::size_t size);
-    const Record& GetRecord() const { return mRecord; }
+    const Record& GetRecord() const { return m_record; }
     int Version() const;
     // The blocks the record's version has: only these are shown and written.
     bool HasUnborn() const;
@@ -107,5 +107,5 @@ private:
     };
     Blocks Locate() const;
 
-    Record mRecord;
+    Record m_record;
 };

@@ -132,7 +132,7 @@ W8PageRow MonstersPageController::MakeMonsterRow(const CW8LevelSTS& sts, int ind
 }
 
 std::wstring MonstersPageController::CountText() const {
-    const CW8LevelSTS& sts = mEditor.GetSTS();
+    const CW8LevelSTS& sts = m_editor.GetSTS();
     std::int64_t monsters = 0;
     for (int g = 0; g < sts.GroupCount(); ++g)
         monsters += sts.GetField(sts.GroupOffset(g), G::kMonsterCount);
@@ -146,7 +146,7 @@ void MonstersPageController::SelectStartEntity(std::int32_t group) {
 
 void MonstersPageController::Fill() {
     const std::vector<std::int32_t> selected = SelectedData();
-    const CW8LevelSTS& sts = mEditor.GetSTS();
+    const CW8LevelSTS& sts = m_editor.GetSTS();
     std::vector<W8PageRow> rows;
     rows.reserve(std::size_t(std::max(sts.GroupCount(), 0)));
     for (int g = 0; g < sts.GroupCount(); ++g)
@@ -162,7 +162,7 @@ void MonstersPageController::Fill() {
 }
 
 void MonstersPageController::RefreshGroupRows() {
-    const CW8LevelSTS& sts = mEditor.GetSTS();
+    const CW8LevelSTS& sts = m_editor.GetSTS();
     for (std::size_t r = 0; r < Rows().size(); ++r)
         if (const std::int32_t g = Rows()[r].data; g >= 0 && g < sts.GroupCount())
             SetRow(int(r), MakeGroupRow(sts, g));
@@ -177,7 +177,7 @@ std::int32_t MonstersPageController::SelectedGroup() const {
 }
 
 std::int32_t MonstersPageController::MonsterGroupIndex(std::int32_t monster) const {
-    const CW8LevelSTS& sts = mEditor.GetSTS();
+    const CW8LevelSTS& sts = m_editor.GetSTS();
     const std::size_t at = monster < 0 ? 0 : sts.MonsterOffset(monster);
     return at == 0 ? -1 : std::int32_t(sts.GetField(at, M::kGroup)) - 1;
 }
@@ -188,9 +188,9 @@ void MonstersPageController::OnListSelectionChanged(std::vector<int> rows) {
 }
 
 void MonstersPageController::FillMonsters() {
-    mMonsterRows.clear();
-    mMonsterSelected.clear();
-    const CW8LevelSTS& sts = mEditor.GetSTS();
+    m_monsterRows.clear();
+    m_monsterSelected.clear();
+    const CW8LevelSTS& sts = m_editor.GetSTS();
     const std::int32_t group = SelectedGroup();
     if (group >= 0 && group < sts.GroupCount()) {
         const std::size_t at = sts.GroupOffset(group);
@@ -198,8 +198,8 @@ void MonstersPageController::FillMonsters() {
         const std::int32_t leader = std::int32_t(sts.GetField(at, G::kLeader));
         WalkMonsters(sts, [&](int m, std::size_t mo, std::size_t) {
             if (sts.GetField(mo, M::kGroup) == id) {
-                mMonsterSelected.push_back(int(mMonsterRows.size()));
-                mMonsterRows.push_back(MakeMonsterRow(sts, m, leader));
+                m_monsterSelected.push_back(int(m_monsterRows.size()));
+                m_monsterRows.push_back(MakeMonsterRow(sts, m, leader));
             }
         });
     }
@@ -208,12 +208,12 @@ void MonstersPageController::FillMonsters() {
 }
 
 void MonstersPageController::RefreshMonsterRows() {
-    const CW8LevelSTS& sts = mEditor.GetSTS();
+    const CW8LevelSTS& sts = m_editor.GetSTS();
     const std::int32_t group = SelectedGroup();
     if (group < 0 || group >= sts.GroupCount())
         return;
     const std::int32_t leader = std::int32_t(sts.GetField(sts.GroupOffset(group), G::kLeader));
-    for (W8PageRow& row : mMonsterRows)
+    for (W8PageRow& row : m_monsterRows)
         if (row.data >= 0 && row.data < sts.MonsterCount())
             row = MakeMonsterRow(sts, row.data, leader);
     NotifyRowsChanged();
@@ -221,29 +221,29 @@ void MonstersPageController::RefreshMonsterRows() {
 
 std::vector<std::int32_t> MonstersPageController::SelectedMonsters() const {
     std::vector<std::int32_t> data;
-    for (int row : mMonsterSelected)
-        data.push_back(mMonsterRows[std::size_t(row)].data);
+    for (int row : m_monsterSelected)
+        data.push_back(m_monsterRows[std::size_t(row)].data);
     return data;
 }
 
 void MonstersPageController::OnMonsterSelectionChanged(std::vector<int> rows) {
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    std::erase_if(rows, [this](int row) { return row < 0 || std::size_t(row) >= mMonsterRows.size(); });
-    mMonsterSelected = std::move(rows);
+    std::erase_if(rows, [this](int row) { return row < 0 || std::size_t(row) >= m_monsterRows.size(); });
+    m_monsterSelected = std::move(rows);
     NotifyRowsChanged();
     RequestSelectionSync();
 }
 
 void MonstersPageController::SyncSelection() {
     ClearSyncPending();
-    mEditor.SetSelectionFromPage(SelectedMonsters(), kKind, -1, -1);
+    m_editor.SetSelectionFromPage(SelectedMonsters(), kKind, -1, -1);
 }
 
 std::wstring MonstersPageController::GetEntityName(std::int32_t index, int kind) const {
     (void)kind;
     // The first column of the monster's row: the name of its kind.
-    const CW8LevelSTS& sts = mEditor.GetSTS();
+    const CW8LevelSTS& sts = m_editor.GetSTS();
     const std::size_t at = index < 0 ? 0 : sts.MonsterOffset(index);
     return at == 0 ? std::wstring() : ::GetEntityName(int(sts.GetField(at, M::kType)), kEntityMonster);
 }
@@ -277,8 +277,8 @@ void MonstersPageController::SelectEntities(const std::vector<std::int32_t>& ind
     }
     std::vector<int> rows;
     for (std::int32_t monster : indices)
-        for (std::size_t r = 0; r < mMonsterRows.size(); ++r)
-            if (mMonsterRows[r].data == monster)
+        for (std::size_t r = 0; r < m_monsterRows.size(); ++r)
+            if (m_monsterRows[r].data == monster)
                 rows.push_back(int(r));
     OnMonsterSelectionChanged(rows);
     if (shrink)
@@ -290,37 +290,37 @@ void MonstersPageController::SelectEntities(const std::vector<std::int32_t>& ind
 int MonstersPageController::GetTransformCaps(std::int32_t index) const {
     (void)index;
     const int caps = kCapMoveVertical | kCapMoveHorizontal | kCapFloor;
-    return mMonsterSelected.size() < 2 ? caps | kCapRotateY : caps;
+    return m_monsterSelected.size() < 2 ? caps | kCapRotateY : caps;
 }
 
 vl::Vec3 MonstersPageController::GetEntityPosition(std::int32_t index) const {
-    const CW8LevelSTS& sts = mEditor.GetSTS();
+    const CW8LevelSTS& sts = m_editor.GetSTS();
     const std::size_t at = index < 0 ? 0 : sts.MonsterOffset(index);
     return at == 0 ? vl::Vec3{} : sts.GetVec3(at, M::kPosition);
 }
 
 vl::Vec3 MonstersPageController::GetSelectionPosition() const {
-    return mMonsterSelected.empty()
+    return m_monsterSelected.empty()
                ? vl::Vec3{}
-               : GetEntityPosition(mMonsterRows[std::size_t(mMonsterSelected.front())].data);
+               : GetEntityPosition(m_monsterRows[std::size_t(m_monsterSelected.front())].data);
 }
 
 W8Transform MonstersPageController::GetEntityTransform(std::int32_t index) const {
     W8Transform transform;
     transform.vShift = GetEntityPosition(index);
     transform.vRAxis = {0, 1, 0};
-    const CW8LevelSTS& sts = mEditor.GetSTS();
+    const CW8LevelSTS& sts = m_editor.GetSTS();
     const std::size_t at = index < 0 ? 0 : sts.MonsterOffset(index);
     transform.fRAngle = at == 0 ? 0.0f : sts.GetFloat(at, M::kFacing) + kPi;
     return transform;
 }
 
 void MonstersPageController::BeginTransform(int mode) {
-    mEditor.CommitPendingEdit();
-    if (mTransformGroup >= 0 || (mode != kTransformMove && mode != kTransformRotate))
+    m_editor.CommitPendingEdit();
+    if (m_transformGroup >= 0 || (mode != kTransformMove && mode != kTransformRotate))
         return;
     const std::int32_t group = SelectedGroup();
-    if (group < 0 || (mode == kTransformRotate && mMonsterSelected.empty()))
+    if (group < 0 || (mode == kTransformRotate && m_monsterSelected.empty()))
         return;
     W8Transform before;
     int extra[2] = {-1, 0};
@@ -331,12 +331,12 @@ void MonstersPageController::BeginTransform(int mode) {
     if (!BeginUndoStep(mode == kTransformMove ? kOpShiftWithData : kOpRotation, group, kW8KindLocationMonster,
                        before, extra))
         return;
-    mTransformGroup = group;
-    mTransformMode = mode;
+    m_transformGroup = group;
+    m_transformMode = mode;
 }
 
 void MonstersPageController::MoveSelection(vl::Vec3 delta) {
-    CW8LevelSTS& sts = mEditor.GetSTS();
+    CW8LevelSTS& sts = m_editor.GetSTS();
     const std::int32_t group = SelectedGroup();
     if (group < 0 || group >= sts.GroupCount())
         return;
@@ -351,7 +351,7 @@ void MonstersPageController::MoveSelection(vl::Vec3 delta) {
     }
     RefreshMonsterRows();
     for (std::int32_t monster : monsters)
-        mEditor.MoveEntityIn3D(monster, kKind, GetEntityPosition(monster));
+        m_editor.MoveEntityIn3D(monster, kKind, GetEntityPosition(monster));
 }
 
 void MonstersPageController::RotateSelection(vl::Vec3 axis, float angle) {
@@ -360,24 +360,24 @@ void MonstersPageController::RotateSelection(vl::Vec3 axis, float angle) {
         angle = -angle;
     else if (!(same(axis.x, 0) && same(axis.z, 0) && same(axis.y, 1)))
         return;
-    if (mMonsterSelected.empty())
+    if (m_monsterSelected.empty())
         return;
     const std::int32_t monster = SelectedMonsters().front();
-    if (!mEditor.GetSTS().TurnMonster(monster, angle))
+    if (!m_editor.GetSTS().TurnMonster(monster, angle))
         return;
     RefreshMonsterRows();
-    mEditor.UpdateEntityIn3D(monster, kKind);
+    m_editor.UpdateEntityIn3D(monster, kKind);
 }
 
 void MonstersPageController::EndTransform(int mode) {
     (void)mode;
-    if (mTransformGroup < 0)
+    if (m_transformGroup < 0)
         return;
-    const int operation = mTransformMode == kTransformMove ? kOpShiftWithData : kOpRotation;
-    const std::int32_t group = mTransformGroup;
-    mTransformGroup = -1;
+    const int operation = m_transformMode == kTransformMove ? kOpShiftWithData : kOpRotation;
+    const std::int32_t group = m_transformGroup;
+    m_transformGroup = -1;
     W8Transform after;
-    if (operation == kOpRotation && !mMonsterSelected.empty())
+    if (operation == kOpRotation && !m_monsterSelected.empty())
         after = GetEntityTransform(SelectedMonsters().front());
     if (!EndUndoStep(after))
         return;
@@ -387,11 +387,11 @@ void MonstersPageController::EndTransform(int mode) {
 // ---- commands ----
 
 bool MonstersPageController::ModifyGroup(int row) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     const std::int32_t group = GroupOfRow(row);
-    CW8LevelSTS& sts = mEditor.GetSTS();
+    CW8LevelSTS& sts = m_editor.GetSTS();
     Record record = GroupRecord(sts, group);
-    if (record.empty() || !mEditGroup || !mEditGroup(record, group))
+    if (record.empty() || !m_editGroup || !m_editGroup(record, group))
         return false;
     Command command(*this, kOpModification, group, kW8KindMonsterGroup);
     std::vector<int> changed;
@@ -400,19 +400,19 @@ bool MonstersPageController::ModifyGroup(int row) {
     RefreshGroupRows();
     if (group == SelectedGroup())
         FillMonsters();
-    mEditor.RebuildLayer(kKind);
+    m_editor.RebuildLayer(kKind);
     return true;
 }
 
 bool MonstersPageController::DeleteGroup(int row, bool ask) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     const std::int32_t group = GroupOfRow(row);
-    CW8LevelSTS& sts = mEditor.GetSTS();
+    CW8LevelSTS& sts = m_editor.GetSTS();
     if (group < 0 || group >= sts.GroupCount())
         return false;
-    if (ask && mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsConfirmDelete),
-                                               GetEntityKindName(kW8KindMonsterGroup, false).c_str()),
-                                   vl::kMbYesNoCancel) != vl::kIdYes)
+    if (ask && m_editor.ShowMessage(vl::FormatW(LoadResString(kIdsConfirmDelete),
+                                                GetEntityKindName(kW8KindMonsterGroup, false).c_str()),
+                                    vl::kMbYesNoCancel) != vl::kIdYes)
         return false;
     // The monsters that go, for the 3D view: their indices before the deletion, highest first.
     std::vector<std::int32_t> removed;
@@ -426,43 +426,43 @@ bool MonstersPageController::DeleteGroup(int row, bool ask) {
     if (!command.IsOpen() || !sts.DeleteMonsterGroup(group, monsters) || !command.Done(Change::None))
         return false;
     for (std::int32_t monster : removed)
-        mEditor.OnEntityRemoved(monster, kKind, false);
+        m_editor.OnEntityRemoved(monster, kKind, false);
     Fill();
-    mEditor.Redraw3D();
+    m_editor.Redraw3D();
     return true;
 }
 
 bool MonstersPageController::ModifyMonster(int row) {
-    mEditor.CommitPendingEdit();
-    if (row < 0 || std::size_t(row) >= mMonsterRows.size() || !mEditMonster)
+    m_editor.CommitPendingEdit();
+    if (row < 0 || std::size_t(row) >= m_monsterRows.size() || !m_editMonster)
         return false;
-    const std::int32_t monster = mMonsterRows[std::size_t(row)].data;
+    const std::int32_t monster = m_monsterRows[std::size_t(row)].data;
     const std::int32_t group = SelectedGroup();
-    CW8LevelSTS& sts = mEditor.GetSTS();
+    CW8LevelSTS& sts = m_editor.GetSTS();
     Record record = MonsterRecord(sts, monster);
-    if (record.empty() || !mEditMonster(record, group))
+    if (record.empty() || !m_editMonster(record, group))
         return false;
     const int extra[2] = {monster, 0};
     Command command(*this, kOpMemberModification, group, kW8KindLocationMonster, true, {}, extra);
     if (!command.IsOpen() || !sts.SetMonster(monster, record) || !command.Done(Change::None))
         return false;
     RefreshMonsterRows();
-    mEditor.UpdateEntityIn3D(monster, kKind);
-    mEditor.Redraw3D();
+    m_editor.UpdateEntityIn3D(monster, kKind);
+    m_editor.Redraw3D();
     RequestSelectionSync();
     return true;
 }
 
 std::int32_t MonstersPageController::AddMonster(int templateRow) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     const std::int32_t group = SelectedGroup();
-    if (group < 0 || mMonsterRows.empty() || !mEditMonster)
+    if (group < 0 || m_monsterRows.empty() || !m_editMonster)
         return -1;
-    if (templateRow < 0 || std::size_t(templateRow) >= mMonsterRows.size())
+    if (templateRow < 0 || std::size_t(templateRow) >= m_monsterRows.size())
         templateRow = 0;
-    CW8LevelSTS& sts = mEditor.GetSTS();
-    Record record = MonsterRecord(sts, mMonsterRows[std::size_t(templateRow)].data);
-    if (record.empty() || !mEditMonster(record, group))
+    CW8LevelSTS& sts = m_editor.GetSTS();
+    Record record = MonsterRecord(sts, m_monsterRows[std::size_t(templateRow)].data);
+    if (record.empty() || !m_editMonster(record, group))
         return -1;
     const int extra[2] = {sts.MonsterCount(), 0};
     Command command(*this, kOpMemberAddition, group, kW8KindLocationMonster, true, {}, extra);
@@ -470,23 +470,23 @@ std::int32_t MonstersPageController::AddMonster(int templateRow) {
     if (monster < 0 || !command.Done(Change::None))
         return -1;
     RefreshGroupRows();
-    mEditor.OnEntityInserted(monster, kKind);
+    m_editor.OnEntityInserted(monster, kKind);
     FillMonsters();
-    for (std::size_t r = 0; r < mMonsterRows.size(); ++r)
-        if (mMonsterRows[r].data == monster)
+    for (std::size_t r = 0; r < m_monsterRows.size(); ++r)
+        if (m_monsterRows[r].data == monster)
             OnMonsterSelectionChanged({int(r)});
-    mEditor.Redraw3D();
+    m_editor.Redraw3D();
     return monster;
 }
 
 int MonstersPageController::DeleteSelectedMonsters(bool ask) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     std::vector<std::int32_t> monsters = SelectedMonsters();
     const std::int32_t group = SelectedGroup();
     if (monsters.empty() || group < 0 || (ask && !ConfirmDelete(monsters.size() >= 2)))
         return 0;
     std::sort(monsters.rbegin(), monsters.rend());
-    CW8LevelSTS& sts = mEditor.GetSTS();
+    CW8LevelSTS& sts = m_editor.GetSTS();
     int deleted = 0;
     for (std::int32_t monster : monsters) {
         const std::size_t mo = sts.MonsterOffset(monster);
@@ -500,25 +500,25 @@ int MonstersPageController::DeleteSelectedMonsters(bool ask) {
             continue;
         if (!command.Done(Change::None))
             break;
-        mEditor.OnEntityRemoved(monster, kKind, false);
+        m_editor.OnEntityRemoved(monster, kKind, false);
         ++deleted;
     }
     if (deleted) {
         RefreshGroupRows();
         FillMonsters();
-        mEditor.Redraw3D();
+        m_editor.Redraw3D();
     }
     return deleted;
 }
 
 void MonstersPageController::DeleteSelection() {
-    if (mMonsterSelected.empty())
+    if (m_monsterSelected.empty())
         return;
-    if (mMonsterRows.size() == 1) {
+    if (m_monsterRows.size() == 1) {
         DeleteGroup(SelectedRows().empty() ? -1 : SelectedRows().front(), true);
         return;
     }
-    const int answer = mEditor.ShowMessage(LoadResString(kIdsWholeGroup), vl::kMbYesNoCancel);
+    const int answer = m_editor.ShowMessage(LoadResString(kIdsWholeGroup), vl::kMbYesNoCancel);
     if (answer == vl::kIdYes)
         DeleteGroup(SelectedRows().empty() ? -1 : SelectedRows().front(), true);
     else if (answer == vl::kIdNo)
@@ -573,7 +573,7 @@ bool MonstersPageController::BuildGroupCopy(const CW8LevelSTS& source, std::int3
 }
 
 std::int32_t MonstersPageController::InsertGroupWithMonsters(const Record& group, const Record& monsters) {
-    CW8LevelSTS& sts = mEditor.GetSTS();
+    CW8LevelSTS& sts = m_editor.GetSTS();
     const int index = sts.InsertMonsterGroup(-1, group);
     if (index < 0)
         return -1;
@@ -589,41 +589,41 @@ std::int32_t MonstersPageController::InsertGroupWithMonsters(const Record& group
         const bool isLeader = RecordView(record.data(), record.size()).GetInt(M::kId) == leader;
         const int monster = sts.InsertMonster(-1, index, record, isLeader);
         if (monster >= 0)
-            mEditor.OnEntityInserted(monster, kKind);
+            m_editor.OnEntityInserted(monster, kKind);
         at += length;
     }
     return index;
 }
 
 std::int32_t MonstersPageController::CopyGroupFromLocation(int location, std::int32_t group) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     CW8LevelSTS read;
-    const CW8LevelSTS* source = OtherLocationSts(mEditor, location, read);
+    const CW8LevelSTS* source = OtherLocationSts(m_editor, location, read);
     Record copy, monsters;
-    if (!source || !BuildGroupCopy(*source, group, mEditor.GetSTS(), copy, monsters)) {
+    if (!source || !BuildGroupCopy(*source, group, m_editor.GetSTS(), copy, monsters)) {
         if (source == nullptr || (group >= 0 && group < source->GroupCount()))
-            mEditor.ShowMessage(LoadResString(kIdsGroupUnreadable), vl::kMbOk | vl::kMbIconWarning);
+            m_editor.ShowMessage(LoadResString(kIdsGroupUnreadable), vl::kMbOk | vl::kMbIconWarning);
         return -1;
     }
-    const std::int32_t index = mEditor.GetSTS().GroupCount();
+    const std::int32_t index = m_editor.GetSTS().GroupCount();
     if (!AddGroupStep(copy, monsters))
         return -1;
     Fill();
     OnListSelectionChanged({FindRowByData(index)});
-    mEditor.Redraw3D();
+    m_editor.Redraw3D();
     return index;
 }
 
 bool MonstersPageController::AddGroupStep(const Record& group, const Record& monsters) {
-    Command command(*this, kOpAddition, mEditor.GetSTS().GroupCount(), kW8KindMonsterGroup);
+    Command command(*this, kOpAddition, m_editor.GetSTS().GroupCount(), kW8KindMonsterGroup);
     return command.IsOpen() && InsertGroupWithMonsters(group, monsters) >= 0 && command.Done(Change::None);
 }
 
 std::int32_t MonstersPageController::AddGroupFromPicker() {
-    mEditor.CommitPendingEdit();
-    int location = mEditor.GetLocation();
+    m_editor.CommitPendingEdit();
+    int location = m_editor.GetLocation();
     std::int32_t group = SelectedGroup();
-    if (!mPickGroup || !mPickGroup(location, group) || group < 0)
+    if (!m_pickGroup || !m_pickGroup(location, group) || group < 0)
         return -1;
     return CopyGroupFromLocation(location, group);
 }
@@ -633,18 +633,18 @@ void MonstersPageController::PasteFromClipboard() {
     if (!CopiedIndices().empty())
         OnListSelectionChanged({});
     GroupTraits traits;
-    traits.editor = &mEditor;
+    traits.editor = &m_editor;
     // The ids a copy takes follow the groups and monsters already there, the copies pasted before it too.
     const bool pasted = PasteCopies<GroupTraits>(
         [this](GroupCopy& copy) {
-            RenumberGroupCopy(copy, mEditor.GetSTS());
+            RenumberGroupCopy(copy, m_editor.GetSTS());
             AddGroupStep(copy.group, copy.monsters);
         },
         LoadResString(kIdsGroupUnreadable), traits);
     if (!pasted)
         return;
     Fill();
-    mEditor.Redraw3D();
+    m_editor.Redraw3D();
 }
 
 // ---- maze population ----
@@ -663,16 +663,16 @@ MonstersPageController::Record MonstersPageController::DefaultMazeGroup() {
 }
 
 std::int32_t MonstersPageController::AddMazeEntities(CW8LocationMazeGen& maze) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     const W8LocMazeGenInfo& info = maze.m_locInfo;
     if (info.nMonsterGroups <= 0)
         return -1;
-    CW8LevelSTS& sts = mEditor.GetSTS();
+    CW8LevelSTS& sts = m_editor.GetSTS();
     Command command(*this, kOpMassiveChange, -1, kKind);
     if (!command.IsOpen())
         return -1;
     command.KeepStatusLine();
-    CW8GameStore* store = mEditor.GetGameStore();
+    CW8GameStore* store = m_editor.GetGameStore();
     const int count = store ? store->GetCount(W8Database::Monsters) : 0;
     Record group = DefaultMazeGroup();
     const Record monster = InitStsMonsterRecord(true);
@@ -736,16 +736,16 @@ std::int32_t MonstersPageController::AddMazeEntities(CW8LocationMazeGen& maze) {
 
 void MonstersPageController::AfterReplay(bool undo, const W8LocationUndoStep& step) {
     (void)undo;
-    mTransformGroup = -1;
+    m_transformGroup = -1;
     Fill();
     if (const int row = FindRowByData(step.entityIndex); row >= 0 && step.operation != kOpMassiveChange)
         OnListSelectionChanged({row});
     if (step.operation == kOpMemberModification || step.operation == kOpRotation) {
-        for (std::size_t r = 0; r < mMonsterRows.size(); ++r)
-            if (mMonsterRows[r].data == step.extra[0])
+        for (std::size_t r = 0; r < m_monsterRows.size(); ++r)
+            if (m_monsterRows[r].data == step.extra[0])
                 OnMonsterSelectionChanged({int(r)});
     }
-    mEditor.RebuildLayer(kKind);
+    m_editor.RebuildLayer(kKind);
     RequestSelectionSync();
 }
 

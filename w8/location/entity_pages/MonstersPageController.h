@@ -28,9 +28,9 @@ public:
 
     explicit MonstersPageController(ILocationEditor& editor, std::int32_t initialEntity = -1)
         : W8LocationPageController(editor, initialEntity) {}
-    void SetEditGroup(EditRecord edit) { mEditGroup = std::move(edit); }
-    void SetEditMonster(EditRecord edit) { mEditMonster = std::move(edit); }
-    void SetPickGroup(PickGroup pick) { mPickGroup = std::move(pick); }
+    void SetEditGroup(EditRecord edit) { m_editGroup = std::move(edit); }
+    void SetEditMonster(EditRecord edit) { m_editMonster = std::move(edit); }
+    void SetPickGroup(PickGroup pick) { m_pickGroup = std::move(pick); }
 
     // ---- the page contract ----
     void UpdateContents() override { ReloadList(); }
@@ -60,8 +60,8 @@ public:
     void SyncSelection() override;
 
     // ---- the monster list of the selected group ----
-    const std::vector<W8PageRow>& MonsterRows() const { return mMonsterRows; }
-    const std::vector<int>& SelectedMonsterRows() const { return mMonsterSelected; }
+    const std::vector<W8PageRow>& MonsterRows() const { return m_monsterRows; }
+    const std::vector<int>& SelectedMonsterRows() const { return m_monsterSelected; }
     std::vector<std::int32_t> SelectedMonsters() const;
     void OnMonsterSelectionChanged(std::vector<int> rows);
     // The group of the first selected group row, or -1.
@@ -117,11 +117,11 @@ private:
     std::int32_t MonsterGroupIndex(std::int32_t monster) const;
     std::int32_t GroupOfRow(int row) const;
 
-    EditRecord mEditGroup;
-    EditRecord mEditMonster;
-    PickGroup mPickGroup;
-    std::vector<W8PageRow> mMonsterRows;
-    std::vector<int> mMonsterSelected;
-    std::int32_t mTransformGroup = -1;
-    int mTransformMode = 0;
+    EditRecord m_editGroup;
+    EditRecord m_editMonster;
+    PickGroup m_pickGroup;
+    std::vector<W8PageRow> m_monsterRows;
+    std::vector<int> m_monsterSelected;
+    std::int32_t m_transformGroup = -1;
+    int m_transformMode = 0;
 };

@@ -82,19 +82,19 @@ void NamedPointsPageController::UpdateContents() {
 
 void NamedPointsPageController::Fill() {
     const std::vector<std::int32_t> selected = SelectedData();
-    const CW8LevelPVL& pvl = mEditor.GetPVL();
+    const CW8LevelPVL& pvl = m_editor.GetPVL();
     std::vector<W8PageRow> rows;
     for (int i = 0; i < int(pvl.NamedPoints().size()); ++i)
         rows.push_back(MakeRow(pvl, i));
     SetRows(std::move(rows));
     std::vector<int> keep;
-    if (!mInitialName.empty()) {
-        if (const std::int32_t found = pvl.FindNamedPosPointByName(mInitialName); found >= 0)
+    if (!m_initialName.empty()) {
+        if (const std::int32_t found = pvl.FindNamedPosPointByName(m_initialName); found >= 0)
             keep.push_back(FindRowByData(found));
     }
-    if (keep.empty() && mInitialEntity >= 0)
-        keep.push_back(FindRowByData(mInitialEntity));
-    mInitialEntity = -1;
+    if (keep.empty() && m_initialEntity >= 0)
+        keep.push_back(FindRowByData(m_initialEntity));
+    m_initialEntity = -1;
     if (keep.empty() || keep.front() < 0) {
         keep.clear();
         for (std::int32_t data : selected)
@@ -108,15 +108,15 @@ void NamedPointsPageController::Fill() {
 }
 
 void NamedPointsPageController::RefreshRow(std::int32_t index) {
-    if (index >= 0 && index < std::int32_t(mEditor.GetPVL().NamedPoints().size()))
-        SetRow(FindRowByData(index), MakeRow(mEditor.GetPVL(), index));
+    if (index >= 0 && index < std::int32_t(m_editor.GetPVL().NamedPoints().size()))
+        SetRow(FindRowByData(index), MakeRow(m_editor.GetPVL(), index));
 }
 
 // ---- transforms ----
 
 std::wstring NamedPointsPageController::GetEntityName(std::int32_t index, int kind) const {
     (void)kind;
-    return FirstCell(MakeRow(mEditor.GetPVL(), index));
+    return FirstCell(MakeRow(m_editor.GetPVL(), index));
 }
 
 int NamedPointsPageController::GetTransformCaps(std::int32_t index) const {
@@ -131,7 +131,7 @@ vl::Vec3 NamedPointsPageController::GetEntityPosition(std::int32_t index) const 
 
 W8Transform NamedPointsPageController::GetEntityTransform(std::int32_t index) const {
     W8Transform transform;
-    const CW8LevelPVL::NamedPointRecord* record = mEditor.GetPVL().GetNamedPosPoint(index);
+    const CW8LevelPVL::NamedPointRecord* record = m_editor.GetPVL().GetNamedPosPoint(index);
     if (!record)
         return transform;
     const RecordView p = Placement(record->data());
@@ -143,31 +143,31 @@ W8Transform NamedPointsPageController::GetEntityTransform(std::int32_t index) co
 }
 
 void NamedPointsPageController::BeginTransform(int mode) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     if (mode == kTransformMove || mode == kTransformRotate)
         BeginEntityTransform(UndoOpForTransformMode(mode), true);
 }
 
 void NamedPointsPageController::MoveSelection(vl::Vec3 delta) {
-    TransformEntity([&](std::int32_t point) { return mEditor.GetPVL().MoveNamedPosPoint(point, delta); },
+    TransformEntity([&](std::int32_t point) { return m_editor.GetPVL().MoveNamedPosPoint(point, delta); },
                     true);
 }
 
 void NamedPointsPageController::RotateSelection(vl::Vec3 axis, float angle) {
     TransformEntity(
-        [&](std::int32_t point) { return mEditor.GetPVL().RotateNamedPosPoint(point, axis, angle); }, false);
+        [&](std::int32_t point) { return m_editor.GetPVL().RotateNamedPosPoint(point, axis, angle); }, false);
 }
 
 // ---- commands ----
 
 std::int32_t NamedPointsPageController::AddPoint(Record record) {
-    mEditor.CommitPendingEdit();
-    CW8LevelPVL& pvl = mEditor.GetPVL();
+    m_editor.CommitPendingEdit();
+    CW8LevelPVL& pvl = m_editor.GetPVL();
     RecordView view(record.data(), record.size());
     std::string name = view.GetNarrow(L::kName);
     if (!pvl.MakeUniqueNamedPosPointName(name) || name.size() >= L::kName.size) {
-        mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsNameCannotRise), vl::AnsiToWide(name).c_str()),
-                            vl::kMbIconWarning);
+        m_editor.ShowMessage(vl::FormatW(LoadResString(kIdsNameCannotRise), vl::AnsiToWide(name).c_str()),
+                             vl::kMbIconWarning);
         return -1;
     }
     view.SetNarrow(L::kName, name);
@@ -180,18 +180,18 @@ std::int32_t NamedPointsPageController::AddPoint(Record record) {
 }
 
 std::int32_t NamedPointsPageController::AddNewPoint(int row) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     Record record = BlankRecord();
     if (row >= 0 && std::size_t(row) < Rows().size())
-        NamedPointTraits::Read(mEditor.GetPVL(), Rows()[std::size_t(row)].data, record);
-    if (!mEdit || !mEdit(record, -1))
+        NamedPointTraits::Read(m_editor.GetPVL(), Rows()[std::size_t(row)].data, record);
+    if (!m_edit || !m_edit(record, -1))
         return -1;
     return AddPoint(record);
 }
 
 bool NamedPointsPageController::ModifyPoint(int row) {
     return ModifyRow<NamedPointTraits>(
-        row, [&](Record& record, std::int32_t index) { return mEdit && mEdit(record, index); },
+        row, [&](Record& record, std::int32_t index) { return m_edit && m_edit(record, index); },
         [](CW8LevelPVL& pvl, std::int32_t index, const Record& record) {
             return pvl.SetNamedPosPoint(index, record);
         });
@@ -199,7 +199,7 @@ bool NamedPointsPageController::ModifyPoint(int row) {
 
 bool NamedPointsPageController::DeletePoint(int row, bool ask) {
     return DeleteRow(
-        row, ask, [this](std::int32_t index) { return mEditor.GetPVL().DeleteNamedPosPoint(index); }, true);
+        row, ask, [this](std::int32_t index) { return m_editor.GetPVL().DeleteNamedPosPoint(index); }, true);
 }
 
 void NamedPointsPageController::DeleteSelection() {

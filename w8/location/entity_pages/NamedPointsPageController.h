@@ -25,8 +25,8 @@ public:
     // initialName: the point to highlight after every fill (empty for the first row).
     explicit NamedPointsPageController(ILocationEditor& editor, std::int32_t initialEntity = -1)
         : W8ListPage(editor, initialEntity) {}
-    void SetEditPoint(EditPoint edit) { mEdit = std::move(edit); }
-    void SetInitialName(std::string name) { mInitialName = std::move(name); }
+    void SetEditPoint(EditPoint edit) { m_edit = std::move(edit); }
+    void SetInitialName(std::string name) { m_initialName = std::move(name); }
 
     // ---- the page contract ----
     void UpdateContents() override;
@@ -61,6 +61,6 @@ private:
     void Fill() override;
     void RefreshRow(std::int32_t index) override;
 
-    EditPoint mEdit;
-    std::string mInitialName;
+    EditPoint m_edit;
+    std::string m_initialName;
 };

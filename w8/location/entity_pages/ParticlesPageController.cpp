@@ -227,12 +227,12 @@ W8PageRow ParticlesPageController::MakeRow(const CW8LevelPVL& pvl, const CW8Leve
 }
 
 int ParticlesPageController::Count() const {
-    return mEditor.GetPVL().GetVisibleParticleCount();
+    return m_editor.GetPVL().GetVisibleParticleCount();
 }
 
 void ParticlesPageController::Fill() {
-    const CW8LevelPVL& pvl = mEditor.GetPVL();
-    const CW8LevelOCT* oct = &mEditor.GetOCT();
+    const CW8LevelPVL& pvl = m_editor.GetPVL();
+    const CW8LevelOCT* oct = &m_editor.GetOCT();
     std::vector<W8PageRow> rows;
     for (int i = 0; i < Count(); ++i)
         rows.push_back(MakeRow(pvl, oct, i));
@@ -241,7 +241,7 @@ void ParticlesPageController::Fill() {
 
 void ParticlesPageController::RefreshRow(std::int32_t index) {
     if (index >= 0 && index < Count())
-        SetRow(FindRowByData(index), MakeRow(mEditor.GetPVL(), &mEditor.GetOCT(), index));
+        SetRow(FindRowByData(index), MakeRow(m_editor.GetPVL(), &m_editor.GetOCT(), index));
 }
 
 // ---- transforms ----
@@ -249,7 +249,7 @@ void ParticlesPageController::RefreshRow(std::int32_t index) {
 std::wstring ParticlesPageController::GetEntityName(std::int32_t index, int kind) const {
     (void)kind;
     // Without the octree: the name is all that is asked.
-    return index >= 0 && index < Count() ? FirstCell(MakeRow(mEditor.GetPVL(), nullptr, index))
+    return index >= 0 && index < Count() ? FirstCell(MakeRow(m_editor.GetPVL(), nullptr, index))
                                          : std::wstring();
 }
 
@@ -260,7 +260,7 @@ int ParticlesPageController::GetTransformCaps(std::int32_t index) const {
 }
 
 vl::Vec3 ParticlesPageController::GetEntityPosition(std::int32_t index) const {
-    const CW8LevelPVL::ParticleRecord* stored = mEditor.GetPVL().GetParticleSystem(index);
+    const CW8LevelPVL::ParticleRecord* stored = m_editor.GetPVL().GetParticleSystem(index);
     if (!stored || index >= Count())
         return {};
     return GetVec(RecordView(stored->data(), stored->size()), L::kShift);
@@ -268,7 +268,7 @@ vl::Vec3 ParticlesPageController::GetEntityPosition(std::int32_t index) const {
 
 vl::Vec3 ParticlesPageController::GetEntityScale(std::int32_t index) const {
     const CW8LevelPVL::ParticleRecord* stored =
-        index < 0 ? nullptr : mEditor.GetPVL().GetParticleSystem(index);
+        index < 0 ? nullptr : m_editor.GetPVL().GetParticleSystem(index);
     if (!stored)
         return {1, 1, 1};
     Record record = *stored;
@@ -276,7 +276,7 @@ vl::Vec3 ParticlesPageController::GetEntityScale(std::int32_t index) const {
 }
 
 W8Transform ParticlesPageController::GetEntityTransform(std::int32_t index) const {
-    const CW8LevelPVL::ParticleRecord* stored = mEditor.GetPVL().GetParticleSystem(index);
+    const CW8LevelPVL::ParticleRecord* stored = m_editor.GetPVL().GetParticleSystem(index);
     if (!stored)
         return {};
     Record record = *stored;
@@ -286,7 +286,7 @@ W8Transform ParticlesPageController::GetEntityTransform(std::int32_t index) cons
 }
 
 void ParticlesPageController::BeginTransform(int mode) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     if (mode == kTransformMove || mode == kTransformRotate || mode == kTransformScale)
         BeginEntityTransform(UndoOpForTransformModeWithData(mode));
 }
@@ -294,14 +294,14 @@ void ParticlesPageController::BeginTransform(int mode) {
 void ParticlesPageController::MoveSelection(vl::Vec3 delta) {
     TransformEntity(
         [&](std::int32_t system) {
-            return mEditor.GetPVL().MoveParticleSystem(system, delta, &mEditor.GetOCT());
+            return m_editor.GetPVL().MoveParticleSystem(system, delta, &m_editor.GetOCT());
         },
         true);
 }
 
 void ParticlesPageController::RotateSelection(vl::Vec3 axis, float angle) {
     TransformEntity(
-        [&](std::int32_t system) { return mEditor.GetPVL().RotateParticleSystem(system, axis, angle); },
+        [&](std::int32_t system) { return m_editor.GetPVL().RotateParticleSystem(system, axis, angle); },
         false);
 }
 
@@ -309,7 +309,7 @@ void ParticlesPageController::ScaleSelection(vl::Vec3 scale) {
     // The size arrives as width, height, depth.
     TransformEntity(
         [&](std::int32_t system) {
-            return mEditor.GetPVL().SetParticleSystemBoxSize(system, scale, &mEditor.GetOCT());
+            return m_editor.GetPVL().SetParticleSystemBoxSize(system, scale, &m_editor.GetOCT());
         },
         false);
 }
@@ -318,17 +318,17 @@ void ParticlesPageController::ScaleSelection(vl::Vec3 scale) {
 
 bool ParticlesPageController::ModifyParticleSystem(int row) {
     return ModifyRow<ParticleTraits>(
-        row, [&](Record& record, std::int32_t index) { return mEdit && mEdit(record, index); },
+        row, [&](Record& record, std::int32_t index) { return m_edit && m_edit(record, index); },
         [&](CW8LevelPVL& pvl, std::int32_t index, const Record& record) {
-            return pvl.SetParticleSystem(index, record, &mEditor.GetOCT());
+            return pvl.SetParticleSystem(index, record, &m_editor.GetOCT());
         });
 }
 
 std::int32_t ParticlesPageController::AddBasedOn(int row, int sourceKind) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     Record record{};
     int location = -1;
-    if (!mPick || !mPick(sourceKind, row, record, location))
+    if (!m_pick || !m_pick(sourceKind, row, record, location))
         return -1;
     RecordView view(record.data(), record.size());
     view.SetInt(L::kFrameFrom, -1);
@@ -338,23 +338,23 @@ std::int32_t ParticlesPageController::AddBasedOn(int row, int sourceKind) {
 
 std::int32_t ParticlesPageController::AddParticleSystemRecord(Record record, int sourceKind,
                                                               int sourceLocation, bool interactive) {
-    mEditor.CommitPendingEdit();
-    if (interactive && (!mEdit || !mEdit(record, -1)))
+    m_editor.CommitPendingEdit();
+    if (interactive && (!m_edit || !m_edit(record, -1)))
         return -1;
-    CW8LevelPVL& pvl = mEditor.GetPVL();
+    CW8LevelPVL& pvl = m_editor.GetPVL();
     RecordView view(record.data(), record.size());
     std::string name = view.GetNarrow(L::kName);
     if (!pvl.MakeUniqueParticleSystemName(name) || name.size() >= L::kName.size) {
-        mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsNameCannotRise), vl::AnsiToWide(name).c_str()),
-                            vl::kMbIconWarning);
+        m_editor.ShowMessage(vl::FormatW(LoadResString(kIdsNameCannotRise), vl::AnsiToWide(name).c_str()),
+                             vl::kMbIconWarning);
         return -1;
     }
     view.SetNarrow(L::kName, name);
     // The textures come along only once the record is taken.
-    if (CW8GameStore* store = mEditor.GetGameStore()) {
+    if (CW8GameStore* store = m_editor.GetGameStore()) {
         std::set<std::string> names;
         W8LocationParticleSystem(record.data()).CollectTextureNames(names);
-        if (!names.empty() && sourceLocation != mEditor.GetLocation()) {
+        if (!names.empty() && sourceLocation != m_editor.GetLocation()) {
             const TextureCopySide source =
                 sourceKind == kLocationSource
                     ? TextureCopySide{kLocationSource, BuildLevelBitmapsPath(sourceLocation)}
@@ -365,7 +365,7 @@ std::int32_t ParticlesPageController::AddParticleSystemRecord(Record record, int
     const std::int32_t at = Count();
     Command command(*this, kOpAddition, at, kKind);
     const std::int32_t index =
-        command.IsOpen() ? pvl.InsertParticleSystem(at, record, &mEditor.GetOCT()) : -1;
+        command.IsOpen() ? pvl.InsertParticleSystem(at, record, &m_editor.GetOCT()) : -1;
     if (index < 0)
         return -1;
     command.SetIndex(index);
@@ -376,7 +376,7 @@ bool ParticlesPageController::DeleteParticleSystem(int row, bool ask) {
     return DeleteRow(
         row, ask,
         [this](std::int32_t index) {
-            return mEditor.GetPVL().DeleteParticleSystem(index, &mEditor.GetOCT());
+            return m_editor.GetPVL().DeleteParticleSystem(index, &m_editor.GetOCT());
         },
         true);
 }

@@ -85,8 +85,8 @@ public:
 
     explicit ParticlesPageController(ILocationEditor& editor, std::int32_t initialEntity = -1)
         : W8ListPage(editor, initialEntity) {}
-    void SetEditRecord(EditRecord edit) { mEdit = std::move(edit); }
-    void SetPickSource(PickSource pick) { mPick = std::move(pick); }
+    void SetEditRecord(EditRecord edit) { m_edit = std::move(edit); }
+    void SetPickSource(PickSource pick) { m_pick = std::move(pick); }
 
     // ---- the page contract ----
     void MoveSelection(vl::Vec3 delta) override;
@@ -118,6 +118,6 @@ private:
     void RefreshRow(std::int32_t index) override;
     int Count() const;
 
-    EditRecord mEdit;
-    PickSource mPick;
+    EditRecord m_edit;
+    PickSource m_pick;
 };

@@ -38,7 +38,7 @@ PhysicalWallsController::PhysicalWallsController(ILocationEditor& editor, std::i
     : W8LocationPageController(editor, initialEntity) {}
 
 CW8LevelOCT& PhysicalWallsController::Oct() const {
-    return const_cast<ILocationEditor&>(mEditor).GetOCT();
+    return const_cast<ILocationEditor&>(m_editor).GetOCT();
 }
 
 bool PhysicalWallsController::IsOwned(std::int32_t face) const {
@@ -66,14 +66,14 @@ void PhysicalWallsController::UpdateContents() {
     if (!IsVisible() || !NeedsReload())
         return;
     DoneReload();
-    mSelection.clear();
-    mWorking.clear();
-    mVertexSet.clear();
-    mHighlightedCorners.clear();
-    mCornerRows.clear();
+    m_selection.clear();
+    m_working.clear();
+    m_vertexSet.clear();
+    m_highlightedCorners.clear();
+    m_cornerRows.clear();
     InvalidateCentroid();
     SetRows({});
-    mListInStep = true;
+    m_listInStep = true;
     NotifyRowsChanged();
 }
 
@@ -88,7 +88,7 @@ void PhysicalWallsController::SelectEntities(const std::vector<std::int32_t>& in
     for (std::int32_t f : indices)
         if (f >= 0 && f < Oct().PhysFaceCount())
             faces.push_back(f);
-    mSelection = std::move(faces);
+    m_selection = std::move(faces);
     InvalidateCentroid();
     RefreshFaceList();
     RefreshCorners();
@@ -97,7 +97,7 @@ void PhysicalWallsController::SelectEntities(const std::vector<std::int32_t>& in
 
 void PhysicalWallsController::SyncSelection() {
     ClearSyncPending();
-    mEditor.SetSelectionFromPage(mSelection, kKind, -1, -1);
+    m_editor.SetSelectionFromPage(m_selection, kKind, -1, -1);
     RefreshFaceList();
     RefreshCorners();
     NotifyRowsChanged();
@@ -113,41 +113,41 @@ std::wstring PhysicalWallsController::GetEntityName(std::int32_t, int) const {
 }
 
 int PhysicalWallsController::GetTransformCaps(std::int32_t) const {
-    if (mSelection.empty() || (mApplyToVertices && mHighlightedCorners.empty()))
+    if (m_selection.empty() || (m_applyToVertices && m_highlightedCorners.empty()))
         return 0;
     return kAllCaps;
 }
 
 std::vector<std::int32_t> PhysicalWallsController::GetWorkingVertices() const {
     std::vector<std::int32_t> points;
-    if (mSelection.empty())
+    if (m_selection.empty())
         return points;
-    if (!mApplyToVertices) {
-        Oct().CollectFacePoints(mSelection, points);
+    if (!m_applyToVertices) {
+        Oct().CollectFacePoints(m_selection, points);
         return points;
     }
-    for (int row : mHighlightedCorners)
-        if (row >= 0 && std::size_t(row) < mCornerRows.size())
-            points.push_back(mCornerRows[std::size_t(row)].data);
+    for (int row : m_highlightedCorners)
+        if (row >= 0 && std::size_t(row) < m_cornerRows.size())
+            points.push_back(m_cornerRows[std::size_t(row)].data);
     return points;
 }
 
 vl::Vec3 PhysicalWallsController::GetSelectionPosition() const {
-    if (!mCentroidValid) {
+    if (!m_centroidValid) {
         const std::vector<std::int32_t> points = GetWorkingVertices();
         if (!points.empty()) {
             vl::Vec3 sum{};
             for (std::int32_t p : points)
                 sum = sum + PointOf(p);
-            mCentroid = sum * (1.0f / float(points.size()));
-            mCentroidValid = true;
+            m_centroid = sum * (1.0f / float(points.size()));
+            m_centroidValid = true;
         }
     }
-    return mCentroid;
+    return m_centroid;
 }
 
 vl::Vec3 PhysicalWallsController::GetEntityScale(std::int32_t) const {
-    const std::vector<std::int32_t> points = mWorking.empty() ? GetWorkingVertices() : mWorking;
+    const std::vector<std::int32_t> points = m_working.empty() ? GetWorkingVertices() : m_working;
     if (points.empty())
         return {1, 1, 1};
     W8Box box = Oct().GetPointsBox(points);
@@ -159,24 +159,24 @@ vl::Vec3 PhysicalWallsController::GetEntityScale(std::int32_t) const {
 // ---- undo steps: the OCT's images, with the selection before and after ----
 
 bool PhysicalWallsController::BeginStep(int operation) {
-    return BeginUndoStep(operation, -1, kKind, {}, nullptr, PackUndoIndices(mSelection));
+    return BeginUndoStep(operation, -1, kKind, {}, nullptr, PackUndoIndices(m_selection));
 }
 
 bool PhysicalWallsController::RunFaceCommand(int operation, const std::function<bool()>& change,
                                              bool record) {
     // A step inside another one (a terrain page's) leaves the status line to that step.
-    const bool outermost = mEditor.GetUndoStore().IsReady();
-    Command command(*this, operation, -1, kKind, record, {}, nullptr, PackUndoIndices(mSelection));
+    const bool outermost = m_editor.GetUndoStore().IsReady();
+    Command command(*this, operation, -1, kKind, record, {}, nullptr, PackUndoIndices(m_selection));
     if (!outermost)
         command.KeepStatusLine();
     return command.IsOpen() && change() &&
-           command.Done(Change::None, {}, nullptr, PackUndoIndices(mSelection));
+           command.Done(Change::None, {}, nullptr, PackUndoIndices(m_selection));
 }
 
 bool PhysicalWallsController::EndStep(int operation) {
-    if (!EndUndoStep({}, nullptr, PackUndoIndices(mSelection)))
+    if (!EndUndoStep({}, nullptr, PackUndoIndices(m_selection)))
         return false;
-    if (mEditor.GetUndoStore().IsReady())
+    if (m_editor.GetUndoStore().IsReady())
         ShowStepText(operation, -1);
     return true;
 }
@@ -190,73 +190,73 @@ void PhysicalWallsController::RedoStep(const W8LocationUndoStep& step) {
 }
 
 void PhysicalWallsController::AfterReplay(const std::vector<std::uint8_t>& state) {
-    mWorking.clear();
-    mTransformMode = 0;
+    m_working.clear();
+    m_transformMode = 0;
     std::vector<std::int32_t> faces = UnpackUndoIndices(state);
     std::erase_if(faces, [this](std::int32_t f) { return f < 0 || f >= Oct().PhysFaceCount(); });
-    mSelection = std::move(faces);
+    m_selection = std::move(faces);
     InvalidateCentroid();
     RebuildWalls();
     SyncSelection();
-    mEditor.Redraw3D();
+    m_editor.Redraw3D();
 }
 
 // ---- 3D transforms ----
 
 void PhysicalWallsController::BeginTransform(int mode) {
-    mEditor.CommitPendingEdit();
-    if (!mWorking.empty())
+    m_editor.CommitPendingEdit();
+    if (!m_working.empty())
         return;
-    mWorking = GetWorkingVertices();
-    if (mWorking.empty())
+    m_working = GetWorkingVertices();
+    if (m_working.empty())
         return;
     vl::Vec3 sum{};
-    for (std::int32_t p : mWorking)
+    for (std::int32_t p : m_working)
         sum = sum + PointOf(p);
-    mCentroid = sum * (1.0f / float(mWorking.size()));
-    mTransformMode = mode;
+    m_centroid = sum * (1.0f / float(m_working.size()));
+    m_transformMode = mode;
     if (!BeginStep(UndoOpForTransformModeWithData(mode))) {
-        mWorking.clear();
-        mTransformMode = 0;
+        m_working.clear();
+        m_transformMode = 0;
     }
 }
 
 void PhysicalWallsController::MoveSelection(vl::Vec3 delta) {
-    if (mWorking.empty())
+    if (m_working.empty())
         return;
-    Oct().MovePhysPoints(mWorking, delta);
+    Oct().MovePhysPoints(m_working, delta);
     RebuildWalls();
-    mEditor.Redraw3D();
+    m_editor.Redraw3D();
 }
 
 void PhysicalWallsController::RotateSelection(vl::Vec3 axis, float angle) {
-    if (mWorking.empty())
+    if (m_working.empty())
         return;
-    Oct().RotatePhysPoints(mWorking, mCentroid, axis, angle);
+    Oct().RotatePhysPoints(m_working, m_centroid, axis, angle);
     RebuildWalls();
-    mEditor.Redraw3D();
+    m_editor.Redraw3D();
 }
 
 void PhysicalWallsController::ScaleSelection(vl::Vec3 size) {
-    if (mWorking.empty())
+    if (m_working.empty())
         return;
-    Oct().ScalePhysPoints(mWorking, mCentroid, size);
+    Oct().ScalePhysPoints(m_working, m_centroid, size);
     RebuildWalls();
-    mEditor.Redraw3D();
+    m_editor.Redraw3D();
 }
 
 void PhysicalWallsController::EndTransform(int mode) {
-    if (mWorking.empty())
+    if (m_working.empty())
         return;
     std::vector<std::int32_t> faces;
-    const bool registered = Oct().RefreshFacesOfPoints(mWorking, faces);
-    mWorking.clear();
-    mTransformMode = 0;
+    const bool registered = Oct().RefreshFacesOfPoints(m_working, faces);
+    m_working.clear();
+    m_transformMode = 0;
     if (!registered) {
         // The moved faces would be missing from some of their cells: the drag is taken back whole.
-        mEditor.GetUndoStore().CancelStep();
+        m_editor.GetUndoStore().CancelStep();
         ShowOctreeFull();
-        AfterReplay(PackUndoIndices(mSelection));
+        AfterReplay(PackUndoIndices(m_selection));
         return;
     }
     if (!EndStep(UndoOpForTransformModeWithData(mode)))
@@ -264,14 +264,14 @@ void PhysicalWallsController::EndTransform(int mode) {
     InvalidateCentroid();
     RefreshFaceList();
     if (mode == kTransformRotate)
-        mEditor.SetSelectionFromPage(mSelection, kKind, -1, -1);
+        m_editor.SetSelectionFromPage(m_selection, kKind, -1, -1);
     NotifyRowsChanged();
 }
 
 // ---- the selection ----
 
 void PhysicalWallsController::SetSelection(std::vector<std::int32_t> faces) {
-    mSelection = std::move(faces);
+    m_selection = std::move(faces);
     InvalidateCentroid();
     SyncSelection();
 }
@@ -288,9 +288,9 @@ void PhysicalWallsController::SelectNone() {
 }
 
 void PhysicalWallsController::SelectSiblings() {
-    if (mSelection.empty())
+    if (m_selection.empty())
         return;
-    std::vector<std::int32_t> faces = mSelection;
+    std::vector<std::int32_t> faces = m_selection;
     Oct().SelectFaceSiblings(faces);
     std::sort(faces.begin(), faces.end());
     faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
@@ -315,9 +315,9 @@ void PhysicalWallsController::SelectByEnvironment(int value) {
 }
 
 void PhysicalWallsController::SelectByFilter(FaceFilter filter) {
-    const bool hasReference = !mSelection.empty() && mSelection.front() < Oct().PhysFaceCount();
+    const bool hasReference = !m_selection.empty() && m_selection.front() < Oct().PhysFaceCount();
     const W8OctPhysFace reference =
-        hasReference ? Oct().GetPhysFaces()[std::size_t(mSelection.front())] : MakeNewPhysFace();
+        hasReference ? Oct().GetPhysFaces()[std::size_t(m_selection.front())] : MakeNewPhysFace();
     switch (filter) {
     case FaceFilter::Walkable:
         return SelectWhere([](const W8OctPhysFace& f) { return (Flags(f) & PF::kWalkable) != 0; });
@@ -350,23 +350,23 @@ bool PhysicalWallsController::SelectFaceByIndex(std::int32_t index) {
 }
 
 void PhysicalWallsController::UnselectHighlightedFaces() {
-    if (!mListShown || SelectedRows().empty())
+    if (!m_listShown || SelectedRows().empty())
         return;
     std::vector<std::int32_t> highlighted = SelectedData();
     std::sort(highlighted.begin(), highlighted.end());
     std::vector<std::int32_t> faces;
-    for (std::int32_t f : mSelection)
+    for (std::int32_t f : m_selection)
         if (!std::binary_search(highlighted.begin(), highlighted.end(), f))
             faces.push_back(f);
     SetSelection(std::move(faces));
 }
 
 std::wstring PhysicalWallsController::SelectionText() const {
-    if (mSelection.empty())
+    if (m_selection.empty())
         return LoadResString(kIdsNoFaces);
-    if (mSelection.size() == 1)
-        return vl::FormatW(LoadResString(kIdsFaceN), unsigned(mSelection.front()));
-    return vl::FormatW(LoadResString(kIdsMultipleFaces), int(mSelection.size()));
+    if (m_selection.size() == 1)
+        return vl::FormatW(LoadResString(kIdsFaceN), unsigned(m_selection.front()));
+    return vl::FormatW(LoadResString(kIdsMultipleFaces), int(m_selection.size()));
 }
 
 std::wstring PhysicalWallsController::CountText() const {
@@ -391,119 +391,119 @@ W8PageRow PhysicalWallsController::MakeFaceRow(std::int32_t face) const {
 }
 
 void PhysicalWallsController::SetListShown(bool shown) {
-    mListShown = shown;
+    m_listShown = shown;
     if (!shown) {
         SetRows({});
         return;
     }
-    if (!mListInStep)
+    if (!m_listInStep)
         RefreshFaceList();
 }
 
 void PhysicalWallsController::RefreshFaceList() {
-    if (!mListShown) {
-        mListInStep = false;
+    if (!m_listShown) {
+        m_listInStep = false;
         return;
     }
     std::vector<W8PageRow> rows;
-    for (std::int32_t f : mSelection)
+    for (std::int32_t f : m_selection)
         if (!IsOwned(f))
             rows.push_back(MakeFaceRow(f));
     SetRows(std::move(rows));
-    mListInStep = true;
+    m_listInStep = true;
 }
 
 void PhysicalWallsController::RefreshCorners() {
-    mCornerRows.clear();
-    mHighlightedCorners.clear();
-    if (mSelection.size() != 1 || mSelection.front() >= Oct().PhysFaceCount())
+    m_cornerRows.clear();
+    m_highlightedCorners.clear();
+    if (m_selection.size() != 1 || m_selection.front() >= Oct().PhysFaceCount())
         return;
-    const W8OctPhysFace& f = Oct().GetPhysFaces()[std::size_t(mSelection.front())];
+    const W8OctPhysFace& f = Oct().GetPhysFaces()[std::size_t(m_selection.front())];
     for (int k = 0; k < 3; ++k) {
         W8PageRow row;
         row.data = f.I32(PF::kPoints, k);
         row.image = k;
         row.cells = {std::to_wstring(row.data)};
-        mCornerRows.push_back(std::move(row));
+        m_cornerRows.push_back(std::move(row));
     }
 }
 
 void PhysicalWallsController::SetHighlightedCorners(std::vector<int> rows) {
-    std::erase_if(rows, [this](int r) { return r < 0 || std::size_t(r) >= mCornerRows.size(); });
-    mHighlightedCorners = std::move(rows);
+    std::erase_if(rows, [this](int r) { return r < 0 || std::size_t(r) >= m_cornerRows.size(); });
+    m_highlightedCorners = std::move(rows);
     InvalidateCentroid();
-    mEditor.SetSelectionFromPage(mSelection, kKind, -1, -1);
+    m_editor.SetSelectionFromPage(m_selection, kKind, -1, -1);
 }
 
 void PhysicalWallsController::SetApplyToVertices(bool vertices) {
-    mApplyToVertices = vertices;
+    m_applyToVertices = vertices;
     InvalidateCentroid();
-    mEditor.SetSelectionFromPage(mSelection, kKind, -1, -1);
+    m_editor.SetSelectionFromPage(m_selection, kKind, -1, -1);
 }
 
 void PhysicalWallsController::RebuildWalls() {
-    mEditor.UpdateEntityIn3D(-1, kKind);
+    m_editor.UpdateEntityIn3D(-1, kKind);
 }
 
 void PhysicalWallsController::RefreshAll() {
     RebuildWalls();
-    mEditor.Redraw3D();
+    m_editor.Redraw3D();
     SyncSelection();
 }
 
 void PhysicalWallsController::RefreshAfterFaceCountChange(bool clear) {
     if (clear) {
-        mSelection.clear();
+        m_selection.clear();
         InvalidateCentroid();
         SetRows({});
-        mListInStep = true;
+        m_listInStep = true;
     }
     RefreshAll();
 }
 
 void PhysicalWallsController::ClearPage() {
-    mSelection.clear();
-    mWorking.clear();
-    mVertexSet.clear();
-    mCornerRows.clear();
-    mHighlightedCorners.clear();
+    m_selection.clear();
+    m_working.clear();
+    m_vertexSet.clear();
+    m_cornerRows.clear();
+    m_highlightedCorners.clear();
     InvalidateCentroid();
     SetRows({});
-    mListInStep = true;
+    m_listInStep = true;
     RebuildWalls();
-    mEditor.Redraw3D();
+    m_editor.Redraw3D();
     NotifyRowsChanged();
 }
 
 // ---- the vertex set ----
 
 std::wstring PhysicalWallsController::VertexSetText(std::size_t row) const {
-    if (row >= mVertexSet.size())
+    if (row >= m_vertexSet.size())
         return {};
-    return vl::FormatW(LoadResString(kIdsVertexSetRow), mVertexSet[row].point, mVertexSet[row].face);
+    return vl::FormatW(LoadResString(kIdsVertexSetRow), m_vertexSet[row].point, m_vertexSet[row].face);
 }
 
 bool PhysicalWallsController::AddVertexToSet() {
-    if (mVertexSet.size() >= kVertexSetSize) {
-        mEditor.ShowMessage(LoadResString(kIdsVertexSetFull), vl::kMbOk);
+    if (m_vertexSet.size() >= kVertexSetSize) {
+        m_editor.ShowMessage(LoadResString(kIdsVertexSetFull), vl::kMbOk);
         return false;
     }
-    if (mHighlightedCorners.empty() || mSelection.empty())
+    if (m_highlightedCorners.empty() || m_selection.empty())
         return false;
-    const W8PageRow& corner = mCornerRows[std::size_t(mHighlightedCorners.front())];
-    mVertexSet.push_back({corner.data, mSelection.front(), corner.image});
+    const W8PageRow& corner = m_cornerRows[std::size_t(m_highlightedCorners.front())];
+    m_vertexSet.push_back({corner.data, m_selection.front(), corner.image});
     NotifyRowsChanged();
     return true;
 }
 
 void PhysicalWallsController::RemoveVertexFromSet(std::size_t row) {
-    if (row < mVertexSet.size())
-        mVertexSet.erase(mVertexSet.begin() + std::ptrdiff_t(row));
+    if (row < m_vertexSet.size())
+        m_vertexSet.erase(m_vertexSet.begin() + std::ptrdiff_t(row));
     NotifyRowsChanged();
 }
 
 void PhysicalWallsController::ClearVertexSet() {
-    mVertexSet.clear();
+    m_vertexSet.clear();
     NotifyRowsChanged();
 }
 
@@ -511,10 +511,10 @@ std::int32_t PhysicalWallsController::AddFaceFromVertexSet() {
     const float d = GetEntityUnitScale(kKind);
     CW8LevelOCT& oct = Oct();
     std::int32_t corners[3] = {-1, -1, -1};
-    for (std::size_t k = 0; k < mVertexSet.size() && k < 3; ++k)
-        corners[k] = mVertexSet[k].point;
-    const std::size_t n = std::min<std::size_t>(mVertexSet.size(), 3);
-    vl::Vec3 base = n == 0 ? mEditor.GetCameraPosition(true, kKind) : PointOf(corners[0]);
+    for (std::size_t k = 0; k < m_vertexSet.size() && k < 3; ++k)
+        corners[k] = m_vertexSet[k].point;
+    const std::size_t n = std::min<std::size_t>(m_vertexSet.size(), 3);
+    vl::Vec3 base = n == 0 ? m_editor.GetCameraPosition(true, kKind) : PointOf(corners[0]);
     vl::Vec3 wanted[3] = {base, {base.x - d, base.y, base.z}, {base.x, base.y + d, base.z}};
     if (n == 2) {
         const vl::Vec3 second = PointOf(corners[1]);
@@ -527,7 +527,7 @@ std::int32_t PhysicalWallsController::AddFaceFromVertexSet() {
     // A point named twice, or three on one line, make no plane: such a face is refused before anything is
     // added.
     if (IsDegenerate(wanted[0], wanted[1], wanted[2])) {
-        mEditor.ShowMessage(LoadResString(kIdsNoPlane), vl::kMbOk | vl::kMbIconWarning);
+        m_editor.ShowMessage(LoadResString(kIdsNoPlane), vl::kMbOk | vl::kMbIconWarning);
         return -1;
     }
     const std::vector<std::int32_t> added = AddWithPoints(
@@ -559,10 +559,10 @@ PhysicalWallsController::AddWithPoints(const std::function<std::vector<W8OctPhys
 
 std::vector<std::int32_t> PhysicalWallsController::AddFaces(std::vector<W8OctPhysFace> records, bool dialog,
                                                             bool record) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     if (records.empty())
         return {};
-    if (dialog && (!mEditFaces || !mEditFaces(records)))
+    if (dialog && (!m_editFaces || !m_editFaces(records)))
         return {};
     // The walkable faces go in first: each batch is stored where its first face belongs.
     std::stable_partition(records.begin(), records.end(),
@@ -593,7 +593,7 @@ std::vector<std::int32_t> PhysicalWallsController::AddFaces(std::vector<W8OctPhy
                 ShowOctreeFull();
                 return false;
             }
-            mSelection = indices;
+            m_selection = indices;
             InvalidateCentroid();
             return true;
         },
@@ -606,7 +606,7 @@ std::vector<std::int32_t> PhysicalWallsController::AddFaces(std::vector<W8OctPhy
 
 std::vector<std::int32_t> PhysicalWallsController::UnownedSelection() const {
     std::vector<std::int32_t> faces;
-    for (std::int32_t f : mSelection)
+    for (std::int32_t f : m_selection)
         if (f >= 0 && f < Oct().PhysFaceCount() && !IsOwned(f))
             faces.push_back(f);
     std::sort(faces.begin(), faces.end());
@@ -644,24 +644,24 @@ std::vector<std::int32_t> PhysicalWallsController::WriteFaces(const std::vector<
 }
 
 bool PhysicalWallsController::ModifySelectedFaces() {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     const std::vector<std::int32_t> faces = UnownedSelection();
     if (faces.empty())
         return false;
     std::vector<W8OctPhysFace> records;
     for (std::int32_t f : faces)
         records.push_back(Oct().GetPhysFaces()[std::size_t(f)]);
-    if (!mEditFaces || !mEditFaces(records))
+    if (!m_editFaces || !m_editFaces(records))
         return false;
     const bool modified = RunFaceCommand(kOpModification, [&] {
         std::vector<std::int32_t> moved = WriteFaces(faces, records);
         // Faces of the selection that were not edited (their triggers') keep their place in it.
         std::vector<std::int32_t> selection;
-        for (std::int32_t f : mSelection) {
+        for (std::int32_t f : m_selection) {
             const auto it = std::find(faces.begin(), faces.end(), f);
             selection.push_back(it == faces.end() ? f : moved[std::size_t(it - faces.begin())]);
         }
-        mSelection = std::move(selection);
+        m_selection = std::move(selection);
         return true;
     });
     if (!modified)
@@ -672,31 +672,31 @@ bool PhysicalWallsController::ModifySelectedFaces() {
 }
 
 bool PhysicalWallsController::ReverseSelectedFaces() {
-    mEditor.CommitPendingEdit();
-    if (mSelection.empty())
+    m_editor.CommitPendingEdit();
+    if (m_selection.empty())
         return false;
-    if (!RunFaceCommand(kOpFacesReversing, [&] { return Oct().ReversePhysFaces(mSelection), true; }))
+    if (!RunFaceCommand(kOpFacesReversing, [&] { return Oct().ReversePhysFaces(m_selection), true; }))
         return false;
     RefreshAll();
     return true;
 }
 
 int PhysicalWallsController::DeleteSelectedFaces(bool ask) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     std::vector<std::int32_t> faces = UnownedSelection();
     if (faces.empty())
         return 0;
     if (ask) {
         std::wstring text = vl::FormatW(LoadResString(kIdsConfirmDelete), LoadResString(kIdsFaces).c_str());
-        if (mListShown)
+        if (m_listShown)
             text += LoadResString(kIdsListWarning);
-        if (mEditor.ShowMessage(text, vl::kMbYesNoCancel) != vl::kIdYes)
+        if (m_editor.ShowMessage(text, vl::kMbYesNoCancel) != vl::kIdYes)
             return 0;
     }
     std::sort(faces.rbegin(), faces.rend());
     const bool deleted = RunFaceCommand(kOpDeletion, [&] {
         Oct().DeletePhysFaces(faces, nullptr);
-        mSelection.clear();
+        m_selection.clear();
         return true;
     });
     if (!deleted)
@@ -708,28 +708,28 @@ int PhysicalWallsController::DeleteSelectedFaces(bool ask) {
 // ---- copy and paste ----
 
 void PhysicalWallsController::CopyToClipboard(bool all) {
-    mEditor.CommitPendingEdit();
-    std::vector<std::int32_t> faces = mSelection;
+    m_editor.CommitPendingEdit();
+    std::vector<std::int32_t> faces = m_selection;
     if (all) {
         faces.resize(std::size_t(Oct().PhysFaceCount()));
         for (std::size_t i = 0; i < faces.size(); ++i)
             faces[i] = std::int32_t(i);
     }
-    GetW8EntityClipboard().Copy(mEditor.GetLocation(), kKind, std::move(faces));
+    GetW8EntityClipboard().Copy(m_editor.GetLocation(), kKind, std::move(faces));
 }
 
 bool PhysicalWallsController::LoadSourceOct(int location, CW8LevelOCT& read, const CW8LevelOCT*& source) {
     source = nullptr;
-    if (location == mEditor.GetLocation()) {
+    if (location == m_editor.GetLocation()) {
         source = &Oct();
         return true;
     }
-    CW8GameStore* store = mEditor.GetGameStore();
+    CW8GameStore* store = m_editor.GetGameStore();
     if (!store)
         return false;
     if (!read.Load(*store, location, kW8ReadLooseFirst)) {
-        mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsSourceDamaged), location, read.Error().c_str()),
-                            vl::kMbOk | vl::kMbIconWarning);
+        m_editor.ShowMessage(vl::FormatW(LoadResString(kIdsSourceDamaged), location, read.Error().c_str()),
+                             vl::kMbOk | vl::kMbIconWarning);
         return false;
     }
     // A file the reader had to patch up (it said so already) gives no faces to trust.
@@ -740,11 +740,11 @@ bool PhysicalWallsController::LoadSourceOct(int location, CW8LevelOCT& read, con
 }
 
 void PhysicalWallsController::PasteFromClipboard() {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     const W8EntityClipboard& clipboard = GetW8EntityClipboard();
     if (clipboard.GetCopiedCount(kKind) == 0)
         return;
-    mSelection.clear();
+    m_selection.clear();
     InvalidateCentroid();
     CW8LevelOCT read;
     const CW8LevelOCT* source = nullptr;
@@ -804,9 +804,9 @@ int PhysicalWallsController::DeleteFacesOfMeshFaces(const std::vector<std::array
     Oct().FindFacesByTriangles(triangles, faces);
     std::sort(faces.begin(), faces.end());
     faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
-    mSelection = faces;
+    m_selection = faces;
     const int deleted = DeleteSelectedFaces(false);
-    mEditor.SetStatusText(vl::FormatW(LoadResString(kIdsFacesDeleted), int(faces.size())), 8);
+    m_editor.SetStatusText(vl::FormatW(LoadResString(kIdsFacesDeleted), int(faces.size())), 8);
     return deleted;
 }
 
@@ -840,7 +840,7 @@ bool PhysicalWallsController::FollowMovedMeshVertices(const std::vector<vl::Vec3
     if (!moved)
         return false;
     RebuildWalls();
-    mEditor.Redraw3D();
+    m_editor.Redraw3D();
     ClearPage();
     return true;
 }

@@ -40,7 +40,7 @@ public:
     };
 
     explicit PhysicalWallsController(ILocationEditor& editor, std::int32_t initialEntity = -1);
-    void SetEditFaces(EditFaces edit) { mEditFaces = std::move(edit); }
+    void SetEditFaces(EditFaces edit) { m_editFaces = std::move(edit); }
 
     // ---- the page contract ----
     void UpdateContents() override;
@@ -71,7 +71,7 @@ public:
     void RedoStep(const W8LocationUndoStep& step) override;
 
     // ---- the selection ----
-    const std::vector<std::int32_t>& Selection() const { return mSelection; }
+    const std::vector<std::int32_t>& Selection() const { return m_selection; }
     void SelectAll();
     void SelectNone();
     // Adds the edge neighbours of the selected faces (one ring), ascending.
@@ -89,20 +89,20 @@ public:
 
     // ---- the face list (rows only while it is shown) ----
     void SetListShown(bool shown);
-    bool IsListShown() const { return mListShown; }
+    bool IsListShown() const { return m_listShown; }
     W8PageRow MakeFaceRow(std::int32_t face) const;
 
     // ---- corners of a single selected face, and what 3D transforms act on ----
-    const std::vector<W8PageRow>& CornerRows() const { return mCornerRows; }
+    const std::vector<W8PageRow>& CornerRows() const { return m_cornerRows; }
     void SetHighlightedCorners(std::vector<int> rows);
-    const std::vector<int>& HighlightedCorners() const { return mHighlightedCorners; }
+    const std::vector<int>& HighlightedCorners() const { return m_highlightedCorners; }
     // False: the selected faces; true: the highlighted corners of the single selected face.
     void SetApplyToVertices(bool vertices);
-    bool AppliesToVertices() const { return mApplyToVertices; }
+    bool AppliesToVertices() const { return m_applyToVertices; }
     std::vector<std::int32_t> GetWorkingVertices() const;
 
     // ---- the vertex set and new faces ----
-    const std::vector<VertexSetRow>& VertexSet() const { return mVertexSet; }
+    const std::vector<VertexSetRow>& VertexSet() const { return m_vertexSet; }
     std::wstring VertexSetText(std::size_t row) const;
     // The first highlighted corner row goes into the set; a fourth is refused with a message.
     bool AddVertexToSet();
@@ -169,18 +169,18 @@ private:
     // The records of a terrain notice's faces over its points (an existing point close by is shared).
     std::vector<W8OctPhysFace> TerrainFaceRecords(const W8TerrainFacesNotice& notice);
     vl::Vec3 PointOf(std::int32_t point) const;
-    void InvalidateCentroid() { mCentroidValid = false; }
+    void InvalidateCentroid() { m_centroidValid = false; }
 
-    EditFaces mEditFaces;
-    std::vector<std::int32_t> mSelection;
-    std::vector<std::int32_t> mWorking;
-    mutable vl::Vec3 mCentroid{};
-    mutable bool mCentroidValid = false;
-    bool mListShown = false;
-    bool mListInStep = true;
-    bool mApplyToVertices = false;
-    std::vector<W8PageRow> mCornerRows;
-    std::vector<int> mHighlightedCorners;
-    std::vector<VertexSetRow> mVertexSet;
-    int mTransformMode = 0;
+    EditFaces m_editFaces;
+    std::vector<std::int32_t> m_selection;
+    std::vector<std::int32_t> m_working;
+    mutable vl::Vec3 m_centroid{};
+    mutable bool m_centroidValid = false;
+    bool m_listShown = false;
+    bool m_listInStep = true;
+    bool m_applyToVertices = false;
+    std::vector<W8PageRow> m_cornerRows;
+    std::vector<int> m_highlightedCorners;
+    std::vector<VertexSetRow> m_vertexSet;
+    int m_transformMode = 0;
 };

@@ -43,7 +43,7 @@ public:
 
     explicit SkyPageController(ILocationEditor& editor, std::int32_t initialEntity = -1)
         : W8LocationPageController(editor, initialEntity) {}
-    void SetQuestions(Questions questions) { mAsk = std::move(questions); }
+    void SetQuestions(Questions questions) { m_ask = std::move(questions); }
 
     // ---- the page contract ----
     void UpdateContents() override;
@@ -57,9 +57,9 @@ public:
     void UndoStep(const W8LocationUndoStep& step) override { (void)step, ReplaySkyStep(); }
     void RedoStep(const W8LocationUndoStep& step) override { (void)step, ReplaySkyStep(); }
     std::wstring GetEntityName(std::int32_t index, int kind) const override;
-    int GetEntityKind() const override { return mActiveKind; }
+    int GetEntityKind() const override { return m_activeKind; }
     // Names follow the active kind ("Firmament 'Firmament'"); before one is active, the sky objects'.
-    int GetDisplayEntityKind() const override { return mActiveKind ? mActiveKind : kSkyObject; }
+    int GetDisplayEntityKind() const override { return m_activeKind ? m_activeKind : kSkyObject; }
     int GetTransformCaps(std::int32_t index) const override;
     vl::Vec3 GetSelectionPosition() const override;
     vl::Vec3 GetEntityScale(std::int32_t index) const override;
@@ -78,8 +78,8 @@ public:
     std::wstring LocalSkyText() const;
     std::wstring CurrentSkyText();
     // The body list (the sky objects are the page's own rows).
-    const std::vector<W8PageRow>& BodyRows() const { return mBodyRows; }
-    const std::vector<int>& SelectedBodies() const { return mSelectedBodies; }
+    const std::vector<W8PageRow>& BodyRows() const { return m_bodyRows; }
+    const std::vector<int>& SelectedBodies() const { return m_selectedBodies; }
     void OnBodySelectionChanged(std::vector<int> rows);
     // A list took the focus: its kind becomes the active one.
     void ActivateKind(int kind);
@@ -110,10 +110,10 @@ private:
     bool CheckEditable();
     bool LoadEntry(int level, std::int32_t index, int kind, W8LocationObject& entry);
 
-    Questions mAsk;
-    int mActiveKind = 0;
+    Questions m_ask;
+    int m_activeKind = 0;
     // The entry a drag's step is open on (0 for the firmament), -1 without a drag.
-    std::int32_t mTransformed = -1;
-    std::vector<W8PageRow> mBodyRows;
-    std::vector<int> mSelectedBodies;
+    std::int32_t m_transformed = -1;
+    std::vector<W8PageRow> m_bodyRows;
+    std::vector<int> m_selectedBodies;
 };

@@ -32,7 +32,7 @@ struct LayerTraits {
 
 W8PageRow W8LocationAutomapLayersPage::MakeRow(std::int32_t index) const {
     W8PageRow row;
-    row.cells = {vl::FormatW(L"%.4f", double(mEditor.GetAutomapFilters().GetLayerHeight(index)))};
+    row.cells = {vl::FormatW(L"%.4f", double(m_editor.GetAutomapFilters().GetLayerHeight(index)))};
     row.image = kRowImage;
     row.data = index;
     return row;
@@ -40,22 +40,22 @@ W8PageRow W8LocationAutomapLayersPage::MakeRow(std::int32_t index) const {
 
 void W8LocationAutomapLayersPage::Fill() {
     std::vector<W8PageRow> rows;
-    for (int i = 0; i < mEditor.GetAutomapFilters().GetLayerCount(); ++i)
+    for (int i = 0; i < m_editor.GetAutomapFilters().GetLayerCount(); ++i)
         rows.push_back(MakeRow(i));
     ShowRows(std::move(rows));
     FillExclusions();
 }
 
 void W8LocationAutomapLayersPage::RefreshRow(std::int32_t index) {
-    if (index >= 0 && index < mEditor.GetAutomapFilters().GetLayerCount())
+    if (index >= 0 && index < m_editor.GetAutomapFilters().GetLayerCount())
         SetRow(FindRowByData(index), MakeRow(index));
 }
 
 void W8LocationAutomapLayersPage::FillExclusions() {
-    mExclusions.clear();
-    const W8AutomapFilters& filters = mEditor.GetAutomapFilters();
+    m_exclusions.clear();
+    const W8AutomapFilters& filters = m_editor.GetAutomapFilters();
     for (int i = 0; i < filters.GetExclusionCount(); ++i)
-        mExclusions.push_back({{filters.GetExclusion(i)}, kExclusionImage, i});
+        m_exclusions.push_back({{filters.GetExclusion(i)}, kExclusionImage, i});
     NotifyRowsChanged();
 }
 
@@ -63,8 +63,8 @@ void W8LocationAutomapLayersPage::FillExclusions() {
 
 std::wstring W8LocationAutomapLayersPage::GetEntityName(std::int32_t index, int kind) const {
     (void)kind;
-    return index >= 0 && index < mEditor.GetAutomapFilters().GetLayerCount() ? FirstCell(MakeRow(index))
-                                                                             : std::wstring();
+    return index >= 0 && index < m_editor.GetAutomapFilters().GetLayerCount() ? FirstCell(MakeRow(index))
+                                                                              : std::wstring();
 }
 
 int W8LocationAutomapLayersPage::GetTransformCaps(std::int32_t index) const {
@@ -75,9 +75,9 @@ int W8LocationAutomapLayersPage::GetTransformCaps(std::int32_t index) const {
 vl::Vec3 W8LocationAutomapLayersPage::GetSelectionPosition() const {
     if (SelectedRows().empty())
         return {};
-    const W8Box box = mEditor.GetOCT().GetWorldBox();
+    const W8Box box = m_editor.GetOCT().GetWorldBox();
     const float height =
-        mEditor.GetAutomapFilters().GetLayerHeight(Rows()[std::size_t(SelectedRows().front())].data);
+        m_editor.GetAutomapFilters().GetLayerHeight(Rows()[std::size_t(SelectedRows().front())].data);
     return {(box.min.x + box.max.x) / 2, height, (box.min.z + box.max.z) / 2};
 }
 
@@ -87,23 +87,23 @@ void W8LocationAutomapLayersPage::BeginTransform(int mode) {
 
 void W8LocationAutomapLayersPage::MoveSelection(vl::Vec3 delta) {
     TransformEntity(
-        [&](std::int32_t layer) { return mEditor.GetAutomapFilters().ShiftLayerHeight(layer, delta.y); },
+        [&](std::int32_t layer) { return m_editor.GetAutomapFilters().ShiftLayerHeight(layer, delta.y); },
         false);
 }
 
 // ---- layers ----
 
 std::int32_t W8LocationAutomapLayersPage::AddNewLayer() {
-    const W8Box box = mEditor.GetOCT().GetWorldBox();
+    const W8Box box = m_editor.GetOCT().GetWorldBox();
     float height = (box.min.y + box.max.y) / 2;
-    if (!mAskHeight || !mAskHeight(height, box.min.y, std::max(box.min.y, box.max.y)))
+    if (!m_askHeight || !m_askHeight(height, box.min.y, std::max(box.min.y, box.max.y)))
         return -1;
     return AddLayer(height);
 }
 
 std::int32_t W8LocationAutomapLayersPage::AddLayer(float height) {
-    mEditor.CommitPendingEdit();
-    W8AutomapFilters& filters = mEditor.GetAutomapFilters();
+    m_editor.CommitPendingEdit();
+    W8AutomapFilters& filters = m_editor.GetAutomapFilters();
     const std::int32_t index = filters.GetLayerCount();
     Command command(*this, kOpAddition, index, kKind);
     if (!command.IsOpen() || !filters.AddLayer(height))
@@ -112,11 +112,11 @@ std::int32_t W8LocationAutomapLayersPage::AddLayer(float height) {
 }
 
 bool W8LocationAutomapLayersPage::ModifyLayer(int row) {
-    const W8Box box = mEditor.GetOCT().GetWorldBox();
+    const W8Box box = m_editor.GetOCT().GetWorldBox();
     return ModifyRow<LayerTraits>(
         row,
         [&](float& height, std::int32_t) {
-            return mAskHeight && mAskHeight(height, box.min.y, std::max(box.min.y, box.max.y));
+            return m_askHeight && m_askHeight(height, box.min.y, std::max(box.min.y, box.max.y));
         },
         [](W8AutomapFilters& filters, std::int32_t index, float height) {
             filters.SetLayerHeight(index, height);
@@ -126,7 +126,7 @@ bool W8LocationAutomapLayersPage::ModifyLayer(int row) {
 
 bool W8LocationAutomapLayersPage::DeleteLayer(int row, bool ask) {
     return DeleteRow(row, ask,
-                     [this](std::int32_t index) { return mEditor.GetAutomapFilters().RemoveLayer(index); });
+                     [this](std::int32_t index) { return m_editor.GetAutomapFilters().RemoveLayer(index); });
 }
 
 void W8LocationAutomapLayersPage::DeleteSelection() {
@@ -142,17 +142,17 @@ void W8LocationAutomapLayersPage::PasteFromClipboard() {
 // mark tells the window now.
 
 bool W8LocationAutomapLayersPage::AddExclusion(const std::wstring& text) {
-    if (text.empty() || text.size() > kMaxExclusionLength || !mEditor.GetAutomapFilters().AddExclusion(text))
+    if (text.empty() || text.size() > kMaxExclusionLength || !m_editor.GetAutomapFilters().AddExclusion(text))
         return false;
     FillExclusions();
-    mEditor.SetModified(true);
+    m_editor.SetModified(true);
     return true;
 }
 
 bool W8LocationAutomapLayersPage::RemoveExclusion(int row) {
-    if (row < 0 || !mEditor.GetAutomapFilters().RemoveExclusion(row))
+    if (row < 0 || !m_editor.GetAutomapFilters().RemoveExclusion(row))
         return false;
     FillExclusions();
-    mEditor.SetModified(true);
+    m_editor.SetModified(true);
     return true;
 }

@@ -18,7 +18,7 @@ public:
 
     explicit W8LocationAutomapLayersPage(ILocationEditor& editor, std::int32_t initialEntity = -1)
         : W8ListPage(editor, initialEntity) {}
-    void SetAskHeight(AskHeight ask) { mAskHeight = std::move(ask); }
+    void SetAskHeight(AskHeight ask) { m_askHeight = std::move(ask); }
 
     // ---- the page contract ----
     void MoveSelection(vl::Vec3 delta) override;
@@ -38,7 +38,7 @@ public:
     bool DeleteLayer(int row, bool ask);
 
     // ---- texture exclusions ----
-    const std::vector<W8PageRow>& ExclusionRows() const { return mExclusions; }
+    const std::vector<W8PageRow>& ExclusionRows() const { return m_exclusions; }
     bool AddExclusion(const std::wstring& text);
     bool RemoveExclusion(int row);
 
@@ -48,6 +48,6 @@ private:
     W8PageRow MakeRow(std::int32_t index) const;
     void FillExclusions();
 
-    AskHeight mAskHeight;
-    std::vector<W8PageRow> mExclusions;
+    AskHeight m_askHeight;
+    std::vector<W8PageRow> m_exclusions;
 };

@@ -56,7 +56,7 @@ W8PageRow W8LocationCamerasPage::MakePointRow(const W8Placement& point, int numb
 
 std::optional<W8PvlCameraRoute> W8LocationCamerasPage::Route(std::int32_t index) const {
     std::size_t size = 0;
-    const std::uint8_t* record = mEditor.GetPVL().GetCamera(index, &size);
+    const std::uint8_t* record = m_editor.GetPVL().GetCamera(index, &size);
     if (!record)
         return std::nullopt;
     return W8PvlCameraRoute(record, size);
@@ -68,7 +68,7 @@ std::int32_t W8LocationCamerasPage::SelectedRoute() const {
 
 void W8LocationCamerasPage::Fill() {
     std::vector<W8PageRow> rows;
-    const std::int32_t count = mEditor.GetPVL().Cameras().count;
+    const std::int32_t count = m_editor.GetPVL().Cameras().count;
     for (std::int32_t i = 0; i < count; ++i)
         if (const auto route = Route(i))
             rows.push_back(MakeRow(*route, i));
@@ -77,18 +77,18 @@ void W8LocationCamerasPage::Fill() {
 }
 
 void W8LocationCamerasPage::FillPoints(bool keepSelection) {
-    const std::vector<int> before = mSelectedPoints;
-    mPointRows.clear();
-    mSelectedPoints.clear();
+    const std::vector<int> before = m_selectedPoints;
+    m_pointRows.clear();
+    m_selectedPoints.clear();
     if (const auto route = Route(SelectedRoute())) {
         for (std::size_t p = 0; p < route->Keys().size(); ++p)
-            mPointRows.push_back(MakePointRow(route->Keys()[p], int(p)));
+            m_pointRows.push_back(MakePointRow(route->Keys()[p], int(p)));
         if (keepSelection)
             for (int row : before)
-                if (row >= 0 && std::size_t(row) < mPointRows.size())
-                    mSelectedPoints.push_back(row);
-        if (mSelectedPoints.empty() && !mPointRows.empty())
-            mSelectedPoints.push_back(0);
+                if (row >= 0 && std::size_t(row) < m_pointRows.size())
+                    m_selectedPoints.push_back(row);
+        if (m_selectedPoints.empty() && !m_pointRows.empty())
+            m_selectedPoints.push_back(0);
     }
     NotifyRowsChanged();
 }
@@ -97,26 +97,26 @@ void W8LocationCamerasPage::RefreshRow(std::int32_t index) {
     if (const auto route = Route(index)) {
         SetRow(FindRowByData(index), MakeRow(*route, index));
         if (index == SelectedRoute())
-            for (std::size_t p = 0; p < route->Keys().size() && p < mPointRows.size(); ++p)
-                mPointRows[p] = MakePointRow(route->Keys()[p], int(p));
+            for (std::size_t p = 0; p < route->Keys().size() && p < m_pointRows.size(); ++p)
+                m_pointRows[p] = MakePointRow(route->Keys()[p], int(p));
         NotifyRowsChanged();
     }
 }
 
 void W8LocationCamerasPage::RefreshRoute(std::int32_t index) {
     RefreshRow(index);
-    mEditor.UpdateEntityIn3D(index, kKind);
+    m_editor.UpdateEntityIn3D(index, kKind);
 }
 
 void W8LocationCamerasPage::OnPointSelectionChanged(std::vector<int> rows) {
     std::sort(rows.begin(), rows.end());
-    std::erase_if(rows, [this](int row) { return row < 0 || std::size_t(row) >= mPointRows.size(); });
-    mSelectedPoints = std::move(rows);
+    std::erase_if(rows, [this](int row) { return row < 0 || std::size_t(row) >= m_pointRows.size(); });
+    m_selectedPoints = std::move(rows);
     RequestSelectionSync();
 }
 
 void W8LocationCamerasPage::SetWholeRoute(bool whole) {
-    mWholeRoute = whole;
+    m_wholeRoute = whole;
     // The caps changed: the editor's transform controls follow.
     if (SelectedRoute() >= 0)
         SyncSelection();
@@ -127,9 +127,9 @@ void W8LocationCamerasPage::SelectEntity(std::int32_t index, int kind, int first
     const int row = FindRowByData(index);
     SetSelectedRows(row >= 0 ? std::vector<int>{row} : std::vector<int>{});
     FillPoints(false);
-    mSelectedPoints.clear();
+    m_selectedPoints.clear();
     // The faces the 3D view picked name the points: 22 faces a point.
-    if (firstFace >= 0 && !mPointRows.empty()) {
+    if (firstFace >= 0 && !m_pointRows.empty()) {
         std::vector<int> points;
         if (endFace - firstFace < kFacesPerPoint)
             points.push_back(firstFace / kFacesPerPoint);
@@ -137,8 +137,8 @@ void W8LocationCamerasPage::SelectEntity(std::int32_t index, int kind, int first
             for (int face = firstFace; face < endFace; face += kFacesPerPoint)
                 points.push_back(face / kFacesPerPoint);
         for (int p : points)
-            if (std::size_t(p) < mPointRows.size())
-                mSelectedPoints.push_back(p);
+            if (std::size_t(p) < m_pointRows.size())
+                m_selectedPoints.push_back(p);
     }
     NotifyRowsChanged();
     RequestSelectionSync();
@@ -148,11 +148,11 @@ void W8LocationCamerasPage::SyncSelection() {
     ClearSyncPending();
     // The first selected point goes with the route as its faces.
     int first = -1, end = -1;
-    if (!mSelectedPoints.empty()) {
-        first = mSelectedPoints.front() * kFacesPerPoint;
+    if (!m_selectedPoints.empty()) {
+        first = m_selectedPoints.front() * kFacesPerPoint;
         end = first + kFacesPerPoint;
     }
-    mEditor.SetSelectionFromPage(SelectedData(), kKind, first, end);
+    m_editor.SetSelectionFromPage(SelectedData(), kKind, first, end);
 }
 
 // ---- transforms ----
@@ -167,7 +167,7 @@ int W8LocationCamerasPage::GetTransformCaps(std::int32_t index) const {
     (void)index;
     const int caps =
         kCapMoveVertical | kCapMoveHorizontal | kCapFloor | kCapRotateX | kCapRotateY | kCapRotateZ;
-    return mWholeRoute ? caps : caps | kCapResetRotation;
+    return m_wholeRoute ? caps : caps | kCapResetRotation;
 }
 
 vl::Vec3 W8LocationCamerasPage::GetSelectionPosition() const {
@@ -181,8 +181,8 @@ W8Transform W8LocationCamerasPage::GetEntityTransform(std::int32_t index) const 
     if (!route || route->Keys().empty())
         return transform;
     int point = 0;
-    if (index == SelectedRoute() && !mSelectedPoints.empty())
-        point = mSelectedPoints.front();
+    if (index == SelectedRoute() && !m_selectedPoints.empty())
+        point = m_selectedPoints.front();
     const W8Placement& p = route->Keys()[std::min<std::size_t>(std::size_t(point), route->Keys().size() - 1)];
     transform.vShift = p.vPos;
     transform.fRAngle = p.fRAngle;
@@ -192,9 +192,9 @@ W8Transform W8LocationCamerasPage::GetEntityTransform(std::int32_t index) const 
 }
 
 std::vector<std::uint8_t> W8LocationCamerasPage::SelectedPointBytes() const {
-    std::vector<std::uint8_t> bytes(mSelectedPoints.size() * sizeof(std::int32_t));
-    for (std::size_t i = 0; i < mSelectedPoints.size(); ++i) {
-        const std::int32_t row = mSelectedPoints[i];
+    std::vector<std::uint8_t> bytes(m_selectedPoints.size() * sizeof(std::int32_t));
+    for (std::size_t i = 0; i < m_selectedPoints.size(); ++i) {
+        const std::int32_t row = m_selectedPoints[i];
         std::memcpy(bytes.data() + i * sizeof row, &row, sizeof row);
     }
     return bytes;
@@ -207,34 +207,34 @@ void W8LocationCamerasPage::SelectPointsFrom(const std::vector<std::uint8_t>& by
     for (std::size_t at = 0; at + sizeof(std::int32_t) <= bytes.size(); at += sizeof(std::int32_t)) {
         std::int32_t row = 0;
         std::memcpy(&row, bytes.data() + at, sizeof row);
-        if (row >= 0 && std::size_t(row) < mPointRows.size())
+        if (row >= 0 && std::size_t(row) < m_pointRows.size())
             rows.push_back(row);
     }
-    mSelectedPoints = rows;
+    m_selectedPoints = rows;
     NotifyRowsChanged();
 }
 
 void W8LocationCamerasPage::BeginTransform(int mode) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     if (TransformedEntity() >= 0 || SelectedRoute() < 0)
         return;
     std::vector<std::int32_t> points;
-    if (!mWholeRoute)
-        points.assign(mSelectedPoints.begin(), mSelectedPoints.end());
+    if (!m_wholeRoute)
+        points.assign(m_selectedPoints.begin(), m_selectedPoints.end());
     if (BeginEntityTransform(UndoOpForTransformModeWithData(mode), false, SelectedPointBytes()))
-        mTransformPoints = std::move(points);
+        m_transformPoints = std::move(points);
 }
 
 void W8LocationCamerasPage::MoveSelection(vl::Vec3 delta) {
     TransformEntity(
-        [&](std::int32_t route) { return mEditor.GetPVL().MoveCameraKeys(route, delta, mTransformPoints); },
+        [&](std::int32_t route) { return m_editor.GetPVL().MoveCameraKeys(route, delta, m_transformPoints); },
         false);
 }
 
 void W8LocationCamerasPage::RotateSelection(vl::Vec3 axis, float angle) {
     TransformEntity(
         [&](std::int32_t route) {
-            return mEditor.GetPVL().RotateCameraKeys(route, axis, angle, mTransformPoints);
+            return m_editor.GetPVL().RotateCameraKeys(route, axis, angle, m_transformPoints);
         },
         false);
 }
@@ -242,8 +242,8 @@ void W8LocationCamerasPage::RotateSelection(vl::Vec3 axis, float angle) {
 // ---- routes ----
 
 std::int32_t W8LocationCamerasPage::AddRoute(W8PvlCameraRoute route) {
-    mEditor.CommitPendingEdit();
-    CW8LevelPVL& pvl = mEditor.GetPVL();
+    m_editor.CommitPendingEdit();
+    CW8LevelPVL& pvl = m_editor.GetPVL();
     std::string name = route.GetName();
     if (!pvl.MakeUniqueCameraName(name)) {
         // No free numbered name fits the field: the route is not added under a name another one has.
@@ -264,15 +264,15 @@ std::int32_t W8LocationCamerasPage::AddRoute(W8PvlCameraRoute route) {
 }
 
 bool W8LocationCamerasPage::AskName(W8PvlCameraRoute& route, std::int32_t index) {
-    if (!mAsk.name)
+    if (!m_ask.name)
         return false;
     std::wstring name = vl::AnsiToWide(route.GetName());
     for (;;) {
-        if (!mAsk.name(name))
+        if (!m_ask.name(name))
             return false;
         std::string narrow;
         vl::WideToNarrowCp(name, vl::GetAnsiCodePage(), narrow);
-        if (CheckEntityName(narrow, name.empty() ? -1 : mEditor.GetPVL().FindCameraByName(narrow), index,
+        if (CheckEntityName(narrow, name.empty() ? -1 : m_editor.GetPVL().FindCameraByName(narrow), index,
                             kKind))
             break;
     }
@@ -281,32 +281,32 @@ bool W8LocationCamerasPage::AskName(W8PvlCameraRoute& route, std::int32_t index)
 }
 
 std::int32_t W8LocationCamerasPage::NewRoute(bool create) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     if (create) {
         W8PvlCameraRoute route;
         route.SetDefaults(int(Rows().size()));
-        if (!AskName(route, -1) || !mAsk.points)
+        if (!AskName(route, -1) || !m_ask.points)
             return -1;
-        vl::Vec3 start = mEditor.GetCameraPosition(true, kKind);
+        vl::Vec3 start = m_editor.GetCameraPosition(true, kKind);
         vl::Vec3 finish = start + vl::Vec3{0, 0, 2};
         int amount = 2;
-        if (!mAsk.points(start, finish, amount))
+        if (!m_ask.points(start, finish, amount))
             return -1;
         route.InitFromTwoPoints(std::max(amount, 2), start, finish);
         return AddRoute(route);
     }
-    int level = mEditor.GetLocation();
+    int level = m_editor.GetLocation();
     std::int32_t index = SelectedRoute();
-    if (!mAsk.pick || !mAsk.pick(level, index) || index < 0)
+    if (!m_ask.pick || !m_ask.pick(level, index) || index < 0)
         return -1;
     CW8LevelPVL read;
-    const CW8LevelPVL* pvl = CameraTraits::Source(mEditor, level, read);
+    const CW8LevelPVL* pvl = CameraTraits::Source(m_editor, level, read);
     W8PvlCameraRoute route;
     return pvl && CameraTraits::Read(*pvl, index, route) ? AddRoute(route) : -1;
 }
 
 bool W8LocationCamerasPage::EditRoute(int what) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     const std::int32_t index = SelectedRoute();
     auto route = Route(index);
     if (!route)
@@ -316,12 +316,12 @@ bool W8LocationCamerasPage::EditRoute(int what) {
             return false;
     } else {
         float speed = route->GetSpeed();
-        if (!mAsk.speed || !mAsk.speed(speed))
+        if (!m_ask.speed || !m_ask.speed(speed))
             return false;
         route->SetSpeed(std::clamp(speed, 1.0f, 100.0f));
     }
     if (!RunCommand(kOpModification, index, Change::None,
-                    [&] { return mEditor.GetPVL().SetCamera(index, *route); }))
+                    [&] { return m_editor.GetPVL().SetCamera(index, *route); }))
         return false;
     RefreshRoute(index);
     if (what == 0)
@@ -330,11 +330,12 @@ bool W8LocationCamerasPage::EditRoute(int what) {
 }
 
 bool W8LocationCamerasPage::DeleteRoute(int row, bool ask) {
-    return DeleteRow(row, ask, [this](std::int32_t index) { return mEditor.GetPVL().DeleteCamera(index); });
+    return DeleteRow(row, ask, [this](std::int32_t index) { return m_editor.GetPVL().DeleteCamera(index); });
 }
 
 void W8LocationCamerasPage::DeleteSelection() {
-    switch (mEditor.ShowMessage(LoadResString(kIdsRouteOrPoints), vl::kMbYesNoCancel | vl::kMbIconQuestion)) {
+    switch (
+        m_editor.ShowMessage(LoadResString(kIdsRouteOrPoints), vl::kMbYesNoCancel | vl::kMbIconQuestion)) {
     case vl::kIdYes:
         DeleteRoute(SelectedRows().empty() ? -1 : SelectedRows().front(), true);
         break;
@@ -349,56 +350,56 @@ void W8LocationCamerasPage::DeleteSelection() {
 // ---- points ----
 
 bool W8LocationCamerasPage::InsertPoints(int pointRow) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     const std::int32_t index = SelectedRoute();
     auto route = Route(index);
-    if (!route || pointRow < 0 || std::size_t(pointRow) >= route->Keys().size() || !mAsk.pointCount)
+    if (!route || pointRow < 0 || std::size_t(pointRow) >= route->Keys().size() || !m_ask.pointCount)
         return false;
     int count = 1;
-    if (!mAsk.pointCount(count))
+    if (!m_ask.pointCount(count))
         return false;
     count = std::clamp(count, 1, kMaxInsertedPoints);
     route->InsertKeys(pointRow, count);
     Command command(*this, kOpPointsAddition, index, kKind, true, {}, nullptr, SelectedPointBytes());
-    if (!command.IsOpen() || !mEditor.GetPVL().SetCamera(index, *route))
+    if (!command.IsOpen() || !m_editor.GetPVL().SetCamera(index, *route))
         return false;
     SetRow(FindRowByData(index), MakeRow(*route, index));
     FillPoints(false);
-    mSelectedPoints.clear();
+    m_selectedPoints.clear();
     for (int p = pointRow + 1; p <= pointRow + count; ++p)
-        mSelectedPoints.push_back(p);
+        m_selectedPoints.push_back(p);
     NotifyRowsChanged();
     if (!command.Done(Change::None, {}, nullptr, SelectedPointBytes()))
         return false;
-    mEditor.UpdateEntityIn3D(index, kKind);
+    m_editor.UpdateEntityIn3D(index, kKind);
     RequestSelectionSync();
     return true;
 }
 
 bool W8LocationCamerasPage::DeletePoints() {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     const std::int32_t index = SelectedRoute();
     auto route = Route(index);
-    if (!route || mSelectedPoints.empty())
+    if (!route || m_selectedPoints.empty())
         return false;
-    if (mEditor.ShowMessage(LoadResString(kIdsDeletePoints), vl::kMbYesNoCancel | vl::kMbIconQuestion) !=
+    if (m_editor.ShowMessage(LoadResString(kIdsDeletePoints), vl::kMbYesNoCancel | vl::kMbIconQuestion) !=
         vl::kIdYes)
         return false;
-    std::vector<int> rows = mSelectedPoints;
+    std::vector<int> rows = m_selectedPoints;
     std::sort(rows.rbegin(), rows.rend());
     // Highest first; the route keeps its last point.
     for (int row : rows)
         route->DeleteKey(row);
     Command command(*this, kOpPointsDeletion, index, kKind, true, {}, nullptr, SelectedPointBytes());
-    if (!command.IsOpen() || !mEditor.GetPVL().SetCamera(index, *route))
+    if (!command.IsOpen() || !m_editor.GetPVL().SetCamera(index, *route))
         return false;
     SetRow(FindRowByData(index), MakeRow(*route, index));
     FillPoints(false);
-    mSelectedPoints = {std::min(rows.back(), int(mPointRows.size()) - 1)};
+    m_selectedPoints = {std::min(rows.back(), int(m_pointRows.size()) - 1)};
     NotifyRowsChanged();
     if (!command.Done(Change::None, {}, nullptr, SelectedPointBytes()))
         return false;
-    mEditor.UpdateEntityIn3D(index, kKind);
+    m_editor.UpdateEntityIn3D(index, kKind);
     SyncSelection();
     return true;
 }
@@ -420,5 +421,5 @@ void W8LocationCamerasPage::AfterReplay(bool undo, const W8LocationUndoStep& ste
 
 std::vector<W8GoToEntry> W8LocationCamerasPage::AffectingEntities() const {
     const std::optional<W8PvlCameraRoute> route = Route(SelectedRoute());
-    return route ? GoToEntitiesAffecting(mEditor.GetPVL(), route->GetName()) : std::vector<W8GoToEntry>{};
+    return route ? GoToEntitiesAffecting(m_editor.GetPVL(), route->GetName()) : std::vector<W8GoToEntry>{};
 }

@@ -36,7 +36,7 @@ public:
     explicit W8LocationCamerasPage(ILocationEditor& editor, std::int32_t initialEntity = -1)
         : W8ListPage(editor, initialEntity) {}
 
-    void SetQuestions(Questions questions) { mAsk = std::move(questions); }
+    void SetQuestions(Questions questions) { m_ask = std::move(questions); }
 
     // ---- the page contract ----
     void SelectEntity(std::int32_t index, int kind, int firstFace, int endFace) override;
@@ -55,11 +55,11 @@ public:
     void RedoStep(const W8LocationUndoStep& step) override { AfterReplay(false, step); }
 
     // ---- the points list ----
-    const std::vector<W8PageRow>& PointRows() const { return mPointRows; }
-    const std::vector<int>& SelectedPoints() const { return mSelectedPoints; }
+    const std::vector<W8PageRow>& PointRows() const { return m_pointRows; }
+    const std::vector<int>& SelectedPoints() const { return m_selectedPoints; }
     void OnPointSelectionChanged(std::vector<int> rows);
     // Check box 2361: moves and turns apply to the whole route rather than to the selected points.
-    bool IsWholeRoute() const { return mWholeRoute; }
+    bool IsWholeRoute() const { return m_wholeRoute; }
     void SetWholeRoute(bool whole);
 
     // ---- the page's commands ----
@@ -92,9 +92,9 @@ private:
     void SelectPointsFrom(const std::vector<std::uint8_t>& bytes);
     void AfterReplay(bool undo, const W8LocationUndoStep& step);
 
-    Questions mAsk;
-    std::vector<W8PageRow> mPointRows;
-    std::vector<int> mSelectedPoints;
-    bool mWholeRoute = true;
-    std::vector<std::int32_t> mTransformPoints;
+    Questions m_ask;
+    std::vector<W8PageRow> m_pointRows;
+    std::vector<int> m_selectedPoints;
+    bool m_wholeRoute = true;
+    std::vector<std::int32_t> m_transformPoints;
 };

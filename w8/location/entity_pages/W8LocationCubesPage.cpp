@@ -97,7 +97,7 @@ W8PageRow W8LocationCubesPage::MakeRow(const CW8LevelSTS& sts, int index) {
 // ---- the list ----
 
 void W8LocationCubesPage::Fill() {
-    const CW8LevelSTS& sts = mEditor.GetSTS();
+    const CW8LevelSTS& sts = m_editor.GetSTS();
     std::vector<W8PageRow> rows;
     for (int i = 0; i < sts.CubeCount(); ++i)
         rows.push_back(MakeRow(sts, i));
@@ -105,15 +105,15 @@ void W8LocationCubesPage::Fill() {
 }
 
 void W8LocationCubesPage::RefreshRow(std::int32_t index) {
-    if (index >= 0 && index < mEditor.GetSTS().CubeCount())
-        SetRow(FindRowByData(index), MakeRow(mEditor.GetSTS(), index));
+    if (index >= 0 && index < m_editor.GetSTS().CubeCount())
+        SetRow(FindRowByData(index), MakeRow(m_editor.GetSTS(), index));
 }
 
 // ---- transforms ----
 
 std::wstring W8LocationCubesPage::GetEntityName(std::int32_t index, int kind) const {
     (void)kind;
-    const CW8LevelSTS& sts = mEditor.GetSTS();
+    const CW8LevelSTS& sts = m_editor.GetSTS();
     return index >= 0 && index < sts.CubeCount() ? FirstCell(MakeRow(sts, index)) : std::wstring();
 }
 
@@ -123,16 +123,16 @@ int W8LocationCubesPage::GetTransformCaps(std::int32_t index) const {
 }
 
 vl::Vec3 W8LocationCubesPage::GetEntityPosition(std::int32_t index) const {
-    const CW8LevelSTS& sts = mEditor.GetSTS();
+    const CW8LevelSTS& sts = m_editor.GetSTS();
     if (index < 0 || index >= sts.CubeCount())
         return {};
     return sts.GetVec3(sts.CubeOffset(index), W8StsCubeLayout::kPosition);
 }
 
 vl::Vec3 W8LocationCubesPage::GetEntityScale(std::int32_t index) const {
-    if (index < 0 || index >= mEditor.GetSTS().CubeCount())
+    if (index < 0 || index >= m_editor.GetSTS().CubeCount())
         return {1, 1, 1};
-    return mEditor.GetSTS().GetCubeExtent(index);
+    return m_editor.GetSTS().GetCubeExtent(index);
 }
 
 void W8LocationCubesPage::BeginTransform(int mode) {
@@ -140,20 +140,20 @@ void W8LocationCubesPage::BeginTransform(int mode) {
 }
 
 void W8LocationCubesPage::MoveSelection(vl::Vec3 delta) {
-    TransformEntity([&](std::int32_t cube) { return mEditor.GetSTS().MoveCube(cube, delta); }, true);
+    TransformEntity([&](std::int32_t cube) { return m_editor.GetSTS().MoveCube(cube, delta); }, true);
 }
 
 void W8LocationCubesPage::ScaleSelection(vl::Vec3 scale) {
     TransformEntity(
-        [&](std::int32_t cube) { return mEditor.GetSTS().SetCubeSize(cube, scale.x, scale.y, scale.z); },
+        [&](std::int32_t cube) { return m_editor.GetSTS().SetCubeSize(cube, scale.x, scale.y, scale.z); },
         false);
 }
 
 // ---- commands ----
 
 std::int32_t W8LocationCubesPage::AddCube(Record record) {
-    mEditor.CommitPendingEdit();
-    CW8LevelSTS& sts = mEditor.GetSTS();
+    m_editor.CommitPendingEdit();
+    CW8LevelSTS& sts = m_editor.GetSTS();
     if (record.size() != W8StsCubeLayout::kSize)
         return -1;
     if (!sts.MakeUniqueCubeName(record)) {
@@ -171,23 +171,23 @@ std::int32_t W8LocationCubesPage::AddCube(Record record) {
 }
 
 std::int32_t W8LocationCubesPage::AddNewCube() {
-    mEditor.CommitPendingEdit();
-    Record record = NewCubeRecord(mEditor.GetCameraPosition(true, kKind));
-    if (!mEditCube || !mEditCube(record, -1))
+    m_editor.CommitPendingEdit();
+    Record record = NewCubeRecord(m_editor.GetCameraPosition(true, kKind));
+    if (!m_editCube || !m_editCube(record, -1))
         return -1;
     return AddCube(record);
 }
 
 bool W8LocationCubesPage::ModifyCube(int row) {
     return ModifyRow<CubeTraits>(
-        row, [&](Record& record, std::int32_t index) { return mEditCube && mEditCube(record, index); },
+        row, [&](Record& record, std::int32_t index) { return m_editCube && m_editCube(record, index); },
         [](CW8LevelSTS& sts, std::int32_t index, const Record& record) {
             return sts.SetCube(index, record);
         });
 }
 
 bool W8LocationCubesPage::DeleteCube(int row, bool ask) {
-    return DeleteRow(row, ask, [this](std::int32_t index) { return mEditor.GetSTS().DeleteCube(index); });
+    return DeleteRow(row, ask, [this](std::int32_t index) { return m_editor.GetSTS().DeleteCube(index); });
 }
 
 void W8LocationCubesPage::DeleteSelection() {

@@ -24,7 +24,7 @@ public:
 
     explicit W8LocationCubesPage(ILocationEditor& editor, std::int32_t initialEntity = -1)
         : W8ListPage(editor, initialEntity) {}
-    void SetEditCube(EditCube edit) { mEditCube = std::move(edit); }
+    void SetEditCube(EditCube edit) { m_editCube = std::move(edit); }
 
     // ---- the page contract ----
     void MoveSelection(vl::Vec3 delta) override;
@@ -64,5 +64,5 @@ private:
     void Fill() override;
     void RefreshRow(std::int32_t index) override;
 
-    EditCube mEditCube;
+    EditCube m_editCube;
 };

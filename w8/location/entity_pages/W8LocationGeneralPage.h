@@ -23,7 +23,7 @@ public:
     explicit W8LocationGeneralPage(ILocationEditor& editor, std::int32_t initialEntity = -1)
         : W8LocationPageController(editor, initialEntity) {}
     // Where the loading-screen table is looked for besides the game (the program's own data).
-    void SetProgramFolder(std::wstring folder) { mProgramFolder = std::move(folder); }
+    void SetProgramFolder(std::wstring folder) { m_programFolder = std::move(folder); }
 
     void UpdateContents() override;
     bool SavePageData() override;
@@ -47,34 +47,34 @@ public:
     void SetRlkOptimized(bool on);
 
     // ---- music ----
-    const W8PlayList& Music() const { return mMusic; }
+    const W8PlayList& Music() const { return m_music; }
     std::vector<W8PageRow> MusicRows() const;
     bool SetWeight(int row, std::int32_t weight);
     void AddMusic(const std::wstring& name);
     bool DeleteMusic(int row);
     void SetPauses(std::int32_t chance, std::int32_t minimum, std::int32_t maximum);
-    bool IsMusicModified() const { return mMusicModified; }
+    bool IsMusicModified() const { return m_musicModified; }
     // The MP3 of an entry ("music\" + its name, a loose file before the data archive's); false when it
     // cannot be read.
     bool ReadMusic(int row, std::vector<std::uint8_t>& bytes) const;
 
     // ---- loading screen ----
-    const std::wstring& GetLoadingScreen() const { return mScreen; }
+    const std::wstring& GetLoadingScreen() const { return m_screen; }
     void SetLoadingScreen(const std::wstring& name);
-    bool IsLoadingScreenModified() const { return mScreenModified; }
+    bool IsLoadingScreenModified() const { return m_screenModified; }
     // The loading screen's picture on the background ("level load\" + its name, the game's intro
     // background when it has none); an empty image when it cannot be read.
     RgbImage LoadingScreenPicture(Colour background) const;
 
-    bool IsFilled() const { return mFilled; }
+    bool IsFilled() const { return m_filled; }
 
 private:
     std::wstring GameFolder() const;
 
-    std::wstring mProgramFolder;
-    W8PlayList mMusic;
-    std::wstring mScreen;
-    bool mFilled = false;
-    bool mMusicModified = false;
-    bool mScreenModified = false;
+    std::wstring m_programFolder;
+    W8PlayList m_music;
+    std::wstring m_screen;
+    bool m_filled = false;
+    bool m_musicModified = false;
+    bool m_screenModified = false;
 };

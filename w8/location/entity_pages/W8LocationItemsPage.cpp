@@ -89,23 +89,23 @@ W8PageRow W8LocationItemsPage::MakeRow(const CW8LevelSTS& sts, int index, CW8Gam
 // ---- the list ----
 
 void W8LocationItemsPage::Fill() {
-    const CW8LevelSTS& sts = mEditor.GetSTS();
+    const CW8LevelSTS& sts = m_editor.GetSTS();
     std::vector<W8PageRow> rows;
     rows.reserve(std::size_t(std::max(sts.ItemCount(), 0)));
     for (int i = 0; i < sts.ItemCount(); ++i)
-        rows.push_back(MakeRow(sts, i, mEditor.GetGameStore()));
+        rows.push_back(MakeRow(sts, i, m_editor.GetGameStore()));
     ShowRows(std::move(rows));
 }
 
 void W8LocationItemsPage::RefreshRow(std::int32_t index) {
-    if (index >= 0 && index < mEditor.GetSTS().ItemCount())
-        SetRow(FindRowByData(index), MakeRow(mEditor.GetSTS(), index, mEditor.GetGameStore()));
+    if (index >= 0 && index < m_editor.GetSTS().ItemCount())
+        SetRow(FindRowByData(index), MakeRow(m_editor.GetSTS(), index, m_editor.GetGameStore()));
 }
 
 std::wstring W8LocationItemsPage::GetEntityName(std::int32_t index, int kind) const {
     (void)kind;
-    const CW8LevelSTS& sts = mEditor.GetSTS();
-    return index >= 0 && index < sts.ItemCount() ? FirstCell(MakeRow(sts, index, mEditor.GetGameStore()))
+    const CW8LevelSTS& sts = m_editor.GetSTS();
+    return index >= 0 && index < sts.ItemCount() ? FirstCell(MakeRow(sts, index, m_editor.GetGameStore()))
                                                  : std::wstring();
 }
 
@@ -117,7 +117,7 @@ int W8LocationItemsPage::GetTransformCaps(std::int32_t index) const {
 }
 
 vl::Vec3 W8LocationItemsPage::GetEntityPosition(std::int32_t index) const {
-    const CW8LevelSTS& sts = mEditor.GetSTS();
+    const CW8LevelSTS& sts = m_editor.GetSTS();
     if (index < 0 || index >= sts.ItemCount())
         return {};
     return sts.GetVec3(sts.ItemOffset(index), L::kPosition);
@@ -128,14 +128,14 @@ void W8LocationItemsPage::BeginTransform(int mode) {
 }
 
 void W8LocationItemsPage::MoveSelection(vl::Vec3 delta) {
-    TransformEntity([&](std::int32_t item) { return mEditor.GetSTS().MoveItem(item, delta); }, true);
+    TransformEntity([&](std::int32_t item) { return m_editor.GetSTS().MoveItem(item, delta); }, true);
 }
 
 // ---- commands ----
 
 std::int32_t W8LocationItemsPage::AddItem(const Record& record) {
-    mEditor.CommitPendingEdit();
-    CW8LevelSTS& sts = mEditor.GetSTS();
+    m_editor.CommitPendingEdit();
+    CW8LevelSTS& sts = m_editor.GetSTS();
     if (record.size() != L::kSize)
         return -1;
     const std::int32_t index = sts.ItemCount();
@@ -146,21 +146,21 @@ std::int32_t W8LocationItemsPage::AddItem(const Record& record) {
 }
 
 std::int32_t W8LocationItemsPage::AddNewItem(int row) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     if (row < 0)
         row = 0;
     Record record;
     if (std::size_t(row) >= Rows().size() ||
-        !ItemTraits::Read(mEditor.GetSTS(), Rows()[std::size_t(row)].data, record))
+        !ItemTraits::Read(m_editor.GetSTS(), Rows()[std::size_t(row)].data, record))
         record = BlankRecord();
-    if (!mEditItem || !mEditItem(record, -1))
+    if (!m_editItem || !m_editItem(record, -1))
         return -1;
     return AddItem(record);
 }
 
 bool W8LocationItemsPage::ModifyItem(int row) {
     return ModifyRow<ItemTraits>(
-        row, [&](Record& record, std::int32_t index) { return mEditItem && mEditItem(record, index); },
+        row, [&](Record& record, std::int32_t index) { return m_editItem && m_editItem(record, index); },
         [](CW8LevelSTS& sts, std::int32_t index, const Record& record) {
             return sts.SetItem(index, record);
         });
@@ -168,7 +168,7 @@ bool W8LocationItemsPage::ModifyItem(int row) {
 
 int W8LocationItemsPage::DeleteSelectedItems(bool ask) {
     return DeleteSelectedEntities(ask, [&](std::int32_t index) {
-        return DeleteEntityStep(index, [&] { return mEditor.GetSTS().DeleteItem(index); });
+        return DeleteEntityStep(index, [&] { return m_editor.GetSTS().DeleteItem(index); });
     });
 }
 
@@ -181,14 +181,14 @@ void W8LocationItemsPage::PasteFromClipboard() {
 }
 
 std::int32_t W8LocationItemsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     const W8LocMazeGenInfo& info = maze.m_locInfo;
-    CW8GameStore* store = mEditor.GetGameStore();
+    CW8GameStore* store = m_editor.GetGameStore();
     const int itemCount = store ? store->GetCount(W8Database::Items) : 0;
     // Nothing to draw from: no bundles, no items in one, or no items in the game.
     if (info.nItemBundles <= 0 || info.nItemsPerBundle <= 0 || itemCount <= 0)
         return -1;
-    CW8LevelSTS& sts = mEditor.GetSTS();
+    CW8LevelSTS& sts = m_editor.GetSTS();
     Command command(*this, kOpMassiveChange, -1, kKind);
     if (!command.IsOpen())
         return -1;

@@ -30,7 +30,7 @@ public:
 
     explicit W8LocationItemsPage(ILocationEditor& editor, std::int32_t initialEntity = -1)
         : W8ListPage(editor, initialEntity) {}
-    void SetEditItem(EditItem edit) { mEditItem = std::move(edit); }
+    void SetEditItem(EditItem edit) { m_editItem = std::move(edit); }
 
     // ---- the page contract ----
     void MoveSelection(vl::Vec3 delta) override;
@@ -64,5 +64,5 @@ private:
     void Fill() override;
     void RefreshRow(std::int32_t index) override;
 
-    EditItem mEditItem;
+    EditItem m_editItem;
 };

@@ -51,7 +51,7 @@ W8PageRow W8LocationLightsPage::MakeRow(const W8LocationLight& light, std::int32
 // ---- the list ----
 
 void W8LocationLightsPage::Fill() {
-    const std::vector<W8LocationLight>& lights = mEditor.GetPVL().Lights();
+    const std::vector<W8LocationLight>& lights = m_editor.GetPVL().Lights();
     std::vector<W8PageRow> rows;
     rows.reserve(lights.size());
     for (std::size_t i = 0; i < lights.size(); ++i)
@@ -60,7 +60,7 @@ void W8LocationLightsPage::Fill() {
 }
 
 void W8LocationLightsPage::RefreshRow(std::int32_t index) {
-    if (const W8LocationLight* light = mEditor.GetPVL().GetLight(index))
+    if (const W8LocationLight* light = m_editor.GetPVL().GetLight(index))
         SetRow(FindRowByData(index), MakeRow(*light, index));
 }
 
@@ -80,52 +80,52 @@ void W8LocationLightsPage::SyncSelection() {
 
 void W8LocationLightsPage::TellTerrain(const std::set<std::int32_t>& meshes) {
     if (!meshes.empty())
-        mEditor.NotifyPageOfType(kKind, kW8KindTerrainMesh, &meshes, 0, kChangeRelit);
+        m_editor.NotifyPageOfType(kKind, kW8KindTerrainMesh, &meshes, 0, kChangeRelit);
 }
 
 // ---- the frame selector ----
 
 void W8LocationLightsPage::SelectFrameLight(int row) {
     // A light shown at one frame is shown at all of them again first.
-    if (mFrameLight >= 0 && mFrame >= 0 && mFrameChanged)
-        mFrameChanged(mFrameLight, -1);
-    mFrame = -1;
-    mFrameLight = -1;
-    mFrameCount = 0;
+    if (m_frameLight >= 0 && m_frame >= 0 && m_frameChanged)
+        m_frameChanged(m_frameLight, -1);
+    m_frame = -1;
+    m_frameLight = -1;
+    m_frameCount = 0;
     if (row >= 0 && std::size_t(row) < Rows().size()) {
-        mFrameLight = Rows()[std::size_t(row)].data;
-        const W8LocationLight* light = mEditor.GetPVL().GetLight(mFrameLight);
-        mFrameCount = light ? light->GetFrameCount() : 0;
+        m_frameLight = Rows()[std::size_t(row)].data;
+        const W8LocationLight* light = m_editor.GetPVL().GetLight(m_frameLight);
+        m_frameCount = light ? light->GetFrameCount() : 0;
     }
-    if (mSelectorChanged)
-        mSelectorChanged();
+    if (m_selectorChanged)
+        m_selectorChanged();
 }
 
 bool W8LocationLightsPage::StepFrame(int delta) {
-    if (!IsFrameSelectorEnabled() || !StepFrameSelector(mFrame, delta, mFrameCount))
+    if (!IsFrameSelectorEnabled() || !StepFrameSelector(m_frame, delta, m_frameCount))
         return false;
-    if (mFrameChanged)
-        mFrameChanged(mFrameLight, mFrame);
-    if (mSelectorChanged)
-        mSelectorChanged();
+    if (m_frameChanged)
+        m_frameChanged(m_frameLight, m_frame);
+    if (m_selectorChanged)
+        m_selectorChanged();
     return true;
 }
 
 std::wstring W8LocationLightsPage::FrameText() const {
-    return mFrame < 0 ? vl::FormatW(L"%s (%i)", LoadResString(kIdsAll).c_str(), mFrameCount)
-                      : std::to_wstring(mFrame + 1);
+    return m_frame < 0 ? vl::FormatW(L"%s (%i)", LoadResString(kIdsAll).c_str(), m_frameCount)
+                       : std::to_wstring(m_frame + 1);
 }
 
 // ---- transforms ----
 
 std::wstring W8LocationLightsPage::GetEntityName(std::int32_t index, int kind) const {
     (void)kind;
-    const W8LocationLight* light = mEditor.GetPVL().GetLight(index);
+    const W8LocationLight* light = m_editor.GetPVL().GetLight(index);
     return light ? FirstCell(MakeRow(*light, index)) : std::wstring();
 }
 
 int W8LocationLightsPage::GetTransformCaps(std::int32_t index) const {
-    const W8LocationLight* light = mEditor.GetPVL().GetLight(index);
+    const W8LocationLight* light = m_editor.GetPVL().GetLight(index);
     if (!light)
         return 0;
     const int caps = kCapMoveVertical | kCapMoveHorizontal | kCapRadius | kCapFloor;
@@ -133,12 +133,12 @@ int W8LocationLightsPage::GetTransformCaps(std::int32_t index) const {
 }
 
 vl::Vec3 W8LocationLightsPage::GetEntityPosition(std::int32_t index) const {
-    const W8LocationLight* light = mEditor.GetPVL().GetLight(index);
+    const W8LocationLight* light = m_editor.GetPVL().GetLight(index);
     return light ? light->GetFramePosition(-1) : vl::Vec3{};
 }
 
 vl::Vec3 W8LocationLightsPage::GetEntityScale(std::int32_t index) const {
-    const W8LocationLight* light = mEditor.GetPVL().GetLight(index);
+    const W8LocationLight* light = m_editor.GetPVL().GetLight(index);
     if (!light)
         return {1, 1, 1};
     const float r = light->GetRadius();
@@ -147,36 +147,36 @@ vl::Vec3 W8LocationLightsPage::GetEntityScale(std::int32_t index) const {
 
 void W8LocationLightsPage::BeginTransform(int mode) {
     (void)mode;
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     if (TransformedEntity() >= 0)
         return;
-    const W8LocationLight* light = mEditor.GetPVL().GetLight(FirstSelectedData());
+    const W8LocationLight* light = m_editor.GetPVL().GetLight(FirstSelectedData());
     if (!light)
         return;
     const W8LocationLight before = *light;
     if (BeginEntityTransform(kOpTransformation))
-        mTransformBefore = before;
+        m_transformBefore = before;
 }
 
 void W8LocationLightsPage::MoveSelection(vl::Vec3 delta) {
     const std::int32_t index = TransformedEntity();
     if (index < 0)
         return;
-    const int frame = mFrameLight == index ? mFrame : -1;
-    CW8LevelPVL& pvl = mEditor.GetPVL();
+    const int frame = m_frameLight == index ? m_frame : -1;
+    CW8LevelPVL& pvl = m_editor.GetPVL();
     if (!pvl.MoveLight(index, delta, frame))
         return;
     RefreshRow(index);
-    mEditor.MoveEntityIn3D(index, kKind, pvl.GetLight(index)->GetFramePosition(frame));
+    m_editor.MoveEntityIn3D(index, kKind, pvl.GetLight(index)->GetFramePosition(frame));
 }
 
 void W8LocationLightsPage::RotateSelection(vl::Vec3 axis, float angle) {
     TransformEntity(
-        [&](std::int32_t light) { return mEditor.GetPVL().RotateLightFrames(light, axis, angle); }, false);
+        [&](std::int32_t light) { return m_editor.GetPVL().RotateLightFrames(light, axis, angle); }, false);
 }
 
 void W8LocationLightsPage::ScaleSelection(vl::Vec3 scale) {
-    TransformEntity([&](std::int32_t light) { return mEditor.GetPVL().SetLightRadius(light, scale.x); },
+    TransformEntity([&](std::int32_t light) { return m_editor.GetPVL().SetLightRadius(light, scale.x); },
                     false);
 }
 
@@ -185,28 +185,28 @@ void W8LocationLightsPage::EndTransform(int mode) {
     const std::int32_t index = TransformedEntity();
     if (index < 0)
         return;
-    CW8LevelPVL& pvl = mEditor.GetPVL();
+    CW8LevelPVL& pvl = m_editor.GetPVL();
     std::set<std::int32_t> meshes;
     // The terrain is relit once, at the end: the old light's share out, the new one's in.
     if (const W8LocationLight* light = pvl.GetLight(index)) {
         const W8LocationLight now = *light;
-        pvl.ApplyLight(mTransformBefore, false, &meshes, -1);
+        pvl.ApplyLight(m_transformBefore, false, &meshes, -1);
         pvl.ApplyLight(now, true, &meshes, -1);
     }
     TellTerrain(meshes);
     EndEntityTransform();
-    mTransformBefore.Clear();
+    m_transformBefore.Clear();
 }
 
 // ---- adding, modifying, deleting ----
 
 std::int32_t W8LocationLightsPage::AddLight(W8LocationLight light, bool dialog) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     if (light.IsEmpty())
         return -1;
-    if (dialog && (!mEditLight || !mEditLight(light, -1)))
+    if (dialog && (!m_editLight || !m_editLight(light, -1)))
         return -1;
-    CW8LevelPVL& pvl = mEditor.GetPVL();
+    CW8LevelPVL& pvl = m_editor.GetPVL();
     // A location has one sun: a second one is refused without a word.
     if (light.IsSunLight())
         return -1;
@@ -234,31 +234,31 @@ std::int32_t W8LocationLightsPage::AddLight(W8LocationLight light, bool dialog) 
 }
 
 std::int32_t W8LocationLightsPage::AddNewLight() {
-    mEditor.CommitPendingEdit();
-    int level = mEditor.GetLocation();
+    m_editor.CommitPendingEdit();
+    int level = m_editor.GetLocation();
     std::int32_t index = FirstSelectedData();
-    if (!mPickLight || !mPickLight(level, index) || index < 0)
+    if (!m_pickLight || !m_pickLight(level, index) || index < 0)
         return -1;
     CW8LevelPVL read;
-    const CW8LevelPVL* pvl = OtherLocationPvl(mEditor, level, read);
+    const CW8LevelPVL* pvl = OtherLocationPvl(m_editor, level, read);
     const W8LocationLight* source = pvl ? pvl->GetLight(index) : nullptr;
     return source ? AddLight(*source, true) : -1;
 }
 
 bool W8LocationLightsPage::ModifyLight(int row) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     if (row < 0 || std::size_t(row) >= Rows().size())
         return false;
     const std::int32_t index = Rows()[std::size_t(row)].data;
-    CW8LevelPVL& pvl = mEditor.GetPVL();
+    CW8LevelPVL& pvl = m_editor.GetPVL();
     const W8LocationLight* current = pvl.GetLight(index);
-    if (!current || !mEditLight)
+    if (!current || !m_editLight)
         return false;
     W8LocationLight copy = *current;
     // The dialog runs inside the step: what it changes besides the light goes with it.
     Command command(*this, kOpModification, index, kKind);
     std::set<std::int32_t> meshes;
-    if (!command.IsOpen() || !mEditLight(copy, index) || !pvl.SetLight(index, copy, &meshes) ||
+    if (!command.IsOpen() || !m_editLight(copy, index) || !pvl.SetLight(index, copy, &meshes) ||
         !command.Done(Change::Modified))
         return false;
     TellTerrain(meshes);
@@ -267,16 +267,16 @@ bool W8LocationLightsPage::ModifyLight(int row) {
 }
 
 bool W8LocationLightsPage::DeleteLight(int row, bool ask) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     if (row < 0 || std::size_t(row) >= Rows().size())
         return false;
     const std::int32_t index = Rows()[std::size_t(row)].data;
-    CW8LevelPVL& pvl = mEditor.GetPVL();
+    CW8LevelPVL& pvl = m_editor.GetPVL();
     const W8LocationLight* light = pvl.GetLight(index);
     if (!light || (ask && !ConfirmDelete(false)))
         return false;
     if (light->IsSunLight()) {
-        mEditor.ShowMessage(LoadResString(kIdsSunNotDeleted), vl::kMbIconInformation);
+        m_editor.ShowMessage(LoadResString(kIdsSunNotDeleted), vl::kMbIconInformation);
         return false;
     }
     Command command(*this, kOpDeletion, index, kKind, ask);
@@ -298,11 +298,11 @@ void W8LocationLightsPage::PasteFromClipboard() {
 
 std::int32_t W8LocationLightsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
     namespace L = W8LightLayout;
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     const W8LocMazeGenInfo& info = maze.m_locInfo;
     if (info.nLights <= 0)
         return -1;
-    CW8LevelPVL& pvl = mEditor.GetPVL();
+    CW8LevelPVL& pvl = m_editor.GetPVL();
     Command command(*this, kOpMassiveChange, -1, kKind);
     if (!command.IsOpen())
         return -1;
@@ -346,7 +346,7 @@ void W8LocationLightsPage::AfterReplay(bool undo, const W8LocationUndoStep& step
     if (step.operation == kOpTransformation || step.operation == kOpModification ||
         step.operation == kOpAddition || step.operation == kOpDeletion) {
         const std::set<std::int32_t> all = {-1};
-        mEditor.NotifyPageOfType(kKind, kW8KindTerrainMesh, &all, 0, kChangeRelit);
+        m_editor.NotifyPageOfType(kKind, kW8KindTerrainMesh, &all, 0, kChangeRelit);
     }
     SelectFrameLight(SelectedRows().empty() ? -1 : SelectedRows().front());
 }
@@ -362,6 +362,6 @@ void W8LocationLightsPage::RedoStep(const W8LocationUndoStep& step) {
 std::vector<W8GoToEntry> W8LocationLightsPage::AffectingEntities() const {
     const W8LocationLight* light =
         SelectedRows().empty() ? nullptr
-                               : mEditor.GetPVL().GetLight(Rows()[std::size_t(SelectedRows().front())].data);
-    return light ? GoToEntitiesAffecting(mEditor.GetPVL(), light->GetName()) : std::vector<W8GoToEntry>{};
+                               : m_editor.GetPVL().GetLight(Rows()[std::size_t(SelectedRows().front())].data);
+    return light ? GoToEntitiesAffecting(m_editor.GetPVL(), light->GetName()) : std::vector<W8GoToEntry>{};
 }

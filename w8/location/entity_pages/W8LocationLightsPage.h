@@ -27,8 +27,8 @@ public:
     explicit W8LocationLightsPage(ILocationEditor& editor, std::int32_t initialEntity = -1)
         : W8ListPage(editor, initialEntity) {}
 
-    void SetEditLight(EditLight edit) { mEditLight = std::move(edit); }
-    void SetPickLight(PickLight pick) { mPickLight = std::move(pick); }
+    void SetEditLight(EditLight edit) { m_editLight = std::move(edit); }
+    void SetPickLight(PickLight pick) { m_pickLight = std::move(pick); }
 
     // ---- the page contract ----
     bool IsMultiSelect() const override { return false; }
@@ -68,21 +68,21 @@ public:
     // ---- the frame selector ----
     // Points the selector at the row's light (-1: none), showing every frame.
     void SelectFrameLight(int row);
-    std::int32_t GetFrameLight() const { return mFrameLight; }
-    int GetFrameCount() const { return mFrameCount; }
-    int GetSelectedFrame() const { return mFrame; }
-    bool IsFrameSelectorEnabled() const { return mFrameCount >= 2; }
+    std::int32_t GetFrameLight() const { return m_frameLight; }
+    int GetFrameCount() const { return m_frameCount; }
+    int GetSelectedFrame() const { return m_frame; }
+    bool IsFrameSelectorEnabled() const { return m_frameCount >= 2; }
     // A spin step: the frame goes up or down by one within -1 (all frames) .. count - 1.
     bool StepFrame(int delta);
     // "All (n)" or the 1-based frame number.
     std::wstring FrameText() const;
     // Called with the selector's light when its shown frame changed (the 3D view shows that frame).
     void SetFrameListener(std::function<void(std::int32_t light, int frame)> listener) {
-        mFrameChanged = std::move(listener);
+        m_frameChanged = std::move(listener);
     }
 
     // Called whenever the selector's light, count or frame changed (the view shows them).
-    void SetSelectorListener(std::function<void()> listener) { mSelectorChanged = std::move(listener); }
+    void SetSelectorListener(std::function<void()> listener) { m_selectorChanged = std::move(listener); }
 
     // "n" of the count edit.
     std::wstring CountText() const;
@@ -97,12 +97,12 @@ private:
     // Undo and redo put the files back: the rows, the 3D layer and the relit terrain follow them.
     void AfterReplay(bool undo, const W8LocationUndoStep& step);
 
-    EditLight mEditLight;
-    PickLight mPickLight;
-    W8LocationLight mTransformBefore;
-    std::int32_t mFrameLight = -1;
-    int mFrameCount = 0;
-    int mFrame = -1;
-    std::function<void(std::int32_t, int)> mFrameChanged;
-    std::function<void()> mSelectorChanged;
+    EditLight m_editLight;
+    PickLight m_pickLight;
+    W8LocationLight m_transformBefore;
+    std::int32_t m_frameLight = -1;
+    int m_frameCount = 0;
+    int m_frame = -1;
+    std::function<void(std::int32_t, int)> m_frameChanged;
+    std::function<void()> m_selectorChanged;
 };

@@ -36,15 +36,15 @@ struct MaterialTraits : W8PvlListTraits {
 } // namespace
 
 std::wstring W8LocationMaterialsPage::TextureFolder() const {
-    return BuildLevelBitmapsPath(mEditor.GetLocation());
+    return BuildLevelBitmapsPath(m_editor.GetLocation());
 }
 
 const W8LocationMaterialsPage::TextureFacts& W8LocationMaterialsPage::FactsOf(const W8Material& material) {
     const std::wstring name = GetMaterialFirstTexture(&material);
-    auto [it, added] = mTextures.try_emplace(name);
+    auto [it, added] = m_textures.try_emplace(name);
     if (added && !name.empty()) {
         FreeImageBitmap bitmap;
-        if (LoadMaterialTexture(bitmap, mEditor.GetGameStore(), kW8KindTerrainMesh, material,
+        if (LoadMaterialTexture(bitmap, m_editor.GetGameStore(), kW8KindTerrainMesh, material,
                                 TextureFolder())) {
             it->second.loaded = true;
             it->second.width = bitmap.GetWidth();
@@ -56,7 +56,7 @@ const W8LocationMaterialsPage::TextureFacts& W8LocationMaterialsPage::FactsOf(co
 }
 
 W8PageRow W8LocationMaterialsPage::MakeRow(std::int32_t index) {
-    const CW8LevelPVL& pvl = mEditor.GetPVL();
+    const CW8LevelPVL& pvl = m_editor.GetPVL();
     const W8Material* material = pvl.GetMaterial(index);
     W8PageRow row;
     row.image = kRowImage;
@@ -75,19 +75,19 @@ W8PageRow W8LocationMaterialsPage::MakeRow(std::int32_t index) {
 std::wstring W8LocationMaterialsPage::GetEntityName(std::int32_t index, int kind) const {
     (void)kind;
     // The name alone: the row's other cells load the material's textures.
-    const W8Material* material = mEditor.GetPVL().GetMaterial(index);
+    const W8Material* material = m_editor.GetPVL().GetMaterial(index);
     return material ? vl::AnsiToWide(material->GetText(W8MaterialLayout::kName)) : std::wstring();
 }
 
 bool W8LocationMaterialsPage::LoadRowTexture(int row, FreeImageBitmap& bitmap) {
     const W8Material* material = row >= 0 && std::size_t(row) < Rows().size()
-                                     ? mEditor.GetPVL().GetMaterial(Rows()[std::size_t(row)].data)
+                                     ? m_editor.GetPVL().GetMaterial(Rows()[std::size_t(row)].data)
                                      : nullptr;
     if (!material) {
         bitmap.Unload();
         return false;
     }
-    return LoadMaterialTexture(bitmap, mEditor.GetGameStore(), kW8KindTerrainMesh, *material,
+    return LoadMaterialTexture(bitmap, m_editor.GetGameStore(), kW8KindTerrainMesh, *material,
                                TextureFolder());
 }
 
@@ -95,32 +95,32 @@ bool W8LocationMaterialsPage::LoadRowTexture(int row, FreeImageBitmap& bitmap) {
 
 void W8LocationMaterialsPage::Fill() {
     // Textures are looked at afresh on every fill: files may have been imported since.
-    mTextures.clear();
+    m_textures.clear();
     std::vector<W8PageRow> rows;
-    const auto count = std::int32_t(mEditor.GetPVL().Materials().size());
+    const auto count = std::int32_t(m_editor.GetPVL().Materials().size());
     for (std::int32_t i = 0; i < count; ++i)
         rows.push_back(MakeRow(i));
     ShowRows(std::move(rows));
 }
 
 void W8LocationMaterialsPage::RefreshRow(std::int32_t index) {
-    const W8Material* material = mEditor.GetPVL().GetMaterial(index);
+    const W8Material* material = m_editor.GetPVL().GetMaterial(index);
     if (!material)
         return;
-    mTextures.erase(GetMaterialFirstTexture(material));
+    m_textures.erase(GetMaterialFirstTexture(material));
     SetRow(FindRowByData(index), MakeRow(index));
 }
 
 void W8LocationMaterialsPage::TellTerrain(std::int32_t index, int changeCode) {
     const std::set<std::int32_t> changed{index};
-    mEditor.NotifyPageOfType(kKind, kW8KindTerrainMesh, &changed, 0, changeCode);
+    m_editor.NotifyPageOfType(kKind, kW8KindTerrainMesh, &changed, 0, changeCode);
 }
 
 std::vector<int> W8LocationMaterialsPage::MenuCommands(int row) const {
     if (row < 0 || std::size_t(row) >= Rows().size())
         return {kCmdAddNew};
     const std::int32_t index = Rows()[std::size_t(row)].data;
-    const bool used = mEditor.GetPVL().FindMeshUsingMaterial(index) >= 0;
+    const bool used = m_editor.GetPVL().FindMeshUsingMaterial(index) >= 0;
     std::vector<int> commands;
     if (index != 0)
         commands.push_back(kCmdModify);
@@ -140,7 +140,7 @@ bool W8LocationMaterialsPage::ModifyMaterial(int row) {
     if (!ModifyRow<MaterialTraits>(
             row,
             [&](W8Material& material, std::int32_t index) {
-                return mEditMaterial && mEditMaterial(material, index);
+                return m_editMaterial && m_editMaterial(material, index);
             },
             [](CW8LevelPVL& pvl, std::int32_t index, const W8Material& material) {
                 return pvl.SetMaterial(index, material);
@@ -151,24 +151,24 @@ bool W8LocationMaterialsPage::ModifyMaterial(int row) {
     RefreshRow(index);
     SetSelectedRows({FindRowByData(index)});
     TellTerrain(index, kChangeModified);
-    mEditor.UpdateEntityIn3D(index, kW8KindTerrainMesh);
+    m_editor.UpdateEntityIn3D(index, kW8KindTerrainMesh);
     return true;
 }
 
 std::int32_t W8LocationMaterialsPage::AddNewMaterial(int row) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     const std::int32_t from =
         row >= 0 && std::size_t(row) < Rows().size() ? Rows()[std::size_t(row)].data : 0;
-    const W8Material* stored = mEditor.GetPVL().GetMaterial(from);
+    const W8Material* stored = m_editor.GetPVL().GetMaterial(from);
     W8Material material = stored ? *stored : W8Material();
-    if (!mEditMaterial || !mEditMaterial(material, -1))
+    if (!m_editMaterial || !m_editMaterial(material, -1))
         return -1;
     return AddMaterial(material);
 }
 
 std::int32_t W8LocationMaterialsPage::AddMaterial(const W8Material& material) {
-    mEditor.CommitPendingEdit();
-    CW8LevelPVL& pvl = mEditor.GetPVL();
+    m_editor.CommitPendingEdit();
+    CW8LevelPVL& pvl = m_editor.GetPVL();
     const auto index = std::int32_t(pvl.Materials().size());
     Command command(*this, kOpAddition, index, kKind);
     if (!command.IsOpen() || pvl.InsertMaterial(index, material) < 0 || !command.Done(Change::None))
@@ -183,20 +183,20 @@ std::int32_t W8LocationMaterialsPage::AddMaterial(const W8Material& material) {
 }
 
 bool W8LocationMaterialsPage::DeleteMaterial(int row, bool ask) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     if (row < 0 || std::size_t(row) >= Rows().size())
         return false;
     const std::int32_t index = Rows()[std::size_t(row)].data;
     if (ask && !ConfirmDelete(false))
         return false;
-    CW8LevelPVL& pvl = mEditor.GetPVL();
+    CW8LevelPVL& pvl = m_editor.GetPVL();
     if (pvl.FindMeshUsingMaterial(index) >= 0) {
-        mEditor.ShowMessage(LoadResString(kIdsMaterialInUse), vl::kMbIconInformation);
+        m_editor.ShowMessage(LoadResString(kIdsMaterialInUse), vl::kMbIconInformation);
         return false;
     }
     // The first material is the level's default: it stays.
     if (index == 0) {
-        mEditor.ShowMessage(LoadResString(kIdsFirstMaterial), vl::kMbIconInformation);
+        m_editor.ShowMessage(LoadResString(kIdsFirstMaterial), vl::kMbIconInformation);
         return false;
     }
     if (!RunCommand(kOpDeletion, index, Change::None, [&] { return pvl.DeleteMaterial(index); }))
@@ -218,23 +218,23 @@ bool W8LocationMaterialsPage::DeleteMaterial(int row, bool ask) {
 bool W8LocationMaterialsPage::GoToFirstMesh(int row) {
     if (row < 0 || std::size_t(row) >= Rows().size())
         return false;
-    const std::int32_t mesh = mEditor.GetPVL().FindMeshUsingMaterial(Rows()[std::size_t(row)].data);
+    const std::int32_t mesh = m_editor.GetPVL().FindMeshUsingMaterial(Rows()[std::size_t(row)].data);
     if (mesh < 0)
         return false;
-    mEditor.GoToEntity(kW8KindTerrainMesh, mesh);
+    m_editor.GoToEntity(kW8KindTerrainMesh, mesh);
     return true;
 }
 
 void W8LocationMaterialsPage::PasteFromClipboard() {
     const int location = CopiedLocation();
-    CW8GameStore* store = mEditor.GetGameStore();
+    CW8GameStore* store = m_editor.GetGameStore();
     PasteCopies<MaterialTraits>([&](const W8Material& material) {
-        if (location != mEditor.GetLocation() && store) {
+        if (location != m_editor.GetLocation() && store) {
             std::set<std::string> names;
             CollectMaterialTextures(material, names);
             if (!names.empty())
-                mEditor.GetPVL().CopyTextureFiles(*store, {kEntityLocation, BuildLevelBitmapsPath(location)},
-                                                  names, false, false, nullptr);
+                m_editor.GetPVL().CopyTextureFiles(*store, {kEntityLocation, BuildLevelBitmapsPath(location)},
+                                                   names, false, false, nullptr);
         }
         AddMaterial(material);
     });
@@ -261,7 +261,7 @@ void W8LocationMaterialsPage::OnRelatedEntitiesChanged(int sourceKind, const std
             const std::vector<int> selected = SelectedRows();
             std::vector<W8PageRow> rows = Rows();
             for (std::int32_t index : *changed)
-                if (FindRowByData(index) < 0 && mEditor.GetPVL().GetMaterial(index))
+                if (FindRowByData(index) < 0 && m_editor.GetPVL().GetMaterial(index))
                     rows.push_back(MakeRow(index));
             SetRows(std::move(rows));
             SetSelectedRows(selected);
@@ -278,15 +278,15 @@ void W8LocationMaterialsPage::UndoStep(const W8LocationUndoStep& step) {
     // A material brought back by undoing its deletion is shown selected.
     if (step.operation == kOpDeletion && FindRowByData(step.entityIndex) >= 0)
         SetSelectedRows({FindRowByData(step.entityIndex)});
-    mEditor.NotifyPageOfType(kKind, kW8KindTerrainMesh, nullptr, 0, kChangeAll);
-    mEditor.UpdateEntityIn3D(-1, kW8KindTerrainMesh);
+    m_editor.NotifyPageOfType(kKind, kW8KindTerrainMesh, nullptr, 0, kChangeAll);
+    m_editor.UpdateEntityIn3D(-1, kW8KindTerrainMesh);
     RequestSelectionSync();
 }
 
 void W8LocationMaterialsPage::RedoStep(const W8LocationUndoStep& step) {
     Fill();
     SelectRowAfterUndo(false, step);
-    mEditor.NotifyPageOfType(kKind, kW8KindTerrainMesh, nullptr, 0, kChangeAll);
-    mEditor.UpdateEntityIn3D(-1, kW8KindTerrainMesh);
+    m_editor.NotifyPageOfType(kKind, kW8KindTerrainMesh, nullptr, 0, kChangeAll);
+    m_editor.UpdateEntityIn3D(-1, kW8KindTerrainMesh);
     RequestSelectionSync();
 }

@@ -23,7 +23,7 @@ public:
 
     explicit W8LocationMaterialsPage(ILocationEditor& editor, std::int32_t initialEntity = -1)
         : W8ListPage(editor, initialEntity) {}
-    void SetEditMaterial(EditMaterial edit) { mEditMaterial = std::move(edit); }
+    void SetEditMaterial(EditMaterial edit) { m_editMaterial = std::move(edit); }
 
     // ---- the page contract ----
     void DeleteSelection() override {}
@@ -64,6 +64,6 @@ private:
     void TellTerrain(std::int32_t index, int changeCode);
     const TextureFacts& FactsOf(const W8Material& material);
 
-    EditMaterial mEditMaterial;
-    std::map<std::wstring, TextureFacts> mTextures;
+    EditMaterial m_editMaterial;
+    std::map<std::wstring, TextureFacts> m_textures;
 };

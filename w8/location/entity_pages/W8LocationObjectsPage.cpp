@@ -187,43 +187,43 @@ bool BuildObjectFromModel(CW8GameStore& store, const std::wstring& name, int kin
 
 W8LocationObjectsPage::W8LocationObjectsPage(ILocationEditor& editor, int kind, std::int32_t initialEntity,
                                              std::string lootName)
-    : W8LocationPageController(editor, initialEntity), mKind(kind),
-      mLootName(kind == kW8KindDynamicObject ? std::move(lootName) : std::string()) {}
+    : W8LocationPageController(editor, initialEntity), m_kind(kind),
+      m_lootName(kind == kW8KindDynamicObject ? std::move(lootName) : std::string()) {}
 
 const W8PvlRecordBlock& W8LocationObjectsPage::Block() const {
-    const CW8LevelPVL& pvl = const_cast<ILocationEditor&>(mEditor).GetPVL();
-    return mKind == kW8KindHalo ? pvl.Halos() : pvl.Objects();
+    const CW8LevelPVL& pvl = const_cast<ILocationEditor&>(m_editor).GetPVL();
+    return m_kind == kW8KindHalo ? pvl.Halos() : pvl.Objects();
 }
 
 bool W8LocationObjectsPage::ReadObject(std::int32_t index, W8LocationObject& object) const {
-    ILocationEditor& editor = const_cast<ILocationEditor&>(mEditor);
-    return LoadLocationObject(mKind, index, editor.GetPVL(), &editor.GetOCT(), &editor.GetSTS(), false,
+    ILocationEditor& editor = const_cast<ILocationEditor&>(m_editor);
+    return LoadLocationObject(m_kind, index, editor.GetPVL(), &editor.GetOCT(), &editor.GetSTS(), false,
                               object);
 }
 
 bool W8LocationObjectsPage::IsPlanar(const W8LocationObject& object) const {
-    return mKind == kW8KindDynamicObject && object.HasTrigger() &&
+    return m_kind == kW8KindDynamicObject && object.HasTrigger() &&
            object.Trigger().GetShapeType() == kTriggerPlane;
 }
 
 // ---- rows ----
 
 W8PageRow W8LocationObjectsPage::MakeRow(std::int32_t index) const {
-    ILocationEditor& editor = const_cast<ILocationEditor&>(mEditor);
+    ILocationEditor& editor = const_cast<ILocationEditor&>(m_editor);
     W8PageRow row;
     row.data = index;
-    row.image = GetEntityKindIconIndex(EntityKind(mKind));
+    row.image = GetEntityKindIconIndex(EntityKind(m_kind));
     W8LocationObject object;
     if (!ReadObject(index, object))
         return row;
     const CW8LevelPVL& pvl = editor.GetPVL();
     const CW8LevelOCT& oct = editor.GetOCT();
     const std::wstring name = vl::AnsiToWide(object.GetName());
-    const std::wstring sunlit = Yes(oct.IsObjectHidden(pvl.ToCombinedObjectIndex(mKind, index)));
+    const std::wstring sunlit = Yes(oct.IsObjectHidden(pvl.ToCombinedObjectIndex(m_kind, index)));
     std::vector<std::int32_t> meshes;
-    oct.CollectEntityMeshes(mKind, index, meshes, pvl);
+    oct.CollectEntityMeshes(m_kind, index, meshes, pvl);
     const std::wstring unseen = Yes(meshes.empty());
-    if (mKind == kW8KindHalo) {
+    if (m_kind == kW8KindHalo) {
         row.cells = {name, sunlit, unseen, object.FormatPosition()};
         return row;
     }
@@ -261,18 +261,18 @@ void W8LocationObjectsPage::UpdateContents() {
     if (!IsVisible() || !NeedsReload())
         return;
     DoneReload();
-    mTracked.clear();
-    mFrame = -1;
-    mFrameCount = 0;
+    m_tracked.clear();
+    m_frame = -1;
+    m_frameCount = 0;
     Fill();
 }
 
 void W8LocationObjectsPage::Fill() {
-    const std::int32_t count = mEditor.GetPVL().GetObjectCount(mKind);
+    const std::int32_t count = m_editor.GetPVL().GetObjectCount(m_kind);
     std::string target;
-    if (!mLootName.empty()) {
-        mEditor.GetSTS().FindObjectEntryBySecondName(mLootName, target);
-        mLootName.clear();
+    if (!m_lootName.empty()) {
+        m_editor.GetSTS().FindObjectEntryBySecondName(m_lootName, target);
+        m_lootName.clear();
     }
     std::vector<W8PageRow> rows;
     rows.reserve(std::size_t(std::max(count, 0)));
@@ -308,70 +308,70 @@ void W8LocationObjectsPage::SyncSelection() {
 }
 
 void W8LocationObjectsPage::ResetFrames() {
-    if (mFrame != -1 && mFrameChanged)
-        for (std::int32_t index : mTracked)
-            mFrameChanged(index, -1);
-    mTracked.clear();
+    if (m_frame != -1 && m_frameChanged)
+        for (std::int32_t index : m_tracked)
+            m_frameChanged(index, -1);
+    m_tracked.clear();
 }
 
 void W8LocationObjectsPage::UpdateFrameControls() {
-    if (mKind != kW8KindDynamicObject)
+    if (m_kind != kW8KindDynamicObject)
         return;
     ResetFrames();
-    mTracked = SelectedData();
-    mFrameCount = 0;
-    mFrame = -1;
-    if (mTracked.empty()) {
-        if (mFramesChanged)
-            mFramesChanged();
+    m_tracked = SelectedData();
+    m_frameCount = 0;
+    m_frame = -1;
+    if (m_tracked.empty()) {
+        if (m_framesChanged)
+            m_framesChanged();
         return;
     }
     int smallest = 1000000;
-    for (std::int32_t index : mTracked) {
+    for (std::int32_t index : m_tracked) {
         W8LocationObject object;
         smallest = std::min(smallest, ReadObject(index, object) ? int(object.GetModelFrameCount()) : 0);
         if (smallest == 0)
             break;
     }
-    mFrameCount = smallest;
-    if (mFramesChanged)
-        mFramesChanged();
+    m_frameCount = smallest;
+    if (m_framesChanged)
+        m_framesChanged();
 }
 
 std::wstring W8LocationObjectsPage::FrameText() const {
-    return mFrame < 0 ? vl::FormatW(L"%s (%i)", LoadResString(kIdsAll).c_str(), mFrameCount)
-                      : std::to_wstring(mFrame + 1);
+    return m_frame < 0 ? vl::FormatW(L"%s (%i)", LoadResString(kIdsAll).c_str(), m_frameCount)
+                       : std::to_wstring(m_frame + 1);
 }
 
 bool W8LocationObjectsPage::StepFrame(int delta) {
-    if (!AreFrameControlsEnabled() || !StepFrameSelector(mFrame, delta, mFrameCount))
+    if (!AreFrameControlsEnabled() || !StepFrameSelector(m_frame, delta, m_frameCount))
         return false;
-    if (mFrameChanged)
-        for (std::int32_t index : mTracked)
-            mFrameChanged(index, mFrame);
-    if (mFramesChanged)
-        mFramesChanged();
-    mEditor.Redraw3D();
+    if (m_frameChanged)
+        for (std::int32_t index : m_tracked)
+            m_frameChanged(index, m_frame);
+    if (m_framesChanged)
+        m_framesChanged();
+    m_editor.Redraw3D();
     return true;
 }
 
 std::vector<W8GoToEntry> W8LocationObjectsPage::EntitiesAffecting(int row) const {
     W8LocationObject object;
-    if (mKind != kW8KindDynamicObject || row < 0 || std::size_t(row) >= Rows().size() ||
+    if (m_kind != kW8KindDynamicObject || row < 0 || std::size_t(row) >= Rows().size() ||
         !ReadObject(Rows()[std::size_t(row)].data, object) || !object.HasTrigger())
         return {};
-    return GoToEntitiesAffecting(const_cast<ILocationEditor&>(mEditor).GetPVL(), object.GetTriggerName());
+    return GoToEntitiesAffecting(const_cast<ILocationEditor&>(m_editor).GetPVL(), object.GetTriggerName());
 }
 
 std::vector<W8GoToEntry> W8LocationObjectsPage::EntitiesAffected(int row) const {
     W8LocationObject object;
-    if (mKind != kW8KindDynamicObject || row < 0 || std::size_t(row) >= Rows().size() ||
+    if (m_kind != kW8KindDynamicObject || row < 0 || std::size_t(row) >= Rows().size() ||
         !ReadObject(Rows()[std::size_t(row)].data, object) || !object.HasTrigger() ||
         object.Trigger().GetU8(W8TriggerLayout::kAffectsOthers) == 0)
         return {};
     const std::string list = object.Trigger().GetText(W8TriggerLayout::kAffectedEntities);
     const std::set<std::string> names = ParseNameList(list.c_str(), list.size());
-    return GoToEntries(const_cast<ILocationEditor&>(mEditor).GetPVL(),
+    return GoToEntries(const_cast<ILocationEditor&>(m_editor).GetPVL(),
                        std::vector<std::string>(names.begin(), names.end()));
 }
 
@@ -379,7 +379,7 @@ std::vector<W8GoToEntry> W8LocationObjectsPage::EntitiesAffected(int row) const 
 
 int W8LocationObjectsPage::GetTransformCaps(std::int32_t index) const {
     (void)index;
-    return mKind == kW8KindHalo ? kCapsHalo : kCapsDynamicObject;
+    return m_kind == kW8KindHalo ? kCapsHalo : kCapsDynamicObject;
 }
 
 vl::Vec3 W8LocationObjectsPage::GetEntityPosition(std::int32_t index) const {
@@ -393,13 +393,13 @@ vl::Vec3 W8LocationObjectsPage::GetEntityScale(std::int32_t index) const {
     std::size_t size = 0;
     if (index < 0 || !CopyObjectRecord(Block(), index, object, size))
         return {1, 1, 1};
-    return object.GetFrameScale(mFrame);
+    return object.GetFrameScale(m_frame);
 }
 
 W8Transform W8LocationObjectsPage::GetEntityTransform(std::int32_t index) const {
     W8LocationObject object;
     std::size_t size = 0;
-    return CopyObjectRecord(Block(), index, object, size) ? object.GetFrameTransform(mFrame) : W8Transform{};
+    return CopyObjectRecord(Block(), index, object, size) ? object.GetFrameTransform(m_frame) : W8Transform{};
 }
 
 void W8LocationObjectsPage::BeginTransform(int mode) {
@@ -409,17 +409,17 @@ void W8LocationObjectsPage::BeginTransform(int mode) {
 void W8LocationObjectsPage::MoveSelection(vl::Vec3 delta) {
     MoveSelectedEntities(
         [&](std::int32_t index) {
-            return mEditor.GetPVL().MoveObject(mKind, index, delta, mFrame, &mEditor.GetOCT());
+            return m_editor.GetPVL().MoveObject(m_kind, index, delta, m_frame, &m_editor.GetOCT());
         },
-        mFrame == -1);
+        m_frame == -1);
 }
 
 void W8LocationObjectsPage::RotateSelection(vl::Vec3 axis, float angle) {
-    if (mKind == kW8KindHalo || TransformedEntity() < 0)
+    if (m_kind == kW8KindHalo || TransformedEntity() < 0)
         return;
     const std::vector<std::int32_t> selected = SelectedData();
-    CW8LevelPVL& pvl = mEditor.GetPVL();
-    CW8LevelOCT& oct = mEditor.GetOCT();
+    CW8LevelPVL& pvl = m_editor.GetPVL();
+    CW8LevelOCT& oct = m_editor.GetOCT();
     // Several objects turn as a group about the first one's position.
     const vl::Vec3 centre = GetEntityPosition(selected.front());
     const vl::Matrix turn = vl::MatrixTranslation(-centre.x, -centre.y, -centre.z) *
@@ -427,23 +427,23 @@ void W8LocationObjectsPage::RotateSelection(vl::Vec3 axis, float angle) {
                             vl::MatrixTranslation(centre.x, centre.y, centre.z);
     for (std::size_t k = 0; k < selected.size(); ++k) {
         const std::int32_t index = selected[k];
-        if (!pvl.RotateObject(mKind, index, axis, angle, mFrame, &oct))
+        if (!pvl.RotateObject(m_kind, index, axis, angle, m_frame, &oct))
             continue;
         if (k > 0) {
             const vl::Vec3 at = GetEntityPosition(index);
-            pvl.MoveObject(mKind, index, vl::Vec3TransformCoord(at, turn) - at, mFrame, &oct);
+            pvl.MoveObject(m_kind, index, vl::Vec3TransformCoord(at, turn) - at, m_frame, &oct);
         }
         ShowEntityEdit(index, false);
     }
-    mEditor.Redraw3D();
+    m_editor.Redraw3D();
 }
 
 void W8LocationObjectsPage::ScaleSelection(vl::Vec3 scale) {
     const std::int32_t index = TransformedEntity();
-    if (index < 0 || !mEditor.GetPVL().ScaleObject(mKind, index, scale, mFrame, &mEditor.GetOCT()))
+    if (index < 0 || !m_editor.GetPVL().ScaleObject(m_kind, index, scale, m_frame, &m_editor.GetOCT()))
         return;
     ShowEntityEdit(index, false);
-    mEditor.Redraw3D();
+    m_editor.Redraw3D();
 }
 
 void W8LocationObjectsPage::EndTransform(int mode) {
@@ -453,7 +453,7 @@ void W8LocationObjectsPage::EndTransform(int mode) {
         if (!ReadObject(index, object) || !IsPlanar(object))
             return false;
         trigger = object.Trigger();
-        owner = mEditor.GetPVL().GetObjectPlanarTriggerOrdinal(index);
+        owner = m_editor.GetPVL().GetObjectPlanarTriggerOrdinal(index);
         return true;
     });
 }
@@ -463,19 +463,19 @@ void W8LocationObjectsPage::EndTransform(int mode) {
 bool W8LocationObjectsPage::LoadObjectFromLocation(int location, std::int32_t index,
                                                    W8LocationObject& object) {
     ObjectFiles files;
-    return index >= 0 && OpenObjectFiles(mEditor, location, files) &&
-           LoadLocationObject(mKind, index, *files.pvl, files.oct, files.sts, true, object);
+    return index >= 0 && OpenObjectFiles(m_editor, location, files) &&
+           LoadLocationObject(m_kind, index, *files.pvl, files.oct, files.sts, true, object);
 }
 
 void W8LocationObjectsPage::CopyTexturesFrom(const W8LocationObject& object, int location, bool report) {
-    CW8GameStore* store = mEditor.GetGameStore();
-    if (location < 0 || location == mEditor.GetLocation() || !store)
+    CW8GameStore* store = m_editor.GetGameStore();
+    if (location < 0 || location == m_editor.GetLocation() || !store)
         return;
     std::set<std::string> names;
     object.CollectTextureNames(names);
     if (!names.empty())
-        mEditor.GetPVL().CopyTextureFiles(*store, {10, BuildLevelBitmapsPath(location)}, names, false, report,
-                                          nullptr);
+        m_editor.GetPVL().CopyTextureFiles(*store, {10, BuildLevelBitmapsPath(location)}, names, false,
+                                           report, nullptr);
 }
 
 std::int32_t W8LocationObjectsPage::AddObject(W8LocationObject object, bool dialog, int textureLocation) {
@@ -489,21 +489,21 @@ std::int32_t W8LocationObjectsPage::AddObject(W8LocationObject object, bool dial
 std::int32_t
 W8LocationObjectsPage::InsertNewObject(W8LocationObject object, bool dialog,
                                        const std::function<void(const W8LocationObject&)>& copyTextures) {
-    mEditor.CommitPendingEdit();
-    if (dialog && (!mEditObject || !mEditObject(object, -1)))
+    m_editor.CommitPendingEdit();
+    if (dialog && (!m_editObject || !m_editObject(object, -1)))
         return -1;
     copyTextures(object);
-    CW8LevelPVL& pvl = mEditor.GetPVL();
-    CW8LevelOCT& oct = mEditor.GetOCT();
+    CW8LevelPVL& pvl = m_editor.GetPVL();
+    CW8LevelOCT& oct = m_editor.GetOCT();
     PrepareObjectForStore(object);
-    Command command(*this, kOpAddition, pvl.GetObjectCount(mKind), mKind);
+    Command command(*this, kOpAddition, pvl.GetObjectCount(m_kind), m_kind);
     if (!command.IsOpen())
         return -1;
     std::vector<std::uint8_t> lock;
     if (const std::uint8_t* bytes = LockBlockBytes(object))
         lock.assign(bytes, bytes + W8ObjectLayout::kLockBlockSize);
-    const std::int32_t index = pvl.InsertObject(-1, mKind, object, &oct, &mEditor.GetSTS(),
-                                                mEditor.GetGameStore(), lock.empty() ? nullptr : &lock);
+    const std::int32_t index = pvl.InsertObject(-1, m_kind, object, &oct, &m_editor.GetSTS(),
+                                                m_editor.GetGameStore(), lock.empty() ? nullptr : &lock);
     if (index < 0)
         return -1;
     const bool planar = IsPlanar(object);
@@ -512,61 +512,61 @@ W8LocationObjectsPage::InsertNewObject(W8LocationObject object, bool dialog,
     command.SetIndex(index);
     if (!command.Done(Change::None))
         return -1;
-    mEditor.OnEntityInserted(index, mKind);
+    m_editor.OnEntityInserted(index, m_kind);
     Fill();
     if (planar)
         NotifyPlanarFaces(kPlanarFacesAdded);
     SetSelectedRows({FindRowByData(index)});
     RequestSelectionSync();
     UpdateFrameControls();
-    mEditor.Redraw3D();
+    m_editor.Redraw3D();
     return index;
 }
 
 std::int32_t W8LocationObjectsPage::AddObjectFromModel(int kind) {
-    mEditor.CommitPendingEdit();
-    CW8GameStore* store = mEditor.GetGameStore();
+    m_editor.CommitPendingEdit();
+    CW8GameStore* store = m_editor.GetGameStore();
     if (!CanAddFromModel() || !store || (kind != kW8KindItemModel && !IsMonModelKind(kind)))
         return -1;
-    const std::optional<std::wstring> name = mPickModel(kind);
+    const std::optional<std::wstring> name = m_pickModel(kind);
     if (!name)
         return -1;
     W8LocationObject object;
     std::set<std::string> textures;
     if (!BuildObjectFromModel(*store, *name, kind, object, textures)) {
-        mEditor.ShowMessage(LoadResString(kIdsModelRefused), vl::kMbOk | vl::kMbIconWarning);
+        m_editor.ShowMessage(LoadResString(kIdsModelRefused), vl::kMbOk | vl::kMbIconWarning);
         return -1;
     }
     // The textures come along once the dialog's OK settled that the object is wanted.
     return InsertNewObject(std::move(object), true, [this, store, kind, &textures](const W8LocationObject&) {
         if (!textures.empty())
-            mEditor.GetPVL().CopyTextureFiles(*store, {kind, L""}, textures, false, true, nullptr);
+            m_editor.GetPVL().CopyTextureFiles(*store, {kind, L""}, textures, false, true, nullptr);
     });
 }
 
 bool W8LocationObjectsPage::CreateMeshFromObject(int row) {
-    mEditor.CommitPendingEdit();
-    if (mKind != kW8KindDynamicObject || row < 0 || std::size_t(row) >= Rows().size())
+    m_editor.CommitPendingEdit();
+    if (m_kind != kW8KindDynamicObject || row < 0 || std::size_t(row) >= Rows().size())
         return false;
     const std::int32_t index = Rows()[std::size_t(row)].data;
-    mEditor.GoToEntity(kW8KindTerrainMesh, -1);
+    m_editor.GoToEntity(kW8KindTerrainMesh, -1);
     const std::set<std::int32_t> objects{index};
-    mEditor.NotifyPageOfType(mKind, kW8KindTerrainMesh, &objects, 0, kNoticeMeshFromObject);
+    m_editor.NotifyPageOfType(m_kind, kW8KindTerrainMesh, &objects, 0, kNoticeMeshFromObject);
     return true;
 }
 
 bool W8LocationObjectsPage::PickObject(int row, int& location, std::int32_t& index) {
-    if (!mPickObject)
+    if (!m_pickObject)
         return false;
     if (row < 0 && !Rows().empty())
         row = 0;
     const std::int32_t preselected =
         row >= 0 && std::size_t(row) < Rows().size() ? Rows()[std::size_t(row)].data : -1;
-    return mPickObject(preselected, location, index);
+    return m_pickObject(preselected, location, index);
 }
 
 std::int32_t W8LocationObjectsPage::AddNewObject(int row) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     int location = -1;
     std::int32_t index = -1;
     W8LocationObject object;
@@ -576,36 +576,36 @@ std::int32_t W8LocationObjectsPage::AddNewObject(int row) {
 }
 
 void W8LocationObjectsPage::PasteFromClipboard() {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     const std::vector<std::int32_t> indices = CopiedIndices();
-    if (indices.empty() || !mEditor.GetOCT().ConfirmObjectMarksLoss())
+    if (indices.empty() || !m_editor.GetOCT().ConfirmObjectMarksLoss())
         return;
     const int source = CopiedLocation();
     ObjectTraits traits;
-    traits.editor = &mEditor;
-    traits.kind = mKind;
+    traits.editor = &m_editor;
+    traits.kind = m_kind;
     bool nameFailed = false;
     PasteCopies<ObjectTraits>(
         [&](W8LocationObject& object) {
             // A name that cannot be raised to a free one is not pasted: two triggers of one name would
             // confuse the game.
-            if (!mEditor.GetPVL().MakeUniqueObjectNames(object)) {
+            if (!m_editor.GetPVL().MakeUniqueObjectNames(object)) {
                 nameFailed = true;
                 return;
             }
             AddObject(object, false, source);
         },
-        MissingSourceText(mKind, indices.front(), source), traits);
+        MissingSourceText(m_kind, indices.front(), source), traits);
     if (nameFailed)
-        mEditor.ShowMessage(LoadResString(kIdsNonUniqueName), vl::kMbOk | vl::kMbIconWarning);
+        m_editor.ShowMessage(LoadResString(kIdsNonUniqueName), vl::kMbOk | vl::kMbIconWarning);
 }
 
 std::int32_t W8LocationObjectsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
-    mEditor.CommitPendingEdit();
-    if (mKind != kW8KindDynamicObject)
+    m_editor.CommitPendingEdit();
+    if (m_kind != kW8KindDynamicObject)
         return -1;
     const W8LocMazeGenInfo& info = maze.m_locInfo;
-    CW8GameStore* store = mEditor.GetGameStore();
+    CW8GameStore* store = m_editor.GetGameStore();
     W8LocationObject door, body, lid;
     const bool doors = info.bDoors && info.nDoorLocation != -1 && info.nDoorObject != -1 &&
                        LoadObjectFromLocation(info.nDoorLocation, info.nDoorObject, door);
@@ -613,18 +613,18 @@ std::int32_t W8LocationObjectsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
         CopyTexturesFrom(door, info.nDoorLocation, false);
     const bool chests =
         info.bLoots && info.nLoots != 0 &&
-        body.LoadFromFile(maze.m_strChestBody, store, mEditor.GetLocation(), mEditor.Asker()) &&
-        lid.LoadFromFile(maze.m_strChestLid, store, mEditor.GetLocation(), mEditor.Asker());
+        body.LoadFromFile(maze.m_strChestBody, store, m_editor.GetLocation(), m_editor.Asker()) &&
+        lid.LoadFromFile(maze.m_strChestLid, store, m_editor.GetLocation(), m_editor.Asker());
     const int lootTables = store ? store->GetCount(W8Database::ItemTables) : 0;
     MazeObjectPlacer placer(maze, lootTables,
                             [store](int table) { return CommonTriggerForm::LootTableName(*store, table); });
     std::vector<W8LocationObject> objects =
         placer.Place(doors ? &door : nullptr, chests ? &body : nullptr, chests ? &lid : nullptr);
-    CW8LevelPVL& pvl = mEditor.GetPVL();
-    CW8LevelOCT& oct = mEditor.GetOCT();
+    CW8LevelPVL& pvl = m_editor.GetPVL();
+    CW8LevelOCT& oct = m_editor.GetOCT();
     if (objects.empty() || !oct.ConfirmObjectMarksLoss())
         return -1;
-    Command command(*this, kOpMassiveChange, -1, mKind);
+    Command command(*this, kOpMassiveChange, -1, m_kind);
     if (!command.IsOpen())
         return -1;
     bool nameFailed = false;
@@ -636,7 +636,7 @@ std::int32_t W8LocationObjectsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
             continue;
         }
         PrepareObjectForStore(object);
-        const std::int32_t index = pvl.InsertObject(-1, mKind, object, &oct, &mEditor.GetSTS(), store);
+        const std::int32_t index = pvl.InsertObject(-1, m_kind, object, &oct, &m_editor.GetSTS(), store);
         // Objects whose planes the full octree cannot take: the whole paste is refused.
         if (index >= 0 && IsPlanar(object) &&
             !AddPlanarFaces(object.Trigger(), pvl.GetObjectPlanarTriggerOrdinal(index)))
@@ -645,9 +645,9 @@ std::int32_t W8LocationObjectsPage::AddMazeEntities(CW8LocationMazeGen& maze) {
     if (!command.Done(Change::None))
         return -1;
     if (nameFailed)
-        mEditor.ShowMessage(LoadResString(kIdsNonUniqueName), vl::kMbOk | vl::kMbIconWarning);
+        m_editor.ShowMessage(LoadResString(kIdsNonUniqueName), vl::kMbOk | vl::kMbIconWarning);
     Fill();
-    mEditor.RebuildLayer(mKind);
+    m_editor.RebuildLayer(m_kind);
     return -1;
 }
 
@@ -657,15 +657,15 @@ void W8LocationObjectsPage::OnRelatedEntitiesChanged(int sourceKind, const std::
 }
 
 void W8LocationObjectsPage::OnObjectFromTerrain(const W8LocationObject& object, int textureLocation) {
-    if (mKind == kW8KindDynamicObject)
+    if (m_kind == kW8KindDynamicObject)
         AddObject(object, true, textureLocation);
 }
 
 // ---- modify, recreate, delete ----
 
 bool W8LocationObjectsPage::ReplaceObject(std::int32_t index, W8LocationObject object) {
-    CW8LevelPVL& pvl = mEditor.GetPVL();
-    CW8LevelSTS& sts = mEditor.GetSTS();
+    CW8LevelPVL& pvl = m_editor.GetPVL();
+    CW8LevelSTS& sts = m_editor.GetSTS();
     W8LocationObject old;
     if (!ReadObject(index, old))
         return false;
@@ -678,7 +678,7 @@ bool W8LocationObjectsPage::ReplaceObject(std::int32_t index, W8LocationObject o
         index, oldPlanar, newPlanar ? &object.Trigger() : nullptr,
         [&] { return pvl.GetObjectPlanarTriggerOrdinal(index); },
         [&] {
-            if (!pvl.SetObject(mKind, index, object, &mEditor.GetOCT(), &sts, mEditor.GetGameStore(),
+            if (!pvl.SetObject(m_kind, index, object, &m_editor.GetOCT(), &sts, m_editor.GetGameStore(),
                                lock.empty() ? nullptr : &lock))
                 return false;
             // Without a lock block the record would follow the trigger to its new name: it goes instead.
@@ -692,19 +692,19 @@ bool W8LocationObjectsPage::ReplaceObject(std::int32_t index, W8LocationObject o
 }
 
 bool W8LocationObjectsPage::ModifyObject(int row) {
-    mEditor.CommitPendingEdit();
-    if (row < 0 || std::size_t(row) >= Rows().size() || !mEditObject)
+    m_editor.CommitPendingEdit();
+    if (row < 0 || std::size_t(row) >= Rows().size() || !m_editObject)
         return false;
     const std::int32_t index = Rows()[std::size_t(row)].data;
     W8LocationObject object;
     if (!ReadObject(index, object))
         return false;
     object.RemoveUnusedMaterials();
-    return mEditObject(object, index) && ReplaceObject(index, object);
+    return m_editObject(object, index) && ReplaceObject(index, object);
 }
 
 bool W8LocationObjectsPage::RecreateObject(int row) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     if (row < 0 || std::size_t(row) >= Rows().size())
         return false;
     const std::int32_t target = Rows()[std::size_t(row)].data;
@@ -713,75 +713,75 @@ bool W8LocationObjectsPage::RecreateObject(int row) {
     std::int32_t index = -1;
     W8LocationObject object;
     if (!PickObject(row, location, index) || !LoadObjectFromLocation(location, index, object) ||
-        !object.MoveTo(at.x, at.y, at.z) || !mEditObject || !mEditObject(object, target))
+        !object.MoveTo(at.x, at.y, at.z) || !m_editObject || !m_editObject(object, target))
         return false;
     CopyTexturesFrom(object, location, true);
     return ReplaceObject(target, object);
 }
 
 bool W8LocationObjectsPage::DeleteObject(std::int32_t index) {
-    CW8LevelPVL& pvl = mEditor.GetPVL();
+    CW8LevelPVL& pvl = m_editor.GetPVL();
     W8LocationObject object;
     return ReadObject(index, object) &&
            DeletePlanarEntity(
                index, IsPlanar(object), [&] { return pvl.GetObjectPlanarTriggerOrdinal(index); },
-               [&] { return pvl.DeleteObject(mKind, index, &mEditor.GetOCT(), &mEditor.GetSTS()); });
+               [&] { return pvl.DeleteObject(m_kind, index, &m_editor.GetOCT(), &m_editor.GetSTS()); });
 }
 
 int W8LocationObjectsPage::DeleteSelectedObjects(bool ask) {
     // Asked once for all of them: marks the OCT cannot read go with the first deletion.
     return DeleteSelectedEntities(
         ask, [this](std::int32_t index) { return DeleteObject(index); },
-        [this] { return mEditor.GetOCT().ConfirmObjectMarksLoss(); },
+        [this] { return m_editor.GetOCT().ConfirmObjectMarksLoss(); },
         [this] {
-            mTracked.clear();
-            mFrame = -1;
-            mFrameCount = 0;
+            m_tracked.clear();
+            m_frame = -1;
+            m_frameCount = 0;
         });
 }
 
 // ---- object files ----
 
-bool W8LocationObjectsPage::ExportObject(int row, const std::wstring& path, std::wstring& why) {
-    mEditor.CommitPendingEdit();
-    if (row < 0 || std::size_t(row) >= Rows().size() || mKind != kW8KindDynamicObject)
+bool W8LocationObjectsPage::ExportObject(int row, const std::wstring& path, std::wstring& error) {
+    m_editor.CommitPendingEdit();
+    if (row < 0 || std::size_t(row) >= Rows().size() || m_kind != kW8KindDynamicObject)
         return false;
     W8LocationObject object;
     if (!ReadObject(Rows()[std::size_t(row)].data, object))
         return false;
     object.RemoveUnusedMaterials();
-    return object.SaveToFile(path, mEditor.GetGameStore(), mEditor.GetLocation(), mEditor.Asker(), &why);
+    return object.SaveToFile(path, m_editor.GetGameStore(), m_editor.GetLocation(), m_editor.Asker(), &error);
 }
 
 std::int32_t W8LocationObjectsPage::ImportObject(const std::wstring& path) {
-    mEditor.CommitPendingEdit();
-    if (mKind != kW8KindDynamicObject)
+    m_editor.CommitPendingEdit();
+    if (m_kind != kW8KindDynamicObject)
         return -1;
     W8LocationObject object;
     std::wstring why;
     if (!object.LoadFromFile(path, nullptr, -1, {}, &why)) {
-        mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsObjectFileRefused), path.c_str(), why.c_str()),
-                            vl::kMbOk | vl::kMbIconWarning);
+        m_editor.ShowMessage(vl::FormatW(LoadResString(kIdsObjectFileRefused), path.c_str(), why.c_str()),
+                             vl::kMbOk | vl::kMbIconWarning);
         return -1;
     }
     if (object.GetKind() != kW8KindDynamicObject) {
-        mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsObjectFileHalo), path.c_str()),
-                            vl::kMbOk | vl::kMbIconWarning);
+        m_editor.ShowMessage(vl::FormatW(LoadResString(kIdsObjectFileHalo), path.c_str()),
+                             vl::kMbOk | vl::kMbIconWarning);
         return -1;
     }
     std::set<std::string> names;
     object.CollectTextureNames(names);
     for (const std::string& name : names)
         if (!name.empty() && !vl::IsConfinedRelativePath(vl::AnsiToWide(name))) {
-            mEditor.ShowMessage(
+            m_editor.ShowMessage(
                 vl::FormatW(LoadResString(kIdsObjectFileTexture), path.c_str(), vl::AnsiToWide(name).c_str()),
                 vl::kMbOk | vl::kMbIconWarning);
             return -1;
         }
-    if (!mEditObject || !mEditObject(object, -1))
+    if (!m_editObject || !m_editObject(object, -1))
         return -1;
-    if (CW8GameStore* store = mEditor.GetGameStore())
-        object.CopyTexturesFromFileFolder(path, *store, mEditor.GetLocation(), mEditor.Asker());
+    if (CW8GameStore* store = m_editor.GetGameStore())
+        object.CopyTexturesFromFileFolder(path, *store, m_editor.GetLocation(), m_editor.Asker());
     return AddObject(object, false);
 }
 
@@ -789,14 +789,14 @@ std::int32_t W8LocationObjectsPage::ImportObject(const std::wstring& path) {
 
 bool W8LocationObjectsPage::HasPathCondition(int row) const {
     W8LocationObject object;
-    return mKind == kW8KindDynamicObject && row >= 0 && std::size_t(row) < Rows().size() &&
+    return m_kind == kW8KindDynamicObject && row >= 0 && std::size_t(row) < Rows().size() &&
            ReadObject(Rows()[std::size_t(row)].data, object) &&
-           const_cast<ILocationEditor&>(mEditor).GetOCT().HasPathCondition(object.GetName());
+           const_cast<ILocationEditor&>(m_editor).GetOCT().HasPathCondition(object.GetName());
 }
 
 bool W8LocationObjectsPage::SetPathCondition(int row, bool create) {
-    mEditor.CommitPendingEdit();
-    if (mKind != kW8KindDynamicObject || row < 0 || std::size_t(row) >= Rows().size() ||
+    m_editor.CommitPendingEdit();
+    if (m_kind != kW8KindDynamicObject || row < 0 || std::size_t(row) >= Rows().size() ||
         HasPathCondition(row) == create)
         return false;
     const std::int32_t index = Rows()[std::size_t(row)].data;
@@ -804,9 +804,9 @@ bool W8LocationObjectsPage::SetPathCondition(int row, bool create) {
     if (!ReadObject(index, object))
         return false;
     const std::string name = object.GetName();
-    CW8LevelOCT& oct = mEditor.GetOCT();
+    CW8LevelOCT& oct = m_editor.GetOCT();
     const int operation = create ? kOpPathConditionCreation : kOpPathConditionDeletion;
-    Command command(*this, operation, index, mKind);
+    Command command(*this, operation, index, m_kind);
     if (!command.IsOpen())
         return false;
     const bool done =
@@ -814,7 +814,7 @@ bool W8LocationObjectsPage::SetPathCondition(int row, bool create) {
                : oct.DeletePathCondition(name, -1, -1);
     if (!done || !command.Done(Change::None))
         return false;
-    mEditor.ShowMessage(LoadResString(kIdsGeneratePathfinding), vl::kMbOk | vl::kMbIconInformation);
+    m_editor.ShowMessage(LoadResString(kIdsGeneratePathfinding), vl::kMbOk | vl::kMbIconInformation);
     ShowEntityEdit(index, false);
     return true;
 }
@@ -822,9 +822,9 @@ bool W8LocationObjectsPage::SetPathCondition(int row, bool create) {
 // ---- undo and redo ----
 
 void W8LocationObjectsPage::AfterReplay(bool undo, const W8LocationUndoStep& step) {
-    mTracked.clear();
-    mFrame = -1;
-    mFrameCount = 0;
+    m_tracked.clear();
+    m_frame = -1;
+    m_frameCount = 0;
     ReplayListStep(undo, step);
     UpdateFrameControls();
 }

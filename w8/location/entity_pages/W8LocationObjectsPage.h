@@ -41,9 +41,9 @@ public:
     // object whose trigger the STS files under that loot name.
     W8LocationObjectsPage(ILocationEditor& editor, int kind, std::int32_t initialEntity = -1,
                           std::string lootName = {});
-    void SetEditObject(EditObject edit) { mEditObject = std::move(edit); }
-    void SetPickObject(ObjectPicker pick) { mPickObject = std::move(pick); }
-    void SetPickModel(ModelPicker pick) { mPickModel = std::move(pick); }
+    void SetEditObject(EditObject edit) { m_editObject = std::move(edit); }
+    void SetPickObject(ObjectPicker pick) { m_pickObject = std::move(pick); }
+    void SetPickModel(ModelPicker pick) { m_pickModel = std::move(pick); }
 
     // ---- the page contract ----
     void UpdateContents() override;
@@ -55,7 +55,7 @@ public:
     void ScaleSelection(vl::Vec3 scale) override;
     void DeleteSelection() override { DeleteSelectedObjects(true); }
     std::wstring GetEntityName(std::int32_t index, int kind) const override;
-    int GetEntityKind() const override { return mKind; }
+    int GetEntityKind() const override { return m_kind; }
     bool HasEntityList() const override { return true; }
     void BeginTransform(int mode) override;
     void EndTransform(int mode) override;
@@ -93,7 +93,7 @@ public:
     // built from (several models in one, a damaged file) is refused with a message. The new index, or -1.
     std::int32_t AddObjectFromModel(int kind);
     bool CanAddFromModel() const {
-        return mKind == kW8KindDynamicObject && mPickModel && mEditor.GetGameStore();
+        return m_kind == kW8KindDynamicObject && m_pickModel && m_editor.GetGameStore();
     }
     // Shows the terrain meshes page and has it build a new terrain mesh from the row's dynamic object at
     // the object's place; the object stays as it is.
@@ -104,7 +104,7 @@ public:
     // Object files: export writes the row's object and then copies its textures beside the file; false
     // (why says so) when the file could not be written. Import reads a file (no halo, no texture names
     // leading out of its folder), opens the dialog and, on OK, copies its textures and adds it.
-    bool ExportObject(int row, const std::wstring& path, std::wstring& why);
+    bool ExportObject(int row, const std::wstring& path, std::wstring& error);
     std::int32_t ImportObject(const std::wstring& path);
 
     // The path condition of the row's dynamic object: created with one empty frame, or deleted; one step
@@ -113,18 +113,18 @@ public:
     bool HasPathCondition(int row) const;
 
     // ---- frames of the selected dynamic objects ----
-    int GetFrameCount() const { return mFrameCount; }
-    int GetCurrentFrame() const { return mFrame; }
-    bool AreFrameControlsEnabled() const { return mFrameCount >= 2; }
+    int GetFrameCount() const { return m_frameCount; }
+    int GetCurrentFrame() const { return m_frame; }
+    bool AreFrameControlsEnabled() const { return m_frameCount >= 2; }
     // "All (n)" or the 1-based frame.
     std::wstring FrameText() const;
     // A spin step (+1 up): within -1 (all frames) .. count - 1.
     bool StepFrame(int delta);
     // Called when the frame count or the current frame changed (the view shows them).
-    void SetFramesListener(std::function<void()> listener) { mFramesChanged = std::move(listener); }
+    void SetFramesListener(std::function<void()> listener) { m_framesChanged = std::move(listener); }
     // Called for each tracked object whose shown frame changed.
     void SetFrameListener(std::function<void(std::int32_t index, int frame)> listener) {
-        mFrameChanged = std::move(listener);
+        m_frameChanged = std::move(listener);
     }
 
     // The go-to entries of the row's dynamic object: the entities whose triggers name its trigger, and the
@@ -152,14 +152,14 @@ private:
     std::int32_t InsertNewObject(W8LocationObject object, bool dialog,
                                  const std::function<void(const W8LocationObject&)>& copyTextures);
 
-    int mKind;
-    std::string mLootName;
-    EditObject mEditObject;
-    ObjectPicker mPickObject;
-    ModelPicker mPickModel;
-    int mFrameCount = 1;
-    int mFrame = -1;
-    std::vector<std::int32_t> mTracked;
-    std::function<void(std::int32_t, int)> mFrameChanged;
-    std::function<void()> mFramesChanged;
+    int m_kind;
+    std::string m_lootName;
+    EditObject m_editObject;
+    ObjectPicker m_pickObject;
+    ModelPicker m_pickModel;
+    int m_frameCount = 1;
+    int m_frame = -1;
+    std::vector<std::int32_t> m_tracked;
+    std::function<void(std::int32_t, int)> m_frameChanged;
+    std::function<void()> m_framesChanged;
 };

@@ -41,7 +41,7 @@ std::int32_t W8LocationTriggersPage::RowData(int row) const {
 }
 
 bool W8LocationTriggersPage::ReadTrigger(std::int32_t index, W8LocationTrigger& trigger) const {
-    return TriggerTraits::Read(const_cast<ILocationEditor&>(mEditor).GetPVL(), index, trigger);
+    return TriggerTraits::Read(const_cast<ILocationEditor&>(m_editor).GetPVL(), index, trigger);
 }
 
 bool W8LocationTriggersPage::IsPlanar(const W8LocationTrigger& trigger) {
@@ -58,7 +58,7 @@ W8PageRow W8LocationTriggersPage::MakeRow(std::int32_t index) const {
         return row;
     row.image = trigger.GetImageIndex();
     const bool common = trigger.GetKind() != kTriggerKindSound;
-    const CW8LevelSTS& sts = const_cast<ILocationEditor&>(mEditor).GetSTS();
+    const CW8LevelSTS& sts = const_cast<ILocationEditor&>(m_editor).GetSTS();
     TriggerDescriptionContext context;
     context.stateLootEntry = [&sts](const std::string& name, std::string& loot) {
         return sts.FindObjectEntry(name, loot);
@@ -82,7 +82,7 @@ W8PageRow W8LocationTriggersPage::MakeRow(std::int32_t index) const {
 }
 
 void W8LocationTriggersPage::Fill() {
-    const std::int32_t count = mEditor.GetPVL().Triggers().count;
+    const std::int32_t count = m_editor.GetPVL().Triggers().count;
     std::vector<W8PageRow> rows;
     rows.reserve(std::size_t(std::max(count, 0)));
     for (std::int32_t i = 0; i < count; ++i)
@@ -140,7 +140,7 @@ void W8LocationTriggersPage::BeginTransform(int mode) {
 }
 
 void W8LocationTriggersPage::MoveSelection(vl::Vec3 delta) {
-    MoveSelectedEntities([&](std::int32_t index) { return mEditor.GetPVL().MoveTrigger(index, delta); },
+    MoveSelectedEntities([&](std::int32_t index) { return m_editor.GetPVL().MoveTrigger(index, delta); },
                          true);
 }
 
@@ -148,13 +148,13 @@ void W8LocationTriggersPage::RotateSelection(vl::Vec3 axis, float angle) {
     if (TransformedEntity() < 0 || SelectedRows().empty())
         return;
     const std::int32_t index = SelectedData().front();
-    if (mEditor.GetPVL().RotateTrigger(index, axis, angle))
+    if (m_editor.GetPVL().RotateTrigger(index, axis, angle))
         ShowEntityEdit(index, false);
 }
 
 void W8LocationTriggersPage::ScaleSelection(vl::Vec3 scale) {
     const std::int32_t index = TransformedEntity();
-    if (index >= 0 && mEditor.GetPVL().ScaleTrigger(index, scale))
+    if (index >= 0 && m_editor.GetPVL().ScaleTrigger(index, scale))
         ShowEntityEdit(index, false);
 }
 
@@ -163,7 +163,7 @@ void W8LocationTriggersPage::EndTransform(int mode) {
     EndPlanarTransform([this](std::int32_t index, W8LocationTrigger& trigger, std::int32_t& owner) {
         if (!ReadTrigger(index, trigger) || !IsPlanar(trigger))
             return false;
-        owner = mEditor.GetPVL().GetTriggerPlanarOrdinal(index);
+        owner = m_editor.GetPVL().GetTriggerPlanarOrdinal(index);
         return true;
     });
 }
@@ -172,15 +172,15 @@ void W8LocationTriggersPage::EndTransform(int mode) {
 
 bool W8LocationTriggersPage::LoadTrigger(int location, std::int32_t index, W8LocationTrigger& trigger) {
     CW8LevelPVL read;
-    const CW8LevelPVL* pvl = TriggerTraits::Source(mEditor, location, read);
+    const CW8LevelPVL* pvl = TriggerTraits::Source(m_editor, location, read);
     return pvl && TriggerTraits::Read(*pvl, index, trigger);
 }
 
 std::int32_t W8LocationTriggersPage::AddTrigger(const W8LocationTrigger& trigger) {
-    CW8LevelPVL& pvl = mEditor.GetPVL();
+    CW8LevelPVL& pvl = m_editor.GetPVL();
     Command command(*this, kOpAddition, pvl.Triggers().count, kKind);
     const std::int32_t index =
-        command.IsOpen() ? pvl.InsertTrigger(-1, trigger, &mEditor.GetSTS(), mEditor.GetGameStore()) : -1;
+        command.IsOpen() ? pvl.InsertTrigger(-1, trigger, &m_editor.GetSTS(), m_editor.GetGameStore()) : -1;
     if (index < 0)
         return -1;
     const bool planar = IsPlanar(trigger);
@@ -189,7 +189,7 @@ std::int32_t W8LocationTriggersPage::AddTrigger(const W8LocationTrigger& trigger
     command.SetIndex(index);
     if (!command.Done(Change::None))
         return -1;
-    mEditor.OnEntityInserted(index, kKind);
+    m_editor.OnEntityInserted(index, kKind);
     std::vector<std::int32_t> selected = SelectedData();
     Fill();
     if (planar)
@@ -202,14 +202,14 @@ std::int32_t W8LocationTriggersPage::AddTrigger(const W8LocationTrigger& trigger
 bool W8LocationTriggersPage::CheckFaceBuffer() const {
     const W8EntityClipboard& clipboard = GetW8EntityClipboard();
     if (clipboard.IsFaceBufferEmpty()) {
-        mEditor.ShowMessage(LoadResString(kIdsFaceBufferEmpty), vl::kMbOk);
+        m_editor.ShowMessage(LoadResString(kIdsFaceBufferEmpty), vl::kMbOk);
         return false;
     }
-    if (clipboard.GetFaceBufferLocation() != mEditor.GetLocation()) {
-        mEditor.ShowMessage(LoadResString(kIdsFaceBufferElsewhere), vl::kMbOk);
+    if (clipboard.GetFaceBufferLocation() != m_editor.GetLocation()) {
+        m_editor.ShowMessage(LoadResString(kIdsFaceBufferElsewhere), vl::kMbOk);
         return false;
     }
-    ILocationEditor& editor = const_cast<ILocationEditor&>(mEditor);
+    ILocationEditor& editor = const_cast<ILocationEditor&>(m_editor);
     std::wstring error;
     if (clipboard.ValidateFaceBuffer(&editor.GetPVL(), editor.GetGameStore(), error))
         return true;
@@ -219,9 +219,9 @@ bool W8LocationTriggersPage::CheckFaceBuffer() const {
 
 bool W8LocationTriggersPage::MatchFaceBuffer(W8LocationTrigger& trigger) {
     std::array<vl::Vec3, 4> corners{};
-    if (!FaceBufferTriggerPlane(GetW8EntityClipboard(), mEditor.GetPVL(), mEditor.GetLocation(), corners)) {
+    if (!FaceBufferTriggerPlane(GetW8EntityClipboard(), m_editor.GetPVL(), m_editor.GetLocation(), corners)) {
         // No plane: nothing changes rather than a plane of zero corners.
-        mEditor.ShowMessage(LoadResString(kIdsFaceBufferNoPlane), vl::kMbOk | vl::kMbIconWarning);
+        m_editor.ShowMessage(LoadResString(kIdsFaceBufferNoPlane), vl::kMbOk | vl::kMbIconWarning);
         return false;
     }
     const bool door = trigger.DoorPart() != nullptr;
@@ -238,12 +238,12 @@ bool W8LocationTriggersPage::MatchFaceBuffer(W8LocationTrigger& trigger) {
 std::int32_t W8LocationTriggersPage::AddNewTrigger(int row, int kind, bool fromFaceBuffer) {
     if (fromFaceBuffer && !CheckFaceBuffer())
         return -1;
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     const bool sound = kind == kTriggerKindSound;
-    int location = mEditor.GetLocation();
+    int location = m_editor.GetLocation();
     std::int32_t index = -1;
     const int pickKind = sound ? kW8KindSoundTrigger : kW8KindTrigger;
-    if (!mPickTrigger || !mPickTrigger(pickKind, RowData(row), location, index))
+    if (!m_pickTrigger || !m_pickTrigger(pickKind, RowData(row), location, index))
         return -1;
     W8LocationTrigger trigger;
     if (index < 0) {
@@ -252,7 +252,7 @@ std::int32_t W8LocationTriggersPage::AddNewTrigger(int row, int kind, bool fromF
     } else if (!LoadTrigger(location, index, trigger)) {
         return -1;
     }
-    if (!mEditTrigger || !mEditTrigger(trigger, -1))
+    if (!m_editTrigger || !m_editTrigger(trigger, -1))
         return -1;
     if (fromFaceBuffer && !sound && !MatchFaceBuffer(trigger))
         return -1;
@@ -261,22 +261,22 @@ std::int32_t W8LocationTriggersPage::AddNewTrigger(int row, int kind, bool fromF
 }
 
 bool W8LocationTriggersPage::StoreModifiedTrigger(std::int32_t index, const W8LocationTrigger& trigger) {
-    mEditor.CommitPendingEdit();
-    CW8LevelPVL& pvl = mEditor.GetPVL();
+    m_editor.CommitPendingEdit();
+    CW8LevelPVL& pvl = m_editor.GetPVL();
     W8LocationTrigger old;
     if (!ReadTrigger(index, old))
         return false;
     return StorePlanarEntity(
         index, IsPlanar(old), IsPlanar(trigger) ? &trigger : nullptr,
         [&] { return pvl.GetTriggerPlanarOrdinal(index); },
-        [&] { return pvl.SetTrigger(index, trigger, &mEditor.GetSTS(), mEditor.GetGameStore()); });
+        [&] { return pvl.SetTrigger(index, trigger, &m_editor.GetSTS(), m_editor.GetGameStore()); });
 }
 
 bool W8LocationTriggersPage::ModifyTrigger(int row) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     const std::int32_t index = RowData(row);
     W8LocationTrigger trigger;
-    return index >= 0 && mEditTrigger && ReadTrigger(index, trigger) && mEditTrigger(trigger, index) &&
+    return index >= 0 && m_editTrigger && ReadTrigger(index, trigger) && m_editTrigger(trigger, index) &&
            StoreModifiedTrigger(index, trigger);
 }
 
@@ -286,7 +286,7 @@ bool W8LocationTriggersPage::CanSetPlanarFromFaceBuffer(int row) const {
 }
 
 bool W8LocationTriggersPage::SetPlanarFromFaceBuffer(int row) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     W8LocationTrigger trigger;
     const std::int32_t index = RowData(row);
     return CanSetPlanarFromFaceBuffer(row) && CheckFaceBuffer() && ReadTrigger(index, trigger) &&
@@ -296,12 +296,12 @@ bool W8LocationTriggersPage::SetPlanarFromFaceBuffer(int row) {
 // ---- deleting and pasting ----
 
 bool W8LocationTriggersPage::DeleteTrigger(std::int32_t index) {
-    CW8LevelPVL& pvl = mEditor.GetPVL();
+    CW8LevelPVL& pvl = m_editor.GetPVL();
     W8LocationTrigger trigger;
     return ReadTrigger(index, trigger) &&
            DeletePlanarEntity(
                index, IsPlanar(trigger), [&] { return pvl.GetTriggerPlanarOrdinal(index); },
-               [&] { return pvl.DeleteTrigger(index, &mEditor.GetSTS()); });
+               [&] { return pvl.DeleteTrigger(index, &m_editor.GetSTS()); });
 }
 
 int W8LocationTriggersPage::DeleteSelectedTriggers(bool ask) {
@@ -311,25 +311,25 @@ int W8LocationTriggersPage::DeleteSelectedTriggers(bool ask) {
 }
 
 void W8LocationTriggersPage::PasteFromClipboard() {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     bool nameFailed = false;
     PasteCopies<TriggerTraits>([&](W8LocationTrigger& trigger) {
         std::string name = trigger.GetName();
         // A name that cannot be raised to a free one is not pasted: two triggers of one name would
         // confuse the game.
-        if (!mEditor.GetPVL().MakeUniqueTriggerName(name) || !trigger.SetName(name))
+        if (!m_editor.GetPVL().MakeUniqueTriggerName(name) || !trigger.SetName(name))
             nameFailed = true;
         else
             AddTrigger(trigger);
     });
     if (nameFailed)
-        mEditor.ShowMessage(LoadResString(kIdsNonUniqueName), vl::kMbOk | vl::kMbIconWarning);
+        m_editor.ShowMessage(LoadResString(kIdsNonUniqueName), vl::kMbOk | vl::kMbIconWarning);
 }
 
 // ---- maze ----
 
 std::int32_t W8LocationTriggersPage::AddMazeEntities(CW8LocationMazeGen& maze) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     W8LocationTrigger trigger;
     if (trigger.CreateNew(false, kTriggerSphere, false) == 0)
         return -1;
@@ -365,14 +365,14 @@ std::int32_t W8LocationTriggersPage::AddMazeEntities(CW8LocationMazeGen& maze) {
     if (!found && maze.GetFeaturePosition(MAZE_FEATURE_TRIGGER, 0, 1, 0.0f, placement.vPos) == 0)
         placement.vPos = {};
     trigger.SetSphere(placement);
-    const char* code = GetLevelCode(mEditor.GetLocation());
+    const char* code = GetLevelCode(m_editor.GetLocation());
     std::string name = std::string(code ? code : "") + "01";
     bool free = trigger.SetName(name);
-    while (free && mEditor.GetPVL().FindTriggerName(trigger.GetName(), -1, -1) >= 0)
+    while (free && m_editor.GetPVL().FindTriggerName(trigger.GetName(), -1, -1) >= 0)
         free = trigger.IncrementNameNumber();
     // Two triggers of one name would confuse the game.
     if (!free) {
-        mEditor.ShowMessage(LoadResString(kIdsNonUniqueName), vl::kMbOk | vl::kMbIconWarning);
+        m_editor.ShowMessage(LoadResString(kIdsNonUniqueName), vl::kMbOk | vl::kMbIconWarning);
         return -1;
     }
     AddTrigger(trigger);
@@ -385,7 +385,7 @@ std::vector<W8GoToEntry> W8LocationTriggersPage::EntitiesAffecting(int row) cons
     W8LocationTrigger trigger;
     if (!ReadTrigger(RowData(row), trigger))
         return {};
-    return GoToEntitiesAffecting(const_cast<ILocationEditor&>(mEditor).GetPVL(), trigger.GetName());
+    return GoToEntitiesAffecting(const_cast<ILocationEditor&>(m_editor).GetPVL(), trigger.GetName());
 }
 
 std::vector<W8GoToEntry> W8LocationTriggersPage::EntitiesAffected(int row) const {
@@ -395,6 +395,6 @@ std::vector<W8GoToEntry> W8LocationTriggersPage::EntitiesAffected(int row) const
         return {};
     const std::string list = trigger.GetText(W8TriggerLayout::kAffectedEntities);
     const std::set<std::string> names = ParseNameList(list.c_str(), list.size());
-    return GoToEntries(const_cast<ILocationEditor&>(mEditor).GetPVL(),
+    return GoToEntries(const_cast<ILocationEditor&>(m_editor).GetPVL(),
                        std::vector<std::string>(names.begin(), names.end()));
 }

@@ -21,8 +21,8 @@ public:
 
     explicit W8LocationTriggersPage(ILocationEditor& editor, std::int32_t initialEntity = -1)
         : W8ListPage(editor, initialEntity) {}
-    void SetEditTrigger(EditTrigger edit) { mEditTrigger = std::move(edit); }
-    void SetPickTrigger(TriggerPicker pick) { mPickTrigger = std::move(pick); }
+    void SetEditTrigger(EditTrigger edit) { m_editTrigger = std::move(edit); }
+    void SetPickTrigger(TriggerPicker pick) { m_pickTrigger = std::move(pick); }
 
     // ---- the page contract ----
     bool IsMultiSelect() const override { return true; }
@@ -74,6 +74,6 @@ private:
     bool CheckFaceBuffer() const;
     std::int32_t RowData(int row) const;
 
-    EditTrigger mEditTrigger;
-    TriggerPicker mPickTrigger;
+    EditTrigger m_editTrigger;
+    TriggerPicker m_pickTrigger;
 };

@@ -130,14 +130,14 @@ void WayPointsPageController::UpdateContents() {
     if (!IsVisible() || !NeedsReload())
         return;
     DoneReload();
-    if (mInitialEntity > 0)
-        mRemembered = mInitialEntity;
-    mInitialEntity = -1;
+    if (m_initialEntity > 0)
+        m_remembered = m_initialEntity;
+    m_initialEntity = -1;
     Fill();
 }
 
 void WayPointsPageController::Fill() {
-    const CW8LevelWPT& wpt = mEditor.GetWPT();
+    const CW8LevelWPT& wpt = m_editor.GetWPT();
     std::vector<W8PageRow> rows;
     for (int i = 1; i < wpt.WayPointCount(); ++i)
         rows.push_back(MakeRow(wpt, i));
@@ -154,7 +154,7 @@ void WayPointsPageController::FillAfterCountChange(std::int32_t index, int delta
 
 bool WayPointsPageController::ShiftRows(std::int32_t index, int delta) {
     // Row r lists way point r + 1 as long as the rows were made by Fill and kept by this function.
-    const CW8LevelWPT& wpt = mEditor.GetWPT();
+    const CW8LevelWPT& wpt = m_editor.GetWPT();
     const int count = int(Rows().size());
     if (count + delta != wpt.WayPointCount() - 1 || index < 1 || index > count + (delta > 0 ? 1 : 0) ||
         (count > 0 && (Rows().front().data != 1 || Rows().back().data != count)))
@@ -173,14 +173,14 @@ bool WayPointsPageController::ShiftRows(std::int32_t index, int delta) {
 }
 
 void WayPointsPageController::SelectRemembered() {
-    int row = FindRowByData(mRemembered);
+    int row = FindRowByData(m_remembered);
     if (row < 0 && !Rows().empty())
         row = 0;
     OnListSelectionChanged(row < 0 ? std::vector<int>{} : std::vector<int>{row});
 }
 
 void WayPointsPageController::Reload() {
-    mEditor.RebuildLayer(kKind);
+    m_editor.RebuildLayer(kKind);
     SetReload();
     UpdateContents();
 }
@@ -202,26 +202,26 @@ void WayPointsPageController::SelectEntity(std::int32_t index, int kind, int, in
 }
 
 void WayPointsPageController::FillLinks() {
-    mLinkRows.clear();
-    mLinkSelected.clear();
+    m_linkRows.clear();
+    m_linkSelected.clear();
     const std::int32_t point = SelectedWayPoint();
     if (point > 0) {
-        const CW8LevelWPT& wpt = mEditor.GetWPT();
+        const CW8LevelWPT& wpt = m_editor.GetWPT();
         std::vector<int> starting, ending;
         wpt.FindWayPointLinks(point, starting, ending);
         for (int link : starting)
-            mLinkRows.push_back(MakeLinkRow(wpt, link, true));
+            m_linkRows.push_back(MakeLinkRow(wpt, link, true));
         for (int link : ending)
-            mLinkRows.push_back(MakeLinkRow(wpt, link, false));
-        if (!mLinkRows.empty())
-            mLinkSelected = {0};
+            m_linkRows.push_back(MakeLinkRow(wpt, link, false));
+        if (!m_linkRows.empty())
+            m_linkSelected = {0};
     }
     NotifyRowsChanged();
 }
 
 void WayPointsPageController::OnLinkSelectionChanged(std::vector<int> rows) {
-    std::erase_if(rows, [this](int row) { return row < 0 || std::size_t(row) >= mLinkRows.size(); });
-    mLinkSelected = std::move(rows);
+    std::erase_if(rows, [this](int row) { return row < 0 || std::size_t(row) >= m_linkRows.size(); });
+    m_linkSelected = std::move(rows);
     NotifyRowsChanged();
 }
 
@@ -230,7 +230,7 @@ void WayPointsPageController::OnLinkSelectionChanged(std::vector<int> rows) {
 std::wstring WayPointsPageController::GetEntityName(std::int32_t index, int kind) const {
     (void)kind;
     // Point 0 stands for no point and has no row.
-    const CW8LevelWPT& wpt = mEditor.GetWPT();
+    const CW8LevelWPT& wpt = m_editor.GetWPT();
     return index >= 1 && index < wpt.WayPointCount() ? FirstCell(MakeRow(wpt, index)) : std::wstring();
 }
 
@@ -240,7 +240,7 @@ int WayPointsPageController::GetTransformCaps(std::int32_t index) const {
 }
 
 vl::Vec3 WayPointsPageController::GetEntityPosition(std::int32_t index) const {
-    const CW8LevelWPT& wpt = mEditor.GetWPT();
+    const CW8LevelWPT& wpt = m_editor.GetWPT();
     return index > 0 && index < wpt.WayPointCount() ? wpt.GetWayPoint(index).pos : vl::Vec3{};
 }
 
@@ -249,26 +249,26 @@ vl::Vec3 WayPointsPageController::GetSelectionPosition() const {
 }
 
 void WayPointsPageController::BeginTransform(int mode) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     if (SelectedWayPoint() > 0 && mode == kTransformMove)
         BeginEntityTransform(UndoOpForTransformMode(mode), true);
 }
 
 void WayPointsPageController::MoveSelection(vl::Vec3 delta) {
     const std::int32_t index = TransformedEntity();
-    if (index < 0 || !mEditor.GetWPT().MoveWayPoint(index, delta))
+    if (index < 0 || !m_editor.GetWPT().MoveWayPoint(index, delta))
         return;
-    SetRow(FindRowByData(index), MakeRow(mEditor.GetWPT(), index));
+    SetRow(FindRowByData(index), MakeRow(m_editor.GetWPT(), index));
     FillLinks();
-    mEditor.UpdateEntityIn3D(0, kKind);
-    mEditor.MoveEntityIn3D(index, kKind, GetEntityPosition(index));
+    m_editor.UpdateEntityIn3D(0, kKind);
+    m_editor.MoveEntityIn3D(index, kKind, GetEntityPosition(index));
 }
 
 // ---- way points ----
 
 std::int32_t WayPointsPageController::AddWayPointRecord(const W8WayPoint& point) {
-    mEditor.CommitPendingEdit();
-    CW8LevelWPT& wpt = mEditor.GetWPT();
+    m_editor.CommitPendingEdit();
+    CW8LevelWPT& wpt = m_editor.GetWPT();
     W8WayPoint record = point;
     record.firstLink = 0;
     const std::int32_t at = std::max(wpt.WayPointCount(), 1);
@@ -279,23 +279,23 @@ std::int32_t WayPointsPageController::AddWayPointRecord(const W8WayPoint& point)
     command.SetIndex(index);
     if (!command.Done(Change::None))
         return -1;
-    mEditor.UpdateEntityIn3D(0, kKind);
-    mEditor.OnEntityInserted(index, kKind);
-    mRemembered = index;
+    m_editor.UpdateEntityIn3D(0, kKind);
+    m_editor.OnEntityInserted(index, kKind);
+    m_remembered = index;
     FillAfterCountChange(index, 1);
     return index;
 }
 
 std::int32_t WayPointsPageController::AddWayPoint(int row) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     W8WayPoint point;
     if (row >= 0 && std::size_t(row) < Rows().size()) {
-        const W8WayPoint from = mEditor.GetWPT().GetWayPoint(Rows()[std::size_t(row)].data);
+        const W8WayPoint from = m_editor.GetWPT().GetWayPoint(Rows()[std::size_t(row)].data);
         point.flags = from.flags;
         point.moreFlags = from.moreFlags;
     }
-    point.pos = mEditor.GetCameraPosition(true, kKind);
-    if (!mEditPoint || !mEditPoint(point))
+    point.pos = m_editor.GetCameraPosition(true, kKind);
+    if (!m_editPoint || !m_editPoint(point))
         return -1;
     return AddWayPointRecord(point);
 }
@@ -303,7 +303,7 @@ std::int32_t WayPointsPageController::AddWayPoint(int row) {
 std::int32_t WayPointsPageController::AddLinkedWayPoint(int row) {
     if (row < 0 || std::size_t(row) >= Rows().size()) {
         // Nothing to link the new way point to.
-        mEditor.ShowMessage(LoadResString(kIdsNothingToLink), vl::kMbIconInformation);
+        m_editor.ShowMessage(LoadResString(kIdsNothingToLink), vl::kMbIconInformation);
         return -1;
     }
     const std::int32_t old = Rows()[std::size_t(row)].data;
@@ -317,36 +317,36 @@ std::int32_t WayPointsPageController::AddLinkedWayPoint(int row) {
 }
 
 bool WayPointsPageController::ModifyWayPoint(int row) {
-    mEditor.CommitPendingEdit();
-    if (row < 0 || std::size_t(row) >= Rows().size() || !mEditPoint)
+    m_editor.CommitPendingEdit();
+    if (row < 0 || std::size_t(row) >= Rows().size() || !m_editPoint)
         return false;
     const std::int32_t index = Rows()[std::size_t(row)].data;
-    CW8LevelWPT& wpt = mEditor.GetWPT();
+    CW8LevelWPT& wpt = m_editor.GetWPT();
     W8WayPoint point = wpt.GetWayPoint(index);
-    if (!mEditPoint(point) ||
+    if (!m_editPoint(point) ||
         !RunCommand(kOpModification, index, Change::None, [&] { return wpt.SetWayPoint(index, point); }))
         return false;
     SetRow(row, MakeRow(wpt, index));
     FillLinks();
-    mEditor.UpdateEntityIn3D(0, kKind);
-    mEditor.UpdateEntityIn3D(index, kKind);
-    mEditor.Redraw3D();
+    m_editor.UpdateEntityIn3D(0, kKind);
+    m_editor.UpdateEntityIn3D(index, kKind);
+    m_editor.Redraw3D();
     return true;
 }
 
 bool WayPointsPageController::DeleteWayPoint(int row, bool ask) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     if (row < 0 || std::size_t(row) >= Rows().size() || (ask && !ConfirmDelete(false)))
         return false;
     const std::int32_t index = Rows()[std::size_t(row)].data;
     std::vector<int> links;
     std::vector<W8WayLink> removed;
     if (!RunCommand(kOpDeletion, index, Change::None,
-                    [&] { return mEditor.GetWPT().DeleteWayPoint(index, links, removed); }))
+                    [&] { return m_editor.GetWPT().DeleteWayPoint(index, links, removed); }))
         return false;
-    mEditor.UpdateEntityIn3D(0, kKind);
-    mEditor.OnEntityRemoved(index, kKind, false);
-    mRemembered = index;
+    m_editor.UpdateEntityIn3D(0, kKind);
+    m_editor.OnEntityRemoved(index, kKind, false);
+    m_remembered = index;
     FillAfterCountChange(index, -1);
     return true;
 }
@@ -361,31 +361,31 @@ std::int32_t WayPointsPageController::AddLink(std::int32_t from, std::int32_t to
     if (from < 0 || to < 0) {
         from = SelectedWayPoint();
         to = -1;
-        if (from <= 0 || !mPick || !mPick(to))
+        if (from <= 0 || !m_pick || !m_pick(to))
             return -1;
     }
     if (from == to) {
-        mEditor.ShowMessage(LoadResString(kIdsSameWayPoint), vl::kMbOk);
+        m_editor.ShowMessage(LoadResString(kIdsSameWayPoint), vl::kMbOk);
         return -1;
     }
     W8WayLink link;
     link.flags = kNewLinkFlags;
     link.from = std::uint16_t(from);
     link.to = std::uint16_t(to);
-    if (!mEditLink || !mEditLink(link))
+    if (!m_editLink || !m_editLink(link))
         return -1;
     return AddLinkRecord(link, true);
 }
 
 std::int32_t WayPointsPageController::AddLinkRecord(const W8WayLink& link, bool interactive) {
-    mEditor.CommitPendingEdit();
-    CW8LevelWPT& wpt = mEditor.GetWPT();
+    m_editor.CommitPendingEdit();
+    CW8LevelWPT& wpt = m_editor.GetWPT();
     std::vector<int> starting, ending;
     wpt.FindWayPointLinks(link.from, starting, ending);
     if (int(starting.size()) >= CW8LevelWPT::kMaxLinksPerPoint) {
         if (interactive)
-            mEditor.ShowMessage(LoadResString(kIdsWayPointsPageControllerTooManyLinks),
-                                vl::kMbIconInformation);
+            m_editor.ShowMessage(LoadResString(kIdsWayPointsPageControllerTooManyLinks),
+                                 vl::kMbIconInformation);
         return -1;
     }
     const int extra[2] = {link.from, 0};
@@ -395,61 +395,61 @@ std::int32_t WayPointsPageController::AddLinkRecord(const W8WayLink& link, bool 
     const int index = wpt.AddLink(link);
     if (index < 0) {
         if (interactive)
-            mEditor.ShowMessage(LoadResString(kIdsWayPointsPageControllerTooManyLinks),
-                                vl::kMbIconInformation);
+            m_editor.ShowMessage(LoadResString(kIdsWayPointsPageControllerTooManyLinks),
+                                 vl::kMbIconInformation);
         return -1;
     }
     command.SetIndex(index);
     if (!command.Done(Change::None))
         return -1;
     FillLinks();
-    for (std::size_t r = 0; r < mLinkRows.size(); ++r)
-        if (mLinkRows[r].data == index && mLinkRows[r].image == kOutgoingImage)
-            mLinkSelected = {int(r)};
+    for (std::size_t r = 0; r < m_linkRows.size(); ++r)
+        if (m_linkRows[r].data == index && m_linkRows[r].image == kOutgoingImage)
+            m_linkSelected = {int(r)};
     NotifyRowsChanged();
-    mEditor.UpdateEntityIn3D(0, kKind);
-    mEditor.Redraw3D();
+    m_editor.UpdateEntityIn3D(0, kKind);
+    m_editor.Redraw3D();
     return index;
 }
 
 bool WayPointsPageController::ModifyLink(int row) {
-    mEditor.CommitPendingEdit();
-    if (row < 0 || std::size_t(row) >= mLinkRows.size() || !mEditLink)
+    m_editor.CommitPendingEdit();
+    if (row < 0 || std::size_t(row) >= m_linkRows.size() || !m_editLink)
         return false;
-    const std::int32_t index = mLinkRows[std::size_t(row)].data;
-    CW8LevelWPT& wpt = mEditor.GetWPT();
+    const std::int32_t index = m_linkRows[std::size_t(row)].data;
+    CW8LevelWPT& wpt = m_editor.GetWPT();
     W8WayLink link = wpt.GetLink(index);
-    if (!mEditLink(link))
+    if (!m_editLink(link))
         return false;
     const int extra[2] = {SelectedWayPoint(), 0};
     Command command(*this, kOpLinkModification, index, kKind, true, {}, extra);
     if (!command.IsOpen() || !wpt.SetLink(index, link) || !command.Done(Change::None))
         return false;
-    mLinkRows[std::size_t(row)] =
-        MakeLinkRow(wpt, index, mLinkRows[std::size_t(row)].image == kOutgoingImage);
+    m_linkRows[std::size_t(row)] =
+        MakeLinkRow(wpt, index, m_linkRows[std::size_t(row)].image == kOutgoingImage);
     NotifyRowsChanged();
     // The dialog may have given the link other ends.
-    mEditor.UpdateEntityIn3D(0, kKind);
-    mEditor.Redraw3D();
+    m_editor.UpdateEntityIn3D(0, kKind);
+    m_editor.Redraw3D();
     return true;
 }
 
 bool WayPointsPageController::DeleteLink(int row, bool ask) {
-    mEditor.CommitPendingEdit();
-    if (row < 0 || std::size_t(row) >= mLinkRows.size())
+    m_editor.CommitPendingEdit();
+    if (row < 0 || std::size_t(row) >= m_linkRows.size())
         return false;
-    if (ask && mEditor.ShowMessage(
+    if (ask && m_editor.ShowMessage(
                    vl::FormatW(LoadResString(kIdsConfirmDelete), LoadResString(kIdsWayPointLink).c_str()),
                    vl::kMbYesNoCancel) != vl::kIdYes)
         return false;
-    const std::int32_t index = mLinkRows[std::size_t(row)].data;
+    const std::int32_t index = m_linkRows[std::size_t(row)].data;
     const int extra[2] = {SelectedWayPoint(), 0};
     Command command(*this, kOpLinkDeletion, index, kKind, true, {}, extra);
-    if (!command.IsOpen() || !mEditor.GetWPT().DeleteLink(index) || !command.Done(Change::None))
+    if (!command.IsOpen() || !m_editor.GetWPT().DeleteLink(index) || !command.Done(Change::None))
         return false;
     FillLinks();
-    mEditor.UpdateEntityIn3D(0, kKind);
-    mEditor.Redraw3D();
+    m_editor.UpdateEntityIn3D(0, kKind);
+    m_editor.Redraw3D();
     return true;
 }
 
@@ -483,8 +483,8 @@ void WayPointsPageController::PasteFromClipboard() {
 // ---- maze ----
 
 std::int32_t WayPointsPageController::AddMazeEntities(CW8LocationMazeGen& maze) {
-    mEditor.CommitPendingEdit();
-    CW8LevelWPT& wpt = mEditor.GetWPT();
+    m_editor.CommitPendingEdit();
+    CW8LevelWPT& wpt = m_editor.GetWPT();
     Command command(*this, kOpMassiveChange, -1, kKind);
     if (!command.IsOpen())
         return -1;
@@ -584,18 +584,18 @@ std::int32_t WayPointsPageController::AddMazeEntities(CW8LocationMazeGen& maze) 
 
 void WayPointsPageController::AfterReplay(bool undo, const W8LocationUndoStep& step) {
     ForgetTransform();
-    mEditor.RebuildLayer(kKind);
+    m_editor.RebuildLayer(kKind);
     const bool linkStep = step.operation == kOpLinkAddition || step.operation == kOpLinkDeletion ||
                           step.operation == kOpLinkModification;
-    mRemembered = linkStep ? step.extra[0] : step.entityIndex;
+    m_remembered = linkStep ? step.extra[0] : step.entityIndex;
     // A way point deleted or added comes back or goes again: only its row changes.
     if (step.operation == kOpDeletion || step.operation == kOpAddition)
         FillAfterCountChange(step.entityIndex, (step.operation == kOpDeletion) == undo ? 1 : -1);
     else
         Fill();
     if (linkStep)
-        for (std::size_t r = 0; r < mLinkRows.size(); ++r)
-            if (mLinkRows[r].data == step.entityIndex)
+        for (std::size_t r = 0; r < m_linkRows.size(); ++r)
+            if (m_linkRows[r].data == step.entityIndex)
                 OnLinkSelectionChanged({int(r)});
 }
 

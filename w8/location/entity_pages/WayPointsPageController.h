@@ -46,9 +46,9 @@ public:
 
     explicit WayPointsPageController(ILocationEditor& editor, std::int32_t initialEntity = -1)
         : W8ListPage(editor, initialEntity) {}
-    void SetEditWayPoint(EditWayPoint edit) { mEditPoint = std::move(edit); }
-    void SetEditLink(EditLink edit) { mEditLink = std::move(edit); }
-    void SetPickWayPoint(PickWayPoint pick) { mPick = std::move(pick); }
+    void SetEditWayPoint(EditWayPoint edit) { m_editPoint = std::move(edit); }
+    void SetEditLink(EditLink edit) { m_editLink = std::move(edit); }
+    void SetPickWayPoint(PickWayPoint pick) { m_pick = std::move(pick); }
 
     // ---- the page contract ----
     void UpdateContents() override;
@@ -67,8 +67,8 @@ public:
     void OnListSelectionChanged(std::vector<int> rows) override;
 
     // ---- the links of the selected way point ----
-    const std::vector<W8PageRow>& LinkRows() const { return mLinkRows; }
-    const std::vector<int>& SelectedLinkRows() const { return mLinkSelected; }
+    const std::vector<W8PageRow>& LinkRows() const { return m_linkRows; }
+    const std::vector<int>& SelectedLinkRows() const { return m_linkSelected; }
     void OnLinkSelectionChanged(std::vector<int> rows);
     std::int32_t SelectedWayPoint() const;
 
@@ -103,10 +103,10 @@ private:
     void Reload();
     void AfterReplay(bool undo, const W8LocationUndoStep& step);
 
-    EditWayPoint mEditPoint;
-    EditLink mEditLink;
-    PickWayPoint mPick;
-    std::vector<W8PageRow> mLinkRows;
-    std::vector<int> mLinkSelected;
-    std::int32_t mRemembered = -1;
+    EditWayPoint m_editPoint;
+    EditLink m_editLink;
+    PickWayPoint m_pick;
+    std::vector<W8PageRow> m_linkRows;
+    std::vector<int> m_linkSelected;
+    std::int32_t m_remembered = -1;
 };

@@ -32,7 +32,7 @@ std::filesystem::path W8LandscapeTexturingModel::DefaultRuleFile() {
 }
 
 W8LandscapeTexturingModel::W8LandscapeTexturingModel(const CW8LevelPVL* pvl, const std::wstring& lastPath)
-    : mPvl(pvl) {
+    : m_pvl(pvl) {
     Load(lastPath);
 }
 
@@ -44,31 +44,31 @@ bool W8LandscapeTexturingModel::Load(const std::wstring& path) {
     std::wstring file = path;
     if (file.empty())
         file = DefaultRuleFile().wstring();
-    mClean = mRules.Load(file) != 0;
-    return mClean;
+    m_clean = m_rules.Load(file) != 0;
+    return m_clean;
 }
 
 bool W8LandscapeTexturingModel::SaveAs(const std::wstring& path) {
-    mClean = mRules.Save(path) != 0;
-    return mClean;
+    m_clean = m_rules.Save(path) != 0;
+    return m_clean;
 }
 
 bool W8LandscapeTexturingModel::Accept(float maxDistance) {
-    mRules.fMaxShiftDistance = maxDistance;
-    return SaveAs(mRules.strPath.empty() ? DefaultRuleFile().wstring() : mRules.strPath);
+    m_rules.fMaxShiftDistance = maxDistance;
+    return SaveAs(m_rules.strPath.empty() ? DefaultRuleFile().wstring() : m_rules.strPath);
 }
 
 std::wstring W8LandscapeTexturingModel::MaterialTextureName(std::int32_t material) const {
-    const W8Material* m = mPvl ? mPvl->GetMaterial(material) : nullptr;
+    const W8Material* m = m_pvl ? m_pvl->GetMaterial(material) : nullptr;
     if (!m || !m->HasAnyTexture())
         return {};
     return vl::AnsiToWide(m->GetText(W8MaterialLayout::kTextures, m->FirstTextureSlot() - 1));
 }
 
 std::vector<std::wstring> W8LandscapeTexturingModel::RowCells(std::int32_t index) const {
-    if (!InRange(index, mRules.conditions.size()))
+    if (!InRange(index, m_rules.conditions.size()))
         return {};
-    const W8TexturingCondition& c = mRules.conditions[std::size_t(index)];
+    const W8TexturingCondition& c = m_rules.conditions[std::size_t(index)];
     const std::u16string name = c.GetName();
     return {vl::Utf16ToWide(name),
             Number(c.fHeightFrom),
@@ -85,53 +85,53 @@ std::vector<std::wstring> W8LandscapeTexturingModel::RowCells(std::int32_t index
 }
 
 std::int32_t W8LandscapeTexturingModel::AddNew(std::int32_t selected) {
-    mRules.conditions.push_back(InRange(selected, mRules.conditions.size())
-                                    ? mRules.conditions[std::size_t(selected)]
-                                    : DefaultCondition());
-    mClean = false;
-    return std::int32_t(mRules.conditions.size()) - 1;
+    m_rules.conditions.push_back(InRange(selected, m_rules.conditions.size())
+                                     ? m_rules.conditions[std::size_t(selected)]
+                                     : DefaultCondition());
+    m_clean = false;
+    return std::int32_t(m_rules.conditions.size()) - 1;
 }
 
 bool W8LandscapeTexturingModel::Modify(std::int32_t index, const W8TexturingCondition& condition) {
-    if (!InRange(index, mRules.conditions.size()))
+    if (!InRange(index, m_rules.conditions.size()))
         return false;
-    mRules.conditions[std::size_t(index)] = condition;
-    mClean = false;
+    m_rules.conditions[std::size_t(index)] = condition;
+    m_clean = false;
     return true;
 }
 
 bool W8LandscapeTexturingModel::Delete(std::int32_t index) {
-    if (!InRange(index, mRules.conditions.size()))
+    if (!InRange(index, m_rules.conditions.size()))
         return false;
-    mRules.conditions.erase(mRules.conditions.begin() + index);
-    mClean = false;
+    m_rules.conditions.erase(m_rules.conditions.begin() + index);
+    m_clean = false;
     return true;
 }
 
 void W8LandscapeTexturingModel::Elevate(float dy) {
-    mRules.ShiftHeights(dy);
-    mClean = false;
+    m_rules.ShiftHeights(dy);
+    m_clean = false;
 }
 
 void W8LandscapeTexturingModel::CreateDefault() {
-    mRules.SetDefaults();
-    mClean = false;
+    m_rules.SetDefaults();
+    m_clean = false;
 }
 
 void W8LandscapeTexturingModel::SetShiftVertices(bool on) {
-    mRules.bShiftVertices = on ? 1 : 0;
-    mClean = false;
+    m_rules.bShiftVertices = on ? 1 : 0;
+    m_clean = false;
 }
 
 bool W8LandscapeTexturingModel::LoadConditionTexture(std::int32_t index, FreeImageBitmap& bitmap,
                                                      CW8GameStore* store) const {
-    const W8Material* material = mPvl && InRange(index, mRules.conditions.size())
-                                     ? mPvl->GetMaterial(mRules.conditions[std::size_t(index)].nMaterial)
+    const W8Material* material = m_pvl && InRange(index, m_rules.conditions.size())
+                                     ? m_pvl->GetMaterial(m_rules.conditions[std::size_t(index)].nMaterial)
                                      : nullptr;
     if (!store || !material || !material->HasAnyTexture()) {
         bitmap.Unload();
         return false;
     }
     return LoadMaterialTexture(bitmap, store, kW8KindTerrainMesh, *material,
-                               BuildLevelBitmapsPath(mPvl->GetLevelId()));
+                               BuildLevelBitmapsPath(m_pvl->GetLevelId()));
 }

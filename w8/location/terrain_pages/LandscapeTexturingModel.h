@@ -24,8 +24,8 @@ public:
     // none).
     static std::filesystem::path DefaultRuleFile();
 
-    W8TexturingInfo& Rules() { return mRules; }
-    bool IsClean() const { return mClean; }
+    W8TexturingInfo& Rules() { return m_rules; }
+    bool IsClean() const { return m_clean; }
 
     // The 12 cells of a condition's row.
     std::vector<std::wstring> RowCells(std::int32_t index) const;
@@ -52,7 +52,7 @@ public:
     static W8TexturingCondition DefaultCondition();
 
 private:
-    const CW8LevelPVL* mPvl = nullptr;
-    W8TexturingInfo mRules;
-    bool mClean = false;
+    const CW8LevelPVL* m_pvl = nullptr;
+    W8TexturingInfo m_rules;
+    bool m_clean = false;
 };

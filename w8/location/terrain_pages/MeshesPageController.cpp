@@ -40,23 +40,23 @@ MeshesPageController::~MeshesPageController() = default;
 // ---- meshes and rows ----
 
 W8LevelMesh* MeshesPageController::Mesh(std::int32_t index) {
-    auto& meshes = mEditor.GetPVL().Meshes();
+    auto& meshes = m_editor.GetPVL().Meshes();
     return index >= 0 && std::size_t(index) < meshes.size() ? &meshes[std::size_t(index)] : nullptr;
 }
 
 const W8LevelMesh* MeshesPageController::Mesh(std::int32_t index) const {
-    return mEditor.GetPVL().GetTerrainMesh(index);
+    return m_editor.GetPVL().GetTerrainMesh(index);
 }
 
 std::int32_t MeshesPageController::LastMeshIndex() const {
-    return std::int32_t(mEditor.GetPVL().Meshes().size()) - 1;
+    return std::int32_t(m_editor.GetPVL().Meshes().size()) - 1;
 }
 
 W8PageRow MeshesPageController::MakeRow(std::int32_t index) const {
     const W8LevelMesh& mesh = *Mesh(index);
     W8PageRow row;
     row.cells = {std::to_wstring(index), std::to_wstring(mesh.FaceCount()),
-                 mEditor.GetPVL().IsRootTerrainMesh(index) ? LoadResString(kIdsYes) : std::wstring(),
+                 m_editor.GetPVL().IsRootTerrainMesh(index) ? LoadResString(kIdsYes) : std::wstring(),
                  IntOrBlank(mesh.header.nParentMesh), IntOrBlank(mesh.header.nChildMesh)};
     row.image = kRowImage;
     row.data = index;
@@ -66,7 +66,7 @@ W8PageRow MeshesPageController::MakeRow(std::int32_t index) const {
 int MeshesPageController::SetMeshRow(int row, std::int32_t index) {
     const W8LevelMesh* mesh = Mesh(index);
     if (!mesh || !mesh->HasBlock()) {
-        mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsMissingMesh), index), vl::kMbIconError);
+        m_editor.ShowMessage(vl::FormatW(LoadResString(kIdsMissingMesh), index), vl::kMbIconError);
         return -1;
     }
     if (row < 0)
@@ -78,7 +78,7 @@ int MeshesPageController::SetMeshRow(int row, std::int32_t index) {
 void MeshesPageController::Fill() {
     const std::vector<std::int32_t> selected = SelectedData();
     std::vector<W8PageRow> rows;
-    const std::int32_t count = std::int32_t(mEditor.GetPVL().Meshes().size());
+    const std::int32_t count = std::int32_t(m_editor.GetPVL().Meshes().size());
     for (std::int32_t i = 0; i < count; ++i) {
         if (const W8LevelMesh* mesh = Mesh(i); mesh && mesh->HasBlock())
             rows.push_back(MakeRow(i));
@@ -105,16 +105,16 @@ void MeshesPageController::UpdateContents() {
     if (!IsVisible() || !NeedsReload())
         return;
     DoneReload();
-    mVertexSet.clear();
-    mFaces.clear();
-    mFacesSorted = false;
-    mFacesNeedDedupe = false;
+    m_vertexSet.clear();
+    m_faces.clear();
+    m_facesSorted = false;
+    m_facesNeedDedupe = false;
     Fill();
     if (!SelectedRows().empty())
         SetFaces({0}, true);
-    if (mInitialEntity >= 0) {
-        SelectEntity(mInitialEntity, kKind, -1, -1);
-        mInitialEntity = -1;
+    if (m_initialEntity >= 0) {
+        SelectEntity(m_initialEntity, kKind, -1, -1);
+        m_initialEntity = -1;
     }
     PanelChanged();
 }
@@ -138,9 +138,9 @@ std::int32_t MeshesPageController::SingleMesh() const {
 }
 
 void MeshesPageController::SetFaces(std::vector<std::int32_t> faces, bool sorted) {
-    mFaces = std::move(faces);
-    mFacesSorted = sorted;
-    mFacesNeedDedupe = false;
+    m_faces = std::move(faces);
+    m_facesSorted = sorted;
+    m_facesNeedDedupe = false;
 }
 
 void MeshesPageController::OnListSelectionChanged(std::vector<int> rows) {
@@ -181,55 +181,55 @@ void MeshesPageController::SelectEntity(std::int32_t index, int kind, int firstF
 }
 
 void MeshesPageController::EnsureFacesSorted() {
-    if (!mFacesSorted)
-        std::sort(mFaces.begin(), mFaces.end());
-    mFacesSorted = true;
+    if (!m_facesSorted)
+        std::sort(m_faces.begin(), m_faces.end());
+    m_facesSorted = true;
 }
 
 void MeshesPageController::NormaliseFaceSelection() {
-    if (!mFacesNeedDedupe)
+    if (!m_facesNeedDedupe)
         return;
-    mFacesNeedDedupe = false;
-    std::sort(mFaces.begin(), mFaces.end());
-    mFaces.erase(std::unique(mFaces.begin(), mFaces.end()), mFaces.end());
-    mFacesSorted = true;
+    m_facesNeedDedupe = false;
+    std::sort(m_faces.begin(), m_faces.end());
+    m_faces.erase(std::unique(m_faces.begin(), m_faces.end()), m_faces.end());
+    m_facesSorted = true;
 }
 
 void MeshesPageController::SyncSelection() {
     const std::vector<std::int32_t> meshes = SelectedData();
     if (meshes.size() != 1)
-        mFaces.clear();
+        m_faces.clear();
     NormaliseFaceSelection();
-    mEditor.SetSelectionFromPage(meshes, kKind, -1, -1);
-    mEditor.SetFaceSelection(meshes.size() == 1 ? meshes.front() : -1, mFaces);
+    m_editor.SetSelectionFromPage(meshes, kKind, -1, -1);
+    m_editor.SetFaceSelection(meshes.size() == 1 ? meshes.front() : -1, m_faces);
     ClearSyncPending();
     FillFaceVertexList();
     PanelChanged();
 }
 
 void MeshesPageController::FillFaceVertexList() {
-    const std::vector<std::int32_t> old = mFaceVertices;
-    mFaceVertices.clear();
+    const std::vector<std::int32_t> old = m_faceVertices;
+    m_faceVertices.clear();
     const W8LevelMesh* mesh = Mesh(SingleMesh());
-    if (mesh && mFaces.size() == 1 && mFaces.front() >= 0 && mFaces.front() < mesh->FaceCount())
-        for (std::int32_t v : mesh->faceVertices[std::size_t(mFaces.front())])
-            mFaceVertices.push_back(v);
-    if (mFaceVertices.empty())
-        mVertexRows.clear();
-    std::erase_if(mVertexRows,
-                  [this](int row) { return row < 0 || std::size_t(row) >= mFaceVertices.size(); });
+    if (mesh && m_faces.size() == 1 && m_faces.front() >= 0 && m_faces.front() < mesh->FaceCount())
+        for (std::int32_t v : mesh->faceVertices[std::size_t(m_faces.front())])
+            m_faceVertices.push_back(v);
+    if (m_faceVertices.empty())
+        m_vertexRows.clear();
+    std::erase_if(m_vertexRows,
+                  [this](int row) { return row < 0 || std::size_t(row) >= m_faceVertices.size(); });
 }
 
 void MeshesPageController::SelectVertexRows(std::vector<int> rows) {
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    std::erase_if(rows, [this](int row) { return row < 0 || std::size_t(row) >= mFaceVertices.size(); });
-    mVertexRows = std::move(rows);
+    std::erase_if(rows, [this](int row) { return row < 0 || std::size_t(row) >= m_faceVertices.size(); });
+    m_vertexRows = std::move(rows);
 }
 
 void MeshesPageController::PanelChanged() {
-    if (mPanelChanged)
-        mPanelChanged();
+    if (m_panelChanged)
+        m_panelChanged();
 }
 
 std::int32_t MeshesPageController::SelectedParent() const {
@@ -265,16 +265,16 @@ std::int32_t MeshesPageController::DropTargetMesh(int draggedRow, int targetRow)
 
 bool MeshesPageController::DropMeshOnMesh(int draggedRow, int targetRow) {
     const std::int32_t target = DropTargetMesh(draggedRow, targetRow);
-    if (!mMergeMeshes || target < 0)
+    if (!m_mergeMeshes || target < 0)
         return false;
-    const std::int32_t kept = mMergeMeshes(Rows()[std::size_t(draggedRow)].data, target);
+    const std::int32_t kept = m_mergeMeshes(Rows()[std::size_t(draggedRow)].data, target);
     if (kept < 0)
         return false;
     Fill();
     W8LocationPageController::OnListSelectionChanged({FindRowByData(kept)});
     SetFaces({0}, true);
-    mEditor.RebuildLayer(kKind);
-    mEditor.Redraw3D();
+    m_editor.RebuildLayer(kKind);
+    m_editor.Redraw3D();
     SyncSelection();
     return true;
 }
@@ -309,13 +309,13 @@ vl::Vec3 MeshesPageController::GetEntityScale(std::int32_t index) const {
 }
 
 void MeshesPageController::RefreshMesh3D(std::int32_t mesh) {
-    mEditor.UpdateEntityIn3D(mesh, kKind);
-    mEditor.Redraw3D();
+    m_editor.UpdateEntityIn3D(mesh, kKind);
+    m_editor.Redraw3D();
 }
 
 void MeshesPageController::UpdateMeshDerivedData(std::int32_t mesh, int bits) {
     if (bits)
-        mEditor.GetPVL().RefreshTerrainMesh(mesh, bits);
+        m_editor.GetPVL().RefreshTerrainMesh(mesh, bits);
 }
 
 void MeshesPageController::FinishTransform(std::int32_t mesh, int mode) {
@@ -326,7 +326,7 @@ void MeshesPageController::FinishFacesEdit(std::int32_t mesh, const std::set<std
     SetFaces({0}, true);
     SetMeshRow(FindRowByData(mesh), mesh);
     if (!materials.empty())
-        mEditor.NotifyPageOfType(kKind, 39, &materials, 0, 3);
+        m_editor.NotifyPageOfType(kKind, 39, &materials, 0, 3);
     SyncSelection();
     RefreshMesh3D(mesh);
 }
@@ -338,138 +338,138 @@ void MeshesPageController::FinishVerticesEdit(std::int32_t mesh) {
 
 bool MeshesPageController::BeginMeshStep(int operation, std::int32_t mesh, const W8Transform& before,
                                          const int* extra) {
-    return mEditor.GetUndoStore().BeginStep(operation, mesh, kKind, before, extra,
-                                            MeshesPageSteps::PackFaces(mFaces));
+    return m_editor.GetUndoStore().BeginStep(operation, mesh, kKind, before, extra,
+                                             MeshesPageSteps::PackFaces(m_faces));
 }
 
 bool MeshesPageController::EndMeshStep(int operation, std::int32_t mesh, const W8Transform& after,
                                        const int* extra, bool withSelectionAfter) {
     if (!EndUndoStep(after, extra,
-                     withSelectionAfter ? MeshesPageSteps::PackFaces(mFaces) : std::vector<std::uint8_t>{}))
+                     withSelectionAfter ? MeshesPageSteps::PackFaces(m_faces) : std::vector<std::uint8_t>{}))
         return false;
     ShowStepText(operation, mesh);
     return true;
 }
 
 void MeshesPageController::CollectTransformVertices() {
-    mTransformVertices.clear();
-    const W8LevelMesh* mesh = Mesh(mTransformMesh);
+    m_transformVertices.clear();
+    const W8LevelMesh* mesh = Mesh(m_transformMesh);
     if (!mesh)
         return;
-    if (mScope == kScopeFaces) {
-        std::vector<std::int32_t> faces = mFaces;
+    if (m_scope == kScopeFaces) {
+        std::vector<std::int32_t> faces = m_faces;
         std::erase_if(faces, [mesh](std::int32_t f) { return f < 0 || f >= mesh->FaceCount(); });
         if (!faces.empty())
-            mesh->GetFaceVertices(faces, mTransformVertices);
+            mesh->GetFaceVertices(faces, m_transformVertices);
     } else {
-        for (int row : mVertexRows)
-            mTransformVertices.push_back(mFaceVertices[std::size_t(row)]);
+        for (int row : m_vertexRows)
+            m_transformVertices.push_back(m_faceVertices[std::size_t(row)]);
     }
-    std::sort(mTransformVertices.begin(), mTransformVertices.end());
-    mTransformVertices.erase(std::unique(mTransformVertices.begin(), mTransformVertices.end()),
-                             mTransformVertices.end());
+    std::sort(m_transformVertices.begin(), m_transformVertices.end());
+    m_transformVertices.erase(std::unique(m_transformVertices.begin(), m_transformVertices.end()),
+                              m_transformVertices.end());
 }
 
 void MeshesPageController::BeginTransform(int mode) {
-    mEditor.CommitPendingEdit();
-    if (mTransformMesh >= 0)
+    m_editor.CommitPendingEdit();
+    if (m_transformMesh >= 0)
         return;
-    mTransformMesh = SelectedMesh();
-    if (mTransformMesh < 0)
+    m_transformMesh = SelectedMesh();
+    if (m_transformMesh < 0)
         return;
-    mTransformMode = mode;
-    mTransformVertices.clear();
-    W8LevelMesh& mesh = *Mesh(mTransformMesh);
-    if (mScope != kScopeMesh && mode != kTransformScale) {
+    m_transformMode = mode;
+    m_transformVertices.clear();
+    W8LevelMesh& mesh = *Mesh(m_transformMesh);
+    if (m_scope != kScopeMesh && mode != kTransformScale) {
         CollectTransformVertices();
-        if (mTransformVertices.empty()) {
-            mTransformMesh = -1;
+        if (m_transformVertices.empty()) {
+            m_transformMesh = -1;
             return;
         }
         vl::Vec3 sum{};
-        for (std::int32_t v : mTransformVertices)
+        for (std::int32_t v : m_transformVertices)
             sum = sum + mesh.positions[std::size_t(v)];
-        mTransformCentre = mUseMeshCentre ? mesh.GetDescriptor().sTransform.vShift
-                                          : sum * (1.0f / float(mTransformVertices.size()));
-        mSavedPositions.clear();
-        for (std::int32_t v : mTransformVertices)
-            mSavedPositions.push_back(mesh.positions[std::size_t(v)]);
-        BeginMeshStep(kOpAlterVertices, mTransformMesh);
+        m_transformCentre = m_useMeshCentre ? mesh.GetDescriptor().sTransform.vShift
+                                            : sum * (1.0f / float(m_transformVertices.size()));
+        m_savedPositions.clear();
+        for (std::int32_t v : m_transformVertices)
+            m_savedPositions.push_back(mesh.positions[std::size_t(v)]);
+        BeginMeshStep(kOpAlterVertices, m_transformMesh);
         return;
     }
-    mSavedPositions = mesh.positions;
-    BeginMeshStep(UndoOpForTransformMode(mode), mTransformMesh, mesh.GetDescriptor().sTransform);
+    m_savedPositions = mesh.positions;
+    BeginMeshStep(UndoOpForTransformMode(mode), m_transformMesh, mesh.GetDescriptor().sTransform);
 }
 
 void MeshesPageController::MoveSelection(vl::Vec3 delta) {
-    if (mTransformMesh < 0)
+    if (m_transformMesh < 0)
         return;
-    CW8LevelPVL& pvl = mEditor.GetPVL();
-    const bool moved = mTransformVertices.empty()
-                           ? pvl.MoveTerrainMesh(mTransformMesh, delta)
-                           : pvl.MoveMeshVertices(mTransformMesh, delta, mTransformVertices);
+    CW8LevelPVL& pvl = m_editor.GetPVL();
+    const bool moved = m_transformVertices.empty()
+                           ? pvl.MoveTerrainMesh(m_transformMesh, delta)
+                           : pvl.MoveMeshVertices(m_transformMesh, delta, m_transformVertices);
     if (moved)
-        RefreshMesh3D(mTransformMesh);
+        RefreshMesh3D(m_transformMesh);
 }
 
 void MeshesPageController::RotateSelection(vl::Vec3 axis, float angle) {
-    if (mTransformMesh < 0)
+    if (m_transformMesh < 0)
         return;
-    CW8LevelPVL& pvl = mEditor.GetPVL();
+    CW8LevelPVL& pvl = m_editor.GetPVL();
     const bool turned =
-        mTransformVertices.empty()
-            ? pvl.RotateTerrainMesh(mTransformMesh, axis, angle)
-            : pvl.RotateMeshVertices(mTransformMesh, axis, angle, mTransformCentre, mTransformVertices);
+        m_transformVertices.empty()
+            ? pvl.RotateTerrainMesh(m_transformMesh, axis, angle)
+            : pvl.RotateMeshVertices(m_transformMesh, axis, angle, m_transformCentre, m_transformVertices);
     if (turned)
-        RefreshMesh3D(mTransformMesh);
+        RefreshMesh3D(m_transformMesh);
 }
 
 void MeshesPageController::ScaleSelection(vl::Vec3 scale) {
-    if (mTransformMesh < 0 || !mTransformVertices.empty())
+    if (m_transformMesh < 0 || !m_transformVertices.empty())
         return;
-    if (mEditor.GetPVL().SetMeshScale(mTransformMesh, scale))
-        RefreshMesh3D(mTransformMesh);
+    if (m_editor.GetPVL().SetMeshScale(m_transformMesh, scale))
+        RefreshMesh3D(m_transformMesh);
 }
 
 void MeshesPageController::EndTransform(int mode) {
     (void)mode;
-    if (mTransformMesh < 0)
+    if (m_transformMesh < 0)
         return;
-    const std::int32_t mesh = mTransformMesh;
-    mTransformMesh = -1;
+    const std::int32_t mesh = m_transformMesh;
+    m_transformMesh = -1;
     // Where the moved vertices are now, in the order of the saved positions.
     std::vector<vl::Vec3> moved;
     if (const W8LevelMesh* m = Mesh(mesh)) {
-        if (mTransformVertices.empty())
+        if (m_transformVertices.empty())
             moved = m->positions;
         else
-            for (std::int32_t v : mTransformVertices)
+            for (std::int32_t v : m_transformVertices)
                 moved.push_back(m->positions[std::size_t(v)]);
     }
-    if (!mTransformVertices.empty()) {
+    if (!m_transformVertices.empty()) {
         UpdateMeshDerivedData(mesh, 7);
         EndMeshStep(kOpAlterVertices, mesh);
         FinishVerticesEdit(mesh);
     } else {
-        FinishTransform(mesh, mTransformMode);
-        const int operation = UndoOpForTransformMode(mTransformMode);
+        FinishTransform(mesh, m_transformMode);
+        const int operation = UndoOpForTransformMode(m_transformMode);
         EndMeshStep(operation, mesh, Mesh(mesh)->GetDescriptor().sTransform);
-        if (mTransformMode == kTransformScale)
+        if (m_transformMode == kTransformScale)
             SyncSelection();
         RefreshMesh3D(mesh);
     }
     if (AskTransformPhysFaces())
-        SendMovedTerrainVertices(mEditor, mSavedPositions, moved);
-    mTransformVertices.clear();
-    mSavedPositions.clear();
+        SendMovedTerrainVertices(m_editor, m_savedPositions, moved);
+    m_transformVertices.clear();
+    m_savedPositions.clear();
     SetMeshRow(FindRowByData(mesh), mesh);
 }
 
 // ---- undo replay ----
 
 void MeshesPageController::AfterReplay(bool undo, const W8LocationUndoStep& step) {
-    mTransformMesh = -1;
-    mVertexSet.clear();
+    m_transformMesh = -1;
+    m_vertexSet.clear();
     Fill();
     SelectRowAfterUndo(undo, step);
     std::vector<std::int32_t> faces;
@@ -489,9 +489,9 @@ void MeshesPageController::AfterReplay(bool undo, const W8LocationUndoStep& step
     if (SingleMesh() >= 0)
         SetFaces(faces.empty() ? std::vector<std::int32_t>{0} : faces, faces.empty() || sorted);
     if (op == kOpFacesTexture || op == kOpFacesMaterial)
-        mEditor.NotifyPageOfType(kKind, 39, nullptr, 0, 4);
-    mEditor.RebuildLayer(kKind);
-    mEditor.Redraw3D();
+        m_editor.NotifyPageOfType(kKind, 39, nullptr, 0, 4);
+    m_editor.RebuildLayer(kKind);
+    m_editor.Redraw3D();
     SyncSelection();
 }
 
@@ -510,40 +510,40 @@ void MeshesPageController::OnRelatedEntitiesChanged(int sourceKind, const std::s
     (void)extra;
     if (sourceKind == 19 && changeCode == 3) {
         if (!changed || (changed->size() == 1 && *changed->begin() == -1))
-            mEditor.RebuildLayer(kKind);
+            m_editor.RebuildLayer(kKind);
         else
             for (std::int32_t mesh : *changed)
-                mEditor.UpdateEntityIn3D(mesh, kKind);
-        mEditor.Redraw3D();
+                m_editor.UpdateEntityIn3D(mesh, kKind);
+        m_editor.Redraw3D();
     } else if (sourceKind == kW8KindDynamicObject && changeCode == kNoticeMeshFromObject && changed) {
         for (std::int32_t object : *changed)
             AddMeshFromObject(object);
     } else if (sourceKind == 39 && changeCode != 0 && changeCode != 2 && changed) {
         std::vector<std::int32_t> touched;
-        const std::int32_t count = std::int32_t(mEditor.GetPVL().Meshes().size());
+        const std::int32_t count = std::int32_t(m_editor.GetPVL().Meshes().size());
         for (std::int32_t mesh = 0; mesh < count; ++mesh)
             for (std::int32_t material : *changed)
                 if (Mesh(mesh)->UsesMaterial(material)) {
-                    mEditor.GetPVL().UpdateMaterialKind(mesh, mEditor.GetOCT());
+                    m_editor.GetPVL().UpdateMaterialKind(mesh, m_editor.GetOCT());
                     SetMeshRow(FindRowByData(mesh), mesh);
                     touched.push_back(mesh);
                     break;
                 }
         for (std::int32_t mesh : touched)
-            mEditor.UpdateEntityIn3D(mesh, kKind);
+            m_editor.UpdateEntityIn3D(mesh, kKind);
         if (!touched.empty())
-            mEditor.Redraw3D();
+            m_editor.Redraw3D();
     }
 }
 
 // ---- the Delete key of the 3D view ----
 
 void MeshesPageController::DeleteSelection() {
-    if (SelectedMesh() < 0 || !mChooseDelete)
+    if (SelectedMesh() < 0 || !m_chooseDelete)
         return;
     DeleteOptions options;
     options.confirm = false;
-    switch (mChooseDelete()) {
+    switch (m_chooseDelete()) {
     case 1:
         DeleteMesh(SelectedRows().front(), options);
         break;

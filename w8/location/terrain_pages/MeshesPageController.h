@@ -79,17 +79,17 @@ public:
     explicit MeshesPageController(ILocationEditor& editor, std::int32_t initialEntity = -1);
     ~MeshesPageController() override;
 
-    void SetAskInt(AskInt ask) { mAskInt = std::move(ask); }
-    void SetAskFloat(AskFloat ask) { mAskFloat = std::move(ask); }
-    void SetChooseMaterial(ChooseMaterial choose) { mChooseMaterial = std::move(choose); }
-    void SetPickMaterial(PickMaterial pick) { mPickMaterial = std::move(pick); }
-    void SetPickFaces(PickFaces pick) { mPickFaces = std::move(pick); }
-    void SetChooseDelete(ChooseDelete choose) { mChooseDelete = std::move(choose); }
-    void SetEditFigure(EditFigure edit) { mEditFigure = std::move(edit); }
-    void SetMergeMeshes(MergeMeshes merge) { mMergeMeshes = std::move(merge); }
-    void SetPickModel(PickModel pick) { mPickModel = std::move(pick); }
+    void SetAskInt(AskInt ask) { m_askInt = std::move(ask); }
+    void SetAskFloat(AskFloat ask) { m_askFloat = std::move(ask); }
+    void SetChooseMaterial(ChooseMaterial choose) { m_chooseMaterial = std::move(choose); }
+    void SetPickMaterial(PickMaterial pick) { m_pickMaterial = std::move(pick); }
+    void SetPickFaces(PickFaces pick) { m_pickFaces = std::move(pick); }
+    void SetChooseDelete(ChooseDelete choose) { m_chooseDelete = std::move(choose); }
+    void SetEditFigure(EditFigure edit) { m_editFigure = std::move(edit); }
+    void SetMergeMeshes(MergeMeshes merge) { m_mergeMeshes = std::move(merge); }
+    void SetPickModel(PickModel pick) { m_pickModel = std::move(pick); }
     // Called whenever the face selection, the face's vertices or the vertex set changed.
-    void SetPanelListener(std::function<void()> listener) { mPanelChanged = std::move(listener); }
+    void SetPanelListener(std::function<void()> listener) { m_panelChanged = std::move(listener); }
 
     // ---- the page contract ----
     void UpdateContents() override;
@@ -132,12 +132,12 @@ public:
     std::int32_t SelectedMesh() const;
     std::int32_t SingleMesh() const;
     // The face selection (in the order commands appended it; see NormaliseFaceSelection).
-    const std::vector<std::int32_t>& Faces() const { return mFaces; }
+    const std::vector<std::int32_t>& Faces() const { return m_faces; }
     void SetFaces(std::vector<std::int32_t> faces, bool sorted);
     // The vertices of the single selected face (empty unless exactly one face is selected) and which of
     // those rows are selected.
-    const std::vector<std::int32_t>& FaceVertices() const { return mFaceVertices; }
-    const std::vector<int>& SelectedVertexRows() const { return mVertexRows; }
+    const std::vector<std::int32_t>& FaceVertices() const { return m_faceVertices; }
+    const std::vector<int>& SelectedVertexRows() const { return m_vertexRows; }
     void SelectVertexRows(std::vector<int> rows);
     // "No Faces", "Face %u" or "Multiple Faces (amount is %i)", then the first face's material and texture.
     std::wstring FaceInfoText() const;
@@ -149,18 +149,18 @@ public:
     void GoToChild();
 
     // ---- transforms ----
-    void SetScope(int scope) { mScope = scope; }
-    int GetScope() const { return mScope; }
+    void SetScope(int scope) { m_scope = scope; }
+    int GetScope() const { return m_scope; }
     // true: rotations of vertices turn about the mesh's centre, false: about the vertices' own centre.
-    void SetUseMeshCentre(bool use) { mUseMeshCentre = use; }
-    bool GetUseMeshCentre() const { return mUseMeshCentre; }
-    void SetTransformPhysicalFaces(bool on) { mTransformPhysical = on; }
-    bool GetTransformPhysicalFaces() const { return mTransformPhysical; }
-    bool IsTransformOpen() const { return mTransformMesh >= 0; }
+    void SetUseMeshCentre(bool use) { m_useMeshCentre = use; }
+    bool GetUseMeshCentre() const { return m_useMeshCentre; }
+    void SetTransformPhysicalFaces(bool on) { m_transformPhysical = on; }
+    bool GetTransformPhysicalFaces() const { return m_transformPhysical; }
+    bool IsTransformOpen() const { return m_transformMesh >= 0; }
 
     // ---- faces and vertices ----
-    bool GetKeepSelection() const { return mKeep; }
-    void SetKeepSelection(bool keep) { mKeep = keep; }
+    bool GetKeepSelection() const { return m_keep; }
+    void SetKeepSelection(bool keep) { m_keep = keep; }
     void SelectAllFaces();
     void SelectFaceByIndex();
     void SelectFacesWithSelectedTexture();
@@ -176,7 +176,7 @@ public:
     // Method 0 four faces by the midlines, 1 three by the centre, 2 two by the median to the longest
     // side, 3 at foreign vertices on the sides. All faces asks a minimum for methods 0 to 2.
     std::int32_t SplitFaces(bool allFaces, int method);
-    const std::vector<VertexSetEntry>& VertexSet() const { return mVertexSet; }
+    const std::vector<VertexSetEntry>& VertexSet() const { return m_vertexSet; }
     bool AddToVertexSet();
     void RemoveFromVertexSet(int row);
     void ClearVertexSet();
@@ -199,8 +199,8 @@ public:
     bool ReplicateMesh(int row);
     // Types 0 prism, 1 pyramid, 2 truncated pyramid, 3 sphere, 4 box, 5 surface.
     bool CreateMeshFromFigure(int type);
-    const W8GeometricFigure& Figure() const { return mFigure; }
-    bool CanEditFigure() const { return bool(mEditFigure); }
+    const W8GeometricFigure& Figure() const { return m_figure; }
+    bool CanEditFigure() const { return bool(m_editFigure); }
     // The selected faces into a Face Buffer (the program's one by default); false when it refused them.
     bool AddSelectedFacesToBuffer(W8EntityClipboard& clipboard);
     void ClearFaceBuffer();
@@ -239,7 +239,7 @@ public:
     // model is picked, a model of several frames asks which one, and the geometry goes to stored units.
     // A model that cannot be read ends the command without a message.
     bool CreateMeshFromModel(int kind);
-    bool CanPickModel() const { return bool(mPickModel) && mEditor.GetGameStore(); }
+    bool CanPickModel() const { return bool(m_pickModel) && m_editor.GetGameStore(); }
 
 private:
     friend struct MeshesPageSteps;
@@ -290,34 +290,34 @@ private:
     std::int32_t LastMeshIndex() const;
     bool FaceLimitReached(std::int32_t mesh) const;
 
-    AskInt mAskInt;
-    AskFloat mAskFloat;
-    ChooseMaterial mChooseMaterial;
-    PickMaterial mPickMaterial;
-    PickFaces mPickFaces;
-    ChooseDelete mChooseDelete;
-    EditFigure mEditFigure;
-    MergeMeshes mMergeMeshes;
-    PickModel mPickModel;
-    std::function<void()> mPanelChanged;
+    AskInt m_askInt;
+    AskFloat m_askFloat;
+    ChooseMaterial m_chooseMaterial;
+    PickMaterial m_pickMaterial;
+    PickFaces m_pickFaces;
+    ChooseDelete m_chooseDelete;
+    EditFigure m_editFigure;
+    MergeMeshes m_mergeMeshes;
+    PickModel m_pickModel;
+    std::function<void()> m_panelChanged;
 
-    std::vector<std::int32_t> mFaces;
-    bool mFacesSorted = false;
-    bool mFacesNeedDedupe = false;
-    std::vector<std::int32_t> mFaceVertices;
-    std::vector<int> mVertexRows;
-    std::vector<VertexSetEntry> mVertexSet;
-    bool mKeep = false;
+    std::vector<std::int32_t> m_faces;
+    bool m_facesSorted = false;
+    bool m_facesNeedDedupe = false;
+    std::vector<std::int32_t> m_faceVertices;
+    std::vector<int> m_vertexRows;
+    std::vector<VertexSetEntry> m_vertexSet;
+    bool m_keep = false;
 
-    int mScope = kScopeMesh;
-    bool mUseMeshCentre = false;
-    bool mTransformPhysical = false;
-    bool mPhysicalAsked = false;
-    std::int32_t mTransformMesh = -1;
-    int mTransformMode = 0;
-    std::vector<std::int32_t> mTransformVertices;
-    vl::Vec3 mTransformCentre{};
-    std::vector<vl::Vec3> mSavedPositions;
+    int m_scope = kScopeMesh;
+    bool m_useMeshCentre = false;
+    bool m_transformPhysical = false;
+    bool m_physicalAsked = false;
+    std::int32_t m_transformMesh = -1;
+    int m_transformMode = 0;
+    std::vector<std::int32_t> m_transformVertices;
+    vl::Vec3 m_transformCentre{};
+    std::vector<vl::Vec3> m_savedPositions;
 
-    W8GeometricFigure mFigure;
+    W8GeometricFigure m_figure;
 };

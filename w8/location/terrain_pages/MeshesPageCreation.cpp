@@ -46,20 +46,20 @@ void RemapMaterials(W8LevelMesh& mesh, const std::map<std::int32_t, std::int32_t
 // ---- inserting and deleting ----
 
 int MeshesPageController::InsertMesh(std::int32_t index, const W8LevelMesh& mesh, bool base, bool record) {
-    mEditor.CommitPendingEdit();
-    CW8LevelPVL& pvl = mEditor.GetPVL();
+    m_editor.CommitPendingEdit();
+    CW8LevelPVL& pvl = m_editor.GetPVL();
     const int extra[2] = {SelectedMesh(), 0};
     if (record)
         BeginMeshStep(kOpAddition, index, {}, extra);
-    const std::int32_t at = pvl.InsertTerrainMesh(index, mesh, base, mEditor.GetOCT());
+    const std::int32_t at = pvl.InsertTerrainMesh(index, mesh, base, m_editor.GetOCT());
     if (at < 0) {
         if (record)
-            mEditor.GetUndoStore().CancelStep();
+            m_editor.GetUndoStore().CancelStep();
         return -1;
     }
     if (record) {
         UpdateMeshDerivedData(at, 7);
-        pvl.UpdateMaterialKind(at, mEditor.GetOCT());
+        pvl.UpdateMaterialKind(at, m_editor.GetOCT());
         if (!EndMeshStep(kOpAddition, at, {}, extra))
             return -1;
     } else {
@@ -68,20 +68,20 @@ int MeshesPageController::InsertMesh(std::int32_t index, const W8LevelMesh& mesh
     Fill();
     W8LocationPageController::OnListSelectionChanged({FindRowByData(at)});
     SetFaces({0}, true);
-    mEditor.OnEntityInserted(at, kKind);
-    mEditor.Redraw3D();
+    m_editor.OnEntityInserted(at, kKind);
+    m_editor.Redraw3D();
     SyncSelection();
     return FindRowByData(at);
 }
 
 bool MeshesPageController::DeleteMesh(int row, DeleteOptions options) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     if (row < 0 || std::size_t(row) >= Rows().size())
         return false;
     const std::int32_t index = Rows()[std::size_t(row)].data;
-    CW8LevelPVL& pvl = mEditor.GetPVL();
+    CW8LevelPVL& pvl = m_editor.GetPVL();
     if (pvl.GetRootMeshCount() == 1 && index == 0) {
-        mEditor.ShowMessage(LoadResString(kIdsLastBaseMesh), vl::kMbIconWarning);
+        m_editor.ShowMessage(LoadResString(kIdsLastBaseMesh), vl::kMbIconWarning);
         return false;
     }
     if (options.confirm && !ConfirmDelete(false))
@@ -96,17 +96,17 @@ bool MeshesPageController::DeleteMesh(int row, DeleteOptions options) {
     if (options.record)
         BeginMeshStep(kOpDeletion, index, {}, extra);
     std::set<std::int32_t> materials;
-    if (!pvl.DeleteTerrainMesh(index, &materials, mEditor.GetOCT())) {
+    if (!pvl.DeleteTerrainMesh(index, &materials, m_editor.GetOCT())) {
         // Refused (the only mesh): nothing was changed and nothing is recorded.
         if (options.record)
-            mEditor.GetUndoStore().CancelStep();
+            m_editor.GetUndoStore().CancelStep();
         return false;
     }
     if (options.record && !EndMeshStep(kOpDeletion, index, {}, extra))
         return false;
     SendRemovedTriangles(std::move(triangles));
-    mEditor.NotifyPageOfType(kKind, 39, &materials, 0, 3);
-    mEditor.OnEntityRemoved(index, kKind, true);
+    m_editor.NotifyPageOfType(kKind, 39, &materials, 0, 3);
+    m_editor.OnEntityRemoved(index, kKind, true);
     const std::int32_t count = std::int32_t(pvl.Meshes().size());
     Fill();
     std::vector<int> keep;
@@ -126,31 +126,31 @@ bool MeshesPageController::ReplicateMesh(int row) {
     W8LevelMesh copy(*source);
     copy.header.nParentMesh = -1;
     copy.header.nChildMesh = -1;
-    return InsertMesh(std::int32_t(mEditor.GetPVL().Meshes().size()), copy, false, true) >= 0;
+    return InsertMesh(std::int32_t(m_editor.GetPVL().Meshes().size()), copy, false, true) >= 0;
 }
 
 bool MeshesPageController::CreateMeshFromFigure(int type) {
-    mEditor.CommitPendingEdit();
-    if (!mEditFigure || type < W8GeometricFigure::kPrism || type > W8GeometricFigure::kSurface)
+    m_editor.CommitPendingEdit();
+    if (!m_editFigure || type < W8GeometricFigure::kPrism || type > W8GeometricFigure::kSurface)
         return false;
-    W8GeometricFigure figure = mFigure;
+    W8GeometricFigure figure = m_figure;
     figure.nType = type;
-    if (!mEditFigure(figure))
+    if (!m_editFigure(figure))
         return false;
-    mFigure = figure;
+    m_figure = figure;
     W8LevelMesh mesh;
-    if (!mesh.BuildFromGeometricFigure(mFigure, mEditor.GetPVL().HasMeshVertexExtras()))
+    if (!mesh.BuildFromGeometricFigure(m_figure, m_editor.GetPVL().HasMeshVertexExtras()))
         return false;
-    return InsertMesh(std::int32_t(mEditor.GetPVL().Meshes().size()), mesh, false, true) >= 0;
+    return InsertMesh(std::int32_t(m_editor.GetPVL().Meshes().size()), mesh, false, true) >= 0;
 }
 
 bool MeshesPageController::AddMeshFromModel(const W8Model& model, std::int32_t frame, bool toStoredUnits) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     if (model.nVertexCount <= 0) {
-        mEditor.ShowMessage(LoadResString(kIdsModelFailed), vl::kMbIconError);
+        m_editor.ShowMessage(LoadResString(kIdsModelFailed), vl::kMbIconError);
         return false;
     }
-    CW8LevelPVL& pvl = mEditor.GetPVL();
+    CW8LevelPVL& pvl = m_editor.GetPVL();
     const std::int32_t index = std::int32_t(pvl.Meshes().size());
     const int extra[2] = {SelectedMesh(), 0};
     // The model's materials and the mesh are one step.
@@ -158,18 +158,18 @@ bool MeshesPageController::AddMeshFromModel(const W8Model& model, std::int32_t f
     W8LevelMesh mesh;
     std::vector<std::int32_t> newMaterials;
     if (!pvl.BuildTerrainMeshFromGeometry(mesh, model, frame, toStoredUnits, &newMaterials,
-                                          mEditor.GetGameStore()) ||
+                                          m_editor.GetGameStore()) ||
         InsertMesh(index, mesh, false, true) < 0) {
-        mEditor.GetUndoStore().CancelStep();
+        m_editor.GetUndoStore().CancelStep();
         Fill();
-        mEditor.ShowMessage(LoadResString(kIdsModelFailed), vl::kMbIconError);
+        m_editor.ShowMessage(LoadResString(kIdsModelFailed), vl::kMbIconError);
         return false;
     }
     if (!EndMeshStep(kOpAddition, index, {}, extra))
         return false;
     if (!newMaterials.empty()) {
         const std::set<std::int32_t> added(newMaterials.begin(), newMaterials.end());
-        mEditor.NotifyPageOfType(kKind, 39, &added, 0, 2);
+        m_editor.NotifyPageOfType(kKind, 39, &added, 0, 2);
     }
     return true;
 }
@@ -177,7 +177,7 @@ bool MeshesPageController::AddMeshFromModel(const W8Model& model, std::int32_t f
 bool MeshesPageController::AddMeshFromObject(std::int32_t index) {
     W8LocationObject object;
     std::size_t size = 0;
-    if (!CopyObjectRecord(mEditor.GetPVL().Objects(), index, object, size))
+    if (!CopyObjectRecord(m_editor.GetPVL().Objects(), index, object, size))
         return false;
     object.MakeOwned();
     object.RemoveUnusedMaterials();
@@ -186,16 +186,16 @@ bool MeshesPageController::AddMeshFromObject(std::int32_t index) {
         return false;
     // The textures are the location's own already.
     model.sourceKind = kEntityLocation;
-    model.sourceFolder = BuildLevelBitmapsPath(mEditor.GetLocation());
+    model.sourceFolder = BuildLevelBitmapsPath(m_editor.GetLocation());
     return AddMeshFromModel(model, 0, true);
 }
 
 bool MeshesPageController::CreateMeshFromModel(int kind) {
-    mEditor.CommitPendingEdit();
-    CW8GameStore* store = mEditor.GetGameStore();
+    m_editor.CommitPendingEdit();
+    CW8GameStore* store = m_editor.GetGameStore();
     if (!CanPickModel() || (kind != kW8KindItemModel && (kind < kMonsterModel || kind > kMissileModel)))
         return false;
-    const std::optional<std::wstring> name = mPickModel(kind);
+    const std::optional<std::wstring> name = m_pickModel(kind);
     W8Model model;
     if (!name || !LoadGameModelGeometry(*store, *name, kind, model) || model.nVertexCount <= 0)
         return false;
@@ -203,7 +203,7 @@ bool MeshesPageController::CreateMeshFromModel(int kind) {
     // Items have one frame; the question is asked only where there is a choice.
     if (model.nFrameCount > 1) {
         const std::optional<std::int32_t> asked =
-            mAskInt ? mAskInt(0, 0, model.nFrameCount - 1, kIdsSelectFrame) : std::nullopt;
+            m_askInt ? m_askInt(0, 0, model.nFrameCount - 1, kIdsSelectFrame) : std::nullopt;
         if (!asked)
             return false;
         frame = *asked;
@@ -212,8 +212,8 @@ bool MeshesPageController::CreateMeshFromModel(int kind) {
 }
 
 std::int32_t MeshesPageController::AddMazeEntities(CW8LocationMazeGen& maze) {
-    mEditor.CommitPendingEdit();
-    CW8LevelPVL& pvl = mEditor.GetPVL();
+    m_editor.CommitPendingEdit();
+    CW8LevelPVL& pvl = m_editor.GetPVL();
     std::vector<MazeMeshPart> parts = maze.BuildGeometryMeshes(pvl.HasMeshVertexExtras());
     const std::int32_t first = std::int32_t(pvl.Meshes().size());
     if (parts.empty())
@@ -223,7 +223,7 @@ std::int32_t MeshesPageController::AddMazeEntities(CW8LocationMazeGen& maze) {
     for (MazeMeshPart& part : parts)
         if (InsertMesh(std::int32_t(pvl.Meshes().size()), part.mesh, false, true) < 0) {
             // The level refused a mesh: the whole maze was taken back.
-            mEditor.GetUndoStore().CancelStep();
+            m_editor.GetUndoStore().CancelStep();
             Fill();
             return -1;
         }
@@ -239,11 +239,11 @@ std::int32_t MeshesPageController::AddMazeEntities(CW8LocationMazeGen& maze) {
 
 bool MeshesPageController::AddSelectedFacesToBuffer(W8EntityClipboard& clipboard) {
     const std::int32_t mesh = SingleMesh();
-    if (mesh < 0 || mFaces.empty())
+    if (mesh < 0 || m_faces.empty())
         return false;
     NormaliseFaceSelection();
-    if (!clipboard.AddToFaceBuffer(mEditor.GetLocation(), mesh, mFaces)) {
-        mEditor.ShowMessage(LoadResString(kIdsOtherLocation), vl::kMbIconInformation);
+    if (!clipboard.AddToFaceBuffer(m_editor.GetLocation(), mesh, m_faces)) {
+        m_editor.ShowMessage(LoadResString(kIdsOtherLocation), vl::kMbIconInformation);
         return false;
     }
     return true;
@@ -258,9 +258,9 @@ bool MeshesPageController::CanBuildFromFaceBuffer() const {
     if (clipboard.IsFaceBufferEmpty())
         return false;
     std::wstring error;
-    if (clipboard.ValidateFaceBuffer(&mEditor.GetPVL(), mEditor.GetGameStore(), error))
+    if (clipboard.ValidateFaceBuffer(&m_editor.GetPVL(), m_editor.GetGameStore(), error))
         return true;
-    mEditor.ShowMessage(error, vl::kMbOk);
+    m_editor.ShowMessage(error, vl::kMbOk);
     return false;
 }
 
@@ -269,10 +269,10 @@ bool MeshesPageController::BuildMeshFromFaceBuffer(const W8EntityClipboard& clip
     if (clipboard.IsFaceBufferEmpty())
         return false;
     CW8LevelPVL read;
-    const CW8LevelPVL* source = OtherLocationPvl(mEditor, clipboard.GetFaceBufferLocation(), read);
+    const CW8LevelPVL* source = OtherLocationPvl(m_editor, clipboard.GetFaceBufferLocation(), read);
     if (!source)
         return false;
-    CW8LevelPVL& pvl = mEditor.GetPVL();
+    CW8LevelPVL& pvl = m_editor.GetPVL();
     const bool foreign = source != &pvl;
     std::map<std::int32_t, std::int32_t> map;
     W8LevelMesh built;
@@ -311,7 +311,7 @@ bool MeshesPageController::BuildMeshFromFaceBuffer(const W8EntityClipboard& clip
     for (std::int32_t material : newMaterials)
         if (const W8Material* record = pvl.GetMaterial(material))
             CollectMaterialTextures(*record, textures);
-    if (CW8GameStore* store = mEditor.GetGameStore(); store && !textures.empty())
+    if (CW8GameStore* store = m_editor.GetGameStore(); store && !textures.empty())
         pvl.CopyTextureFiles(*store, {10, BuildLevelBitmapsPath(source->GetLevelId())}, textures, false,
                              report, nullptr);
     built.header.nParentMesh = -1;
@@ -321,16 +321,16 @@ bool MeshesPageController::BuildMeshFromFaceBuffer(const W8EntityClipboard& clip
 }
 
 std::int32_t MeshesPageController::CreateMeshFromFaceBuffer(bool fromSelection) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     W8EntityClipboard selection;
     if (fromSelection && !AddSelectedFacesToBuffer(selection))
         return -1;
     const W8EntityClipboard& clipboard = fromSelection ? selection : GetW8EntityClipboard();
     if (!fromSelection && !CanBuildFromFaceBuffer())
         return -1;
-    const std::int32_t index = std::int32_t(mEditor.GetPVL().Meshes().size());
+    const std::int32_t index = std::int32_t(m_editor.GetPVL().Meshes().size());
     // New material records and the mesh are one step.
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    W8LocationUndoStore& undo = m_editor.GetUndoStore();
     const int extra[2] = {SelectedMesh(), 0};
     BeginMeshStep(kOpAddition, index, {}, extra);
     W8LevelMesh mesh;
@@ -345,7 +345,7 @@ std::int32_t MeshesPageController::CreateMeshFromFaceBuffer(bool fromSelection) 
         return -1;
     if (!newMaterials.empty()) {
         const std::set<std::int32_t> added(newMaterials.begin(), newMaterials.end());
-        mEditor.NotifyPageOfType(kKind, 39, &added, 0, 2);
+        m_editor.NotifyPageOfType(kKind, 39, &added, 0, 2);
     }
     return index;
 }
@@ -353,17 +353,17 @@ std::int32_t MeshesPageController::CreateMeshFromFaceBuffer(bool fromSelection) 
 // ---- paste ----
 
 void MeshesPageController::PasteFromClipboard() {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     const W8EntityClipboard& clipboard = GetW8EntityClipboard();
     if (clipboard.GetCopiedCount(kKind) == 0)
         return;
     CW8LevelPVL read;
-    const CW8LevelPVL* source = OtherLocationPvl(mEditor, clipboard.GetCopiedLocation(), read);
+    const CW8LevelPVL* source = OtherLocationPvl(m_editor, clipboard.GetCopiedLocation(), read);
     if (!source)
         return;
     // Every pasted mesh (and the records it brings) is one step.
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    const std::int32_t first = std::int32_t(mEditor.GetPVL().Meshes().size());
+    W8LocationUndoStore& undo = m_editor.GetUndoStore();
+    const std::int32_t first = std::int32_t(m_editor.GetPVL().Meshes().size());
     const int extra[2] = {SelectedMesh(), 0};
     BeginMeshStep(kOpAddition, first, {}, extra);
     std::set<std::int32_t> added;
@@ -379,7 +379,7 @@ void MeshesPageController::PasteFromClipboard() {
         std::vector<std::int32_t> newMaterials;
         if (!BuildMeshFromFaceBuffer(faces, built, newMaterials, false))
             continue;
-        if (InsertMesh(std::int32_t(mEditor.GetPVL().Meshes().size()), built, false, true) < 0) {
+        if (InsertMesh(std::int32_t(m_editor.GetPVL().Meshes().size()), built, false, true) < 0) {
             // The level refused one more mesh: the whole paste was taken back.
             undo.CancelStep();
             Fill();
@@ -387,12 +387,12 @@ void MeshesPageController::PasteFromClipboard() {
         }
         added.insert(newMaterials.begin(), newMaterials.end());
     }
-    if (std::int32_t(mEditor.GetPVL().Meshes().size()) == first) {
+    if (std::int32_t(m_editor.GetPVL().Meshes().size()) == first) {
         undo.CancelStep();
         return;
     }
     if (!EndMeshStep(kOpAddition, first, {}, extra))
         return;
     if (!added.empty())
-        mEditor.NotifyPageOfType(kKind, 39, &added, 0, 2);
+        m_editor.NotifyPageOfType(kKind, 39, &added, 0, 2);
 }

@@ -30,15 +30,15 @@ std::wstring MeshesPageSteps::MaterialName(const W8Material* material) {
 
 std::wstring MeshesPageController::FaceInfoText() const {
     const W8LevelMesh* mesh = Mesh(SingleMesh());
-    if (!mesh || mFaces.empty())
+    if (!mesh || m_faces.empty())
         return LoadResString(kIdsNoFaces);
-    std::wstring text = mFaces.size() == 1
-                            ? vl::FormatW(LoadResString(kIdsFaceN), mFaces.front())
-                            : vl::FormatW(LoadResString(kIdsMultipleFaces), int(mFaces.size()));
-    const std::int32_t first = *std::min_element(mFaces.begin(), mFaces.end());
+    std::wstring text = m_faces.size() == 1
+                            ? vl::FormatW(LoadResString(kIdsFaceN), m_faces.front())
+                            : vl::FormatW(LoadResString(kIdsMultipleFaces), int(m_faces.size()));
+    const std::int32_t first = *std::min_element(m_faces.begin(), m_faces.end());
     if (first < 0 || first >= mesh->FaceCount())
         return text;
-    const CW8LevelPVL& pvl = mEditor.GetPVL();
+    const CW8LevelPVL& pvl = m_editor.GetPVL();
     text += L"\r\n" + MeshesPageSteps::MaterialName(pvl.GetMaterial(mesh->GetFaceMaterial(first))) + L" / " +
             MeshesPageSteps::FirstTextureName(pvl.GetMaterial(mesh->faceTextures[std::size_t(first)]));
     return text;
@@ -48,7 +48,7 @@ bool MeshesPageController::FaceLimitReached(std::int32_t mesh) const {
     const W8LevelMesh* m = Mesh(mesh);
     if (m && m->FaceCount() < kFaceLimit)
         return false;
-    mEditor.ShowMessage(LoadResString(kIdsTooManyFaces), vl::kMbIconWarning);
+    m_editor.ShowMessage(LoadResString(kIdsTooManyFaces), vl::kMbIconWarning);
     return true;
 }
 
@@ -59,15 +59,15 @@ void MeshesPageController::SelectFacesWhere(const std::function<bool(std::int32_
     const W8LevelMesh* mesh = Mesh(SingleMesh());
     if (!mesh)
         return;
-    if (mKeep && dedupeWithKeep)
-        mFacesNeedDedupe = true;
-    else if (!mKeep)
+    if (m_keep && dedupeWithKeep)
+        m_facesNeedDedupe = true;
+    else if (!m_keep)
         SetFaces({}, true);
     for (std::int32_t f = 0; f < mesh->FaceCount(); ++f)
         if (match(f))
-            mFaces.push_back(f);
-    if (mKeep)
-        mFacesSorted = false;
+            m_faces.push_back(f);
+    if (m_keep)
+        m_facesSorted = false;
     SyncSelection();
 }
 
@@ -83,37 +83,38 @@ void MeshesPageController::SelectAllFaces() {
 
 void MeshesPageController::SelectFaceByIndex() {
     const W8LevelMesh* mesh = Mesh(SingleMesh());
-    if (!mesh || !mAskInt)
+    if (!mesh || !m_askInt)
         return;
-    const std::optional<std::int32_t> face = mAskInt(0, 0, mesh->FaceCount() - 1, 0);
+    const std::optional<std::int32_t> face = m_askInt(0, 0, mesh->FaceCount() - 1, 0);
     if (!face || *face < 0 || *face >= mesh->FaceCount())
         return;
-    if (mKeep) {
+    if (m_keep) {
         EnsureFacesSorted();
-        if (std::binary_search(mFaces.begin(), mFaces.end(), *face))
+        if (std::binary_search(m_faces.begin(), m_faces.end(), *face))
             return;
     } else {
-        mFaces.clear();
+        m_faces.clear();
     }
-    mFacesSorted = false;
-    mFaces.push_back(*face);
+    m_facesSorted = false;
+    m_faces.push_back(*face);
     SyncSelection();
 }
 
 void MeshesPageController::SelectFacesWithSelectedTexture() {
     const W8LevelMesh* mesh = Mesh(SingleMesh());
-    if (!mesh || mFaces.empty() || mFaces.front() < 0 || mFaces.front() >= mesh->FaceCount())
+    if (!mesh || m_faces.empty() || m_faces.front() < 0 || m_faces.front() >= mesh->FaceCount())
         return;
-    const std::int32_t texture = mesh->faceTextures[std::size_t(mFaces.front())];
+    const std::int32_t texture = mesh->faceTextures[std::size_t(m_faces.front())];
     SelectFacesWhere([&](std::int32_t f) { return mesh->faceTextures[std::size_t(f)] == texture; }, true);
 }
 
 void MeshesPageController::SelectFacesUsingVertex() {
     const W8LevelMesh* mesh = Mesh(SingleMesh());
-    if (!mesh || !mAskInt)
+    if (!mesh || !m_askInt)
         return;
-    const std::int32_t current = mVertexRows.empty() ? -1 : mFaceVertices[std::size_t(mVertexRows.front())];
-    const std::optional<std::int32_t> vertex = mAskInt(current, 0, mesh->VertexCount() - 1, 0);
+    const std::int32_t current =
+        m_vertexRows.empty() ? -1 : m_faceVertices[std::size_t(m_vertexRows.front())];
+    const std::optional<std::int32_t> vertex = m_askInt(current, 0, mesh->VertexCount() - 1, 0);
     if (!vertex || *vertex < 0 || *vertex >= mesh->VertexCount())
         return;
     SelectFacesWhere(
@@ -126,20 +127,20 @@ void MeshesPageController::SelectFacesUsingVertex() {
 
 void MeshesPageController::SelectSiblingFaces() {
     const W8LevelMesh* mesh = Mesh(SingleMesh());
-    if (!mesh || mFaces.empty())
+    if (!mesh || m_faces.empty())
         return;
-    mesh->AddNeighbourFaces(mFaces);
-    mFacesSorted = false;
-    mFacesNeedDedupe = true;
+    mesh->AddNeighbourFaces(m_faces);
+    m_facesSorted = false;
+    m_facesNeedDedupe = true;
     SyncSelection();
 }
 
 void MeshesPageController::SelectFacesByTexture() {
     const W8LevelMesh* mesh = Mesh(SingleMesh());
-    if (!mesh || !mChooseMaterial)
+    if (!mesh || !m_chooseMaterial)
         return;
     std::set<std::int32_t> textures(mesh->faceTextures.begin(), mesh->faceTextures.end());
-    const std::int32_t texture = mChooseMaterial(textures, true);
+    const std::int32_t texture = m_chooseMaterial(textures, true);
     if (texture < 0)
         return;
     SelectFacesWhere([&](std::int32_t f) { return mesh->faceTextures[std::size_t(f)] == texture; }, true);
@@ -147,7 +148,7 @@ void MeshesPageController::SelectFacesByTexture() {
 
 void MeshesPageController::SelectFacesByMaterial() {
     const W8LevelMesh* mesh = Mesh(SingleMesh());
-    if (!mesh || !mChooseMaterial)
+    if (!mesh || !m_chooseMaterial)
         return;
     const bool perVertex = mesh->HasVertexMaterials();
     std::set<std::int32_t> materials;
@@ -155,7 +156,7 @@ void MeshesPageController::SelectFacesByMaterial() {
         materials.insert(mesh->vertexMaterials.begin(), mesh->vertexMaterials.end());
     else
         materials.insert(mesh->header.nMaterial);
-    const std::int32_t material = mChooseMaterial(materials, false);
+    const std::int32_t material = m_chooseMaterial(materials, false);
     if (material < 0)
         return;
     if (!perVertex) {
@@ -174,48 +175,48 @@ void MeshesPageController::SelectFacesByMaterial() {
 }
 
 void MeshesPageController::SelectFacesFromList() {
-    if (SingleMesh() < 0 || !mPickFaces)
+    if (SingleMesh() < 0 || !m_pickFaces)
         return;
-    std::vector<std::int32_t> faces = mFaces;
-    if (!mPickFaces(faces))
+    std::vector<std::int32_t> faces = m_faces;
+    if (!m_pickFaces(faces))
         return;
     SetFaces(std::move(faces), false);
-    mFacesNeedDedupe = true;
+    m_facesNeedDedupe = true;
     SyncSelection();
 }
 
 void MeshesPageController::GoToFaceMaterial(bool texture) {
     const W8LevelMesh* mesh = Mesh(SingleMesh());
-    if (!mesh || mFaces.empty())
+    if (!mesh || m_faces.empty())
         return;
     EnsureFacesSorted();
-    const std::int32_t face = mFaces.front();
+    const std::int32_t face = m_faces.front();
     if (face < 0 || face >= mesh->FaceCount())
         return;
-    mEditor.GoToEntity(39, texture ? mesh->faceTextures[std::size_t(face)] : mesh->GetFaceMaterial(face));
+    m_editor.GoToEntity(39, texture ? mesh->faceTextures[std::size_t(face)] : mesh->GetFaceMaterial(face));
 }
 
 // ---- editing faces ----
 
 bool MeshesPageController::DeleteSelectedFaces(DeleteOptions options) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     const std::int32_t mesh = SingleMesh();
-    if (mesh < 0 || mFaces.empty())
+    if (mesh < 0 || m_faces.empty())
         return false;
     if (options.confirm &&
-        mEditor.ShowMessage(vl::FormatW(LoadResString(kIdsConfirmDelete), LoadResString(kIdsFaces).c_str()),
-                            vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
+        m_editor.ShowMessage(vl::FormatW(LoadResString(kIdsConfirmDelete), LoadResString(kIdsFaces).c_str()),
+                             vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
         return false;
     if (options.askPhysical)
         options.deletePhysical = AskDeletePhysFaces(kIdsDeletePhysicalFaces);
     EnsureFacesSorted();
     std::vector<std::array<vl::Vec3, 3>> triangles;
     if (options.deletePhysical)
-        Mesh(mesh)->GetFaceTriangles(&mFaces, triangles);
+        Mesh(mesh)->GetFaceTriangles(&m_faces, triangles);
     std::set<std::int32_t> materials;
     BeginMeshStep(kOpFacesDeletion, mesh);
-    if (!mEditor.GetPVL().DeleteTerrainFaces(mesh, mFaces, &materials, mEditor.GetOCT())) {
-        mEditor.GetUndoStore().CancelStep();
+    if (!m_editor.GetPVL().DeleteTerrainFaces(mesh, m_faces, &materials, m_editor.GetOCT())) {
+        m_editor.GetUndoStore().CancelStep();
         return false;
     }
     UpdateMeshDerivedData(mesh, 7);
@@ -227,13 +228,13 @@ bool MeshesPageController::DeleteSelectedFaces(DeleteOptions options) {
 }
 
 bool MeshesPageController::ReverseFaces() {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     const std::int32_t mesh = SingleMesh();
-    if (mesh < 0 || mFaces.empty())
+    if (mesh < 0 || m_faces.empty())
         return false;
     BeginMeshStep(kOpFacesReversing, mesh);
-    if (!mEditor.GetPVL().FlipTerrainFaces(mesh, mFaces)) {
-        mEditor.GetUndoStore().CancelStep();
+    if (!m_editor.GetPVL().FlipTerrainFaces(mesh, m_faces)) {
+        m_editor.GetUndoStore().CancelStep();
         return false;
     }
     if (!EndMeshStep(kOpFacesReversing, mesh))
@@ -245,38 +246,38 @@ bool MeshesPageController::ReverseFaces() {
 }
 
 std::int32_t MeshesPageController::SplitFaces(bool allFaces, int method) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     const std::int32_t mesh = SingleMesh();
     const W8LevelMesh* m = Mesh(mesh);
-    if (!m || method < 0 || method > 3 || (!allFaces && mFaces.empty()))
+    if (!m || method < 0 || method > 3 || (!allFaces && m_faces.empty()))
         return 0;
     float minimum = 0;
     if (allFaces && method != 3) {
-        if (!mAskFloat)
+        if (!m_askFloat)
             return 0;
-        const std::int32_t face = mFaces.empty() ? 0 : *std::min_element(mFaces.begin(), mFaces.end());
+        const std::int32_t face = m_faces.empty() ? 0 : *std::min_element(m_faces.begin(), m_faces.end());
         const float start = method == 2 ? m->GetLongestEdge(face) : m->GetFaceArea(face);
         const std::optional<float> asked =
-            mAskFloat(start, 0, 1000, method == 2 ? kIdsSideCaption : kIdsAreaCaption);
+            m_askFloat(start, 0, 1000, method == 2 ? kIdsSideCaption : kIdsAreaCaption);
         if (!asked)
             return 0;
         minimum = *asked;
     }
     BeginMeshStep(kOpFacesSplitting, mesh);
-    std::vector<std::int32_t> faces = allFaces ? std::vector<std::int32_t>{} : mFaces;
+    std::vector<std::int32_t> faces = allFaces ? std::vector<std::int32_t>{} : m_faces;
     const std::int32_t added =
-        mEditor.GetPVL().SplitTerrainFaces(mesh, faces, minimum, method, mEditor.GetOCT());
+        m_editor.GetPVL().SplitTerrainFaces(mesh, faces, minimum, method, m_editor.GetOCT());
     // The limit holds for the mesh the split gives, so a split that would pass it is taken back.
     const std::int32_t count = Mesh(mesh)->FaceCount();
     if (added <= 0 || count > kFaceLimit) {
-        mEditor.GetUndoStore().CancelStep();
+        m_editor.GetUndoStore().CancelStep();
         if (added > 0)
-            mEditor.ShowMessage(LoadResString(kIdsTooManyFaces), vl::kMbIconWarning);
+            m_editor.ShowMessage(LoadResString(kIdsTooManyFaces), vl::kMbIconWarning);
         return 0;
     }
-    mFacesSorted = false;
+    m_facesSorted = false;
     for (std::int32_t f = count - added; f < count; ++f)
-        mFaces.push_back(f);
+        m_faces.push_back(f);
     if (!EndMeshStep(kOpFacesSplitting, mesh, {}, nullptr, true))
         return 0;
     UpdateMeshDerivedData(mesh, 0);
@@ -290,39 +291,39 @@ std::int32_t MeshesPageController::SplitFaces(bool allFaces, int method) {
 
 bool MeshesPageController::AddToVertexSet() {
     const std::int32_t mesh = SingleMesh();
-    if (mesh < 0 || mVertexRows.empty() || mFaces.empty())
+    if (mesh < 0 || m_vertexRows.empty() || m_faces.empty())
         return false;
-    if (mVertexSet.size() >= 3) {
-        mEditor.ShowMessage(LoadResString(kIdsVertexSetFull), vl::kMbIconWarning);
+    if (m_vertexSet.size() >= 3) {
+        m_editor.ShowMessage(LoadResString(kIdsVertexSetFull), vl::kMbIconWarning);
         return false;
     }
-    mVertexSet.push_back({mFaceVertices[std::size_t(mVertexRows.front())], mFaces.front(), mesh});
+    m_vertexSet.push_back({m_faceVertices[std::size_t(m_vertexRows.front())], m_faces.front(), mesh});
     PanelChanged();
     return true;
 }
 
 void MeshesPageController::RemoveFromVertexSet(int row) {
-    if (row >= 0 && std::size_t(row) < mVertexSet.size()) {
-        mVertexSet.erase(mVertexSet.begin() + row);
+    if (row >= 0 && std::size_t(row) < m_vertexSet.size()) {
+        m_vertexSet.erase(m_vertexSet.begin() + row);
         PanelChanged();
     }
 }
 
 void MeshesPageController::ClearVertexSet() {
-    mVertexSet.clear();
+    m_vertexSet.clear();
     PanelChanged();
 }
 
 bool MeshesPageController::AddFaceFromVertexSet() {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     const std::int32_t mesh = SingleMesh();
     if (mesh < 0 || FaceLimitReached(mesh))
         return false;
     std::int32_t meshes[3] = {-1, -1, -1}, faces[3] = {-1, -1, -1}, vertices[3] = {-1, -1, -1};
-    for (std::size_t k = 0; k < mVertexSet.size() && k < 3; ++k) {
-        meshes[k] = mVertexSet[k].mesh;
-        faces[k] = mVertexSet[k].face;
-        vertices[k] = mVertexSet[k].vertex;
+    for (std::size_t k = 0; k < m_vertexSet.size() && k < 3; ++k) {
+        meshes[k] = m_vertexSet[k].mesh;
+        faces[k] = m_vertexSet[k].face;
+        vertices[k] = m_vertexSet[k].vertex;
     }
     // A corner from a mesh that is gone (the set outlived a deletion) is left for the level to fill.
     for (int k = 0; k < 3; ++k) {
@@ -331,17 +332,17 @@ bool MeshesPageController::AddFaceFromVertexSet() {
             meshes[k] = faces[k] = vertices[k] = -1;
     }
     BeginMeshStep(kOpFacesAddition, mesh);
-    if (!mEditor.GetPVL().AddTerrainFace(mesh, meshes, faces, vertices, mEditor.GetOCT())) {
-        mEditor.GetUndoStore().CancelStep();
+    if (!m_editor.GetPVL().AddTerrainFace(mesh, meshes, faces, vertices, m_editor.GetOCT())) {
+        m_editor.GetUndoStore().CancelStep();
         return false;
     }
-    if (mKeep) {
-        mFacesSorted = false;
+    if (m_keep) {
+        m_facesSorted = false;
     } else {
-        mFaces.clear();
-        mFacesSorted = true;
+        m_faces.clear();
+        m_facesSorted = true;
     }
-    mFaces.push_back(Mesh(mesh)->FaceCount() - 1);
+    m_faces.push_back(Mesh(mesh)->FaceCount() - 1);
     UpdateMeshDerivedData(mesh, 7);
     if (!EndMeshStep(kOpFacesAddition, mesh, {}, nullptr, true))
         return false;
@@ -352,14 +353,14 @@ bool MeshesPageController::AddFaceFromVertexSet() {
 }
 
 bool MeshesPageController::MergeTwoVertices(std::int32_t first, std::int32_t second) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     const std::int32_t mesh = SingleMesh();
     if (mesh < 0)
         return false;
     const std::int32_t facesBefore = Mesh(mesh)->FaceCount();
     BeginMeshStep(kOpVerticesMerge, mesh);
-    if (!mEditor.GetPVL().MergeTwoVertices(mesh, first, second, mEditor.GetOCT())) {
-        mEditor.GetUndoStore().CancelStep();
+    if (!m_editor.GetPVL().MergeTwoVertices(mesh, first, second, m_editor.GetOCT())) {
+        m_editor.GetUndoStore().CancelStep();
         return false;
     }
     if (Mesh(mesh)->FaceCount() != facesBefore)
@@ -374,55 +375,55 @@ bool MeshesPageController::MergeTwoVertices(std::int32_t first, std::int32_t sec
 }
 
 bool MeshesPageController::ChangeFacesTexture() {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     const std::int32_t mesh = SingleMesh();
     const W8LevelMesh* m = Mesh(mesh);
-    if (!m || mFaces.empty() || !mPickMaterial)
+    if (!m || m_faces.empty() || !m_pickMaterial)
         return false;
     EnsureFacesSorted();
-    if (mFaces.front() < 0 || mFaces.front() >= m->FaceCount())
+    if (m_faces.front() < 0 || m_faces.front() >= m->FaceCount())
         return false;
-    const std::int32_t texture = mPickMaterial(m->faceTextures[std::size_t(mFaces.front())], true);
+    const std::int32_t texture = m_pickMaterial(m->faceTextures[std::size_t(m_faces.front())], true);
     if (texture < 0)
         return false;
     std::set<std::int32_t> materials;
     BeginMeshStep(kOpFacesTexture, mesh);
-    if (!mEditor.GetPVL().SetFacesTexture(mesh, mFaces, texture, &materials)) {
-        mEditor.GetUndoStore().CancelStep();
+    if (!m_editor.GetPVL().SetFacesTexture(mesh, m_faces, texture, &materials)) {
+        m_editor.GetUndoStore().CancelStep();
         return false;
     }
     if (!EndMeshStep(kOpFacesTexture, mesh))
         return false;
-    mEditor.NotifyPageOfType(kKind, 39, &materials, 0, 3);
+    m_editor.NotifyPageOfType(kKind, 39, &materials, 0, 3);
     RefreshMesh3D(mesh);
     PanelChanged();
     return true;
 }
 
 bool MeshesPageController::ChangeFacesMaterial() {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     const std::int32_t mesh = SingleMesh();
     const W8LevelMesh* m = Mesh(mesh);
-    if (!m || mFaces.empty() || !mPickMaterial)
+    if (!m || m_faces.empty() || !m_pickMaterial)
         return false;
     EnsureFacesSorted();
-    if (mFaces.front() < 0 || mFaces.front() >= m->FaceCount())
+    if (m_faces.front() < 0 || m_faces.front() >= m->FaceCount())
         return false;
-    const std::int32_t material = mPickMaterial(m->GetFaceMaterial(mFaces.front()), false);
+    const std::int32_t material = m_pickMaterial(m->GetFaceMaterial(m_faces.front()), false);
     if (material < 0)
         return false;
     // A mesh of one material changes as a whole.
-    const std::vector<std::int32_t> faces = m->HasVertexMaterials() ? mFaces : std::vector<std::int32_t>{0};
+    const std::vector<std::int32_t> faces = m->HasVertexMaterials() ? m_faces : std::vector<std::int32_t>{0};
     std::set<std::int32_t> materials;
     BeginMeshStep(kOpFacesMaterial, mesh);
-    if (!mEditor.GetPVL().SetFacesMaterial(mesh, faces, material, &materials, mEditor.GetOCT())) {
-        mEditor.GetUndoStore().CancelStep();
+    if (!m_editor.GetPVL().SetFacesMaterial(mesh, faces, material, &materials, m_editor.GetOCT())) {
+        m_editor.GetUndoStore().CancelStep();
         return false;
     }
     if (!EndMeshStep(kOpFacesMaterial, mesh))
         return false;
     SetMeshRow(FindRowByData(mesh), mesh);
-    mEditor.NotifyPageOfType(kKind, 39, &materials, 0, 3);
+    m_editor.NotifyPageOfType(kKind, 39, &materials, 0, 3);
     RefreshMesh3D(mesh);
     PanelChanged();
     return true;

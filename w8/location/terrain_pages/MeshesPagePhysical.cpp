@@ -26,40 +26,40 @@ namespace {
 // Shares points of equal coordinates, numbered in the order they first appear.
 class PointNumbers {
 public:
-    explicit PointNumbers(std::vector<vl::Vec3>& points) : mPoints(points) {}
+    explicit PointNumbers(std::vector<vl::Vec3>& points) : m_points(points) {}
     std::int32_t operator()(vl::Vec3 p) {
         const auto [at, added] =
-            mNumbers.emplace(std::array<float, 3>{p.x, p.y, p.z}, std::int32_t(mPoints.size()));
+            m_numbers.emplace(std::array<float, 3>{p.x, p.y, p.z}, std::int32_t(m_points.size()));
         if (added)
-            mPoints.push_back(p);
+            m_points.push_back(p);
         return at->second;
     }
 
 private:
-    std::vector<vl::Vec3>& mPoints;
-    std::map<std::array<float, 3>, std::int32_t> mNumbers;
+    std::vector<vl::Vec3>& m_points;
+    std::map<std::array<float, 3>, std::int32_t> m_numbers;
 };
 
 // Materials of another table numbered compactly in order of first use, with copies of their records.
 class MaterialNumbers {
 public:
     MaterialNumbers(const CW8LevelPVL& source, std::vector<W8Material>& records)
-        : mSource(source), mRecords(records) {}
+        : m_source(source), m_records(records) {}
     // -1 for a face without a material record.
     std::int32_t operator()(std::int32_t material) {
-        const W8Material* record = mSource.GetMaterial(material);
+        const W8Material* record = m_source.GetMaterial(material);
         if (!record)
             return -1;
-        const auto [at, added] = mNumbers.emplace(material, std::int32_t(mRecords.size()));
+        const auto [at, added] = m_numbers.emplace(material, std::int32_t(m_records.size()));
         if (added)
-            mRecords.push_back(*record);
+            m_records.push_back(*record);
         return at->second;
     }
 
 private:
-    const CW8LevelPVL& mSource;
-    std::vector<W8Material>& mRecords;
-    std::map<std::int32_t, std::int32_t> mNumbers;
+    const CW8LevelPVL& m_source;
+    std::vector<W8Material>& m_records;
+    std::map<std::int32_t, std::int32_t> m_numbers;
 };
 
 void AddMeshFaces(const W8LevelMesh& mesh, const std::vector<std::int32_t>& faces, PointNumbers& number,
@@ -123,7 +123,7 @@ bool MeshesPageController::CollectFaceBufferModel(const W8EntityClipboard& clipb
     if (clipboard.IsFaceBufferEmpty())
         return false;
     CW8LevelPVL read;
-    const CW8LevelPVL* source = OtherLocationPvl(mEditor, clipboard.GetFaceBufferLocation(), read);
+    const CW8LevelPVL* source = OtherLocationPvl(m_editor, clipboard.GetFaceBufferLocation(), read);
     if (!source)
         return false;
     PointNumbers number(points);
@@ -155,7 +155,7 @@ bool MeshesPageController::CollectFaceBufferGeometry(const W8EntityClipboard& cl
 
 const W8EntityClipboard* MeshesPageController::FacesToBuildFrom(bool fromBuffer,
                                                                 W8EntityClipboard& selection) {
-    mEditor.CommitPendingEdit();
+    m_editor.CommitPendingEdit();
     if (fromBuffer)
         return CanBuildFromFaceBuffer() ? &GetW8EntityClipboard() : nullptr;
     return AddSelectedFacesToBuffer(selection) ? &selection : nullptr;
@@ -178,8 +178,8 @@ bool MeshesPageController::CreateObjectFromFaces(bool fromBuffer) {
         return false;
     // The textures of faces of another location come from its bitmaps folder, after the dialog's OK.
     const int location = clipboard.GetFaceBufferLocation();
-    mEditor.GoToEntity(kW8KindDynamicObject, -1);
-    mEditor.NotifyObjectFromTerrain(object, location != mEditor.GetLocation() ? location : -1);
+    m_editor.GoToEntity(kW8KindDynamicObject, -1);
+    m_editor.NotifyObjectFromTerrain(object, location != m_editor.GetLocation() ? location : -1);
     return true;
 }
 
@@ -188,8 +188,8 @@ bool MeshesPageController::SendPhysWalls(W8TerrainFacesNotice notice, bool goToP
         return false;
     notice.code = W8TerrainFacesNotice::kAdded;
     if (goToPage)
-        mEditor.GoToEntity(kW8KindPhysicalWalls, -1);
-    mEditor.NotifyTerrainFaces(notice);
+        m_editor.GoToEntity(kW8KindPhysicalWalls, -1);
+    m_editor.NotifyTerrainFaces(notice);
     return true;
 }
 
@@ -265,7 +265,7 @@ void MeshesPageController::AddMazePhysWalls(const MazeMeshPart& part, std::int32
 // ---- terrain removed or moved ----
 
 bool MeshesPageController::AskDeletePhysFaces(unsigned question) const {
-    return mEditor.ShowMessage(LoadResString(question), vl::kMbYesNo | vl::kMbIconQuestion) == vl::kIdYes;
+    return m_editor.ShowMessage(LoadResString(question), vl::kMbYesNo | vl::kMbIconQuestion) == vl::kIdYes;
 }
 
 void MeshesPageController::SendRemovedTriangles(std::vector<std::array<vl::Vec3, 3>> triangles) {
@@ -274,18 +274,18 @@ void MeshesPageController::SendRemovedTriangles(std::vector<std::array<vl::Vec3,
     W8TerrainFacesNotice notice;
     notice.code = W8TerrainFacesNotice::kRemoved;
     notice.triangles = std::move(triangles);
-    mEditor.NotifyTerrainFaces(notice);
+    m_editor.NotifyTerrainFaces(notice);
 }
 
 bool MeshesPageController::AskTransformPhysFaces() {
-    if (!mPhysicalAsked) {
-        mPhysicalAsked = true;
-        if (!mTransformPhysical &&
-            mEditor.ShowMessage(LoadResString(kIdsAskTransformPhysical),
-                                vl::kMbYesNoCancel | vl::kMbIconQuestion) == vl::kIdYes) {
-            mTransformPhysical = true;
+    if (!m_physicalAsked) {
+        m_physicalAsked = true;
+        if (!m_transformPhysical &&
+            m_editor.ShowMessage(LoadResString(kIdsAskTransformPhysical),
+                                 vl::kMbYesNoCancel | vl::kMbIconQuestion) == vl::kIdYes) {
+            m_transformPhysical = true;
             PanelChanged();
         }
     }
-    return mTransformPhysical;
+    return m_transformPhysical;
 }

@@ -42,23 +42,23 @@ std::vector<std::int32_t> CollectFaceTexCoords(const W8LevelMesh& mesh,
 }
 
 W8TexCoordTool::W8TexCoordTool(ILocationEditor& editor, Clock clock)
-    : mEditor(editor), mClock(std::move(clock)) {
-    mParams.fUnitScale = 0.002f;
+    : m_editor(editor), m_clock(std::move(clock)) {
+    m_params.fUnitScale = 0.002f;
 }
 
 W8TexCoordTool::~W8TexCoordTool() {
     // A pending step never outlives its page.
-    if (mPending) {
-        mPending = false;
+    if (m_pending) {
+        m_pending = false;
         // The page goes: a step whose images cannot be written is taken back, and the status line says so.
-        W8LocationUndoStore& undo = mEditor.GetUndoStore();
+        W8LocationUndoStore& undo = m_editor.GetUndoStore();
         if (!undo.EndStep())
-            mEditor.SetStatusText(undo.Error(), W8LocationEditorModel::kRed);
+            m_editor.SetStatusText(undo.Error(), W8LocationEditorModel::kRed);
     }
 }
 
 const W8LevelMesh* W8TexCoordTool::MeshAt(std::int32_t mesh) const {
-    return mEditor.GetPVL().GetTerrainMesh(mesh);
+    return m_editor.GetPVL().GetTerrainMesh(mesh);
 }
 
 bool W8TexCoordTool::GetFirstTexCoord(std::int32_t mesh, const std::vector<std::int32_t>& faces,
@@ -81,56 +81,56 @@ bool W8TexCoordTool::GetFaceTexCoords(std::int32_t mesh, std::int32_t face, vl::
 }
 
 void W8TexCoordTool::Changed(std::int32_t mesh, int what) {
-    mEditor.UpdateEntityIn3D(mesh, kW8KindTerrainMesh);
-    mEditor.Redraw3D();
-    if (mMeshChanged)
-        mMeshChanged(mesh, what);
+    m_editor.UpdateEntityIn3D(mesh, kW8KindTerrainMesh);
+    m_editor.Redraw3D();
+    if (m_meshChanged)
+        m_meshChanged(mesh, what);
 }
 
 bool W8TexCoordTool::ApplyPending(std::int32_t mesh, const W8LevelMesh& edited) {
-    W8LocationUndoStore& undo = mEditor.GetUndoStore();
-    if (mPending && mPendingMesh != mesh)
+    W8LocationUndoStore& undo = m_editor.GetUndoStore();
+    if (m_pending && m_pendingMesh != mesh)
         Commit();
-    if (!mPending) {
+    if (!m_pending) {
         Commit();
         if (!undo.BeginStep(kOpTexCoordsChange, mesh, kW8KindTerrainMesh)) {
-            mEditor.SetStatusText(undo.Error(), W8LocationEditorModel::kRed);
+            m_editor.SetStatusText(undo.Error(), W8LocationEditorModel::kRed);
             return false;
         }
-        mPending = true;
-        mPendingMesh = mesh;
+        m_pending = true;
+        m_pendingMesh = mesh;
     }
-    mDeadline = mClock() + kPendingWait;
-    if (mPendingEdit)
-        mPendingEdit();
-    if (!mEditor.GetPVL().SetTerrainMesh(mesh, edited, mEditor.GetOCT()))
+    m_deadline = m_clock() + kPendingWait;
+    if (m_pendingEdit)
+        m_pendingEdit();
+    if (!m_editor.GetPVL().SetTerrainMesh(mesh, edited, m_editor.GetOCT()))
         return false;
     Changed(mesh, 3);
     return true;
 }
 
 void W8TexCoordTool::Commit() {
-    if (mCommitting)
+    if (m_committing)
         return;
-    mCommitting = true;
-    mEditor.CommitPendingEdit();
-    if (mPending) {
-        mPending = false;
-        W8LocationUndoStore& undo = mEditor.GetUndoStore();
+    m_committing = true;
+    m_editor.CommitPendingEdit();
+    if (m_pending) {
+        m_pending = false;
+        W8LocationUndoStore& undo = m_editor.GetUndoStore();
         if (undo.EndStep()) {
-            ShowTerrainStepText(mEditor, kOpTexCoordsChange, mPendingMesh);
+            ShowTerrainStepText(m_editor, kOpTexCoordsChange, m_pendingMesh);
         } else {
             // The coordinates were put back: the page shows the mesh as it is.
-            mEditor.SetStatusText(undo.Error(), W8LocationEditorModel::kRed);
-            Changed(mPendingMesh, 3);
+            m_editor.SetStatusText(undo.Error(), W8LocationEditorModel::kRed);
+            Changed(m_pendingMesh, 3);
         }
-        mPendingMesh = -1;
+        m_pendingMesh = -1;
     }
-    mCommitting = false;
+    m_committing = false;
 }
 
 void W8TexCoordTool::Tick() {
-    if (mPending && std::int32_t(mClock() - mDeadline) >= 0)
+    if (m_pending && std::int32_t(m_clock() - m_deadline) >= 0)
         Commit();
 }
 
@@ -175,8 +175,8 @@ std::int32_t W8TexCoordTool::Share(std::int32_t mesh, const std::vector<std::int
         if (count > 0 && !ApplyPending(mesh, copy))
             count = 0;
     }
-    mEditor.SetStatusText(vl::FormatW(LoadResString(kIdsTexCoordToolsShared), count),
-                          W8LocationEditorModel::kGreen);
+    m_editor.SetStatusText(vl::FormatW(LoadResString(kIdsTexCoordToolsShared), count),
+                           W8LocationEditorModel::kGreen);
     return count;
 }
 
@@ -187,26 +187,26 @@ std::int32_t W8TexCoordTool::Detach(std::int32_t mesh, const std::vector<std::in
         W8LevelMesh copy = *m;
         for (std::int32_t f : faces)
             count += copy.DetachFaceTexCoords(f);
-        if (count > 0 && RunTerrainMeshStep(mEditor, kOpTexCoordsDetach, mesh, [&] {
-                return mEditor.GetPVL().SetTerrainMesh(mesh, copy, mEditor.GetOCT());
+        if (count > 0 && RunTerrainMeshStep(m_editor, kOpTexCoordsDetach, mesh, [&] {
+                return m_editor.GetPVL().SetTerrainMesh(mesh, copy, m_editor.GetOCT());
             }))
             Changed(mesh, 3);
         else
             count = 0;
     }
-    mEditor.SetStatusText(vl::FormatW(LoadResString(kIdsDetached), count), W8LocationEditorModel::kGreen);
+    m_editor.SetStatusText(vl::FormatW(LoadResString(kIdsDetached), count), W8LocationEditorModel::kGreen);
     return count;
 }
 
 bool W8TexCoordTool::Generate(std::int32_t mesh, const std::vector<std::int32_t>& faces,
                               W8TCAutogenParams& params) {
     Commit();
-    const CW8LevelPVL& pvl = mEditor.GetPVL();
+    const CW8LevelPVL& pvl = m_editor.GetPVL();
     const W8LevelMesh* m = MeshAt(mesh);
     if (!m || !AnyFaceInMesh(*m, faces))
         return false;
     auto refuse = [this] {
-        mEditor.ShowMessage(LoadResString(kIdsNoSuchVertexOrFace), vl::kMbIconInformation);
+        m_editor.ShowMessage(LoadResString(kIdsNoSuchVertexOrFace), vl::kMbIconInformation);
         return false;
     };
     auto vertexOf = [&](const W8LevelMesh* owner, std::int32_t v, vl::Vec3& out) {
@@ -289,14 +289,14 @@ bool W8TexCoordTool::Retexture(std::int32_t mesh, W8TexturingInfo& rules, std::s
     if (!MeshAt(mesh))
         return false;
     std::set<std::int32_t> used;
-    if (!RunTerrainMeshStep(mEditor, kOpTexturing, mesh, [&] {
-            mEditor.GetPVL().RetextureTerrainMesh(mesh, rules, &used, mEditor.GetOCT());
+    if (!RunTerrainMeshStep(m_editor, kOpTexturing, mesh, [&] {
+            m_editor.GetPVL().RetextureTerrainMesh(mesh, rules, &used, m_editor.GetOCT());
             return true;
         }))
         return false;
     if (materials)
         *materials = used;
-    mEditor.NotifyPageOfType(kW8KindTerrainMesh, 39, &used, 0, 3);
+    m_editor.NotifyPageOfType(kW8KindTerrainMesh, 39, &used, 0, 3);
     Changed(mesh, 7);
     return true;
 }

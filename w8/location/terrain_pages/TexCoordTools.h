@@ -35,10 +35,10 @@ public:
     W8TexCoordTool(const W8TexCoordTool&) = delete;
     W8TexCoordTool& operator=(const W8TexCoordTool&) = delete;
 
-    void SetMeshChangedListener(MeshChanged listener) { mMeshChanged = std::move(listener); }
+    void SetMeshChangedListener(MeshChanged listener) { m_meshChanged = std::move(listener); }
     // Told at every edit gathered into the pending step: the window (re)starts its one-second timer,
     // which calls Tick.
-    void SetPendingListener(std::function<void()> listener) { mPendingEdit = std::move(listener); }
+    void SetPendingListener(std::function<void()> listener) { m_pendingEdit = std::move(listener); }
 
     // ---- the panel's values ----
     // The first coordinate of the first face; false without a mesh or face.
@@ -71,12 +71,12 @@ public:
     void Commit();
     // Ends the pending step once a second has passed since the last edit.
     void Tick();
-    bool IsPending() const { return mPending; }
-    std::int32_t PendingMesh() const { return mPendingMesh; }
+    bool IsPending() const { return m_pending; }
+    std::int32_t PendingMesh() const { return m_pendingMesh; }
 
     // Kept between uses: the generation parameters and the last rule file.
-    W8TCAutogenParams& Params() { return mParams; }
-    std::wstring& LastRuleFile() { return mLastRuleFile; }
+    W8TCAutogenParams& Params() { return m_params; }
+    std::wstring& LastRuleFile() { return m_lastRuleFile; }
 
 private:
     const W8LevelMesh* MeshAt(std::int32_t mesh) const;
@@ -84,16 +84,16 @@ private:
     bool ApplyPending(std::int32_t mesh, const W8LevelMesh& edited);
     void Changed(std::int32_t mesh, int what);
 
-    ILocationEditor& mEditor;
-    Clock mClock;
-    MeshChanged mMeshChanged;
-    std::function<void()> mPendingEdit;
-    bool mPending = false;
-    bool mCommitting = false;
-    std::int32_t mPendingMesh = -1;
-    std::uint32_t mDeadline = 0;
-    W8TCAutogenParams mParams;
-    std::wstring mLastRuleFile;
+    ILocationEditor& m_editor;
+    Clock m_clock;
+    MeshChanged m_meshChanged;
+    std::function<void()> m_pendingEdit;
+    bool m_pending = false;
+    bool m_committing = false;
+    std::int32_t m_pendingMesh = -1;
+    std::uint32_t m_deadline = 0;
+    W8TCAutogenParams m_params;
+    std::wstring m_lastRuleFile;
 };
 
 // The distinct coordinates the faces name, in the order first met; indices outside the mesh skipped.

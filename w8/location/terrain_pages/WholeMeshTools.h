@@ -22,9 +22,9 @@ public:
     using BeforeCommand = std::function<void()>;
 
     explicit W8WholeMeshTool(ILocationEditor& editor, BeforeCommand before = {})
-        : mEditor(editor), mBefore(std::move(before)) {}
+        : m_editor(editor), m_before(std::move(before)) {}
     // Whether an adjoined mesh takes the physical faces on its vertices along (the page's option).
-    void SetFollowPhysical(std::function<bool()> follow) { mFollowPhysical = std::move(follow); }
+    void SetFollowPhysical(std::function<bool()> follow) { m_followPhysical = std::move(follow); }
 
     // The higher of the two indices is merged into the lower and removed; the index kept, or -1 when
     // nothing happened (equal indices, no such mesh, or more than 30000 faces: string 1313).
@@ -50,23 +50,23 @@ public:
     std::int32_t ChildOf(std::int32_t mesh) const;
 
     // The remembered parameters of the page.
-    W8CarvingParams& CarvingParams() { return mCarving; }
-    FaceReductionParams& ReductionParams() { return mReduction; }
-    W8AdjoinParams& AdjoinParams() { return mAdjoin; }
+    W8CarvingParams& CarvingParams() { return m_carving; }
+    FaceReductionParams& ReductionParams() { return m_reduction; }
+    W8AdjoinParams& AdjoinParams() { return m_adjoin; }
 
     // Meshes whose rows changed with the last command (links, faces, a new or removed mesh).
-    const std::set<std::int32_t>& TouchedMeshes() const { return mTouched; }
+    const std::set<std::int32_t>& TouchedMeshes() const { return m_touched; }
 
 private:
     const W8LevelMesh* MeshAt(std::int32_t mesh) const;
     void Begin();
     void Refresh(std::int32_t mesh);
 
-    ILocationEditor& mEditor;
-    BeforeCommand mBefore;
-    std::function<bool()> mFollowPhysical;
-    W8CarvingParams mCarving;
-    FaceReductionParams mReduction;
-    W8AdjoinParams mAdjoin;
-    std::set<std::int32_t> mTouched;
+    ILocationEditor& m_editor;
+    BeforeCommand m_before;
+    std::function<bool()> m_followPhysical;
+    W8CarvingParams m_carving;
+    FaceReductionParams m_reduction;
+    W8AdjoinParams m_adjoin;
+    std::set<std::int32_t> m_touched;
 };

@@ -198,20 +198,20 @@ std::unique_ptr<W8LocationEditorModel> MakeModel() {
 } // namespace
 
 CDlgW8EditLocation::CDlgW8EditLocation(wxWindow* parent, int location, int tab, std::int32_t entity)
-    : CDlgResizing(kIdd, kDialogName, parent), W8LocationDocument(MakeModel()), mRequestedLocation(location),
-      mRequestedTab(tab), mRequestedEntity(entity) {
+    : CDlgResizing(kIdd, kDialogName, parent), W8LocationDocument(MakeModel()), m_requestedLocation(location),
+      m_requestedTab(tab), m_requestedEntity(entity) {
     Model().Settings() = W8LocationEditorSettings::Read();
     Model().SetAsk(vl::BoxAsk());
-    if (mRequestedLocation < 0) {
-        mRememberLocation = true;
+    if (m_requestedLocation < 0) {
+        m_rememberLocation = true;
         int last = 0;
-        mRequestedLocation = W8LocationEditorSettings::ReadLastLocation(last) ? last : 0;
+        m_requestedLocation = W8LocationEditorSettings::ReadLastLocation(last) ? last : 0;
     }
-    if (mRequestedTab < 0)
-        mRequestedTab = Model().Settings().lastTab;
-    mGeneral = std::make_unique<GeneralPage>(*this);
-    SetPage(0, mGeneral.get());
-    mTimer = std::make_unique<wxTimer>(this, kTimerId);
+    if (m_requestedTab < 0)
+        m_requestedTab = Model().Settings().lastTab;
+    m_general = std::make_unique<GeneralPage>(*this);
+    SetPage(0, m_general.get());
+    m_timer = std::make_unique<wxTimer>(this, kTimerId);
     Bind(wxEVT_TIMER, &CDlgW8EditLocation::OnTimer, this, kTimerId);
     SetTitle(LoadResString(kIdsW8EditLocationTitle));
 }
@@ -219,12 +219,12 @@ CDlgW8EditLocation::CDlgW8EditLocation(wxWindow* parent, int location, int tab, 
 CDlgW8EditLocation::~CDlgW8EditLocation() {
     // The window's controls go first: the history tells it nothing any more.
     Model().Undo().SetChangeListener(nullptr);
-    if (mTimer)
-        mTimer->Stop();
+    if (m_timer)
+        m_timer->Stop();
     // The page windows go before the rules they show; the canvas lets go of the render window, which
     // then goes with its scene while the pages' rules are still there.
     DestroyChildren();
-    mRender.reset();
+    m_render.reset();
     if (GameDataServices* services = GetAppServices())
         std::erase(services->w8LocationEditors, this);
 }
@@ -257,26 +257,26 @@ int CDlgW8EditLocation::GetLayerKindForCommand(int command) {
 }
 
 int CDlgW8EditLocation::GetCurrentTab() const {
-    const int shown = mTabs ? mTabs->GetSelection() : 0;
-    return shown >= 0 && std::size_t(shown) < mShownTabs.size() ? mShownTabs[std::size_t(shown)] : 0;
+    const int shown = m_tabs ? m_tabs->GetSelection() : 0;
+    return shown >= 0 && std::size_t(shown) < m_shownTabs.size() ? m_shownTabs[std::size_t(shown)] : 0;
 }
 
 void CDlgW8EditLocation::ShowTab(int tab) {
-    const auto found = std::find(mShownTabs.begin(), mShownTabs.end(), tab);
-    const int index = found == mShownTabs.end() ? 0 : int(found - mShownTabs.begin());
-    if (mTabs && mTabs->GetSelection() != index)
-        mTabs->ChangeSelection(std::size_t(index));
+    const auto found = std::find(m_shownTabs.begin(), m_shownTabs.end(), tab);
+    const int index = found == m_shownTabs.end() ? 0 : int(found - m_shownTabs.begin());
+    if (m_tabs && m_tabs->GetSelection() != index)
+        m_tabs->ChangeSelection(std::size_t(index));
     OnTabChanged();
 }
 
 void CDlgW8EditLocation::OnTabChanged() {
     const int current = GetCurrentTab();
-    mGeneral->SetVisible(current == 0);
+    m_general->SetVisible(current == 0);
     if (current == 0)
-        mGeneral->UpdateContents();
+        m_general->UpdateContents();
     GetPageView(current);
     for (int tab = 1; tab < kTabCount; ++tab)
-        if (W8LocationPageController* page = mPages[std::size_t(tab)].controller.get()) {
+        if (W8LocationPageController* page = m_pages[std::size_t(tab)].controller.get()) {
             page->SetVisible(tab == current);
             if (tab == current)
                 page->UpdateContents();
@@ -297,27 +297,27 @@ void CDlgW8EditLocation::ConnectSelectionSync(W8LocationPageController* page) {
 }
 
 void CDlgW8EditLocation::CreatePages() {
-    mShownTabs = {0};
-    ConnectSelectionSync(mGeneral.get());
+    m_shownTabs = {0};
+    ConnectSelectionSync(m_general.get());
     for (const TabInfo& info : kTabs) {
         const W8LocationPageMaker& maker = PageMakers()[std::size_t(info.tab)];
         if (!maker)
             continue;
-        W8LocationPageParts parts = maker(*this, info.tab == mRequestedTab ? mRequestedEntity : -1);
+        W8LocationPageParts parts = maker(*this, info.tab == m_requestedTab ? m_requestedEntity : -1);
         if (!parts.controller || !parts.makeView)
             continue;
         ConnectSelectionSync(parts.controller.get());
         // The tab's page holds the page's window once the tab is first shown (GetPageView).
-        auto* host = new wxPanel(mTabs, wxID_ANY);
+        auto* host = new wxPanel(m_tabs, wxID_ANY);
         host->SetSizer(new wxBoxSizer(wxVERTICAL));
-        mTabs->AddPage(host, info.titleKind ? GetEntityKindName(EntityKind(info.titleKind), true)
-                                            : LoadResString(info.titleString));
-        mShownTabs.push_back(info.tab);
+        m_tabs->AddPage(host, info.titleKind ? GetEntityKindName(EntityKind(info.titleKind), true)
+                                             : LoadResString(info.titleString));
+        m_shownTabs.push_back(info.tab);
         SetPage(info.tab, parts.controller.get());
-        mPageHosts[std::size_t(info.tab)] = host;
-        mPages[std::size_t(info.tab)] = std::move(parts);
+        m_pageHosts[std::size_t(info.tab)] = host;
+        m_pages[std::size_t(info.tab)] = std::move(parts);
     }
-    mTabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
+    m_tabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
         event.Skip();
         OnTabChanged();
         // The shown page's selection becomes the editor's, so the Active Entity text, the transform
@@ -329,8 +329,8 @@ void CDlgW8EditLocation::CreatePages() {
 wxWindow* CDlgW8EditLocation::GetPageView(int tab) {
     if (tab <= 0 || tab >= kTabCount)
         return nullptr;
-    W8LocationPageParts& parts = mPages[std::size_t(tab)];
-    wxWindow* host = mPageHosts[std::size_t(tab)];
+    W8LocationPageParts& parts = m_pages[std::size_t(tab)];
+    wxWindow* host = m_pageHosts[std::size_t(tab)];
     if (parts.view || !parts.controller || !host)
         return parts.view;
     parts.view = parts.makeView(host);
@@ -430,16 +430,16 @@ struct CDlgW8EditLocation::PagesMeasure::State {
     std::vector<std::unique_ptr<W8LocationPageController>> rules;
 };
 
-CDlgW8EditLocation::PagesMeasure::PagesMeasure() : mState(std::make_unique<State>()) {}
+CDlgW8EditLocation::PagesMeasure::PagesMeasure() : m_state(std::make_unique<State>()) {}
 
 CDlgW8EditLocation::PagesMeasure::~PagesMeasure() {
     Finish(false);
 }
 
 bool CDlgW8EditLocation::PagesMeasure::Step() {
-    if (!mState)
+    if (!m_state)
         return false;
-    State& state = *mState;
+    State& state = *m_state;
     if (!state.editor) {
         // The editor's own window, without its controls: the pages measure as they do on a window that
         // opens, which has no location either while it measures.
@@ -468,9 +468,9 @@ bool CDlgW8EditLocation::PagesMeasure::Step() {
 }
 
 void CDlgW8EditLocation::PagesMeasure::Finish(bool keep) {
-    if (!mState)
+    if (!m_state)
         return;
-    State& state = *mState;
+    State& state = *m_state;
     // The windows go before the rules they show, and the rules before the editor they belong to.
     if (state.bench)
         state.bench->Destroy();
@@ -480,12 +480,12 @@ void CDlgW8EditLocation::PagesMeasure::Finish(bool keep) {
         KeepPagesMeasure(state.key, state.widest);
     if (state.editor)
         state.editor->Destroy();
-    mState.reset();
+    m_state.reset();
 }
 
 int CDlgW8EditLocation::GetLayerBuildCount(int kind) const {
-    auto found = mBuildCounts.find(kind);
-    return found == mBuildCounts.end() ? 0 : found->second;
+    auto found = m_buildCounts.find(kind);
+    return found == m_buildCounts.end() ? 0 : found->second;
 }
 
 void CDlgW8EditLocation::CreateControls() {
@@ -515,41 +515,41 @@ void CDlgW8EditLocation::CreateControls() {
 
     // The pages on the left, the 3D view on the right.
     auto* middle = new wxBoxSizer(wxHORIZONTAL);
-    mTabs = new wxNotebook(this, kIdcTabs);
-    auto* general = new wxPanel(mTabs, wxID_ANY);
-    mLog = new CExtListCtrl(general, kIdcGeneralLog);
+    m_tabs = new wxNotebook(this, kIdcTabs);
+    auto* general = new wxPanel(m_tabs, wxID_ANY);
+    m_log = new CExtListCtrl(general, kIdcGeneralLog);
     auto* generalSizer = new wxBoxSizer(wxVERTICAL);
     if (const W8LocationPageMaker& maker = PageMakers()[0]) {
         W8LocationPageParts parts = maker(*this, -1);
         if (parts.controller && parts.makeView) {
             parts.view = parts.makeView(general);
             generalSizer->Add(parts.view, 1, wxEXPAND);
-            mGeneral = std::move(parts.controller);
-            SetPage(0, mGeneral.get());
+            m_general = std::move(parts.controller);
+            SetPage(0, m_general.get());
         }
     }
     generalSizer->Add(new wxStaticText(general, 1877, LoadResString(kIdsProgressMessages)), 0, wxLEFT | wxTOP,
                       4);
     // The settings above take the room the tab has; the messages keep a few lines.
-    mLog->SetMinSize(wxSize(-1, kLeastLogHeight));
-    generalSizer->Add(mLog, 0, wxEXPAND | wxALL, 4);
+    m_log->SetMinSize(wxSize(-1, kLeastLogHeight));
+    generalSizer->Add(m_log, 0, wxEXPAND | wxALL, 4);
     general->SetSizer(generalSizer);
-    mTabs->AddPage(general, LoadResStringPart(kIdsGeneralTab, 0));
+    m_tabs->AddPage(general, LoadResStringPart(kIdsGeneralTab, 0));
     // As wide as the widest page needs (a fixed width cut labels and buttons), at least 330 x 360. The
     // row of tabs scrolls, so its length does not count. Measured before any page's own window is
     // built: a page window made for measuring may hook itself to the location's model while it lives.
     wxSize pages = MeasurePages();
     CreatePages();
     // The page the window opens at is there before the window shows, as the window's own controls are.
-    GetPageView(mRequestedTab);
+    GetPageView(m_requestedTab);
     pages.IncTo(wxSize(330, 0));
     pages.IncTo(general->GetBestSize());
-    mTabs->SetMinSize(wxSize(std::max(330, mTabs->CalcSizeFromPage(pages).x), 360));
-    middle->Add(mTabs, 0, wxEXPAND | wxRIGHT, 6);
+    m_tabs->SetMinSize(wxSize(std::max(330, m_tabs->CalcSizeFromPage(pages).x), 360));
+    middle->Add(m_tabs, 0, wxEXPAND | wxRIGHT, 6);
     auto* view = new wxBoxSizer(wxVERTICAL);
-    mPlaceholder = new wxStaticText(this, kIdc3D, "", wxDefaultPosition, wxSize(480, 340));
-    mPlaceholder->SetMinSize(wxSize(320, 240));
-    view->Add(mPlaceholder, 1, wxEXPAND);
+    m_placeholder = new wxStaticText(this, kIdc3D, "", wxDefaultPosition, wxSize(480, 340));
+    m_placeholder->SetMinSize(wxSize(320, 240));
+    view->Add(m_placeholder, 1, wxEXPAND);
     auto* viewRow = new wxBoxSizer(wxHORIZONTAL);
     row(viewRow, edit(kIdcCaption, 120, wxTE_READONLY), 1);
     row(viewRow, button(kIdcControlsHelp, L"?"));
@@ -557,14 +557,14 @@ void CDlgW8EditLocation::CreateControls() {
     row(viewRow, edit(kIdcViewDistance, 70, wxTE_READONLY));
     row(viewRow, button(kIdcViewDistanceButton, L"..."));
     view->Add(viewRow, 0, wxEXPAND | wxTOP, 4);
-    mPanelRoom = view->AddSpacer(0);
+    m_panelRoom = view->AddSpacer(0);
     middle->Add(view, 1, wxEXPAND);
 
     // The transform panel, under the pages and the 3D view. The groups wrap onto more rows when the window
     // is too narrow for all of them.
     auto* panel = new wxWrapSizer(wxHORIZONTAL);
-    mPanel = panel;
-    auto* positioning = mGroups[0] =
+    m_panel = panel;
+    auto* positioning = m_groups[0] =
         new wxStaticBoxSizer(wxHORIZONTAL, this, LoadResStringPart(kIdsControls, 1));
     row(positioning, label(LoadResStringPart(kIdsControls, 2)));
     row(positioning, edit(kIdcMoveStep, 50));
@@ -576,7 +576,7 @@ void CDlgW8EditLocation::CreateControls() {
     positioning->Add(new wxCheckBox(this, kIdcAlignMove, LoadResStringPart(kIdsControls, 5)), 0,
                      wxALIGN_CENTER_VERTICAL);
     panel->Add(positioning, 0, wxRIGHT, 6);
-    auto* rotation = mGroups[1] =
+    auto* rotation = m_groups[1] =
         new wxStaticBoxSizer(wxHORIZONTAL, this, LoadResStringPart(kIdsControls, 6));
     row(rotation, label(LoadResStringPart(kIdsControls, 7)));
     row(rotation, edit(kIdcRotationStep, 40));
@@ -585,15 +585,15 @@ void CDlgW8EditLocation::CreateControls() {
         row(rotation, button(kRotateArrows[i], kRotateLabels[i]));
     row(rotation, button(2231, L"0"));
     panel->Add(rotation, 0, wxRIGHT, 6);
-    auto* scale = mGroups[2] = new wxStaticBoxSizer(wxHORIZONTAL, this, LoadResStringPart(kIdsControls, 8));
+    auto* scale = m_groups[2] = new wxStaticBoxSizer(wxHORIZONTAL, this, LoadResStringPart(kIdsControls, 8));
     std::size_t axis = 0;
     for (auto [id, text] :
          {std::pair{kIdcScaleX, L"X:"}, std::pair{kIdcScaleZ, L"Y:"}, std::pair{kIdcScaleY, L"Z:"}}) {
-        row(scale, mScaleLabels[axis++] = label(text));
+        row(scale, m_scaleLabels[axis++] = label(text));
         row(scale, edit(id, 50));
         row(scale, MakeSpinButton(this, id + 1));
     }
-    row(scale, mRadiusLabel = label(LoadResStringPart(kIdsControls, 9)));
+    row(scale, m_radiusLabel = label(LoadResStringPart(kIdsControls, 9)));
     row(scale, edit(kIdcRadius, 50));
     row(scale, MakeSpinButton(this, kIdcRadiusSpin));
     panel->Add(scale, 0);
@@ -603,13 +603,13 @@ void CDlgW8EditLocation::CreateControls() {
     row(active, edit(kIdcActiveEntity, 300, wxTE_READONLY), 1);
 
     // The two toolbars, the second 16 pixels to the right of the first.
-    mEntityImages = std::make_unique<CImageList>();
-    BuildW8ImageList(*mEntityImages);
+    m_entityImages = std::make_unique<CImageList>();
+    BuildW8ImageList(*m_entityImages);
     auto* tools = new wxBoxSizer(wxHORIZONTAL);
-    mViewTools = CreateToolbar(kIdcViewToolbar, kViewToolbar);
-    mOptionTools = CreateToolbar(kIdcOptionsToolbar, kOptionsToolbar);
-    tools->Add(mViewTools, 0, wxRIGHT, 16);
-    tools->Add(mOptionTools, 0);
+    m_viewTools = CreateToolbar(kIdcViewToolbar, kViewToolbar);
+    m_optionTools = CreateToolbar(kIdcOptionsToolbar, kOptionsToolbar);
+    tools->Add(m_viewTools, 0, wxRIGHT, 16);
+    tools->Add(m_optionTools, 0);
 
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(top, 0, wxEXPAND | wxALL, 6);
@@ -634,9 +634,9 @@ bool CDlgW8EditLocation::OnInitDialog() {
     if (!IsModal())
         if (COpenWindowList* windows = GetOpenWindowList())
             windows->Add(this);
-    mLog->InsertColumn(0, L"");
+    m_log->InsertColumn(0, L"");
     const W8LocationEditorSettings& s = Model().Settings();
-    mSuppressEditNotices = true;
+    m_suppressEditNotices = true;
     SetDlgItemTextStr(Own(kIdcViewDistance), kIdcViewDistance, std::to_wstring(int(s.viewDistance)));
     SetDlgItemNumber(Own(kIdcMoveStep), kIdcMoveStep, s.moveStep);
     SetDlgItemNumber(Own(kIdcRotationStep), kIdcRotationStep, s.rotationStep);
@@ -646,12 +646,12 @@ bool CDlgW8EditLocation::OnInitDialog() {
     for (int id : {int(kIdcMoveStep), int(kIdcRotationStep), int(kIdcScaleX), int(kIdcScaleY),
                    int(kIdcScaleZ), int(kIdcRadius)})
         GuardFloatField(Own(id), id, {-FLT_MAX, FLT_MAX});
-    mSuppressEditNotices = false;
+    m_suppressEditNotices = false;
     W8LocationRefresh refresh;
     refresh.rebuildLayer = [this](int kind) { RebuildLayer(kind); };
     refresh.lineAdded = [this] { FillLog(); };
     Model().SetRefresh(refresh);
-    Model().SetCurrentPage(mGeneral.get());
+    Model().SetCurrentPage(m_general.get());
     Bind(wxEVT_TEXT, &CDlgW8EditLocation::KeepOwnNotices, this);
     // Bound after the dialog's own key handler, so it sees the keys first (the 3D view's too).
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
@@ -690,7 +690,7 @@ bool CDlgW8EditLocation::OnInitDialog() {
             });
         }
     LoadLocation(true);
-    ShowTab(mRequestedTab);
+    ShowTab(m_requestedTab);
     UpdateTransformControls();
     UpdateToolbars();
     vl::PostAppMessage(this, kWmCreate3D);
@@ -709,8 +709,8 @@ int CDlgW8EditLocation::UndoKeyCommand(const wxKeyEvent& event) {
 void CDlgW8EditLocation::OnDestroy() {
     Model().CommitPendingEdit();
     Model().StopNudge();
-    if (mTimer)
-        mTimer->Stop();
+    if (m_timer)
+        m_timer->Stop();
     WriteSettings();
     if (COpenWindowList* windows = GetOpenWindowList(); windows && windows->Contains(this))
         windows->Remove(this);
@@ -719,15 +719,15 @@ void CDlgW8EditLocation::OnDestroy() {
 
 void CDlgW8EditLocation::WriteSettings() {
     W8LocationEditorSettings& s = Model().Settings();
-    if (mRender) {
-        s.cameraPosition = mRender->Eye();
-        s.viewDirection = mRender->Direction();
-        s.upVector = mRender->Up();
-        s.rightVector = vl::Vec3Cross(mRender->Up(), mRender->Direction());
+    if (m_render) {
+        s.cameraPosition = m_render->Eye();
+        s.viewDirection = m_render->Direction();
+        s.upVector = m_render->Up();
+        s.rightVector = vl::Vec3Cross(m_render->Up(), m_render->Direction());
     }
     s.lastTab = GetCurrentTab();
     s.Write();
-    if (mRememberLocation)
+    if (m_rememberLocation)
         W8LocationEditorSettings::WriteLastLocation(Model().GetLocation());
 }
 
@@ -735,40 +735,40 @@ void CDlgW8EditLocation::WriteSettings() {
 
 void CDlgW8EditLocation::LoadLocation(bool force) {
     SetStatusText(L"", 8);
-    if (!force && Model().GetLocation() == mRequestedLocation)
+    if (!force && Model().GetLocation() == m_requestedLocation)
         return;
-    if (FindWindowOfLocation(mRequestedLocation, this)) {
+    if (FindWindowOfLocation(m_requestedLocation, this)) {
         vl::ShowMessageBox(
-            vl::FormatW(LoadResString(kIdsOpenElsewhere), LevelName(mRequestedLocation).c_str()),
+            vl::FormatW(LoadResString(kIdsOpenElsewhere), LevelName(m_requestedLocation).c_str()),
             vl::kMbIconInformation);
         if (Model().GetLocation() >= 0) {
-            mRequestedLocation = Model().GetLocation();
+            m_requestedLocation = Model().GetLocation();
             return;
         }
         // A new window takes the first location no other window shows.
-        while (FindWindowOfLocation(mRequestedLocation, this))
-            ++mRequestedLocation;
+        while (FindWindowOfLocation(m_requestedLocation, this))
+            ++m_requestedLocation;
     }
     wxBusyCursor busy;
-    if (!Model().OpenLocation(mRequestedLocation)) {
+    if (!Model().OpenLocation(m_requestedLocation)) {
         // A damaged file is named with its fault; a location without files is not there at all.
         const std::wstring& damaged = Model().OpenError();
         vl::ShowMessageBox(damaged.empty() ? LoadResString(kIdsLocationMissing)
                                            : vl::FormatW(LoadResString(kIdsLocationDamaged), damaged.c_str()),
                            vl::kMbIconError);
-        mRequestedLocation = std::max(Model().GetLocation(), 0);
-        if (Model().GetLocation() < 0 && !Model().OpenLocation(mRequestedLocation)) {
+        m_requestedLocation = std::max(Model().GetLocation(), 0);
+        if (Model().GetLocation() < 0 && !Model().OpenLocation(m_requestedLocation)) {
             UpdateUndoButtons();
             return;
         }
     }
     SetDlgItemTextStr(Own(kIdcLocationName), kIdcLocationName, LevelName(Model().GetLocation()));
     SetDlgItemTextStr(Own(kIdcLocationIndex), kIdcLocationIndex, std::to_wstring(Model().GetLocation()));
-    mSphereLight = -1;
-    mShapeTrigger = -1;
-    mGeneral->SetReload();
-    mGeneral->UpdateContents();
-    for (W8LocationPageParts& page : mPages)
+    m_sphereLight = -1;
+    m_shapeTrigger = -1;
+    m_general->SetReload();
+    m_general->UpdateContents();
+    for (W8LocationPageParts& page : m_pages)
         if (page.controller) {
             page.controller->SetReload();
             page.controller->UpdateContents();
@@ -813,7 +813,7 @@ void CDlgW8EditLocation::UpdateUndoButtons() {
 }
 
 void CDlgW8EditLocation::SetStatusText(const std::wstring& text, std::uint32_t colour) {
-    mStatusColour = colour;
+    m_statusColour = colour;
     if (auto* status = dynamic_cast<wxTextCtrl*>(Own(kIdcStatus))) {
         status->SetValue(text);
         // Colours come as Windows colour values: red in the low byte.
@@ -828,14 +828,14 @@ void CDlgW8EditLocation::SetSelectionFromPage(const std::vector<std::int32_t>& i
     Model().SetSelection(indices, kind,
                          page && !indices.empty() ? page->GetTransformCaps(indices.front()) : 0);
     // The physical walls are one item of the view; their selection is a set of its faces.
-    if (mRender && kind == kW8KindPhysicalWalls)
-        mRender->SetSelection({0}, kind, indices);
-    else if (mRender)
-        mRender->SetSelection(indices, kind, {});
+    if (m_render && kind == kW8KindPhysicalWalls)
+        m_render->SetSelection({0}, kind, indices);
+    else if (m_render)
+        m_render->SetSelection(indices, kind, {});
     // A single selected light shows the sphere it lights, a single selected trigger its shape.
     using ShapeOfKind = std::pair<int, std::int32_t*>;
     for (auto [shapeKind, shown] :
-         {ShapeOfKind{kW8KindLight, &mSphereLight}, ShapeOfKind{kW8KindTrigger, &mShapeTrigger}}) {
+         {ShapeOfKind{kW8KindLight, &m_sphereLight}, ShapeOfKind{kW8KindTrigger, &m_shapeTrigger}}) {
         const std::int32_t now = kind == shapeKind && indices.size() == 1 ? indices.front() : -1;
         if (now == *shown)
             continue;
@@ -851,41 +851,41 @@ void CDlgW8EditLocation::SetSelectionFromPage(const std::vector<std::int32_t>& i
 
 W8LocationPageController* CDlgW8EditLocation::PageOfDrag(int kind) {
     W8LocationPageController* page = PageOfKind(kind);
-    return page && page != mGeneral.get() ? page : nullptr;
+    return page && page != m_general.get() ? page : nullptr;
 }
 
 void CDlgW8EditLocation::ScaleByGizmo(W8LocationPageController& page, vl::Vec3 scale) {
     scale = Model().ScaleByGizmo(page, scale);
-    mSuppressEditNotices = true;
+    m_suppressEditNotices = true;
     SetDlgItemNumber(Own(kIdcScaleX), kIdcScaleX, scale.x);
     SetDlgItemNumber(Own(kIdcScaleZ), kIdcScaleZ, scale.z);
     SetDlgItemNumber(Own(kIdcScaleY), kIdcScaleY, scale.y);
-    mSuppressEditNotices = false;
+    m_suppressEditNotices = false;
 }
 
 void CDlgW8EditLocation::UpdateGizmo(int kind) {
-    if (!mRender)
+    if (!m_render)
         return;
     const W8LocationEditorModel::Gizmo gizmo = Model().GizmoFor(kind, PageOfDrag(kind));
     const W8Transform& t = gizmo.transform;
-    mRender->SetGizmo(t.vShift, t.fRAngle, t.vRAxis, t.vScale, gizmo.mode, gizmo.axes);
+    m_render->SetGizmo(t.vShift, t.fRAngle, t.vRAxis, t.vScale, gizmo.mode, gizmo.axes);
 }
 
 void CDlgW8EditLocation::RebuildEntity3D(int kind, std::int32_t index) {
-    if (!mRender || index < 0 || !IsLayerBuilt(kind) || index >= GetLocationEntity3DCount(*this, kind))
+    if (!m_render || index < 0 || !IsLayerBuilt(kind) || index >= GetLocationEntity3DCount(*this, kind))
         return;
     if (UsesLevelTextures(kind))
         SetLevelTextureSource();
     W8Entity3D item;
     if (!BuildEntityItem(kind, index, item))
         item = W8Entity3D();
-    mRender->SetItemMesh(item.mesh, item.materials, kind, index);
+    m_render->SetItemMesh(item.mesh, item.materials, kind, index);
 }
 
 bool CDlgW8EditLocation::BuildEntityItem(int kind, std::int32_t index, W8Entity3D& item,
                                          W8ResourceReads* reads) {
-    const bool selected =
-        (kind == kW8KindLight && index == mSphereLight) || (kind == kW8KindTrigger && index == mShapeTrigger);
+    const bool selected = (kind == kW8KindLight && index == m_sphereLight) ||
+                          (kind == kW8KindTrigger && index == m_shapeTrigger);
     const bool animate = (Model().Settings().options & W8LocationEditorSettings::kAnimation) != 0;
     return BuildLocationEntity3D(*this, kind, index, item, selected, animate, reads);
 }
@@ -893,14 +893,15 @@ bool CDlgW8EditLocation::BuildEntityItem(int kind, std::int32_t index, W8Entity3
 void CDlgW8EditLocation::SetLevelTextureSource() {
     const CW8LevelPVL& pvl = Model().GetPVL();
     const std::wstring folder = BuildLevelBitmapsPath(Model().GetLocation());
-    mRender->SetModelSource(pvl.Materials().data(), pvl.Materials().data() + pvl.Materials().size(), &folder);
+    m_render->SetModelSource(pvl.Materials().data(), pvl.Materials().data() + pvl.Materials().size(),
+                             &folder);
 }
 
 void CDlgW8EditLocation::SetFaceSelection(std::int32_t mesh, const std::vector<std::int32_t>& faces) {
-    if (!mRender)
+    if (!m_render)
         return;
-    mRender->SetSelection(mesh >= 0 ? std::vector<std::int32_t>{mesh} : std::vector<std::int32_t>{}, 15,
-                          mesh >= 0 ? faces : std::vector<std::int32_t>{});
+    m_render->SetSelection(mesh >= 0 ? std::vector<std::int32_t>{mesh} : std::vector<std::int32_t>{}, 15,
+                           mesh >= 0 ? faces : std::vector<std::int32_t>{});
     Redraw3D();
 }
 
@@ -910,7 +911,7 @@ void CDlgW8EditLocation::UpdateEntityIn3D(std::int32_t entity, int kind) {
     // One entity's item while the layer still holds one item per entity (a drag calls here on every step);
     // the whole layer when its count has changed or no entity is named.
     const std::int32_t count = IsLocationEntity3DKind(kind) ? GetLocationEntity3DCount(*this, kind) : -1;
-    if (mRender && entity >= 0 && entity < count && std::int32_t(mRender->Layer(kind).size()) == count) {
+    if (m_render && entity >= 0 && entity < count && std::int32_t(m_render->Layer(kind).size()) == count) {
         RebuildEntity3D(kind, entity);
         const std::vector<std::int32_t>& selection = Model().Selection();
         if (Model().SelectedKind() == kind &&
@@ -938,13 +939,13 @@ void CDlgW8EditLocation::OnEntityRemoved(std::int32_t entity, int kind, bool red
 
 void CDlgW8EditLocation::MoveEntityIn3D(std::int32_t entity, int kind, vl::Vec3 position) {
     ScalePointToEditUnits(position, std::uint32_t(kind));
-    if (mRender && IsLayerBuilt(kind))
-        mRender->MoveItemTo(entity, kind, position.x, position.y, position.z);
+    if (m_render && IsLayerBuilt(kind))
+        m_render->MoveItemTo(entity, kind, position.x, position.y, position.z);
 }
 
 void CDlgW8EditLocation::Redraw3D() {
-    if (mRender)
-        mRender->Render();
+    if (m_render)
+        m_render->Render();
 }
 
 void CDlgW8EditLocation::GoToEntity(int kind, std::int32_t entity) {
@@ -953,21 +954,21 @@ void CDlgW8EditLocation::GoToEntity(int kind, std::int32_t entity) {
 
 void CDlgW8EditLocation::GoToEntities(int kind, const std::vector<std::int32_t>& entities) {
     ShowTab(GetPageIndexForKind(kind));
-    if (W8LocationPageController* page = PageOfKind(kind); page && kind != 0 && page != mGeneral.get())
+    if (W8LocationPageController* page = PageOfKind(kind); page && kind != 0 && page != m_general.get())
         page->SelectEntitiesFrom3D(entities, kind, -1, -1, false);
 }
 
 void CDlgW8EditLocation::ShowStartEntity(int tab, std::int32_t entity) {
     ShowTab(tab);
     W8LocationPageController* page = CurrentPage();
-    if (entity >= 0 && page != mGeneral.get())
+    if (entity >= 0 && page != m_general.get())
         page->SelectStartEntity(entity);
 }
 
 vl::Vec3 CDlgW8EditLocation::GetCameraPosition(bool convert, int kind) {
-    if (!mRender)
+    if (!m_render)
         return {};
-    vl::Vec3 at = mRender->Eye();
+    vl::Vec3 at = m_render->Eye();
     if (convert)
         ScalePointToStoredUnits(at, std::uint32_t(kind));
     return at;
@@ -1018,51 +1019,51 @@ std::intptr_t CDlgW8EditLocation::OnAppMessage(unsigned message, std::uintptr_t 
 }
 
 void CDlgW8EditLocation::Create3D() {
-    if (mRender || !mPlaceholder)
+    if (m_render || !m_placeholder)
         return;
-    mRender.reset(CreateRenderWindow(this, mPlaceholder));
-    mPlaceholder = nullptr;
-    if (!mRender)
+    m_render.reset(CreateRenderWindow(this, m_placeholder));
+    m_placeholder = nullptr;
+    if (!m_render)
         return;
     Layout();
     W8LocationEditorSettings& s = Model().Settings();
     if (s.firstOpen) {
         s.FrameBox(Model().GetOCT().GetWorldBox());
         s.firstOpen = false;
-        mSuppressEditNotices = true;
+        m_suppressEditNotices = true;
         SetDlgItemTextStr(Own(kIdcViewDistance), kIdcViewDistance, std::to_wstring(int(s.viewDistance)));
-        mSuppressEditNotices = false;
+        m_suppressEditNotices = false;
     }
-    mRender->SetGameStore(Model().Store());
-    mRender->ModifyFlags(0xB21B, 0);
-    mRender->SetCallback(
+    m_render->SetGameStore(Model().Store());
+    m_render->ModifyFlags(0xB21B, 0);
+    m_render->SetCallback(
         [this](int code, const void* data, int value) { OnRenderNotify(code, data, value); });
-    mRender->SetFarDistance(s.viewDistance);
-    mRender->SetNearDistance(1.0f);
+    m_render->SetFarDistance(s.viewDistance);
+    m_render->SetNearDistance(1.0f);
     for (int kind : {16, 17, 21, 44})
-        mRender->AddMultiSelectLayer(kind);
-    mRender->SetCameraPosition(s.cameraPosition.x, s.cameraPosition.y, s.cameraPosition.z);
-    mRender->SetCameraOrientation(s.viewDirection, s.upVector, s.rightVector);
+        m_render->AddMultiSelectLayer(kind);
+    m_render->SetCameraPosition(s.cameraPosition.x, s.cameraPosition.y, s.cameraPosition.z);
+    m_render->SetCameraOrientation(s.viewDirection, s.upVector, s.rightVector);
     // The new view draws its first frame when it is painted on the screen.
     Reload3D(false);
 }
 
 void CDlgW8EditLocation::Reload3D(bool redraw) {
-    if (!mRender)
+    if (!m_render)
         return;
-    mRender->ResetScene();
+    m_render->ResetScene();
     Refill3D(redraw);
 }
 
 void CDlgW8EditLocation::Refill3D(bool redraw) {
-    if (!mRender)
+    if (!m_render)
         return;
     wxBusyCursor busy;
-    mBuilt = 0;
+    m_built = 0;
     if (Model().Settings().options & W8LocationEditorSettings::kAnimation)
-        mRender->ModifyFlags(CRenderWindow::kFlagAnimate | CRenderWindow::kFlagAnimateIfl, 0);
+        m_render->ModifyFlags(CRenderWindow::kFlagAnimate | CRenderWindow::kFlagAnimateIfl, 0);
     else
-        mRender->ModifyFlags(0, CRenderWindow::kFlagAnimate | CRenderWindow::kFlagAnimateIfl);
+        m_render->ModifyFlags(0, CRenderWindow::kFlagAnimate | CRenderWindow::kFlagAnimateIfl);
     for (const auto& [command, kind] : kShowCommands)
         ShowLayer(kind, Model().Settings().IsShown(kind), false);
     if (redraw)
@@ -1071,16 +1072,16 @@ void CDlgW8EditLocation::Refill3D(bool redraw) {
 
 void CDlgW8EditLocation::ShowLayer(int kind, bool show, bool redraw) {
     Model().Settings().SetShown(kind, show);
-    if (mRender) {
+    if (m_render) {
         if (show && !IsLayerBuilt(kind)) {
             BuildLayer(kind);
-            mBuilt |= std::uint64_t(1) << kind;
+            m_built |= std::uint64_t(1) << kind;
         }
         if (kind == 28)
             for (int sky : {24, 25, 26})
-                mRender->SetLayerVisible(sky, show);
+                m_render->SetLayerVisible(sky, show);
         else
-            mRender->SetLayerVisible(kind, show);
+            m_render->SetLayerVisible(kind, show);
     }
     if (redraw)
         Redraw3D();
@@ -1088,60 +1089,60 @@ void CDlgW8EditLocation::ShowLayer(int kind, bool show, bool redraw) {
 
 void CDlgW8EditLocation::BuildLayer(int kind) {
     wxBusyCursor busy;
-    ++mBuildCounts[kind];
+    ++m_buildCounts[kind];
     W83DMesh mesh;
     W8RenderMesh source;
     std::vector<W8Material> materials;
     switch (kind) {
     case 15: {
         CW8LevelPVL& pvl = Model().GetPVL();
-        mRender->ClearLayer(pvl.GetMeshCount(), 15);
+        m_render->ClearLayer(pvl.GetMeshCount(), 15);
         SetLevelTextureSource();
         for (std::int32_t i = 0; i < pvl.GetMeshCount(); ++i) {
             W8LevelMesh copy = *pvl.GetTerrainMesh(i);
             W8RenderMesh render;
             copy.BuildRenderMesh(render, pvl.Materials());
             MeshFromRenderMesh(mesh, render);
-            mRender->SetItemMesh(mesh, pvl.Materials(), 15, i);
+            m_render->SetItemMesh(mesh, pvl.Materials(), 15, i);
         }
         break;
     }
     case 18:
-        mRender->ClearLayer(1, 18);
+        m_render->ClearLayer(1, 18);
         Model().GetOCT().BuildPhysFacesMesh(source, materials);
         MeshFromRenderMesh(mesh, source);
-        mRender->SetItemMesh(mesh, materials, 18, 0);
+        m_render->SetItemMesh(mesh, materials, 18, 0);
         break;
     case 29:
-        mRender->ClearLayer(1, 29);
+        m_render->ClearLayer(1, 29);
         Model().GetOCT().BuildWorldBoxMesh(source, materials);
         MeshFromRenderMesh(mesh, source);
-        mRender->SetItemMesh(mesh, materials, 29, 0);
+        m_render->SetItemMesh(mesh, materials, 29, 0);
         break;
     case 30: {
         // The OCT file closes its path nodes with an empty record.
         const CW8LevelOCT& oct = Model().GetOCT();
         const std::int32_t count = std::max(oct.PathNodeCount() - 1, 0);
-        mRender->BeginPointLayer(count, 30, 1.2f);
+        m_render->BeginPointLayer(count, 30, 1.2f);
         for (std::int32_t i = 0; i < count; ++i) {
             vl::Vec3 point;
             std::uint8_t links = 0;
             W83DPointMark mark;
             const std::array<float, 4> colour = oct.GetPathNodeMarker(i, point, links, mark.texture);
             mark.colour = {colour[0], colour[1], colour[2], colour[3]};
-            mRender->AddPathNode(point, links, mark, 30);
+            m_render->AddPathNode(point, links, mark, 30);
         }
-        mRender->EndPointLayer(30);
+        m_render->EndPointLayer(30);
         break;
     }
     case kEntitySky: {
         // The sky's textures lie in the bitmaps folder of the level whose sky file is shown (the global
         // default sky's are the test level's).
-        const std::wstring kept = mRender->TextureFolder();
-        mRender->SetTextureFolder(BuildLevelBitmapsPath(Model().GetLVL().GetLevelId()));
+        const std::wstring kept = m_render->TextureFolder();
+        m_render->SetTextureFolder(BuildLevelBitmapsPath(Model().GetLVL().GetLevelId()));
         for (int sky : {24, 25, 26})
             BuildEntityLayer(sky);
-        mRender->SetTextureFolder(kept);
+        m_render->SetTextureFolder(kept);
         break;
     }
     default:
@@ -1155,14 +1156,14 @@ void CDlgW8EditLocation::BuildLayer(int kind) {
             break;
         }
         // The items of the other kinds come with their pages.
-        mRender->ClearLayer(0, kind);
+        m_render->ClearLayer(0, kind);
         break;
     }
 }
 
 void CDlgW8EditLocation::BuildEntityLayer(int kind) {
     const std::int32_t count = GetLocationEntity3DCount(*this, kind);
-    mRender->ClearLayer(count, kind);
+    m_render->ClearLayer(count, kind);
     // Entities of one kind often share their files (many monsters of a few kinds): each is read once.
     std::optional<W8ResourceReads> reads;
     if (CW8GameStore* store = Model().Store())
@@ -1171,16 +1172,16 @@ void CDlgW8EditLocation::BuildEntityLayer(int kind) {
     for (std::int32_t i = 0; i < count; ++i) {
         if (!BuildEntityItem(kind, i, item, reads ? &*reads : nullptr))
             item = W8Entity3D();
-        mRender->SetItemMesh(item.mesh, item.materials, kind, i);
+        m_render->SetItemMesh(item.mesh, item.materials, kind, i);
     }
 }
 
 void CDlgW8EditLocation::RebuildLayer(int kind) {
     const int shown = ShownKindOf(kind);
-    mBuilt &= ~(std::uint64_t(1) << shown);
-    if (mRender)
+    m_built &= ~(std::uint64_t(1) << shown);
+    if (m_render)
         for (int layer : shown == kEntitySky ? std::vector<int>{24, 25, 26} : std::vector<int>{kind})
-            mRender->ClearLayer(0, layer);
+            m_render->ClearLayer(0, layer);
     ShowLayer(shown, Model().Settings().IsShown(shown), true);
 }
 
@@ -1204,7 +1205,7 @@ void CDlgW8EditLocation::OnRenderNotify(int code, const void* data, int value) {
             Refill3D(false);
             break;
         }
-        if (mBuilt)
+        if (m_built)
             vl::ShowMessageBox(LoadResString(kIdsDeviceLost), vl::kMbIconInformation);
         Reload3D();
         break;
@@ -1326,8 +1327,8 @@ void CDlgW8EditLocation::UpdateTransformControls() {
                              kCapRotateX | kCapRotateY | kCapRotateZ | kCapResetRotation,
                              kCapScale | kCapDimensions | kCapRadius};
     for (int g = 0; g < 3; ++g)
-        if (mGroups[g])
-            mGroups[g]->ShowItems((caps & groupCaps[g]) != 0);
+        if (m_groups[g])
+            m_groups[g]->ShowItems((caps & groupCaps[g]) != 0);
     for (int id : {2212, 2213, 2214, 2215, 2218, int(kIdcAlignMove)})
         ShowDlgItem(Own(id), id, (caps & kCapMoveHorizontal) != 0);
     for (int id : {2216, 2217})
@@ -1343,9 +1344,9 @@ void CDlgW8EditLocation::UpdateTransformControls() {
         ShowDlgItem(Own(id), id, (caps & (kCapScale | kCapDimensions)) != 0);
         ShowDlgItem(Own(id + 1), id + 1, (caps & (kCapScale | kCapDimensions)) != 0); // its spin
     }
-    if (mRadiusLabel)
-        mRadiusLabel->Show((caps & kCapRadius) != 0);
-    for (wxWindow* axisLabel : mScaleLabels)
+    if (m_radiusLabel)
+        m_radiusLabel->Show((caps & kCapRadius) != 0);
+    for (wxWindow* axisLabel : m_scaleLabels)
         if (axisLabel)
             axisLabel->Show((caps & (kCapScale | kCapDimensions)) != 0);
     ShowDlgItem(Own(kIdcRadius), kIdcRadius, (caps & kCapRadius) != 0);
@@ -1354,18 +1355,18 @@ void CDlgW8EditLocation::UpdateTransformControls() {
     // is up), or its radius; writing them is no edit of the user's.
     if (caps & (kCapScale | kCapDimensions | kCapRadius)) {
         const vl::Vec3 scale = Model().SelectionScale();
-        mSuppressEditNotices = true;
+        m_suppressEditNotices = true;
         if (caps & (kCapScale | kCapDimensions)) {
             SetDlgItemNumber(Own(kIdcScaleX), kIdcScaleX, scale.x);
             SetDlgItemNumber(Own(kIdcScaleZ), kIdcScaleZ, scale.z);
             SetDlgItemNumber(Own(kIdcScaleY), kIdcScaleY, scale.y);
-            if (mGroups[2])
-                mGroups[2]->GetStaticBox()->SetLabel(
+            if (m_groups[2])
+                m_groups[2]->GetStaticBox()->SetLabel(
                     LoadResString((caps & kCapDimensions) ? kIdsDimensions : kIdsScaling));
         }
         if (caps & kCapRadius)
             SetDlgItemNumber(Own(kIdcRadius), kIdcRadius, scale.x);
-        mSuppressEditNotices = false;
+        m_suppressEditNotices = false;
     }
     const std::vector<std::int32_t>& selection = Model().Selection();
     std::wstring text = LoadResString(kIdsNone);
@@ -1386,14 +1387,14 @@ void CDlgW8EditLocation::UpdateTransformControls() {
 // take at this width, the room it does not use left free below it. Otherwise every other selection
 // would resize the view (and make it build its scene again).
 void CDlgW8EditLocation::ReservePanelRoom() {
-    if (!mPanel || !mPanelRoom)
+    if (!m_panel || !m_panelRoom)
         return;
     const int width = GetClientSize().x - 2 * kPanelMargin;
     // The groups' sizes with every control shown, then as the selection shows them.
     std::vector<wxSize> full, now;
-    for (std::size_t g = 0; g < mGroups.size(); ++g) {
-        wxSizerItem* item = mPanel->GetItem(g);
-        const wxSizerItemList& controls = mGroups[g]->GetChildren();
+    for (std::size_t g = 0; g < m_groups.size(); ++g) {
+        wxSizerItem* item = m_panel->GetItem(g);
+        const wxSizerItemList& controls = m_groups[g]->GetChildren();
         for (wxSizerItem* control : controls)
             control->SetFlag(control->GetFlag() | wxRESERVE_SPACE_EVEN_IF_HIDDEN);
         full.push_back(item->CalcMin());
@@ -1420,12 +1421,12 @@ void CDlgW8EditLocation::ReservePanelRoom() {
     };
     unsigned shown = 0;
     int most = 0;
-    for (std::size_t g = 0; g < mGroups.size(); ++g)
-        if (mGroups[g]->GetStaticBox()->IsShown())
+    for (std::size_t g = 0; g < m_groups.size(); ++g)
+        if (m_groups[g]->GetStaticBox()->IsShown())
             shown |= 1u << g;
-    for (unsigned groups = 0; groups < (1u << mGroups.size()); ++groups)
+    for (unsigned groups = 0; groups < (1u << m_groups.size()); ++groups)
         most = std::max(most, rowsHeight(full, groups));
-    mPanelRoom->AssignSpacer(wxSize(0, std::max(0, most - rowsHeight(now, shown))));
+    m_panelRoom->AssignSpacer(wxSize(0, std::max(0, most - rowsHeight(now, shown))));
 }
 
 bool CDlgW8EditLocation::Layout() {
@@ -1445,18 +1446,18 @@ void CDlgW8EditLocation::ReadPanelSteps() {
 
 void CDlgW8EditLocation::OnArrowDown(int control) {
     ReadPanelSteps();
-    Model().StartNudge(control, mRender ? mRender->Direction() : vl::Vec3{0, 0, 1});
+    Model().StartNudge(control, m_render ? m_render->Direction() : vl::Vec3{0, 0, 1});
     // The step a nudge raised to its least value shows in its edit.
-    mSuppressEditNotices = true;
+    m_suppressEditNotices = true;
     SetDlgItemNumber(Own(kIdcMoveStep), kIdcMoveStep, Model().Settings().moveStep);
     SetDlgItemNumber(Own(kIdcRotationStep), kIdcRotationStep, Model().Settings().rotationStep);
-    mSuppressEditNotices = false;
-    if (mTimer && !mTimer->IsRunning())
-        mTimer->Start(kTimerMilliseconds);
+    m_suppressEditNotices = false;
+    if (m_timer && !m_timer->IsRunning())
+        m_timer->Start(kTimerMilliseconds);
 }
 
 void CDlgW8EditLocation::OnScaleTyped(bool radius) {
-    if (mSuppressEditNotices)
+    if (m_suppressEditNotices)
         return;
     // A text its field refuses scales nothing; leaving the field says why.
     if (radius) {
@@ -1472,8 +1473,8 @@ void CDlgW8EditLocation::OnScaleTyped(bool radius) {
             return;
         Model().TypedScale({*x, *y, *z});
     }
-    if (mTimer && !mTimer->IsRunning())
-        mTimer->Start(kTimerMilliseconds);
+    if (m_timer && !m_timer->IsRunning())
+        m_timer->Start(kTimerMilliseconds);
 }
 
 void CDlgW8EditLocation::SpinScale(int spin, int delta) {
@@ -1488,16 +1489,16 @@ void CDlgW8EditLocation::SpinScaleKey(bool up) {
     const std::vector<int> spins = Model().ScaleKeySpins();
     // All but the last change quietly, so the last one's change is the one typed scale of them all.
     for (std::size_t i = 0; i < spins.size(); ++i) {
-        mSuppressEditNotices = i + 1 < spins.size();
+        m_suppressEditNotices = i + 1 < spins.size();
         SpinScale(spins[i], up ? -1 : 1);
     }
-    mSuppressEditNotices = false;
+    m_suppressEditNotices = false;
 }
 
 void CDlgW8EditLocation::FloorSelection() {
     Model().StopNudge();
     W8LocationPageController* page = CurrentPage();
-    if (!mRender || !page || Model().Selection().empty())
+    if (!m_render || !page || Model().Selection().empty())
         return;
     const int kind = Model().SelectedKind();
     // The selected indices are entities of the current page only.
@@ -1507,7 +1508,7 @@ void CDlgW8EditLocation::FloorSelection() {
     std::vector<float> heights;
     for (std::int32_t index : Model().Selection()) {
         vl::Vec3 rest;
-        if (!mRender->GetFloorPosition(index, rest)) {
+        if (!m_render->GetFloorPosition(index, rest)) {
             vl::ShowMessageBox(LoadResString(kIdsCannotFloor), vl::kMbIconInformation);
             return;
         }
@@ -1522,7 +1523,7 @@ void CDlgW8EditLocation::FloorSelection() {
 void CDlgW8EditLocation::OnTimer(wxTimerEvent&) {
     Model().Tick();
     if (!Model().IsNudging() && !Model().IsTypedScalePending())
-        mTimer->Stop();
+        m_timer->Stop();
 }
 
 // ---- menus and commands ----
@@ -1553,12 +1554,12 @@ std::vector<CDlgW8EditLocation::MenuEntry> CDlgW8EditLocation::BuildMenu(int men
         // nothing leaves the names of the last one.
         if (CurrentPage()->HasEntityList()) {
             const int shown = CurrentPage()->GetDisplayEntityKind();
-            mCopiedKindsName = GetEntityKindName(EntityKind(shown == 2 || shown == 44 ? 12 : shown), true);
+            m_copiedKindsName = GetEntityKindName(EntityKind(shown == 2 || shown == 44 ? 12 : shown), true);
         }
-        if (!mCopiedKindsName.empty()) {
+        if (!m_copiedKindsName.empty()) {
             entries[entries.size() - 2].text =
-                vl::FormatW(LoadResString(kIdsCopyAll), mCopiedKindsName.c_str());
-            entries.back().text = vl::FormatW(LoadResString(kIdsCopySelected), mCopiedKindsName.c_str());
+                vl::FormatW(LoadResString(kIdsCopyAll), m_copiedKindsName.c_str());
+            entries.back().text = vl::FormatW(LoadResString(kIdsCopySelected), m_copiedKindsName.c_str());
         }
         const W8EntityClipboard& clipboard = GetW8EntityClipboard();
         const int kind = clipboard.GetCopiedKind() == 44 ? 12 : clipboard.GetCopiedKind();
@@ -1619,7 +1620,7 @@ std::vector<CDlgW8EditLocation::MenuEntry> CDlgW8EditLocation::BuildMenu(int men
 void CDlgW8EditLocation::ShowMenu(int menu) {
     wxMenu popup;
     // States carry check marks (their toolbar buttons show them too); actions carry pictures.
-    wxImageList* pictures = mEntityImages ? mEntityImages->Get() : nullptr;
+    wxImageList* pictures = m_entityImages ? m_entityImages->Get() : nullptr;
     CImageList badges;
     badges.Create(16, 16);
     std::vector<MenuIconRow> icons;
@@ -1662,8 +1663,8 @@ wxToolBar* CDlgW8EditLocation::CreateToolbar(int id, const std::vector<int>& com
         }
         const int kind = GetLayerKindForCommand(command);
         const int icon = id == kIdcViewToolbar ? GetEntityKindIconIndex(kind) : -1;
-        const wxBitmap picture = icon >= 0 && icon < mEntityImages->GetImageCount()
-                                     ? mEntityImages->GetBitmap(icon)
+        const wxBitmap picture = icon >= 0 && icon < m_entityImages->GetImageCount()
+                                     ? m_entityImages->GetBitmap(icon)
                                      : CommandBadge(command);
         const bool state = id == kIdcViewToolbar || command == kCmdAnimation || command == kCmdSync;
         bar->AddTool(vl::MenuIdFromCommand(command), MenuItemTextPlain(command), picture,
@@ -1674,15 +1675,15 @@ wxToolBar* CDlgW8EditLocation::CreateToolbar(int id, const std::vector<int>& com
 }
 
 void CDlgW8EditLocation::UpdateToolbars() {
-    if (!mViewTools)
+    if (!m_viewTools)
         return;
     const W8LocationEditorSettings& s = Model().Settings();
     for (const auto& [command, kind] : kShowCommands)
-        mViewTools->ToggleTool(vl::MenuIdFromCommand(command), s.IsShown(kind));
-    mOptionTools->ToggleTool(vl::MenuIdFromCommand(kCmdAnimation),
-                             (s.options & W8LocationEditorSettings::kAnimation) != 0);
-    mOptionTools->ToggleTool(vl::MenuIdFromCommand(kCmdSync),
-                             (s.options & W8LocationEditorSettings::kSyncView) != 0);
+        m_viewTools->ToggleTool(vl::MenuIdFromCommand(command), s.IsShown(kind));
+    m_optionTools->ToggleTool(vl::MenuIdFromCommand(kCmdAnimation),
+                              (s.options & W8LocationEditorSettings::kAnimation) != 0);
+    m_optionTools->ToggleTool(vl::MenuIdFromCommand(kCmdSync),
+                              (s.options & W8LocationEditorSettings::kSyncView) != 0);
 }
 
 void CDlgW8EditLocation::RenameLocation() {
@@ -1757,14 +1758,14 @@ void CDlgW8EditLocation::ExportTerrain() {
 }
 
 bool CDlgW8EditLocation::CanCreateMaze() const {
-    const W8LocationPageController* terrain = mPages[kTerrainTab].controller.get();
+    const W8LocationPageController* terrain = m_pages[kTerrainTab].controller.get();
     return terrain && terrain->BuildsMazeGeometry();
 }
 
 void CDlgW8EditLocation::CreateMaze() {
     CW8LocationMazeGen maze;
     // A maze may be placed where the camera stands.
-    maze.m_origin = mRender ? mRender->Eye() : vl::Vec3{};
+    maze.m_origin = m_render ? m_render->Eye() : vl::Vec3{};
     CW8LevelPVL& pvl = Model().GetPVL();
     std::vector<std::wstring> materials;
     for (const W8Material& material : pvl.Materials())
@@ -1796,14 +1797,14 @@ void CDlgW8EditLocation::CreateMaze() {
 }
 
 void CDlgW8EditLocation::GoToCoordinates() {
-    if (!mRender)
+    if (!m_render)
         return;
     CDlgW8GotoCoords dialog(this);
-    dialog.SetPoint(mRender->Eye());
+    dialog.SetPoint(m_render->Eye());
     if (dialog.DoModal() != vl::kIdcOk)
         return;
     const vl::Vec3 point = dialog.GetPoint();
-    mRender->SetCameraPosition(point.x, point.y, point.z);
+    m_render->SetCameraPosition(point.x, point.y, point.z);
 }
 
 bool CDlgW8EditLocation::DispatchCommand(int id, int code) {
@@ -1850,7 +1851,7 @@ bool CDlgW8EditLocation::DispatchCommand(int id, int code) {
     switch (id) {
     case kIdcMoveStep:
     case kIdcRotationStep:
-        if (!mSuppressEditNotices && code == vl::kEnChange)
+        if (!m_suppressEditNotices && code == vl::kEnChange)
             ReadPanelSteps();
         return true;
     case kIdcScaleX:
@@ -1914,8 +1915,8 @@ bool CDlgW8EditLocation::DispatchCommand(int id, int code) {
         return true;
     case kCmdSync:
         Model().Settings().options ^= W8LocationEditorSettings::kSyncView;
-        if (mRender && (Model().Settings().options & W8LocationEditorSettings::kSyncView))
-            mRender->FocusSelection(true);
+        if (m_render && (Model().Settings().options & W8LocationEditorSettings::kSyncView))
+            m_render->FocusSelection(true);
         return true;
     case kCmdRenameLocation:
     case kIdcRenameLocation:
@@ -1925,7 +1926,7 @@ bool CDlgW8EditLocation::DispatchCommand(int id, int code) {
         GoToCoordinates();
         return true;
     case kCmdGoToSelected:
-        if (!mRender || mRender->FocusSelection(true) == 0)
+        if (!m_render || m_render->FocusSelection(true) == 0)
             vl::ShowMessageBox(LoadResString(kIdsNotIn3D), vl::kMbIconInformation);
         return true;
     case kCmdViewDistance:
@@ -1934,22 +1935,22 @@ bool CDlgW8EditLocation::DispatchCommand(int id, int code) {
         if (EditNumberInt(this, distance, 50, 1000000)) {
             Model().Settings().viewDistance = float(distance);
             SetDlgItemTextStr(Own(kIdcViewDistance), kIdcViewDistance, std::to_wstring(distance));
-            if (mRender)
-                mRender->SetFarDistance(float(distance));
+            if (m_render)
+                m_render->SetFarDistance(float(distance));
             Redraw3D();
         }
         return true;
     }
     case kIdcControlsHelp:
-        if (mRender)
-            vl::ShowMessageBox(mRender->GetControlsHelpText(), vl::kMbIconInformation);
+        if (m_render)
+            vl::ShowMessageBox(m_render->GetControlsHelpText(), vl::kMbIconInformation);
         return true;
     case kIdcChooseLocation: {
         if (!AskSaveChanges())
             return true;
         int picked = Model().GetLocation();
         if (SelectEntity(this, kEntityLocation, false, picked) && picked != Model().GetLocation()) {
-            mRequestedLocation = picked;
+            m_requestedLocation = picked;
             LoadLocation(false);
         }
         return true;
@@ -2041,13 +2042,13 @@ void CDlgW8EditLocation::RunBuildCommand(int id) {
 }
 
 void CDlgW8EditLocation::FillLog() {
-    if (!mLog)
+    if (!m_log)
         return;
     const std::vector<W8LocationLogLine>& lines = Model().Log();
-    mLog->DeleteAllItems();
+    m_log->DeleteAllItems();
     for (const W8LocationLogLine& line : lines)
-        mLog->InsertItem(mLog->GetItemCount(), line.text);
-    mLog->AutoSizeColumns();
+        m_log->InsertItem(m_log->GetItemCount(), line.text);
+    m_log->AutoSizeColumns();
 }
 
 void RunW8LocationEditorModal(int location, wxWindow* parent, int tab, std::int32_t entity) {

@@ -129,7 +129,7 @@ public:
     static ExportPathAsker SetExportPathAsker(ExportPathAsker asker);
 
     static CDlgW8EditLocation* FindWindowOfLocation(int level, const CDlgW8EditLocation* except = nullptr);
-    CRenderWindow* GetRenderWindow() const { return mRender.get(); }
+    CRenderWindow* GetRenderWindow() const { return m_render.get(); }
     // The number of times the 3D items of a kind were built.
     int GetLayerBuildCount(int kind) const;
     // Measures the pages for the tabs' width ahead of the first window, a page a step, on a window of the
@@ -147,7 +147,7 @@ public:
     private:
         struct State;
         void Finish(bool keep);
-        std::unique_ptr<State> mState;
+        std::unique_ptr<State> m_state;
     };
     // The number of times the pages were measured in this process.
     static int GetPagesMeasureCount();
@@ -155,7 +155,7 @@ public:
     // kind 28.
     bool IsLayerBuilt(int kind) const {
         const int shown = ShownKindOf(kind);
-        return shown >= 0 && shown < 64 && (mBuilt >> shown & 1) != 0;
+        return shown >= 0 && shown < 64 && (m_built >> shown & 1) != 0;
     }
     static int ShownKindOf(int kind) { return kind >= 24 && kind <= 26 ? 28 : kind; }
     // The 3D View show commands in the order of Show All, and the kind of each.
@@ -177,7 +177,7 @@ public:
     };
     std::vector<MenuEntry> BuildMenu(int menu);
     // The toolbar of the 3D View commands or of the 3D Options commands.
-    wxToolBar* GetToolbar(bool options) const { return options ? mOptionTools : mViewTools; }
+    wxToolBar* GetToolbar(bool options) const { return options ? m_optionTools : m_viewTools; }
     bool RunCommand(int id) { return OnCommand(id, 0); }
     // Ctrl+Z and Alt+Backspace undo, Ctrl+Y and Ctrl+A redo, wherever the focus is in the window: the
     // command of a key, 0 for other keys.
@@ -282,38 +282,38 @@ private:
     void ReadPanelSteps();
     void WriteSettings();
 
-    int mRequestedLocation;
-    int mRequestedTab;
-    std::int32_t mRequestedEntity;
-    bool mRememberLocation = false;
-    wxNotebook* mTabs = nullptr;
-    CExtListCtrl* mLog = nullptr;
-    wxWindow* mPlaceholder = nullptr;
+    int m_requestedLocation;
+    int m_requestedTab;
+    std::int32_t m_requestedEntity;
+    bool m_rememberLocation = false;
+    wxNotebook* m_tabs = nullptr;
+    CExtListCtrl* m_log = nullptr;
+    wxWindow* m_placeholder = nullptr;
     // The plural name in the Edit menu's copy commands.
-    std::wstring mCopiedKindsName;
-    std::array<wxStaticBoxSizer*, 3> mGroups{};
-    wxSizer* mPanel = nullptr;
-    wxSizerItem* mPanelRoom = nullptr;       // under the 3D view
-    std::array<wxWindow*, 3> mScaleLabels{}; // "X:", "Y:", "Z:" of the scale group
-    wxWindow* mRadiusLabel = nullptr;
-    std::unique_ptr<CRenderWindow> mRender;
-    std::unique_ptr<W8LocationPageController> mGeneral;
-    std::array<W8LocationPageParts, kTabCount> mPages;
+    std::wstring m_copiedKindsName;
+    std::array<wxStaticBoxSizer*, 3> m_groups{};
+    wxSizer* m_panel = nullptr;
+    wxSizerItem* m_panelRoom = nullptr;       // under the 3D view
+    std::array<wxWindow*, 3> m_scaleLabels{}; // "X:", "Y:", "Z:" of the scale group
+    wxWindow* m_radiusLabel = nullptr;
+    std::unique_ptr<CRenderWindow> m_render;
+    std::unique_ptr<W8LocationPageController> m_general;
+    std::array<W8LocationPageParts, kTabCount> m_pages;
     // The tab control's page of each tab, which holds the page's window once it is built.
-    std::array<wxWindow*, kTabCount> mPageHosts{};
+    std::array<wxWindow*, kTabCount> m_pageHosts{};
     // The tab of each page of the tab control, in its order.
-    std::vector<int> mShownTabs;
-    std::uint64_t mBuilt = 0;
-    std::map<int, int> mBuildCounts;
-    std::unique_ptr<wxTimer> mTimer;
-    bool mSuppressEditNotices = false;
-    wxToolBar* mViewTools = nullptr;
-    wxToolBar* mOptionTools = nullptr;
-    std::unique_ptr<CImageList> mEntityImages;
-    std::uint32_t mStatusColour = 8;
+    std::vector<int> m_shownTabs;
+    std::uint64_t m_built = 0;
+    std::map<int, int> m_buildCounts;
+    std::unique_ptr<wxTimer> m_timer;
+    bool m_suppressEditNotices = false;
+    wxToolBar* m_viewTools = nullptr;
+    wxToolBar* m_optionTools = nullptr;
+    std::unique_ptr<CImageList> m_entityImages;
+    std::uint32_t m_statusColour = 8;
     // The light drawn with its sphere and the trigger drawn with its shape, or -1.
-    std::int32_t mSphereLight = -1;
-    std::int32_t mShapeTrigger = -1;
+    std::int32_t m_sphereLight = -1;
+    std::int32_t m_shapeTrigger = -1;
 };
 
 // The parts of a page whose window is a View over the rules given.

@@ -31,7 +31,7 @@ void CDlgW8GotoCoords::CreateControls() {
 }
 
 bool CDlgW8GotoCoords::OnInitDialog() {
-    const vl::Vec3 point = mPoint;
+    const vl::Vec3 point = m_point;
     SetDlgItemFloat(this, kIdcX, point.x);
     SetDlgItemFloat(this, kIdcY, point.z);
     SetDlgItemFloat(this, kIdcZ, point.y);
@@ -45,7 +45,7 @@ void CDlgW8GotoCoords::OnOK() {
 }
 
 bool CDlgW8GotoCoords::OnCommand(int id, int code) {
-    if (code == vl::kEnChange && ReadVectorEdit(this, id, mPoint, kUnscaledKind, kIdcX, kIdcZ, kIdcY))
+    if (code == vl::kEnChange && ReadVectorEdit(this, id, m_point, kUnscaledKind, kIdcX, kIdcZ, kIdcY))
         return true;
     return CDialog::OnCommand(id, code);
 }

@@ -11,8 +11,8 @@ public:
 
     explicit CDlgW8GotoCoords(wxWindow* parent);
 
-    void SetPoint(vl::Vec3 point) { mPoint = point; }
-    vl::Vec3 GetPoint() const { return mPoint; }
+    void SetPoint(vl::Vec3 point) { m_point = point; }
+    vl::Vec3 GetPoint() const { return m_point; }
 
 protected:
     void CreateControls() override;
@@ -21,5 +21,5 @@ protected:
     bool OnCommand(int id, int code) override;
 
 private:
-    vl::Vec3 mPoint{};
+    vl::Vec3 m_point{};
 };

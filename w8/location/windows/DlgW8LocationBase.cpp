@@ -21,9 +21,9 @@
 #include <wx/textctrl.h>
 
 CDlgW8LocationBase::CDlgW8LocationBase(wxWindow* parent, int dialogId, W8LocationPageController& page)
-    : wxPanel(parent, wxID_ANY), mPage(page) {
+    : wxPanel(parent, wxID_ANY), m_page(page) {
     (void)dialogId;
-    mPage.SetRowsListener([this] { OnRowsChanged(); });
+    m_page.SetRowsListener([this] { OnRowsChanged(); });
     // The undo keys go on to the editor, which takes them wherever the focus is in its window.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
         const int key = event.GetKeyCode();
@@ -32,7 +32,7 @@ CDlgW8LocationBase::CDlgW8LocationBase(wxWindow* parent, int dialogId, W8Locatio
             event.Skip();
             return;
         }
-        if (mList && (FindFocus() == mList || (FindFocus() && FindFocus()->GetParent() == mList)) &&
+        if (m_list && (FindFocus() == m_list || (FindFocus() && FindFocus()->GetParent() == m_list)) &&
             OnListKey(key, control))
             return;
         event.Skip();
@@ -43,36 +43,36 @@ wxBoxSizer* CDlgW8LocationBase::CreateListLayout(const std::vector<std::wstring>
                                                  bool singleSelection, int listId, wxWindow* host) {
     if (!host)
         host = this;
-    mList = new CExtListCtrl(host, listId, singleSelection);
+    m_list = new CExtListCtrl(host, listId, singleSelection);
     for (std::size_t column = 0; column < columns.size(); ++column)
-        mList->InsertColumn(int(column), columns[column]);
-    mList->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
-        if (mFilling)
+        m_list->InsertColumn(int(column), columns[column]);
+    m_list->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
+        if (m_filling)
             return;
         std::vector<std::int32_t> rows;
-        mList->GetSelectedItems(rows);
-        mPage.OnListSelectionChanged(std::vector<int>(rows.begin(), rows.end()));
+        m_list->GetSelectedItems(rows);
+        m_page.OnListSelectionChanged(std::vector<int>(rows.begin(), rows.end()));
     });
-    mList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) { OnListActivated(SelectedRow()); });
-    mList->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) { OnListMenu(); });
-    const std::wstring plural = GetEntityKindName(EntityKind(mPage.GetDisplayEntityKind()), true);
+    m_list->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) { OnListActivated(SelectedRow()); });
+    m_list->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) { OnListMenu(); });
+    const std::wstring plural = GetEntityKindName(EntityKind(m_page.GetDisplayEntityKind()), true);
     auto* count = new wxBoxSizer(wxHORIZONTAL);
     count->Add(MakeLabel(host, vl::FormatW(LoadResString(kIdsAmountOf), plural.c_str()), kIdcCountLabel), 0,
                wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     count->Add(MakeReadOnlyEdit(host, kIdcCount, 60), 0, wxALIGN_CENTER_VERTICAL);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(mList, 1, wxEXPAND | wxALL, 4);
+    sizer->Add(m_list, 1, wxEXPAND | wxALL, 4);
     sizer->Add(count, 0, wxLEFT | wxRIGHT | wxBOTTOM, 4);
     host->SetSizer(sizer);
     return sizer;
 }
 
 int CDlgW8LocationBase::SelectedRow() const {
-    return mPage.SelectedRows().empty() ? -1 : mPage.SelectedRows().front();
+    return m_page.SelectedRows().empty() ? -1 : m_page.SelectedRows().front();
 }
 
 std::wstring CDlgW8LocationBase::CountText() const {
-    return std::to_wstring(mPage.Rows().size());
+    return std::to_wstring(m_page.Rows().size());
 }
 
 namespace {
@@ -141,21 +141,21 @@ void CDlgW8LocationBase::FillList(CExtListCtrl& list, const std::vector<W8PageRo
 }
 
 void CDlgW8LocationBase::OnRowsChanged() {
-    if (!mList)
+    if (!m_list)
         return;
-    mFilling = true;
-    FillList(*mList, mPage.Rows(), mPage.SelectedRows());
+    m_filling = true;
+    FillList(*m_list, m_page.Rows(), m_page.SelectedRows());
     SetDlgItemTextStr(this, kIdcCount, CountText());
-    mFilling = false;
+    m_filling = false;
 }
 
 bool CDlgW8LocationBase::PickEntity(int kind, int& level, std::int32_t& index) {
     CDlgW8SelectLocationEntity picker(this);
     picker.Init(level, "", index, kind);
     W8LocationEntitySource source;
-    source.pvl = &mPage.Editor().GetPVL();
-    source.sts = &mPage.Editor().GetSTS();
-    picker.SetSource(mPage.Editor().GetLocation(), source);
+    source.pvl = &m_page.Editor().GetPVL();
+    source.sts = &m_page.Editor().GetSTS();
+    picker.SetSource(m_page.Editor().GetLocation(), source);
     if (picker.DoModal() != vl::kIdcOk)
         return false;
     level = picker.GetLevel();
@@ -174,34 +174,34 @@ bool CDlgW8LocationBase::AskName(std::wstring& name, int maxLength) {
 }
 
 void CDlgW8LocationBase::UseListCommands(unsigned menuId, int pasteCommand, std::function<void(int)> run) {
-    mListMenuId = menuId;
-    mListPasteCommand = pasteCommand;
-    mRunListCommand = std::move(run);
+    m_listMenuId = menuId;
+    m_listPasteCommand = pasteCommand;
+    m_runListCommand = std::move(run);
 }
 
 void CDlgW8LocationBase::OnListMenu() {
-    if (!mRunListCommand)
+    if (!m_runListCommand)
         return;
     wxMenu menu;
     const bool selected = SelectedRow() >= 0;
     const int commands[] = {kCmdModify, kCmdAddNew, kCmdDelete};
     for (int i = 0; i < 3; ++i)
         if (selected || commands[i] == kCmdAddNew)
-            menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(mListMenuId, i));
-    if (mListPasteCommand) {
+            menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(m_listMenuId, i));
+    if (m_listPasteCommand) {
         menu.AppendSeparator();
-        AddPasteItem(menu, mListPasteCommand);
+        AddPasteItem(menu, m_listPasteCommand);
     }
     if (const int chosen = TrackPopupMenuAt(this, menu))
-        mRunListCommand(chosen);
+        m_runListCommand(chosen);
 }
 
 void CDlgW8LocationBase::UseListKeys(int modifyCommand, int addCommand, int deleteCommand,
                                      std::function<void(int)> run) {
-    mRunListCommand = std::move(run);
-    mModifyCommand = modifyCommand;
-    mAddCommand = addCommand;
-    mDeleteCommand = deleteCommand;
+    m_runListCommand = std::move(run);
+    m_modifyCommand = modifyCommand;
+    m_addCommand = addCommand;
+    m_deleteCommand = deleteCommand;
 }
 
 void CDlgW8LocationBase::UseSecondListKeys(wxWindow* list, std::function<void(int)> run) {
@@ -223,19 +223,19 @@ void CDlgW8LocationBase::UseSecondListKeys(wxWindow* list, std::function<void(in
 }
 
 void CDlgW8LocationBase::OnListActivated(int row) {
-    if (mRunListCommand && row >= 0)
-        mRunListCommand(mModifyCommand);
+    if (m_runListCommand && row >= 0)
+        m_runListCommand(m_modifyCommand);
 }
 
 bool CDlgW8LocationBase::OnListKey(int key, bool control) {
-    if (!mRunListCommand)
+    if (!m_runListCommand)
         return false;
     if (key == WXK_DELETE)
-        mRunListCommand(mDeleteCommand);
-    else if (key == WXK_INSERT && mAddCommand)
-        mRunListCommand(mAddCommand);
+        m_runListCommand(m_deleteCommand);
+    else if (key == WXK_INSERT && m_addCommand)
+        m_runListCommand(m_addCommand);
     else if (control && key == 'E')
-        mRunListCommand(mModifyCommand);
+        m_runListCommand(m_modifyCommand);
     else
         return false;
     return true;
@@ -243,7 +243,7 @@ bool CDlgW8LocationBase::OnListKey(int key, bool control) {
 
 void CDlgW8LocationBase::AddPasteItem(wxMenu& menu, int id) {
     const W8EntityClipboard& clipboard = GetW8EntityClipboard();
-    const int count = clipboard.GetCopiedCount(mPage.GetEntityKind());
+    const int count = clipboard.GetCopiedCount(m_page.GetEntityKind());
     wxMenuItem* item = menu.Append(vl::MenuIdFromCommand(id), LoadResString(kIdsPaste));
     if (count <= 0) {
         item->Enable(false);
@@ -253,24 +253,24 @@ void CDlgW8LocationBase::AddPasteItem(wxMenu& menu, int id) {
     const std::wstring level = helper ? helper->GetLevelName(clipboard.GetCopiedLocation())
                                       : std::to_wstring(clipboard.GetCopiedLocation());
     item->SetItemLabel(vl::FormatW(LoadResString(kIdsPasteFrom), count,
-                                   GetEntityKindName(EntityKind(mPage.GetEntityKind()), count >= 2).c_str(),
+                                   GetEntityKindName(EntityKind(m_page.GetEntityKind()), count >= 2).c_str(),
                                    level.c_str()));
 }
 
 void CDlgW8LocationBase::AppendGoToEntityMenu(wxMenu& menu, const std::wstring& title,
                                               std::vector<W8GoToEntry> entries) {
-    mGoToEntries = std::move(entries);
-    if (mGoToEntries.empty())
+    m_goToEntries = std::move(entries);
+    if (m_goToEntries.empty())
         return;
     static CImageList images;
     if (images.GetImageCount() == 0)
         BuildW8ImageList(images);
     auto* submenu = new wxMenu;
-    for (std::size_t i = 0; i < mGoToEntries.size(); ++i) {
+    for (std::size_t i = 0; i < m_goToEntries.size(); ++i) {
         auto* item =
-            new wxMenuItem(submenu, vl::MenuIdFromCommand(kCmdGoToFirst + int(i)), mGoToEntries[i].text);
-        if (mGoToEntries[i].icon >= 0 && mGoToEntries[i].icon < images.GetImageCount())
-            item->SetBitmap(images.GetBitmap(mGoToEntries[i].icon));
+            new wxMenuItem(submenu, vl::MenuIdFromCommand(kCmdGoToFirst + int(i)), m_goToEntries[i].text);
+        if (m_goToEntries[i].icon >= 0 && m_goToEntries[i].icon < images.GetImageCount())
+            item->SetBitmap(images.GetBitmap(m_goToEntries[i].icon));
         submenu->Append(item);
     }
     menu.AppendSeparator();
@@ -279,9 +279,9 @@ void CDlgW8LocationBase::AppendGoToEntityMenu(wxMenu& menu, const std::wstring& 
 
 bool CDlgW8LocationBase::OnGoToEntityCommand(int command) {
     const int entry = command - kCmdGoToFirst;
-    if (entry < 0 || std::size_t(entry) >= mGoToEntries.size())
+    if (entry < 0 || std::size_t(entry) >= m_goToEntries.size())
         return false;
-    const W8GoToEntry chosen = mGoToEntries[std::size_t(entry)];
-    mPage.Editor().GoToEntity(chosen.kind, chosen.index);
+    const W8GoToEntry chosen = m_goToEntries[std::size_t(entry)];
+    m_page.Editor().GoToEntity(chosen.kind, chosen.index);
     return true;
 }

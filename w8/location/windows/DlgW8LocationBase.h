@@ -24,8 +24,8 @@ public:
 
     CDlgW8LocationBase(wxWindow* parent, int dialogId, W8LocationPageController& page);
 
-    CExtListCtrl* GetList() const { return mList; }
-    W8LocationPageController& Page() { return mPage; }
+    CExtListCtrl* GetList() const { return m_list; }
+    W8LocationPageController& Page() { return m_page; }
     // The first selected row, or -1.
     int SelectedRow() const;
 
@@ -73,19 +73,19 @@ public:
     // A command of that submenu: the editor shows the entry's page and selects its entity (the General
     // page for a name that names nothing now); false for other commands.
     bool OnGoToEntityCommand(int command);
-    const std::vector<W8GoToEntry>& GoToEntities() const { return mGoToEntries; }
+    const std::vector<W8GoToEntry>& GoToEntities() const { return m_goToEntries; }
 
 protected:
-    W8LocationPageController& mPage;
-    CExtListCtrl* mList = nullptr;
+    W8LocationPageController& m_page;
+    CExtListCtrl* m_list = nullptr;
 
 private:
-    bool mFilling = false;
-    std::function<void(int)> mRunListCommand;
-    int mModifyCommand = kCmdModify;
-    int mAddCommand = kCmdAddNew;
-    int mDeleteCommand = kCmdDelete;
-    unsigned mListMenuId = 0;
-    int mListPasteCommand = 0;
-    std::vector<W8GoToEntry> mGoToEntries;
+    bool m_filling = false;
+    std::function<void(int)> m_runListCommand;
+    int m_modifyCommand = kCmdModify;
+    int m_addCommand = kCmdAddNew;
+    int m_deleteCommand = kCmdDelete;
+    unsigned m_listMenuId = 0;
+    int m_listPasteCommand = 0;
+    std::vector<W8GoToEntry> m_goToEntries;
 };

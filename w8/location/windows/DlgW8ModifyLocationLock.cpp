@@ -27,10 +27,10 @@ wxTextCtrl* NumberEdit(wxWindow* parent, int id, int width) {
 } // namespace
 
 CDlgW8ModifyLocationLock::CDlgW8ModifyLocationLock(wxWindow* parent, W8LockBlock& block)
-    : wxPanel(parent, kIdd), mBlock(block) {
+    : wxPanel(parent, kIdd), m_block(block) {
     CreateControls();
     const W8LockBlockForm form = W8LockBlockForm::Read(block);
-    mType->SetSelection(form.typeEntry);
+    m_type->SetSelection(form.typeEntry);
     SetDlgItemTextStr(this, kIdcDifficulty, std::to_wstring(form.difficulty));
     SetDlgItemTextStr(this, kIdcN1, std::to_wstring(form.n1));
     for (int k = 0; k < 9; ++k)
@@ -45,11 +45,11 @@ CDlgW8ModifyLocationLock::CDlgW8ModifyLocationLock(wxWindow* parent, W8LockBlock
 
 void CDlgW8ModifyLocationLock::CreateControls() {
     auto* grid = new wxFlexGridSizer(2, 4, 8);
-    mType = new wxChoice(this, kIdcType);
+    m_type = new wxChoice(this, kIdcType);
     for (int key = 1; key <= 3; ++key)
-        mType->Append(LoadResStringValueByKey(kIdsTypes, key));
+        m_type->Append(LoadResStringValueByKey(kIdsTypes, key));
     grid->Add(MakeLabel(this, Text(0)), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(mType, 0, wxEXPAND);
+    grid->Add(m_type, 0, wxEXPAND);
     wxSpinButton* spin = MakeSpinButton(this, kIdcDifficultySpin);
     spin->SetRange(-1000000, 1000000);
     const auto step = [this](int delta) {
@@ -64,11 +64,11 @@ void CDlgW8ModifyLocationLock::CreateControls() {
     wxButton* pick = MakeSmallButton(this, kIdcPickItem, SmallButtonRole::Pick);
     wxButton* view = MakeSmallButton(this, kIdcViewItem, SmallButtonRole::Open);
     pick->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        int item = mItem;
+        int item = m_item;
         if (SelectEntity(this, kEntityItem, true, item))
             SetItem(item);
     });
-    view->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenItemEditorModal(mItem, this); });
+    view->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenItemEditorModal(m_item, this); });
     grid->Add(MakeLabel(this, Text(2)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(MakeControlRow({MakeReadOnlyEdit(this, kIdcItem, 220), pick, view}));
     grid->AddSpacer(0);
@@ -89,24 +89,24 @@ void CDlgW8ModifyLocationLock::CreateControls() {
 }
 
 void CDlgW8ModifyLocationLock::SetItem(std::int32_t item) {
-    mItem = item;
+    m_item = item;
     ShowItem();
 }
 
 void CDlgW8ModifyLocationLock::ShowItem() {
-    SetDlgItemTextStr(this, kIdcItem, GetEntityName(mItem, kEntityItem, nullptr, true));
+    SetDlgItemTextStr(this, kIdcItem, GetEntityName(m_item, kEntityItem, nullptr, true));
 }
 
 bool CDlgW8ModifyLocationLock::Collect() {
     if (!CheckNumberFields(this))
         return false;
     W8LockBlockForm form;
-    form.typeEntry = mType->GetSelection();
+    form.typeEntry = m_type->GetSelection();
     form.difficulty = *TypedIntField(this, kIdcDifficulty);
-    form.item = mItem;
+    form.item = m_item;
     form.n1 = *TypedIntField(this, kIdcN1);
     for (int k = 0; k < 9; ++k)
         form.bytes[std::size_t(k)] = *TypedIntField(this, kIdcBytes[k]);
-    form.Collect(mBlock);
+    form.Collect(m_block);
     return true;
 }

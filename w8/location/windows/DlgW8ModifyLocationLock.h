@@ -31,13 +31,13 @@ public:
     bool Collect();
     // The item picker's choice (as the pick button does after the picker's OK).
     void SetItem(std::int32_t item);
-    std::int32_t GetItem() const { return mItem; }
+    std::int32_t GetItem() const { return m_item; }
 
 private:
     void CreateControls();
     void ShowItem();
 
-    W8LockBlock& mBlock;
-    wxChoice* mType = nullptr;
-    std::int32_t mItem = -1;
+    W8LockBlock& m_block;
+    wxChoice* m_type = nullptr;
+    std::int32_t m_item = -1;
 };

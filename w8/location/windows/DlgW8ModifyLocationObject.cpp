@@ -71,8 +71,8 @@ void CDlgW8ModifyLocationObject::SetModelPageMaker(ObjectModelPageMaker maker) {
 }
 
 void CDlgW8ModifyLocationObject::SetObject(W8LocationObject& object, int level) {
-    mObject = &object;
-    mLevel = level;
+    m_object = &object;
+    m_level = level;
     object.RemoveUnusedMaterials();
 }
 
@@ -83,109 +83,110 @@ void CDlgW8ModifyLocationObject::CreateControls() {
     checks->Add(new wxCheckBox(this, kIdcHasTrigger, Text(0)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
     checks->Add(new wxCheckBox(this, kIdcLocked, Text(1)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
     checks->Add(new wxButton(this, kIdcExport, Text(2)), 0, wxALIGN_CENTER_VERTICAL);
-    mTabs = new wxNotebook(this, kIdcTabs);
-    if (mObject) {
-        mOpenedPosition = mObject->GetPosition();
-        mProps = new CDlgW8ModifyLocationObjectProps(mTabs, *mObject, SegmentFrameLimit(*mObject));
-        mTabImages = std::make_unique<CImageList>();
-        if (BuildW8ImageList(*mTabImages))
-            mTabs->SetImageList(mTabImages->Get());
-        const auto kind = EntityKind(mObject->GetKind());
-        mTabs->AddPage(mProps, GetEntityKindName(kind, false), true, GetEntityKindIconIndex(kind));
+    m_tabs = new wxNotebook(this, kIdcTabs);
+    if (m_object) {
+        m_openedPosition = m_object->GetPosition();
+        m_props = new CDlgW8ModifyLocationObjectProps(m_tabs, *m_object, SegmentFrameLimit(*m_object));
+        m_tabImages = std::make_unique<CImageList>();
+        if (BuildW8ImageList(*m_tabImages))
+            m_tabs->SetImageList(m_tabImages->Get());
+        const auto kind = EntityKind(m_object->GetKind());
+        m_tabs->AddPage(m_props, GetEntityKindName(kind, false), true, GetEntityKindIconIndex(kind));
         if (ModelPageMaker())
-            mModelPage = ModelPageMaker()(mTabs, *mObject, mLevel);
-        if (mModelPage)
-            mTabs->AddPage(mModelPage->GetPageWindow(), LoadResString(kIdsModelTab), false, kModelTabIcon);
-        if (mObject->GetKind() == kW8KindDynamicObject) {
-            mLock = mObject->LockBlock() ? *mObject->LockBlock() : W8LockBlockForm::NewBlock();
-            mLockPage = new CDlgW8ModifyLocationLock(mTabs, mLock);
-            mLockPage->Hide();
+            m_modelPage = ModelPageMaker()(m_tabs, *m_object, m_level);
+        if (m_modelPage)
+            m_tabs->AddPage(m_modelPage->GetPageWindow(), LoadResString(kIdsModelTab), false, kModelTabIcon);
+        if (m_object->GetKind() == kW8KindDynamicObject) {
+            m_lock = m_object->LockBlock() ? *m_object->LockBlock() : W8LockBlockForm::NewBlock();
+            m_lockPage = new CDlgW8ModifyLocationLock(m_tabs, m_lock);
+            m_lockPage->Hide();
             // The page edits a copy; an object without a trigger gets one without a shape to start from.
-            if (!mObject->HasTrigger() ||
-                !mTrigger.ParseCopy(mObject->Trigger().Data(), mObject->Trigger().Size()))
-                mTrigger.CreateNew(true, kTriggerSphere, false);
+            if (!m_object->HasTrigger() ||
+                !m_trigger.ParseCopy(m_object->Trigger().Data(), m_object->Trigger().Size()))
+                m_trigger.CreateNew(true, kTriggerSphere, false);
             if (TriggerPageMaker()) {
-                mTriggerPage = TriggerPageMaker()(mTabs, mTrigger, mIndex, mPvl ? *mPvl : mNoPvl, mLevel);
-                mTriggerPage->Hide();
+                m_triggerPage =
+                    TriggerPageMaker()(m_tabs, m_trigger, m_index, m_pvl ? *m_pvl : m_noPvl, m_level);
+                m_triggerPage->Hide();
             }
         }
     }
     auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(mTabs, 1, wxEXPAND | wxALL, 8);
+    outer->Add(m_tabs, 1, wxEXPAND | wxALL, 8);
     outer->Add(checks, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
     outer->Add(CreateOkCancelRow(this), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     SetSizer(outer);
 }
 
 bool CDlgW8ModifyLocationObject::OnInitDialog() {
-    if (!mObject)
+    if (!m_object)
         return false;
     SetTitle(vl::FormatW(LoadResString(kIdsW8ModifyLocationObjectCaption),
-                         GetEntityKindName(EntityKind(mObject->GetKind()), false).c_str()));
+                         GetEntityKindName(EntityKind(m_object->GetKind()), false).c_str()));
     // The game files a lock under the trigger's name: a lock is kept only with a trigger. A planar
     // trigger owns faces of the level and stays (the Triggers page's Face Buffer commands reshape it).
-    const bool dynamic = mLockPage != nullptr;
+    const bool dynamic = m_lockPage != nullptr;
     ShowDlgItem(this, kIdcHasTrigger, dynamic);
     ShowDlgItem(this, kIdcLocked, dynamic);
     if (dynamic) {
-        CheckDlgButton(this, kIdcHasTrigger, mObject->HasTrigger());
-        EnableDlgItem(this, kIdcHasTrigger, mTriggerPage && mTrigger.GetShapeType() != kTriggerPlane);
-        CheckDlgButton(this, kIdcLocked, mObject->HasTrigger() && mObject->LockBlock().has_value());
+        CheckDlgButton(this, kIdcHasTrigger, m_object->HasTrigger());
+        EnableDlgItem(this, kIdcHasTrigger, m_triggerPage && m_trigger.GetShapeType() != kTriggerPlane);
+        CheckDlgButton(this, kIdcLocked, m_object->HasTrigger() && m_object->LockBlock().has_value());
         ShowTriggerPage();
         ShowLockPage();
     }
     // The tab of the last page shown, or the first when this object has fewer tabs.
     int position = 0;
-    for (std::size_t i = 0; i < mTabs->GetPageCount(); ++i)
+    for (std::size_t i = 0; i < m_tabs->GetPageCount(); ++i)
         if (int(i) == gLastPage)
             position = int(i);
-    mTabs->SetSelection(std::size_t(position));
-    EnableDlgItem(this, vl::kIdcOk, !mReadOnly);
+    m_tabs->SetSelection(std::size_t(position));
+    EnableDlgItem(this, vl::kIdcOk, !m_readOnly);
     // The trigger and lock tabs came after the size was taken: the dialog takes the size they need.
     RefitToContent();
-    mInitialised = true;
+    m_initialised = true;
     return true;
 }
 
 int CDlgW8ModifyLocationObject::SelectedPage() const {
-    const int selection = mTabs->GetSelection();
+    const int selection = m_tabs->GetSelection();
     return selection < 0 ? kPageProperties : selection;
 }
 
 void CDlgW8ModifyLocationObject::OnOK() {
     // A typing error on any page stops OK before anything is written back.
-    if (mReadOnly || !mObject || !CheckNumberFields(this))
+    if (m_readOnly || !m_object || !CheckNumberFields(this))
         return;
-    if (mLockPage && IsDlgButtonChecked(this, kIdcLocked) && !mLockPage->Collect())
+    if (m_lockPage && IsDlgButtonChecked(this, kIdcLocked) && !m_lockPage->Collect())
         return;
-    if (mPvl) {
-        const std::string name = mProps->GetTypedName();
-        const int kind = int(mObject->GetKind());
-        const std::int32_t own = mIndex >= 0 ? mPvl->ToCombinedObjectIndex(kind, mIndex) : -1;
+    if (m_pvl) {
+        const std::string name = m_props->GetTypedName();
+        const int kind = int(m_object->GetKind());
+        const std::int32_t own = m_index >= 0 ? m_pvl->ToCombinedObjectIndex(kind, m_index) : -1;
         if (std::wstring error;
-            !ValidateEntityName(name, mPvl->FindObjectByName(name), own, EntityKind(kind), error)) {
+            !ValidateEntityName(name, m_pvl->FindObjectByName(name), own, EntityKind(kind), error)) {
             vl::ShowMessageBox(error, vl::kMbIconInformation);
             return;
         }
     }
-    mProps->Collect();
-    mProps->CollectMovement();
+    m_props->Collect();
+    m_props->CollectMovement();
     CollectModel();
-    if (mLockPage) {
+    if (m_lockPage) {
         const bool hasTrigger =
-            mTriggerPage ? IsDlgButtonChecked(this, kIdcHasTrigger) : mObject->HasTrigger();
+            m_triggerPage ? IsDlgButtonChecked(this, kIdcHasTrigger) : m_object->HasTrigger();
         // The trigger page writes its fields into the copy, or keeps the dialog open with its message.
-        if (mTriggerPage && hasTrigger && vl::SendAppMessage(mTriggerPage, vl::kWmAppPageClose, 1) == 0)
+        if (m_triggerPage && hasTrigger && vl::SendAppMessage(m_triggerPage, vl::kWmAppPageClose, 1) == 0)
             return;
         // Unchecked, the whole block goes, whatever the page shows.
         const bool locked = hasTrigger && IsDlgButtonChecked(this, kIdcLocked);
         if (locked)
-            mLockPage->Collect();
-        mObject->SetLockBlock(locked ? mLock.data() : nullptr);
-        if (mTriggerPage) {
+            m_lockPage->Collect();
+        m_object->SetLockBlock(locked ? m_lock.data() : nullptr);
+        if (m_triggerPage) {
             if (!hasTrigger)
-                mTrigger.Reset();
-            mObject->SetTrigger(mTrigger);
+                m_trigger.Reset();
+            m_object->SetTrigger(m_trigger);
         }
     }
     gLastPage = SelectedPage();
@@ -194,7 +195,7 @@ void CDlgW8ModifyLocationObject::OnOK() {
 
 void CDlgW8ModifyLocationObject::OnCancel() {
     // A changed model is not dropped without a question: Yes keeps it as OK would.
-    if (mModelPage && !mReadOnly && mModelPage->IsModelModified()) {
+    if (m_modelPage && !m_readOnly && m_modelPage->IsModelModified()) {
         const int answer =
             vl::ShowMessageBox(LoadResString(kIdsModelChanged), vl::kMbYesNoCancel | vl::kMbIconQuestion);
         if (answer == vl::kIdCancel)
@@ -209,7 +210,7 @@ void CDlgW8ModifyLocationObject::OnCancel() {
 }
 
 bool CDlgW8ModifyLocationObject::OnCommand(int id, int code) {
-    if (mProps && mProps->OnCommand(id, code))
+    if (m_props && m_props->OnCommand(id, code))
         return true;
     if (id == kIdcLocked && code == vl::kBnClicked) {
         ShowLockPage();
@@ -230,65 +231,65 @@ void CDlgW8ModifyLocationObject::ShowTriggerPage() {
     const bool show = IsDlgButtonChecked(this, kIdcHasTrigger);
     // Without a trigger there is nothing to lock.
     EnableDlgItem(this, kIdcLocked, show);
-    if (!mTriggerPage)
+    if (!m_triggerPage)
         return;
-    const int at = mTabs->FindPage(mTriggerPage);
+    const int at = m_tabs->FindPage(m_triggerPage);
     if (show && at == wxNOT_FOUND) {
         // Before the Lock/Trap tab, when it is there.
-        const int lock = mTabs->FindPage(mLockPage);
-        const std::size_t position = lock == wxNOT_FOUND ? mTabs->GetPageCount() : std::size_t(lock);
-        mTabs->InsertPage(position, mTriggerPage, GetEntityKindName(EntityKind(kW8KindTrigger), false), false,
-                          GetEntityKindIconIndex(EntityKind(kW8KindTrigger)));
-        if (mInitialised)
-            mTabs->SetSelection(position);
+        const int lock = m_tabs->FindPage(m_lockPage);
+        const std::size_t position = lock == wxNOT_FOUND ? m_tabs->GetPageCount() : std::size_t(lock);
+        m_tabs->InsertPage(position, m_triggerPage, GetEntityKindName(EntityKind(kW8KindTrigger), false),
+                           false, GetEntityKindIconIndex(EntityKind(kW8KindTrigger)));
+        if (m_initialised)
+            m_tabs->SetSelection(position);
     } else if (!show && at != wxNOT_FOUND) {
-        if (mTabs->GetSelection() == at && at > 0)
-            mTabs->SetSelection(std::size_t(at - 1));
-        mTabs->RemovePage(std::size_t(at));
+        if (m_tabs->GetSelection() == at && at > 0)
+            m_tabs->SetSelection(std::size_t(at - 1));
+        m_tabs->RemovePage(std::size_t(at));
     }
-    mTriggerPage->Show(show);
+    m_triggerPage->Show(show);
     // A larger page grows the dialog, which stays on the screen.
-    if (mInitialised)
+    if (m_initialised)
         RefitToContent();
 }
 
 void CDlgW8ModifyLocationObject::CollectModel() {
-    if (!mModelPage)
+    if (!m_modelPage)
         return;
-    const std::vector<std::uint8_t> bytes = mModelPage->CollectModel();
-    if (!mModelPage->IsModelModified())
+    const std::vector<std::uint8_t> bytes = m_modelPage->CollectModel();
+    if (!m_modelPage->IsModelModified())
         return;
     // The model's bytes stand as edited; the movement and a typed position come from the Properties page.
-    const vl::Vec3 typed = mObject->GetPosition();
+    const vl::Vec3 typed = m_object->GetPosition();
     const bool moved =
-        typed.x != mOpenedPosition.x || typed.y != mOpenedPosition.y || typed.z != mOpenedPosition.z;
-    const std::uint8_t start = mObject->Model().GetMovementStart();
-    const std::uint8_t stop = mObject->Model().GetMovementStop();
-    if (!mObject->ReplacePao(bytes))
+        typed.x != m_openedPosition.x || typed.y != m_openedPosition.y || typed.z != m_openedPosition.z;
+    const std::uint8_t start = m_object->Model().GetMovementStart();
+    const std::uint8_t stop = m_object->Model().GetMovementStop();
+    if (!m_object->ReplacePao(bytes))
         return;
-    mObject->Model().SetMovement(start, stop);
+    m_object->Model().SetMovement(start, stop);
     if (moved)
-        mObject->MoveTo(typed.x, typed.y, typed.z);
+        m_object->MoveTo(typed.x, typed.y, typed.z);
 }
 
 void CDlgW8ModifyLocationObject::ShowLockPage() {
-    const int at = mTabs->FindPage(mLockPage);
+    const int at = m_tabs->FindPage(m_lockPage);
     const bool show = IsDlgButtonChecked(this, kIdcLocked);
     if (show && at == wxNOT_FOUND)
-        mTabs->AddPage(mLockPage, LoadResString(kIdsLockTab), false);
+        m_tabs->AddPage(m_lockPage, LoadResString(kIdsLockTab), false);
     else if (!show && at != wxNOT_FOUND)
-        mTabs->RemovePage(std::size_t(at));
-    mLockPage->Show(show);
-    if (mInitialised)
+        m_tabs->RemovePage(std::size_t(at));
+    m_lockPage->Show(show);
+    if (m_initialised)
         RefitToContent();
 }
 
 void CDlgW8ModifyLocationObject::Export() {
     W8Model model;
-    if (!mObject || !mObject->Model().ToGeometry(model))
+    if (!m_object || !m_object->Model().ToGeometry(model))
         return;
-    model.sourceIndex = mLevel;
-    model.sourceKind = std::int32_t(mObject->GetKind());
+    model.sourceIndex = m_level;
+    model.sourceKind = std::int32_t(m_object->GetKind());
     OfferExportTexCoordMirror(
         model, [](const std::wstring& text, unsigned style) { return vl::ShowMessageBox(text, style); });
     const std::wstring path = BrowseForFileName(this, LoadResString(kIdsExportTitle),

@@ -54,16 +54,16 @@ public:
     // With the level's PVL the name is checked on OK against its other objects; index is the object's
     // own place in the list of its kind (-1 for a new object).
     void SetPvl(const CW8LevelPVL* pvl, std::int32_t index) {
-        mPvl = pvl;
-        mIndex = index;
+        m_pvl = pvl;
+        m_index = index;
     }
-    void SetReadOnly(bool readOnly) { mReadOnly = readOnly; }
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
-    CDlgW8ModifyLocationObjectProps* GetPropertiesPage() const { return mProps; }
+    CDlgW8ModifyLocationObjectProps* GetPropertiesPage() const { return m_props; }
     // The Lock/Trap page (dynamic objects only); shown while "Locked/Trapped" is checked.
-    CDlgW8ModifyLocationLock* GetLockPage() const { return mLockPage; }
+    CDlgW8ModifyLocationLock* GetLockPage() const { return m_lockPage; }
     // The Trigger page (dynamic objects only); shown while "Has Trigger" is checked.
-    wxWindow* GetTriggerPage() const { return mTriggerPage; }
+    wxWindow* GetTriggerPage() const { return m_triggerPage; }
     // The common trigger page lives with the location pages, above this library: they hand its maker in
     // (trigger, the object's index, the level's PVL and level). The page answers the page-close message.
     using TriggerPageFactory =
@@ -71,9 +71,9 @@ public:
                                 const CW8LevelPVL& pvl, int level)>;
     static void SetTriggerPageFactory(TriggerPageFactory factory);
     // The "3D Object" page; null when no maker is registered or the model cannot be shown.
-    IW8ObjectModelPage* GetModelPage() const { return mModelPage; }
+    IW8ObjectModelPage* GetModelPage() const { return m_modelPage; }
     static void SetModelPageMaker(ObjectModelPageMaker maker);
-    wxNotebook* GetTabs() const { return mTabs; }
+    wxNotebook* GetTabs() const { return m_tabs; }
     // The page of the tab that was current when the last of these dialogs closed.
     static int GetLastPage();
 
@@ -93,23 +93,23 @@ private:
     // Puts the model page's edits into the object, keeping what the Properties page set.
     void CollectModel();
 
-    W8LocationObject* mObject = nullptr;
-    int mLevel = -1;
-    const CW8LevelPVL* mPvl = nullptr;
-    std::int32_t mIndex = -1;
-    bool mReadOnly = false;
-    bool mInitialised = false;
-    wxNotebook* mTabs = nullptr;
-    CDlgW8ModifyLocationObjectProps* mProps = nullptr;
-    CDlgW8ModifyLocationLock* mLockPage = nullptr;
-    wxWindow* mTriggerPage = nullptr;
+    W8LocationObject* m_object = nullptr;
+    int m_level = -1;
+    const CW8LevelPVL* m_pvl = nullptr;
+    std::int32_t m_index = -1;
+    bool m_readOnly = false;
+    bool m_initialised = false;
+    wxNotebook* m_tabs = nullptr;
+    CDlgW8ModifyLocationObjectProps* m_props = nullptr;
+    CDlgW8ModifyLocationLock* m_lockPage = nullptr;
+    wxWindow* m_triggerPage = nullptr;
     // The Trigger page's copy of the embedded trigger, or a new one without a shape when it has none.
-    W8LocationTrigger mTrigger;
+    W8LocationTrigger m_trigger;
     // Stands in for the level's PVL when the caller gives none: then no name is taken.
-    CW8LevelPVL mNoPvl;
-    IW8ObjectModelPage* mModelPage = nullptr; // owned by the tabs
-    vl::Vec3 mOpenedPosition{};
+    CW8LevelPVL m_noPvl;
+    IW8ObjectModelPage* m_modelPage = nullptr; // owned by the tabs
+    vl::Vec3 m_openedPosition{};
     // The page's copy of the lock block: the object's, or a new one when it has none.
-    W8LockBlock mLock{};
-    std::unique_ptr<CImageList> mTabImages;
+    W8LockBlock m_lock{};
+    std::unique_ptr<CImageList> m_tabImages;
 };

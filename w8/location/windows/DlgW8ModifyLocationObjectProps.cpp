@@ -63,7 +63,7 @@ int ComboSelection(wxWindow* window, int id) {
 
 CDlgW8ModifyLocationObjectProps::CDlgW8ModifyLocationObjectProps(wxWindow* parent, W8LocationObject& object,
                                                                  std::int32_t frameLimit)
-    : wxPanel(parent, kIdd), mObject(object), mProps(W8LocationObjectProps::Read(object, frameLimit)) {
+    : wxPanel(parent, kIdd), m_object(object), m_props(W8LocationObjectProps::Read(object, frameLimit)) {
     CreateControls();
     Initialize();
 }
@@ -104,9 +104,9 @@ void CDlgW8ModifyLocationObjectProps::CreateControls() {
     group->Add(check(kIdcStartOnActivation, Text(8)), 0, wxBOTTOM, 4);
     group->Add(check(kIdcStopAfterCycle, Text(9)), 0, wxBOTTOM, 6);
     group->Add(MakeLabel(this, Text(10), kIdcSegmentsLabel), 0, wxBOTTOM, 4);
-    mSegments = new CExtListCtrl(this, kIdcSegments, true);
-    mSegments->SetMinSize(wxSize(300, 150));
-    group->Add(mSegments, 1, wxEXPAND);
+    m_segments = new CExtListCtrl(this, kIdcSegments, true);
+    m_segments->SetMinSize(wxSize(300, 150));
+    group->Add(m_segments, 1, wxEXPAND);
 
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(nameRow, 0, wxEXPAND | wxALL, 8);
@@ -115,15 +115,15 @@ void CDlgW8ModifyLocationObjectProps::CreateControls() {
     outer->Add(footsteps, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
     outer->Add(group, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     SetSizer(outer);
-    mSegments->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &CDlgW8ModifyLocationObjectProps::ShowSegmentMenu,
-                    this);
+    m_segments->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &CDlgW8ModifyLocationObjectProps::ShowSegmentMenu,
+                     this);
 }
 
 void CDlgW8ModifyLocationObjectProps::Initialize() {
-    const bool dynamic = mProps.IsDynamic();
-    EnableDlgItem(this, kIdcBlocksPassage, mProps.blocksPassageAllowed);
-    SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(mProps.name));
-    vl::Vec3 shown = mProps.position;
+    const bool dynamic = m_props.IsDynamic();
+    EnableDlgItem(this, kIdcBlocksPassage, m_props.blocksPassageAllowed);
+    SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(m_props.name));
+    vl::Vec3 shown = m_props.position;
     ScalePointToEditUnits(shown, kPositionKind);
     SetDlgItemFloat(this, kIdcX, shown.x);
     SetDlgItemFloat(this, kIdcZ, shown.z);
@@ -133,27 +133,27 @@ void CDlgW8ModifyLocationObjectProps::Initialize() {
     FillAcousticsCombo(this, kIdcEnvironment);
     SelectComboEntry(this, kIdcSurface, FindComboItemByData(this, kIdcSurface, 0));
     SelectComboEntry(this, kIdcEnvironment, 0);
-    ShowDlgItem(this, kIdcSunlit, mProps.HasSunlit());
-    SetChecked(this, kIdcSunlit, mProps.sunlit);
+    ShowDlgItem(this, kIdcSunlit, m_props.HasSunlit());
+    SetChecked(this, kIdcSunlit, m_props.sunlit);
     if (dynamic) {
-        SetChecked(this, kIdcBlocksPassage, mProps.blocksPassage);
-        SetChecked(this, kIdcUnknown, mProps.unknownFlag);
-        SetChecked(this, kIdcStartOnActivation, mProps.startOnActivation);
-        SetChecked(this, kIdcStopAfterCycle, mProps.stopAfterCycle);
-        SetChecked(this, kIdcFootsteps, mProps.footsteps);
-        if (mProps.footsteps) {
-            SelectComboEntry(this, kIdcSurface, FindComboItemByData(this, kIdcSurface, mProps.surface));
-            SelectComboEntry(this, kIdcEnvironment, mProps.environment);
+        SetChecked(this, kIdcBlocksPassage, m_props.blocksPassage);
+        SetChecked(this, kIdcUnknown, m_props.unknownFlag);
+        SetChecked(this, kIdcStartOnActivation, m_props.startOnActivation);
+        SetChecked(this, kIdcStopAfterCycle, m_props.stopAfterCycle);
+        SetChecked(this, kIdcFootsteps, m_props.footsteps);
+        if (m_props.footsteps) {
+            SelectComboEntry(this, kIdcSurface, FindComboItemByData(this, kIdcSurface, m_props.surface));
+            SelectComboEntry(this, kIdcEnvironment, m_props.environment);
         }
         for (int id : {kIdcFootsteps, kIdcSurfaceLabel, kIdcSurface, kIdcEnvironmentLabel, kIdcEnvironment})
-            ShowDlgItem(this, id, mProps.hasFootstepsPart);
+            ShowDlgItem(this, id, m_props.hasFootstepsPart);
         EnableFootsteps();
-        mImages = std::make_unique<CImageList>();
-        if (BuildW8ImageList(*mImages))
-            mSegments->SetImageList(mImages->Get());
-        mSegments->InsertColumn(0, LoadResString(kIdsW8ModifyLocationObjectPropsId));
-        mSegments->InsertColumn(1, LoadResString(kIdsStartFrame));
-        mSegments->InsertColumn(2, LoadResString(kIdsEndFrame));
+        m_images = std::make_unique<CImageList>();
+        if (BuildW8ImageList(*m_images))
+            m_segments->SetImageList(m_images->Get());
+        m_segments->InsertColumn(0, LoadResString(kIdsW8ModifyLocationObjectPropsId));
+        m_segments->InsertColumn(1, LoadResString(kIdsStartFrame));
+        m_segments->InsertColumn(2, LoadResString(kIdsEndFrame));
         ShowSegments(-1);
     } else {
         for (int id : {kIdcBlocksPassage, kIdcUnknown, kIdcStartOnActivation, kIdcStopAfterCycle,
@@ -161,20 +161,20 @@ void CDlgW8ModifyLocationObjectProps::Initialize() {
                        kIdcEnvironmentLabel, kIdcEnvironment, kIdcMovementGroup})
             ShowDlgItem(this, id, false);
     }
-    mInitialized = true;
+    m_initialized = true;
 }
 
 void CDlgW8ModifyLocationObjectProps::ShowSegments(int selectRow) {
-    mSegments->DeleteAllItems();
-    const W8ObjectSegments& segments = mProps.segments;
+    m_segments->DeleteAllItems();
+    const W8ObjectSegments& segments = m_props.segments;
     for (int row = 0; row < segments.RowCount(); ++row) {
-        mSegments->InsertItem(row, vl::FormatW(L"%i", row), kSegmentImage);
-        mSegments->SetItemText(row, 1, vl::FormatW(L"%i", segments.StartOf(row)));
-        mSegments->SetItemText(row, 2, vl::FormatW(L"%i", segments.EndOf(row)));
+        m_segments->InsertItem(row, vl::FormatW(L"%i", row), kSegmentImage);
+        m_segments->SetItemText(row, 1, vl::FormatW(L"%i", segments.StartOf(row)));
+        m_segments->SetItemText(row, 2, vl::FormatW(L"%i", segments.EndOf(row)));
     }
-    mSegments->AutoSizeColumns();
+    m_segments->AutoSizeColumns();
     if (selectRow >= 0 && selectRow < segments.RowCount())
-        mSegments->SelectItem(selectRow);
+        m_segments->SelectItem(selectRow);
 }
 
 void CDlgW8ModifyLocationObjectProps::EnableFootsteps() {
@@ -188,8 +188,8 @@ bool CDlgW8ModifyLocationObjectProps::OnCommand(int id, int code) {
     case kIdcX:
     case kIdcY:
     case kIdcZ:
-        if (code == vl::kEnChange && mInitialized)
-            ReadVectorEdit(this, id, mProps.position, kPositionKind, kIdcX, kIdcY, kIdcZ);
+        if (code == vl::kEnChange && m_initialized)
+            ReadVectorEdit(this, id, m_props.position, kPositionKind, kIdcX, kIdcY, kIdcZ);
         return code == vl::kEnChange;
     case kIdcRename:
         if (code == vl::kBnClicked)
@@ -212,7 +212,7 @@ void CDlgW8ModifyLocationObjectProps::Rename() {
 }
 
 void CDlgW8ModifyLocationObjectProps::ShowSegmentMenu(wxDataViewEvent& event) {
-    const int selected = mSegments->GetFirstSelectedItem();
+    const int selected = m_segments->GetFirstSelectedItem();
     std::vector<std::wstring> texts;
     LoadResStringList(kIdsSegmentMenu, texts);
     texts.resize(4);
@@ -223,26 +223,26 @@ void CDlgW8ModifyLocationObjectProps::ShowSegmentMenu(wxDataViewEvent& event) {
         if (selected >= 0 || commands[i] == kCmdInsertSegmentFirst)
             menu.Append(vl::MenuIdFromCommand(commands[i]), texts[std::size_t(i)]);
     // Pictures of our own: modify, insert (both inserts) and delete.
-    if (!mMenuImages) {
-        mMenuImages = std::make_unique<CImageList>();
-        if (mMenuImages->Create(16, 16))
+    if (!m_menuImages) {
+        m_menuImages = std::make_unique<CImageList>();
+        if (m_menuImages->Create(16, 16))
             for (const wchar_t* label : {L"M", L"+", L"-"})
-                mMenuImages->Add(vl::MakeBitmap(DrawBadgeIcon(label, mMenuImages->GetImageCount())));
+                m_menuImages->Add(vl::MakeBitmap(DrawBadgeIcon(label, m_menuImages->GetImageCount())));
     }
     const MenuIconRow icons[] = {{kCmdModifySegment, 0, true, false, nullptr},
                                  {kCmdInsertSegmentAfter, 1, true, false, nullptr},
                                  {kCmdInsertSegmentFirst, 1, true, false, nullptr},
                                  {kCmdDeleteSegment, 2, true, false, nullptr},
                                  {-1, -1, false, false, nullptr}};
-    CMenuEx::MakeOwnerDraw(menu, icons, mMenuImages->Get());
+    CMenuEx::MakeOwnerDraw(menu, icons, m_menuImages->Get());
     if (const int chosen = TrackPopupMenuAt(this, menu))
         RunSegmentCommand(chosen);
     event.Skip(false);
 }
 
 void CDlgW8ModifyLocationObjectProps::RunSegmentCommand(int command) {
-    W8ObjectSegments& segments = mProps.segments;
-    const int row = mSegments->GetFirstSelectedItem();
+    W8ObjectSegments& segments = m_props.segments;
+    const int row = m_segments->GetFirstSelectedItem();
     W8ObjectSegments::Range range;
     switch (command) {
     case kCmdModifySegment: {
@@ -286,21 +286,21 @@ std::string CDlgW8ModifyLocationObjectProps::GetTypedName() const {
 }
 
 void CDlgW8ModifyLocationObjectProps::Collect() {
-    mProps.name = GetTypedName();
-    mProps.sunlit = IsChecked(this, kIdcSunlit);
-    if (mProps.IsDynamic()) {
-        mProps.blocksPassage = IsChecked(this, kIdcBlocksPassage);
-        mProps.unknownFlag = IsChecked(this, kIdcUnknown);
-        mProps.footsteps = IsChecked(this, kIdcFootsteps);
-        mProps.surface =
+    m_props.name = GetTypedName();
+    m_props.sunlit = IsChecked(this, kIdcSunlit);
+    if (m_props.IsDynamic()) {
+        m_props.blocksPassage = IsChecked(this, kIdcBlocksPassage);
+        m_props.unknownFlag = IsChecked(this, kIdcUnknown);
+        m_props.footsteps = IsChecked(this, kIdcFootsteps);
+        m_props.surface =
             std::uint8_t(std::max(0, GetComboItemData(this, kIdcSurface, ComboSelection(this, kIdcSurface))));
-        mProps.environment = std::uint8_t(std::max(0, ComboSelection(this, kIdcEnvironment)));
+        m_props.environment = std::uint8_t(std::max(0, ComboSelection(this, kIdcEnvironment)));
     }
-    mProps.Collect(mObject);
+    m_props.Collect(m_object);
 }
 
 void CDlgW8ModifyLocationObjectProps::CollectMovement() {
-    mProps.startOnActivation = IsChecked(this, kIdcStartOnActivation);
-    mProps.stopAfterCycle = IsChecked(this, kIdcStopAfterCycle);
-    mProps.CollectMovement(mObject);
+    m_props.startOnActivation = IsChecked(this, kIdcStartOnActivation);
+    m_props.stopAfterCycle = IsChecked(this, kIdcStopAfterCycle);
+    m_props.CollectMovement(m_object);
 }

@@ -58,8 +58,8 @@ public:
     std::string GetTypedName() const;
     void CollectMovement();
 
-    CExtListCtrl* GetSegmentList() const { return mSegments; }
-    const W8LocationObjectProps& Props() const { return mProps; }
+    CExtListCtrl* GetSegmentList() const { return m_segments; }
+    const W8LocationObjectProps& Props() const { return m_props; }
 
 private:
     void CreateControls();
@@ -69,10 +69,10 @@ private:
     void EnableFootsteps();
     void Rename();
 
-    W8LocationObject& mObject;
-    W8LocationObjectProps mProps;
-    CExtListCtrl* mSegments = nullptr;
-    std::unique_ptr<CImageList> mImages;
-    std::unique_ptr<CImageList> mMenuImages;
-    bool mInitialized = false;
+    W8LocationObject& m_object;
+    W8LocationObjectProps m_props;
+    CExtListCtrl* m_segments = nullptr;
+    std::unique_ptr<CImageList> m_images;
+    std::unique_ptr<CImageList> m_menuImages;
+    bool m_initialized = false;
 };

@@ -20,35 +20,35 @@ CDlgW8SelectItemAppearance::CDlgW8SelectItemAppearance(wxWindow* parent)
 }
 
 void CDlgW8SelectItemAppearance::CreateControls() {
-    mList = new CExtListCtrl(this, kIdcList, true);
-    mList->SetMinSize(wxSize(760, 420));
+    m_list = new CExtListCtrl(this, kIdcList, true);
+    m_list->SetMinSize(wxSize(760, 420));
     auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(mList, 1, wxEXPAND | wxALL, 8);
+    outer->Add(m_list, 1, wxEXPAND | wxALL, 8);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(CreateOkCancelRow(this), 1);
     buttons->AddSpacer(CDragger::kSize); // the size grip's corner
     outer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     SetSizer(outer);
-    mList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) { OnOK(); });
+    m_list->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) { OnOK(); });
 }
 
 bool CDlgW8SelectItemAppearance::OnInitDialog() {
     CDlgResizing::OnInitDialog();
-    SetPickerColumns(*mList,
+    SetPickerColumns(*m_list,
                      {LoadResString(kIdsImageName), LoadResString(kIdsUnidentifiedName),
                       LoadResString(kIdsW8SelectItemAppearanceModelName), LoadResString(kIdsSpecials)});
     CImageList* pictures = GetItemImageList(1);
-    mList->SetImageList(pictures ? pictures->Get() : nullptr);
+    m_list->SetImageList(pictures ? pictures->Get() : nullptr);
     CGameData* data = GetGameData();
     FillPickerList(
-        *mList, ItemAppearancePickerRows(GetTextHelper(), data ? data->Services().w8ItemPicture
-                                                               : std::function<int(const std::wstring&)>()));
-    SelectPickerRow(*mList, ItemAppearancePickerRow(m_nAppearance));
+        *m_list, ItemAppearancePickerRows(GetTextHelper(), data ? data->Services().w8ItemPicture
+                                                                : std::function<int(const std::wstring&)>()));
+    SelectPickerRow(*m_list, ItemAppearancePickerRow(m_nAppearance));
     return true;
 }
 
 void CDlgW8SelectItemAppearance::OnOK() {
     // Without a selected row the appearance becomes 0.
-    m_nAppearance = mList->GetFirstSelectedItem() < 0 ? 0 : mList->GetSelectedItemData();
+    m_nAppearance = m_list->GetFirstSelectedItem() < 0 ? 0 : m_list->GetSelectedItemData();
     EndDialog(vl::kIdcOk);
 }

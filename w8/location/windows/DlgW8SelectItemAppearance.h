@@ -14,7 +14,7 @@ public:
     explicit CDlgW8SelectItemAppearance(wxWindow* parent);
     // In: the current appearance; after OK: the chosen one (0 when no row was selected).
     std::int32_t m_nAppearance = 0;
-    CExtListCtrl* GetList() const { return mList; }
+    CExtListCtrl* GetList() const { return m_list; }
 
 protected:
     void CreateControls() override;
@@ -22,5 +22,5 @@ protected:
     void OnOK() override;
 
 private:
-    CExtListCtrl* mList = nullptr;
+    CExtListCtrl* m_list = nullptr;
 };

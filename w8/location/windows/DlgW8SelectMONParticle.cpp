@@ -36,64 +36,64 @@ CDlgW8SelectMONParticle::CDlgW8SelectMONParticle(wxWindow* parent) : CDialog(kId
 CDlgW8SelectMONParticle::~CDlgW8SelectMONParticle() = default;
 
 void CDlgW8SelectMONParticle::Init(std::int32_t kind, const std::wstring& name, std::int32_t index) {
-    mKind = kind;
-    mName = name;
-    mIndex = index;
+    m_kind = kind;
+    m_name = name;
+    m_index = index;
 }
 
 void CDlgW8SelectMONParticle::SetFiles(std::vector<std::wstring> files, W8ModelFileReader read) {
-    mFiles = std::move(files);
-    mRead = std::move(read);
-    mFilesGiven = true;
+    m_files = std::move(files);
+    m_read = std::move(read);
+    m_filesGiven = true;
 }
 
 void CDlgW8SelectMONParticle::UseStoreFiles() {
     CGameData* data = GetGameData();
     std::shared_ptr<CW8GameStore> store = data ? data->GetW8Store() : nullptr;
-    const wchar_t* archive = GetW8ResourceArchive(mKind);
-    const wchar_t* folder = GetW8ResourceFolder(mKind);
+    const wchar_t* archive = GetW8ResourceArchive(m_kind);
+    const wchar_t* folder = GetW8ResourceFolder(m_kind);
     if (!store || !archive || !folder)
         return;
     std::set<std::wstring> names;
     store->ListArchiveFiles(archive, folder, names, false, kW8ListBoth, {L".mon"}, false, true);
-    mFiles.assign(names.begin(), names.end());
-    mRead = [store, archive = std::wstring(archive),
-             folder = std::wstring(folder)](const std::wstring& file, std::vector<std::uint8_t>& bytes) {
+    m_files.assign(names.begin(), names.end());
+    m_read = [store, archive = std::wstring(archive),
+              folder = std::wstring(folder)](const std::wstring& file, std::vector<std::uint8_t>& bytes) {
         return store->ReadGameFile(folder + file, bytes, archive, kW8ReadLooseFirst);
     };
 }
 
 void CDlgW8SelectMONParticle::CreateControls() {
-    mTree = CreatePickerTreeLayout(this, kIdcTree, kIdcNone, wxSize(340, 380));
+    m_tree = CreatePickerTreeLayout(this, kIdcTree, kIdcNone, wxSize(340, 380));
 }
 
 bool CDlgW8SelectMONParticle::OnInitDialog() {
     SetTitle(vl::FormatW(LoadResString(kIdsSelect), GetEntityKindName(kW8KindParticleSystem, false).c_str()));
-    ShowDlgItem(this, kIdcNone, mNone);
+    ShowDlgItem(this, kIdcNone, m_none);
     wxBusyCursor busy;
-    mImages = std::make_unique<CImageList>();
-    if (BuildW8ImageList(*mImages))
-        mTree->SetImageList(mImages->Get());
-    if (!mFilesGiven)
+    m_images = std::make_unique<CImageList>();
+    if (BuildW8ImageList(*m_images))
+        m_tree->SetImageList(m_images->Get());
+    if (!m_filesGiven)
         UseStoreFiles();
-    const std::vector<W8ModelParticleNode> nodes = ModelParticleNodes(mFiles, mKind, mRead);
-    const std::pair<int, int> start = FindModelParticle(nodes, mName, mIndex);
-    const wxTreeItemId root = mTree->AddRoot(L"");
+    const std::vector<W8ModelParticleNode> nodes = ModelParticleNodes(m_files, m_kind, m_read);
+    const std::pair<int, int> start = FindModelParticle(nodes, m_name, m_index);
+    const wxTreeItemId root = m_tree->AddRoot(L"");
     for (std::size_t n = 0; n < nodes.size(); ++n) {
-        const wxTreeItemId file = mTree->AppendItem(root, nodes[n].file, kFileImage);
+        const wxTreeItemId file = m_tree->AppendItem(root, nodes[n].file, kFileImage);
         for (std::size_t c = 0; c < nodes[n].systems.size(); ++c) {
             const W8ParticleChoice& system = nodes[n].systems[c];
             const wxTreeItemId leaf =
-                mTree->AppendItem(file, system.label, kSystemImage, -1, new SystemData(system.index));
+                m_tree->AppendItem(file, system.label, kSystemImage, -1, new SystemData(system.index));
             if (int(n) == start.first && int(c) == start.second) {
-                mTree->SelectItem(leaf);
-                mTree->EnsureVisible(leaf);
+                m_tree->SelectItem(leaf);
+                m_tree->EnsureVisible(leaf);
             }
         }
     }
-    mTree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) { UpdateOk(); });
-    mTree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& event) {
-        if (mTree->GetItemParent(event.GetItem()) != mTree->GetRootItem())
+    m_tree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent&) { UpdateOk(); });
+    m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& event) {
+        if (m_tree->GetItemParent(event.GetItem()) != m_tree->GetRootItem())
             OnOK();
         else
             event.Skip(); // a file node opens and closes as usual
@@ -103,14 +103,14 @@ bool CDlgW8SelectMONParticle::OnInitDialog() {
 }
 
 void CDlgW8SelectMONParticle::UpdateOk() {
-    const wxTreeItemId item = mTree->GetSelection();
-    EnableDlgItem(this, vl::kIdcOk, item.IsOk() && mTree->GetItemParent(item) != mTree->GetRootItem());
+    const wxTreeItemId item = m_tree->GetSelection();
+    EnableDlgItem(this, vl::kIdcOk, item.IsOk() && m_tree->GetItemParent(item) != m_tree->GetRootItem());
 }
 
 bool CDlgW8SelectMONParticle::OnCommand(int id, int code) {
     if (id == kIdcNone && code == vl::kBnClicked) {
-        mName.clear();
-        mIndex = -1;
+        m_name.clear();
+        m_index = -1;
         EndDialog(vl::kIdcOk);
         return true;
     }
@@ -118,13 +118,13 @@ bool CDlgW8SelectMONParticle::OnCommand(int id, int code) {
 }
 
 void CDlgW8SelectMONParticle::OnOK() {
-    const wxTreeItemId item = mTree->GetSelection();
-    if (!item.IsOk() || mTree->GetItemParent(item) == mTree->GetRootItem())
+    const wxTreeItemId item = m_tree->GetSelection();
+    if (!item.IsOk() || m_tree->GetItemParent(item) == m_tree->GetRootItem())
         return;
-    auto* data = dynamic_cast<SystemData*>(mTree->GetItemData(item));
+    auto* data = dynamic_cast<SystemData*>(m_tree->GetItemData(item));
     if (!data)
         return;
-    mName = mTree->GetItemText(mTree->GetItemParent(item)).ToStdWstring();
-    mIndex = data->value;
+    m_name = m_tree->GetItemText(m_tree->GetItemParent(item)).ToStdWstring();
+    m_index = data->value;
     EndDialog(vl::kIdcOk);
 }

@@ -18,14 +18,14 @@ public:
     ~CDlgW8SelectMONParticle() override;
     // kind: 44 monster, 45 spell, 46 missile models; the file and system selected at first.
     void Init(std::int32_t kind, const std::wstring& name, std::int32_t index);
-    void ShowNone(bool show) { mNone = show; }
+    void ShowNone(bool show) { m_none = show; }
     // Where the model files come from; by default the kind's folder in its archive and mirror folder.
     void SetFiles(std::vector<std::wstring> files, W8ModelFileReader read);
 
     // After OK: the model file and the system's index (empty and -1 after "None").
-    const std::wstring& GetModelName() const { return mName; }
-    std::int32_t GetIndex() const { return mIndex; }
-    wxTreeCtrl* GetTree() const { return mTree; }
+    const std::wstring& GetModelName() const { return m_name; }
+    std::int32_t GetIndex() const { return m_index; }
+    wxTreeCtrl* GetTree() const { return m_tree; }
 
 protected:
     void CreateControls() override;
@@ -37,13 +37,13 @@ private:
     void UseStoreFiles();
     void UpdateOk();
 
-    wxTreeCtrl* mTree = nullptr;
-    std::unique_ptr<CImageList> mImages;
-    std::int32_t mKind = 44;
-    std::wstring mName;
-    std::int32_t mIndex = -1;
-    bool mNone = false;
-    bool mFilesGiven = false;
-    std::vector<std::wstring> mFiles;
-    W8ModelFileReader mRead;
+    wxTreeCtrl* m_tree = nullptr;
+    std::unique_ptr<CImageList> m_images;
+    std::int32_t m_kind = 44;
+    std::wstring m_name;
+    std::int32_t m_index = -1;
+    bool m_none = false;
+    bool m_filesGiven = false;
+    std::vector<std::wstring> m_files;
+    W8ModelFileReader m_read;
 };

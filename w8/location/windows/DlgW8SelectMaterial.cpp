@@ -21,39 +21,39 @@ CDlgW8SelectMaterial::CDlgW8SelectMaterial(wxWindow* parent) : CDialog(kIdd, par
 CDlgW8SelectMaterial::~CDlgW8SelectMaterial() = default;
 
 void CDlgW8SelectMaterial::SetMaterials(const W8Material* first, std::int32_t count, std::int32_t current) {
-    mFirst = first;
-    mCount = first ? std::max<std::int32_t>(count, 0) : 0;
-    mIndex = current;
+    m_pFirst = first;
+    m_count = first ? std::max<std::int32_t>(count, 0) : 0;
+    m_index = current;
 }
 
 void CDlgW8SelectMaterial::CreateControls() {
-    mList = new CExtListCtrl(this, kIdcList, true);
-    mList->SetMinSize(wxSize(420, 320));
+    m_list = new CExtListCtrl(this, kIdcList, true);
+    m_list->SetMinSize(wxSize(420, 320));
     auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(mList, 1, wxEXPAND | wxALL, 8);
+    outer->Add(m_list, 1, wxEXPAND | wxALL, 8);
     outer->Add(CreateOkCancelRow(this), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     SetSizer(outer);
-    mList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) { OnOK(); });
+    m_list->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) { OnOK(); });
 }
 
 bool CDlgW8SelectMaterial::OnInitDialog() {
-    SetPickerColumns(*mList, {GetEntityKindName(kW8KindMaterial, false), LoadResString(kIdsId),
-                              LoadResString(kIdsTexture)});
-    mList->SetColumnSortType(1, kSortItemData);
-    mImages = std::make_unique<CImageList>();
-    if (BuildW8ImageList(*mImages))
-        mList->SetImageList(mImages->Get());
-    const std::vector<W8PickerRow> rows = MaterialPickerRows({mFirst, std::size_t(mCount)});
-    FillPickerList(*mList, rows);
-    const int start = MaterialPickerStartRow(rows, mIndex);
+    SetPickerColumns(*m_list, {GetEntityKindName(kW8KindMaterial, false), LoadResString(kIdsId),
+                               LoadResString(kIdsTexture)});
+    m_list->SetColumnSortType(1, kSortItemData);
+    m_images = std::make_unique<CImageList>();
+    if (BuildW8ImageList(*m_images))
+        m_list->SetImageList(m_images->Get());
+    const std::vector<W8PickerRow> rows = MaterialPickerRows({m_pFirst, std::size_t(m_count)});
+    FillPickerList(*m_list, rows);
+    const int start = MaterialPickerStartRow(rows, m_index);
     if (start >= 0)
-        SelectPickerRow(*mList, rows[std::size_t(start)].data);
+        SelectPickerRow(*m_list, rows[std::size_t(start)].data);
     return true;
 }
 
 void CDlgW8SelectMaterial::OnOK() {
-    if (mList->GetFirstSelectedItem() < 0)
+    if (m_list->GetFirstSelectedItem() < 0)
         return;
-    mIndex = mList->GetSelectedItemData();
+    m_index = m_list->GetSelectedItemData();
     EndDialog(vl::kIdcOk);
 }

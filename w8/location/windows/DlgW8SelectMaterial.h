@@ -18,8 +18,8 @@ public:
     // The table is not owned; current is the index selected at first (-1: none, the first row then).
     void SetMaterials(const W8Material* first, std::int32_t count, std::int32_t current);
     // After OK: the chosen material's index.
-    std::int32_t GetIndex() const { return mIndex; }
-    CExtListCtrl* GetList() const { return mList; }
+    std::int32_t GetIndex() const { return m_index; }
+    CExtListCtrl* GetList() const { return m_list; }
 
 protected:
     void CreateControls() override;
@@ -27,9 +27,9 @@ protected:
     void OnOK() override;
 
 private:
-    CExtListCtrl* mList = nullptr;
-    std::unique_ptr<CImageList> mImages;
-    const W8Material* mFirst = nullptr;
-    std::int32_t mCount = 0;
-    std::int32_t mIndex = -1;
+    CExtListCtrl* m_list = nullptr;
+    std::unique_ptr<CImageList> m_images;
+    const W8Material* m_pFirst = nullptr;
+    std::int32_t m_count = 0;
+    std::int32_t m_index = -1;
 };

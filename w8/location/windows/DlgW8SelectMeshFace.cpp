@@ -27,52 +27,52 @@ CDlgW8SelectMeshFace::~CDlgW8SelectMeshFace() = default;
 
 void CDlgW8SelectMeshFace::Init(const CW8LevelPVL* pvl, const W8LevelMesh* mesh,
                                 std::vector<std::int32_t>* faces) {
-    mPvl = pvl;
-    mMesh = mesh;
-    mFaces = faces;
+    m_pvl = pvl;
+    m_mesh = mesh;
+    m_faces = faces;
 }
 
 void CDlgW8SelectMeshFace::CreateControls() {
-    mList = new CExtListCtrl(this, kIdcList, false);
-    mList->SetMinSize(wxSize(420, 360));
+    m_list = new CExtListCtrl(this, kIdcList, false);
+    m_list->SetMinSize(wxSize(420, 360));
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(CreateOkCancelRow(this), 1);
     buttons->AddSpacer(CDragger::kSize); // the size grip's corner
     auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(mList, 1, wxEXPAND | wxALL, 8);
+    outer->Add(m_list, 1, wxEXPAND | wxALL, 8);
     outer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     SetSizer(outer);
-    mList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) { OnOK(); });
+    m_list->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) { OnOK(); });
 }
 
 bool CDlgW8SelectMeshFace::OnInitDialog() {
     CDlgResizing::OnInitDialog();
-    SetPickerColumns(*mList, {LoadResString(kIdsIndex), LoadResString(kIdsTexture),
-                              GetEntityKindName(kW8KindMaterial, false)});
-    mList->SetColumnSortType(0, kSortItemData);
-    mImages = std::make_unique<CImageList>();
-    if (BuildW8ImageList(*mImages))
-        mList->SetImageList(mImages->Get());
-    if (!mMesh)
+    SetPickerColumns(*m_list, {LoadResString(kIdsIndex), LoadResString(kIdsTexture),
+                               GetEntityKindName(kW8KindMaterial, false)});
+    m_list->SetColumnSortType(0, kSortItemData);
+    m_images = std::make_unique<CImageList>();
+    if (BuildW8ImageList(*m_images))
+        m_list->SetImageList(m_images->Get());
+    if (!m_mesh)
         return true;
-    const CW8LevelPVL* pvl = mPvl;
-    FillPickerList(*mList, MeshFacePickerRows(*mMesh, [pvl](std::int32_t i) {
+    const CW8LevelPVL* pvl = m_pvl;
+    FillPickerList(*m_list, MeshFacePickerRows(*m_mesh, [pvl](std::int32_t i) {
         return pvl ? pvl->GetMaterial(i) : nullptr;
     }));
-    if (mFaces) {
-        std::sort(mFaces->begin(), mFaces->end());
-        for (auto face = mFaces->rbegin(); face != mFaces->rend(); ++face)
-            SelectPickerRow(*mList, *face); // the first given face ends in view
+    if (m_faces) {
+        std::sort(m_faces->begin(), m_faces->end());
+        for (auto face = m_faces->rbegin(); face != m_faces->rend(); ++face)
+            SelectPickerRow(*m_list, *face); // the first given face ends in view
     }
     return true;
 }
 
 void CDlgW8SelectMeshFace::OnOK() {
-    if (mList->GetFirstSelectedItem() < 0)
+    if (m_list->GetFirstSelectedItem() < 0)
         return;
-    if (mFaces) {
-        mFaces->clear();
-        mList->GetSelectedItemsData(*mFaces); // in list order
+    if (m_faces) {
+        m_faces->clear();
+        m_list->GetSelectedItemsData(*m_faces); // in list order
     }
     EndDialog(vl::kIdcOk);
 }

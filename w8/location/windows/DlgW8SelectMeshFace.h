@@ -20,7 +20,7 @@ public:
     ~CDlgW8SelectMeshFace() override;
     // None is owned. The faces are selected at first and replaced on OK by the selected ones, in list order.
     void Init(const CW8LevelPVL* pvl, const W8LevelMesh* mesh, std::vector<std::int32_t>* faces);
-    CExtListCtrl* GetList() const { return mList; }
+    CExtListCtrl* GetList() const { return m_list; }
 
 protected:
     void CreateControls() override;
@@ -28,9 +28,9 @@ protected:
     void OnOK() override;
 
 private:
-    CExtListCtrl* mList = nullptr;
-    std::unique_ptr<CImageList> mImages;
-    const CW8LevelPVL* mPvl = nullptr;
-    const W8LevelMesh* mMesh = nullptr;
-    std::vector<std::int32_t>* mFaces = nullptr;
+    CExtListCtrl* m_list = nullptr;
+    std::unique_ptr<CImageList> m_images;
+    const CW8LevelPVL* m_pvl = nullptr;
+    const W8LevelMesh* m_mesh = nullptr;
+    std::vector<std::int32_t>* m_faces = nullptr;
 };

@@ -76,9 +76,9 @@ const int kNonTextureIds[] = {
 } // namespace
 
 CDlgW8ModifyMaterial::CDlgW8ModifyMaterial(wxWindow* parent, CW8GameStore* store)
-    : CDialog(kIdd, parent), mStore(store), mBitmap(std::make_unique<FreeImageBitmap>()) {
+    : CDialog(kIdd, parent), m_store(store), m_bitmap(std::make_unique<FreeImageBitmap>()) {
     SetTitle(LoadResString(kIdsW8ModifyMaterialCaption));
-    mForm.SetAsk(vl::BoxAsk());
+    m_form.SetAsk(vl::BoxAsk());
 }
 
 CDlgW8ModifyMaterial::~CDlgW8ModifyMaterial() = default;
@@ -114,8 +114,8 @@ void CDlgW8ModifyMaterial::CreateControls() {
     auto* swatches = new wxFlexGridSizer(4, 4, 8);
     for (int i = 0; i < 4; ++i) {
         swatches->Add(MakeLabel(this, Label(kLabelDiffuse + i)), 0, wxALIGN_CENTER_VERTICAL);
-        mSwatches[i] = new CCtrlRGB(this, kIdcDiffuse + i, wxDefaultPosition, wxSize(60, 22));
-        swatches->Add(mSwatches[i], 0, wxALIGN_CENTER_VERTICAL);
+        m_swatches[i] = new CCtrlRGB(this, kIdcDiffuse + i, wxDefaultPosition, wxSize(60, 22));
+        swatches->Add(m_swatches[i], 0, wxALIGN_CENTER_VERTICAL);
     }
     colours->Add(swatches, 0, wxALL, 4);
     auto* values = new wxFlexGridSizer(6, 4, 8);
@@ -126,7 +126,7 @@ void CDlgW8ModifyMaterial::CreateControls() {
         values->Add(button, 0, wxALIGN_CENTER_VERTICAL);
         const RecordField* field = id == kIdcAlpha ? &L::kAlpha : &L::kShininess;
         auto step = [this, id, field](int delta) {
-            SetDlgItemFloat(this, id, mForm.StepSpin(*field, delta));
+            SetDlgItemFloat(this, id, m_form.StepSpin(*field, delta));
         };
         button->Bind(wxEVT_SPIN_UP, [step](wxSpinEvent&) { step(-1); });
         button->Bind(wxEVT_SPIN_DOWN, [step](wxSpinEvent&) { step(1); });
@@ -160,9 +160,9 @@ void CDlgW8ModifyMaterial::CreateControls() {
         flags->Add(new wxCheckBox(this, id, Label(part)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
     flags->Add(MakeSmallButton(this, kIdcFlagsHelp, SmallButtonRole::Help), 0, wxALIGN_CENTER_VERTICAL);
 
-    mPreview = new CImageViewer(this, kIdcPreview, wxDefaultPosition, wxSize(200, 200));
-    mPreview->SetMinSize(wxSize(200, 200));
-    mPreview->m_uFlags = kPreviewCentred;
+    m_preview = new CImageViewer(this, kIdcPreview, wxDefaultPosition, wxSize(200, 200));
+    m_preview->SetMinSize(wxSize(200, 200));
+    m_preview->m_uFlags = kPreviewCentred;
 
     auto* left = new wxBoxSizer(wxVERTICAL);
     left->Add(names, 0, wxEXPAND | wxBOTTOM, 8);
@@ -172,7 +172,7 @@ void CDlgW8ModifyMaterial::CreateControls() {
     left->Add(flags, 0);
     auto* body = new wxBoxSizer(wxHORIZONTAL);
     body->Add(left, 1, wxEXPAND | wxRIGHT, 10);
-    body->Add(mPreview, 0, wxALIGN_TOP);
+    body->Add(m_preview, 0, wxALIGN_TOP);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(body, 1, wxEXPAND | wxALL, 8);
     outer->Add(CreateOkCancelRow(this), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 8);
@@ -181,14 +181,14 @@ void CDlgW8ModifyMaterial::CreateControls() {
 
 bool CDlgW8ModifyMaterial::OnInitDialog() {
     CDialog::OnInitDialog();
-    mFilling = true;
-    const W8MaterialControls controls = mForm.ReadControls();
+    m_filling = true;
+    const W8MaterialControls controls = m_form.ReadControls();
     for (int i = 0; i < 4; ++i) {
         const vl::Vec3 colour = controls.colours[std::size_t(i)];
-        mSwatches[i]->SetColorFloat(colour.x, colour.y, colour.z);
-        mSwatches[i]->Show();
+        m_swatches[i]->SetColorFloat(colour.x, colour.y, colour.z);
+        m_swatches[i]->Show();
     }
-    SetDlgItemTextStr(this, kIdcName, mForm.GetName());
+    SetDlgItemTextStr(this, kIdcName, m_form.GetName());
     FillTextures();
     SetDlgItemFloat(this, kIdcAlpha, controls.alpha);
     SetDlgItemFloat(this, kIdcShininess, controls.shininess);
@@ -204,36 +204,36 @@ bool CDlgW8ModifyMaterial::OnInitDialog() {
     CheckDlgButton(this, kIdcGlossy, controls.glossy);
     CheckDlgButton(this, kIdcFlag1, controls.flag1);
     CheckDlgButton(this, kIdcGlass, controls.glass);
-    mFilling = false;
+    m_filling = false;
     LoadPreview();
-    if (mForm.IsTexturesOnly()) {
+    if (m_form.IsTexturesOnly()) {
         for (int id : kNonTextureIds)
             EnableDlgItem(this, id, false);
-        for (CCtrlRGB* swatch : mSwatches)
+        for (CCtrlRGB* swatch : m_swatches)
             swatch->Enable(false);
     }
-    EnableDlgItem(this, vl::kIdcOk, !mForm.IsViewOnly());
+    EnableDlgItem(this, vl::kIdcOk, !m_form.IsViewOnly());
     return true;
 }
 
 void CDlgW8ModifyMaterial::FillTextures() {
-    const bool filling = mFilling;
-    mFilling = true;
+    const bool filling = m_filling;
+    m_filling = true;
     for (int slot = 0; slot < 4; ++slot)
-        if (GetDlgItemTextStr(this, kIdcTexture1 + slot) != mForm.GetTextureName(slot))
-            SetDlgItemTextStr(this, kIdcTexture1 + slot, mForm.GetTextureName(slot));
-    mFilling = filling;
+        if (GetDlgItemTextStr(this, kIdcTexture1 + slot) != m_form.GetTextureName(slot))
+            SetDlgItemTextStr(this, kIdcTexture1 + slot, m_form.GetTextureName(slot));
+    m_filling = filling;
 }
 
 void CDlgW8ModifyMaterial::LoadPreview() {
-    if (mForm.LoadPreview(*mBitmap, mStore)) {
-        mBitmap->ConvertForDisplay(false, vl::Rgb{0, 0, 0});
-        mPreview->SetBitmap(vl::MakeBitmap(mBitmap->GetDisplayPixels()));
+    if (m_form.LoadPreview(*m_bitmap, m_store)) {
+        m_bitmap->ConvertForDisplay(false, vl::Rgb{0, 0, 0});
+        m_preview->SetBitmap(vl::MakeBitmap(m_bitmap->GetDisplayPixels()));
     } else {
-        mPreview->SetBitmap(wxBitmap());
+        m_preview->SetBitmap(wxBitmap());
     }
-    mPreview->Refresh();
-    mPreview->Update();
+    m_preview->Refresh();
+    m_preview->Update();
 }
 
 void CDlgW8ModifyMaterial::ShowHelp(unsigned id) {
@@ -243,27 +243,27 @@ void CDlgW8ModifyMaterial::ShowHelp(unsigned id) {
 void CDlgW8ModifyMaterial::RunTextureCommand(int slot, int command) {
     if (command == kCmdExistingTexture) {
         CDlgW8SelectTexture picker(this);
-        picker.SetTextureNames(mForm.GetTextureName(slot), mForm.ListTextureCandidates(mStore));
+        picker.SetTextureNames(m_form.GetTextureName(slot), m_form.ListTextureCandidates(m_store));
         picker.SetLoader([this](const std::wstring& name, FreeImageBitmap& bitmap) {
-            return mForm.LoadTexture(bitmap, mStore, name);
+            return m_form.LoadTexture(bitmap, m_store, name);
         });
         picker.ShowNone(true);
         if (picker.DoModal() != vl::kIdcOk)
             return;
-        if (!mForm.SetTextureName(slot, picker.GetTextureName()))
+        if (!m_form.SetTextureName(slot, picker.GetTextureName()))
             return;
     } else if (command == kCmdTextureFromDisk) {
         // A dialog that only shows a material copies no file into the game.
-        if (mForm.IsViewOnly())
+        if (m_form.IsViewOnly())
             return;
-        const std::wstring folder = mForm.ImportFolder(mStore);
+        const std::wstring folder = m_form.ImportFolder(m_store);
         if (folder.empty())
             return;
         std::wstring target = folder + L"/" + kImportNamePlaceholder;
         if (!ImportFileToGame(kIdsImageFilter, kIdsImageTitle, this, L".tga", folder, true, target))
             return;
         const std::size_t cut = target.find_last_of(L"\\/");
-        if (!mForm.SetTextureName(slot, cut == std::wstring::npos ? target : target.substr(cut + 1)))
+        if (!m_form.SetTextureName(slot, cut == std::wstring::npos ? target : target.substr(cut + 1)))
             return;
     } else {
         return;
@@ -274,8 +274,8 @@ void CDlgW8ModifyMaterial::RunTextureCommand(int slot, int command) {
 
 bool CDlgW8ModifyMaterial::OnCommand(int id, int code) {
     if (id >= kIdcTexture1 && id < kIdcTexture1 + 4 && code == vl::kEnChange) {
-        if (!mFilling) {
-            mForm.TypeTextureName(id - kIdcTexture1, GetDlgItemTextStr(this, id));
+        if (!m_filling) {
+            m_form.TypeTextureName(id - kIdcTexture1, GetDlgItemTextStr(this, id));
             LoadPreview();
         }
         return true;
@@ -286,7 +286,7 @@ bool CDlgW8ModifyMaterial::OnCommand(int id, int code) {
         wxMenu menu;
         menu.Append(vl::MenuIdFromCommand(kCmdExistingTexture), LoadResStringPart(kIdsTextureMenu, 0));
         menu.Append(vl::MenuIdFromCommand(kCmdTextureFromDisk), LoadResStringPart(kIdsTextureMenu, 1))
-            ->Enable(!mForm.IsViewOnly());
+            ->Enable(!m_form.IsViewOnly());
         const wxWindow* button = FindWindow(id);
         const wxPoint corner = button ? button->GetPosition() + wxPoint(0, button->GetSize().y) : wxPoint();
         if (const int chosen = TrackPopupMenuAt(this, menu, &corner))
@@ -296,11 +296,11 @@ bool CDlgW8ModifyMaterial::OnCommand(int id, int code) {
     switch (id) {
     case kIdcNameButton: {
         CDlgModifyName dialog(this);
-        dialog.SetName(mForm.GetName(), W8MaterialForm::kMaxName);
+        dialog.SetName(m_form.GetName(), W8MaterialForm::kMaxName);
         dialog.m_hint = CDlgModifyName::SymbolHint::kHidden;
         if (dialog.DoModal() == vl::kIdcOk) {
-            mForm.SetName(dialog.GetEditedName());
-            SetDlgItemTextStr(this, kIdcName, mForm.GetName());
+            m_form.SetName(dialog.GetEditedName());
+            SetDlgItemTextStr(this, kIdcName, m_form.GetName());
         }
         return true;
     }
@@ -319,7 +319,7 @@ bool CDlgW8ModifyMaterial::OnCommand(int id, int code) {
 }
 
 void CDlgW8ModifyMaterial::OnOK() {
-    if (mForm.IsViewOnly() || !CheckNumberFields(this))
+    if (m_form.IsViewOnly() || !CheckNumberFields(this))
         return;
     W8MaterialControls controls;
     controls.f0 = *TypedFloatField(this, kIdcF0);
@@ -330,13 +330,13 @@ void CDlgW8ModifyMaterial::OnOK() {
     controls.shininess = *TypedFloatField(this, kIdcShininess);
     for (std::size_t i = 0; i < 4; ++i) {
         float red = 0, green = 0, blue = 0;
-        mSwatches[i]->GetColorFloat(red, green, blue);
+        m_swatches[i]->GetColorFloat(red, green, blue);
         controls.colours[i] = {red, green, blue};
     }
     controls.doubleSided = IsDlgButtonChecked(this, kIdcDoubleSided);
     controls.glossy = IsDlgButtonChecked(this, kIdcGlossy);
     controls.flag1 = IsDlgButtonChecked(this, kIdcFlag1);
     controls.glass = IsDlgButtonChecked(this, kIdcGlass);
-    if (mForm.Apply(controls))
+    if (m_form.Apply(controls))
         EndDialog(vl::kIdcOk);
 }

@@ -48,18 +48,18 @@ public:
     CDlgW8ModifyMaterial(wxWindow* parent, CW8GameStore* store);
     ~CDlgW8ModifyMaterial() override;
 
-    W8MaterialForm& Form() { return mForm; }
+    W8MaterialForm& Form() { return m_form; }
     void SetMaterial(const W8Material& material, const std::wstring& folder, const std::wstring& archive) {
-        mForm.SetMaterial(material, folder, archive);
+        m_form.SetMaterial(material, folder, archive);
     }
-    void SetLevel(std::int32_t ownIndex, const CW8LevelPVL* level) { mForm.SetLevel(ownIndex, level); }
+    void SetLevel(std::int32_t ownIndex, const CW8LevelPVL* level) { m_form.SetLevel(ownIndex, level); }
     // The edited copy (after OK).
-    const W8Material& GetMaterial() const { return mForm.Material(); }
+    const W8Material& GetMaterial() const { return m_form.Material(); }
 
     // A command of a texture button's menu for slot 0 to 3 (the menu and tests run these).
     void RunTextureCommand(int slot, int command);
-    CImageViewer* GetPreview() const { return mPreview; }
-    CCtrlRGB* GetSwatch(int i) const { return mSwatches[std::size_t(i)]; }
+    CImageViewer* GetPreview() const { return m_preview; }
+    CCtrlRGB* GetSwatch(int i) const { return m_swatches[std::size_t(i)]; }
 
 protected:
     void CreateControls() override;
@@ -72,10 +72,10 @@ private:
     void LoadPreview();
     void ShowHelp(unsigned id);
 
-    W8MaterialForm mForm;
-    CW8GameStore* mStore;
-    std::unique_ptr<FreeImageBitmap> mBitmap;
-    CImageViewer* mPreview = nullptr;
-    CCtrlRGB* mSwatches[4] = {};
-    bool mFilling = false;
+    W8MaterialForm m_form;
+    CW8GameStore* m_store;
+    std::unique_ptr<FreeImageBitmap> m_bitmap;
+    CImageViewer* m_preview = nullptr;
+    CCtrlRGB* m_swatches[4] = {};
+    bool m_filling = false;
 };

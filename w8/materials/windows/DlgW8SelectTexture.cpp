@@ -23,22 +23,22 @@ CDlgW8SelectTexture::CDlgW8SelectTexture(wxWindow* parent)
 CDlgW8SelectTexture::~CDlgW8SelectTexture() = default;
 
 void CDlgW8SelectTexture::SetTextureNames(const std::wstring& current, const std::set<std::wstring>& names) {
-    mModel.SetTextureNames(current, names);
+    m_model.SetTextureNames(current, names);
 }
 
 void CDlgW8SelectTexture::SetTextureMap(const std::wstring& current, std::int32_t currentId,
                                         const std::map<std::wstring, W8TextureMapEntry>& map) {
-    mModel.SetTextureMap(current, currentId, map);
+    m_model.SetTextureMap(current, currentId, map);
 }
 
 void CDlgW8SelectTexture::CreateControls() {
-    mList = new CExtListCtrl(this, kIdcList, true);
-    mList->SetMinSize(wxSize(420, 360));
-    mPreview = new CImageViewer(this, kIdcPreview, wxDefaultPosition, wxSize(256, 256));
-    mPreview->SetMinSize(wxSize(256, 256));
+    m_list = new CExtListCtrl(this, kIdcList, true);
+    m_list->SetMinSize(wxSize(420, 360));
+    m_preview = new CImageViewer(this, kIdcPreview, wxDefaultPosition, wxSize(256, 256));
+    m_preview->SetMinSize(wxSize(256, 256));
     auto* top = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(mList, 1, wxEXPAND | wxRIGHT, 8);
-    top->Add(mPreview, 0, wxALIGN_TOP);
+    top->Add(m_list, 1, wxEXPAND | wxRIGHT, 8);
+    top->Add(m_preview, 0, wxALIGN_TOP);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
     buttons->Add(new wxButton(this, kIdcNone, LoadResString(kIdsW8SelectTextureNone)), 0, wxRIGHT, 6);
@@ -48,27 +48,27 @@ void CDlgW8SelectTexture::CreateControls() {
     outer->Add(top, 1, wxEXPAND | wxALL, 8);
     outer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     SetSizer(outer);
-    mList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) { OnOK(); });
-    mList->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED,
-                [this](wxDataViewEvent&) { OnRowSelected(mList->GetFirstSelectedItem()); });
+    m_list->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) { OnOK(); });
+    m_list->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED,
+                 [this](wxDataViewEvent&) { OnRowSelected(m_list->GetFirstSelectedItem()); });
 }
 
 bool CDlgW8SelectTexture::OnInitDialog() {
     CDlgResizing::OnInitDialog();
-    ShowDlgItem(this, kIdcNone, mNone);
-    const std::vector<std::wstring> columns = mModel.Columns();
-    SetPickerColumns(*mList, columns);
-    if (mModel.GetMode() == W8TexturePickerModel::kMapMode)
-        mList->SetColumnSortType(2, kSortInt);
-    mList->SetColumnSortType(mModel.GetMode(), kSortInt);
-    FillPickerList(*mList, mModel.Rows());
+    ShowDlgItem(this, kIdcNone, m_none);
+    const std::vector<std::wstring> columns = m_model.Columns();
+    SetPickerColumns(*m_list, columns);
+    if (m_model.GetMode() == W8TexturePickerModel::kMapMode)
+        m_list->SetColumnSortType(2, kSortInt);
+    m_list->SetColumnSortType(m_model.GetMode(), kSortInt);
+    FillPickerList(*m_list, m_model.Rows());
     // Rows keep their place in the list while it is unsorted: the model's row is the list's row.
-    const int start = mModel.StartRow();
+    const int start = m_model.StartRow();
     if (start >= 0) {
-        mList->SelectItem(start);
+        m_list->SelectItem(start);
         OnRowSelected(start);
     }
-    mInitialized = true;
+    m_initialized = true;
     return true;
 }
 
@@ -76,22 +76,22 @@ void CDlgW8SelectTexture::OnRowSelected(int row) {
     if (row < 0)
         return;
     // The list may be sorted: the model's row is found by the texture name.
-    const int modelRow = mModel.FindRow(mList->GetItemText(row, 0));
+    const int modelRow = m_model.FindRow(m_list->GetItemText(row, 0));
     wxBusyCursor busy;
-    if (!mModel.LoadRow(modelRow, mLoader))
+    if (!m_model.LoadRow(modelRow, m_loader))
         return;
-    const W8PickerRow& loaded = mModel.Rows()[std::size_t(modelRow)];
-    mList->SetItemText(row, mModel.GetMode(), loaded.cells[std::size_t(mModel.GetMode())]);
-    FreeImageBitmap* preview = mModel.GetPreview();
+    const W8PickerRow& loaded = m_model.Rows()[std::size_t(modelRow)];
+    m_list->SetItemText(row, m_model.GetMode(), loaded.cells[std::size_t(m_model.GetMode())]);
+    FreeImageBitmap* preview = m_model.GetPreview();
     preview->ConvertForDisplay(false, vl::Rgb{0, 0, 0});
-    mPreview->SetBitmap(vl::MakeBitmap(preview->GetDisplayPixels()));
-    mPreview->Refresh();
-    mPreview->Update();
+    m_preview->SetBitmap(vl::MakeBitmap(preview->GetDisplayPixels()));
+    m_preview->Refresh();
+    m_preview->Update();
 }
 
 bool CDlgW8SelectTexture::OnCommand(int id, int code) {
     if (id == kIdcNone && code == vl::kBnClicked) {
-        mModel.ChooseNone();
+        m_model.ChooseNone();
         EndDialog(vl::kIdcOk);
         return true;
     }
@@ -99,9 +99,9 @@ bool CDlgW8SelectTexture::OnCommand(int id, int code) {
 }
 
 void CDlgW8SelectTexture::OnOK() {
-    const int row = mList->GetFirstSelectedItem();
+    const int row = m_list->GetFirstSelectedItem();
     if (row < 0)
         return;
-    if (mModel.Choose(mModel.FindRow(mList->GetItemText(row, 0))))
+    if (m_model.Choose(m_model.FindRow(m_list->GetItemText(row, 0))))
         EndDialog(vl::kIdcOk);
 }

@@ -19,15 +19,15 @@ public:
     void SetTextureMap(const std::wstring& current, std::int32_t currentId,
                        const std::map<std::wstring, W8TextureMapEntry>& map);
     // How a row's texture is decoded (by name); without one the preview stays empty.
-    void SetLoader(W8TexturePickerModel::Loader loader) { mLoader = std::move(loader); }
-    void ShowNone(bool show) { mNone = show; }
+    void SetLoader(W8TexturePickerModel::Loader loader) { m_loader = std::move(loader); }
+    void ShowNone(bool show) { m_none = show; }
 
     // After OK: the name (empty after "None") and, in map mode, the material id.
-    const std::wstring& GetTextureName() const { return mModel.GetName(); }
-    std::int32_t GetValue() const { return mModel.GetValue(); }
-    bool IsInitialized() const { return mInitialized; }
-    CExtListCtrl* GetList() const { return mList; }
-    CImageViewer* GetPreview() const { return mPreview; }
+    const std::wstring& GetTextureName() const { return m_model.GetName(); }
+    std::int32_t GetValue() const { return m_model.GetValue(); }
+    bool IsInitialized() const { return m_initialized; }
+    CExtListCtrl* GetList() const { return m_list; }
+    CImageViewer* GetPreview() const { return m_preview; }
     // The list's selection changed to the row (as the list reports it).
     void OnRowSelected(int row);
 
@@ -38,10 +38,10 @@ protected:
     void OnOK() override;
 
 private:
-    W8TexturePickerModel mModel;
-    W8TexturePickerModel::Loader mLoader;
-    CExtListCtrl* mList = nullptr;
-    CImageViewer* mPreview = nullptr;
-    bool mNone = false;
-    bool mInitialized = false;
+    W8TexturePickerModel m_model;
+    W8TexturePickerModel::Loader m_loader;
+    CExtListCtrl* m_list = nullptr;
+    CImageViewer* m_preview = nullptr;
+    bool m_none = false;
+    bool m_initialized = false;
 };

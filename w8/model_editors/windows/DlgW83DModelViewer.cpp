@@ -79,26 +79,26 @@ bool LoadLevel(CW8GameStore& store, CW8LevelBase& file, int level) {
 } // namespace
 
 CDlgW83DModelViewer::CDlgW83DModelViewer(int mode, wxWindow* parent)
-    : CDlgTextToolFrame(mode == 1 ? kIddManager : kIddViewer, L"GameW83DModelViewer", parent), mMode(mode) {
-    mStore = GetW8GameStore();
+    : CDlgTextToolFrame(mode == 1 ? kIddManager : kIddViewer, L"GameW83DModelViewer", parent), m_mode(mode) {
+    m_store = GetW8GameStore();
     SetTitle(LoadResString(mode == 1 ? kIdsCaptionManager : kIdsCaptionViewer));
 }
 
 CDlgW83DModelViewer::~CDlgW83DModelViewer() {
     // The canvas lets go of the render window before the window goes.
-    if (wxWindow* canvas = FindWindow(kIdcPreview); canvas && mRender)
+    if (wxWindow* canvas = FindWindow(kIdcPreview); canvas && m_render)
         delete canvas;
 }
 
 void CDlgW83DModelViewer::CreateControls() {
-    const bool manager = mMode == 1;
+    const bool manager = m_mode == 1;
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(this, wxID_ANY, LoadResString(manager ? kIdsGroupsManager : kIdsGroupsViewer)),
              0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    mGroups = new wxChoice(this, kIdcGroups, wxDefaultPosition,
-                           wxSize(ConvertDialogToPixels(wxSize(159, 0)).x, -1));
-    row->Add(mGroups, 0, wxALIGN_CENTER_VERTICAL);
+    m_groups = new wxChoice(this, kIdcGroups, wxDefaultPosition,
+                            wxSize(ConvertDialogToPixels(wxSize(159, 0)).x, -1));
+    row->Add(m_groups, 0, wxALIGN_CENTER_VERTICAL);
     row->Add(new wxButton(this, kIdcViewModify, LoadResString(manager ? kIdsModify : kIdsView)), 0, wxLEFT,
              8);
     if (manager)
@@ -108,18 +108,19 @@ void CDlgW83DModelViewer::CreateControls() {
              wxLEFT | wxRIGHT, 7);
 
     auto* body = new wxBoxSizer(wxHORIZONTAL);
-    mList = new CExtListCtrl(this, kIdcList);
+    m_list = new CExtListCtrl(this, kIdcList);
     // As tall as the screen allows: the list takes what the window has beyond its other rows.
-    mList->SetMinSize(ConvertDialogToPixels(wxSize(337, 240)));
-    body->Add(mList, 1, wxEXPAND);
+    m_list->SetMinSize(ConvertDialogToPixels(wxSize(337, 240)));
+    body->Add(m_list, 1, wxEXPAND);
     auto* side = new wxBoxSizer(wxVERTICAL);
     side->AddStretchSpacer(1);
-    mStatus = new wxStaticText(this, kIdcStatus, wxEmptyString);
-    side->Add(mStatus, 0, wxEXPAND);
-    mProgress = new wxGauge(this, kIdcProgress, 1, wxDefaultPosition, wxSize(-1, 12));
-    side->Add(mProgress, 0, wxEXPAND | wxBOTTOM, 4);
-    mPlaceholder = new wxPanel(this, kIdcPreview, wxDefaultPosition, ConvertDialogToPixels(wxSize(217, 171)));
-    side->Add(mPlaceholder, 0);
+    m_status = new wxStaticText(this, kIdcStatus, wxEmptyString);
+    side->Add(m_status, 0, wxEXPAND);
+    m_progress = new wxGauge(this, kIdcProgress, 1, wxDefaultPosition, wxSize(-1, 12));
+    side->Add(m_progress, 0, wxEXPAND | wxBOTTOM, 4);
+    m_placeholder =
+        new wxPanel(this, kIdcPreview, wxDefaultPosition, ConvertDialogToPixels(wxSize(217, 171)));
+    side->Add(m_placeholder, 0);
     body->Add(side, 0, wxEXPAND | wxLEFT, 4);
     top->Add(body, 1, wxEXPAND | wxLEFT | wxRIGHT, 7);
     top->AddSpacer(CDragger::kSize);
@@ -128,31 +129,31 @@ void CDlgW83DModelViewer::CreateControls() {
 
 bool CDlgW83DModelViewer::OnInitDialog() {
     CDlgTextToolFrame::OnInitDialog();
-    mRender.reset(CreateRenderWindow(this, mPlaceholder));
-    mPlaceholder = nullptr;
-    if (mRender) {
-        mRender->SetGameStore(mStore);
-        mRender->ModifyFlags(kRenderFlags, 0);
-        mRender->SetCallback([this](int code, const void*, int) {
+    m_render.reset(CreateRenderWindow(this, m_placeholder));
+    m_placeholder = nullptr;
+    if (m_render) {
+        m_render->SetGameStore(m_store);
+        m_render->ModifyFlags(kRenderFlags, 0);
+        m_render->SetCallback([this](int code, const void*, int) {
             if (code == kNoticeRebuild) {
-                mPreviewedRow = -1;
+                m_previewedRow = -1;
                 ShowPreview();
             }
         });
-        mRender->Render();
+        m_render->Render();
     }
-    if (BuildW8ImageList(mImages))
-        mList->SetImageList(mImages.Get());
-    mList->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent& event) {
+    if (BuildW8ImageList(m_images))
+        m_list->SetImageList(m_images.Get());
+    m_list->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent& event) {
         event.Skip();
-        if (mList->GetFirstSelectedItem() >= 0)
+        if (m_list->GetFirstSelectedItem() >= 0)
             PostAppMessage(this, kWmAppShowPreview);
     });
-    mList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) { OnViewModify(); });
-    mList->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) { ShowContextMenu(); });
-    for (int group : EntityCatalogue::GroupsOfMode(mMode))
-        mGroups->Append(EntityCatalogue::GroupName(group), reinterpret_cast<void*>(std::intptr_t(group)));
-    mGroups->SetSelection(mMode == 1 ? 0 : kViewerFirstChoice);
+    m_list->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) { OnViewModify(); });
+    m_list->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) { ShowContextMenu(); });
+    for (int group : EntityCatalogue::GroupsOfMode(m_mode))
+        m_groups->Append(EntityCatalogue::GroupName(group), reinterpret_cast<void*>(std::intptr_t(group)));
+    m_groups->SetSelection(m_mode == 1 ? 0 : kViewerFirstChoice);
     OnSelectGroup();
     return true;
 }
@@ -185,36 +186,37 @@ std::intptr_t CDlgW83DModelViewer::OnAppMessage(unsigned message, std::uintptr_t
 }
 
 void CDlgW83DModelViewer::SelectGroup(int group) {
-    const std::vector<int> groups = EntityCatalogue::GroupsOfMode(mMode);
+    const std::vector<int> groups = EntityCatalogue::GroupsOfMode(m_mode);
     const auto found = std::find(groups.begin(), groups.end(), group);
     if (found == groups.end())
         return;
-    mGroups->SetSelection(int(found - groups.begin()));
+    m_groups->SetSelection(int(found - groups.begin()));
     OnSelectGroup();
 }
 
 const EntityRow* CDlgW83DModelViewer::RowOf(int listRow) const {
-    if (listRow < 0 || listRow >= mList->GetItemCount())
+    if (listRow < 0 || listRow >= m_list->GetItemCount())
         return nullptr;
-    const std::int32_t index = mList->GetItemData(listRow);
-    return index >= 0 && std::size_t(index) < mTable.rows.size() ? &mTable.rows[std::size_t(index)] : nullptr;
+    const std::int32_t index = m_list->GetItemData(listRow);
+    return index >= 0 && std::size_t(index) < m_table.rows.size() ? &m_table.rows[std::size_t(index)]
+                                                                  : nullptr;
 }
 
 void CDlgW83DModelViewer::OnSelectGroup() {
-    const int choice = mGroups->GetSelection();
+    const int choice = m_groups->GetSelection();
     if (choice == wxNOT_FOUND)
         return;
-    const int group = int(reinterpret_cast<std::intptr_t>(mGroups->GetClientData(unsigned(choice))));
-    if (group == mGroup)
+    const int group = int(reinterpret_cast<std::intptr_t>(m_groups->GetClientData(unsigned(choice))));
+    if (group == m_group)
         return;
-    mGroup = group;
+    m_group = group;
     FillGroup();
     EnableButtons();
 }
 
 void CDlgW83DModelViewer::EnableButtons() {
-    const int kind = EntityCatalogue::ModelKindOfGroup(mGroup);
-    bool canOpen = mGroup != kGroupMongenHeaders;
+    const int kind = EntityCatalogue::ModelKindOfGroup(m_group);
+    bool canOpen = m_group != kGroupMongenHeaders;
     // A model kind without an editor in this program offers nothing to open.
     if (kind && kind != kW8KindItemModel)
         canOpen = ConnectedServices().modelEditors.count(kind) > 0;
@@ -225,86 +227,86 @@ void CDlgW83DModelViewer::EnableButtons() {
 
 void CDlgW83DModelViewer::FillGroup() {
     wxBusyCursor busy;
-    mList->Freeze();
-    mProgress->SetValue(0);
-    mStatus->SetLabel(LoadResString(kIdsLoading));
-    mPreviewedGroup = kGroupNone;
-    mPreviewedRow = -1;
-    mList->DeleteAllItems();
-    while (mList->GetListColumnCount() > 0)
-        mList->DeleteColumn(mList->GetListColumnCount() - 1);
-    mTable = {};
-    if (mStore) {
+    m_list->Freeze();
+    m_progress->SetValue(0);
+    m_status->SetLabel(LoadResString(kIdsLoading));
+    m_previewedGroup = kGroupNone;
+    m_previewedRow = -1;
+    m_list->DeleteAllItems();
+    while (m_list->GetListColumnCount() > 0)
+        m_list->DeleteColumn(m_list->GetListColumnCount() - 1);
+    m_table = {};
+    if (m_store) {
         EntityCatalogueSources sources;
         sources.progress = [this](int position, int range) {
-            mProgress->SetRange(std::max(range, 1));
-            mProgress->SetValue(std::min(position, std::max(range, 1)));
+            m_progress->SetRange(std::max(range, 1));
+            m_progress->SetValue(std::min(position, std::max(range, 1)));
         };
-        mTable = EntityCatalogue(*mStore, sources).Fill(mGroup);
+        m_table = EntityCatalogue(*m_store, sources).Fill(m_group);
     }
-    for (const std::wstring& title : mTable.columns)
-        mList->InsertColumn(mList->GetListColumnCount(), title);
+    for (const std::wstring& title : m_table.columns)
+        m_list->InsertColumn(m_list->GetListColumnCount(), title);
     std::vector<std::vector<std::wstring>> cells;
     std::vector<std::int32_t> data;
-    for (std::size_t r = 0; r < mTable.rows.size(); ++r) {
-        std::vector<std::wstring> line = {mTable.rows[r].text};
-        line.insert(line.end(), mTable.rows[r].cells.begin(), mTable.rows[r].cells.end());
-        line.resize(mTable.columns.size());
+    for (std::size_t r = 0; r < m_table.rows.size(); ++r) {
+        std::vector<std::wstring> line = {m_table.rows[r].text};
+        line.insert(line.end(), m_table.rows[r].cells.begin(), m_table.rows[r].cells.end());
+        line.resize(m_table.columns.size());
         cells.push_back(std::move(line));
         data.push_back(std::int32_t(r));
     }
-    mList->SetRows(cells, data);
-    for (std::size_t r = 0; r < mTable.rows.size(); ++r)
-        mList->SetItemImage(int(r), mTable.rows[r].image);
-    mList->AutoSizeColumns();
-    if (mList->GetItemCount() > 0) {
-        mList->SelectItem(0);
+    m_list->SetRows(cells, data);
+    for (std::size_t r = 0; r < m_table.rows.size(); ++r)
+        m_list->SetItemImage(int(r), m_table.rows[r].image);
+    m_list->AutoSizeColumns();
+    if (m_list->GetItemCount() > 0) {
+        m_list->SelectItem(0);
         PostAppMessage(this, kWmAppShowPreview);
     }
-    mProgress->SetValue(0);
-    mStatus->SetLabel(wxEmptyString);
-    mList->Thaw();
+    m_progress->SetValue(0);
+    m_status->SetLabel(wxEmptyString);
+    m_list->Thaw();
 }
 
 void CDlgW83DModelViewer::ShowContextMenu() {
-    const int selected = mList->GetFirstSelectedItem();
+    const int selected = m_list->GetFirstSelectedItem();
     if (selected < 0 || !FindWindow(kIdcViewModify)->IsEnabled())
         return;
     wxMenu menu;
     menu.Append(vl::MenuIdFromCommand(kCmdViewModify),
-                LoadResString(mMode == 1 ? kIdsMenuModify : kIdsMenuView));
+                LoadResString(m_mode == 1 ? kIdsMenuModify : kIdsMenuView));
     if (ShowEntityContextMenu(selected, menu, this) == kCmdViewModify)
         OnViewModify();
 }
 
 std::vector<std::wstring> CDlgW83DModelViewer::ListedNames() const {
     std::vector<std::wstring> names;
-    for (int r = 0; r < mList->GetItemCount(); ++r)
-        names.push_back(mList->GetItemText(r, 0));
+    for (int r = 0; r < m_list->GetItemCount(); ++r)
+        names.push_back(m_list->GetItemText(r, 0));
     return names;
 }
 
 // ---- preview ----
 
 void CDlgW83DModelViewer::ShowPreview() {
-    const int listRow = mList->GetFirstSelectedItem();
+    const int listRow = m_list->GetFirstSelectedItem();
     const EntityRow* row = RowOf(listRow);
-    if (!row || !mRender)
+    if (!row || !m_render)
         return;
-    const int index = int(row - mTable.rows.data());
-    if (mPreviewedGroup == mGroup && mPreviewedRow == index)
+    const int index = int(row - m_table.rows.data());
+    if (m_previewedGroup == m_group && m_previewedRow == index)
         return;
-    mPreviewedGroup = mGroup;
-    mPreviewedRow = index;
-    mRender->ResetScene();
-    switch (mGroup) {
+    m_previewedGroup = m_group;
+    m_previewedRow = index;
+    m_render->ResetScene();
+    switch (m_group) {
     case kGroupItemModels:
-        mRender->ShowItemModelNamed(row->key.model);
+        m_render->ShowItemModelNamed(row->key.model);
         break;
     case kGroupMonsterModels:
     case kGroupMissileModels:
     case kGroupSpellModels:
-        mRender->ShowMonsterModel(row->key.model, row->key.modelKind, W8AnimationDescriptor());
+        m_render->ShowMonsterModel(row->key.model, row->key.modelKind, W8AnimationDescriptor());
         break;
     case kGroupDynamicObjects:
     case kGroupHalos:
@@ -312,7 +314,7 @@ void CDlgW83DModelViewer::ShowPreview() {
         break;
     case kGroupParticles: {
         CW8LevelPVL pvl;
-        if (mStore && LoadLevel(*mStore, pvl, row->key.level))
+        if (m_store && LoadLevel(*m_store, pvl, row->key.level))
             if (const CW8LevelPVL::ParticleRecord* record = pvl.GetParticleSystem(row->key.entity))
                 PreviewParticle(record->data(), record->size(), kParticleLayer,
                                 BuildLevelBitmapsPath(row->key.level));
@@ -320,7 +322,7 @@ void CDlgW83DModelViewer::ShowPreview() {
     }
     case kGroupModelParticles: {
         W8MonModel model;
-        if (mStore && EntityCatalogue(*mStore).LoadMonModel(row->key.modelKind, row->key.model, model) &&
+        if (m_store && EntityCatalogue(*m_store).LoadMonModel(row->key.modelKind, row->key.model, model) &&
             row->key.entity < model.ParticleCount())
             PreviewParticle(model.Bytes().data() + model.ParticleOffset(row->key.entity),
                             model.ParticleSize(row->key.entity), row->key.modelKind,
@@ -330,13 +332,13 @@ void CDlgW83DModelViewer::ShowPreview() {
     default:
         break;
     }
-    mRender->Render();
+    m_render->Render();
 }
 
 void CDlgW83DModelViewer::PreviewObject(const EntityRow& row) {
-    const int kind = mGroup == kGroupHalos ? 16 : 17;
+    const int kind = m_group == kGroupHalos ? 16 : 17;
     CW8LevelPVL pvl;
-    if (!mStore || !LoadLevel(*mStore, pvl, row.key.level))
+    if (!m_store || !LoadLevel(*m_store, pvl, row.key.level))
         return;
     std::size_t size = 0;
     const std::uint8_t* data = pvl.GetObject(kind, row.key.entity, &size);
@@ -348,11 +350,11 @@ void CDlgW83DModelViewer::PreviewObject(const EntityRow& row) {
         !MeshFromModel(mesh, model, 0))
         return;
     const std::wstring folder = BuildLevelBitmapsPath(row.key.level);
-    mRender->SetModelSource(nullptr, nullptr, &folder);
-    mRender->ClearLayer(1, kind);
-    mRender->SetItemMesh(mesh, model.materials, kind, 0);
-    mRender->MoveItemTo(0, kind, -mesh.centre.x, -mesh.centre.y, -mesh.centre.z);
-    mRender->FocusOnItem(0, kind, true);
+    m_render->SetModelSource(nullptr, nullptr, &folder);
+    m_render->ClearLayer(1, kind);
+    m_render->SetItemMesh(mesh, model.materials, kind, 0);
+    m_render->MoveItemTo(0, kind, -mesh.centre.x, -mesh.centre.y, -mesh.centre.z);
+    m_render->FocusOnItem(0, kind, true);
 }
 
 void CDlgW83DModelViewer::PreviewParticle(const std::uint8_t* record, std::size_t size, int layer,
@@ -363,22 +365,22 @@ void CDlgW83DModelViewer::PreviewParticle(const std::uint8_t* record, std::size_
     std::vector<W8Material> materials;
     if (!BuildParticleSystem3D(W8LocationParticleSystem(full.data()), mesh, materials))
         return;
-    mRender->SetModelSource(nullptr, nullptr, &folder);
-    mRender->ClearLayer(1, layer);
-    mRender->SetItemMesh(mesh, materials, layer, 0);
-    mRender->MoveItemTo(0, layer, -mesh.centre.x, -mesh.centre.y, -mesh.centre.z);
-    mRender->FocusOnItem(0, layer, true);
+    m_render->SetModelSource(nullptr, nullptr, &folder);
+    m_render->ClearLayer(1, layer);
+    m_render->SetItemMesh(mesh, materials, layer, 0);
+    m_render->MoveItemTo(0, layer, -mesh.centre.x, -mesh.centre.y, -mesh.centre.z);
+    m_render->FocusOnItem(0, layer, true);
 }
 
 // ---- commands ----
 
 void CDlgW83DModelViewer::OnViewModify() {
-    const int listRow = mList->GetFirstSelectedItem();
+    const int listRow = m_list->GetFirstSelectedItem();
     const EntityRow* row = RowOf(listRow);
-    if (!row || !mStore || !FindWindow(kIdcViewModify)->IsEnabled())
+    if (!row || !m_store || !FindWindow(kIdcViewModify)->IsEnabled())
         return;
     const EntityRow copy = *row;
-    const int kind = EntityCatalogue::ModelKindOfGroup(mGroup);
+    const int kind = EntityCatalogue::ModelKindOfGroup(m_group);
     if (kind) {
         std::wstring name = copy.key.model;
         bool saved = false;
@@ -393,7 +395,7 @@ void CDlgW83DModelViewer::OnViewModify() {
             UpdateModelRow(listRow, copy.key.model, name);
         return;
     }
-    switch (mGroup) {
+    switch (m_group) {
     case kGroupMaterials:
     case kGroupHaloMaterials:
     case kGroupObjectMaterials:
@@ -412,25 +414,25 @@ void CDlgW83DModelViewer::OnViewModify() {
 void CDlgW83DModelViewer::ViewLocationEntity(const EntityRow& row) {
     const int level = row.key.level;
     const std::int32_t n = row.key.entity;
-    if (mGroup == kGroupTriggers) {
+    if (m_group == kGroupTriggers) {
         ViewTrigger(row);
         return;
     }
-    if (mGroup == kGroupDynamicObjects || mGroup == kGroupHalos || mGroup == kGroupParticles ||
-        mGroup == kGroupLights) {
+    if (m_group == kGroupDynamicObjects || m_group == kGroupHalos || m_group == kGroupParticles ||
+        m_group == kGroupLights) {
         CW8LevelPVL pvl;
-        if (!LoadLevel(*mStore, pvl, level))
+        if (!LoadLevel(*m_store, pvl, level))
             return;
-        if (mGroup == kGroupParticles) {
+        if (m_group == kGroupParticles) {
             const CW8LevelPVL::ParticleRecord* record = pvl.GetParticleSystem(n);
             if (!record)
                 return;
-            CDlgW8ModifyLocationParticle dialog(this, mStore);
+            CDlgW8ModifyLocationParticle dialog(this, m_store);
             dialog.SetParticleSystem(n, *record, kEntityLocation, &pvl);
             dialog.SetTextureFolder(BuildLevelBitmapsPath(level));
             dialog.SetViewOnly(true);
             dialog.DoModal();
-        } else if (mGroup == kGroupLights) {
+        } else if (m_group == kGroupLights) {
             const W8LocationLight* light = pvl.GetLight(n);
             if (!light)
                 return;
@@ -438,7 +440,7 @@ void CDlgW83DModelViewer::ViewLocationEntity(const EntityRow& row) {
             CDlgW8ModifyLocationLight dialog(this, copy, n, pvl, true);
             dialog.DoModal();
         } else {
-            const int kind = mGroup == kGroupHalos ? 16 : 17;
+            const int kind = m_group == kGroupHalos ? 16 : 17;
             std::size_t size = 0;
             const std::uint8_t* data = pvl.GetObject(kind, n, &size);
             W8LocationObject object;
@@ -454,7 +456,7 @@ void CDlgW83DModelViewer::ViewLocationEntity(const EntityRow& row) {
         return;
     }
     CW8LevelSTS sts;
-    if (!LoadLevel(*mStore, sts, level))
+    if (!LoadLevel(*m_store, sts, level))
         return;
     const std::vector<std::uint8_t>& image = sts.Image();
     auto recordAt = [&](std::size_t at, std::size_t size) {
@@ -463,7 +465,7 @@ void CDlgW83DModelViewer::ViewLocationEntity(const EntityRow& row) {
                                                image.begin() + std::ptrdiff_t(at + size))
                    : std::vector<std::uint8_t>();
     };
-    switch (mGroup) {
+    switch (m_group) {
     case kGroupItems:
         for (int i = 0; i < sts.ItemCount(); ++i)
             if (sts.GetField(sts.ItemOffset(i), W8StsItemLayout::kId) == n) {
@@ -516,19 +518,19 @@ void CDlgW83DModelViewer::ViewLocationEntity(const EntityRow& row) {
 }
 
 void CDlgW83DModelViewer::ViewTrigger(const EntityRow& row) {
-    if (!mTriggerPvl)
-        mTriggerPvl = std::make_unique<CW8LevelPVL>();
-    if (!mTrigger)
-        mTrigger = std::make_unique<W8LocationTrigger>();
+    if (!m_triggerPvl)
+        m_triggerPvl = std::make_unique<CW8LevelPVL>();
+    if (!m_trigger)
+        m_trigger = std::make_unique<W8LocationTrigger>();
     std::size_t size = 0;
     const std::uint8_t* block = nullptr;
-    if (!LoadLevel(*mStore, *mTriggerPvl, row.key.level) ||
-        !(block = mTriggerPvl->GetTrigger(row.key.entity, &size)) || !mTrigger->ParseCopy(block, size))
+    if (!LoadLevel(*m_store, *m_triggerPvl, row.key.level) ||
+        !(block = m_triggerPvl->GetTrigger(row.key.entity, &size)) || !m_trigger->ParseCopy(block, size))
         return;
     const std::int32_t n = row.key.entity;
     // The list holds common triggers only; a sound trigger at that place means the file changed since.
-    if (mTrigger->GetKind() == W8TriggerLayout::kSound) {
-        CDlgW8ModifyLocationTriggerSound dialog(this, *mTrigger, n, *mTriggerPvl);
+    if (m_trigger->GetKind() == W8TriggerLayout::kSound) {
+        CDlgW8ModifyLocationTriggerSound dialog(this, *m_trigger, n, *m_triggerPvl);
         dialog.SetViewOnly(true);
         dialog.DoModal();
         return;
@@ -537,8 +539,8 @@ void CDlgW83DModelViewer::ViewTrigger(const EntityRow& row) {
     container.m_bViewOnly = true;
     container.SetTitle(LoadResString(kIdsViewTrigger));
     container.SetPageFactory([&](CDlgContainer& host) -> wxWindow* {
-        auto* page =
-            new CDlgW8ModifyLocationTriggerCommon(&host, *mTrigger, n, *mTriggerPvl, row.key.level, mStore);
+        auto* page = new CDlgW8ModifyLocationTriggerCommon(&host, *m_trigger, n, *m_triggerPvl, row.key.level,
+                                                           m_store);
         page->SetViewOnly();
         return page;
     });
@@ -549,13 +551,13 @@ void CDlgW83DModelViewer::ViewMaterial(const EntityRow& row) {
     W8Material material;
     std::wstring folder, archive;
     CW8LevelPVL pvl;
-    const bool fromLevel = mGroup != kGroupModelMaterials;
+    const bool fromLevel = m_group != kGroupModelMaterials;
     if (fromLevel) {
-        if (!LoadLevel(*mStore, pvl, row.key.level))
+        if (!LoadLevel(*m_store, pvl, row.key.level))
             return;
         folder = BuildLevelBitmapsPath(row.key.level);
         archive = CW8GameStore::kLevelsArchive;
-        if (mGroup == kGroupMaterials) {
+        if (m_group == kGroupMaterials) {
             const W8Material* found = pvl.GetMaterial(row.key.material);
             if (!found)
                 return;
@@ -563,7 +565,7 @@ void CDlgW83DModelViewer::ViewMaterial(const EntityRow& row) {
         } else {
             std::size_t size = 0;
             const std::uint8_t* data =
-                pvl.GetObject(mGroup == kGroupHaloMaterials ? 16 : 17, row.key.entity, &size);
+                pvl.GetObject(m_group == kGroupHaloMaterials ? 16 : 17, row.key.entity, &size);
             W8LocationObject object;
             if (!data || !object.ParseCopy(data, size, false))
                 return;
@@ -575,7 +577,7 @@ void CDlgW83DModelViewer::ViewMaterial(const EntityRow& row) {
         }
     } else {
         W8MonModel model;
-        if (!EntityCatalogue(*mStore).LoadMonModel(row.key.modelKind, row.key.model, model))
+        if (!EntityCatalogue(*m_store).LoadMonModel(row.key.modelKind, row.key.model, model))
             return;
         const std::vector<W8Material> materials = NumberedModelMaterials(model.Pao());
         if (row.key.material < 0 || std::size_t(row.key.material) >= materials.size())
@@ -584,23 +586,23 @@ void CDlgW83DModelViewer::ViewMaterial(const EntityRow& row) {
         folder = GetModelTextureFolder(row.key.modelKind);
         archive = GetW8ResourceArchive(row.key.modelKind);
     }
-    CDlgW8ModifyMaterial dialog(this, mStore);
+    CDlgW8ModifyMaterial dialog(this, m_store);
     dialog.SetMaterial(material, folder, archive);
     if (fromLevel)
-        dialog.SetLevel(mGroup == kGroupMaterials ? row.key.material : -1, &pvl);
+        dialog.SetLevel(m_group == kGroupMaterials ? row.key.material : -1, &pvl);
     dialog.Form().SetViewOnly(true);
     dialog.DoModal();
 }
 
 void CDlgW83DModelViewer::ViewModelParticle(const EntityRow& row) {
     W8MonModel model;
-    if (!EntityCatalogue(*mStore).LoadMonModel(row.key.modelKind, row.key.model, model) ||
+    if (!EntityCatalogue(*m_store).LoadMonModel(row.key.modelKind, row.key.model, model) ||
         row.key.entity >= model.ParticleCount())
         return;
     ParticleSystemForm::Record record{};
     const std::size_t size = std::min(model.ParticleSize(row.key.entity), record.size());
     std::copy_n(model.Bytes().data() + model.ParticleOffset(row.key.entity), size, record.begin());
-    CDlgW8ModifyLocationParticle dialog(this, mStore);
+    CDlgW8ModifyLocationParticle dialog(this, m_store);
     dialog.SetParticleSystem(row.key.entity, record, row.key.modelKind, nullptr);
     dialog.SetTextureFolder(GetModelTextureFolder(row.key.modelKind));
     dialog.SetViewOnly(true);
@@ -614,40 +616,40 @@ void CDlgW83DModelViewer::UpdateModelRow(int listRow, const std::wstring& oldNam
                    [](wchar_t c) { return wchar_t(std::towlower(wint_t(c))); });
     int target = listRow;
     if (name != oldName) {
-        target = mList->FindItemByText(name);
+        target = m_list->FindItemByText(name);
         if (target < 0) {
             EntityRow row;
             row.text = name;
             row.image = 31;
-            row.key.modelKind = EntityCatalogue::ModelKindOfGroup(mGroup);
+            row.key.modelKind = EntityCatalogue::ModelKindOfGroup(m_group);
             row.key.model = name;
-            row.cells.resize(mTable.columns.size() - 1);
-            mTable.rows.push_back(row);
-            target = mList->InsertItem(mList->GetItemCount(), name, row.image);
-            mList->SetItemData(target, std::int32_t(mTable.rows.size() - 1));
+            row.cells.resize(m_table.columns.size() - 1);
+            m_table.rows.push_back(row);
+            target = m_list->InsertItem(m_list->GetItemCount(), name, row.image);
+            m_list->SetItemData(target, std::int32_t(m_table.rows.size() - 1));
         }
     }
-    mPreviewedRow = -1;
-    for (int r = 0; r < mList->GetItemCount(); ++r)
-        mList->DeselectItem(r);
-    mList->SetItemText(target, 2, LoadResString(kIdsYes));
+    m_previewedRow = -1;
+    for (int r = 0; r < m_list->GetItemCount(); ++r)
+        m_list->DeselectItem(r);
+    m_list->SetItemText(target, 2, LoadResString(kIdsYes));
     if (const EntityRow* row = RowOf(target); row && row->cells.size() > 1)
-        mTable.rows[std::size_t(mList->GetItemData(target))].cells[1] = LoadResString(kIdsYes);
-    mList->SelectItem(target);
+        m_table.rows[std::size_t(m_list->GetItemData(target))].cells[1] = LoadResString(kIdsYes);
+    m_list->SelectItem(target);
     ShowPreview();
 }
 
 void CDlgW83DModelViewer::OnDelete() {
-    const int listRow = mList->GetFirstSelectedItem();
+    const int listRow = m_list->GetFirstSelectedItem();
     const EntityRow* row = RowOf(listRow);
-    const int kind = EntityCatalogue::ModelKindOfGroup(mGroup);
-    if (!row || !kind || !mStore)
+    const int kind = EntityCatalogue::ModelKindOfGroup(m_group);
+    if (!row || !kind || !m_store)
         return;
     if (vl::ShowMessageBox(
             vl::FormatW(LoadResString(kIdsConfirmDelete), LoadResString(kIdsModelWord).c_str()),
             vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
         return;
-    ModelDeletePlan plan(*mStore, kind, row->key.model);
+    ModelDeletePlan plan(*m_store, kind, row->key.model);
     ModelDeleteResult result;
     {
         wxBusyCursor busy;
@@ -655,15 +657,15 @@ void CDlgW83DModelViewer::OnDelete() {
         result = plan.Execute();
     }
     if (result.modelDeleted) {
-        if (mList->GetItemText(listRow, 1).empty()) {
-            mList->DeleteItem(listRow);
+        if (m_list->GetItemText(listRow, 1).empty()) {
+            m_list->DeleteItem(listRow);
         } else {
-            mPreviewedRow = -1;
-            for (int r = 0; r < mList->GetItemCount(); ++r)
-                mList->DeselectItem(r);
-            mList->SetItemText(listRow, 2, L"");
-            mTable.rows[std::size_t(mList->GetItemData(listRow))].cells[1].clear();
-            mList->SelectItem(listRow);
+            m_previewedRow = -1;
+            for (int r = 0; r < m_list->GetItemCount(); ++r)
+                m_list->DeselectItem(r);
+            m_list->SetItemText(listRow, 2, L"");
+            m_table.rows[std::size_t(m_list->GetItemData(listRow))].cells[1].clear();
+            m_list->SelectItem(listRow);
             ShowPreview();
         }
     }

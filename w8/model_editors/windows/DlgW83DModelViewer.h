@@ -40,17 +40,17 @@ public:
     CDlgW83DModelViewer(int mode, wxWindow* parent);
     ~CDlgW83DModelViewer() override;
 
-    int GetMode() const { return mMode; }
-    int GetCurrentGroup() const { return mGroup; }
+    int GetMode() const { return m_mode; }
+    int GetCurrentGroup() const { return m_group; }
     // Chooses a group as the drop-down list does (the same group again changes nothing).
     void SelectGroup(int group);
-    CExtListCtrl* GetList() const { return mList; }
+    CExtListCtrl* GetList() const { return m_list; }
     // The row a list row shows (its item data is the row's place in the table).
     const EntityRow* RowOf(int listRow) const;
     // The group and row drawn last in the preview (kGroupNone and -1 when none).
-    int GetPreviewedGroup() const { return mPreviewedGroup; }
-    int GetPreviewedRow() const { return mPreviewedRow; }
-    CRenderWindow* RenderWindow() const { return mRender.get(); }
+    int GetPreviewedGroup() const { return m_previewedGroup; }
+    int GetPreviewedRow() const { return m_previewedRow; }
+    CRenderWindow* RenderWindow() const { return m_render.get(); }
 
     void OnViewModify();
     void OnDelete();
@@ -77,21 +77,21 @@ private:
     void PreviewParticle(const std::uint8_t* record, std::size_t size, int layer, const std::wstring& folder);
     std::vector<std::wstring> ListedNames() const;
 
-    int mMode;
-    int mGroup = kGroupNone;
-    int mPreviewedGroup = kGroupNone;
-    int mPreviewedRow = -1;
-    EntityTable mTable;
-    CW8GameStore* mStore = nullptr;
-    std::unique_ptr<CRenderWindow> mRender;
-    wxWindow* mPlaceholder = nullptr;
-    wxChoice* mGroups = nullptr;
-    CExtListCtrl* mList = nullptr;
-    wxStaticText* mStatus = nullptr;
-    wxGauge* mProgress = nullptr;
-    CImageList mImages;
+    int m_mode;
+    int m_group = kGroupNone;
+    int m_previewedGroup = kGroupNone;
+    int m_previewedRow = -1;
+    EntityTable m_table;
+    CW8GameStore* m_store = nullptr;
+    std::unique_ptr<CRenderWindow> m_render;
+    wxWindow* m_placeholder = nullptr;
+    wxChoice* m_groups = nullptr;
+    CExtListCtrl* m_list = nullptr;
+    wxStaticText* m_status = nullptr;
+    wxGauge* m_progress = nullptr;
+    CImageList m_images;
     // The trigger the trigger window shows and the level file it came from: the window's own copies,
     // loaded afresh for each view and never written.
-    std::unique_ptr<CW8LevelPVL> mTriggerPvl;
-    std::unique_ptr<W8LocationTrigger> mTrigger;
+    std::unique_ptr<CW8LevelPVL> m_triggerPvl;
+    std::unique_ptr<W8LocationTrigger> m_trigger;
 };

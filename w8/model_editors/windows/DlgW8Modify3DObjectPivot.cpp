@@ -26,9 +26,9 @@ CDlgW8Modify3DObjectPivot::CDlgW8Modify3DObjectPivot(wxWindow* parent) : CDialog
 
 void CDlgW8Modify3DObjectPivot::SetVertices(std::int32_t vertex1, std::int32_t vertex2,
                                             std::int32_t vertexCount) {
-    mVertex1 = vertex1;
-    mVertex2 = vertex2;
-    mVertexCount = vertexCount;
+    m_vertex1 = vertex1;
+    m_vertex2 = vertex2;
+    m_vertexCount = vertexCount;
 }
 
 void CDlgW8Modify3DObjectPivot::CreateControls() {
@@ -55,11 +55,11 @@ void CDlgW8Modify3DObjectPivot::CreateControls() {
 
 bool CDlgW8Modify3DObjectPivot::OnInitDialog() {
     SetTitle(LoadResString(kIdsW8Modify3DObjectPivotCaption));
-    SetDlgItemTextStr(this, kIdcVertex1, std::to_wstring(mVertex1));
-    SetDlgItemTextStr(this, kIdcVertex2, std::to_wstring(mVertex2));
-    SetDlgItemTextStr(this, kIdcPosition, vl::FormatW(L"%.6f", double(mPosition)));
+    SetDlgItemTextStr(this, kIdcVertex1, std::to_wstring(m_vertex1));
+    SetDlgItemTextStr(this, kIdcVertex2, std::to_wstring(m_vertex2));
+    SetDlgItemTextStr(this, kIdcPosition, vl::FormatW(L"%.6f", double(m_position)));
     if (auto* radio =
-            dynamic_cast<wxRadioButton*>(FindWindow(mVertex2 >= 0 ? kIdcTwoVertices : kIdcOneVertex)))
+            dynamic_cast<wxRadioButton*>(FindWindow(m_vertex2 >= 0 ? kIdcTwoVertices : kIdcOneVertex)))
         radio->SetValue(true);
     // Whole vertex numbers and a position; whether they fit the mesh is checked on OK.
     for (int id : {kIdcVertex1, kIdcVertex2})
@@ -94,12 +94,12 @@ void CDlgW8Modify3DObjectPivot::OnOK() {
     const bool two = IsTwoVertexMode();
     const std::int32_t vertex1 = *TypedIntField(this, kIdcVertex1);
     const std::int32_t vertex2 = two ? *TypedIntField(this, kIdcVertex2) : -1;
-    const float position = TypedFloatField(this, kIdcPosition).value_or(mPosition);
+    const float position = TypedFloatField(this, kIdcPosition).value_or(m_position);
     // Values that do not fit the mesh keep the dialog open, as the range note says.
-    if (!ModelTransformController::IsValidPivot(vertex1, vertex2, position, mVertexCount, two))
+    if (!ModelTransformController::IsValidPivot(vertex1, vertex2, position, m_vertexCount, two))
         return;
-    mVertex1 = vertex1;
-    mVertex2 = vertex2;
-    mPosition = position;
+    m_vertex1 = vertex1;
+    m_vertex2 = vertex2;
+    m_position = position;
     EndDialog(vl::kIdcOk);
 }

@@ -24,10 +24,10 @@ public:
 
     // Vertex 2 of -1 starts in the one-vertex mode.
     void SetVertices(std::int32_t vertex1, std::int32_t vertex2, std::int32_t vertexCount);
-    std::int32_t GetVertex1() const { return mVertex1; }
+    std::int32_t GetVertex1() const { return m_vertex1; }
     // -1 in the one-vertex mode.
-    std::int32_t GetVertex2() const { return mVertex2; }
-    float GetPosition() const { return mPosition; }
+    std::int32_t GetVertex2() const { return m_vertex2; }
+    float GetPosition() const { return m_position; }
 
 protected:
     void CreateControls() override;
@@ -39,8 +39,8 @@ private:
     void UpdateModeControls();
     bool IsTwoVertexMode() const;
 
-    std::int32_t mVertex1 = -1;
-    std::int32_t mVertex2 = -1;
-    float mPosition = 0.5f;
-    std::int32_t mVertexCount = 0;
+    std::int32_t m_vertex1 = -1;
+    std::int32_t m_vertex2 = -1;
+    float m_position = 0.5f;
+    std::int32_t m_vertexCount = 0;
 };

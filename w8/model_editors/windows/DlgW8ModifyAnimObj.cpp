@@ -108,31 +108,31 @@ CDlgW8ModifyAnimObj::Prompts CDlgW8ModifyAnimObj::SetPrompts(Prompts prompts) {
 }
 
 CDlgW8ModifyAnimObj::CDlgW8ModifyAnimObj(wxWindow* parent)
-    : wxPanel(parent, kIdd), mTransform(std::make_unique<ModelTransformController>(mEdit, NowMs)),
-      mBitmap(std::make_unique<FreeImageBitmap>()), mNudgeTimer(this) {}
+    : wxPanel(parent, kIdd), m_transform(std::make_unique<ModelTransformController>(m_edit, NowMs)),
+      m_bitmap(std::make_unique<FreeImageBitmap>()), m_nudgeTimer(this) {}
 
 CDlgW8ModifyAnimObj::~CDlgW8ModifyAnimObj() {
-    mNudgeTimer.Stop();
+    m_nudgeTimer.Stop();
     if (HasCapture())
         ReleaseMouse();
     // The canvas lets go of the render window before the window goes.
-    if (wxWindow* canvas = FindWindow(kIdcPreview); canvas && mOwnRender)
+    if (wxWindow* canvas = FindWindow(kIdcPreview); canvas && m_ownRender)
         delete canvas;
 }
 
 bool CDlgW8ModifyAnimObj::SetObject(vl::Vec3 position, const std::uint8_t* pao, std::size_t size,
                                     std::int32_t kind, const std::wstring& textureFolder,
                                     std::wstring* error) {
-    if (!mEdit.SetObject(pao, size, kind, error))
+    if (!m_edit.SetObject(pao, size, kind, error))
         return false;
-    mPosition = position;
+    m_position = position;
     const std::wstring own = GetModelTextureFolder(kind);
-    mTextureFolder = own.empty() ? textureFolder : own;
+    m_textureFolder = own.empty() ? textureFolder : own;
     return true;
 }
 
 std::wstring CDlgW8ModifyAnimObj::Archive() const {
-    const wchar_t* archive = GetW8ResourceArchive(mEdit.Kind());
+    const wchar_t* archive = GetW8ResourceArchive(m_edit.Kind());
     return archive ? archive : kLevelArchive;
 }
 
@@ -143,12 +143,12 @@ CExtListCtrl* CDlgW8ModifyAnimObj::GetList(int id) const {
 // ---- layout ----
 
 void CDlgW8ModifyAnimObj::CreateControls() {
-    CreateIconImageList(mEditIcons);
+    CreateIconImageList(m_editIcons);
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     // A hosted page draws on its owner's render window, which stays beside the owner's tabs.
-    if (!mOwner) {
-        mPlaceholder = new wxPanel(this, kIdcPreview, wxDefaultPosition, wxSize(360, 360));
-        columns->Add(mPlaceholder, 0, wxALL, 6);
+    if (!m_owner) {
+        m_placeholder = new wxPanel(this, kIdcPreview, wxDefaultPosition, wxSize(360, 360));
+        columns->Add(m_placeholder, 0, wxALL, 6);
     }
 
     auto* lists = new wxBoxSizer(wxVERTICAL);
@@ -159,33 +159,33 @@ void CDlgW8ModifyAnimObj::CreateControls() {
         lists->Add(control, 0, wxEXPAND | wxTOP, 2);
         return control;
     };
-    mSubModels = list(kIdcSubModelsLabel, Text(0), kIdcSubModels, 60, false);
-    mFrames = list(kIdcFramesLabel, Text(1), kIdcFrames, 110, false);
-    mFaces = list(kIdcFacesLabel, Text(2), kIdcFaces, 130, true);
-    mFaceVertices = list(wxID_ANY, Text(3), kIdcFaceVertices, 62, false);
+    m_subModels = list(kIdcSubModelsLabel, Text(0), kIdcSubModels, 60, false);
+    m_frames = list(kIdcFramesLabel, Text(1), kIdcFrames, 110, false);
+    m_faces = list(kIdcFacesLabel, Text(2), kIdcFaces, 130, true);
+    m_faceVertices = list(wxID_ANY, Text(3), kIdcFaceVertices, 62, false);
     columns->Add(lists, 0, wxEXPAND | wxTOP | wxBOTTOM, 6);
 
-    mTabs = new wxNotebook(this, kIdcTabs);
-    const bool animated = mEdit.HasAnimationPages();
+    m_tabs = new wxNotebook(this, kIdcTabs);
+    const bool animated = m_edit.HasAnimationPages();
     for (int tab : {0, 1, 2, 3})
         if (tab < 2 || animated)
-            mTabs->AddPage(BuildTab(mTabs, tab), LoadResStringPart(kIdsTabs, tab));
+            m_tabs->AddPage(BuildTab(m_tabs, tab), LoadResStringPart(kIdsTabs, tab));
     // Beside the owner's canvas the page has the room to show every tab's title.
-    if (mOwner)
-        mTabs->SetMinSize(wxSize(500, -1));
-    columns->Add(mTabs, 0, wxEXPAND | wxALL, 6);
+    if (m_owner)
+        m_tabs->SetMinSize(wxSize(500, -1));
+    columns->Add(m_tabs, 0, wxEXPAND | wxALL, 6);
     SetSizer(columns);
 
     // One sub-model: the faces list takes the place of the sub-models list; a model whose blocks are its
     // frames picks the frame in the sub-models list.
-    if (!mEdit.ShowsSubModels()) {
+    if (!m_edit.ShowsSubModels()) {
         lists->Hide(FindWindow(kIdcSubModelsLabel));
-        lists->Hide(mSubModels);
-        mFaces->SetMinSize(wxSize(200, 210));
+        lists->Hide(m_subModels);
+        m_faces->SetMinSize(wxSize(200, 210));
     }
-    if (mEdit.FramesFromSubModels()) {
+    if (m_edit.FramesFromSubModels()) {
         lists->Hide(FindWindow(kIdcFramesLabel));
-        lists->Hide(mFrames);
+        lists->Hide(m_frames);
     }
 }
 
@@ -202,15 +202,15 @@ wxWindow* CDlgW8ModifyAnimObj::BuildTab(wxNotebook* tabs, int tab) {
     switch (tab) {
     case 0:
         sizer->Add(new wxStaticText(page, kIdcMaterialsLabel, Text(4)), 0);
-        mMaterials = new CExtListCtrl(page, kIdcMaterials);
-        mMaterials->SetMinSize(wxSize(290, 150));
-        sizer->Add(mMaterials, 1, wxEXPAND | wxTOP, 2);
-        mMaterialPreview = new CImageViewer(page, kIdcMaterialPreview, wxDefaultPosition, wxSize(290, 110));
-        mMaterialPreview->m_uFlags = 64;
-        sizer->Add(mMaterialPreview, 0, wxEXPAND | wxTOP, 4);
+        m_materials = new CExtListCtrl(page, kIdcMaterials);
+        m_materials->SetMinSize(wxSize(290, 150));
+        sizer->Add(m_materials, 1, wxEXPAND | wxTOP, 2);
+        m_materialPreview = new CImageViewer(page, kIdcMaterialPreview, wxDefaultPosition, wxSize(290, 110));
+        m_materialPreview->m_uFlags = 64;
+        sizer->Add(m_materialPreview, 0, wxEXPAND | wxTOP, 4);
         break;
     case 1:
-        model_pages::BuildTexturingControls(page, sizer, mEditIcons, 70);
+        model_pages::BuildTexturingControls(page, sizer, m_editIcons, 70);
         break;
     case 2: {
         auto* grid = new wxFlexGridSizer(2, 6, 8);
@@ -238,7 +238,7 @@ wxWindow* CDlgW8ModifyAnimObj::BuildTab(wxNotebook* tabs, int tab) {
                 const int icon =
                     firstIcon + int(std::find(std::begin(ids), std::end(ids), id) - std::begin(ids));
                 auto* picture = new wxStaticBitmap(
-                    page, id, mEditIcons.IsCreated() ? mEditIcons.GetBitmap(icon) : wxBitmap(16, 16));
+                    page, id, m_editIcons.IsCreated() ? m_editIcons.GetBitmap(icon) : wxBitmap(16, 16));
                 picture->Bind(wxEVT_LEFT_DOWN, [this, id](wxMouseEvent&) { PressPicture(id); });
                 grid->Add(picture, 0, wxALIGN_CENTER);
             }
@@ -292,43 +292,43 @@ void CDlgW8ModifyAnimObj::BindEvents() {
     Bind(wxEVT_TEXT, command(vl::kEnChange));
     Bind(wxEVT_SPIN_UP, &CDlgW8ModifyAnimObj::OnSpin, this);
     Bind(wxEVT_SPIN_DOWN, &CDlgW8ModifyAnimObj::OnSpin, this);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { mTransform->Tick(); });
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_transform->Tick(); });
     Bind(wxEVT_MOTION, [this](wxMouseEvent&) {
-        if (!HasCapture() || mTransform->GetNudgeState() == ModelTransformController::NudgeState::kIdle)
+        if (!HasCapture() || m_transform->GetNudgeState() == ModelTransformController::NudgeState::kIdle)
             return;
-        const wxWindow* picture = FindWindow(mTransform->HeldPicture());
+        const wxWindow* picture = FindWindow(m_transform->HeldPicture());
         MovePointer(picture && picture->GetScreenRect().Contains(wxGetMousePosition()));
     });
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { ReleasePicture(); });
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { ReleasePicture(); });
-    mTransform->SetStepListener([this] { RefreshPreview(false); });
+    m_transform->SetStepListener([this] { RefreshPreview(false); });
 
-    mSubModels->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
+    m_subModels->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
         FillFaces();
         FillMaterials();
-        const int layout = mEdit.Pao().LayoutNumber();
-        if (layout == 1 || mEdit.FramesFromSubModels())
+        const int layout = m_edit.Pao().LayoutNumber();
+        if (layout == 1 || m_edit.FramesFromSubModels())
             RefreshPreview(false);
     });
-    mFrames->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) { RefreshPreview(false); });
-    mFaces->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
-        if (mSelectingFaces || mSelectionPending)
+    m_frames->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) { RefreshPreview(false); });
+    m_faces->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
+        if (m_selectingFaces || m_selectionPending)
             return;
-        mSelectionPending = true;
+        m_selectionPending = true;
         vl::PostAppMessage(this, kWmAppFaceSelection);
     });
-    mMaterials->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) { LoadMaterialPreview(); });
-    mMaterials->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED,
-                     [this](wxDataViewEvent&) { RunCommand(kCmdModifyMaterial); });
-    for (CExtListCtrl* list : {mFaces, mMaterials, mFrames})
+    m_materials->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) { LoadMaterialPreview(); });
+    m_materials->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED,
+                      [this](wxDataViewEvent&) { RunCommand(kCmdModifyMaterial); });
+    for (CExtListCtrl* list : {m_faces, m_materials, m_frames})
         list->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this, list](wxDataViewEvent&) { ShowMenu(list); });
-    mFaces->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    m_faces->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
         if (event.GetKeyCode() == WXK_DELETE)
             RunCommand(kCmdDeleteFaces);
         else
             event.Skip();
     });
-    mFrames->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    m_frames->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
         if (event.GetKeyCode() == WXK_DELETE)
             RunCommand(kCmdRemoveFrame);
         else if (event.GetKeyCode() == WXK_INSERT)
@@ -336,7 +336,7 @@ void CDlgW8ModifyAnimObj::BindEvents() {
         else
             event.Skip();
     });
-    mMaterials->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    m_materials->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
         if (event.GetKeyCode() == WXK_INSERT)
             RunCommand(kCmdAddMaterial);
         else if (event.GetKeyCode() == 'E' && event.ControlDown())
@@ -348,56 +348,56 @@ void CDlgW8ModifyAnimObj::BindEvents() {
 
 void CDlgW8ModifyAnimObj::Initialize() {
     CreateControls();
-    if (BuildW8ImageList(mEntityImages))
-        for (CExtListCtrl* list : {mSubModels, mFrames, mFaces, mMaterials})
-            list->SetImageList(mEntityImages.Get());
-    if (mCornerImages.Create(16, 16)) {
+    if (BuildW8ImageList(m_entityImages))
+        for (CExtListCtrl* list : {m_subModels, m_frames, m_faces, m_materials})
+            list->SetImageList(m_entityImages.Get());
+    if (m_cornerImages.Create(16, 16)) {
         for (int corner = 0; corner < 3; ++corner)
-            mCornerImages.Add(model_pages::CornerIcon(corner));
-        mFaceVertices->SetImageList(mCornerImages.Get());
+            m_cornerImages.Add(model_pages::CornerIcon(corner));
+        m_faceVertices->SetImageList(m_cornerImages.Get());
     }
     SetFloat(this, kIdcMoveStep, 0.01f);
     SetFloat(this, kIdcRotationStep, 4);
     for (int id : {kIdcMoveStep, kIdcRotationStep})
         GuardFloatField(this, id, {-FLT_MAX, FLT_MAX});
-    mFaces->InsertColumn(0, LoadResString(kIdsIndex));
-    mFaces->InsertColumn(1, GetEntityKindName(EntityKind(39), false));
-    mMaterials->InsertColumn(0, LoadResString(kIdsName));
-    mMaterials->InsertColumn(1, LoadResString(kIdsTexture));
-    mMaterials->InsertColumn(2, LoadResString(kIdsAlpha));
-    for (CExtListCtrl* list : {mFaceVertices, mSubModels, mFrames})
+    m_faces->InsertColumn(0, LoadResString(kIdsIndex));
+    m_faces->InsertColumn(1, GetEntityKindName(EntityKind(39), false));
+    m_materials->InsertColumn(0, LoadResString(kIdsName));
+    m_materials->InsertColumn(1, LoadResString(kIdsTexture));
+    m_materials->InsertColumn(2, LoadResString(kIdsAlpha));
+    for (CExtListCtrl* list : {m_faceVertices, m_subModels, m_frames})
         list->InsertColumn(0, L"", wxALIGN_LEFT, 180);
     ShowAnimationFields();
     BindEvents();
 
-    if (!mOwner) {
-        mOwnRender.reset(CreateRenderWindow(this, mPlaceholder));
-        mRender = mOwnRender.get();
+    if (!m_owner) {
+        m_ownRender.reset(CreateRenderWindow(this, m_placeholder));
+        m_render = m_ownRender.get();
     }
-    mPlaceholder = nullptr;
-    if (mRender) {
-        mRender->SetGameStore(GetW8GameStore());
-        mRender->ModifyFlags(kRenderFlags | (IsMonModelKind(mEdit.Kind()) ? kParticleFlag : 0), 0);
-        mRender->ToggleSelectionHighlight();
+    m_placeholder = nullptr;
+    if (m_render) {
+        m_render->SetGameStore(GetW8GameStore());
+        m_render->ModifyFlags(kRenderFlags | (IsMonModelKind(m_edit.Kind()) ? kParticleFlag : 0), 0);
+        m_render->ToggleSelectionHighlight();
         // The owner routes its window's notifications to the page it shows.
-        if (!mOwner)
-            mRender->SetCallback(
+        if (!m_owner)
+            m_render->SetCallback(
                 [this](int code, const void* argument, int) { OnRenderNotify(code, argument); });
-        mRender->SetFocusLayer(Layer(), mEdit.Kind() == kSpellModel);
-        mRender->ResetCamera(true, false);
-        mRender->ShowFloorAndSky(100, 100, 1.0f, 1.0f, 0.5f, true);
-        mRender->SetLayerVisible(kFloorLayer, false);
+        m_render->SetFocusLayer(Layer(), m_edit.Kind() == kSpellModel);
+        m_render->ResetCamera(true, false);
+        m_render->ShowFloorAndSky(100, 100, 1.0f, 1.0f, 0.5f, true);
+        m_render->SetLayerVisible(kFloorLayer, false);
         // The floor takes its textures from the test level's folder; the model's come from its own.
-        mRender->SetModelSource(nullptr, nullptr, &mTextureFolder);
+        m_render->SetModelSource(nullptr, nullptr, &m_textureFolder);
     }
     FillSubModels();
     FillFrames(1);
     FillFaces();
     FillMaterials();
     RefreshPreview(false);
-    if (mRender) {
-        mRender->FocusOnItem(0, Layer(), true);
-        mRender->Render();
+    if (m_render) {
+        m_render->FocusOnItem(0, Layer(), true);
+        m_render->Render();
     }
     ShowParameters();
     ShowRaw();
@@ -406,58 +406,58 @@ void CDlgW8ModifyAnimObj::Initialize() {
 // ---- lists ----
 
 void CDlgW8ModifyAnimObj::FillSubModels() {
-    mSubModels->DeleteAllItems();
-    for (std::int32_t k = 0; k < mEdit.SubModelCount(); ++k)
-        mSubModels->InsertItem(int(k), vl::FormatW(LoadResString(kIdsSubModel), int(k + 1)), kSubModelImage);
-    if (mSubModels->GetItemCount() > 0)
-        mSubModels->SelectItem(0);
+    m_subModels->DeleteAllItems();
+    for (std::int32_t k = 0; k < m_edit.SubModelCount(); ++k)
+        m_subModels->InsertItem(int(k), vl::FormatW(LoadResString(kIdsSubModel), int(k + 1)), kSubModelImage);
+    if (m_subModels->GetItemCount() > 0)
+        m_subModels->SelectItem(0);
 }
 
 void CDlgW8ModifyAnimObj::FillFrames(int selectRow) {
-    mFrames->DeleteAllItems();
-    mFrames->InsertItem(0, LoadResString(kIdsAllFrames), kFrameImage);
-    for (std::int32_t f = 0; f < mEdit.ListedFrameCount(); ++f)
-        mFrames->InsertItem(int(f + 1), vl::FormatW(LoadResString(kIdsFrameRow), int(f + 1)), kFrameImage);
-    mFrames->SelectItem(std::clamp(selectRow, 0, mFrames->GetItemCount() - 1));
+    m_frames->DeleteAllItems();
+    m_frames->InsertItem(0, LoadResString(kIdsAllFrames), kFrameImage);
+    for (std::int32_t f = 0; f < m_edit.ListedFrameCount(); ++f)
+        m_frames->InsertItem(int(f + 1), vl::FormatW(LoadResString(kIdsFrameRow), int(f + 1)), kFrameImage);
+    m_frames->SelectItem(std::clamp(selectRow, 0, m_frames->GetItemCount() - 1));
 }
 
 void CDlgW8ModifyAnimObj::FillFaces() {
-    mSelectingFaces = true;
-    mFaces->DeleteAllItems();
+    m_selectingFaces = true;
+    m_faces->DeleteAllItems();
     const std::int32_t model = SelectedSubModel();
-    const std::vector<W8Material> materials = mEdit.Materials(model);
-    for (std::int32_t f = 0; f < mEdit.Pao().GetFaceCount(model); ++f) {
-        mFaces->InsertItem(int(f), L"", kFaceImage);
+    const std::vector<W8Material> materials = m_edit.Materials(model);
+    for (std::int32_t f = 0; f < m_edit.Pao().GetFaceCount(model); ++f) {
+        m_faces->InsertItem(int(f), L"", kFaceImage);
         SetFaceRow(int(f), f, materials);
     }
-    mFaces->AutoSizeColumns();
-    mSelectingFaces = false;
-    if (!mSelectionPending) {
-        mSelectionPending = true;
+    m_faces->AutoSizeColumns();
+    m_selectingFaces = false;
+    if (!m_selectionPending) {
+        m_selectionPending = true;
         vl::PostAppMessage(this, kWmAppFaceSelection);
     }
 }
 
 void CDlgW8ModifyAnimObj::SetFaceRow(int row, std::int32_t face, const std::vector<W8Material>& materials) {
-    const std::int32_t m = mEdit.FaceMaterial(SelectedSubModel(), face);
+    const std::int32_t m = m_edit.FaceMaterial(SelectedSubModel(), face);
     const W8Material material =
         m >= 0 && std::size_t(m) < materials.size() ? materials[std::size_t(m)] : W8Material();
-    mFaces->SetItemText(row, 0, std::to_wstring(face));
-    mFaces->SetItemText(row, 1,
-                        vl::FormatW(L"%s (%s)",
-                                    vl::AnsiToWide(material.GetText(W8MaterialLayout::kName)).c_str(),
-                                    GetMaterialTextureList(material).c_str()));
-    mFaces->SetItemData(row, face);
+    m_faces->SetItemText(row, 0, std::to_wstring(face));
+    m_faces->SetItemText(row, 1,
+                         vl::FormatW(L"%s (%s)",
+                                     vl::AnsiToWide(material.GetText(W8MaterialLayout::kName)).c_str(),
+                                     GetMaterialTextureList(material).c_str()));
+    m_faces->SetItemData(row, face);
 }
 
 void CDlgW8ModifyAnimObj::FillMaterials() {
-    mMaterials->DeleteAllItems();
-    const std::vector<W8Material> materials = mEdit.Materials(SelectedSubModel());
+    m_materials->DeleteAllItems();
+    const std::vector<W8Material> materials = m_edit.Materials(SelectedSubModel());
     for (std::size_t m = 0; m < materials.size(); ++m) {
-        mMaterials->InsertItem(int(m), L"", kMaterialImage);
+        m_materials->InsertItem(int(m), L"", kMaterialImage);
         SetMaterialRow(int(m), std::int32_t(m), materials);
     }
-    mMaterials->AutoSizeColumns();
+    m_materials->AutoSizeColumns();
 }
 
 void CDlgW8ModifyAnimObj::SetMaterialRow(int row, std::int32_t material,
@@ -465,86 +465,86 @@ void CDlgW8ModifyAnimObj::SetMaterialRow(int row, std::int32_t material,
     if (material < 0 || std::size_t(material) >= materials.size())
         return;
     const W8Material& m = materials[std::size_t(material)];
-    mMaterials->SetItemText(row, 0, vl::AnsiToWide(m.GetText(W8MaterialLayout::kName)));
-    mMaterials->SetItemText(row, 1, GetMaterialTextureList(m));
+    m_materials->SetItemText(row, 0, vl::AnsiToWide(m.GetText(W8MaterialLayout::kName)));
+    m_materials->SetItemText(row, 1, GetMaterialTextureList(m));
     W8MaterialForm form;
-    form.SetMaterial(m, mTextureFolder, Archive());
+    form.SetMaterial(m, m_textureFolder, Archive());
     FreeImageBitmap bitmap;
     const bool alpha = form.LoadPreview(bitmap, GetW8GameStore()) && bitmap.IsTransparent();
-    mMaterials->SetItemText(row, 2, alpha ? LoadResString(kIdsYes) : L"");
-    mMaterials->SetItemData(row, material);
+    m_materials->SetItemText(row, 2, alpha ? LoadResString(kIdsYes) : L"");
+    m_materials->SetItemData(row, material);
 }
 
 void CDlgW8ModifyAnimObj::FillFaceVertices(const std::vector<std::int32_t>& faces) {
-    if (mOwner)
-        mOwner->ShowParticleFaceVertices(mEdit.ToViewFaces(SelectedSubModel(), faces));
-    mFaceVertices->DeleteAllItems();
+    if (m_owner)
+        m_owner->ShowParticleFaceVertices(m_edit.ToViewFaces(SelectedSubModel(), faces));
+    m_faceVertices->DeleteAllItems();
     if (faces.size() != 1)
         return;
     // A face of a later sub-model lists that sub-model's own vertices.
-    const auto v = mEdit.FaceVertices(SelectedSubModel(), faces.front());
+    const auto v = m_edit.FaceVertices(SelectedSubModel(), faces.front());
     if (v[0] < 0)
         return;
     for (int k = 0; k < 3; ++k) {
-        mFaceVertices->InsertItem(k, std::to_wstring(v[std::size_t(k)]), k);
-        mFaceVertices->SetItemData(k, v[std::size_t(k)]);
+        m_faceVertices->InsertItem(k, std::to_wstring(v[std::size_t(k)]), k);
+        m_faceVertices->SetItemData(k, v[std::size_t(k)]);
     }
 }
 
 void CDlgW8ModifyAnimObj::SelectMaterialOfFace(std::int32_t face) {
-    const std::int32_t material = mEdit.FaceMaterial(SelectedSubModel(), face);
-    const int row = mMaterials->FindItemByData(material);
+    const std::int32_t material = m_edit.FaceMaterial(SelectedSubModel(), face);
+    const int row = m_materials->FindItemByData(material);
     if (row < 0)
         return;
-    mMaterials->UnselectAll();
-    mMaterials->SelectItem(row);
+    m_materials->UnselectAll();
+    m_materials->SelectItem(row);
     LoadMaterialPreview();
 }
 
 std::int32_t CDlgW8ModifyAnimObj::SelectedSubModel() const {
-    return mEdit.SubModelOfRow(mSubModels ? mSubModels->GetFirstSelectedItem() : -1);
+    return m_edit.SubModelOfRow(m_subModels ? m_subModels->GetFirstSelectedItem() : -1);
 }
 
 std::int32_t CDlgW8ModifyAnimObj::SelectedFrame() const {
-    return PaoEditController::FrameOfRow(mFrames ? mFrames->GetFirstSelectedItem() : -1);
+    return PaoEditController::FrameOfRow(m_frames ? m_frames->GetFirstSelectedItem() : -1);
 }
 
 std::int32_t CDlgW8ModifyAnimObj::PreviewFrame() const {
-    if (mEdit.FramesFromSubModels())
-        return std::max(0, mSubModels->GetFirstSelectedItem());
+    if (m_edit.FramesFromSubModels())
+        return std::max(0, m_subModels->GetFirstSelectedItem());
     return SelectedFrame();
 }
 
 std::vector<std::int32_t> CDlgW8ModifyAnimObj::SelectedFaces() const {
     std::vector<std::int32_t> faces;
-    mFaces->GetSelectedItemsData(faces);
+    m_faces->GetSelectedItemsData(faces);
     return faces;
 }
 
 void CDlgW8ModifyAnimObj::SelectFaces(const std::vector<std::int32_t>& faces) {
-    mSelectingFaces = true;
-    mFaces->UnselectAll();
+    m_selectingFaces = true;
+    m_faces->UnselectAll();
     for (std::int32_t face : faces)
-        if (const int row = mFaces->FindItemByData(face); row >= 0)
-            mFaces->SelectItem(row);
-    mSelectingFaces = false;
+        if (const int row = m_faces->FindItemByData(face); row >= 0)
+            m_faces->SelectItem(row);
+    m_selectingFaces = false;
     OnAppMessage(kWmAppFaceSelection, 0, 0);
 }
 
 void CDlgW8ModifyAnimObj::SyncFaceSelectionTo3D() {
-    if (!mRender)
+    if (!m_render)
         return;
-    mRender->SetModelSelection(Layer(), mEdit.ToViewFaces(SelectedSubModel(), SelectedFaces()));
+    m_render->SetModelSelection(Layer(), m_edit.ToViewFaces(SelectedSubModel(), SelectedFaces()));
 }
 
 std::intptr_t CDlgW8ModifyAnimObj::OnAppMessage(unsigned message, std::uintptr_t, std::intptr_t) {
     if (message != kWmAppFaceSelection)
         return 0;
-    mSelectionPending = false;
+    m_selectionPending = false;
     const std::vector<std::int32_t> faces = SelectedFaces();
     SyncFaceSelectionTo3D();
-    if (mRender)
-        mRender->Render();
+    if (m_render)
+        m_render->Render();
     FillFaceVertices(faces);
     if (!faces.empty())
         SelectMaterialOfFace(faces.front());
@@ -555,48 +555,48 @@ std::intptr_t CDlgW8ModifyAnimObj::OnAppMessage(unsigned message, std::uintptr_t
 void CDlgW8ModifyAnimObj::OnFacesPicked(int layer, const std::vector<std::int32_t>& viewFaces) {
     if (layer != Layer()) {
         SyncFaceSelectionTo3D();
-        if (mRender)
-            mRender->Render();
+        if (m_render)
+            m_render->Render();
         return;
     }
-    const PaoEditController::PickedFaces picked = mEdit.FromViewFaces(SelectedSubModel(), viewFaces);
-    if (picked.model != SelectedSubModel() && picked.model < mSubModels->GetItemCount()) {
-        mSubModels->UnselectAll();
-        mSubModels->SelectItem(picked.model);
+    const PaoEditController::PickedFaces picked = m_edit.FromViewFaces(SelectedSubModel(), viewFaces);
+    if (picked.model != SelectedSubModel() && picked.model < m_subModels->GetItemCount()) {
+        m_subModels->UnselectAll();
+        m_subModels->SelectItem(picked.model);
         FillFaces();
         FillMaterials();
     }
     SelectFaces(picked.faces);
-    if (picked.converted && mRender)
-        mRender->Render();
+    if (picked.converted && m_render)
+        m_render->Render();
 }
 
 // ---- what the edits show ----
 
 void CDlgW8ModifyAnimObj::ShowParameters() {
-    mFillingParameters = true;
-    model_pages::ShowParameters(this, mEdit.Texturing());
-    mFillingParameters = false;
+    m_fillingParameters = true;
+    model_pages::ShowParameters(this, m_edit.Texturing());
+    m_fillingParameters = false;
 }
 
 void CDlgW8ModifyAnimObj::ShowRaw() {
-    mFillingRaw = true;
-    model_pages::ShowRaw(this, mEdit.Surface(SelectedSubModel()), SelectedFaces());
-    mFillingRaw = false;
+    m_fillingRaw = true;
+    model_pages::ShowRaw(this, m_edit.Surface(SelectedSubModel()), SelectedFaces());
+    m_fillingRaw = false;
 }
 
 void CDlgW8ModifyAnimObj::ShowAnimationFields() {
-    if (!mEdit.HasAnimationPages())
+    if (!m_edit.HasAnimationPages())
         return;
-    const PaoEditController::AnimationFields f = mEdit.ReadAnimationFields();
+    const PaoEditController::AnimationFields f = m_edit.ReadAnimationFields();
     SetFloat(this, kIdcFps, f.fps);
     SetDlgItemTextStr(this, kIdcPao14, std::to_wstring(f.pao14));
-    EnableDlgItem(this, kIdcPao15, mEdit.HasPao15());
-    EnableDlgItem(this, kIdcPao0C, mEdit.HasScalePart());
-    EnableDlgItem(this, kIdcPao10, mEdit.HasScalePart());
-    if (mEdit.HasPao15())
+    EnableDlgItem(this, kIdcPao15, m_edit.HasPao15());
+    EnableDlgItem(this, kIdcPao0C, m_edit.HasScalePart());
+    EnableDlgItem(this, kIdcPao10, m_edit.HasScalePart());
+    if (m_edit.HasPao15())
         SetDlgItemTextStr(this, kIdcPao15, std::to_wstring(f.pao15));
-    if (mEdit.HasScalePart()) {
+    if (m_edit.HasScalePart()) {
         SetDlgItemTextStr(this, kIdcPao0C, std::to_wstring(f.pao0C));
         SetFloat(this, kIdcPao10, f.pao10);
     }
@@ -607,147 +607,147 @@ void CDlgW8ModifyAnimObj::ShowAnimationFields() {
 }
 
 void CDlgW8ModifyAnimObj::SaveAnimationFields() {
-    if (!mEdit.HasAnimationPages() || !FindWindow(kIdcFps))
+    if (!m_edit.HasAnimationPages() || !FindWindow(kIdcFps))
         return;
     // A field whose text is refused keeps the stored value (the owner's OK refuses it first).
-    PaoEditController::AnimationFields f = mEdit.ReadAnimationFields();
+    PaoEditController::AnimationFields f = m_edit.ReadAnimationFields();
     f.fps = TypedFloatField(this, kIdcFps).value_or(f.fps);
     f.pao14 = TypedIntField(this, kIdcPao14).value_or(f.pao14);
-    if (mEdit.HasPao15())
+    if (m_edit.HasPao15())
         f.pao15 = TypedIntField(this, kIdcPao15).value_or(f.pao15);
-    if (mEdit.HasScalePart()) {
+    if (m_edit.HasScalePart()) {
         f.pao0C = TypedIntField(this, kIdcPao0C).value_or(f.pao0C);
         f.pao10 = TypedFloatField(this, kIdcPao10).value_or(f.pao10);
     }
-    mEdit.SaveAnimationFields(f);
+    m_edit.SaveAnimationFields(f);
 }
 
 bool CDlgW8ModifyAnimObj::IsModelModified() {
     SaveAnimationFields();
-    return mEdit.IsModified();
+    return m_edit.IsModified();
 }
 
 std::vector<std::uint8_t> CDlgW8ModifyAnimObj::CollectModel() {
     SaveAnimationFields();
     // Moves the model's blocks could not take are kept beside it until now; the stored object takes them
     // into its points, so what the preview showed is what the location gets.
-    mTransform->CommitPendingTransforms();
-    return mEdit.Bytes();
+    m_transform->CommitPendingTransforms();
+    return m_edit.Bytes();
 }
 
 float CDlgW8ModifyAnimObj::ViewScale() const {
     // A model dialog's view shows its model in stored units, as its other views do, so that its particle
     // systems and lights (kept in those units) stand where they belong.
-    if (!mOwner)
+    if (!m_owner)
         return 1.0f;
-    return GetEntityUnitScale(std::uint32_t(mEdit.Kind()));
+    return GetEntityUnitScale(std::uint32_t(m_edit.Kind()));
 }
 
 void CDlgW8ModifyAnimObj::CommitPendingTransforms() {
-    mTransform->CommitPendingTransforms();
+    m_transform->CommitPendingTransforms();
 }
 
 void CDlgW8ModifyAnimObj::SetOwnerModelDialog(IW8ModelPageOwner* owner, CRenderWindow* render) {
-    mOwner = owner;
-    mRender = render;
+    m_owner = owner;
+    m_render = render;
 }
 
 bool CDlgW8ModifyAnimObj::ReplaceObject(const std::vector<std::uint8_t>& pao) {
-    const W8TCAutogenParams params = mEdit.Texturing().Params();
-    const bool modified = mEdit.IsModified();
-    if (!mEdit.SetObject(pao, mEdit.Kind()))
+    const W8TCAutogenParams params = m_edit.Texturing().Params();
+    const bool modified = m_edit.IsModified();
+    if (!m_edit.SetObject(pao, m_edit.Kind()))
         return false;
-    mEdit.Texturing().Params() = params;
+    m_edit.Texturing().Params() = params;
     if (modified)
-        mEdit.SetModified();
+        m_edit.SetModified();
     // The lists keep their rows: the owner changed lights, particle attachments or unused materials.
-    const int material = mMaterials ? mMaterials->GetFirstSelectedItem() : -1;
+    const int material = m_materials ? m_materials->GetFirstSelectedItem() : -1;
     FillMaterials();
-    if (material >= 0 && material < mMaterials->GetItemCount())
-        mMaterials->SelectItem(material);
+    if (material >= 0 && material < m_materials->GetItemCount())
+        m_materials->SelectItem(material);
     return true;
 }
 
 void CDlgW8ModifyAnimObj::RefreshPreview(bool updateOnly) {
-    if (!mRender)
+    if (!m_render)
         return;
-    if (mOwner && mEdit.IsModified())
-        mOwner->CommitObjectPage();
+    if (m_owner && m_edit.IsModified())
+        m_owner->CommitObjectPage();
     const std::int32_t frame = PreviewFrame();
-    const std::int32_t model = mEdit.Pao().LayoutNumber() == 1 ? SelectedSubModel() : -1;
+    const std::int32_t model = m_edit.Pao().LayoutNumber() == 1 ? SelectedSubModel() : -1;
     W8Model geometry;
     W83DMesh mesh;
     const float scale = ViewScale();
-    if (mEdit.PreviewGeometry(frame, model, geometry)) {
+    if (m_edit.PreviewGeometry(frame, model, geometry)) {
         // The preview shows the object at the origin.
-        if (!IsMonModelKind(mEdit.Kind()))
+        if (!IsMonModelKind(m_edit.Kind()))
             for (vl::Vec3& p : geometry.positions)
-                p = p - mPosition;
+                p = p - m_position;
         if (scale != 1.0f)
             for (vl::Vec3& p : geometry.positions)
                 p = p * scale;
         MeshFromModel(mesh, geometry, -1);
-        const float fps = mEdit.Pao().MotionSpeed();
+        const float fps = m_edit.Pao().MotionSpeed();
         if (mesh.frameCount > 1 && fps > 0 && std::isfinite(fps))
             mesh.frameTime = std::uint32_t(std::lround(1000.0 / double(fps)));
-        if (const std::vector<W8Transform>* pending = mTransform->PendingTransforms()) {
+        if (const std::vector<W8Transform>* pending = m_transform->PendingTransforms()) {
             std::vector<W8Transform> shown = *pending;
             for (W8Transform& t : shown)
                 t.vShift = t.vShift * scale;
-            mesh.ApplyFrameTransforms(shown, mEdit.FramesFromSubModels() ? -1 : SelectedFrame());
+            mesh.ApplyFrameTransforms(shown, m_edit.FramesFromSubModels() ? -1 : SelectedFrame());
         }
-        if (mEdit.Kind() == kW8KindCelestialBody)
+        if (m_edit.Kind() == kW8KindCelestialBody)
             mesh.FaceTowards({0, 0, -mesh.radius});
         mesh.ComputeBounds();
     }
-    const auto* items = mRender->GetLayerItems(Layer());
+    const auto* items = m_render->GetLayerItems(Layer());
     const bool update = updateOnly && items && !items->empty();
-    if (mOwner)
-        mOwner->PreparePreview(mesh, Layer(), frame, !update);
+    if (m_owner)
+        m_owner->PreparePreview(mesh, Layer(), frame, !update);
     if (update) {
-        mRender->UpdateItemMesh(0, Layer(), mesh);
+        m_render->UpdateItemMesh(0, Layer(), mesh);
     } else {
-        mRender->SetItemMesh(mesh, geometry.materials, Layer(), 0);
-        if (mOwner)
-            mOwner->AddPreviewMarkers(Layer());
+        m_render->SetItemMesh(mesh, geometry.materials, Layer(), 0);
+        if (m_owner)
+            m_owner->AddPreviewMarkers(Layer());
         SyncFaceSelectionTo3D();
     }
     ApplyGizmo();
-    if (mEdit.Kind() == kW8KindHalo || mEdit.Kind() == kW8KindCelestialBody)
-        mRender->SetCameraPosition(0, 0, -2 * mesh.radius);
-    mRender->Render();
+    if (m_edit.Kind() == kW8KindHalo || m_edit.Kind() == kW8KindCelestialBody)
+        m_render->SetCameraPosition(0, 0, -2 * mesh.radius);
+    m_render->Render();
 }
 
 void CDlgW8ModifyAnimObj::ApplyGizmo() {
-    if (!mRender)
+    if (!m_render)
         return;
     auto* combo = dynamic_cast<wxChoice*>(FindWindow(kIdcGizmo));
     const int mode = combo ? std::max(0, combo->GetSelection()) : 0;
     W8Transform t;
-    if (const auto own = mTransform->GizmoTransform(SelectedSubModel(), SelectedFrame())) {
+    if (const auto own = m_transform->GizmoTransform(SelectedSubModel(), SelectedFrame())) {
         t = *own;
         t.vShift = t.vShift * ViewScale();
-    } else if (mRender->GetLayerItems(Layer()) && !mRender->GetLayerItems(Layer())->empty()) {
-        const vl::Vec3 at = mRender->GetItemPosition(Layer(), 0);
+    } else if (m_render->GetLayerItems(Layer()) && !m_render->GetLayerItems(Layer())->empty()) {
+        const vl::Vec3 at = m_render->GetItemPosition(Layer(), 0);
         t.vShift = {at.x, 0, at.z};
     }
-    mRender->SetGizmo(t.vShift, t.fRAngle, t.vRAxis, t.vScale, mode, 255);
+    m_render->SetGizmo(t.vShift, t.fRAngle, t.vRAxis, t.vScale, mode, 255);
 }
 
 void CDlgW8ModifyAnimObj::LoadMaterialPreview() {
-    const int row = mMaterials->GetFirstSelectedItem();
-    const std::vector<W8Material> materials = mEdit.Materials(SelectedSubModel());
-    const std::int32_t m = row >= 0 ? mMaterials->GetItemData(row) : -1;
+    const int row = m_materials->GetFirstSelectedItem();
+    const std::vector<W8Material> materials = m_edit.Materials(SelectedSubModel());
+    const std::int32_t m = row >= 0 ? m_materials->GetItemData(row) : -1;
     W8MaterialForm form;
     if (m >= 0 && std::size_t(m) < materials.size())
-        form.SetMaterial(materials[std::size_t(m)], mTextureFolder, Archive());
-    if (m >= 0 && form.LoadPreview(*mBitmap, GetW8GameStore())) {
-        mBitmap->ConvertForDisplay(false, vl::Rgb{0, 0, 0});
-        mMaterialPreview->SetBitmap(vl::MakeBitmap(mBitmap->GetDisplayPixels()));
+        form.SetMaterial(materials[std::size_t(m)], m_textureFolder, Archive());
+    if (m >= 0 && form.LoadPreview(*m_bitmap, GetW8GameStore())) {
+        m_bitmap->ConvertForDisplay(false, vl::Rgb{0, 0, 0});
+        m_materialPreview->SetBitmap(vl::MakeBitmap(m_bitmap->GetDisplayPixels()));
     } else {
-        mMaterialPreview->SetBitmap(wxBitmap());
+        m_materialPreview->SetBitmap(wxBitmap());
     }
-    mMaterialPreview->Refresh();
+    m_materialPreview->Refresh();
 }
 
 // ---- commands ----
@@ -763,28 +763,28 @@ bool CDlgW8ModifyAnimObj::OnCommand(int id, int code) {
     if (code == vl::kEnChange) {
         // A text an edit refuses changes nothing; leaving the edit says why.
         if (model_pages::IsParameterEdit(id)) {
-            const auto typed = mFillingParameters ? std::nullopt : model_pages::ReadParameters(this);
+            const auto typed = m_fillingParameters ? std::nullopt : model_pages::ReadParameters(this);
             if (typed) {
-                mEdit.TypeTexParameters(model, SelectedFaces(), *typed);
+                m_edit.TypeTexParameters(model, SelectedFaces(), *typed);
                 RefreshPreview(true);
                 ShowRaw();
             }
         } else if (model_pages::IsRawEdit(id)) {
             const std::vector<std::int32_t> faces = SelectedFaces();
-            const auto typed = mFillingRaw || faces.size() != 1 ? std::nullopt : model_pages::ReadRaw(this);
-            if (typed && mEdit.SetRawTexCoords(model, faces.front(), *typed))
+            const auto typed = m_fillingRaw || faces.size() != 1 ? std::nullopt : model_pages::ReadRaw(this);
+            if (typed && m_edit.SetRawTexCoords(model, faces.front(), *typed))
                 RefreshPreview(true);
         }
         return true;
     }
     switch (id) {
     case model_pages::kIdcGenerate: {
-        W8TCAutogenParams params = mEdit.Texturing().Params();
-        if (!CurrentPrompts().generation(this, params, mEdit.Pao().GetVertexCount(model),
-                                         mEdit.Pao().GetFaceCount(model)))
+        W8TCAutogenParams params = m_edit.Texturing().Params();
+        if (!CurrentPrompts().generation(this, params, m_edit.Pao().GetVertexCount(model),
+                                         m_edit.Pao().GetFaceCount(model)))
             return true;
-        mEdit.Texturing().Params() = params;
-        if (!mEdit.GenerateTexCoords(model, SelectedFaces()))
+        m_edit.Texturing().Params() = params;
+        if (!m_edit.GenerateTexCoords(model, SelectedFaces()))
             wxBell(); // a vertex or face the parameters name is not in the sub-model
         RefreshPreview(true);
         ShowParameters();
@@ -793,7 +793,7 @@ bool CDlgW8ModifyAnimObj::OnCommand(int id, int code) {
     }
     case model_pages::kIdcMirrorU:
     case model_pages::kIdcMirrorV:
-        if (mEdit.MirrorTexCoords(model, SelectedFaces(), id == model_pages::kIdcMirrorV)) {
+        if (m_edit.MirrorTexCoords(model, SelectedFaces(), id == model_pages::kIdcMirrorV)) {
             RefreshPreview(true);
             ShowRaw();
         }
@@ -819,27 +819,27 @@ bool CDlgW8ModifyAnimObj::OnCommand(int id, int code) {
         return true;
     case kIdcPivot: {
         std::vector<std::int32_t> vertices;
-        mFaceVertices->GetSelectedItemsData(vertices);
+        m_faceVertices->GetSelectedItemsData(vertices);
         std::int32_t vertex1 = vertices.size() > 0 ? vertices[0] : -1;
         std::int32_t vertex2 = vertices.size() > 1 ? vertices[1] : -1;
         float position = 0.5f;
         // The vertices are the selected sub-model's, and so is the count they are checked against.
-        if (CurrentPrompts().pivot(this, vertex1, vertex2, position, mEdit.Pao().GetVertexCount(model)) &&
-            mTransform->SetPivot(model, vertex1, vertex2, position))
+        if (CurrentPrompts().pivot(this, vertex1, vertex2, position, m_edit.Pao().GetVertexCount(model)) &&
+            m_transform->SetPivot(model, vertex1, vertex2, position))
             RefreshPreview(false);
         return true;
     }
     case kIdcFloorPlane:
-        if (mRender) {
+        if (m_render) {
             auto* check = dynamic_cast<wxCheckBox*>(FindWindow(kIdcFloorPlane));
-            mRender->SetLayerVisible(kFloorLayer, check && check->GetValue());
-            mRender->Render();
+            m_render->SetLayerVisible(kFloorLayer, check && check->GetValue());
+            m_render->Render();
         }
         return true;
     case kIdcGizmo:
         ApplyGizmo();
-        if (mRender)
-            mRender->Render();
+        if (m_render)
+            m_render->Render();
         return true;
     default:
         return false;
@@ -848,19 +848,19 @@ bool CDlgW8ModifyAnimObj::OnCommand(int id, int code) {
 
 void CDlgW8ModifyAnimObj::ShowMenu(CExtListCtrl* list) {
     wxMenu menu;
-    if (list == mMaterials) {
-        const int row = mMaterials->GetFirstSelectedItem();
-        if (row >= 0 && PaoEditController::CanModifyMaterial(mMaterials->GetItemData(row)))
+    if (list == m_materials) {
+        const int row = m_materials->GetFirstSelectedItem();
+        if (row >= 0 && PaoEditController::CanModifyMaterial(m_materials->GetItemData(row)))
             menu.Append(vl::MenuIdFromCommand(kCmdModifyMaterial), Text(21));
         menu.Append(vl::MenuIdFromCommand(kCmdAddMaterial), Text(22));
-    } else if (list == mFaces) {
+    } else if (list == m_faces) {
         if (SelectedFaces().empty())
             return;
         menu.Append(vl::MenuIdFromCommand(kCmdChangeMaterial), Text(23));
         menu.Append(vl::MenuIdFromCommand(kCmdReverseFaces), Text(24));
         menu.Append(vl::MenuIdFromCommand(kCmdDeleteFaces), Text(25));
     } else {
-        const int row = mFrames->GetFirstSelectedItem();
+        const int row = m_frames->GetFirstSelectedItem();
         if (row < 0)
             return;
         menu.Append(vl::MenuIdFromCommand(kCmdInsertFrames), Text(26));
@@ -875,62 +875,62 @@ void CDlgW8ModifyAnimObj::ShowMenu(CExtListCtrl* list) {
 void CDlgW8ModifyAnimObj::RunCommand(int command) {
     const std::int32_t model = SelectedSubModel();
     const std::vector<std::int32_t> faces = SelectedFaces();
-    const int frameRow = mFrames->GetFirstSelectedItem();
+    const int frameRow = m_frames->GetFirstSelectedItem();
     const std::int32_t frame = PaoEditController::FrameOfRow(frameRow);
     switch (command) {
     case kCmdModifyMaterial: {
-        const std::int32_t m = mMaterials->GetSelectedItemData();
-        const std::vector<W8Material> materials = mEdit.Materials(model);
+        const std::int32_t m = m_materials->GetSelectedItemData();
+        const std::vector<W8Material> materials = m_edit.Materials(model);
         if (!PaoEditController::CanModifyMaterial(m) || std::size_t(m) >= materials.size())
             return;
         W8Material material = materials[std::size_t(m)];
-        if (!CurrentPrompts().material(this, material, mTextureFolder, Archive()) ||
-            !mEdit.SetMaterial(model, m, material))
+        if (!CurrentPrompts().material(this, material, m_textureFolder, Archive()) ||
+            !m_edit.SetMaterial(model, m, material))
             return;
-        const std::vector<W8Material> changed = mEdit.Materials(model);
-        SetMaterialRow(mMaterials->FindItemByData(m), m, changed);
-        mMaterials->AutoSizeColumns();
+        const std::vector<W8Material> changed = m_edit.Materials(model);
+        SetMaterialRow(m_materials->FindItemByData(m), m, changed);
+        m_materials->AutoSizeColumns();
         RefreshPreview(false);
         LoadMaterialPreview();
-        for (int row = 0; row < mFaces->GetItemCount(); ++row)
-            if (mEdit.FaceMaterial(model, mFaces->GetItemData(row)) == m)
-                SetFaceRow(row, mFaces->GetItemData(row), changed);
-        mFaces->AutoSizeColumns();
+        for (int row = 0; row < m_faces->GetItemCount(); ++row)
+            if (m_edit.FaceMaterial(model, m_faces->GetItemData(row)) == m)
+                SetFaceRow(row, m_faces->GetItemData(row), changed);
+        m_faces->AutoSizeColumns();
         return;
     }
     case kCmdAddMaterial: {
-        const int row = mMaterials->GetFirstSelectedItem();
-        const std::vector<W8Material> materials = mEdit.Materials(model);
-        const std::int32_t from = row >= 0 ? mMaterials->GetItemData(row) : 0;
+        const int row = m_materials->GetFirstSelectedItem();
+        const std::vector<W8Material> materials = m_edit.Materials(model);
+        const std::int32_t from = row >= 0 ? m_materials->GetItemData(row) : 0;
         W8Material material =
             std::size_t(from) < materials.size() ? materials[std::size_t(from)] : W8Material();
-        if (!CurrentPrompts().material(this, material, mTextureFolder, Archive()))
+        if (!CurrentPrompts().material(this, material, m_textureFolder, Archive()))
             return;
-        const std::int32_t added = mEdit.AddMaterial(model, material);
+        const std::int32_t added = m_edit.AddMaterial(model, material);
         if (added < 0)
             return;
         FillMaterials();
-        mMaterials->UnselectAll();
-        mMaterials->SelectItem(mMaterials->FindItemByData(added));
+        m_materials->UnselectAll();
+        m_materials->SelectItem(m_materials->FindItemByData(added));
         return;
     }
     case kCmdChangeMaterial: {
         if (faces.empty())
             return;
-        std::int32_t index = mEdit.FaceMaterial(model, faces.front());
-        if (!CurrentPrompts().chooseMaterial(this, mEdit.Materials(model), index) ||
-            !mEdit.SetFacesMaterial(model, faces, index))
+        std::int32_t index = m_edit.FaceMaterial(model, faces.front());
+        if (!CurrentPrompts().chooseMaterial(this, m_edit.Materials(model), index) ||
+            !m_edit.SetFacesMaterial(model, faces, index))
             return;
-        const std::vector<W8Material> materials = mEdit.Materials(model);
-        for (int row = 0; row < mFaces->GetItemCount(); ++row)
-            if (mFaces->IsItemSelected(row))
-                SetFaceRow(row, mFaces->GetItemData(row), materials);
-        mFaces->AutoSizeColumns();
+        const std::vector<W8Material> materials = m_edit.Materials(model);
+        for (int row = 0; row < m_faces->GetItemCount(); ++row)
+            if (m_faces->IsItemSelected(row))
+                SetFaceRow(row, m_faces->GetItemData(row), materials);
+        m_faces->AutoSizeColumns();
         RefreshPreview(false);
         return;
     }
     case kCmdReverseFaces:
-        if (mEdit.FlipFaces(model, faces)) {
+        if (m_edit.FlipFaces(model, faces)) {
             ShowRaw();
             RefreshPreview(false);
         }
@@ -943,11 +943,11 @@ void CDlgW8ModifyAnimObj::RunCommand(int command) {
         {
             // The particle systems' bonds name vertices, which the deletion renumbers.
             std::vector<std::int16_t> bonds =
-                mOwner ? mOwner->GetParticleVertexBonds() : std::vector<std::int16_t>{};
-            if (!mEdit.DeleteFaces(model, faces, mOwner ? &bonds : nullptr))
+                m_owner ? m_owner->GetParticleVertexBonds() : std::vector<std::int16_t>{};
+            if (!m_edit.DeleteFaces(model, faces, m_owner ? &bonds : nullptr))
                 return;
-            if (mOwner)
-                mOwner->SetParticleVertexBonds(bonds);
+            if (m_owner)
+                m_owner->SetParticleVertexBonds(bonds);
             FillFaces();
             RefreshPreview(false);
             return;
@@ -959,7 +959,7 @@ void CDlgW8ModifyAnimObj::RunCommand(int command) {
         std::int32_t source = -1;
         if (command == kCmdInsertDuplicates) {
             std::int32_t number = frame + 1 < 1 ? 1 : frame + 1;
-            if (!CurrentPrompts().number(this, number, 1, mEdit.Pao().GetFrameCount(), kIdsFrameToCopy))
+            if (!CurrentPrompts().number(this, number, 1, m_edit.Pao().GetFrameCount(), kIdsFrameToCopy))
                 return;
             source = number - 1;
         }
@@ -967,7 +967,7 @@ void CDlgW8ModifyAnimObj::RunCommand(int command) {
         if (!CurrentPrompts().number(this, count, 1, PaoEditController::kMaxInsertedFrames, kIdsFrameCount))
             return;
         const bool inserted =
-            source < 0 ? mEdit.InsertFrames(frame, count) : mEdit.InsertDuplicates(frame, count, source);
+            source < 0 ? m_edit.InsertFrames(frame, count) : m_edit.InsertDuplicates(frame, count, source);
         if (inserted)
             FillFrames(frameRow + 1);
         return;
@@ -976,21 +976,21 @@ void CDlgW8ModifyAnimObj::RunCommand(int command) {
         if (frameRow <= 0 || vl::ShowMessageBox(LoadResString(kIdsRemoveFrame),
                                                 vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
             return;
-        if (mEdit.RemoveFrame(frame))
-            FillFrames(std::min(frameRow, mEdit.ListedFrameCount()));
+        if (m_edit.RemoveFrame(frame))
+            FillFrames(std::min(frameRow, m_edit.ListedFrameCount()));
         return;
     case kCmdMirrorBackForward:
     case kCmdMirrorLeftRight:
     case kCmdMirrorUpDown: {
         const int axis = command == kCmdMirrorLeftRight ? 1 : command == kCmdMirrorUpDown ? 2 : 3;
-        if (mTransform->Mirror(axis))
+        if (m_transform->Mirror(axis))
             RefreshPreview(false);
         return;
     }
     case kCmdSwapXY:
     case kCmdSwapXZ:
     case kCmdSwapYZ:
-        if (mTransform->SwapAxes(command - kCmdSwapXY + 1))
+        if (m_transform->SwapAxes(command - kCmdSwapXY + 1))
             RefreshPreview(false);
         return;
     default:
@@ -1005,9 +1005,9 @@ void CDlgW8ModifyAnimObj::OnRenderNotify(int code, const void* argument) {
         break;
     case kNoticeGroupAPicked:
     case kNoticeGroupBPicked:
-        if (mOwner && argument) {
+        if (m_owner && argument) {
             const std::int32_t index = *static_cast<const std::int32_t*>(argument);
-            code == kNoticeGroupAPicked ? mOwner->SelectParticleSystem(index) : mOwner->SelectLight(index);
+            code == kNoticeGroupAPicked ? m_owner->SelectParticleSystem(index) : m_owner->SelectLight(index);
         }
         break;
     case kNoticeRebuild:
@@ -1019,15 +1019,15 @@ void CDlgW8ModifyAnimObj::OnRenderNotify(int code, const void* argument) {
         break;
     case kNoticeMove:
         if (const auto* record = static_cast<const W83DMoveRecord*>(argument)) {
-            mTransform->Move(record->delta * (1.0f / ViewScale()), SelectedSubModel(), SelectedFrame());
+            m_transform->Move(record->delta * (1.0f / ViewScale()), SelectedSubModel(), SelectedFrame());
             RefreshPreview(false);
         }
         break;
     case kNoticeRotate:
         if (const auto* record = static_cast<const W83DRotateRecord*>(argument)) {
             auto* check = dynamic_cast<wxCheckBox*>(FindWindow(kIdcAlsoShifts));
-            mTransform->Rotate(record->axis, record->angle, SelectedSubModel(), SelectedFrame(),
-                               check && check->GetValue());
+            m_transform->Rotate(record->axis, record->angle, SelectedSubModel(), SelectedFrame(),
+                                check && check->GetValue());
             RefreshPreview(false);
         }
         break;
@@ -1037,8 +1037,8 @@ void CDlgW8ModifyAnimObj::OnRenderNotify(int code, const void* argument) {
             if (mode >= 0 && mode < int(combo->GetCount()))
                 combo->SetSelection(mode);
             ApplyGizmo();
-            if (mRender)
-                mRender->Render();
+            if (m_render)
+                m_render->Render();
         }
         break;
     default:
@@ -1050,7 +1050,7 @@ void CDlgW8ModifyAnimObj::OnRenderNotify(int code, const void* argument) {
 
 void CDlgW8ModifyAnimObj::PressPicture(int id) {
     // A step needs a frame row: "All Frames" or one frame.
-    if (mFrames->GetFirstSelectedItem() < 0 && !mEdit.FramesFromSubModels())
+    if (m_frames->GetFirstSelectedItem() < 0 && !m_edit.FramesFromSubModels())
         return;
     // A step the field refuses moves nothing: the refusal says what it takes.
     const bool rotation =
@@ -1067,29 +1067,29 @@ void CDlgW8ModifyAnimObj::PressPicture(int id) {
     target.alsoShifts = check && check->GetValue();
     if (!HasCapture())
         CaptureMouse();
-    mTransform->StartNudge(id, target);
-    if (!mNudgeTimer.IsRunning())
-        mNudgeTimer.Start(int(ModelTransformController::kNudgeRepeat));
+    m_transform->StartNudge(id, target);
+    if (!m_nudgeTimer.IsRunning())
+        m_nudgeTimer.Start(int(ModelTransformController::kNudgeRepeat));
 }
 
 void CDlgW8ModifyAnimObj::MovePointer(bool insideHeldPicture) {
-    const auto before = mTransform->GetNudgeState();
-    mTransform->PointerInside(insideHeldPicture);
-    const auto after = mTransform->GetNudgeState();
+    const auto before = m_transform->GetNudgeState();
+    m_transform->PointerInside(insideHeldPicture);
+    const auto after = m_transform->GetNudgeState();
     if (before == after)
         return;
     // Outside the picture the timer rests while the mouse stays captured.
     if (after == ModelTransformController::NudgeState::kPaused)
-        mNudgeTimer.Stop();
+        m_nudgeTimer.Stop();
     else if (after == ModelTransformController::NudgeState::kRunning)
-        mNudgeTimer.Start(int(ModelTransformController::kNudgeRepeat));
+        m_nudgeTimer.Start(int(ModelTransformController::kNudgeRepeat));
 }
 
 void CDlgW8ModifyAnimObj::ReleasePicture() {
-    mNudgeTimer.Stop();
+    m_nudgeTimer.Stop();
     if (HasCapture())
         ReleaseMouse();
-    mTransform->StopNudge();
+    m_transform->StopNudge();
 }
 
 // ---- the location object dialog's page ----

@@ -145,17 +145,17 @@ public:
     // Moves the model's blocks could not take go into the first block's points.
     void CommitPendingTransforms();
 
-    PaoEditController& Edit() { return mEdit; }
-    ModelTransformController& Transforms() { return *mTransform; }
-    CRenderWindow* RenderWindow() const { return mRender; }
-    wxNotebook* GetTabs() const { return mTabs; }
+    PaoEditController& Edit() { return m_edit; }
+    ModelTransformController& Transforms() { return *m_transform; }
+    CRenderWindow* RenderWindow() const { return m_render; }
+    wxNotebook* GetTabs() const { return m_tabs; }
     CExtListCtrl* GetList(int id) const;
 
     // IW8ObjectModelPage
     wxWindow* GetPageWindow() override { return this; }
     bool IsModelModified() override;
     std::vector<std::uint8_t> CollectModel() override;
-    std::int32_t GetListedFrameCount() const override { return mEdit.ListedFrameCount(); }
+    std::int32_t GetListedFrameCount() const override { return m_edit.ListedFrameCount(); }
 
     void SaveAnimationFields();
     void RefreshPreview(bool updateOnly);
@@ -172,7 +172,7 @@ public:
     void PressPicture(int id);
     void MovePointer(bool insideHeldPicture);
     void ReleasePicture();
-    bool IsNudgeTimerRunning() const { return mNudgeTimer.IsRunning(); }
+    bool IsNudgeTimerRunning() const { return m_nudgeTimer.IsRunning(); }
 
     std::intptr_t OnAppMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
@@ -197,31 +197,31 @@ private:
     void OnSpin(wxSpinEvent& event);
     void ShowMenu(CExtListCtrl* list);
     std::int32_t PreviewFrame() const;
-    int Layer() const { return mEdit.Kind(); }
+    int Layer() const { return m_edit.Kind(); }
     // The view's units per edit unit.
     float ViewScale() const;
     std::wstring Archive() const;
 
-    PaoEditController mEdit;
-    std::unique_ptr<ModelTransformController> mTransform;
-    vl::Vec3 mPosition{};
-    std::wstring mTextureFolder;
-    std::unique_ptr<CRenderWindow> mOwnRender;
-    CRenderWindow* mRender = nullptr; // the page's own, or the owner's
-    IW8ModelPageOwner* mOwner = nullptr;
-    std::unique_ptr<FreeImageBitmap> mBitmap;
-    wxWindow* mPlaceholder = nullptr;
-    CExtListCtrl* mSubModels = nullptr;
-    CExtListCtrl* mFrames = nullptr;
-    CExtListCtrl* mFaces = nullptr;
-    CExtListCtrl* mFaceVertices = nullptr;
-    CExtListCtrl* mMaterials = nullptr;
-    CImageViewer* mMaterialPreview = nullptr;
-    wxNotebook* mTabs = nullptr;
-    CImageList mEditIcons, mEntityImages, mCornerImages;
-    wxTimer mNudgeTimer;
-    bool mSelectingFaces = false, mSelectionPending = false;
-    bool mFillingParameters = false, mFillingRaw = false;
+    PaoEditController m_edit;
+    std::unique_ptr<ModelTransformController> m_transform;
+    vl::Vec3 m_position{};
+    std::wstring m_textureFolder;
+    std::unique_ptr<CRenderWindow> m_ownRender;
+    CRenderWindow* m_render = nullptr; // the page's own, or the owner's
+    IW8ModelPageOwner* m_owner = nullptr;
+    std::unique_ptr<FreeImageBitmap> m_bitmap;
+    wxWindow* m_placeholder = nullptr;
+    CExtListCtrl* m_subModels = nullptr;
+    CExtListCtrl* m_frames = nullptr;
+    CExtListCtrl* m_faces = nullptr;
+    CExtListCtrl* m_faceVertices = nullptr;
+    CExtListCtrl* m_materials = nullptr;
+    CImageViewer* m_materialPreview = nullptr;
+    wxNotebook* m_tabs = nullptr;
+    CImageList m_editIcons, m_entityImages, m_cornerImages;
+    wxTimer m_nudgeTimer;
+    bool m_selectingFaces = false, m_selectionPending = false;
+    bool m_fillingParameters = false, m_fillingRaw = false;
 };
 
 // Registers the "3D Object" page of the location object dialog.

@@ -22,8 +22,8 @@ CDlgW8ModifyFirmamentModel::CDlgW8ModifyFirmamentModel(wxWindow* parent)
 
 bool CDlgW8ModifyFirmamentModel::SetModel(std::vector<std::uint8_t> block, const std::wstring& textureFolder,
                                           std::wstring* error) {
-    mTextureFolder = textureFolder;
-    return mEdit.Load(std::move(block), error);
+    m_textureFolder = textureFolder;
+    return m_edit.Load(std::move(block), error);
 }
 
 std::wstring CDlgW8ModifyFirmamentModel::Archive() const {
@@ -43,7 +43,7 @@ void CDlgW8ModifyFirmamentModel::UpdateCaption() {
 }
 
 void CDlgW8ModifyFirmamentModel::PrepareRender(CRenderWindow& render) {
-    render.SetModelSource(nullptr, nullptr, &mTextureFolder);
+    render.SetModelSource(nullptr, nullptr, &m_textureFolder);
     render.SetFarPlane(kFirmamentFarPlane);
 }
 

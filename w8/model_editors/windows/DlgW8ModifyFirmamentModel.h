@@ -19,12 +19,12 @@ public:
     // bytes hold no firmament.
     bool SetModel(std::vector<std::uint8_t> block, const std::wstring& textureFolder,
                   std::wstring* error = nullptr);
-    FirmamentEditController& Edit() { return mEdit; }
-    MeshEditController& Mesh() override { return mEdit; }
-    const std::vector<std::uint8_t>& GetBlock() const { return mEdit.Bytes(); }
+    FirmamentEditController& Edit() { return m_edit; }
+    MeshEditController& Mesh() override { return m_edit; }
+    const std::vector<std::uint8_t>& GetBlock() const { return m_edit.Bytes(); }
 
 protected:
-    std::wstring TextureFolder() const override { return mTextureFolder; }
+    std::wstring TextureFolder() const override { return m_textureFolder; }
     std::wstring Archive() const override;
     int Layer() const override { return 24; }
     void AddButtons(wxBoxSizer& row) override;
@@ -32,8 +32,8 @@ protected:
     void PrepareRender(CRenderWindow& render) override;
 
 private:
-    FirmamentEditController mEdit;
-    std::wstring mTextureFolder;
+    FirmamentEditController m_edit;
+    std::wstring m_textureFolder;
 };
 
 // Runs the dialog on a copy of a firmament block; true on OK, with the edited block.

@@ -24,7 +24,7 @@ CDlgW8ModifyITMModel::CDlgW8ModifyITMModel(wxWindow* parent) : CDlgW8ModifyMeshM
 
 bool CDlgW8ModifyITMModel::LoadModel(const std::wstring& name, std::wstring* error) {
     CW8GameStore* store = GetW8GameStore();
-    return store && mEdit.Load(*store, name, error);
+    return store && m_edit.Load(*store, name, error);
 }
 
 std::wstring CDlgW8ModifyITMModel::TextureFolder() const {
@@ -43,15 +43,16 @@ void CDlgW8ModifyITMModel::AddButtons(wxBoxSizer& row) {
 
 void CDlgW8ModifyITMModel::UpdateCaption() {
     SetTitle(vl::FormatW(L"%s  [%s]", LoadResString(kIdsW8ModifyITMModelCaption).c_str(),
-                         BuildW8ResourceLoosePath(mEdit.Name(), kW8KindItemModel).c_str()));
+                         BuildW8ResourceLoosePath(m_edit.Name(), kW8KindItemModel).c_str()));
 }
 
 ModelFileButtons CDlgW8ModifyITMModel::FileButtons() {
-    return ModelFileButtons(
-        *this, {[this] { return mEdit.IsModified(); }, [this] { return mEdit.Name(); },
-                [this](const std::wstring& name) { return mEdit.Rename(name); },
-                [this](const std::wstring& folder, std::wstring* error) { return mEdit.Save(folder, error); },
-                [this] { UpdateCaption(); }});
+    return ModelFileButtons(*this, {[this] { return m_edit.IsModified(); }, [this] { return m_edit.Name(); },
+                                    [this](const std::wstring& name) { return m_edit.Rename(name); },
+                                    [this](const std::wstring& folder, std::wstring* error) {
+                                        return m_edit.Save(folder, error);
+                                    },
+                                    [this] { UpdateCaption(); }});
 }
 
 void CDlgW8ModifyITMModel::OnSaveButton() {
@@ -69,7 +70,7 @@ void CDlgW8ModifyITMModel::OnCancel() {
 void CDlgW8ModifyITMModel::OnExportButton() {
     // The model as stored: unsaved edits are not exported.
     W8Model model;
-    if (mEdit.StoredGeometry(model))
+    if (m_edit.StoredGeometry(model))
         ExportModelGeometry(this, model, CurrentPrompts().exportPath);
 }
 

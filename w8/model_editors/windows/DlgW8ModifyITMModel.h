@@ -17,10 +17,10 @@ public:
 
     // Reads the model from the connected W8 game; the dialog is run only when this succeeds.
     bool LoadModel(const std::wstring& name, std::wstring* error = nullptr);
-    ItmEditController& Edit() { return mEdit; }
-    MeshEditController& Mesh() override { return mEdit; }
+    ItmEditController& Edit() { return m_edit; }
+    MeshEditController& Mesh() override { return m_edit; }
     // The model's name, the new one after "Save As...".
-    const std::wstring& GetModelName() const { return mEdit.Name(); }
+    const std::wstring& GetModelName() const { return m_edit.Name(); }
 
 protected:
     std::wstring TextureFolder() const override;
@@ -37,7 +37,7 @@ protected:
 private:
     ModelFileButtons FileButtons();
 
-    ItmEditController mEdit;
+    ItmEditController m_edit;
 };
 
 // Opens the item model editor on a model of the connected W8 game; true when the model was saved.

@@ -44,14 +44,14 @@ CCtrlRGB* Swatch(wxWindow* dialog, int id) {
 } // namespace
 
 CDlgW8ModifyMONModelLight::CDlgW8ModifyMONModelLight(int version, wxWindow* parent)
-    : CDialog(TemplateOf(version), parent), mVersion(version == 1 || version == 2 ? version : 3),
-      mRecord(MonModelEditController::NewLight(mVersion)) {
-    SetTitle(LoadResString(kIdsCaptionVersion1 + unsigned(mVersion - 1)));
+    : CDialog(TemplateOf(version), parent), m_version(version == 1 || version == 2 ? version : 3),
+      m_record(MonModelEditController::NewLight(m_version)) {
+    SetTitle(LoadResString(kIdsCaptionVersion1 + unsigned(m_version - 1)));
 }
 
 void CDlgW8ModifyMONModelLight::SetLight(const std::vector<std::uint8_t>& record) {
-    if (record.size() == mRecord.size())
-        mRecord = record;
+    if (record.size() == m_record.size())
+        m_record = record;
 }
 
 void CDlgW8ModifyMONModelLight::CreateControls() {
@@ -71,13 +71,13 @@ void CDlgW8ModifyMONModelLight::CreateControls() {
     position->Add(xyz, 0, wxALL, 4);
     outer->Add(position, 0, wxEXPAND | wxALL, 8);
 
-    auto* common = new wxFlexGridSizer(mVersion == 3 ? 4 : 6, 4, 8);
+    auto* common = new wxFlexGridSizer(m_version == 3 ? 4 : 6, 4, 8);
     add(common, MakeLabel(this, Text(1)), edit(kIdcIntensity));
     add(common, MakeLabel(this, Text(2)), edit(kIdcRadius));
     // Version 3 keeps the swatch hidden: its colour is the record's own, taken back unchanged on OK.
     auto* colourLabel = MakeLabel(this, Text(3));
     add(common, colourLabel, new CCtrlRGB(this, kIdcColour, wxDefaultPosition, wxSize(60, 22)));
-    if (mVersion == 3) {
+    if (m_version == 3) {
         colourLabel->Hide();
         FindWindow(kIdcColour)->Hide();
         add(common, MakeLabel(this, L"bt1:"), edit(kIdcBt1, 50));
@@ -86,7 +86,7 @@ void CDlgW8ModifyMONModelLight::CreateControls() {
     }
     outer->Add(common, 0, wxLEFT | wxRIGHT, 8);
 
-    if (mVersion == 2) {
+    if (m_version == 2) {
         auto* values = new wxFlexGridSizer(6, 4, 8);
         for (int i = 0; i < 11; ++i)
             add(values, MakeLabel(this, vl::FormatW(L"F%i:", i + 1)), edit(kFloatIds[i]));
@@ -101,7 +101,7 @@ void CDlgW8ModifyMONModelLight::CreateControls() {
             flags->Add(new wxCheckBox(this, kFlagIds[i], kFlagNames[i]), 0, wxRIGHT, 8);
         outer->Add(flags, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
     }
-    if (mVersion == 3) {
+    if (m_version == 3) {
         auto* steps = new wxStaticBoxSizer(wxVERTICAL, this, Text(5));
         auto* grid = new wxFlexGridSizer(4, 4, 8);
         grid->AddSpacer(1);
@@ -124,7 +124,7 @@ void CDlgW8ModifyMONModelLight::CreateControls() {
 
 bool CDlgW8ModifyMONModelLight::OnInitDialog() {
     CDialog::OnInitDialog();
-    RecordView view(mRecord.data(), mRecord.size());
+    RecordView view(m_record.data(), m_record.size());
     SetDlgItemFloat(this, kIdcRadius, view.GetFloat(L::kRadius));
     SetDlgItemFloat(this, kIdcIntensity, view.GetFloat(L::kIntensity));
     vl::Vec3 p = w8model::GetVec3(view, L::kPosition);
@@ -135,7 +135,7 @@ bool CDlgW8ModifyMONModelLight::OnInitDialog() {
     Swatch(this, kIdcColour)
         ->SetColorFloat(view.GetFloat(L::kColour, 0), view.GetFloat(L::kColour, 1),
                         view.GetFloat(L::kColour, 2));
-    if (mVersion == 2) {
+    if (m_version == 2) {
         for (int i = 0; i < 11; ++i)
             SetDlgItemFloat(this, kFloatIds[i], view.GetFloat(L::kF, i));
         SetDlgItemFloat(this, kIdcChangeRate, view.GetFloat(L::kChangeRate));
@@ -145,7 +145,7 @@ bool CDlgW8ModifyMONModelLight::OnInitDialog() {
         for (int i = 0; i < 6; ++i)
             CheckDlgButton(this, kFlagIds[i], (flags >> L::kShownFlagBits[i]) & 1);
     }
-    if (mVersion == 3) {
+    if (m_version == 3) {
         SetDlgItemIntOrBlank(this, kIdcBt1, int(view.GetInt(L::kBt1)), false);
         SetDlgItemFloat(this, kIdcF1, view.GetFloat(L::kF1));
         SetDlgItemFloat(this, kIdcF2, view.GetFloat(L::kF2));
@@ -159,7 +159,7 @@ bool CDlgW8ModifyMONModelLight::OnInitDialog() {
         }
     }
     GuardNumberFields();
-    mInitialised = true;
+    m_initialised = true;
     return true;
 }
 
@@ -171,14 +171,14 @@ void CDlgW8ModifyMONModelLight::GuardNumberFields() {
         GuardFloatField(this, id, {-FLT_MAX, FLT_MAX});
     // The integers show 0 as an empty field.
     const IntFieldRule anyInt{INT32_MIN, INT32_MAX, true, 0};
-    if (mVersion == 2) {
+    if (m_version == 2) {
         for (int id : kFloatIds)
             GuardFloatField(this, id, {-FLT_MAX, FLT_MAX});
         GuardFloatField(this, kIdcChangeRate, {-FLT_MAX, FLT_MAX});
         for (int id : {int(kIdcN3), int(kIdcN4)})
             GuardIntField(this, id, anyInt);
     }
-    if (mVersion == 3) {
+    if (m_version == 3) {
         GuardIntField(this, kIdcBt1, {0, 255, true, 0});
         for (int id : {int(kIdcF1), int(kIdcF2)})
             GuardFloatField(this, id, {-FLT_MAX, FLT_MAX});
@@ -196,14 +196,14 @@ void CDlgW8ModifyMONModelLight::ReadPositionEdit(int id) {
     const std::optional<float> typed = TypedFloatField(this, id);
     if (!typed)
         return;
-    RecordView view(mRecord.data(), mRecord.size());
+    RecordView view(m_record.data(), m_record.size());
     view.SetFloat(L::kPosition, *typed * GetEntityUnitScale(kW8KindLight), kStoredOfEdit[e]);
 }
 
 bool CDlgW8ModifyMONModelLight::OnCommand(int id, int code) {
     // Each position edit writes its coordinate at once; OK does not read them again.
     if (code == vl::kEnChange && (id == kIdcX || id == kIdcY || id == kIdcZ)) {
-        if (mInitialised)
+        if (m_initialised)
             ReadPositionEdit(id);
         return true;
     }
@@ -214,7 +214,7 @@ std::intptr_t CDlgW8ModifyMONModelLight::OnAppMessage(unsigned message, std::uin
                                                       std::intptr_t lParam) {
     if (message != vl::kWmAppColorPicked)
         return CDialog::OnAppMessage(message, wParam, lParam);
-    if (mVersion == 3 && IsDlgButtonChecked(this, kIdcSynchronize))
+    if (m_version == 3 && IsDlgButtonChecked(this, kIdcSynchronize))
         for (int k = 0; k < L::kStepCount; ++k)
             Swatch(this, kIdcFirstStepColour + k)->SetColor(ColorRef(wParam));
     return 1;
@@ -225,13 +225,13 @@ void CDlgW8ModifyMONModelLight::OnOK() {
         return;
     const auto typedFloat = [this](int id) { return *TypedFloatField(this, id); };
     const auto typedInt = [this](int id) { return *TypedIntField(this, id); };
-    RecordView view(mRecord.data(), mRecord.size());
+    RecordView view(m_record.data(), m_record.size());
     view.SetFloat(L::kRadius, typedFloat(kIdcRadius));
     view.SetFloat(L::kIntensity, typedFloat(kIdcIntensity));
     float r = 0, g = 0, b = 0;
     Swatch(this, kIdcColour)->GetColorFloat(r, g, b);
     w8model::SetVec3(view, L::kColour, {r, g, b});
-    if (mVersion == 2) {
+    if (m_version == 2) {
         for (int i = 0; i < 11; ++i)
             view.SetFloat(L::kF, typedFloat(kFloatIds[i]), i);
         view.SetFloat(L::kChangeRate, typedFloat(kIdcChangeRate));
@@ -245,7 +245,7 @@ void CDlgW8ModifyMONModelLight::OnOK() {
         }
         view.SetInt(L::kFlags, std::int32_t(flags));
     }
-    if (mVersion == 3) {
+    if (m_version == 3) {
         view.SetInt(L::kBt1, typedInt(kIdcBt1));
         view.SetFloat(L::kF1, typedFloat(kIdcF1));
         view.SetFloat(L::kF2, typedFloat(kIdcF2));

@@ -42,7 +42,7 @@ public:
     CDlgW8ModifyMONModelLight(int version, wxWindow* parent);
     // Copies the record (of this dialog's version); nothing for an empty one.
     void SetLight(const std::vector<std::uint8_t>& record);
-    const std::vector<std::uint8_t>& GetLight() const { return mRecord; }
+    const std::vector<std::uint8_t>& GetLight() const { return m_record; }
 
     std::intptr_t OnAppMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
@@ -57,7 +57,7 @@ private:
     void GuardNumberFields();
     void ReadPositionEdit(int id);
 
-    int mVersion;
-    std::vector<std::uint8_t> mRecord;
-    bool mInitialised = false;
+    int m_version;
+    std::vector<std::uint8_t> m_record;
+    bool m_initialised = false;
 };

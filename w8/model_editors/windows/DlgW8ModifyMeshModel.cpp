@@ -100,37 +100,37 @@ CDlgW8ModifyMeshModel::Prompts CDlgW8ModifyMeshModel::SetPrompts(Prompts prompts
 }
 
 CDlgW8ModifyMeshModel::CDlgW8ModifyMeshModel(int dialogId, wxWindow* parent)
-    : CDialog(dialogId, parent, true), mBitmap(std::make_unique<FreeImageBitmap>()) {}
+    : CDialog(dialogId, parent, true), m_bitmap(std::make_unique<FreeImageBitmap>()) {}
 
 CDlgW8ModifyMeshModel::~CDlgW8ModifyMeshModel() {
     // The canvas lets go of the render window before the window goes.
-    if (wxWindow* canvas = FindWindow(kIdcPreview); canvas && mRender)
+    if (wxWindow* canvas = FindWindow(kIdcPreview); canvas && m_render)
         delete canvas;
 }
 
 // ---- layout ----
 
 void CDlgW8ModifyMeshModel::CreateControls() {
-    CreateIconImageList(mEditIcons);
+    CreateIconImageList(m_editIcons);
     auto* left = new wxBoxSizer(wxVERTICAL);
-    mPlaceholder = new wxPanel(this, kIdcPreview, wxDefaultPosition, wxSize(420, 420));
+    m_placeholder = new wxPanel(this, kIdcPreview, wxDefaultPosition, wxSize(420, 420));
     // The render canvas keeps the size the placeholder has when it takes its place.
-    left->Add(mPlaceholder, 0);
+    left->Add(m_placeholder, 0);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
     right->Add(new wxStaticText(this, wxID_ANY, Text(0)), 0);
-    mFaces = new CExtListCtrl(this, kIdcFaces);
+    m_faces = new CExtListCtrl(this, kIdcFaces);
     // Low enough that the window with a window manager's title bar fits a 1366 x 768 screen with a task bar.
-    mFaces->SetMinSize(wxSize(300, 118));
-    right->Add(mFaces, 1, wxEXPAND | wxTOP, 2);
+    m_faces->SetMinSize(wxSize(300, 118));
+    right->Add(m_faces, 1, wxEXPAND | wxTOP, 2);
     right->Add(new wxStaticText(this, wxID_ANY, Text(1)), 0, wxTOP, 6);
-    mFaceVertices = new CExtListCtrl(this, kIdcFaceVertices, false, false);
-    mFaceVertices->SetMinSize(wxSize(300, 62));
-    right->Add(mFaceVertices, 0, wxEXPAND | wxTOP, 2);
-    mTabs = new wxNotebook(this, kIdcTabs);
+    m_faceVertices = new CExtListCtrl(this, kIdcFaceVertices, false, false);
+    m_faceVertices->SetMinSize(wxSize(300, 62));
+    right->Add(m_faceVertices, 0, wxEXPAND | wxTOP, 2);
+    m_tabs = new wxNotebook(this, kIdcTabs);
     for (int tab : {0, 1, 4})
-        mTabs->AddPage(BuildTab(mTabs, tab), LoadResStringPart(kIdsTabs, tab));
-    right->Add(mTabs, 0, wxEXPAND | wxTOP, 6);
+        m_tabs->AddPage(BuildTab(m_tabs, tab), LoadResStringPart(kIdsTabs, tab));
+    right->Add(m_tabs, 0, wxEXPAND | wxTOP, 6);
 
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     columns->Add(left, 1, wxEXPAND | wxALL, 8);
@@ -144,13 +144,13 @@ void CDlgW8ModifyMeshModel::CreateControls() {
     whole->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     SetSizer(whole);
 
-    mFaces->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
-        if (mSelectingFaces || mSelectionPending)
+    m_faces->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
+        if (m_selectingFaces || m_selectionPending)
             return;
-        mSelectionPending = true;
+        m_selectionPending = true;
         vl::PostAppMessage(this, kWmAppFaceSelection);
     });
-    mFaces->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
+    m_faces->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
         if (SelectedFaces().empty())
             return;
         wxMenu menu;
@@ -160,27 +160,27 @@ void CDlgW8ModifyMeshModel::CreateControls() {
         if (const int chosen = TrackPopupMenuAt(this, menu); chosen > 0)
             RunCommand(chosen);
     });
-    mFaces->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    m_faces->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
         if (event.GetKeyCode() == WXK_DELETE)
             RunCommand(kCmdDeleteFaces);
         else
             event.Skip();
     });
-    mMaterials->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) { LoadMaterialPreview(); });
-    mMaterials->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) {
-        if (MeshEditController::CanModifyMaterial(mMaterials->GetSelectedItemData()))
+    m_materials->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) { LoadMaterialPreview(); });
+    m_materials->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) {
+        if (MeshEditController::CanModifyMaterial(m_materials->GetSelectedItemData()))
             RunCommand(kCmdModifyMaterial);
     });
-    mMaterials->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
+    m_materials->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
         wxMenu menu;
-        const int first = mMaterials->GetFirstSelectedItem();
-        if (first >= 0 && MeshEditController::CanModifyMaterial(mMaterials->GetItemData(first)))
+        const int first = m_materials->GetFirstSelectedItem();
+        if (first >= 0 && MeshEditController::CanModifyMaterial(m_materials->GetItemData(first)))
             menu.Append(vl::MenuIdFromCommand(kCmdModifyMaterial), Text(6));
         menu.Append(vl::MenuIdFromCommand(kCmdAddMaterial), Text(7));
         if (const int chosen = TrackPopupMenuAt(this, menu); chosen > 0)
             RunCommand(chosen);
     });
-    mMaterials->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    m_materials->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
         if (event.GetKeyCode() == WXK_INSERT)
             RunCommand(kCmdAddMaterial);
         else
@@ -196,15 +196,15 @@ wxWindow* CDlgW8ModifyMeshModel::BuildTab(wxNotebook* tabs, int tab) {
     switch (tab) {
     case 0:
         sizer->Add(new wxStaticText(page, wxID_ANY, Text(8)), 0);
-        mMaterials = new CExtListCtrl(page, kIdcMaterials);
-        mMaterials->SetMinSize(wxSize(290, 90));
-        sizer->Add(mMaterials, 1, wxEXPAND | wxTOP, 2);
-        mMaterialPreview = new CImageViewer(page, kIdcMaterialPreview, wxDefaultPosition, wxSize(290, 80));
-        mMaterialPreview->m_uFlags = 64;
-        sizer->Add(mMaterialPreview, 0, wxEXPAND | wxTOP, 4);
+        m_materials = new CExtListCtrl(page, kIdcMaterials);
+        m_materials->SetMinSize(wxSize(290, 90));
+        sizer->Add(m_materials, 1, wxEXPAND | wxTOP, 2);
+        m_materialPreview = new CImageViewer(page, kIdcMaterialPreview, wxDefaultPosition, wxSize(290, 80));
+        m_materialPreview->m_uFlags = 64;
+        sizer->Add(m_materialPreview, 0, wxEXPAND | wxTOP, 4);
         break;
     case 1:
-        model_pages::BuildTexturingControls(page, sizer, mEditIcons, 86);
+        model_pages::BuildTexturingControls(page, sizer, m_editIcons, 86);
         break;
     default: {
         auto* grid = new wxFlexGridSizer(2, 4, 4);
@@ -235,39 +235,39 @@ wxWindow* CDlgW8ModifyMeshModel::BuildTab(wxNotebook* tabs, int tab) {
 bool CDlgW8ModifyMeshModel::OnInitDialog() {
     CDialog::OnInitDialog();
     UpdateCaption();
-    if (BuildW8ImageList(mEntityImages)) {
-        mFaces->SetImageList(mEntityImages.Get());
-        mMaterials->SetImageList(mEntityImages.Get());
+    if (BuildW8ImageList(m_entityImages)) {
+        m_faces->SetImageList(m_entityImages.Get());
+        m_materials->SetImageList(m_entityImages.Get());
     }
-    if (mCornerImages.Create(16, 16)) {
+    if (m_cornerImages.Create(16, 16)) {
         for (int corner = 0; corner < 3; ++corner)
-            mCornerImages.Add(model_pages::CornerIcon(corner));
-        mFaceVertices->SetImageList(mCornerImages.Get());
+            m_cornerImages.Add(model_pages::CornerIcon(corner));
+        m_faceVertices->SetImageList(m_cornerImages.Get());
     }
-    mFaces->InsertColumn(0, LoadResString(kIdsIndex));
-    mFaces->InsertColumn(1, GetEntityKindName(EntityKind(39), false));
-    mFaceVertices->InsertColumn(0, L"", wxALIGN_LEFT, 200);
-    mMaterials->InsertColumn(0, LoadResString(kIdsName));
-    mMaterials->InsertColumn(1, LoadResString(kIdsTexture));
+    m_faces->InsertColumn(0, LoadResString(kIdsIndex));
+    m_faces->InsertColumn(1, GetEntityKindName(EntityKind(39), false));
+    m_faceVertices->InsertColumn(0, L"", wxALIGN_LEFT, 200);
+    m_materials->InsertColumn(0, LoadResString(kIdsName));
+    m_materials->InsertColumn(1, LoadResString(kIdsTexture));
     if (ShowsAlpha())
-        mMaterials->InsertColumn(2, LoadResString(kIdsAlpha));
+        m_materials->InsertColumn(2, LoadResString(kIdsAlpha));
     ShowDimensions();
     FillFaces();
     FillMaterials();
     ShowParameters();
     ShowRaw();
 
-    mRender = model_pages::CreateFacePreview(
-        this, mPlaceholder, kRenderFlags,
+    m_render = model_pages::CreateFacePreview(
+        this, m_placeholder, kRenderFlags,
         {.deleteFaces = [this] { RunCommand(kCmdDeleteFaces); },
          .rebuild = [this] { RefreshPreview(false); },
          .facesPicked = [this](int layer,
                                const std::vector<std::int32_t>& faces) { OnFacesPicked(layer, faces); }});
-    if (mRender) {
-        PrepareRender(*mRender);
+    if (m_render) {
+        PrepareRender(*m_render);
         RefreshPreview(false);
-        mRender->FocusOnItem(0, Layer(), true);
-        mRender->Render();
+        m_render->FocusOnItem(0, Layer(), true);
+        m_render->Render();
     }
     return true;
 }
@@ -275,53 +275,53 @@ bool CDlgW8ModifyMeshModel::OnInitDialog() {
 // ---- lists ----
 
 void CDlgW8ModifyMeshModel::FillFaces() {
-    mSelectingFaces = true;
-    mFaces->DeleteAllItems();
+    m_selectingFaces = true;
+    m_faces->DeleteAllItems();
     for (std::int32_t f = 0; f < Mesh().FaceCount(); ++f) {
-        mFaces->InsertItem(int(f), L"", kFaceImage);
+        m_faces->InsertItem(int(f), L"", kFaceImage);
         SetFaceRow(int(f), f);
     }
-    mFaces->AutoSizeColumns();
-    mSelectingFaces = false;
+    m_faces->AutoSizeColumns();
+    m_selectingFaces = false;
     FillFaceVertices();
 }
 
 void CDlgW8ModifyMeshModel::SetFaceRow(int row, std::int32_t face) {
     const std::int32_t m = Mesh().FaceMaterial(face);
     const W8Material material = Mesh().GetMaterial(m);
-    mFaces->SetItemText(row, 0, std::to_wstring(face));
-    mFaces->SetItemText(row, 1,
-                        vl::FormatW(L"%s (%s)",
-                                    vl::AnsiToWide(material.GetText(W8MaterialLayout::kName)).c_str(),
-                                    GetMaterialTextureList(material).c_str()));
-    mFaces->SetItemData(row, face);
+    m_faces->SetItemText(row, 0, std::to_wstring(face));
+    m_faces->SetItemText(row, 1,
+                         vl::FormatW(L"%s (%s)",
+                                     vl::AnsiToWide(material.GetText(W8MaterialLayout::kName)).c_str(),
+                                     GetMaterialTextureList(material).c_str()));
+    m_faces->SetItemData(row, face);
 }
 
 void CDlgW8ModifyMeshModel::FillMaterials() {
-    mMaterials->DeleteAllItems();
+    m_materials->DeleteAllItems();
     for (std::int32_t m = 0; m < Mesh().MaterialCount(); ++m) {
-        mMaterials->InsertItem(int(m), L"", kMaterialImage);
+        m_materials->InsertItem(int(m), L"", kMaterialImage);
         SetMaterialRow(int(m), m);
     }
-    mMaterials->AutoSizeColumns();
+    m_materials->AutoSizeColumns();
 }
 
 void CDlgW8ModifyMeshModel::SetMaterialRow(int row, std::int32_t material) {
     const W8Material m = Mesh().GetMaterial(material);
-    mMaterials->SetItemText(row, 0, vl::AnsiToWide(m.GetText(W8MaterialLayout::kName)));
-    mMaterials->SetItemText(row, 1, GetMaterialTextureList(m));
-    mMaterials->SetItemData(row, material);
+    m_materials->SetItemText(row, 0, vl::AnsiToWide(m.GetText(W8MaterialLayout::kName)));
+    m_materials->SetItemText(row, 1, GetMaterialTextureList(m));
+    m_materials->SetItemData(row, material);
     if (!ShowsAlpha())
         return;
     W8MaterialForm form;
     form.SetMaterial(m, TextureFolder(), Archive());
     FreeImageBitmap bitmap;
     const bool alpha = form.LoadPreview(bitmap, GetW8GameStore()) && bitmap.IsTransparent();
-    mMaterials->SetItemText(row, 2, alpha ? LoadResString(kIdsYes) : L"");
+    m_materials->SetItemText(row, 2, alpha ? LoadResString(kIdsYes) : L"");
 }
 
 void CDlgW8ModifyMeshModel::FillFaceVertices() {
-    mFaceVertices->DeleteAllItems();
+    m_faceVertices->DeleteAllItems();
     const std::vector<std::int32_t> faces = SelectedFaces();
     if (faces.size() != 1)
         return;
@@ -329,25 +329,25 @@ void CDlgW8ModifyMeshModel::FillFaceVertices() {
     if (v[0] < 0)
         return;
     for (int k = 0; k < 3; ++k) {
-        mFaceVertices->InsertItem(k, std::to_wstring(v[std::size_t(k)]), k);
-        mFaceVertices->SetItemData(k, v[std::size_t(k)]);
+        m_faceVertices->InsertItem(k, std::to_wstring(v[std::size_t(k)]), k);
+        m_faceVertices->SetItemData(k, v[std::size_t(k)]);
     }
 }
 
 std::vector<std::int32_t> CDlgW8ModifyMeshModel::SelectedFaces() const {
     std::vector<std::int32_t> faces;
-    mFaces->GetSelectedItemsData(faces);
+    m_faces->GetSelectedItemsData(faces);
     return faces;
 }
 
 void CDlgW8ModifyMeshModel::SelectFaces(const std::vector<std::int32_t>& faces) {
-    mSelectingFaces = true;
-    mFaces->UnselectAll();
-    for (int row = 0; row < mFaces->GetItemCount(); ++row)
-        if (std::find(faces.begin(), faces.end(), mFaces->GetItemData(row)) != faces.end()) {
-            mFaces->SelectItem(row);
+    m_selectingFaces = true;
+    m_faces->UnselectAll();
+    for (int row = 0; row < m_faces->GetItemCount(); ++row)
+        if (std::find(faces.begin(), faces.end(), m_faces->GetItemData(row)) != faces.end()) {
+            m_faces->SelectItem(row);
         }
-    mSelectingFaces = false;
+    m_selectingFaces = false;
     OnAppMessage(kWmAppFaceSelection, 0, 0);
 }
 
@@ -355,19 +355,19 @@ std::intptr_t CDlgW8ModifyMeshModel::OnAppMessage(unsigned message, std::uintptr
                                                   std::intptr_t lParam) {
     if (message != kWmAppFaceSelection)
         return CDialog::OnAppMessage(message, wParam, lParam);
-    mSelectionPending = false;
+    m_selectionPending = false;
     const std::vector<std::int32_t> faces = SelectedFaces();
-    if (mRender) {
-        mRender->SetModelSelection(Layer(), faces);
-        mRender->Render();
+    if (m_render) {
+        m_render->SetModelSelection(Layer(), faces);
+        m_render->Render();
     }
     FillFaceVertices();
     if (!faces.empty()) {
         const std::int32_t material = Mesh().FaceMaterial(faces.front());
-        for (int row = 0; row < mMaterials->GetItemCount(); ++row)
-            if (mMaterials->GetItemData(row) == material) {
-                mMaterials->UnselectAll();
-                mMaterials->SelectItem(row);
+        for (int row = 0; row < m_materials->GetItemCount(); ++row)
+            if (m_materials->GetItemData(row) == material) {
+                m_materials->UnselectAll();
+                m_materials->SelectItem(row);
                 LoadMaterialPreview();
             }
     }
@@ -378,65 +378,65 @@ std::intptr_t CDlgW8ModifyMeshModel::OnAppMessage(unsigned message, std::uintptr
 void CDlgW8ModifyMeshModel::OnFacesPicked(int layer, const std::vector<std::int32_t>& faces) {
     if (layer == Layer())
         SelectFaces(faces);
-    else if (mRender) {
-        mRender->SetModelSelection(Layer(), SelectedFaces());
-        mRender->Render();
+    else if (m_render) {
+        m_render->SetModelSelection(Layer(), SelectedFaces());
+        m_render->Render();
     }
 }
 
 // ---- edits shown ----
 
 void CDlgW8ModifyMeshModel::ShowParameters() {
-    mFillingParameters = true;
+    m_fillingParameters = true;
     model_pages::ShowParameters(this, Mesh().Texturing());
-    mFillingParameters = false;
+    m_fillingParameters = false;
 }
 
 void CDlgW8ModifyMeshModel::ShowRaw() {
-    mFillingRaw = true;
+    m_fillingRaw = true;
     model_pages::ShowRaw(this, Mesh().TexturingSurface(), SelectedFaces());
-    mFillingRaw = false;
+    m_fillingRaw = false;
 }
 
 void CDlgW8ModifyMeshModel::ShowDimensions() {
-    mFillingDimensions = true;
+    m_fillingDimensions = true;
     const std::array<float, 3> d = Mesh().Dimensions();
     for (std::size_t i = 0; i < 3; ++i) {
         SetFloatGuarded(this, kDimensionEdits[i], d[i]);
         GuardFloatField(this, kDimensionEdits[i], {0.0f, MeshEditController::kDimensionMax});
     }
-    mFillingDimensions = false;
+    m_fillingDimensions = false;
 }
 
 void CDlgW8ModifyMeshModel::RefreshPreview(bool texCoordsOnly) {
-    if (!mRender)
+    if (!m_render)
         return;
     wxBusyCursor busy;
     W8Model model;
     W83DMesh mesh;
     if (Mesh().ToGeometry(model))
         MeshFromModel(mesh, model, 0);
-    if (texCoordsOnly && mRender->GetLayerItems(Layer()) && !mRender->GetLayerItems(Layer())->empty()) {
-        mRender->UpdateItemMesh(0, Layer(), mesh);
+    if (texCoordsOnly && m_render->GetLayerItems(Layer()) && !m_render->GetLayerItems(Layer())->empty()) {
+        m_render->UpdateItemMesh(0, Layer(), mesh);
     } else {
-        mRender->SetItemMesh(mesh, model.materials, Layer(), 0);
-        mRender->SetModelSelection(Layer(), SelectedFaces());
+        m_render->SetItemMesh(mesh, model.materials, Layer(), 0);
+        m_render->SetModelSelection(Layer(), SelectedFaces());
     }
-    mRender->Render();
+    m_render->Render();
 }
 
 void CDlgW8ModifyMeshModel::LoadMaterialPreview() {
-    const int row = mMaterials->GetFirstSelectedItem();
+    const int row = m_materials->GetFirstSelectedItem();
     W8MaterialForm form;
     if (row >= 0)
-        form.SetMaterial(Mesh().GetMaterial(mMaterials->GetItemData(row)), TextureFolder(), Archive());
-    if (row >= 0 && form.LoadPreview(*mBitmap, GetW8GameStore())) {
-        mBitmap->ConvertForDisplay(false, vl::Rgb{0, 0, 0});
-        mMaterialPreview->SetBitmap(vl::MakeBitmap(mBitmap->GetDisplayPixels()));
+        form.SetMaterial(Mesh().GetMaterial(m_materials->GetItemData(row)), TextureFolder(), Archive());
+    if (row >= 0 && form.LoadPreview(*m_bitmap, GetW8GameStore())) {
+        m_bitmap->ConvertForDisplay(false, vl::Rgb{0, 0, 0});
+        m_materialPreview->SetBitmap(vl::MakeBitmap(m_bitmap->GetDisplayPixels()));
     } else {
-        mMaterialPreview->SetBitmap(wxBitmap());
+        m_materialPreview->SetBitmap(wxBitmap());
     }
-    mMaterialPreview->Refresh();
+    m_materialPreview->Refresh();
 }
 
 // ---- commands ----
@@ -455,7 +455,7 @@ void CDlgW8ModifyMeshModel::OnSpin(wxSpinEvent& event) {
 }
 
 void CDlgW8ModifyMeshModel::ApplyDimensionEdits() {
-    if (mFillingDimensions)
+    if (m_fillingDimensions)
         return;
     // A size an edit refuses resizes nothing; leaving the edit or pressing Enter in it says why.
     std::array<float, 3> d{};
@@ -478,7 +478,7 @@ bool CDlgW8ModifyMeshModel::OnCommand(int id, int code) {
     if (code == vl::kEnChange) {
         // A text an edit refuses changes nothing; leaving the edit says why.
         if (model_pages::IsParameterEdit(id)) {
-            const auto typed = mFillingParameters ? std::nullopt : model_pages::ReadParameters(this);
+            const auto typed = m_fillingParameters ? std::nullopt : model_pages::ReadParameters(this);
             if (typed) {
                 Mesh().TypeTexParameters(SelectedFaces(), *typed);
                 RefreshPreview(true);
@@ -488,7 +488,7 @@ bool CDlgW8ModifyMeshModel::OnCommand(int id, int code) {
         }
         if (model_pages::IsRawEdit(id)) {
             const std::vector<std::int32_t> faces = SelectedFaces();
-            const auto typed = mFillingRaw || faces.size() != 1 ? std::nullopt : model_pages::ReadRaw(this);
+            const auto typed = m_fillingRaw || faces.size() != 1 ? std::nullopt : model_pages::ReadRaw(this);
             if (typed && Mesh().SetRawTexCoords(faces.front(), *typed))
                 RefreshPreview(true);
             return true;
@@ -540,7 +540,7 @@ void CDlgW8ModifyMeshModel::RunCommand(int command) {
     const std::vector<std::int32_t> faces = SelectedFaces();
     switch (command) {
     case kCmdModifyMaterial: {
-        const std::int32_t m = mMaterials->GetSelectedItemData();
+        const std::int32_t m = m_materials->GetSelectedItemData();
         if (!MeshEditController::CanModifyMaterial(m) || m >= Mesh().MaterialCount())
             return;
         W8Material material = Mesh().GetMaterial(m);
@@ -548,23 +548,23 @@ void CDlgW8ModifyMeshModel::RunCommand(int command) {
             !Mesh().SetMaterial(m, material))
             return;
         FillMaterials();
-        for (int row = 0; row < mFaces->GetItemCount(); ++row)
-            if (Mesh().FaceMaterial(mFaces->GetItemData(row)) == m)
-                SetFaceRow(row, mFaces->GetItemData(row));
+        for (int row = 0; row < m_faces->GetItemCount(); ++row)
+            if (Mesh().FaceMaterial(m_faces->GetItemData(row)) == m)
+                SetFaceRow(row, m_faces->GetItemData(row));
         RefreshPreview(false);
         return;
     }
     case kCmdAddMaterial: {
-        const int row = mMaterials->GetFirstSelectedItem();
-        W8Material material = Mesh().GetMaterial(row >= 0 ? mMaterials->GetItemData(row) : 0);
+        const int row = m_materials->GetFirstSelectedItem();
+        W8Material material = Mesh().GetMaterial(row >= 0 ? m_materials->GetItemData(row) : 0);
         if (!CurrentPrompts().material(this, material, TextureFolder(), Archive()))
             return;
         const std::int32_t added = Mesh().AddMaterial(material);
         if (added < 0)
             return;
         FillMaterials();
-        mMaterials->UnselectAll();
-        mMaterials->SelectItem(int(added));
+        m_materials->UnselectAll();
+        m_materials->SelectItem(int(added));
         return;
     }
     case kCmdChangeMaterial: {

@@ -88,7 +88,7 @@ public:
     std::vector<std::int32_t> SelectedFaces() const;
     // A face pick in the 3D view, as the render window reports it.
     void OnFacesPicked(int layer, const std::vector<std::int32_t>& faces);
-    CRenderWindow* RenderWindow() const { return mRender.get(); }
+    CRenderWindow* RenderWindow() const { return m_render.get(); }
 
     std::intptr_t OnAppMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
@@ -129,15 +129,15 @@ private:
     void OnSpin(wxSpinEvent& event);
     void ApplyDimensionEdits();
 
-    std::unique_ptr<CRenderWindow> mRender;
-    std::unique_ptr<FreeImageBitmap> mBitmap;
-    wxWindow* mPlaceholder = nullptr;
-    CExtListCtrl* mFaces = nullptr;
-    CExtListCtrl* mFaceVertices = nullptr;
-    CExtListCtrl* mMaterials = nullptr;
-    CImageViewer* mMaterialPreview = nullptr;
-    wxNotebook* mTabs = nullptr;
-    CImageList mEditIcons, mEntityImages, mCornerImages;
-    bool mSelectingFaces = false, mSelectionPending = false;
-    bool mFillingParameters = false, mFillingDimensions = false, mFillingRaw = false;
+    std::unique_ptr<CRenderWindow> m_render;
+    std::unique_ptr<FreeImageBitmap> m_bitmap;
+    wxWindow* m_placeholder = nullptr;
+    CExtListCtrl* m_faces = nullptr;
+    CExtListCtrl* m_faceVertices = nullptr;
+    CExtListCtrl* m_materials = nullptr;
+    CImageViewer* m_materialPreview = nullptr;
+    wxNotebook* m_tabs = nullptr;
+    CImageList m_editIcons, m_entityImages, m_cornerImages;
+    bool m_selectingFaces = false, m_selectionPending = false;
+    bool m_fillingParameters = false, m_fillingDimensions = false, m_fillingRaw = false;
 };

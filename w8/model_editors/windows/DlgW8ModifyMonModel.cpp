@@ -160,49 +160,49 @@ CDlgW8ModifyMonModel::PreviewOptions& CDlgW8ModifyMonModel::Options() {
 }
 
 CDlgW8ModifyMonModel::CDlgW8ModifyMonModel(wxWindow* parent)
-    : CDialog(kIdd, parent, true), mHoldTimer(std::make_unique<wxTimer>()) {
-    mHoldTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { NudgeStep(mHeldButton); });
+    : CDialog(kIdd, parent, true), m_holdTimer(std::make_unique<wxTimer>()) {
+    m_holdTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { NudgeStep(m_heldButton); });
 }
 
 CDlgW8ModifyMonModel::~CDlgW8ModifyMonModel() {
-    mHoldTimer->Stop();
+    m_holdTimer->Stop();
     // The page outlives these members (its window goes with the dialog's): it lets go of them first.
-    if (mObject)
-        mObject->SetOwnerModelDialog(nullptr, nullptr);
+    if (m_object)
+        m_object->SetOwnerModelDialog(nullptr, nullptr);
     // The canvas lets go of the render window before the window goes.
-    if (wxWindow* canvas = FindWindow(kIdcPreview); canvas && mRender)
+    if (wxWindow* canvas = FindWindow(kIdcPreview); canvas && m_render)
         delete canvas;
 }
 
 bool CDlgW8ModifyMonModel::LoadModel(std::int32_t kind, const std::wstring& name, std::wstring* error) {
     CW8GameStore* store = GetW8GameStore();
-    return store && mEdit.Load(*store, kind, name, error);
+    return store && m_edit.Load(*store, kind, name, error);
 }
 
 // ---- layout ----
 
 void CDlgW8ModifyMonModel::CreateControls() {
-    CreateIconImageList(mEditIcons);
+    CreateIconImageList(m_editIcons);
     auto* left = new wxBoxSizer(wxVERTICAL);
-    mPlaceholder = new wxPanel(this, kIdcPreview, wxDefaultPosition, wxSize(440, 440));
-    left->Add(mPlaceholder, 0);
+    m_placeholder = new wxPanel(this, kIdcPreview, wxDefaultPosition, wxSize(440, 440));
+    left->Add(m_placeholder, 0);
     left->Add(new wxCheckBox(this, kIdcShowParticles, Text(0)), 0, wxTOP, 6);
     left->Add(new wxCheckBox(this, kIdcShowDimensions, Text(1)), 0, wxTOP, 2);
     left->Add(new wxCheckBox(this, kIdcShowLightSpheres, Text(2)), 0, wxTOP, 2);
 
-    mTabs = new wxNotebook(this, kIdcTabs);
-    mTabs->SetMinSize(wxSize(440, -1)); // every tab's title in view
+    m_tabs = new wxNotebook(this, kIdcTabs);
+    m_tabs->SetMinSize(wxSize(440, -1)); // every tab's title in view
     // The 3D Object page: the animated object page on a copy of the model's PAO, drawn on this dialog's
     // canvas once that exists.
-    mObject = new CDlgW8ModifyAnimObj(mTabs);
-    mObject->SetObject({0, 0, 0}, mEdit.PaoBytes().data(), mEdit.PaoBytes().size(), mEdit.Kind(), L"");
-    mPages[kPageObject] = mObject;
-    mPages[kPageParticles] = BuildParticlesPage(mTabs);
-    mPages[kPageLights] = BuildLightsPage(mTabs);
+    m_object = new CDlgW8ModifyAnimObj(m_tabs);
+    m_object->SetObject({0, 0, 0}, m_edit.PaoBytes().data(), m_edit.PaoBytes().size(), m_edit.Kind(), L"");
+    m_pages[kPageObject] = m_object;
+    m_pages[kPageParticles] = BuildParticlesPage(m_tabs);
+    m_pages[kPageLights] = BuildLightsPage(m_tabs);
 
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     columns->Add(left, 0, wxALL, 8);
-    columns->Add(mTabs, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 8);
+    columns->Add(m_tabs, 1, wxEXPAND | wxTOP | wxBOTTOM | wxRIGHT, 8);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, kIdcExport, Text(3)), 0);
     buttons->AddStretchSpacer();
@@ -213,7 +213,7 @@ void CDlgW8ModifyMonModel::CreateControls() {
     whole->Add(columns, 1, wxEXPAND);
     whole->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     SetSizer(whole);
-    mTabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
+    m_tabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
         ShowPage(ShownPage());
         event.Skip();
     });
@@ -221,7 +221,7 @@ void CDlgW8ModifyMonModel::CreateControls() {
 
 void CDlgW8ModifyMonModel::AddHoldButton(wxWindow* page, wxSizer* sizer, int id, int icon) {
     auto* button =
-        new wxBitmapButton(page, id, mEditIcons.IsCreated() ? mEditIcons.GetBitmap(icon) : wxBitmap());
+        new wxBitmapButton(page, id, m_editIcons.IsCreated() ? m_editIcons.GetBitmap(icon) : wxBitmap());
     button->Bind(wxEVT_LEFT_DOWN, [this, id](wxMouseEvent&) {
         if (id == kIdcResetRotation) {
             NudgeStep(id);
@@ -230,17 +230,17 @@ void CDlgW8ModifyMonModel::AddHoldButton(wxWindow* page, wxSizer* sizer, int id,
         StartHold(id);
     });
     button->Bind(wxEVT_MOTION, [this, button](wxMouseEvent& event) {
-        if (mHeldButton != button->GetId())
+        if (m_heldButton != button->GetId())
             return;
         // Off the button the steps pause; back over it they resume at once.
         const bool over = wxRect(button->GetClientSize()).Contains(event.GetPosition());
-        if (over && mHoldPaused) {
-            mHoldPaused = false;
-            NudgeStep(mHeldButton);
-            mHoldTimer->Start(kHoldPeriodMs);
-        } else if (!over && !mHoldPaused) {
-            mHoldPaused = true;
-            mHoldTimer->Stop();
+        if (over && m_holdPaused) {
+            m_holdPaused = false;
+            NudgeStep(m_heldButton);
+            m_holdTimer->Start(kHoldPeriodMs);
+        } else if (!over && !m_holdPaused) {
+            m_holdPaused = true;
+            m_holdTimer->Stop();
         }
     });
     button->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { EndHold(); });
@@ -252,13 +252,13 @@ wxWindow* CDlgW8ModifyMonModel::BuildParticlesPage(wxNotebook* tabs) {
     auto* page = new wxPanel(tabs);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(page, wxID_ANY, Text(7)), 0);
-    mParticles = new CExtListCtrl(page, kIdcParticles);
-    mParticles->SetMinSize(wxSize(320, 150));
-    sizer->Add(mParticles, 1, wxEXPAND | wxTOP, 2);
+    m_particles = new CExtListCtrl(page, kIdcParticles);
+    m_particles->SetMinSize(wxSize(320, 150));
+    sizer->Add(m_particles, 1, wxEXPAND | wxTOP, 2);
     sizer->Add(new wxStaticText(page, wxID_ANY, Text(8)), 0, wxTOP, 6);
-    mFaceVertices = new CExtListCtrl(page, kIdcFaceVertices, false, false);
-    mFaceVertices->SetMinSize(wxSize(320, 70));
-    sizer->Add(mFaceVertices, 0, wxEXPAND | wxTOP, 2);
+    m_faceVertices = new CExtListCtrl(page, kIdcFaceVertices, false, false);
+    m_faceVertices->SetMinSize(wxSize(320, 70));
+    sizer->Add(m_faceVertices, 0, wxEXPAND | wxTOP, 2);
 
     auto* groups = new wxBoxSizer(wxHORIZONTAL);
     auto* positioning = new wxStaticBoxSizer(wxVERTICAL, page, Text(9));
@@ -290,13 +290,13 @@ wxWindow* CDlgW8ModifyMonModel::BuildParticlesPage(wxNotebook* tabs) {
     for (int id : {int(kIdcMoveStep), int(kIdcTurnStep)})
         GuardFloatField(page, id, {-FLT_MAX, FLT_MAX});
 
-    mParticles->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
-        if (!mSelectingRows)
+    m_particles->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
+        if (!m_selectingRows)
             HighlightIn3D(SelectedParticle(), true);
         UpdateTransformGroups();
     });
-    mParticles->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) { RunCommand(kCmdModify); });
-    mParticles->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
+    m_particles->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) { RunCommand(kCmdModify); });
+    m_particles->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
         wxMenu menu;
         const std::int32_t selected = SelectedParticle();
         if (selected >= 0)
@@ -314,12 +314,12 @@ wxWindow* CDlgW8ModifyMonModel::BuildParticlesPage(wxNotebook* tabs) {
             menu.Append(vl::MenuIdFromCommand(kCmdBindToNumber), Text(22));
             menu.Append(vl::MenuIdFromCommand(kCmdBindToSelected), Text(23));
             menu.Append(vl::MenuIdFromCommand(kCmdUnbind), Text(24));
-            menu.Enable(vl::MenuIdFromCommand(kCmdUnbind), mEdit.GetBond(selected) >= 0);
+            menu.Enable(vl::MenuIdFromCommand(kCmdUnbind), m_edit.GetBond(selected) >= 0);
         }
         if (const int chosen = TrackPopupMenuAt(this, menu); chosen > 0)
             RunCommand(chosen);
     });
-    mParticles->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    m_particles->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
         if (event.GetKeyCode() == WXK_DELETE)
             RunCommand(kCmdDelete);
         else if (event.ControlDown() && event.GetKeyCode() == 'E')
@@ -327,8 +327,8 @@ wxWindow* CDlgW8ModifyMonModel::BuildParticlesPage(wxNotebook* tabs) {
         else
             event.Skip();
     });
-    mFaceVertices->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
-        if (mFaceVertices->GetFirstSelectedItem() < 0)
+    m_faceVertices->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
+        if (m_faceVertices->GetFirstSelectedItem() < 0)
             return;
         wxMenu menu;
         menu.Append(vl::MenuIdFromCommand(kCmdBindToSelected), Text(25));
@@ -342,15 +342,15 @@ wxWindow* CDlgW8ModifyMonModel::BuildLightsPage(wxNotebook* tabs) {
     auto* page = new wxPanel(tabs);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(page, wxID_ANY, Text(26)), 0);
-    mLights = new CExtListCtrl(page, kIdcLights);
-    mLights->SetMinSize(wxSize(320, 300));
-    sizer->Add(mLights, 1, wxEXPAND | wxTOP, 2);
-    mLights->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
-        if (!mSelectingRows)
+    m_lights = new CExtListCtrl(page, kIdcLights);
+    m_lights->SetMinSize(wxSize(320, 300));
+    sizer->Add(m_lights, 1, wxEXPAND | wxTOP, 2);
+    m_lights->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
+        if (!m_selectingRows)
             HighlightIn3D(SelectedLight(), false);
     });
-    mLights->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) { RunCommand(kCmdModify); });
-    mLights->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
+    m_lights->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) { RunCommand(kCmdModify); });
+    m_lights->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
         wxMenu menu;
         const bool selected = SelectedLight() >= 0;
         if (selected)
@@ -361,7 +361,7 @@ wxWindow* CDlgW8ModifyMonModel::BuildLightsPage(wxNotebook* tabs) {
         if (const int chosen = TrackPopupMenuAt(this, menu); chosen > 0)
             RunCommand(chosen);
     });
-    mLights->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    m_lights->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
         if (event.GetKeyCode() == WXK_DELETE)
             RunCommand(kCmdDelete);
         else if (event.ControlDown() && event.GetKeyCode() == 'E')
@@ -375,56 +375,56 @@ wxWindow* CDlgW8ModifyMonModel::BuildLightsPage(wxNotebook* tabs) {
 bool CDlgW8ModifyMonModel::OnInitDialog() {
     CDialog::OnInitDialog();
     SetCaption();
-    if (BuildW8ImageList(mEntityImages)) {
-        mParticles->SetImageList(mEntityImages.Get());
-        mLights->SetImageList(mEntityImages.Get());
-        mTabs->SetImageList(mEntityImages.Get());
+    if (BuildW8ImageList(m_entityImages)) {
+        m_particles->SetImageList(m_entityImages.Get());
+        m_lights->SetImageList(m_entityImages.Get());
+        m_tabs->SetImageList(m_entityImages.Get());
     }
-    if (mCornerImages.Create(16, 16)) {
+    if (m_cornerImages.Create(16, 16)) {
         for (int corner = 0; corner < 3; ++corner)
-            mCornerImages.Add(CornerIcon(corner));
-        mFaceVertices->SetImageList(mCornerImages.Get());
+            m_cornerImages.Add(CornerIcon(corner));
+        m_faceVertices->SetImageList(m_cornerImages.Get());
     }
-    mTabs->AddPage(mPages[kPageObject], LoadResString(kIdsObjectTab), true, kTabImages[0]);
-    mTabs->AddPage(mPages[kPageParticles], LoadResString(kIdsParticlesTab), false, kTabImages[1]);
-    if (mEdit.HasLightsTab())
-        mTabs->AddPage(mPages[kPageLights], LoadResString(kIdsLightsTab), false, kTabImages[2]);
+    m_tabs->AddPage(m_pages[kPageObject], LoadResString(kIdsObjectTab), true, kTabImages[0]);
+    m_tabs->AddPage(m_pages[kPageParticles], LoadResString(kIdsParticlesTab), false, kTabImages[1]);
+    if (m_edit.HasLightsTab())
+        m_tabs->AddPage(m_pages[kPageLights], LoadResString(kIdsLightsTab), false, kTabImages[2]);
     else
-        mPages[kPageLights]->Hide();
+        m_pages[kPageLights]->Hide();
     CheckDlgButton(this, kIdcShowParticles, Options().particles);
     CheckDlgButton(this, kIdcShowDimensions, Options().dimensions);
     CheckDlgButton(this, kIdcShowLightSpheres, Options().lightSpheres);
 
-    mParticles->InsertColumn(0, LoadResString(kIdsName));
-    mParticles->InsertColumn(
+    m_particles->InsertColumn(0, LoadResString(kIdsName));
+    m_particles->InsertColumn(
         1, vl::FormatW(L"%s/%s", LoadResString(kIdsVertex).c_str(), LoadResString(kIdsCoordinates).c_str()));
-    mParticles->InsertColumn(2, LoadResString(kIdsTexture));
-    mParticles->InsertColumn(3, LoadResString(kIdsActivityPeriod));
-    mParticles->InsertColumn(4, LoadResString(kIdsBirthArea));
-    mFaceVertices->InsertColumn(0, L"", wxALIGN_LEFT, 200);
-    mLights->InsertColumn(0, LoadResString(kIdsName));
-    mLights->InsertColumn(1, LoadResString(kIdsCoordinates));
-    mLights->InsertColumn(2, LoadResString(kIdsColour));
-    FillRecordRows(*mParticles, mEdit.ParticleCount(), kParticleImage);
-    FillRecordRows(*mLights, mEdit.LightCount(), kLightImage);
+    m_particles->InsertColumn(2, LoadResString(kIdsTexture));
+    m_particles->InsertColumn(3, LoadResString(kIdsActivityPeriod));
+    m_particles->InsertColumn(4, LoadResString(kIdsBirthArea));
+    m_faceVertices->InsertColumn(0, L"", wxALIGN_LEFT, 200);
+    m_lights->InsertColumn(0, LoadResString(kIdsName));
+    m_lights->InsertColumn(1, LoadResString(kIdsCoordinates));
+    m_lights->InsertColumn(2, LoadResString(kIdsColour));
+    FillRecordRows(*m_particles, m_edit.ParticleCount(), kParticleImage);
+    FillRecordRows(*m_lights, m_edit.LightCount(), kLightImage);
     UpdateTransformGroups();
 
-    mRender.reset(CreateRenderWindow(this, mPlaceholder));
-    mPlaceholder = nullptr;
-    if (mRender) {
-        mRender->SetGameStore(GetW8GameStore());
-        mRender->SetCallback(
+    m_render.reset(CreateRenderWindow(this, m_placeholder));
+    m_placeholder = nullptr;
+    if (m_render) {
+        m_render->SetGameStore(GetW8GameStore());
+        m_render->SetCallback(
             [this](int code, const void* argument, int value) { OnRenderNotify(code, argument, value); });
     }
     // The page sets the canvas up for the model and draws the first preview.
-    mObject->SetOwnerModelDialog(this, mRender.get());
-    mObject->Initialize();
+    m_object->SetOwnerModelDialog(this, m_render.get());
+    m_object->Initialize();
     // Its controls came after the dialog was measured.
-    mObject->InvalidateBestSize();
-    const int width = mTabs->GetMinWidth();
-    mTabs->SetMinSize(wxDefaultSize);
-    mTabs->InvalidateBestSize();
-    mTabs->SetMinSize(wxSize(std::max(width, mTabs->GetBestSize().x), -1));
+    m_object->InvalidateBestSize();
+    const int width = m_tabs->GetMinWidth();
+    m_tabs->SetMinSize(wxDefaultSize);
+    m_tabs->InvalidateBestSize();
+    m_tabs->SetMinSize(wxSize(std::max(width, m_tabs->GetBestSize().x), -1));
     if (GetSizer())
         GetSizer()->SetSizeHints(this);
     return true;
@@ -432,23 +432,23 @@ bool CDlgW8ModifyMonModel::OnInitDialog() {
 
 void CDlgW8ModifyMonModel::SetCaption() {
     SetTitle(vl::FormatW(L"%s  [%s]", LoadResString(kIdsW8ModifyMonModelCaption).c_str(),
-                         BuildW8ResourceLoosePath(mEdit.Name(), mEdit.Kind()).c_str()));
+                         BuildW8ResourceLoosePath(m_edit.Name(), m_edit.Kind()).c_str()));
 }
 
 // ---- pages ----
 
 int CDlgW8ModifyMonModel::ShownPage() const {
-    const int selection = mTabs->GetSelection();
+    const int selection = m_tabs->GetSelection();
     if (selection < 0)
         return kPageObject;
-    wxWindow* shown = mTabs->GetPage(std::size_t(selection));
-    return int(std::find(std::begin(mPages), std::end(mPages), shown) - std::begin(mPages));
+    wxWindow* shown = m_tabs->GetPage(std::size_t(selection));
+    return int(std::find(std::begin(m_pages), std::end(m_pages), shown) - std::begin(m_pages));
 }
 
 void CDlgW8ModifyMonModel::ShowPage(int page) {
-    for (std::size_t tab = 0; tab < mTabs->GetPageCount(); ++tab)
-        if (mTabs->GetPage(tab) == mPages[page] && int(tab) != mTabs->GetSelection())
-            mTabs->ChangeSelection(tab);
+    for (std::size_t tab = 0; tab < m_tabs->GetPageCount(); ++tab)
+        if (m_tabs->GetPage(tab) == m_pages[page] && int(tab) != m_tabs->GetSelection())
+            m_tabs->ChangeSelection(tab);
     // The one canvas stays put; what it highlights follows the page shown.
     if (page == kPageParticles)
         HighlightIn3D(SelectedParticle(), true);
@@ -459,33 +459,33 @@ void CDlgW8ModifyMonModel::ShowPage(int page) {
 }
 
 std::vector<std::int32_t> CDlgW8ModifyMonModel::SelectedFaces() const {
-    return mObject ? mObject->SelectedFaces() : std::vector<std::int32_t>{};
+    return m_object ? m_object->SelectedFaces() : std::vector<std::int32_t>{};
 }
 
 void CDlgW8ModifyMonModel::SelectFaces(const std::vector<std::int32_t>& faces) {
-    if (mObject)
-        mObject->SelectFaces(faces);
+    if (m_object)
+        m_object->SelectFaces(faces);
 }
 
 void CDlgW8ModifyMonModel::FillRecordRows(CExtListCtrl& list, std::int32_t count, int image) {
-    mSelectingRows = true;
+    m_selectingRows = true;
     list.DeleteAllItems();
     for (std::int32_t i = 0; i < count; ++i) {
         list.InsertItem(int(i), L"", image);
         SetRecordRow(list, int(i), i);
     }
     list.AutoSizeColumns();
-    mSelectingRows = false;
+    m_selectingRows = false;
 }
 
 void CDlgW8ModifyMonModel::InsertRecordRow(CExtListCtrl& list, std::int32_t index, int image) {
-    mSelectingRows = true;
+    m_selectingRows = true;
     list.UnselectAll();
     const int row = list.InsertItem(int(index), L"", image);
     SetRecordRow(list, row, index);
     list.SelectItem(row);
     list.AutoSizeColumns();
-    mSelectingRows = false;
+    m_selectingRows = false;
 }
 
 void CDlgW8ModifyMonModel::RemoveRecordRow(CExtListCtrl& list, int row, std::int32_t index) {
@@ -499,28 +499,28 @@ void CDlgW8ModifyMonModel::SetRecordRow(CExtListCtrl& list, int row, std::int32_
         for (std::size_t column = 0; column < cells.size(); ++column)
             list.SetItemText(row, int(column), cells[column]);
     };
-    if (&list == mLights)
-        put(mEdit.LightRow(index));
+    if (&list == m_lights)
+        put(m_edit.LightRow(index));
     else
-        put(mEdit.ParticleRow(index));
+        put(m_edit.ParticleRow(index));
     list.SetItemData(row, index);
 }
 
 std::int32_t CDlgW8ModifyMonModel::SelectedParticle() const {
-    const int row = mParticles->GetFirstSelectedItem();
-    return row >= 0 ? mParticles->GetItemData(row) : -1;
+    const int row = m_particles->GetFirstSelectedItem();
+    return row >= 0 ? m_particles->GetItemData(row) : -1;
 }
 
 std::int32_t CDlgW8ModifyMonModel::SelectedLight() const {
-    const int row = mLights->GetFirstSelectedItem();
-    return row >= 0 ? mLights->GetItemData(row) : -1;
+    const int row = m_lights->GetFirstSelectedItem();
+    return row >= 0 ? m_lights->GetItemData(row) : -1;
 }
 
 void CDlgW8ModifyMonModel::UpdateTransformGroups() {
     const std::int32_t selected = SelectedParticle();
     const bool rotation = selected >= 0;
-    const bool positioning = rotation && mEdit.GetBond(selected) < 0;
-    wxWindow* page = mPages[kPageParticles];
+    const bool positioning = rotation && m_edit.GetBond(selected) < 0;
+    wxWindow* page = m_pages[kPageParticles];
     for (int id : kMoveIds)
         ShowDlgItem(page, id, positioning);
     for (int id : {int(kIdcPositioning), 2117, int(kIdcMoveStep), int(kIdcAlignMove)})
@@ -533,75 +533,75 @@ void CDlgW8ModifyMonModel::UpdateTransformGroups() {
 }
 
 void CDlgW8ModifyMonModel::SelectParticleSystem(std::int32_t index) {
-    mSelectingRows = true;
-    mParticles->UnselectAll();
-    if (const int row = mParticles->FindItemByData(index); row >= 0) {
-        mParticles->SelectItem(row);
+    m_selectingRows = true;
+    m_particles->UnselectAll();
+    if (const int row = m_particles->FindItemByData(index); row >= 0) {
+        m_particles->SelectItem(row);
     }
-    mSelectingRows = false;
+    m_selectingRows = false;
     ShowPage(kPageParticles);
     UpdateTransformGroups();
 }
 
 void CDlgW8ModifyMonModel::SelectLight(std::int32_t index) {
-    if (!mEdit.HasLightsTab())
+    if (!m_edit.HasLightsTab())
         return;
-    mSelectingRows = true;
-    mLights->UnselectAll();
-    if (const int row = mLights->FindItemByData(index); row >= 0)
-        mLights->SelectItem(row);
-    mSelectingRows = false;
+    m_selectingRows = true;
+    m_lights->UnselectAll();
+    if (const int row = m_lights->FindItemByData(index); row >= 0)
+        m_lights->SelectItem(row);
+    m_selectingRows = false;
     ShowPage(kPageLights);
 }
 
 void CDlgW8ModifyMonModel::HighlightIn3D(std::int32_t index, bool particleSystem) {
-    if (index == mHighlight && particleSystem == mHighlightParticle)
+    if (index == m_highlight && particleSystem == m_highlightParticle)
         return;
-    mHighlight = index;
-    mHighlightParticle = particleSystem;
+    m_highlight = index;
+    m_highlightParticle = particleSystem;
     RefreshPreview();
 }
 
 void CDlgW8ModifyMonModel::ShowParticleFaceVertices(const std::vector<std::int32_t>& viewFaces) {
-    mViewFaces = viewFaces;
+    m_viewFaces = viewFaces;
     ShowParticleFaceVertices();
 }
 
 void CDlgW8ModifyMonModel::ShowParticleFaceVertices() {
-    mFaceVertices->DeleteAllItems();
-    const std::vector<std::int32_t>& faces = mViewFaces;
+    m_faceVertices->DeleteAllItems();
+    const std::vector<std::int32_t>& faces = m_viewFaces;
     // Bonds name vertices of the first mesh block: only its faces offer them.
-    if (faces.size() != 1 || faces.front() >= mEdit.Pao().GetFaceCount(0))
+    if (faces.size() != 1 || faces.front() >= m_edit.Pao().GetFaceCount(0))
         return;
-    const std::array<std::int32_t, 3> v = mEdit.GetFaceVertices(faces.front());
+    const std::array<std::int32_t, 3> v = m_edit.GetFaceVertices(faces.front());
     if (v[0] < 0)
         return;
     const std::int32_t selected = SelectedParticle();
     for (int k = 0; k < 3; ++k) {
-        mFaceVertices->InsertItem(k, std::to_wstring(v[std::size_t(k)]), k);
-        mFaceVertices->SetItemData(k, v[std::size_t(k)]);
-        if (selected >= 0 && mEdit.GetBond(selected) == v[std::size_t(k)])
-            mFaceVertices->SelectItem(k);
+        m_faceVertices->InsertItem(k, std::to_wstring(v[std::size_t(k)]), k);
+        m_faceVertices->SetItemData(k, v[std::size_t(k)]);
+        if (selected >= 0 && m_edit.GetBond(selected) == v[std::size_t(k)])
+            m_faceVertices->SelectItem(k);
     }
-    mFaceVertices->AutoSizeColumns();
+    m_faceVertices->AutoSizeColumns();
 }
 
 // ---- preview ----
 
 void CDlgW8ModifyMonModel::CommitPages(unsigned flags) {
-    if (mObject) {
+    if (m_object) {
         if (flags & Controller::kCommitObject)
-            mObject->SaveAnimationFields();
+            m_object->SaveAnimationFields();
         if (flags & Controller::kCommitTransforms)
-            mObject->CommitPendingTransforms();
+            m_object->CommitPendingTransforms();
         // The page's copy is the working PAO: the lights go into it, and it into the model.
-        if (mObject->Edit().IsModified() && mObject->Edit().Bytes() != mEdit.PaoBytes())
-            mEdit.SetPaoBytes(mObject->Edit().Bytes());
+        if (m_object->Edit().IsModified() && m_object->Edit().Bytes() != m_edit.PaoBytes())
+            m_edit.SetPaoBytes(m_object->Edit().Bytes());
     }
-    mEdit.CommitPages(flags);
+    m_edit.CommitPages(flags);
     // Lights and particle systems (their attachments) changed the model's PAO: the page takes it back.
-    if (mObject && (flags & (Controller::kCommitLights | Controller::kCommitParticles)))
-        mObject->ReplaceObject(mEdit.PaoBytes());
+    if (m_object && (flags & (Controller::kCommitLights | Controller::kCommitParticles)))
+        m_object->ReplaceObject(m_edit.PaoBytes());
 }
 
 void CDlgW8ModifyMonModel::UpdatePreview(unsigned flags) {
@@ -611,44 +611,44 @@ void CDlgW8ModifyMonModel::UpdatePreview(unsigned flags) {
 
 void CDlgW8ModifyMonModel::RefreshPreview() {
     // The 3D Object page draws the model; this dialog adds its particle systems and markers.
-    if (mObject && mRender)
-        mObject->RefreshPreview(false);
+    if (m_object && m_render)
+        m_object->RefreshPreview(false);
 }
 
 void CDlgW8ModifyMonModel::PreparePreview(W83DMesh& mesh, int layer, std::int32_t frame, bool clearLayer) {
-    if (!mRender)
+    if (!m_render)
         return;
     if (clearLayer)
-        mRender->ClearLayer(1, layer);
-    mPreviewRadius = mesh.radius;
+        m_render->ClearLayer(1, layer);
+    m_previewRadius = mesh.radius;
     mesh.emitters.clear();
     // The emitters of the committed model as the page draws it: in stored units, standing where they do
     // in the frame shown.
-    std::vector<W83DParticleEmitter> emitters = MonModelEmitters(mEdit.Model(), frame);
-    mParticleMarks = ParticleMarks(emitters);
+    std::vector<W83DParticleEmitter> emitters = MonModelEmitters(m_edit.Model(), frame);
+    m_particleMarks = ParticleMarks(emitters);
     if (Options().particles)
         mesh.emitters = std::move(emitters);
 }
 
 void CDlgW8ModifyMonModel::AddPreviewMarkers(int layer) {
-    if (!mRender)
+    if (!m_render)
         return;
     // Marks keep a size the eye finds whatever the model's size.
-    mRender->SetModelMarks(layer, std::move(mParticleMarks), Options().dimensions, LightMarks(),
-                           std::max(mPreviewRadius * 0.05f, 0.001f));
-    mParticleMarks.clear();
-    if (mHighlightParticle)
-        mRender->SetSelectedModelParticleSystem(mHighlight);
+    m_render->SetModelMarks(layer, std::move(m_particleMarks), Options().dimensions, LightMarks(),
+                            std::max(m_previewRadius * 0.05f, 0.001f));
+    m_particleMarks.clear();
+    if (m_highlightParticle)
+        m_render->SetSelectedModelParticleSystem(m_highlight);
     else
-        mRender->SetSelectedModelLight(mHighlight);
+        m_render->SetSelectedModelLight(m_highlight);
 }
 
 void CDlgW8ModifyMonModel::SetParticleVertexBonds(const std::vector<std::int16_t>& bonds) {
-    if (bonds == mEdit.GetVertexBonds())
+    if (bonds == m_edit.GetVertexBonds())
         return;
-    mEdit.SetVertexBonds(bonds);
-    for (int row = 0; row < mParticles->GetItemCount(); ++row)
-        SetRecordRow(*mParticles, row, mParticles->GetItemData(row));
+    m_edit.SetVertexBonds(bonds);
+    for (int row = 0; row < m_particles->GetItemCount(); ++row)
+        SetRecordRow(*m_particles, row, m_particles->GetItemData(row));
     UpdateTransformGroups();
     CommitPages(Controller::kCommitObject | Controller::kCommitParticles);
 }
@@ -658,23 +658,23 @@ void CDlgW8ModifyMonModel::SetParticleVertexBonds(const std::vector<std::int16_t
 std::vector<W83DParticleMark>
 CDlgW8ModifyMonModel::ParticleMarks(const std::vector<W83DParticleEmitter>& emitters) const {
     std::vector<W83DParticleMark> marks;
-    for (std::int32_t i = 0; i < mEdit.ParticleCount(); ++i) {
+    for (std::int32_t i = 0; i < m_edit.ParticleCount(); ++i) {
         W83DParticleMark& mark = marks.emplace_back();
-        mark.centre = std::size_t(mEdit.ParticleCount()) == emitters.size()
+        mark.centre = std::size_t(m_edit.ParticleCount()) == emitters.size()
                           ? emitters[std::size_t(i)].BirthCentre()
-                          : mEdit.ParticlePosition(i);
-        mark.edges = ParticleBirthBoxEdges(mEdit.Particle(i));
+                          : m_edit.ParticlePosition(i);
+        mark.edges = ParticleBirthBoxEdges(m_edit.Particle(i));
     }
     return marks;
 }
 
 std::vector<W83DLightMark> CDlgW8ModifyMonModel::LightMarks() const {
     std::vector<W83DLightMark> marks;
-    if (!Options().lightSpheres || !mEdit.HasLightsTab())
+    if (!Options().lightSpheres || !m_edit.HasLightsTab())
         return marks;
     // The preview draws the model in its stored units, where the lights' positions are.
-    for (std::int32_t i = 0; i < mEdit.LightCount(); ++i) {
-        const Controller::LightRecord& light = mEdit.Light(i);
+    for (std::int32_t i = 0; i < m_edit.LightCount(); ++i) {
+        const Controller::LightRecord& light = m_edit.Light(i);
         const RecordView view(light.data(), light.size());
         const bool stepped = light.size() >= L::StepColour(0).End() && light[0] == 3;
         marks.push_back({w8model::GetVec3(view, L::kPosition),
@@ -723,7 +723,7 @@ void CDlgW8ModifyMonModel::RunCommand(int command) {
         return;
     case kCmdClone:
         if (const std::int32_t selected = SelectedParticle(); selected >= 0)
-            AddParticle(mEdit.Particle(selected));
+            AddParticle(m_edit.Particle(selected));
         return;
     case kCmdFromLocation:
     case kCmdFromMonster:
@@ -734,8 +734,8 @@ void CDlgW8ModifyMonModel::RunCommand(int command) {
         Controller::ParticleSource source;
         Controller::ParticleRecord record{};
         CW8GameStore* store = GetW8GameStore();
-        if (store && CurrentPrompts().particleSource(this, kind, mEdit.Name(), source) &&
-            mEdit.ImportParticle(*store, source, record, vl::BoxAsk()))
+        if (store && CurrentPrompts().particleSource(this, kind, m_edit.Name(), source) &&
+            m_edit.ImportParticle(*store, source, record, vl::BoxAsk()))
             AddParticle(record);
         return;
     }
@@ -746,15 +746,15 @@ void CDlgW8ModifyMonModel::RunCommand(int command) {
             return;
         }
         std::int16_t vertex = lastVertex;
-        if (!CurrentPrompts().vertexNumber(this, vertex, mEdit.BondVertexCount()))
+        if (!CurrentPrompts().vertexNumber(this, vertex, m_edit.BondVertexCount()))
             return;
         lastVertex = vertex;
         BindParticle(vertex, true);
         return;
     }
     case kCmdBindToSelected: {
-        const int row = mFaceVertices->GetFirstSelectedItem();
-        BindParticle(row >= 0 ? mFaceVertices->GetItemData(row) : -1, true);
+        const int row = m_faceVertices->GetFirstSelectedItem();
+        BindParticle(row >= 0 ? m_faceVertices->GetItemData(row) : -1, true);
         return;
     }
     case kCmdUnbind:
@@ -769,36 +769,36 @@ void CDlgW8ModifyMonModel::ModifyParticle() {
     const std::int32_t index = SelectedParticle();
     if (index < 0)
         return;
-    Controller::ParticleRecord record = mEdit.Particle(index);
-    if (!CurrentPrompts().particle(this, record, index, mEdit.Kind()) ||
-        !mEdit.ReplaceParticle(index, record))
+    Controller::ParticleRecord record = m_edit.Particle(index);
+    if (!CurrentPrompts().particle(this, record, index, m_edit.Kind()) ||
+        !m_edit.ReplaceParticle(index, record))
         return;
-    SetRecordRow(*mParticles, mParticles->FindItemByData(index), index);
+    SetRecordRow(*m_particles, m_particles->FindItemByData(index), index);
     UpdateTransformGroups();
     UpdatePreview(Controller::kCommitParticles);
 }
 
 void CDlgW8ModifyMonModel::AddParticle(const Controller::ParticleRecord& record) {
     Controller::ParticleRecord added = record;
-    if (!CurrentPrompts().particle(this, added, -1, mEdit.Kind()))
+    if (!CurrentPrompts().particle(this, added, -1, m_edit.Kind()))
         return;
-    const std::int32_t index = mEdit.AddParticle(added);
-    InsertRecordRow(*mParticles, index, kParticleImage);
+    const std::int32_t index = m_edit.AddParticle(added);
+    InsertRecordRow(*m_particles, index, kParticleImage);
     UpdateTransformGroups();
-    mHighlight = index;
+    m_highlight = index;
     UpdatePreview(Controller::kCommitParticles);
 }
 
 void CDlgW8ModifyMonModel::DeleteParticle() {
-    const int row = mParticles->GetFirstSelectedItem();
+    const int row = m_particles->GetFirstSelectedItem();
     if (row < 0 || !AskDelete(kW8KindParticleSystem))
         return;
-    const std::int32_t index = mParticles->GetItemData(row);
-    if (!mEdit.DeleteParticle(index))
+    const std::int32_t index = m_particles->GetItemData(row);
+    if (!m_edit.DeleteParticle(index))
         return;
-    RemoveRecordRow(*mParticles, row, index);
+    RemoveRecordRow(*m_particles, row, index);
     UpdateTransformGroups();
-    mHighlight = SelectedParticle();
+    m_highlight = SelectedParticle();
     UpdatePreview(Controller::kCommitParticles);
 }
 
@@ -812,11 +812,11 @@ void CDlgW8ModifyMonModel::BindParticle(std::int32_t vertex, bool bind) {
         vl::ShowMessageBox(LoadResString(kIdsNoVertex), vl::kMbIconInformation);
         return;
     }
-    if (!mEdit.BindParticle(index, bind ? vertex : -1))
+    if (!m_edit.BindParticle(index, bind ? vertex : -1))
         return;
-    SetRecordRow(*mParticles, mParticles->GetFirstSelectedItem(), index);
+    SetRecordRow(*m_particles, m_particles->GetFirstSelectedItem(), index);
     UpdateTransformGroups();
-    mHighlight = -1; // the marker moves to the new place
+    m_highlight = -1; // the marker moves to the new place
     HighlightIn3D(index, true);
     UpdatePreview(Controller::kCommitParticles);
 }
@@ -825,39 +825,39 @@ void CDlgW8ModifyMonModel::ModifyLight() {
     const std::int32_t index = SelectedLight();
     if (index < 0)
         return;
-    Controller::LightRecord record = mEdit.Light(index);
-    if (!CurrentPrompts().light(this, record) || !mEdit.ReplaceLight(index, record))
+    Controller::LightRecord record = m_edit.Light(index);
+    if (!CurrentPrompts().light(this, record) || !m_edit.ReplaceLight(index, record))
         return;
-    SetRecordRow(*mLights, mLights->FindItemByData(index), index);
+    SetRecordRow(*m_lights, m_lights->FindItemByData(index), index);
     UpdatePreview(Controller::kCommitLights);
 }
 
 void CDlgW8ModifyMonModel::AddLight() {
     const std::int32_t selected = SelectedLight();
     Controller::LightRecord record =
-        selected >= 0 ? mEdit.Light(selected) : Controller::NewLight(mEdit.LightVersion());
+        selected >= 0 ? m_edit.Light(selected) : Controller::NewLight(m_edit.LightVersion());
     if (!CurrentPrompts().light(this, record))
         return;
-    const std::int32_t index = mEdit.AddLight(record);
+    const std::int32_t index = m_edit.AddLight(record);
     if (index < 0) {
         wxBell(); // the model holds as many lights as its file can count
         return;
     }
-    InsertRecordRow(*mLights, index, kLightImage);
-    mHighlight = -1;
+    InsertRecordRow(*m_lights, index, kLightImage);
+    m_highlight = -1;
     HighlightIn3D(index, false);
     UpdatePreview(Controller::kCommitLights);
 }
 
 void CDlgW8ModifyMonModel::DeleteLight() {
-    const int row = mLights->GetFirstSelectedItem();
+    const int row = m_lights->GetFirstSelectedItem();
     if (row < 0 || !AskDelete(kW8KindLight))
         return;
-    const std::int32_t index = mLights->GetItemData(row);
-    if (!mEdit.DeleteLight(index))
+    const std::int32_t index = m_lights->GetItemData(row);
+    if (!m_edit.DeleteLight(index))
         return;
-    RemoveRecordRow(*mLights, row, index);
-    mHighlight = -2;
+    RemoveRecordRow(*m_lights, row, index);
+    m_highlight = -2;
     HighlightIn3D(SelectedLight(), false);
     UpdatePreview(Controller::kCommitLights);
 }
@@ -866,9 +866,9 @@ void CDlgW8ModifyMonModel::NudgeStep(int button) {
     const std::int32_t index = SelectedParticle();
     if (index < 0)
         return;
-    wxWindow* page = mPages[kPageParticles];
+    wxWindow* page = m_pages[kPageParticles];
     if (button == kIdcResetRotation) {
-        mEdit.ResetParticleRotation(index);
+        m_edit.ResetParticleRotation(index);
         UpdatePreview(Controller::kCommitParticles);
         return;
     }
@@ -876,44 +876,44 @@ void CDlgW8ModifyMonModel::NudgeStep(int button) {
         vl::Vec3 axis;
         const float angle =
             RotationFromAxisButton(TypedFloatField(page, kIdcTurnStep).value_or(0.0f), button, axis);
-        mEdit.RotateParticle(index, axis, angle);
+        m_edit.RotateParticle(index, axis, angle);
         UpdatePreview(Controller::kCommitParticles);
         return;
     }
-    if (mEdit.GetBond(index) >= 0)
+    if (m_edit.GetBond(index) >= 0)
         return;
-    const vl::Vec3 view = mRender ? mRender->Direction() : vl::Vec3{0, 0, 1};
+    const vl::Vec3 view = m_render ? m_render->Direction() : vl::Vec3{0, 0, 1};
     const vl::Vec3 offset = MoveVectorFromButton(view, TypedFloatField(page, kIdcMoveStep).value_or(0.0f),
                                                  button, IsDlgButtonChecked(page, kIdcAlignMove));
-    mEdit.MoveParticle(index, offset);
-    mEdit.CommitPages(Controller::kCommitParticles);
-    SetRecordRow(*mParticles, mParticles->FindItemByData(index), index);
+    m_edit.MoveParticle(index, offset);
+    m_edit.CommitPages(Controller::kCommitParticles);
+    SetRecordRow(*m_particles, m_particles->FindItemByData(index), index);
     RefreshPreview();
 }
 
 void CDlgW8ModifyMonModel::StartHold(int button) {
-    wxWindow* held = mPages[kPageParticles]->FindWindow(button);
+    wxWindow* held = m_pages[kPageParticles]->FindWindow(button);
     if (!held || !held->IsShown())
         return;
     // A step the field refuses moves nothing: the refusal says what it takes.
     const bool turn = std::find(std::begin(kTurnIds), std::end(kTurnIds), button) != std::end(kTurnIds);
     const bool move = std::find(std::begin(kMoveIds), std::end(kMoveIds), button) != std::end(kMoveIds);
-    if ((turn || move) && !AcceptTypedFloatField(mPages[kPageParticles], turn ? kIdcTurnStep : kIdcMoveStep))
+    if ((turn || move) && !AcceptTypedFloatField(m_pages[kPageParticles], turn ? kIdcTurnStep : kIdcMoveStep))
         return;
-    mHeldButton = button;
-    mHoldPaused = false;
+    m_heldButton = button;
+    m_holdPaused = false;
     held->CaptureMouse();
     NudgeStep(button);
-    mHoldTimer->Start(kHoldPeriodMs);
+    m_holdTimer->Start(kHoldPeriodMs);
 }
 
 void CDlgW8ModifyMonModel::EndHold() {
-    mHoldTimer->Stop();
-    if (wxWindow* held = mHeldButton ? mPages[kPageParticles]->FindWindow(mHeldButton) : nullptr;
+    m_holdTimer->Stop();
+    if (wxWindow* held = m_heldButton ? m_pages[kPageParticles]->FindWindow(m_heldButton) : nullptr;
         held && held->HasCapture())
         held->ReleaseMouse();
-    mHeldButton = 0;
-    mHoldPaused = false;
+    m_heldButton = 0;
+    m_holdPaused = false;
 }
 
 void CDlgW8ModifyMonModel::OnRenderNotify(int code, const void* argument, int value) {
@@ -931,15 +931,15 @@ void CDlgW8ModifyMonModel::OnRenderNotify(int code, const void* argument, int va
     case kNoticeSelection:
         // Picked faces are the 3D Object page's selection whichever page is shown: the particle page
         // binds to their vertices.
-        if (mObject)
-            mObject->OnRenderNotify(code, argument);
+        if (m_object)
+            m_object->OnRenderNotify(code, argument);
         break;
     case kNoticeDelete:
     case kNoticeMove:
     case kNoticeRotate:
     case kNoticeGizmoMode:
-        if (mObject && objectShown)
-            mObject->OnRenderNotify(code, argument);
+        if (m_object && objectShown)
+            m_object->OnRenderNotify(code, argument);
         break;
     default:
         break;
@@ -949,15 +949,15 @@ void CDlgW8ModifyMonModel::OnRenderNotify(int code, const void* argument, int va
 // ---- saving ----
 
 ModelFileButtons CDlgW8ModifyMonModel::FileButtons() {
-    return ModelFileButtons(*this,
-                            {[this] { return (mObject && mObject->IsModelModified()) || mEdit.IsModified(); },
-                             [this] { return mEdit.Name(); },
-                             [this](const std::wstring& name) { return mEdit.Rename(name); },
-                             [this](const std::wstring& folder, std::wstring* error) {
-                                 CommitPages(Controller::kCommitAll);
-                                 return mEdit.Save(folder, error);
-                             },
-                             [this] { SetCaption(); }});
+    return ModelFileButtons(
+        *this,
+        {[this] { return (m_object && m_object->IsModelModified()) || m_edit.IsModified(); },
+         [this] { return m_edit.Name(); }, [this](const std::wstring& name) { return m_edit.Rename(name); },
+         [this](const std::wstring& folder, std::wstring* error) {
+             CommitPages(Controller::kCommitAll);
+             return m_edit.Save(folder, error);
+         },
+         [this] { SetCaption(); }});
 }
 
 void CDlgW8ModifyMonModel::OnOK() {
@@ -972,7 +972,7 @@ void CDlgW8ModifyMonModel::OnCancel() {
 void CDlgW8ModifyMonModel::Export() {
     // What the pages committed so far.
     W8Model model;
-    if (mEdit.Model().ToGeometry(model))
+    if (m_edit.Model().ToGeometry(model))
         ExportModelGeometry(this, model, CurrentPrompts().exportPath);
 }
 

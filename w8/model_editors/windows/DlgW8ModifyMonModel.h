@@ -91,8 +91,8 @@ public:
 
     // Reads the model of the kind (44, 45, 46) from the connected W8 game, as stored.
     bool LoadModel(std::int32_t kind, const std::wstring& name, std::wstring* error = nullptr);
-    MonModelEditController& Edit() { return mEdit; }
-    const std::wstring& GetModelName() const { return mEdit.Name(); }
+    MonModelEditController& Edit() { return m_edit; }
+    const std::wstring& GetModelName() const { return m_edit.Name(); }
 
     // The pages' hooks into the dialog: the pages' edits into the model, in the order of CommitFlags; with
     // lights or particle systems the 3D Object page takes the model's PAO back.
@@ -107,18 +107,18 @@ public:
     void ShowParticleFaceVertices(const std::vector<std::int32_t>& viewFaces) override;
     void SelectParticleSystem(std::int32_t index) override;
     void SelectLight(std::int32_t index) override;
-    std::vector<std::int16_t> GetParticleVertexBonds() override { return mEdit.GetVertexBonds(); }
+    std::vector<std::int16_t> GetParticleVertexBonds() override { return m_edit.GetVertexBonds(); }
     void SetParticleVertexBonds(const std::vector<std::int16_t>& bonds) override;
 
     void RunCommand(int command);
     int ShownPage() const;
     void ShowPage(int page);
-    wxWindow* PageWindow(int page) const { return mPages[page]; }
-    CDlgW8ModifyAnimObj* ObjectPage() const { return mObject; }
+    wxWindow* PageWindow(int page) const { return m_pages[page]; }
+    CDlgW8ModifyAnimObj* ObjectPage() const { return m_object; }
     // Faces of the 3D Object page's selected sub-model.
     std::vector<std::int32_t> SelectedFaces() const;
     void SelectFaces(const std::vector<std::int32_t>& faces);
-    CRenderWindow* RenderWindow() const { return mRender.get(); }
+    CRenderWindow* RenderWindow() const { return m_render.get(); }
     // One step of a held move or turn button.
     void NudgeStep(int button);
 
@@ -159,26 +159,26 @@ private:
     void SetCaption();
     void Export();
 
-    MonModelEditController mEdit;
-    std::unique_ptr<CRenderWindow> mRender;
-    std::unique_ptr<wxTimer> mHoldTimer;
-    wxWindow* mPlaceholder = nullptr;
-    wxNotebook* mTabs = nullptr;
-    wxWindow* mPages[3] = {};
-    CDlgW8ModifyAnimObj* mObject = nullptr;
-    std::vector<std::int32_t> mViewFaces; // the 3D Object page's selected faces, as the view numbers them
-    float mPreviewRadius = 0;
+    MonModelEditController m_edit;
+    std::unique_ptr<CRenderWindow> m_render;
+    std::unique_ptr<wxTimer> m_holdTimer;
+    wxWindow* m_placeholder = nullptr;
+    wxNotebook* m_tabs = nullptr;
+    wxWindow* m_pages[3] = {};
+    CDlgW8ModifyAnimObj* m_object = nullptr;
+    std::vector<std::int32_t> m_viewFaces; // the 3D Object page's selected faces, as the view numbers them
+    float m_previewRadius = 0;
     // Where the particle systems give birth, from the preview being built to its marks.
-    std::vector<W83DParticleMark> mParticleMarks;
-    CExtListCtrl* mParticles = nullptr;
-    CExtListCtrl* mFaceVertices = nullptr;
-    CExtListCtrl* mLights = nullptr;
-    CImageList mEditIcons, mEntityImages, mCornerImages;
-    int mHeldButton = 0;
-    bool mHoldPaused = false;
-    bool mSelectingRows = false;
-    std::int32_t mHighlight = -1;
-    bool mHighlightParticle = true;
+    std::vector<W83DParticleMark> m_particleMarks;
+    CExtListCtrl* m_particles = nullptr;
+    CExtListCtrl* m_faceVertices = nullptr;
+    CExtListCtrl* m_lights = nullptr;
+    CImageList m_editIcons, m_entityImages, m_cornerImages;
+    int m_heldButton = 0;
+    bool m_holdPaused = false;
+    bool m_selectingRows = false;
+    std::int32_t m_highlight = -1;
+    bool m_highlightParticle = true;
 };
 
 // Opens the model editor of the kind (44, 45, 46) on a model of the connected W8 game; a model it cannot

@@ -14,14 +14,14 @@
 
 bool ModelFileButtons::Write() {
     // A typing error in any number field stops the save before it is asked.
-    if (!CheckNumberFields(&mDialog))
+    if (!CheckNumberFields(&m_dialog))
         return false;
     if (vl::ShowMessageBox(LoadResString(kIdsModelFileButtonsSaveQuestion),
                            vl::kMbYesNoCancel | vl::kMbIconQuestion) != vl::kIdYes)
         return false;
     CW8GameStore* store = GetW8GameStore();
     std::wstring error;
-    if (!store || !mModel.save(store->Settings().gamePath, &error)) {
+    if (!store || !m_model.save(store->Settings().gamePath, &error)) {
         vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsModelFileButtonsSaveFailed), error.c_str()),
                            vl::kMbIconError);
         return false;
@@ -31,24 +31,24 @@ bool ModelFileButtons::Write() {
 
 void ModelFileButtons::Save() {
     if (Write())
-        mDialog.EndDialog(vl::kIdcOk);
+        m_dialog.EndDialog(vl::kIdcOk);
 }
 
 void ModelFileButtons::SaveAs(const std::function<bool(wxWindow*, std::wstring& name)>& askName) {
-    std::wstring name = mModel.name();
-    if (!askName(&mDialog, name))
+    std::wstring name = m_model.name();
+    if (!askName(&m_dialog, name))
         return;
-    if (!mModel.rename(name)) {
+    if (!m_model.rename(name)) {
         vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsBadName), name.c_str()), vl::kMbIconInformation);
         return;
     }
-    if (mModel.renamed)
-        mModel.renamed();
+    if (m_model.renamed)
+        m_model.renamed();
     Save();
 }
 
 void ModelFileButtons::Cancel() {
-    if (mModel.isModified()) {
+    if (m_model.isModified()) {
         const int answer =
             vl::ShowMessageBox(LoadResString(kIdsModelChanged), vl::kMbYesNoCancel | vl::kMbIconQuestion);
         if (answer == vl::kIdCancel)
@@ -58,7 +58,7 @@ void ModelFileButtons::Cancel() {
             return;
         }
     }
-    mDialog.EndDialog(vl::kIdcCancel);
+    m_dialog.EndDialog(vl::kIdcCancel);
 }
 
 void ExportModelGeometry(wxWindow* owner, W8Model geometry,

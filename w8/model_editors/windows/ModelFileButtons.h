@@ -23,7 +23,7 @@ public:
         std::function<void()> renamed;
     };
 
-    ModelFileButtons(CDialog& dialog, Model model) : mDialog(dialog), mModel(std::move(model)) {}
+    ModelFileButtons(CDialog& dialog, Model model) : m_dialog(dialog), m_model(std::move(model)) {}
 
     // The dialog's number fields checked (a refused text keeps the dialog open with its message), the save
     // question, then the save; a failure says why and keeps the dialog open. True when written.
@@ -37,8 +37,8 @@ public:
     void Cancel();
 
 private:
-    CDialog& mDialog;
-    Model mModel;
+    CDialog& m_dialog;
+    Model m_model;
 };
 
 // "E&xport": the geometry as an OBJ file at the path askPath gives (nothing when empty); a failure says why.

@@ -31,11 +31,11 @@ namespace {
 // Hands the player's notice to the page while it exists.
 class PlaybackListener : public IMp3Listener {
 public:
-    explicit PlaybackListener(CDlgW8NPCScript& page) : mPage(page) {}
-    void OnPlaybackNotice(int wParam, long) override { mPage.OnPlaybackNotice(wParam); }
+    explicit PlaybackListener(CDlgW8NPCScript& page) : m_page(page) {}
+    void OnPlaybackNotice(int wParam, long) override { m_page.OnPlaybackNotice(wParam); }
 
 private:
-    CDlgW8NPCScript& mPage;
+    CDlgW8NPCScript& m_page;
 };
 
 struct NodeData : wxTreeItemData {

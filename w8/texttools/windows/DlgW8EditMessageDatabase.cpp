@@ -33,13 +33,13 @@ CDlgW8EditMessageDatabase::CDlgW8EditMessageDatabase(wxWindow* parent)
 CDlgW8EditMessageDatabase::~CDlgW8EditMessageDatabase() = default;
 
 void CDlgW8EditMessageDatabase::SetFile(const std::wstring& levelFolder, const std::wstring& title) {
-    mPath = GetLevelMessagesFilePath(levelFolder);
+    m_path = GetLevelMessagesFilePath(levelFolder);
     SetTitle(title);
 }
 
 void CDlgW8EditMessageDatabase::SetSelectMode(int preselected) {
-    mSelectMode = true;
-    mSelected = preselected;
+    m_selectMode = true;
+    m_selected = preselected;
     SetModalEditor(true);
 }
 
@@ -63,23 +63,23 @@ bool CDlgW8EditMessageDatabase::OnInitDialog() {
     CDlgResizableSimpleEditor::OnInitDialog();
     m_nApplyId = kIdcSave;
     m_nFocusId = kIdcList;
-    ShowDlgItem(this, kIdcNone, mSelectMode);
-    ShowDlgItem(this, kIdcSelect, mSelectMode);
+    ShowDlgItem(this, kIdcNone, m_selectMode);
+    ShowDlgItem(this, kIdcSelect, m_selectMode);
     CGameData* data = GetGameData();
     if (data && data->GetW8Store()) {
-        mMessages = std::make_unique<W8MessageDatabase>(*data->GetW8Store(), mPath, kIdsLocationMessages);
-        if (!mMessages->Load())
-            ShowDamagedTextFile(mMessages->LoadError());
-        else if (mMessages->IsMissing())
-            vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsFileMissing), mPath.c_str()),
+        m_messages = std::make_unique<W8MessageDatabase>(*data->GetW8Store(), m_path, kIdsLocationMessages);
+        if (!m_messages->Load())
+            ShowDamagedTextFile(m_messages->LoadError());
+        else if (m_messages->IsMissing())
+            vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsFileMissing), m_path.c_str()),
                                vl::kMbIconInformation);
     }
-    FillTextRows(*m_pList, mMessages ? mMessages->Texts() : std::vector<std::wstring>());
-    ShowRow(mSelectMode ? RowOfMessage(RowNumbers(*m_pList), mSelected) : 0);
+    FillTextRows(*m_pList, m_messages ? m_messages->Texts() : std::vector<std::wstring>());
+    ShowRow(m_selectMode ? RowOfMessage(RowNumbers(*m_pList), m_selected) : 0);
     SetModified(false);
     m_pList->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &CDlgW8EditMessageDatabase::OnContextMenu, this);
     m_pList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) {
-        if (mSelectMode)
+        if (m_selectMode)
             OnCommand(kIdcSelect, vl::kBnClicked);
         else
             ModifyRow(m_pList->GetFirstSelectedItem());
@@ -98,28 +98,28 @@ std::wstring CDlgW8EditMessageDatabase::GetEntityKindDisplayName() const {
 }
 
 void CDlgW8EditMessageDatabase::ModifyRow(int row) {
-    if (!mMessages || m_pList->GetItemCount() == 0)
+    if (!m_messages || m_pList->GetItemCount() == 0)
         return;
     if (row < 0)
         row = 0;
     const int number = m_pList->GetItemData(row);
     CDlgW8ModifyText dialog(this);
-    dialog.m_strText = mMessages->Text(number);
+    dialog.m_strText = m_messages->Text(number);
     if (dialog.DoModal() != vl::kIdcOk)
         return;
-    if (mMessages->SetText(number, dialog.m_strText)) {
+    if (m_messages->SetText(number, dialog.m_strText)) {
         m_pList->SetItemText(row, 1, dialog.m_strText);
         SetModified(true);
     }
 }
 
 void CDlgW8EditMessageDatabase::AddMessage() {
-    if (!mMessages)
+    if (!m_messages)
         return;
     CDlgW8ModifyText dialog(this);
     if (dialog.DoModal() != vl::kIdcOk)
         return;
-    const int number = mMessages->Add(dialog.m_strText);
+    const int number = m_messages->Add(dialog.m_strText);
     const int row = AppendTextRow(*m_pList, number, dialog.m_strText);
     for (int selected = m_pList->GetFirstSelectedItem(); selected >= 0;
          selected = m_pList->GetFirstSelectedItem())
@@ -129,14 +129,14 @@ void CDlgW8EditMessageDatabase::AddMessage() {
 }
 
 bool CDlgW8EditMessageDatabase::SaveRecord() {
-    if (!mMessages)
+    if (!m_messages)
         return false;
-    if (mMessages->IsDamaged()) {
-        ShowDamagedTextFile(mMessages->LoadError());
+    if (m_messages->IsDamaged()) {
+        ShowDamagedTextFile(m_messages->LoadError());
         return false;
     }
     // A write that failed keeps the changes and the button; the report says why.
-    const bool saved = SaveMessageFileWithReport(*mMessages);
+    const bool saved = SaveMessageFileWithReport(*m_messages);
     SetModified(!saved);
     return saved;
 }
@@ -144,7 +144,7 @@ bool CDlgW8EditMessageDatabase::SaveRecord() {
 bool CDlgW8EditMessageDatabase::ChooseAndEnd(int message) {
     if (!CanClose())
         return false;
-    mSelected = message;
+    m_selected = message;
     EndDialog(vl::kIdcOk);
     return true;
 }

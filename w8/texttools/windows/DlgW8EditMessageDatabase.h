@@ -30,10 +30,10 @@ public:
     void SetFile(const std::wstring& levelFolder, const std::wstring& title);
     // Modal pick of one message, preselected; after OK GetSelectedMessage is the choice or -1 for none.
     void SetSelectMode(int preselected);
-    int GetSelectedMessage() const { return mSelected; }
+    int GetSelectedMessage() const { return m_selected; }
 
     CExtListCtrl* GetList() const { return m_pList; }
-    W8MessageDatabase* GetMessages() const { return mMessages.get(); }
+    W8MessageDatabase* GetMessages() const { return m_messages.get(); }
     // Modify of a row (row 0 when none), Add.
     void ModifyRow(int row);
     void AddMessage();
@@ -51,9 +51,9 @@ private:
     void OnListKey(wxKeyEvent& event);
     bool ChooseAndEnd(int message);
 
-    std::unique_ptr<W8MessageDatabase> mMessages;
-    std::wstring mPath;
-    bool mSelectMode = false;
-    int mSelected = -1;
+    std::unique_ptr<W8MessageDatabase> m_messages;
+    std::wstring m_path;
+    bool m_selectMode = false;
+    int m_selected = -1;
     CExtListCtrl* m_pList = nullptr;
 };

@@ -34,23 +34,23 @@ std::wstring Text(int n) {
 // Hears the player's notice while the window lives; the window owns it, the player only watches it.
 class CDlgW8EditPCQuotes::Listener : public IMp3Listener {
 public:
-    explicit Listener(CDlgW8EditPCQuotes& owner) : mOwner(owner) {}
+    explicit Listener(CDlgW8EditPCQuotes& owner) : m_owner(owner) {}
     void OnPlaybackNotice(int wParam, long lParam) override {
-        vl::SendAppMessage(&mOwner, kMp3NoticeMessage, std::uintptr_t(wParam), std::intptr_t(lParam));
+        vl::SendAppMessage(&m_owner, kMp3NoticeMessage, std::uintptr_t(wParam), std::intptr_t(lParam));
     }
 
 private:
-    CDlgW8EditPCQuotes& mOwner;
+    CDlgW8EditPCQuotes& m_owner;
 };
 
 CDlgW8EditPCQuotes::CDlgW8EditPCQuotes(wxWindow* parent)
     : CDlgTextToolFrame(kIdd, L"GameW8StringCmnEditor", parent),
-      mListener(std::make_shared<Listener>(*this)) {}
+      m_listener(std::make_shared<Listener>(*this)) {}
 
 CDlgW8EditPCQuotes::~CDlgW8EditPCQuotes() = default;
 
 void CDlgW8EditPCQuotes::SetVoice(const std::wstring& stem, const std::wstring& title) {
-    mStem = stem;
+    m_stem = stem;
     SetTitle(title);
 }
 
@@ -80,13 +80,13 @@ bool CDlgW8EditPCQuotes::OnInitDialog() {
     ConnectMp3PlayerToUi();
     CGameData* data = GetGameData();
     if (data && data->GetW8Store()) {
-        mQuotes = std::make_unique<W8MessageDatabase>(*data->GetW8Store(), GetPCQuotesFilePath(mStem),
-                                                      kIdsPcQuotes);
-        if (!mQuotes->Load())
-            ShowDamagedTextFile(mQuotes->LoadError());
+        m_quotes = std::make_unique<W8MessageDatabase>(*data->GetW8Store(), GetPCQuotesFilePath(m_stem),
+                                                       kIdsPcQuotes);
+        if (!m_quotes->Load())
+            ShowDamagedTextFile(m_quotes->LoadError());
     }
     const std::vector<std::wstring> none;
-    const std::vector<std::wstring>& quotes = mQuotes ? mQuotes->Texts() : none;
+    const std::vector<std::wstring>& quotes = m_quotes ? m_quotes->Texts() : none;
     FillTextRows(*m_pList, {});
     for (int entry : PcQuoteRowEntries(quotes.size())) {
         const bool separate = IsSeparateSound(entry);
@@ -112,11 +112,11 @@ void CDlgW8EditPCQuotes::UpdateButtons() {
     const bool selected = m_pList->GetFirstSelectedItem() >= 0;
     EnableDlgItem(this, kIdcPlay, selected);
     EnableDlgItem(this, kIdcAssign, selected);
-    EnableDlgItem(this, kIdcSave, mQuotes && mQuotes->IsModified());
+    EnableDlgItem(this, kIdcSave, m_quotes && m_quotes->IsModified());
 }
 
 void CDlgW8EditPCQuotes::ModifyRow(int row) {
-    if (!mQuotes || m_pList->GetItemCount() == 0)
+    if (!m_quotes || m_pList->GetItemCount() == 0)
         return;
     if (row < 0)
         row = 0;
@@ -128,14 +128,14 @@ void CDlgW8EditPCQuotes::ModifyRow(int row) {
         return;
     }
     CDlgW8ModifyText dialog(this);
-    dialog.m_strText = mQuotes->Text(entry);
-    if (dialog.DoModal() == vl::kIdcOk && mQuotes->SetText(entry, dialog.m_strText))
+    dialog.m_strText = m_quotes->Text(entry);
+    if (dialog.DoModal() == vl::kIdcOk && m_quotes->SetText(entry, dialog.m_strText))
         m_pList->SetItemText(row, 1, dialog.m_strText);
     UpdateButtons();
 }
 
 bool CDlgW8EditPCQuotes::ReadSpeech(int entry, std::vector<std::uint8_t>& bytes, std::wstring& path) const {
-    path = GetPCSpeechFilePath(mStem, unsigned(entry));
+    path = GetPCSpeechFilePath(m_stem, unsigned(entry));
     CGameData* data = GetGameData();
     return data && data->GetW8Store() &&
            data->GetW8Store()->ReadGameFile(path, bytes, CW8GameStore::kSoundArchive, kW8ReadLooseFirst);
@@ -152,7 +152,7 @@ bool CDlgW8EditPCQuotes::PlaySelected() {
         vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsSoundMissing), path.c_str()), vl::kMbIconWarning);
         return false;
     }
-    const bool playing = player->Play(bytes.data(), bytes.size(), mListener);
+    const bool playing = player->Play(bytes.data(), bytes.size(), m_listener);
     EnableDlgItem(this, kIdcStop, playing);
     return playing;
 }
@@ -164,7 +164,7 @@ std::intptr_t CDlgW8EditPCQuotes::OnAppMessage(unsigned message, std::uintptr_t 
         return 0;
     }
     if (message == vl::kWmAppQueryUnsaved)
-        return mQuotes && mQuotes->IsModified() ? 1 : 0;
+        return m_quotes && m_quotes->IsModified() ? 1 : 0;
     return CDlgTextToolFrame::OnAppMessage(message, wParam, lParam);
 }
 
@@ -180,14 +180,14 @@ void CDlgW8EditPCQuotes::AssignSound() {
     if (row < 0 || !data)
         return;
     std::wstring target = data->GetGamePath() + L"\\data\\sound\\" +
-                          GetPCSpeechFilePath(mStem, unsigned(m_pList->GetItemData(row)));
+                          GetPCSpeechFilePath(m_stem, unsigned(m_pList->GetItemData(row)));
     ImportFileToGame(kIdsMp3Filter, kIdsSelectSound, this, L"mp3", std::wstring(), true, target);
 }
 
 std::wstring CDlgW8EditPCQuotes::CheckAllSounds() {
     wxBusyCursor busy;
     const std::vector<std::wstring> none;
-    return CheckPcQuoteSounds(mStem, mQuotes ? mQuotes->Texts() : none, [this](const std::wstring& path) {
+    return CheckPcQuoteSounds(m_stem, m_quotes ? m_quotes->Texts() : none, [this](const std::wstring& path) {
         CGameData* data = GetGameData();
         std::vector<std::uint8_t> bytes;
         return data && data->GetW8Store() &&
@@ -196,13 +196,13 @@ std::wstring CDlgW8EditPCQuotes::CheckAllSounds() {
 }
 
 bool CDlgW8EditPCQuotes::Save() {
-    if (!mQuotes || !mQuotes->IsModified())
+    if (!m_quotes || !m_quotes->IsModified())
         return true;
-    if (mQuotes->IsDamaged()) {
-        ShowDamagedTextFile(mQuotes->LoadError());
+    if (m_quotes->IsDamaged()) {
+        ShowDamagedTextFile(m_quotes->LoadError());
         return false;
     }
-    const bool saved = SaveMessageFileWithReport(*mQuotes);
+    const bool saved = SaveMessageFileWithReport(*m_quotes);
     UpdateButtons();
     if (saved)
         m_pList->SetFocus();
@@ -210,7 +210,7 @@ bool CDlgW8EditPCQuotes::Save() {
 }
 
 bool CDlgW8EditPCQuotes::CanClose() {
-    if (!mQuotes || !mQuotes->IsModified())
+    if (!m_quotes || !m_quotes->IsModified())
         return true;
     const int answer =
         vl::ShowMessageBox(LoadResString(kIdsSaveQuotesQuestion), vl::kMbYesNoCancel | vl::kMbIconQuestion);
@@ -223,7 +223,7 @@ void CDlgW8EditPCQuotes::OnDestroy() {
     // The sound of a window that closes ends with it; the listener goes with the window.
     if (CMP3Player* player = GetMP3Player(); player && player->IsPlaying())
         player->Stop();
-    mListener.reset();
+    m_listener.reset();
     CDlgTextToolFrame::OnDestroy();
 }
 

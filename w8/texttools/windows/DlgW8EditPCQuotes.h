@@ -35,7 +35,7 @@ public:
     void SetVoice(const std::wstring& stem, const std::wstring& title);
 
     CExtListCtrl* GetList() const { return m_pList; }
-    W8MessageDatabase* GetQuotes() const { return mQuotes.get(); }
+    W8MessageDatabase* GetQuotes() const { return m_quotes.get(); }
     void ModifyRow(int row);
     // Plays the selected row's sound; false when it is missing or cannot be played.
     bool PlaySelected();
@@ -60,8 +60,8 @@ private:
     void OnListKey(wxKeyEvent& event);
     bool ReadSpeech(int entry, std::vector<std::uint8_t>& bytes, std::wstring& path) const;
 
-    std::unique_ptr<W8MessageDatabase> mQuotes;
-    std::shared_ptr<Listener> mListener;
-    std::wstring mStem;
+    std::unique_ptr<W8MessageDatabase> m_quotes;
+    std::shared_ptr<Listener> m_listener;
+    std::wstring m_stem;
     CExtListCtrl* m_pList = nullptr;
 };

@@ -42,7 +42,7 @@ W8TextList* Strings() {
 
 CDlgW8EditStringDatabase::CDlgW8EditStringDatabase(wxWindow* parent)
     : CDlgTextToolFrame(kIdd, L"GameW8StringEditor", parent) {
-    mModel = std::make_unique<InterfaceStringsModel>(
+    m_model = std::make_unique<InterfaceStringsModel>(
         [] { return Strings() ? Strings()->size() : 0; },
         [](std::size_t i) { return Strings() ? Strings()->GetText(i) : std::wstring(); }, Roles());
     SetTitle(LoadResString(kIdsW8EditStringDatabaseTitle));
@@ -99,11 +99,11 @@ bool CDlgW8EditStringDatabase::OnInitDialog() {
 void CDlgW8EditStringDatabase::FillRows() {
     wxBusyCursor busy;
     // Rows stay in string order: the row position is the string index.
-    const std::size_t count = mModel->Count();
+    const std::size_t count = m_model->Count();
     std::vector<std::vector<std::wstring>> cells(count);
     std::vector<std::int32_t> data(count);
     for (std::size_t row = 0; row < count; ++row) {
-        cells[row] = {std::to_wstring(row), mModel->RowText(row), std::wstring()};
+        cells[row] = {std::to_wstring(row), m_model->RowText(row), std::wstring()};
         data[row] = std::int32_t(row);
     }
     m_pList->SetRows(cells, data);
@@ -115,7 +115,7 @@ void CDlgW8EditStringDatabase::FillRows() {
 
 void CDlgW8EditStringDatabase::ShowRoleText(int row) {
     if (row >= 0 && row < m_pList->GetItemCount())
-        m_pList->SetItemText(row, 2, mModel->RoleText(row));
+        m_pList->SetItemText(row, 2, m_model->RoleText(row));
 }
 
 void CDlgW8EditStringDatabase::SelectOnly(int row) {
@@ -131,7 +131,7 @@ int CDlgW8EditStringDatabase::FindString(InterfaceStringsModel::SearchStep step)
     options.pattern = m_pSearch->GetValue().ToStdWstring();
     options.matchCase = m_pMatchCase->GetValue();
     options.wholeWords = m_pWholeWords->GetValue();
-    const int row = mModel->Search(step, options);
+    const int row = m_model->Search(step, options);
     if (row < 0)
         vl::ShowMessageBox(LoadResString(kIdsW8EditStringDatabaseNotFound), vl::kMbIconInformation);
     else
@@ -149,12 +149,12 @@ void CDlgW8EditStringDatabase::ModifyRow(int row) {
     if (dialog.DoModal() != vl::kIdcOk)
         return;
     data->GetW8Store()->SetW8String(row, dialog.m_strText);
-    m_pList->SetItemText(row, 1, mModel->RowText(std::size_t(row)));
+    m_pList->SetItemText(row, 1, m_model->RowText(std::size_t(row)));
 }
 
 void CDlgW8EditStringDatabase::SelectNextRole() {
     const int selected = m_pList->GetFirstSelectedItem();
-    SelectOnly(mModel->NextRoleRow(selected));
+    SelectOnly(m_model->NextRoleRow(selected));
 }
 
 void CDlgW8EditStringDatabase::OnListKey(wxKeyEvent& event) {
@@ -200,7 +200,7 @@ bool CDlgW8EditStringDatabase::OnCommand(int id, int code) {
     if (id >= kIdAssignRoleFirst && id < kIdAssignRoleFirst + kW8StringRoleCount) {
         const int row = m_pList->GetFirstSelectedItem();
         if (row >= 0) {
-            ShowRoleText(mModel->AssignRole(id - kIdAssignRoleFirst, row));
+            ShowRoleText(m_model->AssignRole(id - kIdAssignRoleFirst, row));
             ShowRoleText(row);
         }
         return true;

@@ -54,7 +54,7 @@ private:
     void OnContextMenu(wxDataViewEvent& event);
     void OnListKey(wxKeyEvent& event);
 
-    std::unique_ptr<InterfaceStringsModel> mModel;
+    std::unique_ptr<InterfaceStringsModel> m_model;
     std::unique_ptr<CToolTipCtrlExt> m_pToolTips;
     CExtListCtrl* m_pList = nullptr;
     wxTextCtrl* m_pSearch = nullptr;

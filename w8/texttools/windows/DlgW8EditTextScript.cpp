@@ -34,7 +34,7 @@ CDlgW8EditTextScript::CDlgW8EditTextScript(wxWindow* parent) : CDialog(kIdd, par
 CDlgW8EditTextScript::~CDlgW8EditTextScript() = default;
 
 void CDlgW8EditTextScript::SetScriptFile(const std::wstring& name, int kind) {
-    mModel = std::make_unique<TextScriptEditModel>(name, kind);
+    m_model = std::make_unique<TextScriptEditModel>(name, kind);
 }
 
 void CDlgW8EditTextScript::CreateControls() {
@@ -53,35 +53,35 @@ void CDlgW8EditTextScript::CreateControls() {
 
 std::wstring CDlgW8EditTextScript::LoosePath() const {
     CW8GameStore* store = GetW8GameStore();
-    return store && mModel && mModel->Archive()
-               ? store->MakeLoosePath(mModel->RelativePath(), mModel->Archive(), true)
+    return store && m_model && m_model->Archive()
+               ? store->MakeLoosePath(m_model->RelativePath(), m_model->Archive(), true)
                : std::wstring();
 }
 
 void CDlgW8EditTextScript::UpdateTitle() {
-    SetTitle(mModel ? mModel->Title(LoosePath()) : std::wstring());
+    SetTitle(m_model ? m_model->Title(LoosePath()) : std::wstring());
 }
 
 bool CDlgW8EditTextScript::OnInitDialog() {
     CDialog::OnInitDialog();
     std::vector<std::uint8_t> bytes;
     CW8GameStore* store = GetW8GameStore();
-    if (!mModel || !mModel->Archive() || !store ||
-        !store->ReadGameFile(mModel->RelativePath(), bytes, mModel->Archive(), kW8ReadLooseFirst)) {
+    if (!m_model || !m_model->Archive() || !store ||
+        !store->ReadGameFile(m_model->RelativePath(), bytes, m_model->Archive(), kW8ReadLooseFirst)) {
         vl::ShowMessageBox(LoadResString(kIdsScriptNotFound), vl::kMbIconError);
         CallAfter([this] { EndDialog(vl::kIdcCancel); });
         return true;
     }
-    mFilling = true;
+    m_filling = true;
     m_pText->ChangeValue(
         vl::AnsiToWide(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
-    mFilling = false;
+    m_filling = false;
     UpdateTitle();
     return true;
 }
 
 bool CDlgW8EditTextScript::Save() {
-    const bool saved = mModel && mModel->Save(m_pText->GetValue().ToStdWstring(), WriteLoose);
+    const bool saved = m_model && m_model->Save(m_pText->GetValue().ToStdWstring(), WriteLoose);
     if (!saved)
         vl::ShowMessageBox(LoadResString(kIdsW8EditTextScriptSaveFailed), vl::kMbIconError);
     UpdateTitle();
@@ -89,15 +89,15 @@ bool CDlgW8EditTextScript::Save() {
 }
 
 bool CDlgW8EditTextScript::SaveAs(const std::wstring& name) {
-    if (!mModel)
+    if (!m_model)
         return false;
-    const bool saved = mModel->SaveAs(name, m_pText->GetValue().ToStdWstring(), WriteLoose);
+    const bool saved = m_model->SaveAs(name, m_pText->GetValue().ToStdWstring(), WriteLoose);
     UpdateTitle();
     return saved;
 }
 
 void CDlgW8EditTextScript::OnCancel() {
-    if (mModel && mModel->IsModified()) {
+    if (m_model && m_model->IsModified()) {
         const int answer =
             vl::ShowMessageBox(LoadResString(kIdsSaveBeforeExit), vl::kMbYesNoCancel | vl::kMbIconQuestion);
         if (answer == vl::kIdCancel || (answer == vl::kIdYes && !Save()))
@@ -109,8 +109,8 @@ void CDlgW8EditTextScript::OnCancel() {
 bool CDlgW8EditTextScript::OnCommand(int id, int code) {
     switch (vl::CommandFromMenuId(id)) {
     case kIdcText:
-        if (code == vl::kEnChange && !mFilling && mModel) {
-            mModel->OnTextChanged();
+        if (code == vl::kEnChange && !m_filling && m_model) {
+            m_model->OnTextChanged();
             UpdateTitle();
         }
         return true;
@@ -118,12 +118,12 @@ bool CDlgW8EditTextScript::OnCommand(int id, int code) {
         Save();
         return true;
     case kIdSaveAs: {
-        if (!mModel)
+        if (!m_model)
             return true;
         CDlgModifyName dialog(this);
         dialog.m_strTitle = LoadResString(kIdsNewScriptName);
         dialog.m_hint = CDlgModifyName::SymbolHint::kHidden;
-        dialog.SetName(mModel->Name(), kMaxScriptName);
+        dialog.SetName(m_model->Name(), kMaxScriptName);
         if (dialog.DoModal() == vl::kIdcOk)
             SaveAs(dialog.GetEditedName());
         return true;
@@ -137,9 +137,9 @@ bool CDlgW8EditTextScript::OnCommand(int id, int code) {
 }
 
 std::wstring CDlgW8EditTextScript::GetScriptName(const std::wstring& recordWord) const {
-    if (!mModel)
+    if (!m_model)
         return {};
-    return mModel->ScriptNameForRecord([&] {
+    return m_model->ScriptNameForRecord([&] {
         return vl::ShowMessageBox(vl::FormatW(LoadResString(kIdsUseNewScript), recordWord.c_str()),
                                   vl::kMbYesNoCancel | vl::kMbIconQuestion) == vl::kIdYes;
     });

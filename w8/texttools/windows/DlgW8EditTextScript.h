@@ -31,7 +31,7 @@ public:
     // After DoModal: the script name the record should now use, or empty to leave it (recordWord names the
     // record's kind in the question, for example "Item").
     std::wstring GetScriptName(const std::wstring& recordWord) const;
-    TextScriptEditModel* GetModel() const { return mModel.get(); }
+    TextScriptEditModel* GetModel() const { return m_model.get(); }
     // Save as under a name (what the name dialog gives).
     bool SaveAs(const std::wstring& name);
 
@@ -47,9 +47,9 @@ private:
     void UpdateTitle();
     std::wstring LoosePath() const;
 
-    std::unique_ptr<TextScriptEditModel> mModel;
+    std::unique_ptr<TextScriptEditModel> m_model;
     CTextEdit* m_pText = nullptr;
-    bool mFilling = false;
+    bool m_filling = false;
 };
 
 // Runs the editor on a record's script; the name the record should now use, or empty. Registered as the

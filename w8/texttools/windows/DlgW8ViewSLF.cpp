@@ -30,10 +30,10 @@ std::wstring Text(int n) {
 
 CDlgW8ViewSLF::CDlgW8ViewSLF(wxWindow* parent) : CDlgTextToolFrame(kIdd, L"Game8SLFManager", parent) {
     CGameData* data = GetGameData();
-    mLastFolder = data ? data->GetGamePath() : std::wstring();
+    m_lastFolder = data ? data->GetGamePath() : std::wstring();
     // Fixed: extracted files always go below the game folder.
-    mExtractRoot =
-        mLastFolder.empty() ? std::wstring() : vl::PathText(vl::WidePath(mLastFolder) / L"UNPACKED_DATA");
+    m_extractRoot =
+        m_lastFolder.empty() ? std::wstring() : vl::PathText(vl::WidePath(m_lastFolder) / L"UNPACKED_DATA");
     SetTitle(LoadResString(kIdsW8ViewSLFTitle));
 }
 
@@ -63,7 +63,7 @@ void CDlgW8ViewSLF::CreateControls() {
     extract->Add(new wxButton(this, kIdcExtract, Text(3)), 0);
     extract->Add(new wxStaticText(this, wxID_ANY, Text(4)), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 12);
     auto* root =
-        new wxTextCtrl(this, kIdcExtractPath, mExtractRoot, wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+        new wxTextCtrl(this, kIdcExtractPath, m_extractRoot, wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
     extract->Add(root, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     extract->Add(new wxButton(this, kIdcChooseFolder, L"..."), 0, wxLEFT, 4);
     top->Add(extract, 0, wxEXPAND | wxALL, 7);
@@ -96,7 +96,7 @@ void CDlgW8ViewSLF::SetStatus(unsigned stringId) {
 void CDlgW8ViewSLF::Browse() {
     const std::wstring path =
         BrowseForFileName(this, LoadResString(kIdsSelectArchive), LoadResString(kIdsArchiveFilter), L"slf",
-                          mLastFolder, false, true);
+                          m_lastFolder, false, true);
     if (path.empty())
         return;
     LoadArchive(path);
@@ -105,30 +105,30 @@ void CDlgW8ViewSLF::Browse() {
 void CDlgW8ViewSLF::OpenTypedPath() {
     const std::wstring typed = m_pPath->GetValue().ToStdWstring();
     // Leaving the field unchanged, or after its path failed, asks nothing again.
-    if (typed.empty() || typed == mTriedPath)
+    if (typed.empty() || typed == m_triedPath)
         return;
     LoadArchive(typed);
 }
 
 bool CDlgW8ViewSLF::LoadArchive(const std::wstring& path) {
     wxBusyCursor busy;
-    mTriedPath = path;
+    m_triedPath = path;
     const std::size_t slash = path.find_last_of(L"\\/");
-    mLastFolder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+    m_lastFolder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
     m_pPath->ChangeValue(path);
     m_pList->DeleteAllItems();
     m_pCount->ChangeValue(wxEmptyString);
     std::wstring error;
-    if (!mModel.Load(path, error)) {
+    if (!m_model.Load(path, error)) {
         vl::ShowMessageBox(LoadResString(kIdsNotAnArchive) + L"\n\n" + error, vl::kMbIconError);
         return false;
     }
     SetStatus(kIdsLoading);
-    const std::size_t count = mModel.Entries().size();
+    const std::size_t count = m_model.Entries().size();
     std::vector<std::vector<std::wstring>> cells(count);
     std::vector<std::int32_t> data(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const ArchiveEntryRow row = mModel.Row(i);
+        const ArchiveEntryRow row = m_model.Row(i);
         cells[i] = {row.name, row.path, row.type, row.offset, row.size};
         data[i] = std::int32_t(i);
     }
@@ -147,15 +147,15 @@ std::wstring CDlgW8ViewSLF::ExtractSelected() {
         vl::ShowMessageBox(LoadResString(kIdsNoFilesSelected), vl::kMbIconWarning);
         return LoadResString(kIdsNoFilesSelected);
     }
-    if (mExtractRoot.empty())
+    if (m_extractRoot.empty())
         return {};
     wxBusyCursor busy;
     m_pProgress->SetRange(int(entries.size()));
     m_pProgress->SetValue(0);
     SetStatus(kIdsExtracting);
     const auto result =
-        mModel.Extract(std::vector<int>(entries.begin(), entries.end()), vl::WidePath(mExtractRoot),
-                       [this](int written) { m_pProgress->SetValue(written); });
+        m_model.Extract(std::vector<int>(entries.begin(), entries.end()), vl::WidePath(m_extractRoot),
+                        [this](int written) { m_pProgress->SetValue(written); });
     m_pProgress->SetValue(0);
     SetStatus(0);
     std::wstring message = result.written == result.selected ? LoadResString(kIdsAllExtracted)

@@ -34,7 +34,7 @@ public:
     // Extracts the selected rows; the message shown at the end.
     std::wstring ExtractSelected();
     CExtListCtrl* GetList() const { return m_pList; }
-    const std::wstring& GetExtractRoot() const { return mExtractRoot; }
+    const std::wstring& GetExtractRoot() const { return m_extractRoot; }
 
 protected:
     void CreateControls() override;
@@ -46,10 +46,10 @@ private:
     void OpenTypedPath();
     void SetStatus(unsigned stringId);
 
-    ArchiveViewerModel mModel;
-    std::wstring mLastFolder;
-    std::wstring mExtractRoot;
-    std::wstring mTriedPath; // the path last opened, typed or browsed, whether it opened or not
+    ArchiveViewerModel m_model;
+    std::wstring m_lastFolder;
+    std::wstring m_extractRoot;
+    std::wstring m_triedPath; // the path last opened, typed or browsed, whether it opened or not
     CExtListCtrl* m_pList = nullptr;
     wxGauge* m_pProgress = nullptr;
     wxStaticText* m_pStatus = nullptr;

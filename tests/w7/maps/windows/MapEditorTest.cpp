@@ -165,7 +165,7 @@ public:
         W7MapCellPos cell;
         std::intptr_t lParam;
     };
-    ViewHost(W7Map& map, unsigned options) : CDialog(1, nullptr, true), mMap(map), mOptions(options) {}
+    ViewHost(W7Map& map, unsigned options) : CDialog(1, nullptr, true), m_map(map), m_options(options) {}
     CW7MapViewer* view = nullptr;
     std::vector<Message> messages;
 
@@ -178,8 +178,8 @@ protected:
         SetSizer(sizer);
     }
     bool OnInitDialog() override {
-        view->SetOptions(mOptions, 0);
-        view->SetMap(&mMap, -1);
+        view->SetOptions(m_options, 0);
+        view->SetMap(&m_map, -1);
         return true;
     }
     std::intptr_t OnAppMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override {
@@ -193,8 +193,8 @@ protected:
     }
 
 private:
-    W7Map& mMap;
-    unsigned mOptions;
+    W7Map& m_map;
+    unsigned m_options;
 };
 
 W7Map DemoMap(CGameData& data, int index) {

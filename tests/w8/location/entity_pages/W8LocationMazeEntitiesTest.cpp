@@ -145,16 +145,16 @@ TEST(LocationMazeEntities, OneSeedGivesTheSameEntities) {
 class RecordingPage : public W8LocationPageController {
 public:
     RecordingPage(ILocationEditor& editor, std::vector<int>& asked, int kind, std::int32_t result)
-        : W8LocationPageController(editor), mAsked(asked), mKind(kind), mResult(result) {}
+        : W8LocationPageController(editor), m_asked(asked), m_kind(kind), m_result(result) {}
     std::int32_t AddMazeEntities(CW8LocationMazeGen&) override {
-        mAsked.push_back(mKind);
-        return mResult;
+        m_asked.push_back(m_kind);
+        return m_result;
     }
 
 private:
-    std::vector<int>& mAsked;
-    int mKind;
-    std::int32_t mResult;
+    std::vector<int>& m_asked;
+    int m_kind;
+    std::int32_t m_result;
 };
 
 TEST(LocationMazeEntities, CreateMazeAsksThePagesInOrderAndStopsWithoutTerrain) {

@@ -13,7 +13,7 @@
 
 CDlgW8LocationAutomapLayers::CDlgW8LocationAutomapLayers(wxWindow* parent, CDlgW8EditLocation& editor,
                                                          W8LocationAutomapLayersPage& page)
-    : CDlgW8LocationBase(parent, kIdd, page), mLayers(page) {
+    : CDlgW8LocationBase(parent, kIdd, page), m_layers(page) {
     (void)editor;
     wxBoxSizer* sizer = CreateListLayout({LoadResString(kIdsLayer)}, true);
     UseListCommands(kIdsW8LocationAutomapLayersMenu, 0, [this](int command) { RunCommand(command); });
@@ -24,10 +24,10 @@ CDlgW8LocationAutomapLayers::CDlgW8LocationAutomapLayers(wxWindow* parent, CDlgW
     };
     sizer->Add(text(0), 0, wxLEFT | wxRIGHT, 4);
     sizer->Add(text(1), 0, wxLEFT | wxRIGHT | wxTOP, 4);
-    mExclusions = new CExtListCtrl(this, kIdcExclusions, true);
-    mExclusions->InsertColumn(0, LoadResString(kIdsTexture));
-    mExclusions->SetMinSize(wxSize(-1, 70));
-    sizer->Add(mExclusions, 1, wxEXPAND | wxALL, 4);
+    m_exclusions = new CExtListCtrl(this, kIdcExclusions, true);
+    m_exclusions->InsertColumn(0, LoadResString(kIdsTexture));
+    m_exclusions->SetMinSize(wxSize(-1, 70));
+    sizer->Add(m_exclusions, 1, wxEXPAND | wxALL, 4);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, kIdcAdd, LoadResStringPart(kIdsW8LocationAutomapLayersTexts, 2)), 0,
                  wxRIGHT, 4);
@@ -35,48 +35,48 @@ CDlgW8LocationAutomapLayers::CDlgW8LocationAutomapLayers(wxWindow* parent, CDlgW
     sizer->Add(buttons, 0, wxLEFT | wxRIGHT, 4);
     sizer->Add(text(4), 0, wxALL, 4);
     EnableDlgItem(this, kIdcRemove, false);
-    mExclusions->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
-        EnableDlgItem(this, kIdcRemove, mExclusions->GetFirstSelectedItem() >= 0);
+    m_exclusions->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
+        EnableDlgItem(this, kIdcRemove, m_exclusions->GetFirstSelectedItem() >= 0);
     });
     Bind(
         wxEVT_BUTTON,
         [this](wxCommandEvent&) {
             std::wstring text;
             if (AskName(text, int(W8LocationAutomapLayersPage::kMaxExclusionLength)) &&
-                mLayers.AddExclusion(text))
-                mExclusions->SelectItem(mExclusions->GetItemCount() - 1);
+                m_layers.AddExclusion(text))
+                m_exclusions->SelectItem(m_exclusions->GetItemCount() - 1);
         },
         kIdcAdd);
     Bind(
         wxEVT_BUTTON,
         [this](wxCommandEvent&) {
-            mLayers.RemoveExclusion(mExclusions->GetFirstSelectedItem());
-            const bool left = mExclusions->GetItemCount() > 0;
+            m_layers.RemoveExclusion(m_exclusions->GetFirstSelectedItem());
+            const bool left = m_exclusions->GetItemCount() > 0;
             EnableDlgItem(this, kIdcRemove, false);
             FocusDlgItem(this, left ? kIdcRemove : kIdcAdd);
         },
         kIdcRemove);
-    mLayers.SetAskHeight([this](float& height, float lowest, float highest) {
+    m_layers.SetAskHeight([this](float& height, float lowest, float highest) {
         return EditNumberFloat(this, height, lowest, highest, kIdsHeight);
     });
 }
 
 void CDlgW8LocationAutomapLayers::OnRowsChanged() {
     CDlgW8LocationBase::OnRowsChanged();
-    if (mExclusions)
-        FillList(*mExclusions, mLayers.ExclusionRows(), {});
+    if (m_exclusions)
+        FillList(*m_exclusions, m_layers.ExclusionRows(), {});
 }
 
 void CDlgW8LocationAutomapLayers::RunCommand(int command) {
     switch (command) {
     case kCmdModify:
-        mLayers.ModifyLayer(SelectedRow());
+        m_layers.ModifyLayer(SelectedRow());
         break;
     case kCmdAddNew:
-        mLayers.AddNewLayer();
+        m_layers.AddNewLayer();
         break;
     case kCmdDelete:
-        mLayers.DeleteLayer(SelectedRow(), true);
+        m_layers.DeleteLayer(SelectedRow(), true);
         break;
     default:
         break;

@@ -19,14 +19,14 @@ public:
     CDlgW8LocationAutomapLayers(wxWindow* parent, CDlgW8EditLocation& editor,
                                 W8LocationAutomapLayersPage& page);
 
-    W8LocationAutomapLayersPage& Layers() { return mLayers; }
-    CExtListCtrl* GetExclusionList() const { return mExclusions; }
+    W8LocationAutomapLayersPage& Layers() { return m_layers; }
+    CExtListCtrl* GetExclusionList() const { return m_exclusions; }
     void RunCommand(int command);
 
 protected:
     void OnRowsChanged() override;
 
 private:
-    W8LocationAutomapLayersPage& mLayers;
-    CExtListCtrl* mExclusions = nullptr;
+    W8LocationAutomapLayersPage& m_layers;
+    CExtListCtrl* m_exclusions = nullptr;
 };

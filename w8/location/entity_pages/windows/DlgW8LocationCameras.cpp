@@ -29,26 +29,26 @@ std::vector<std::wstring> Titles(const unsigned* ids, std::size_t count) {
 
 CDlgW8LocationCameras::CDlgW8LocationCameras(wxWindow* parent, CDlgW8EditLocation& editor,
                                              W8LocationCamerasPage& page)
-    : CDlgW8LocationBase(parent, kIdd, page), mCameras(page) {
+    : CDlgW8LocationBase(parent, kIdd, page), m_cameras(page) {
     wxBoxSizer* sizer = CreateListLayout(Titles(kRouteColumns, std::size(kRouteColumns)), true, kIdcRoutes);
-    mPoints = new CExtListCtrl(this, kIdcPoints);
+    m_points = new CExtListCtrl(this, kIdcPoints);
     for (std::size_t c = 0; c < std::size(kPointColumns); ++c)
-        mPoints->InsertColumn(int(c), LoadResString(kPointColumns[c]));
-    sizer->Add(mPoints, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
+        m_points->InsertColumn(int(c), LoadResString(kPointColumns[c]));
+    sizer->Add(m_points, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
     auto* whole = new wxCheckBox(this, kIdcWholeRoute, LoadResString(kIdsWholeRoute));
     whole->SetValue(true);
     sizer->Add(whole, 0, wxLEFT | wxRIGHT | wxBOTTOM, 4);
     whole->Bind(wxEVT_CHECKBOX,
-                [this, whole](wxCommandEvent&) { mCameras.SetWholeRoute(whole->GetValue()); });
-    mPoints->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
-        if (mFillingPoints)
+                [this, whole](wxCommandEvent&) { m_cameras.SetWholeRoute(whole->GetValue()); });
+    m_points->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
+        if (m_fillingPoints)
             return;
         std::vector<std::int32_t> rows;
-        mPoints->GetSelectedItems(rows);
-        mCameras.OnPointSelectionChanged(std::vector<int>(rows.begin(), rows.end()));
+        m_points->GetSelectedItems(rows);
+        m_cameras.OnPointSelectionChanged(std::vector<int>(rows.begin(), rows.end()));
     });
-    mPoints->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
-        if (mCameras.SelectedPoints().empty())
+    m_points->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
+        if (m_cameras.SelectedPoints().empty())
             return;
         wxMenu menu;
         menu.Append(vl::MenuIdFromCommand(kCmdAddNew), LoadResStringPart(kIdsW8LocationCamerasMenu, 5));
@@ -59,7 +59,7 @@ CDlgW8LocationCameras::CDlgW8LocationCameras(wxWindow* parent, CDlgW8EditLocatio
         else if (chosen == kCmdDelete)
             RunCommand(kCmdDeletePoints);
     });
-    mPoints->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    m_points->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
         if (event.GetKeyCode() == WXK_INSERT)
             RunCommand(kCmdInsertPoints);
         else if (event.GetKeyCode() == WXK_DELETE)
@@ -89,42 +89,42 @@ CDlgW8LocationCameras::CDlgW8LocationCameras(wxWindow* parent, CDlgW8EditLocatio
     ask.pick = [this](int& level, std::int32_t& index) {
         return PickEntity(W8LocationCamerasPage::kKind, level, index);
     };
-    mCameras.SetQuestions(std::move(ask));
+    m_cameras.SetQuestions(std::move(ask));
     (void)editor;
 }
 
 void CDlgW8LocationCameras::OnRowsChanged() {
     CDlgW8LocationBase::OnRowsChanged();
-    if (!mPoints)
+    if (!m_points)
         return;
-    mFillingPoints = true;
-    FillList(*mPoints, mCameras.PointRows(), mCameras.SelectedPoints());
-    mFillingPoints = false;
+    m_fillingPoints = true;
+    FillList(*m_points, m_cameras.PointRows(), m_cameras.SelectedPoints());
+    m_fillingPoints = false;
 }
 
 void CDlgW8LocationCameras::RunCommand(int command) {
     switch (command) {
     case kCmdRename:
-        mCameras.EditRoute(0);
+        m_cameras.EditRoute(0);
         break;
     case kCmdSpeed:
-        mCameras.EditRoute(1);
+        m_cameras.EditRoute(1);
         break;
     case kCmdAddNew:
-        mCameras.NewRoute(true);
+        m_cameras.NewRoute(true);
         break;
     case kCmdAddCopy:
-        mCameras.NewRoute(false);
+        m_cameras.NewRoute(false);
         break;
     case kCmdDelete:
-        mCameras.DeleteRoute(SelectedRow(), true);
+        m_cameras.DeleteRoute(SelectedRow(), true);
         break;
     case kCmdInsertPoints:
-        if (!mCameras.SelectedPoints().empty())
-            mCameras.InsertPoints(mCameras.SelectedPoints().front());
+        if (!m_cameras.SelectedPoints().empty())
+            m_cameras.InsertPoints(m_cameras.SelectedPoints().front());
         break;
     case kCmdDeletePoints:
-        mCameras.DeletePoints();
+        m_cameras.DeletePoints();
         break;
     default:
         break;
@@ -145,7 +145,7 @@ void CDlgW8LocationCameras::BuildListMenu(wxMenu& menu) {
         if (selected || commands[i] == kCmdAddNew || commands[i] == kCmdAddCopy)
             menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(kIdsW8LocationCamerasMenu, i));
     AppendGoToEntityMenu(menu, LoadResString(kIdsW8LocationCamerasGoToMenu),
-                         selected ? mCameras.AffectingEntities() : std::vector<W8GoToEntry>{});
+                         selected ? m_cameras.AffectingEntities() : std::vector<W8GoToEntry>{});
 }
 
 bool CDlgW8LocationCameras::OnListKey(int key, bool control) {

@@ -25,8 +25,8 @@ public:
 
     CDlgW8LocationCameras(wxWindow* parent, CDlgW8EditLocation& editor, W8LocationCamerasPage& page);
 
-    W8LocationCamerasPage& Cameras() { return mCameras; }
-    CExtListCtrl* GetPointsList() const { return mPoints; }
+    W8LocationCamerasPage& Cameras() { return m_cameras; }
+    CExtListCtrl* GetPointsList() const { return m_points; }
     void RunCommand(int command);
     // The list's context menu as it would open now.
     void BuildListMenu(wxMenu& menu);
@@ -37,7 +37,7 @@ protected:
     bool OnListKey(int key, bool control) override;
 
 private:
-    W8LocationCamerasPage& mCameras;
-    CExtListCtrl* mPoints = nullptr;
-    bool mFillingPoints = false;
+    W8LocationCamerasPage& m_cameras;
+    CExtListCtrl* m_points = nullptr;
+    bool m_fillingPoints = false;
 };

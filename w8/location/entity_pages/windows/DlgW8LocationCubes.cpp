@@ -13,13 +13,13 @@ const unsigned kColumns[] = {112, 438, 509, 1060};
 
 CDlgW8LocationCubes::CDlgW8LocationCubes(wxWindow* parent, CDlgW8EditLocation& editor,
                                          W8LocationCubesPage& page)
-    : CDlgW8LocationBase(parent, kIdd, page), mCubes(page) {
+    : CDlgW8LocationBase(parent, kIdd, page), m_cubes(page) {
     std::vector<std::wstring> titles;
     for (unsigned id : kColumns)
         titles.push_back(LoadResString(id));
     CreateListLayout(titles, true);
     UseListCommands(kIdsW8LocationCubesMenu, 0, [this](int command) { RunCommand(command); });
-    mCubes.SetEditCube([this, &editor](W8LocationCubesPage::Record& record, std::int32_t index) {
+    m_cubes.SetEditCube([this, &editor](W8LocationCubesPage::Record& record, std::int32_t index) {
         CDlgW8ModifyLocationCube dialog(this, record, index, editor.GetSTS());
         dialog.SetLevel(editor.GetLocation());
         return dialog.DoModal() == vl::kIdcOk;
@@ -29,13 +29,13 @@ CDlgW8LocationCubes::CDlgW8LocationCubes(wxWindow* parent, CDlgW8EditLocation& e
 void CDlgW8LocationCubes::RunCommand(int command) {
     switch (command) {
     case kCmdModify:
-        mCubes.ModifyCube(SelectedRow());
+        m_cubes.ModifyCube(SelectedRow());
         break;
     case kCmdAddNew:
-        mCubes.AddNewCube();
+        m_cubes.AddNewCube();
         break;
     case kCmdDelete:
-        mCubes.DeleteCube(SelectedRow(), true);
+        m_cubes.DeleteCube(SelectedRow(), true);
         break;
     default:
         break;

@@ -13,9 +13,9 @@ public:
 
     CDlgW8LocationCubes(wxWindow* parent, CDlgW8EditLocation& editor, W8LocationCubesPage& page);
 
-    W8LocationCubesPage& Cubes() { return mCubes; }
+    W8LocationCubesPage& Cubes() { return m_cubes; }
     void RunCommand(int command);
 
 private:
-    W8LocationCubesPage& mCubes;
+    W8LocationCubesPage& m_cubes;
 };

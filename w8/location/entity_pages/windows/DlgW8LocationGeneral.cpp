@@ -42,14 +42,14 @@ std::wstring Label(int part) {
 
 class CDlgW8LocationGeneral::Listener : public IMp3Listener {
 public:
-    explicit Listener(CDlgW8LocationGeneral& owner) : mOwner(owner) {}
+    explicit Listener(CDlgW8LocationGeneral& owner) : m_owner(owner) {}
     void OnPlaybackNotice(int wParam, long lParam) override {
         (void)lParam;
-        mOwner.OnPlaybackNotice(wParam);
+        m_owner.OnPlaybackNotice(wParam);
     }
 
 private:
-    CDlgW8LocationGeneral& mOwner;
+    CDlgW8LocationGeneral& m_owner;
 };
 
 const int CDlgW8LocationGeneral::kEnvironmentIds[5] = {kIdcViewDistance, kIdcNearFog, kIdcFarFog, kIdcF1,
@@ -57,8 +57,8 @@ const int CDlgW8LocationGeneral::kEnvironmentIds[5] = {kIdcViewDistance, kIdcNea
 
 CDlgW8LocationGeneral::CDlgW8LocationGeneral(wxWindow* parent, CDlgW8EditLocation& editor,
                                              W8LocationGeneralPage& page)
-    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL), mGeneral(page),
-      mListener(std::make_shared<Listener>(*this)) {
+    : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL), m_general(page),
+      m_listener(std::make_shared<Listener>(*this)) {
     (void)editor;
     auto edit = [this](int id, int width) {
         return new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(width, -1));
@@ -75,10 +75,10 @@ CDlgW8LocationGeneral::CDlgW8LocationGeneral(wxWindow* parent, CDlgW8EditLocatio
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxVERTICAL);
     auto* switches = new wxBoxSizer(wxHORIZONTAL);
-    mPicture = new CImageViewer(this, kIdcScreenPicture, wxDefaultPosition, kPictureSize);
-    mPicture->m_uFlags = IVF_STRETCH | IVF_NOHITTEST;
-    mPicture->SetMinSize(kPictureSize);
-    switches->Add(mPicture, 0, wxRIGHT, 8);
+    m_picture = new CImageViewer(this, kIdcScreenPicture, wxDefaultPosition, kPictureSize);
+    m_picture->m_uFlags = IVF_STRETCH | IVF_NOHITTEST;
+    m_picture->SetMinSize(kPictureSize);
+    switches->Add(m_picture, 0, wxRIGHT, 8);
     auto* boxes = new wxBoxSizer(wxVERTICAL);
     boxes->Add(new wxCheckBox(this, kIdcUnderwater, Label(1)), 0, wxBOTTOM, 6);
     boxes->Add(new wxCheckBox(this, kIdcRlk, Label(2)), 0);
@@ -98,12 +98,12 @@ CDlgW8LocationGeneral::CDlgW8LocationGeneral(wxWindow* parent, CDlgW8EditLocatio
     title->Wrap(FromDIP(300));
     music->Add(title, 0, wxLEFT | wxRIGHT, 2);
     auto* entries = new wxBoxSizer(wxHORIZONTAL);
-    mMusic = new CExtListCtrl(this, kIdcMusic, true);
-    mMusic->InsertColumn(0, L"");
-    mMusic->InsertColumn(1, L"");
+    m_music = new CExtListCtrl(this, kIdcMusic, true);
+    m_music->InsertColumn(0, L"");
+    m_music->InsertColumn(1, L"");
     // A few rows at least: a shorter page scrolls rather than squeezing the list.
-    mMusic->SetMinSize(wxSize(-1, FromDIP(kLeastMusicHeight)));
-    entries->Add(mMusic, 1, wxEXPAND | wxRIGHT, 4);
+    m_music->SetMinSize(wxSize(-1, FromDIP(kLeastMusicHeight)));
+    entries->Add(m_music, 1, wxEXPAND | wxRIGHT, 4);
     auto* play = new wxBoxSizer(wxVERTICAL);
     play->Add(new wxButton(this, kIdcPlay, Label(11)), 0, wxEXPAND | wxBOTTOM, 4);
     play->Add(new wxButton(this, kIdcStop, Label(12)), 0, wxEXPAND);
@@ -128,15 +128,15 @@ CDlgW8LocationGeneral::CDlgW8LocationGeneral(wxWindow* parent, CDlgW8EditLocatio
     ConnectMp3PlayerToUi();
 
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
-        if (mFilling)
+        if (m_filling)
             return;
         if (event.GetId() == kIdcUnderwater)
-            mGeneral.SetUnderwater(event.IsChecked());
+            m_general.SetUnderwater(event.IsChecked());
         else if (event.GetId() == kIdcRlk)
-            mGeneral.SetRlkOptimized(event.IsChecked());
+            m_general.SetRlkOptimized(event.IsChecked());
     });
     Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
-        if (mFilling)
+        if (m_filling)
             return;
         const int id = event.GetId();
         if (id >= kIdcViewDistance && id <= kIdcAmbient)
@@ -155,13 +155,13 @@ CDlgW8LocationGeneral::CDlgW8LocationGeneral(wxWindow* parent, CDlgW8EditLocatio
                 player->Stop();
         },
         kIdcStop);
-    mMusic->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent& event) {
+    m_music->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent& event) {
         UpdatePlayButton();
         event.Skip();
     });
-    mMusic->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
+    m_music->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
         wxMenu menu;
-        const bool selected = mMusic->GetFirstSelectedItem() >= 0;
+        const bool selected = m_music->GetFirstSelectedItem() >= 0;
         const int commands[] = {kCmdChangeWeight, kCmdAddMusic, kCmdDeleteMusic};
         for (int i = 0; i < 3; ++i)
             if (selected || commands[i] == kCmdAddMusic)
@@ -170,77 +170,77 @@ CDlgW8LocationGeneral::CDlgW8LocationGeneral(wxWindow* parent, CDlgW8EditLocatio
         if (const int chosen = TrackPopupMenuAt(this, menu))
             RunCommand(chosen);
     });
-    mGeneral.SetRowsListener([this] { Fill(); });
+    m_general.SetRowsListener([this] { Fill(); });
 }
 
 CDlgW8LocationGeneral::~CDlgW8LocationGeneral() {
     // The music of a page that goes ends with it; the page hears nothing more.
-    mListener.reset();
-    if (CMP3Player* player = GetMP3Player(); player && mPlaying)
+    m_listener.reset();
+    if (CMP3Player* player = GetMP3Player(); player && m_playing)
         player->Stop();
 }
 
 void CDlgW8LocationGeneral::Fill() {
-    mFilling = true;
-    CheckDlgButton(this, kIdcUnderwater, mGeneral.IsUnderwater());
-    EnableDlgItem(this, kIdcRlk, mGeneral.HasRlk());
-    CheckDlgButton(this, kIdcRlk, mGeneral.IsRlkOptimized());
-    const W8LocationGeneralPage::Environment values = mGeneral.GetEnvironment();
+    m_filling = true;
+    CheckDlgButton(this, kIdcUnderwater, m_general.IsUnderwater());
+    EnableDlgItem(this, kIdcRlk, m_general.HasRlk());
+    CheckDlgButton(this, kIdcRlk, m_general.IsRlkOptimized());
+    const W8LocationGeneralPage::Environment values = m_general.GetEnvironment();
     for (int i = 0; i < 5; ++i) {
         SetDlgItemFloat(this, kEnvironmentIds[i], values[std::size_t(i)]);
         GuardFloatField(this, kEnvironmentIds[i], W8LocationGeneralPage::EnvironmentRange(std::size_t(i)));
     }
-    const int selected = mMusic->GetFirstSelectedItem();
-    mMusic->DeleteAllItems();
-    for (const W8PageRow& row : mGeneral.MusicRows()) {
-        const int at = mMusic->InsertItem(mMusic->GetItemCount(), row.cells[0], row.image);
-        mMusic->SetItemText(at, 1, row.cells[1]);
+    const int selected = m_music->GetFirstSelectedItem();
+    m_music->DeleteAllItems();
+    for (const W8PageRow& row : m_general.MusicRows()) {
+        const int at = m_music->InsertItem(m_music->GetItemCount(), row.cells[0], row.image);
+        m_music->SetItemText(at, 1, row.cells[1]);
     }
-    mMusic->AutoSizeColumns();
-    if (selected >= 0 && selected < mMusic->GetItemCount())
-        mMusic->SelectItem(selected);
+    m_music->AutoSizeColumns();
+    if (selected >= 0 && selected < m_music->GetItemCount())
+        m_music->SelectItem(selected);
     UpdatePlayButton();
-    const W8PlayList& list = mGeneral.Music();
+    const W8PlayList& list = m_general.Music();
     SetDlgItemTextStr(this, kIdcPauseChance, std::to_wstring(list.pauseChance));
     SetDlgItemTextStr(this, kIdcPauseMin, std::to_wstring(list.pauseMin));
     SetDlgItemTextStr(this, kIdcPauseMax, std::to_wstring(list.pauseMax));
     for (int id : {kIdcPauseChance, kIdcPauseMin, kIdcPauseMax})
         GuardIntField(this, id, {INT32_MIN, INT32_MAX});
     ShowLoadingScreen();
-    mFilling = false;
+    m_filling = false;
 }
 
 void CDlgW8LocationGeneral::ShowLoadingScreen() {
-    SetDlgItemTextStr(this, kIdcLoadingScreen, mGeneral.GetLoadingScreen());
-    const RgbImage picture = mGeneral.LoadingScreenPicture(ButtonFaceColour());
-    mPicture->SetBitmap(picture.Empty() ? wxBitmap() : RgbImageToBitmap(picture));
+    SetDlgItemTextStr(this, kIdcLoadingScreen, m_general.GetLoadingScreen());
+    const RgbImage picture = m_general.LoadingScreenPicture(ButtonFaceColour());
+    m_picture->SetBitmap(picture.Empty() ? wxBitmap() : RgbImageToBitmap(picture));
 }
 
 void CDlgW8LocationGeneral::BrowseLoadingScreen() {
-    std::wstring name = mGeneral.GetLoadingScreen();
+    std::wstring name = m_general.GetLoadingScreen();
     if (!SelectW8Resource(this, kEntityLoadingScreen, true, name))
         return;
-    mGeneral.SetLoadingScreen(name);
+    m_general.SetLoadingScreen(name);
     ShowLoadingScreen();
 }
 
 void CDlgW8LocationGeneral::UpdatePlayButton() {
-    EnableDlgItem(this, kIdcPlay, mMusic->GetFirstSelectedItem() >= 0);
+    EnableDlgItem(this, kIdcPlay, m_music->GetFirstSelectedItem() >= 0);
 }
 
 bool CDlgW8LocationGeneral::PlaySelected() {
     CMP3Player* player = GetMP3Player();
     std::vector<std::uint8_t> bytes;
     // An entry whose file cannot be read plays nothing.
-    if (!player || !mGeneral.ReadMusic(mMusic->GetFirstSelectedItem(), bytes))
+    if (!player || !m_general.ReadMusic(m_music->GetFirstSelectedItem(), bytes))
         return false;
-    mPlaying = player->Play(bytes.data(), bytes.size(), mListener);
-    EnableDlgItem(this, kIdcStop, mPlaying);
-    return mPlaying;
+    m_playing = player->Play(bytes.data(), bytes.size(), m_listener);
+    EnableDlgItem(this, kIdcStop, m_playing);
+    return m_playing;
 }
 
 void CDlgW8LocationGeneral::OnPlaybackNotice(int wParam) {
-    mPlaying = false;
+    m_playing = false;
     EnableDlgItem(this, kIdcStop, false);
     if (wParam == kMp3NoticeFailed)
         vl::ShowMessageBox(LoadResString(kIdsPlaybackError), vl::kMbIconError);
@@ -248,11 +248,11 @@ void CDlgW8LocationGeneral::OnPlaybackNotice(int wParam) {
 
 // Only what the fields take is stored: a refused text keeps the stored value (leaving the field says why).
 void CDlgW8LocationGeneral::OnEnvironmentTyped() {
-    W8LocationGeneralPage::Environment values = mGeneral.GetEnvironment();
+    W8LocationGeneralPage::Environment values = m_general.GetEnvironment();
     for (int i = 0; i < 5; ++i)
         if (const auto typed = TypedFloatField(this, kEnvironmentIds[i]))
             values[std::size_t(i)] = *typed;
-    mGeneral.SetEnvironment(values);
+    m_general.SetEnvironment(values);
 }
 
 void CDlgW8LocationGeneral::OnPausesTyped() {
@@ -260,31 +260,31 @@ void CDlgW8LocationGeneral::OnPausesTyped() {
     const auto minimum = TypedIntField(this, kIdcPauseMin);
     const auto maximum = TypedIntField(this, kIdcPauseMax);
     if (chance && minimum && maximum)
-        mGeneral.SetPauses(*chance, *minimum, *maximum);
+        m_general.SetPauses(*chance, *minimum, *maximum);
 }
 
 void CDlgW8LocationGeneral::RunCommand(int command) {
-    const int row = mMusic->GetFirstSelectedItem();
+    const int row = m_music->GetFirstSelectedItem();
     switch (command) {
     case kCmdChangeWeight: {
         if (row < 0)
             return;
-        std::int32_t weight = mGeneral.Music().weights[std::size_t(row)];
+        std::int32_t weight = m_general.Music().weights[std::size_t(row)];
         if (EditNumberInt(this, weight, 0, 100, kIdsWeight))
-            mGeneral.SetWeight(row, weight);
+            m_general.SetWeight(row, weight);
         break;
     }
     case kCmdAddMusic: {
         std::wstring name;
         if (SelectW8Resource(this, kEntityLocationMusic, false, name) && !name.empty()) {
-            mGeneral.AddMusic(name);
-            mMusic->SelectItem(mMusic->GetItemCount() - 1);
+            m_general.AddMusic(name);
+            m_music->SelectItem(m_music->GetItemCount() - 1);
             UpdatePlayButton();
         }
         break;
     }
     case kCmdDeleteMusic:
-        mGeneral.DeleteMusic(row);
+        m_general.DeleteMusic(row);
         break;
     default:
         break;

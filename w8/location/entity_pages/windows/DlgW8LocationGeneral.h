@@ -45,9 +45,9 @@ public:
     CDlgW8LocationGeneral(wxWindow* parent, CDlgW8EditLocation& editor, W8LocationGeneralPage& page);
     ~CDlgW8LocationGeneral() override;
 
-    W8LocationGeneralPage& General() { return mGeneral; }
-    CExtListCtrl* GetMusicList() const { return mMusic; }
-    CImageViewer* GetScreenPicture() const { return mPicture; }
+    W8LocationGeneralPage& General() { return m_general; }
+    CExtListCtrl* GetMusicList() const { return m_music; }
+    CImageViewer* GetScreenPicture() const { return m_picture; }
     void RunCommand(int command);
     // Plays the selected music entry; false when it cannot be read or played.
     bool PlaySelected();
@@ -64,11 +64,11 @@ private:
     void OnEnvironmentTyped();
     void OnPausesTyped();
 
-    W8LocationGeneralPage& mGeneral;
-    CExtListCtrl* mMusic = nullptr;
-    CImageViewer* mPicture = nullptr;
-    bool mFilling = false;
+    W8LocationGeneralPage& m_general;
+    CExtListCtrl* m_music = nullptr;
+    CImageViewer* m_picture = nullptr;
+    bool m_filling = false;
     // Hears the player while the page lives; the player only watches it.
-    std::shared_ptr<Listener> mListener;
-    bool mPlaying = false;
+    std::shared_ptr<Listener> m_listener;
+    bool m_playing = false;
 };

@@ -8,13 +8,13 @@
 
 CDlgW8LocationItems::CDlgW8LocationItems(wxWindow* parent, CDlgW8EditLocation& editor,
                                          W8LocationItemsPage& page)
-    : CDlgW8LocationBase(parent, kIdd, page), mItems(page) {
+    : CDlgW8LocationBase(parent, kIdd, page), m_items(page) {
     (void)editor;
     CreateListLayout({GetEntityKindName(kEntityItem, false), LoadResString(kIdsPrice),
                       LoadResString(kIdsType), LoadResString(kIdsHidden), LoadResString(kIdsCoordinates)},
                      false);
     UseListCommands(kIdsW8LocationItemsMenu, 0, [this](int command) { RunCommand(command); });
-    mItems.SetEditItem([this](W8LocationItemsPage::Record& record, std::int32_t) {
+    m_items.SetEditItem([this](W8LocationItemsPage::Record& record, std::int32_t) {
         CDlgW8ModifyLocationItem dialog(this, record);
         return dialog.DoModal() == vl::kIdcOk;
     });
@@ -23,13 +23,13 @@ CDlgW8LocationItems::CDlgW8LocationItems(wxWindow* parent, CDlgW8EditLocation& e
 void CDlgW8LocationItems::RunCommand(int command) {
     switch (command) {
     case kCmdModify:
-        mItems.ModifyItem(SelectedRow());
+        m_items.ModifyItem(SelectedRow());
         break;
     case kCmdAddNew:
-        mItems.AddNewItem(SelectedRow());
+        m_items.AddNewItem(SelectedRow());
         break;
     case kCmdDelete:
-        mItems.DeleteSelectedItems(true);
+        m_items.DeleteSelectedItems(true);
         break;
     default:
         break;

@@ -13,9 +13,9 @@ public:
 
     CDlgW8LocationItems(wxWindow* parent, CDlgW8EditLocation& editor, W8LocationItemsPage& page);
 
-    W8LocationItemsPage& Items() { return mItems; }
+    W8LocationItemsPage& Items() { return m_items; }
     void RunCommand(int command);
 
 private:
-    W8LocationItemsPage& mItems;
+    W8LocationItemsPage& m_items;
 };

@@ -22,24 +22,24 @@ std::vector<std::wstring> Columns() {
 
 CDlgW8LocationLights::CDlgW8LocationLights(wxWindow* parent, CDlgW8EditLocation& editor,
                                            W8LocationLightsPage& page)
-    : CDlgW8LocationBase(parent, kIdd, page), mEditor(editor), mLights(page) {
+    : CDlgW8LocationBase(parent, kIdd, page), m_editor(editor), m_lights(page) {
     wxBoxSizer* sizer = CreateListLayout(Columns(), true);
     UseListCommands(0, 0, [this](int command) { RunCommand(command); });
     FrameSelector::Add(this, sizer, kIdsW8LocationLightsFrameLabel,
-                       [this](int delta) { mLights.StepFrame(delta); });
-    mLights.SetSelectorListener([this] { UpdateFrameSelector(); });
+                       [this](int delta) { m_lights.StepFrame(delta); });
+    m_lights.SetSelectorListener([this] { UpdateFrameSelector(); });
 
-    mLights.SetEditLight([this](W8LocationLight& light, std::int32_t index) {
-        CDlgW8ModifyLocationLight dialog(this, light, index, mEditor.GetPVL());
+    m_lights.SetEditLight([this](W8LocationLight& light, std::int32_t index) {
+        CDlgW8ModifyLocationLight dialog(this, light, index, m_editor.GetPVL());
         return dialog.DoModal() == vl::kIdcOk;
     });
-    mLights.SetPickLight([this](int& level, std::int32_t& index) {
+    m_lights.SetPickLight([this](int& level, std::int32_t& index) {
         return PickEntity(W8LocationLightsPage::kKind, level, index);
     });
     // The 3D view shows a moving light at the chosen frame, or at every frame.
-    mLights.SetFrameListener([this](std::int32_t light, int) {
-        mEditor.UpdateEntityIn3D(light, W8LocationLightsPage::kKind);
-        mEditor.Redraw3D();
+    m_lights.SetFrameListener([this](std::int32_t light, int) {
+        m_editor.UpdateEntityIn3D(light, W8LocationLightsPage::kKind);
+        m_editor.Redraw3D();
     });
 }
 
@@ -49,20 +49,20 @@ void CDlgW8LocationLights::OnRowsChanged() {
 }
 
 void CDlgW8LocationLights::UpdateFrameSelector() {
-    FrameSelector::Show(this, mLights.IsFrameSelectorEnabled(),
-                        mLights.GetFrameLight() >= 0 ? mLights.FrameText() : L"");
+    FrameSelector::Show(this, m_lights.IsFrameSelectorEnabled(),
+                        m_lights.GetFrameLight() >= 0 ? m_lights.FrameText() : L"");
 }
 
 void CDlgW8LocationLights::RunCommand(int command) {
     switch (command) {
     case kCmdModify:
-        mLights.ModifyLight(SelectedRow());
+        m_lights.ModifyLight(SelectedRow());
         break;
     case kCmdAddNew:
-        mLights.AddNewLight();
+        m_lights.AddNewLight();
         break;
     case kCmdDelete:
-        mLights.DeleteLight(SelectedRow(), true);
+        m_lights.DeleteLight(SelectedRow(), true);
         break;
     default:
         break;
@@ -83,5 +83,5 @@ void CDlgW8LocationLights::BuildListMenu(wxMenu& menu) {
         if (selected || commands[i] == kCmdAddNew)
             menu.Append(vl::MenuIdFromCommand(commands[i]), LoadResStringPart(kIdsW8LocationLightsMenu, i));
     AppendGoToEntityMenu(menu, LoadResString(kIdsW8LocationLightsGoToMenu),
-                         selected ? mLights.AffectingEntities() : std::vector<W8GoToEntry>{});
+                         selected ? m_lights.AffectingEntities() : std::vector<W8GoToEntry>{});
 }

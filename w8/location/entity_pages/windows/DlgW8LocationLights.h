@@ -20,7 +20,7 @@ public:
 
     CDlgW8LocationLights(wxWindow* parent, CDlgW8EditLocation& editor, W8LocationLightsPage& page);
 
-    W8LocationLightsPage& Lights() { return mLights; }
+    W8LocationLightsPage& Lights() { return m_lights; }
     // A command of the list's menu.
     void RunCommand(int command);
     // The list's context menu as it would open now.
@@ -33,6 +33,6 @@ protected:
 private:
     void UpdateFrameSelector();
 
-    CDlgW8EditLocation& mEditor;
-    W8LocationLightsPage& mLights;
+    CDlgW8EditLocation& m_editor;
+    W8LocationLightsPage& m_lights;
 };

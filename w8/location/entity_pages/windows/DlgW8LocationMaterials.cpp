@@ -26,26 +26,27 @@ constexpr unsigned kPreviewCentred = 64;
 
 CDlgW8LocationMaterials::CDlgW8LocationMaterials(wxWindow* parent, CDlgW8EditLocation& editor,
                                                  W8LocationMaterialsPage& page)
-    : CDlgW8LocationBase(parent, kIdd, page), mMaterials(page), mBitmap(std::make_unique<FreeImageBitmap>()) {
+    : CDlgW8LocationBase(parent, kIdd, page), m_materials(page),
+      m_bitmap(std::make_unique<FreeImageBitmap>()) {
     std::vector<std::wstring> titles;
     for (unsigned id : kColumns)
         titles.push_back(LoadResString(id));
     wxBoxSizer* sizer = CreateListLayout(titles, true);
     UseListCommands(0, 0, [this](int command) { RunCommand(command); });
-    mList->SetColumnSortType(3, kSortInt);
+    m_list->SetColumnSortType(3, kSortInt);
     sizer->Add(MakeLabel(this, LoadResString(kIdsPreviewLabel), kIdcPreviewLabel), 0, wxLEFT | wxRIGHT, 4);
-    mPreview = new CImageViewer(this, kIdcPreview, wxDefaultPosition, wxSize(-1, 160));
-    mPreview->SetMinSize(wxSize(160, 160));
-    mPreview->m_uFlags = kPreviewCentred;
-    sizer->Add(mPreview, 0, wxEXPAND | wxALL, 4);
+    m_preview = new CImageViewer(this, kIdcPreview, wxDefaultPosition, wxSize(-1, 160));
+    m_preview->SetMinSize(wxSize(160, 160));
+    m_preview->m_uFlags = kPreviewCentred;
+    sizer->Add(m_preview, 0, wxEXPAND | wxALL, 4);
     // The preview follows the selection once the page has taken it over from the list.
-    mList->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent& event) {
+    m_list->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent& event) {
         event.Skip();
         CallAfter([this] { ShowPreview(); });
     });
-    mMaterials.SetEditMaterial([this, &editor](W8Material& material, std::int32_t index) {
+    m_materials.SetEditMaterial([this, &editor](W8Material& material, std::int32_t index) {
         CDlgW8ModifyMaterial dialog(this, editor.GetGameStore());
-        dialog.SetMaterial(material, mMaterials.TextureFolder(), CW8GameStore::kLevelsArchive);
+        dialog.SetMaterial(material, m_materials.TextureFolder(), CW8GameStore::kLevelsArchive);
         dialog.SetLevel(index, &editor.GetPVL());
         if (dialog.DoModal() != vl::kIdcOk)
             return false;
@@ -63,34 +64,34 @@ void CDlgW8LocationMaterials::OnRowsChanged() {
 
 void CDlgW8LocationMaterials::ShowPreview() {
     const int row = SelectedRow();
-    const std::int32_t material = row >= 0 ? mMaterials.Rows()[std::size_t(row)].data : -1;
-    if (!mPreview || material == mPreviewed)
+    const std::int32_t material = row >= 0 ? m_materials.Rows()[std::size_t(row)].data : -1;
+    if (!m_preview || material == m_previewed)
         return;
-    mPreviewed = material;
-    if (mMaterials.LoadRowTexture(row, *mBitmap)) {
-        mBitmap->ConvertForDisplay(false, vl::Rgb{0, 0, 0});
-        mPreview->SetBitmap(vl::MakeBitmap(mBitmap->GetDisplayPixels()));
+    m_previewed = material;
+    if (m_materials.LoadRowTexture(row, *m_bitmap)) {
+        m_bitmap->ConvertForDisplay(false, vl::Rgb{0, 0, 0});
+        m_preview->SetBitmap(vl::MakeBitmap(m_bitmap->GetDisplayPixels()));
     } else {
-        mPreview->SetBitmap(wxBitmap());
+        m_preview->SetBitmap(wxBitmap());
     }
-    mPreview->Refresh();
+    m_preview->Refresh();
 }
 
 void CDlgW8LocationMaterials::RunCommand(int command) {
     const int row = SelectedRow();
     switch (command) {
     case W8LocationMaterialsPage::kCmdModify:
-        mMaterials.ModifyMaterial(row);
-        mPreviewed = -2;
+        m_materials.ModifyMaterial(row);
+        m_previewed = -2;
         break;
     case W8LocationMaterialsPage::kCmdAddNew:
-        mMaterials.AddNewMaterial(row);
+        m_materials.AddNewMaterial(row);
         break;
     case W8LocationMaterialsPage::kCmdDelete:
-        mMaterials.DeleteMaterial(row, true);
+        m_materials.DeleteMaterial(row, true);
         break;
     case W8LocationMaterialsPage::kCmdGoToMesh:
-        mMaterials.GoToFirstMesh(row);
+        m_materials.GoToFirstMesh(row);
         break;
     default:
         break;
@@ -100,7 +101,7 @@ void CDlgW8LocationMaterials::RunCommand(int command) {
 
 void CDlgW8LocationMaterials::OnListMenu() {
     wxMenu menu;
-    for (int command : mMaterials.MenuCommands(SelectedRow())) {
+    for (int command : m_materials.MenuCommands(SelectedRow())) {
         if (command == 0) {
             menu.AppendSeparator();
             continue;

@@ -18,9 +18,9 @@ public:
     CDlgW8LocationMaterials(wxWindow* parent, CDlgW8EditLocation& editor, W8LocationMaterialsPage& page);
     ~CDlgW8LocationMaterials() override;
 
-    W8LocationMaterialsPage& Materials() { return mMaterials; }
+    W8LocationMaterialsPage& Materials() { return m_materials; }
     void RunCommand(int command);
-    CImageViewer* GetPreview() const { return mPreview; }
+    CImageViewer* GetPreview() const { return m_preview; }
 
 protected:
     void OnRowsChanged() override;
@@ -29,8 +29,8 @@ protected:
 private:
     void ShowPreview();
 
-    W8LocationMaterialsPage& mMaterials;
-    CImageViewer* mPreview = nullptr;
-    std::unique_ptr<FreeImageBitmap> mBitmap;
-    std::int32_t mPreviewed = -2;
+    W8LocationMaterialsPage& m_materials;
+    CImageViewer* m_preview = nullptr;
+    std::unique_ptr<FreeImageBitmap> m_bitmap;
+    std::int32_t m_previewed = -2;
 };

@@ -48,7 +48,7 @@ const LevelEdit kLevelEdits[] = {{CDlgW8LocationMongens::kIdcMinLimit, MongenLev
 
 CDlgW8LocationMongens::CDlgW8LocationMongens(wxWindow* parent, CDlgW8EditLocation& editor,
                                              MongensPageController& page)
-    : CDlgW8LocationBase(parent, kIdd, page), mGenerators(page) {
+    : CDlgW8LocationBase(parent, kIdd, page), m_generators(page) {
     (void)editor;
     std::vector<std::wstring> columns;
     for (int i = 0; i < 5; ++i)
@@ -58,9 +58,9 @@ CDlgW8LocationMongens::CDlgW8LocationMongens(wxWindow* parent, CDlgW8EditLocatio
     const auto label = [](int part) { return LoadResStringPart(kIdsW8LocationMongensLabels, part); };
     SetDlgItemTextStr(this, kIdcCountLabel, label(15));
     sizer->Insert(0, MakeLabel(this, label(0)), 0, wxLEFT | wxTOP, 4);
-    mMonsterList = new CExtListCtrl(this, kIdcMonsters, false);
-    mMonsterList->InsertColumn(0, columns[0]);
-    mMonsterList->SetMinSize(wxSize(-1, 70));
+    m_monsterList = new CExtListCtrl(this, kIdcMonsters, false);
+    m_monsterList->InsertColumn(0, columns[0]);
+    m_monsterList->SetMinSize(wxSize(-1, 70));
     GetList()->SetMinSize(wxSize(-1, 80));
     auto* monsters = new wxBoxSizer(wxHORIZONTAL);
     // The label wraps beside the button in the narrow tab.
@@ -69,18 +69,18 @@ CDlgW8LocationMongens::CDlgW8LocationMongens(wxWindow* parent, CDlgW8EditLocatio
     monsters->Add(possible, 1, wxALIGN_CENTER_VERTICAL);
     monsters->Add(new wxButton(this, kIdcTableEditor, label(2)), 0);
     sizer->Add(monsters, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
-    sizer->Add(mMonsterList, 0, wxEXPAND | wxALL, 4);
-    mMonsterList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) {
+    sizer->Add(m_monsterList, 0, wxEXPAND | wxALL, 4);
+    m_monsterList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) {
         std::vector<std::int32_t> rows;
-        mMonsterList->GetSelectedItems(rows);
-        if (!rows.empty() && std::size_t(rows.front()) < mGenerators.MonsterRows().size())
-            OpenMonsterEditorModal(mGenerators.MonsterRows()[std::size_t(rows.front())].data, this);
+        m_monsterList->GetSelectedItems(rows);
+        if (!rows.empty() && std::size_t(rows.front()) < m_generators.MonsterRows().size())
+            OpenMonsterEditorModal(m_generators.MonsterRows()[std::size_t(rows.front())].data, this);
     });
     Bind(
         wxEVT_BUTTON,
         [this](wxCommandEvent&) {
-            OpenW8EncounterTableEditorModal(mGenerators.SelectedTable(), this);
-            mGenerators.RefreshPossibleMonsters();
+            OpenW8EncounterTableEditorModal(m_generators.SelectedTable(), this);
+            m_generators.RefreshPossibleMonsters();
         },
         kIdcTableEditor);
 
@@ -129,14 +129,14 @@ CDlgW8LocationMongens::CDlgW8LocationMongens(wxWindow* parent, CDlgW8EditLocatio
         Bind(
             wxEVT_TEXT, [this, id = edit.id](wxCommandEvent&) { OnParameterEdit(id); }, edit.id);
 
-    mGenerators.SetEditGenerator([this](MongensPageController::Record& record, std::int32_t index) {
-        CDlgW8ModifyLocationMonGenEntry dialog(this, record, index, mGenerators.Editor().GetSTS());
+    m_generators.SetEditGenerator([this](MongensPageController::Record& record, std::int32_t index) {
+        CDlgW8ModifyLocationMonGenEntry dialog(this, record, index, m_generators.Editor().GetSTS());
         if (dialog.DoModal() != vl::kIdcOk)
             return false;
         record = dialog.GetRecord();
         return true;
     });
-    mGenerators.SetPickGenerator([this](int& location, std::int32_t& generator) {
+    m_generators.SetPickGenerator([this](int& location, std::int32_t& generator) {
         if (!PickEntity(MongensPageController::kKind, location, generator) || generator < 0)
             return false;
         return true;
@@ -144,11 +144,11 @@ CDlgW8LocationMongens::CDlgW8LocationMongens(wxWindow* parent, CDlgW8EditLocatio
 }
 
 void CDlgW8LocationMongens::ShowParameters() {
-    mShowing = true;
+    m_showing = true;
     for (const HeadEdit& edit : kHeadEdits)
-        SetDlgItemTextStr(this, edit.id, std::to_wstring(mGenerators.GetHeadValue(edit.field)));
+        SetDlgItemTextStr(this, edit.id, std::to_wstring(m_generators.GetHeadValue(edit.field)));
     for (const LevelEdit& edit : kLevelEdits) {
-        const double value = mGenerators.GetLevelValue(edit.field);
+        const double value = m_generators.GetLevelValue(edit.field);
         if (edit.field == MongenLevelField::F1)
             SetDlgItemTextStr(this, edit.id, vl::FormatW(L"%.6f", value));
         else
@@ -160,49 +160,49 @@ void CDlgW8LocationMongens::ShowParameters() {
     }
     for (const HeadEdit& edit : kHeadEdits)
         GuardIntField(this, edit.id, {INT32_MIN, INT32_MAX});
-    mShowing = false;
+    m_showing = false;
 }
 
 void CDlgW8LocationMongens::OnParameterEdit(int id) {
-    if (mShowing)
+    if (m_showing)
         return;
     // A text its field refuses changes nothing; leaving the field says why.
     for (const HeadEdit& edit : kHeadEdits)
         if (edit.id == id)
             if (const auto typed = TypedIntField(this, id))
-                mGenerators.SetHeadValue(edit.field, *typed);
+                m_generators.SetHeadValue(edit.field, *typed);
     for (const LevelEdit& edit : kLevelEdits)
         if (edit.id == id) {
             if (edit.field == MongenLevelField::F1) {
                 if (const auto typed = TypedFloatField(this, id))
-                    mGenerators.SetLevelValue(edit.field, double(*typed));
+                    m_generators.SetLevelValue(edit.field, double(*typed));
             } else if (const auto typed = TypedIntField(this, id)) {
-                mGenerators.SetLevelValue(edit.field, double(*typed));
+                m_generators.SetLevelValue(edit.field, double(*typed));
             }
         }
 }
 
 void CDlgW8LocationMongens::OnRowsChanged() {
     CDlgW8LocationBase::OnRowsChanged();
-    if (!mMonsterList)
+    if (!m_monsterList)
         return;
-    FillList(*mMonsterList, mGenerators.MonsterRows(), {});
+    FillList(*m_monsterList, m_generators.MonsterRows(), {});
     ShowParameters();
 }
 
 void CDlgW8LocationMongens::RunCommand(int command) {
     switch (command) {
     case kCmdModify:
-        mGenerators.ModifyGenerator(SelectedRow());
+        m_generators.ModifyGenerator(SelectedRow());
         break;
     case kCmdAddNew:
-        mGenerators.AddGeneratorFromPicker();
+        m_generators.AddGeneratorFromPicker();
         break;
     case kCmdDelete:
-        mGenerators.DeleteSelectedGenerators(true);
+        m_generators.DeleteSelectedGenerators(true);
         break;
     case kCmdPaste:
-        mGenerators.PasteFromClipboard();
+        m_generators.PasteFromClipboard();
         break;
     default:
         break;

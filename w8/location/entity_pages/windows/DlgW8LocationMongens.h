@@ -32,8 +32,8 @@ public:
 
     CDlgW8LocationMongens(wxWindow* parent, CDlgW8EditLocation& editor, MongensPageController& page);
 
-    MongensPageController& Generators() { return mGenerators; }
-    CExtListCtrl* GetMonsterList() const { return mMonsterList; }
+    MongensPageController& Generators() { return m_generators; }
+    CExtListCtrl* GetMonsterList() const { return m_monsterList; }
     void RunCommand(int command);
 
 protected:
@@ -43,7 +43,7 @@ private:
     void ShowParameters();
     void OnParameterEdit(int id);
 
-    MongensPageController& mGenerators;
-    CExtListCtrl* mMonsterList = nullptr;
-    bool mShowing = false;
+    MongensPageController& m_generators;
+    CExtListCtrl* m_monsterList = nullptr;
+    bool m_showing = false;
 };

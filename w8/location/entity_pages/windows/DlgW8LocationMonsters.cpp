@@ -28,7 +28,7 @@ std::vector<std::wstring> Parts(unsigned id, int count) {
 
 CDlgW8LocationMonsters::CDlgW8LocationMonsters(wxWindow* parent, CDlgW8EditLocation& editor,
                                                MonstersPageController& page)
-    : CDlgW8LocationBase(parent, kIdd, page), mMonsters(page) {
+    : CDlgW8LocationBase(parent, kIdd, page), m_monsters(page) {
     (void)editor;
     std::vector<std::wstring> groupColumns = Parts(kIdsW8LocationMonstersGroupColumns, 5);
     groupColumns[1] = vl::FormatW(groupColumns[1], GetEntityKindName(EntityKind(2), true).c_str());
@@ -37,25 +37,25 @@ CDlgW8LocationMonsters::CDlgW8LocationMonsters(wxWindow* parent, CDlgW8EditLocat
     SetDlgItemTextStr(this, kIdcCountLabel, LoadResStringPart(kIdsW8LocationMonstersLabels, 2));
     sizer->Insert(0, MakeLabel(this, LoadResStringPart(kIdsW8LocationMonstersLabels, 0)), 0, wxLEFT | wxTOP,
                   4);
-    mMonsterList = new CExtListCtrl(this, kIdcMonsters, false);
+    m_monsterList = new CExtListCtrl(this, kIdcMonsters, false);
     const std::vector<std::wstring> monsterColumns = Parts(kIdsMonsterColumns, 5);
     for (std::size_t column = 0; column < monsterColumns.size(); ++column)
-        mMonsterList->InsertColumn(int(column), monsterColumns[column]);
+        m_monsterList->InsertColumn(int(column), monsterColumns[column]);
     sizer->Insert(2, MakeLabel(this, LoadResStringPart(kIdsW8LocationMonstersLabels, 1)), 0, wxLEFT | wxTOP,
                   4);
-    sizer->Insert(3, mMonsterList, 1, wxEXPAND | wxALL, 4);
-    mMonsterList->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
-        if (mFillingMonsters)
+    sizer->Insert(3, m_monsterList, 1, wxEXPAND | wxALL, 4);
+    m_monsterList->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
+        if (m_fillingMonsters)
             return;
         std::vector<std::int32_t> rows;
-        mMonsterList->GetSelectedItems(rows);
-        mMonsters.OnMonsterSelectionChanged(std::vector<int>(rows.begin(), rows.end()));
+        m_monsterList->GetSelectedItems(rows);
+        m_monsters.OnMonsterSelectionChanged(std::vector<int>(rows.begin(), rows.end()));
     });
-    mMonsterList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) {
+    m_monsterList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) {
         if (SelectedMonsterRow() >= 0)
             RunMonsterCommand(kCmdModify);
     });
-    mMonsterList->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
+    m_monsterList->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
         if (SelectedRow() < 0)
             return;
         wxMenu menu;
@@ -68,27 +68,27 @@ CDlgW8LocationMonsters::CDlgW8LocationMonsters(wxWindow* parent, CDlgW8EditLocat
             RunMonsterCommand(chosen);
     });
     // Keys of the monster list; the group list's reach OnListKey through the base.
-    UseSecondListKeys(mMonsterList, [this](int command) { RunMonsterCommand(command); });
+    UseSecondListKeys(m_monsterList, [this](int command) { RunMonsterCommand(command); });
 
-    mMonsters.SetEditGroup([this](MonstersPageController::Record& record, std::int32_t) {
-        CDlgW8ModifyLocationMonGroupEntry dialog(this, record, &mMonsters.Editor().GetSTS(),
-                                                 mMonsters.Editor().GetLocation());
+    m_monsters.SetEditGroup([this](MonstersPageController::Record& record, std::int32_t) {
+        CDlgW8ModifyLocationMonGroupEntry dialog(this, record, &m_monsters.Editor().GetSTS(),
+                                                 m_monsters.Editor().GetLocation());
         if (dialog.DoModal() != vl::kIdcOk)
             return false;
         record = dialog.GetRecord();
         return true;
     });
-    mMonsters.SetEditMonster([this](MonstersPageController::Record& record, std::int32_t) {
+    m_monsters.SetEditMonster([this](MonstersPageController::Record& record, std::int32_t) {
         CDlgW8ModifyLocationMonFromGroupEntry dialog(this);
         if (!dialog.SetEntry(record) || dialog.DoModal() != vl::kIdcOk)
             return false;
         record = dialog.GetRecord();
         return true;
     });
-    mMonsters.SetPickGroup([this](int& location, std::int32_t& group) {
+    m_monsters.SetPickGroup([this](int& location, std::int32_t& group) {
         CDlgW8SelectLocationMonGroup picker(this);
         picker.SetSelection(location, group);
-        picker.SetSts(mMonsters.Editor().GetLocation(), &mMonsters.Editor().GetSTS());
+        picker.SetSts(m_monsters.Editor().GetLocation(), &m_monsters.Editor().GetSTS());
         picker.ShowNone(false);
         if (picker.DoModal() != vl::kIdcOk || picker.GetGroup() < 0)
             return false;
@@ -99,35 +99,35 @@ CDlgW8LocationMonsters::CDlgW8LocationMonsters(wxWindow* parent, CDlgW8EditLocat
 }
 
 int CDlgW8LocationMonsters::SelectedMonsterRow() const {
-    return mMonsters.SelectedMonsterRows().empty() ? -1 : mMonsters.SelectedMonsterRows().front();
+    return m_monsters.SelectedMonsterRows().empty() ? -1 : m_monsters.SelectedMonsterRows().front();
 }
 
 void CDlgW8LocationMonsters::OnRowsChanged() {
     CDlgW8LocationBase::OnRowsChanged();
-    if (!mMonsterList)
+    if (!m_monsterList)
         return;
-    mFillingMonsters = true;
-    FillList(*mMonsterList, mMonsters.MonsterRows(), mMonsters.SelectedMonsterRows());
-    mFillingMonsters = false;
+    m_fillingMonsters = true;
+    FillList(*m_monsterList, m_monsters.MonsterRows(), m_monsters.SelectedMonsterRows());
+    m_fillingMonsters = false;
 }
 
 std::wstring CDlgW8LocationMonsters::CountText() const {
-    return mMonsters.CountText();
+    return m_monsters.CountText();
 }
 
 void CDlgW8LocationMonsters::RunGroupCommand(int command) {
     switch (command) {
     case kCmdModify:
-        mMonsters.ModifyGroup(SelectedRow());
+        m_monsters.ModifyGroup(SelectedRow());
         break;
     case kCmdAddNew:
-        mMonsters.AddGroupFromPicker();
+        m_monsters.AddGroupFromPicker();
         break;
     case kCmdDelete:
-        mMonsters.DeleteGroup(SelectedRow(), true);
+        m_monsters.DeleteGroup(SelectedRow(), true);
         break;
     case kCmdPaste:
-        mMonsters.PasteFromClipboard();
+        m_monsters.PasteFromClipboard();
         break;
     default:
         break;
@@ -139,13 +139,13 @@ void CDlgW8LocationMonsters::RunMonsterCommand(int command) {
         return;
     switch (command) {
     case kCmdModify:
-        mMonsters.ModifyMonster(SelectedMonsterRow());
+        m_monsters.ModifyMonster(SelectedMonsterRow());
         break;
     case kCmdAddNew:
-        mMonsters.AddMonster(SelectedMonsterRow());
+        m_monsters.AddMonster(SelectedMonsterRow());
         break;
     case kCmdDelete:
-        mMonsters.DeleteSelectedMonsters(true);
+        m_monsters.DeleteSelectedMonsters(true);
         break;
     default:
         break;

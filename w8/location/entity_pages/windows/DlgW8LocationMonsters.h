@@ -18,8 +18,8 @@ public:
 
     CDlgW8LocationMonsters(wxWindow* parent, CDlgW8EditLocation& editor, MonstersPageController& page);
 
-    MonstersPageController& Monsters() { return mMonsters; }
-    CExtListCtrl* GetMonsterList() const { return mMonsterList; }
+    MonstersPageController& Monsters() { return m_monsters; }
+    CExtListCtrl* GetMonsterList() const { return m_monsterList; }
     // A command of the group list's menu, or of the monster list's.
     void RunGroupCommand(int command);
     void RunMonsterCommand(int command);
@@ -31,7 +31,7 @@ protected:
 private:
     int SelectedMonsterRow() const;
 
-    MonstersPageController& mMonsters;
-    CExtListCtrl* mMonsterList = nullptr;
-    bool mFillingMonsters = false;
+    MonstersPageController& m_monsters;
+    CExtListCtrl* m_monsterList = nullptr;
+    bool m_fillingMonsters = false;
 };

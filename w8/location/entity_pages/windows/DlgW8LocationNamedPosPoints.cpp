@@ -25,7 +25,7 @@ namespace P = W8PlacementLayout;
 
 CDlgW8LocationNamedPosPoints::CDlgW8LocationNamedPosPoints(wxWindow* parent, CDlgW8EditLocation& editor,
                                                            NamedPointsPageController& page)
-    : CDlgW8LocationBase(parent, kIdd, page), mPoints(page) {
+    : CDlgW8LocationBase(parent, kIdd, page), m_points(page) {
     (void)editor;
     CreateListLayout({LoadResStringPart(kIdsW8LocationNamedPosPointsColumns, 0),
                       LoadResStringPart(kIdsW8LocationNamedPosPointsColumns, 1),
@@ -33,8 +33,8 @@ CDlgW8LocationNamedPosPoints::CDlgW8LocationNamedPosPoints(wxWindow* parent, CDl
                      true);
     UseListCommands(kIdsW8LocationNamedPosPointsMenu, kCmdPaste,
                     [this](int command) { RunCommand(command); });
-    mPoints.SetEditPoint([this](NamedPointsPageController::Record& record, std::int32_t index) {
-        CDlgW8ModifyLocationNPP dialog(this, record, index, mPoints.Editor().GetPVL());
+    m_points.SetEditPoint([this](NamedPointsPageController::Record& record, std::int32_t index) {
+        CDlgW8ModifyLocationNPP dialog(this, record, index, m_points.Editor().GetPVL());
         return dialog.DoModal() == vl::kIdcOk;
     });
 }
@@ -42,16 +42,16 @@ CDlgW8LocationNamedPosPoints::CDlgW8LocationNamedPosPoints(wxWindow* parent, CDl
 void CDlgW8LocationNamedPosPoints::RunCommand(int command) {
     switch (command) {
     case kCmdModify:
-        mPoints.ModifyPoint(SelectedRow());
+        m_points.ModifyPoint(SelectedRow());
         break;
     case kCmdAddNew:
-        mPoints.AddNewPoint(SelectedRow());
+        m_points.AddNewPoint(SelectedRow());
         break;
     case kCmdDelete:
-        mPoints.DeletePoint(SelectedRow(), true);
+        m_points.DeletePoint(SelectedRow(), true);
         break;
     case kCmdPaste:
-        mPoints.PasteFromClipboard();
+        m_points.PasteFromClipboard();
         break;
     default:
         break;
@@ -62,7 +62,7 @@ void CDlgW8LocationNamedPosPoints::RunCommand(int command) {
 
 CDlgW8ModifyLocationNPP::CDlgW8ModifyLocationNPP(wxWindow* parent, NamedPointsPageController::Record& record,
                                                  std::int32_t index, const CW8LevelPVL& pvl)
-    : CDialog(kIdd, parent), mRecord(record), mIndex(index), mPvl(pvl) {
+    : CDialog(kIdd, parent), m_record(record), m_index(index), m_pvl(pvl) {
     SetTitle(LoadResString(kIdsW8LocationNamedPosPointsCaption));
 }
 
@@ -84,12 +84,12 @@ void CDlgW8ModifyLocationNPP::CreateControls() {
 
 bool CDlgW8ModifyLocationNPP::OnInitDialog() {
     CDialog::OnInitDialog();
-    const RecordView view(mRecord.data(), mRecord.size());
+    const RecordView view(m_record.data(), m_record.size());
     SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(view.GetNarrow(L::kName)));
-    const RecordView placement(mRecord.data() + L::kPlacement.offset, P::kSize);
+    const RecordView placement(m_record.data() + L::kPlacement.offset, P::kSize);
     ShowPointEdits(this, kIdcX, NamedPointsPageController::kPositionField, placement, P::kPosition);
-    EnableDlgItem(this, vl::kIdcOk, !mViewOnly);
-    mInitialised = true;
+    EnableDlgItem(this, vl::kIdcOk, !m_viewOnly);
+    m_initialised = true;
     return true;
 }
 
@@ -99,8 +99,8 @@ bool CDlgW8ModifyLocationNPP::OnCommand(int id, int code) {
         return true;
     }
     if (id == kIdcX || id == kIdcY || id == kIdcZ) {
-        RecordView placement(mRecord.data() + L::kPlacement.offset, P::kSize);
-        if (mInitialised && code == vl::kEnChange)
+        RecordView placement(m_record.data() + L::kPlacement.offset, P::kSize);
+        if (m_initialised && code == vl::kEnChange)
             StorePointEdit(this, id, kIdcX, NamedPointsPageController::kPositionField, placement,
                            P::kPosition);
         return true;
@@ -109,15 +109,15 @@ bool CDlgW8ModifyLocationNPP::OnCommand(int id, int code) {
 }
 
 void CDlgW8ModifyLocationNPP::OnOK() {
-    if (mViewOnly || !CheckNumberFields(this))
+    if (m_viewOnly || !CheckNumberFields(this))
         return;
     const std::wstring name = GetDlgItemTextStr(this, kIdcName);
-    if (!NamedPointsPageController::CheckName(mPvl, name, mIndex)) {
+    if (!NamedPointsPageController::CheckName(m_pvl, name, m_index)) {
         vl::ShowMessageBox(NamedPointsPageController::NameMessage(), vl::kMbIconInformation);
         return;
     }
     std::string narrow;
     vl::WideToNarrowCp(name, vl::GetAnsiCodePage(), narrow);
-    RecordView(mRecord.data(), mRecord.size()).SetNarrow(L::kName, narrow);
+    RecordView(m_record.data(), m_record.size()).SetNarrow(L::kName, narrow);
     CDialog::OnOK();
 }

@@ -15,11 +15,11 @@ public:
     CDlgW8LocationNamedPosPoints(wxWindow* parent, CDlgW8EditLocation& editor,
                                  NamedPointsPageController& page);
 
-    NamedPointsPageController& Points() { return mPoints; }
+    NamedPointsPageController& Points() { return m_points; }
     void RunCommand(int command);
 
 private:
-    NamedPointsPageController& mPoints;
+    NamedPointsPageController& m_points;
 };
 
 // "Modify Location's Named Position Point": the name (through the name dialog) and the position of a copy
@@ -37,7 +37,7 @@ public:
 
     CDlgW8ModifyLocationNPP(wxWindow* parent, NamedPointsPageController::Record& record, std::int32_t index,
                             const CW8LevelPVL& pvl);
-    void SetViewOnly(bool viewOnly) { mViewOnly = viewOnly; }
+    void SetViewOnly(bool viewOnly) { m_viewOnly = viewOnly; }
 
 protected:
     void CreateControls() override;
@@ -46,9 +46,9 @@ protected:
     bool OnCommand(int id, int code) override;
 
 private:
-    NamedPointsPageController::Record& mRecord;
-    std::int32_t mIndex;
-    const CW8LevelPVL& mPvl;
-    bool mViewOnly = false;
-    bool mInitialised = false;
+    NamedPointsPageController::Record& m_record;
+    std::int32_t m_index;
+    const CW8LevelPVL& m_pvl;
+    bool m_viewOnly = false;
+    bool m_initialised = false;
 };

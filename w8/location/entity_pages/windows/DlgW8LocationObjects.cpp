@@ -43,32 +43,32 @@ std::vector<std::wstring> Columns(bool dynamic) {
 
 CDlgW8LocationObjects::CDlgW8LocationObjects(wxWindow* parent, CDlgW8EditLocation& editor,
                                              W8LocationObjectsPage& page)
-    : CDlgW8LocationBase(parent, kIdd, page), mEditor(editor), mObjects(page) {
+    : CDlgW8LocationBase(parent, kIdd, page), m_editor(editor), m_objects(page) {
     wxBoxSizer* sizer = CreateListLayout(Columns(IsDynamic()), false);
     if (IsDynamic()) {
         FrameSelector::Add(this, sizer, kIdsW8LocationObjectsFrameLabel,
-                           [this](int delta) { mObjects.StepFrame(delta); });
-        mObjects.SetFramesListener([this] { UpdateFrameControls(); });
-        mObjects.SetFrameListener(
-            [this](std::int32_t index, int) { mEditor.UpdateEntityIn3D(index, kW8KindDynamicObject); });
+                           [this](int delta) { m_objects.StepFrame(delta); });
+        m_objects.SetFramesListener([this] { UpdateFrameControls(); });
+        m_objects.SetFrameListener(
+            [this](std::int32_t index, int) { m_editor.UpdateEntityIn3D(index, kW8KindDynamicObject); });
     }
-    mObjects.SetEditObject([this](W8LocationObject& object, std::int32_t index) {
+    m_objects.SetEditObject([this](W8LocationObject& object, std::int32_t index) {
         CDlgW8ModifyLocationObject dialog(this);
-        dialog.SetObject(object, mEditor.GetLocation());
-        dialog.SetPvl(&mEditor.GetPVL(), index);
+        dialog.SetObject(object, m_editor.GetLocation());
+        dialog.SetPvl(&m_editor.GetPVL(), index);
         return dialog.DoModal() == vl::kIdcOk;
     });
-    mObjects.SetPickModel([this](int kind) -> std::optional<std::wstring> {
+    m_objects.SetPickModel([this](int kind) -> std::optional<std::wstring> {
         CDlgSelectEntity picker(this, false);
         picker.SetInitialName(L"", EntityKind(kind));
         if (picker.DoModal() != vl::kIdcOk || picker.GetSelectedName().empty())
             return std::nullopt;
         return picker.GetSelectedName();
     });
-    mObjects.SetPickObject([this](std::int32_t preselected, int& location, std::int32_t& index) {
-        location = mEditor.GetLocation();
+    m_objects.SetPickObject([this](std::int32_t preselected, int& location, std::int32_t& index) {
+        location = m_editor.GetLocation();
         index = preselected;
-        return PickEntity(mObjects.GetEntityKind(), location, index);
+        return PickEntity(m_objects.GetEntityKind(), location, index);
     });
 }
 
@@ -80,29 +80,29 @@ void CDlgW8LocationObjects::OnRowsChanged() {
 void CDlgW8LocationObjects::UpdateFrameControls() {
     if (!IsDynamic())
         return;
-    FrameSelector::Show(this, mObjects.AreFrameControlsEnabled(), mObjects.FrameText());
+    FrameSelector::Show(this, m_objects.AreFrameControlsEnabled(), m_objects.FrameText());
 }
 
 void CDlgW8LocationObjects::RunCommand(int command) {
     const int row = SelectedRow();
     switch (command) {
     case kCmdModify:
-        mObjects.ModifyObject(row);
+        m_objects.ModifyObject(row);
         break;
     case kCmdAddNew:
-        mObjects.AddNewObject(row);
+        m_objects.AddNewObject(row);
         break;
     case kCmdDelete:
-        mObjects.DeleteSelectedObjects(true);
+        m_objects.DeleteSelectedObjects(true);
         break;
     case kCmdRecreate:
-        mObjects.RecreateObject(row);
+        m_objects.RecreateObject(row);
         break;
     case kCmdCopy:
-        mObjects.CopyToClipboard(false);
+        m_objects.CopyToClipboard(false);
         break;
     case kCmdPaste:
-        mObjects.PasteFromClipboard();
+        m_objects.PasteFromClipboard();
         break;
     case kCmdExport:
         Export();
@@ -112,15 +112,15 @@ void CDlgW8LocationObjects::RunCommand(int command) {
         break;
     case kCmdCreatePathCondition:
     case kCmdDeletePathCondition:
-        mObjects.SetPathCondition(row, command == kCmdCreatePathCondition);
+        m_objects.SetPathCondition(row, command == kCmdCreatePathCondition);
         break;
     case kCmdCreateMesh:
-        mObjects.CreateMeshFromObject(row);
+        m_objects.CreateMeshFromObject(row);
         break;
     default:
         for (const auto& [id, kind] : kModelCommands)
             if (command == id)
-                mObjects.AddObjectFromModel(kind);
+                m_objects.AddObjectFromModel(kind);
         break;
     }
 }
@@ -132,7 +132,7 @@ void CDlgW8LocationObjects::Export() {
     const std::wstring path = BrowseForFileName(this, LoadResString(kIdsObjectTitle),
                                                 LoadResString(kIdsFileFilter), L"vlobj", L"", true, false);
     std::wstring why;
-    if (!path.empty() && !mObjects.ExportObject(row, path, why))
+    if (!path.empty() && !m_objects.ExportObject(row, path, why))
         vl::ShowMessageBox(
             vl::FormatW(LoadResString(kIdsW8LocationObjectsExportFailed), path.c_str(), why.c_str()),
             vl::kMbOk | vl::kMbIconWarning);
@@ -142,13 +142,13 @@ void CDlgW8LocationObjects::Import() {
     const std::wstring path = BrowseForFileName(this, LoadResString(kIdsObjectTitle),
                                                 LoadResString(kIdsFileFilter), L"vlobj", L"", false, true);
     if (!path.empty())
-        mObjects.ImportObject(path);
+        m_objects.ImportObject(path);
 }
 
 void CDlgW8LocationObjects::BuildListMenu(wxMenu& menu) {
     const int row = SelectedRow();
     const bool selected = row >= 0;
-    const bool several = mObjects.SelectedRows().size() >= 2;
+    const bool several = m_objects.SelectedRows().size() >= 2;
     const bool dynamic = IsDynamic();
     const unsigned texts = dynamic ? kIdsObjectMenu : kIdsHaloMenu;
     // The parts of the menu text, in this order: add, modify, recreate, delete, copy, paste, export,
@@ -163,7 +163,7 @@ void CDlgW8LocationObjects::BuildListMenu(wxMenu& menu) {
             models
                 ->Append(vl::MenuIdFromCommand(kModelCommands[k].first),
                          LoadResStringPart(kIdsModelMenu, k + 1))
-                ->Enable(mObjects.CanAddFromModel());
+                ->Enable(m_objects.CanAddFromModel());
         menu.AppendSubMenu(models, LoadResStringPart(kIdsModelMenu, 0));
     }
     if (selected) {
@@ -175,14 +175,14 @@ void CDlgW8LocationObjects::BuildListMenu(wxMenu& menu) {
         item(kCmdDelete, 3);
         if (dynamic && !several) {
             menu.AppendSeparator();
-            const bool has = mObjects.HasPathCondition(row);
+            const bool has = m_objects.HasPathCondition(row);
             item(kCmdCreatePathCondition, 8)->Enable(!has);
             item(kCmdDeletePathCondition, 9)->Enable(has);
             menu.Append(vl::MenuIdFromCommand(kCmdCreateMesh), LoadResStringPart(kIdsModelMenu, 5));
             AppendGoToEntityMenu(menu, LoadResString(kIdsW8LocationObjectsAffectedMenu),
-                                 mObjects.EntitiesAffected(row));
+                                 m_objects.EntitiesAffected(row));
             AppendGoToEntityMenu(menu, LoadResString(kIdsW8LocationObjectsAffectingMenu),
-                                 mObjects.EntitiesAffecting(row));
+                                 m_objects.EntitiesAffecting(row));
         }
     }
     menu.AppendSeparator();
@@ -214,7 +214,7 @@ bool CDlgW8LocationObjects::OnListKey(int key, bool control) {
         RunCommand(kCmdDelete);
     else if (key == WXK_INSERT)
         RunCommand(kCmdAddNew);
-    else if (control && key == 'E' && mObjects.SelectedRows().size() == 1)
+    else if (control && key == 'E' && m_objects.SelectedRows().size() == 1)
         RunCommand(kCmdModify);
     else
         return false;

@@ -33,7 +33,7 @@ public:
 
     CDlgW8LocationObjects(wxWindow* parent, CDlgW8EditLocation& editor, W8LocationObjectsPage& page);
 
-    W8LocationObjectsPage& Objects() { return mObjects; }
+    W8LocationObjectsPage& Objects() { return m_objects; }
     // A command of the list's menu.
     void RunCommand(int command);
     // The list's context menu as it would open now.
@@ -46,11 +46,11 @@ protected:
     bool OnListKey(int key, bool control) override;
 
 private:
-    bool IsDynamic() const { return mObjects.GetEntityKind() == kW8KindDynamicObject; }
+    bool IsDynamic() const { return m_objects.GetEntityKind() == kW8KindDynamicObject; }
     void UpdateFrameControls();
     void Export();
     void Import();
 
-    CDlgW8EditLocation& mEditor;
-    W8LocationObjectsPage& mObjects;
+    CDlgW8EditLocation& m_editor;
+    W8LocationObjectsPage& m_objects;
 };

@@ -27,7 +27,7 @@ constexpr int kLocationSource = 10;
 
 CDlgW8LocationParticles::CDlgW8LocationParticles(wxWindow* parent, CDlgW8EditLocation& editor,
                                                  ParticlesPageController& page)
-    : CDlgW8LocationBase(parent, kIdd, page), mParticles(page) {
+    : CDlgW8LocationBase(parent, kIdd, page), m_particles(page) {
     (void)editor;
     CreateListLayout({LoadResStringPart(kIdsW8LocationParticlesColumns, 0),
                       LoadResStringPart(kIdsW8LocationParticlesColumns, 1),
@@ -35,29 +35,29 @@ CDlgW8LocationParticles::CDlgW8LocationParticles(wxWindow* parent, CDlgW8EditLoc
                       LoadResStringPart(kIdsW8LocationParticlesColumns, 3)},
                      true);
     UseListKeys(kCmdModify, 0, kCmdDelete, [this](int command) { RunCommand(command); });
-    mParticles.SetEditRecord([this](ParticlesPageController::Record& record, std::int32_t index) {
-        CDlgW8ModifyLocationParticle dialog(this, mParticles.Editor().GetGameStore());
-        dialog.SetParticleSystem(index, record, kLocationSource, &mParticles.Editor().GetPVL());
+    m_particles.SetEditRecord([this](ParticlesPageController::Record& record, std::int32_t index) {
+        CDlgW8ModifyLocationParticle dialog(this, m_particles.Editor().GetGameStore());
+        dialog.SetParticleSystem(index, record, kLocationSource, &m_particles.Editor().GetPVL());
         if (dialog.DoModal() != vl::kIdcOk)
             return false;
         record = dialog.GetRecord();
         return true;
     });
-    mParticles.SetPickSource([this](int kind, std::int32_t row, ParticlesPageController::Record& record,
-                                    int& location) { return PickSource(kind, row, record, location); });
+    m_particles.SetPickSource([this](int kind, std::int32_t row, ParticlesPageController::Record& record,
+                                     int& location) { return PickSource(kind, row, record, location); });
 }
 
 bool CDlgW8LocationParticles::PickSource(int sourceKind, std::int32_t row,
                                          ParticlesPageController::Record& record, int& location) {
     if (sourceKind == kLocationSource) {
-        location = mParticles.Editor().GetLocation();
-        std::int32_t index = row >= 0 && std::size_t(row) < mParticles.Rows().size()
-                                 ? mParticles.Rows()[std::size_t(row)].data
+        location = m_particles.Editor().GetLocation();
+        std::int32_t index = row >= 0 && std::size_t(row) < m_particles.Rows().size()
+                                 ? m_particles.Rows()[std::size_t(row)].data
                                  : -1;
         if (!PickEntity(ParticlesPageController::kKind, location, index) || index < 0)
             return false;
         CW8LevelPVL read;
-        const CW8LevelPVL* source = OtherLocationPvl(mParticles.Editor(), location, read);
+        const CW8LevelPVL* source = OtherLocationPvl(m_particles.Editor(), location, read);
         const CW8LevelPVL::ParticleRecord* chosen = source ? source->GetParticleSystem(index) : nullptr;
         if (!chosen)
             return false;
@@ -68,7 +68,7 @@ bool CDlgW8LocationParticles::PickSource(int sourceKind, std::int32_t row,
     picker.Init(sourceKind, L"", -1);
     if (picker.DoModal() != vl::kIdcOk || picker.GetIndex() < 0 || picker.GetModelName().empty())
         return false;
-    CW8GameStore* store = mParticles.Editor().GetGameStore();
+    CW8GameStore* store = m_particles.Editor().GetGameStore();
     const wchar_t* archive = GetW8ResourceArchive(sourceKind);
     const wchar_t* folder = GetW8ResourceFolder(sourceKind);
     std::vector<std::uint8_t> bytes;
@@ -88,21 +88,21 @@ void CDlgW8LocationParticles::RunCommand(int command) {
     const int row = SelectedRow();
     switch (command) {
     case kCmdModify:
-        mParticles.ModifyParticleSystem(row);
+        m_particles.ModifyParticleSystem(row);
         break;
     case kCmdDelete:
-        mParticles.DeleteParticleSystem(row, true);
+        m_particles.DeleteParticleSystem(row, true);
         break;
     case kCmdFromLocation:
-        mParticles.AddBasedOn(row, kLocationSource);
+        m_particles.AddBasedOn(row, kLocationSource);
         break;
     case kCmdFromMonster:
     case kCmdFromSpell:
     case kCmdFromMissile:
-        mParticles.AddBasedOn(row, 44 + (command - kCmdFromMonster));
+        m_particles.AddBasedOn(row, 44 + (command - kCmdFromMonster));
         break;
     case kCmdPaste:
-        mParticles.PasteFromClipboard();
+        m_particles.PasteFromClipboard();
         break;
     default:
         break;
@@ -123,13 +123,13 @@ void CDlgW8LocationParticles::BuildListMenu(wxMenu& menu) {
     menu.AppendSeparator();
     AddPasteItem(menu, kCmdPaste);
     if (selected) {
-        const std::wstring name = mParticles.Rows()[std::size_t(SelectedRow())].cells.empty()
+        const std::wstring name = m_particles.Rows()[std::size_t(SelectedRow())].cells.empty()
                                       ? std::wstring()
-                                      : mParticles.Rows()[std::size_t(SelectedRow())].cells[0];
+                                      : m_particles.Rows()[std::size_t(SelectedRow())].cells[0];
         std::string narrow;
         vl::WideToNarrowCp(name, vl::GetAnsiCodePage(), narrow);
         AppendGoToEntityMenu(menu, LoadResStringPart(kIdsW8LocationParticlesMenu, 7),
-                             GoToEntitiesAffecting(mParticles.Editor().GetPVL(), narrow));
+                             GoToEntitiesAffecting(m_particles.Editor().GetPVL(), narrow));
     }
 }
 

@@ -20,7 +20,7 @@ public:
 
     CDlgW8LocationParticles(wxWindow* parent, CDlgW8EditLocation& editor, ParticlesPageController& page);
 
-    ParticlesPageController& Particles() { return mParticles; }
+    ParticlesPageController& Particles() { return m_particles; }
     void RunCommand(int command);
     void BuildListMenu(wxMenu& menu);
 
@@ -30,5 +30,5 @@ protected:
 private:
     bool PickSource(int sourceKind, std::int32_t row, ParticlesPageController::Record& record, int& location);
 
-    ParticlesPageController& mParticles;
+    ParticlesPageController& m_particles;
 };

@@ -55,9 +55,9 @@ std::vector<W8PageRow> VertexRows(const PhysicalWallsController& walls) {
 
 CDlgW8LocationPhysicalWalls::CDlgW8LocationPhysicalWalls(wxWindow* parent, CDlgW8EditLocation& editor,
                                                          PhysicalWallsController& page)
-    : CDlgW8LocationBase(parent, kIdd, page), mEditor(editor), mWalls(page) {
+    : CDlgW8LocationBase(parent, kIdd, page), m_editor(editor), m_walls(page) {
     CreateControls();
-    mWalls.SetEditFaces([this](std::vector<W8OctPhysFace>& faces) {
+    m_walls.SetEditFaces([this](std::vector<W8OctPhysFace>& faces) {
         CDlgW8ModifyLocationPhysFace dialog(this);
         dialog.SetFaces(faces);
         return dialog.DoModal() == vl::kIdcOk;
@@ -69,11 +69,11 @@ CDlgW8LocationPhysicalWalls::~CDlgW8LocationPhysicalWalls() = default;
 
 void CDlgW8LocationPhysicalWalls::CreateControls() {
     // The page scrolls as a whole, so that every control stays reachable in a low editor window.
-    mScroller = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
-    wxWindow* host = mScroller;
+    m_scroller = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL);
+    wxWindow* host = m_scroller;
     wxBoxSizer* sizer = CreateListLayout(Columns(), false, kIdcFaceList, host);
     UseListKeys(kCmdModify, 0, kCmdDelete, [this](int command) { RunCommand(command); });
-    mList->SetMinSize(wxSize(-1, 120));
+    m_list->SetMinSize(wxSize(-1, 120));
     // The base puts the list first and its count row below; this page shows the count on top, its long
     // label wrapped for the narrow tab.
     wxSizerItem* countRow = sizer->GetItem(std::size_t(1));
@@ -121,56 +121,56 @@ void CDlgW8LocationPhysicalWalls::CreateControls() {
     auto* vertices = new wxFlexGridSizer(3, 4, 4);
     vertices->AddGrowableCol(2);
     // The corners and the vertex set show which corner of its face a point is by a jewel of the game.
-    mJewels = std::make_unique<CImageList>();
-    AddW8StiIconsToImageList(*mJewels, JewelIcons(), 16, 16);
-    mCorners = new CExtListCtrl(host, kIdcCorners, false, false);
-    mCorners->InsertColumn(0, L"");
-    mCorners->SetMinSize(wxSize(90, 70));
-    mVertexSet = new CExtListCtrl(host, kIdcVertexSet, true, false);
-    mVertexSet->InsertColumn(0, L"");
-    mVertexSet->SetMinSize(wxSize(140, 70));
-    if (mJewels->IsCreated()) {
-        mCorners->SetImageList(mJewels->Get());
-        mVertexSet->SetImageList(mJewels->Get());
+    m_jewels = std::make_unique<CImageList>();
+    AddW8StiIconsToImageList(*m_jewels, JewelIcons(), 16, 16);
+    m_corners = new CExtListCtrl(host, kIdcCorners, false, false);
+    m_corners->InsertColumn(0, L"");
+    m_corners->SetMinSize(wxSize(90, 70));
+    m_vertexSet = new CExtListCtrl(host, kIdcVertexSet, true, false);
+    m_vertexSet->InsertColumn(0, L"");
+    m_vertexSet->SetMinSize(wxSize(140, 70));
+    if (m_jewels->IsCreated()) {
+        m_corners->SetImageList(m_jewels->Get());
+        m_vertexSet->SetImageList(m_jewels->Get());
     }
     vertices->Add(MakeLabel(host, Label(16)));
     vertices->AddSpacer(0);
     vertices->Add(MakeLabel(host, Label(17)));
-    vertices->Add(mCorners, 0, wxEXPAND);
+    vertices->Add(m_corners, 0, wxEXPAND);
     auto* add = new wxButton(host, kIdcAddVertex, L">", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     // Room for the arrow beside the theme's padding, which the exact fit leaves too tight.
     add->SetMinSize(wxSize(add->GetTextExtent(L">").x + 16, -1));
     vertices->Add(add, 0, wxALIGN_CENTER_VERTICAL);
-    vertices->Add(mVertexSet, 1, wxEXPAND);
+    vertices->Add(m_vertexSet, 1, wxEXPAND);
     sizer->Add(vertices, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
-    mScroller->SetScrollRate(0, 10);
+    m_scroller->SetScrollRate(0, 10);
     auto* page = new wxBoxSizer(wxVERTICAL);
-    page->Add(mScroller, 1, wxEXPAND);
+    page->Add(m_scroller, 1, wxEXPAND);
     SetSizer(page);
     CheckDlgButton(this, kIdcApplyFaces, true);
-    mList->Show(false);
+    m_list->Show(false);
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { RunCommand(event.GetId()); });
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
         if (event.GetId() != kIdcShowList)
             return event.Skip();
-        mWalls.SetListShown(event.IsChecked());
-        mList->Show(event.IsChecked());
-        mScroller->Layout();
-        mScroller->FitInside();
+        m_walls.SetListShown(event.IsChecked());
+        m_list->Show(event.IsChecked());
+        m_scroller->Layout();
+        m_scroller->FitInside();
         Layout();
         OnRowsChanged();
     });
     Bind(wxEVT_RADIOBUTTON,
-         [this](wxCommandEvent& event) { mWalls.SetApplyToVertices(event.GetId() == kIdcApplyVertices); });
-    mCorners->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
-        if (mFillingLists)
+         [this](wxCommandEvent& event) { m_walls.SetApplyToVertices(event.GetId() == kIdcApplyVertices); });
+    m_corners->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
+        if (m_fillingLists)
             return;
         std::vector<std::int32_t> rows;
-        mCorners->GetSelectedItems(rows);
-        mWalls.SetHighlightedCorners(std::vector<int>(rows.begin(), rows.end()));
+        m_corners->GetSelectedItems(rows);
+        m_walls.SetHighlightedCorners(std::vector<int>(rows.begin(), rows.end()));
     });
-    mVertexSet->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
+    m_vertexSet->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
         wxMenu menu;
         BuildVertexSetMenu(menu);
         if (const int chosen = TrackPopupMenuAt(this, menu))
@@ -180,17 +180,17 @@ void CDlgW8LocationPhysicalWalls::CreateControls() {
 
 void CDlgW8LocationPhysicalWalls::OnRowsChanged() {
     CDlgW8LocationBase::OnRowsChanged();
-    if (!mCorners)
+    if (!m_corners)
         return;
-    mFillingLists = true;
-    FillList(*mCorners, mWalls.CornerRows(), mWalls.HighlightedCorners());
+    m_fillingLists = true;
+    FillList(*m_corners, m_walls.CornerRows(), m_walls.HighlightedCorners());
     std::vector<int> vertexSelected;
-    if (!mWalls.VertexSet().empty())
-        vertexSelected.push_back(int(mWalls.VertexSet().size()) - 1);
-    FillList(*mVertexSet, VertexRows(mWalls), vertexSelected);
-    mFillingLists = false;
-    SetDlgItemTextStr(this, kIdcSelectionText, mWalls.SelectionText());
-    const bool selected = !mWalls.Selection().empty();
+    if (!m_walls.VertexSet().empty())
+        vertexSelected.push_back(int(m_walls.VertexSet().size()) - 1);
+    FillList(*m_vertexSet, VertexRows(m_walls), vertexSelected);
+    m_fillingLists = false;
+    SetDlgItemTextStr(this, kIdcSelectionText, m_walls.SelectionText());
+    const bool selected = !m_walls.Selection().empty();
     for (int id : {kIdcReverse, kIdcModify, kIdcDelete})
         EnableDlgItem(this, id, selected);
 }
@@ -215,23 +215,23 @@ void CDlgW8LocationPhysicalWalls::ChooseSurfaceValue(int button) {
     if (chosen <= 0)
         return;
     if (substance)
-        mWalls.SelectBySubstance(chosen - 1);
+        m_walls.SelectBySubstance(chosen - 1);
     else
-        mWalls.SelectByEnvironment(chosen - 1);
+        m_walls.SelectByEnvironment(chosen - 1);
 }
 
 void CDlgW8LocationPhysicalWalls::RunCommand(int command) {
     using Filter = PhysicalWallsController::FaceFilter;
     switch (command) {
     case kIdcSiblings:
-        return mWalls.SelectSiblings();
+        return m_walls.SelectSiblings();
     case kIdcBySubstance:
     case kIdcByEnvironment:
         return ChooseSurfaceValue(command);
     case kIdcSelectAll:
-        return mWalls.SelectAll();
+        return m_walls.SelectAll();
     case kIdcSelectNone:
-        return mWalls.SelectNone();
+        return m_walls.SelectNone();
     case kIdcCustomSelection: {
         wxMenu menu;
         BuildCustomSelectionMenu(menu);
@@ -239,38 +239,38 @@ void CDlgW8LocationPhysicalWalls::RunCommand(int command) {
     }
     case kIdcReverse:
     case kCmdReverse:
-        mWalls.ReverseSelectedFaces();
+        m_walls.ReverseSelectedFaces();
         return;
     case kIdcModify:
     case kCmdModify:
-        mWalls.ModifySelectedFaces();
+        m_walls.ModifySelectedFaces();
         return;
     case kIdcDelete:
     case kCmdDelete:
-        mWalls.DeleteSelectedFaces(true);
+        m_walls.DeleteSelectedFaces(true);
         return;
     case kIdcAddVertex:
-        mWalls.AddVertexToSet();
+        m_walls.AddVertexToSet();
         return;
     case kCmdUnselectHighlighted:
-        return mWalls.UnselectHighlightedFaces();
+        return m_walls.UnselectHighlightedFaces();
     case kCmdSelectByIndex: {
-        const std::int32_t count = mWalls.Editor().GetOCT().PhysFaceCount();
+        const std::int32_t count = m_walls.Editor().GetOCT().PhysFaceCount();
         std::int32_t index = 0;
         if (count > 0 && EditNumberInt(this, index, 0, count - 1))
-            mWalls.SelectFaceByIndex(index);
+            m_walls.SelectFaceByIndex(index);
         return;
     }
     case kCmdSelectSameAsFirst:
-        return mWalls.SelectByFilter(Filter::SameAsFirst);
+        return m_walls.SelectByFilter(Filter::SameAsFirst);
     case kCmdSelectWalkable:
-        return mWalls.SelectByFilter(Filter::Walkable);
+        return m_walls.SelectByFilter(Filter::Walkable);
     case kCmdSelectNonWalkable:
-        return mWalls.SelectByFilter(Filter::NonWalkable);
+        return m_walls.SelectByFilter(Filter::NonWalkable);
     case kCmdSelectPathfinding:
-        return mWalls.SelectByFilter(Filter::Pathfinding);
+        return m_walls.SelectByFilter(Filter::Pathfinding);
     case kCmdSelectFlag6:
-        return mWalls.SelectByFilter(Filter::Flag6);
+        return m_walls.SelectByFilter(Filter::Flag6);
     default:
         return;
     }
@@ -278,14 +278,14 @@ void CDlgW8LocationPhysicalWalls::RunCommand(int command) {
 
 void CDlgW8LocationPhysicalWalls::RunVertexSetCommand(int command) {
     if (command == kCmdAddFace) {
-        mWalls.AddFaceFromVertexSet();
+        m_walls.AddFaceFromVertexSet();
     } else if (command == kCmdDelete) {
         std::vector<std::int32_t> rows;
-        mVertexSet->GetSelectedItems(rows);
+        m_vertexSet->GetSelectedItems(rows);
         if (!rows.empty())
-            mWalls.RemoveVertexFromSet(std::size_t(rows.front()));
+            m_walls.RemoveVertexFromSet(std::size_t(rows.front()));
     } else if (command == kCmdClearVertexSet) {
-        mWalls.ClearVertexSet();
+        m_walls.ClearVertexSet();
     }
 }
 
@@ -293,7 +293,7 @@ void CDlgW8LocationPhysicalWalls::BuildFaceListMenu(wxMenu& menu) {
     const auto item = [&](int command, int part) {
         menu.Append(vl::MenuIdFromCommand(command), LoadResStringPart(kIdsFaceMenu, part));
     };
-    if (!mWalls.SelectedRows().empty()) {
+    if (!m_walls.SelectedRows().empty()) {
         item(kCmdUnselectHighlighted, 0);
         menu.AppendSeparator();
     }
@@ -306,25 +306,25 @@ void CDlgW8LocationPhysicalWalls::BuildCustomSelectionMenu(wxMenu& menu) {
     const int commands[] = {kCmdSelectByIndex,     kCmdSelectSameAsFirst, kCmdSelectWalkable,
                             kCmdSelectNonWalkable, kCmdSelectPathfinding, kCmdSelectFlag6};
     for (int part = 0; part < 6; ++part)
-        if (commands[part] != kCmdSelectSameAsFirst || !mWalls.Selection().empty())
+        if (commands[part] != kCmdSelectSameAsFirst || !m_walls.Selection().empty())
             menu.Append(vl::MenuIdFromCommand(commands[part]),
                         LoadResStringPart(kIdsW8LocationPhysicalWallsCustomMenu, part));
 }
 
 void CDlgW8LocationPhysicalWalls::BuildVertexSetMenu(wxMenu& menu) {
     menu.Append(vl::MenuIdFromCommand(kCmdAddFace), LoadResStringPart(kIdsVertexMenu, 0));
-    if (mWalls.VertexSet().empty())
+    if (m_walls.VertexSet().empty())
         return;
     menu.AppendSeparator();
     std::vector<std::int32_t> rows;
-    mVertexSet->GetSelectedItems(rows);
+    m_vertexSet->GetSelectedItems(rows);
     if (!rows.empty())
         menu.Append(vl::MenuIdFromCommand(kCmdDelete), LoadResStringPart(kIdsVertexMenu, 1));
     menu.Append(vl::MenuIdFromCommand(kCmdClearVertexSet), LoadResStringPart(kIdsVertexMenu, 2));
 }
 
 void CDlgW8LocationPhysicalWalls::OnListMenu() {
-    if (mList->GetItemCount() == 0)
+    if (m_list->GetItemCount() == 0)
         return;
     wxMenu menu;
     BuildFaceListMenu(menu);

@@ -51,9 +51,9 @@ public:
     CDlgW8LocationPhysicalWalls(wxWindow* parent, CDlgW8EditLocation& editor, PhysicalWallsController& page);
     ~CDlgW8LocationPhysicalWalls() override;
 
-    PhysicalWallsController& Walls() { return mWalls; }
+    PhysicalWallsController& Walls() { return m_walls; }
     // The scrolled area that holds every control of the page.
-    wxScrolledWindow* Scroller() const { return mScroller; }
+    wxScrolledWindow* Scroller() const { return m_scroller; }
     // A button or menu command of the page.
     void RunCommand(int command);
     // A command of the vertex set's menu (32828 add a face, 32829 remove the highlighted vertex, 33043
@@ -66,7 +66,7 @@ public:
 
 protected:
     void OnRowsChanged() override;
-    std::wstring CountText() const override { return mWalls.CountText(); }
+    std::wstring CountText() const override { return m_walls.CountText(); }
     void OnListMenu() override;
 
 private:
@@ -74,11 +74,11 @@ private:
     void ChooseSurfaceValue(int button);
     void ShowButtonMenu(int button, wxMenu& menu);
 
-    CDlgW8EditLocation& mEditor;
-    PhysicalWallsController& mWalls;
-    wxScrolledWindow* mScroller = nullptr;
-    std::unique_ptr<CImageList> mJewels;
-    CExtListCtrl* mCorners = nullptr;
-    CExtListCtrl* mVertexSet = nullptr;
-    bool mFillingLists = false;
+    CDlgW8EditLocation& m_editor;
+    PhysicalWallsController& m_walls;
+    wxScrolledWindow* m_scroller = nullptr;
+    std::unique_ptr<CImageList> m_jewels;
+    CExtListCtrl* m_corners = nullptr;
+    CExtListCtrl* m_vertexSet = nullptr;
+    bool m_fillingLists = false;
 };

@@ -47,7 +47,7 @@ void CDlgW8LocationSky::SetFirmamentEditor(FirmamentEditor editor) {
 }
 
 CDlgW8LocationSky::CDlgW8LocationSky(wxWindow* parent, CDlgW8EditLocation& editor, SkyPageController& page)
-    : CDlgW8LocationBase(parent, kIdd, page), mSky(page) {
+    : CDlgW8LocationBase(parent, kIdd, page), m_sky(page) {
     const std::vector<std::wstring> columns{LoadResString(kIdsName), LoadResString(kIdsCoordinates)};
     wxBoxSizer* sizer = CreateListLayout(columns, true, kIdcSkyObjects);
     UseListKeys(kCmdModify, kCmdAddNew, kCmdDelete,
@@ -89,43 +89,43 @@ CDlgW8LocationSky::CDlgW8LocationSky(wxWindow* parent, CDlgW8EditLocation& edito
            wxLEFT | wxRIGHT | wxTOP);
     GetList()->SetMinSize(wxSize(-1, 64));
 
-    mBodies = new CExtListCtrl(this, kIdcBodies, true);
+    m_bodies = new CExtListCtrl(this, kIdcBodies, true);
     for (std::size_t c = 0; c < columns.size(); ++c)
-        mBodies->InsertColumn(int(c), columns[c]);
-    mBodies->SetMinSize(wxSize(-1, 64));
+        m_bodies->InsertColumn(int(c), columns[c]);
+    m_bodies->SetMinSize(wxSize(-1, 64));
     sizer->Add(MakeLabel(this, LoadResStringPart(kIdsW8LocationSkyLabels, 6), kIdcBodiesLabel), 0, wxLEFT, 4);
-    sizer->Add(mBodies, 1, wxEXPAND | wxALL, 4);
-    mBodies->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
-        if (mFillingBodies)
+    sizer->Add(m_bodies, 1, wxEXPAND | wxALL, 4);
+    m_bodies->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
+        if (m_fillingBodies)
             return;
         std::vector<std::int32_t> rows;
-        mBodies->GetSelectedItems(rows);
-        mSky.OnBodySelectionChanged(std::vector<int>(rows.begin(), rows.end()));
+        m_bodies->GetSelectedItems(rows);
+        m_sky.OnBodySelectionChanged(std::vector<int>(rows.begin(), rows.end()));
     });
-    mBodies->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED,
-                  [this](wxDataViewEvent&) { RunCommand(SkyPageController::kCelestialBody, kCmdModify); });
-    mBodies->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU,
-                  [this](wxDataViewEvent&) { ShowListMenu(SkyPageController::kCelestialBody); });
-    mBodies->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
-        mSky.ActivateKind(SkyPageController::kCelestialBody);
+    m_bodies->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED,
+                   [this](wxDataViewEvent&) { RunCommand(SkyPageController::kCelestialBody, kCmdModify); });
+    m_bodies->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU,
+                   [this](wxDataViewEvent&) { ShowListMenu(SkyPageController::kCelestialBody); });
+    m_bodies->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+        m_sky.ActivateKind(SkyPageController::kCelestialBody);
         event.Skip();
     });
     GetList()->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
-        mSky.ActivateKind(SkyPageController::kSkyObject);
+        m_sky.ActivateKind(SkyPageController::kSkyObject);
         event.Skip();
     });
-    UseSecondListKeys(mBodies,
+    UseSecondListKeys(m_bodies,
                       [this](int command) { RunCommand(SkyPageController::kCelestialBody, command); });
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
         switch (event.GetId()) {
         case kIdcModifyFirmament:
-            mSky.ModifyFirmament();
+            m_sky.ModifyFirmament();
             break;
         case kIdcSelectFirmament:
-            mSky.SelectFirmament();
+            m_sky.SelectFirmament();
             break;
         case kIdcCreateLocal:
-            mSky.CreateLocalSky();
+            m_sky.CreateLocalSky();
             UpdateSkyControls();
             break;
         default:
@@ -170,16 +170,16 @@ CDlgW8LocationSky::CDlgW8LocationSky(wxWindow* parent, CDlgW8EditLocation& edito
         vl::ShowMessageBox(result.message, result.ok ? vl::kMbIconInformation : vl::kMbIconError);
         ShowCloneReports(result);
     };
-    mSky.SetQuestions(std::move(ask));
+    m_sky.SetQuestions(std::move(ask));
     UpdateSkyControls();
 }
 
 void CDlgW8LocationSky::OnRowsChanged() {
     CDlgW8LocationBase::OnRowsChanged();
-    if (mBodies) {
-        mFillingBodies = true;
-        FillList(*mBodies, mSky.BodyRows(), mSky.SelectedBodies());
-        mFillingBodies = false;
+    if (m_bodies) {
+        m_fillingBodies = true;
+        FillList(*m_bodies, m_sky.BodyRows(), m_sky.SelectedBodies());
+        m_fillingBodies = false;
     }
     UpdateSkyControls();
 }
@@ -187,17 +187,17 @@ void CDlgW8LocationSky::OnRowsChanged() {
 void CDlgW8LocationSky::UpdateSkyControls() {
     if (!FindWindow(kIdcCurrentFile))
         return;
-    const bool sky = mSky.HasSky();
-    SetDlgItemTextStr(this, kIdcLocalName, mSky.LocalSkyText());
-    SetDlgItemTextStr(this, kIdcCurrentFile, mSky.CurrentSkyText());
-    EnableDlgItem(this, kIdcCreateLocal, mSky.ShowsGlobalDefault());
+    const bool sky = m_sky.HasSky();
+    SetDlgItemTextStr(this, kIdcLocalName, m_sky.LocalSkyText());
+    SetDlgItemTextStr(this, kIdcCurrentFile, m_sky.CurrentSkyText());
+    EnableDlgItem(this, kIdcCreateLocal, m_sky.ShowsGlobalDefault());
     for (int id : {kIdcModifyFirmament, kIdcSelectFirmament, kIdcSkyObjects, kIdcBodies})
         EnableDlgItem(this, id, sky);
 }
 
 int CDlgW8LocationSky::SelectedRowOf(int kind) const {
     const std::vector<int>& rows =
-        kind == SkyPageController::kSkyObject ? mSky.SelectedRows() : mSky.SelectedBodies();
+        kind == SkyPageController::kSkyObject ? m_sky.SelectedRows() : m_sky.SelectedBodies();
     return rows.empty() ? -1 : rows.front();
 }
 
@@ -205,13 +205,13 @@ void CDlgW8LocationSky::RunCommand(int kind, int command) {
     const int row = SelectedRowOf(kind);
     switch (command) {
     case kCmdModify:
-        mSky.ModifyEntry(kind, row);
+        m_sky.ModifyEntry(kind, row);
         break;
     case kCmdAddNew:
-        mSky.AddEntry(kind, row);
+        m_sky.AddEntry(kind, row);
         break;
     case kCmdDelete:
-        mSky.DeleteEntry(kind, row, true);
+        m_sky.DeleteEntry(kind, row, true);
         break;
     default:
         break;

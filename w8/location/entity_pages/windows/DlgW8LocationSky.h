@@ -34,8 +34,8 @@ public:
 
     CDlgW8LocationSky(wxWindow* parent, CDlgW8EditLocation& editor, SkyPageController& page);
 
-    SkyPageController& Sky() { return mSky; }
-    CExtListCtrl* GetBodyList() const { return mBodies; }
+    SkyPageController& Sky() { return m_sky; }
+    CExtListCtrl* GetBodyList() const { return m_bodies; }
     // A menu command on the list of the kind (25 sky objects, 26 celestial bodies).
     void RunCommand(int kind, int command);
 
@@ -48,7 +48,7 @@ private:
     void ShowListMenu(int kind);
     int SelectedRowOf(int kind) const;
 
-    SkyPageController& mSky;
-    CExtListCtrl* mBodies = nullptr;
-    bool mFillingBodies = false;
+    SkyPageController& m_sky;
+    CExtListCtrl* m_bodies = nullptr;
+    bool m_fillingBodies = false;
 };

@@ -21,25 +21,25 @@ std::vector<std::wstring> Columns() {
 
 CDlgW8LocationTriggers::CDlgW8LocationTriggers(wxWindow* parent, CDlgW8EditLocation& editor,
                                                W8LocationTriggersPage& page)
-    : CDlgW8LocationBase(parent, kIdd, page), mEditor(editor), mTriggers(page) {
+    : CDlgW8LocationBase(parent, kIdd, page), m_editor(editor), m_triggers(page) {
     CreateListLayout(Columns(), false);
     UseListKeys(kCmdModify, 0, kCmdDelete, [this](int command) { RunCommand(command); });
-    mTriggers.SetEditTrigger([this](W8LocationTrigger& trigger, std::int32_t index) {
+    m_triggers.SetEditTrigger([this](W8LocationTrigger& trigger, std::int32_t index) {
         if (trigger.GetKind() == W8TriggerLayout::kSound) {
-            CDlgW8ModifyLocationTriggerSound dialog(this, trigger, index, mEditor.GetPVL());
+            CDlgW8ModifyLocationTriggerSound dialog(this, trigger, index, m_editor.GetPVL());
             return dialog.DoModal() == vl::kIdcOk;
         }
         CDlgContainer container(this);
         container.SetTitle(LoadResString(kIdsModifyCaption));
         container.SetPageFactory([&](CDlgContainer& host) -> wxWindow* {
-            ILocationEditor& editor = mTriggers.Editor();
+            ILocationEditor& editor = m_triggers.Editor();
             return new CDlgW8ModifyLocationTriggerCommon(&host, trigger, index, editor.GetPVL(),
                                                          editor.GetLocation(), editor.GetGameStore());
         });
         return container.DoModal() == vl::kIdcOk;
     });
-    mTriggers.SetPickTrigger([this](int kind, std::int32_t preselected, int& location, std::int32_t& index) {
-        location = mEditor.GetLocation();
+    m_triggers.SetPickTrigger([this](int kind, std::int32_t preselected, int& location, std::int32_t& index) {
+        location = m_editor.GetLocation();
         index = preselected;
         return PickEntity(kind, location, index);
     });
@@ -49,28 +49,28 @@ void CDlgW8LocationTriggers::RunCommand(int command) {
     const int row = SelectedRow();
     switch (command) {
     case kCmdAddSound:
-        mTriggers.AddNewTrigger(row, 3, false);
+        m_triggers.AddNewTrigger(row, 3, false);
         break;
     case kCmdAddCommon:
-        mTriggers.AddNewTrigger(row, 4, false);
+        m_triggers.AddNewTrigger(row, 4, false);
         break;
     case kCmdAddPlanar:
-        mTriggers.AddNewTrigger(row, 4, true);
+        m_triggers.AddNewTrigger(row, 4, true);
         break;
     case kCmdModify:
-        mTriggers.ModifyTrigger(row);
+        m_triggers.ModifyTrigger(row);
         break;
     case kCmdSetPlanar:
-        mTriggers.SetPlanarFromFaceBuffer(row);
+        m_triggers.SetPlanarFromFaceBuffer(row);
         break;
     case kCmdDelete:
-        mTriggers.DeleteSelectedTriggers(true);
+        m_triggers.DeleteSelectedTriggers(true);
         break;
     case kCmdCopy:
-        mTriggers.CopyToClipboard(false);
+        m_triggers.CopyToClipboard(false);
         break;
     case kCmdPaste:
-        mTriggers.PasteFromClipboard();
+        m_triggers.PasteFromClipboard();
         break;
     default:
         break;
@@ -79,7 +79,7 @@ void CDlgW8LocationTriggers::RunCommand(int command) {
 
 void CDlgW8LocationTriggers::BuildListMenu(wxMenu& menu) {
     const int row = SelectedRow();
-    const bool one = mTriggers.SelectedRows().size() == 1;
+    const bool one = m_triggers.SelectedRows().size() == 1;
     const auto text = [](int part) { return LoadResStringPart(kIdsW8LocationTriggersMenu, part); };
     auto* add = new wxMenu;
     add->Append(vl::MenuIdFromCommand(kCmdAddSound), text(0));
@@ -90,7 +90,7 @@ void CDlgW8LocationTriggers::BuildListMenu(wxMenu& menu) {
         if (one) {
             menu.Append(vl::MenuIdFromCommand(kCmdModify), text(3));
             menu.Append(vl::MenuIdFromCommand(kCmdSetPlanar), text(4))
-                ->Enable(mTriggers.CanSetPlanarFromFaceBuffer(row));
+                ->Enable(m_triggers.CanSetPlanarFromFaceBuffer(row));
         }
         menu.Append(vl::MenuIdFromCommand(kCmdDelete), text(5));
     }
@@ -100,9 +100,9 @@ void CDlgW8LocationTriggers::BuildListMenu(wxMenu& menu) {
     AddPasteItem(menu, kCmdPaste);
     if (one) {
         AppendGoToEntityMenu(menu, LoadResString(kIdsW8LocationTriggersAffectedMenu),
-                             mTriggers.EntitiesAffected(row));
+                             m_triggers.EntitiesAffected(row));
         AppendGoToEntityMenu(menu, LoadResString(kIdsW8LocationTriggersAffectingMenu),
-                             mTriggers.EntitiesAffecting(row));
+                             m_triggers.EntitiesAffecting(row));
     }
 }
 

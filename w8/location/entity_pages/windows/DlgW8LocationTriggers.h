@@ -22,7 +22,7 @@ public:
 
     CDlgW8LocationTriggers(wxWindow* parent, CDlgW8EditLocation& editor, W8LocationTriggersPage& page);
 
-    W8LocationTriggersPage& Triggers() { return mTriggers; }
+    W8LocationTriggersPage& Triggers() { return m_triggers; }
     void RunCommand(int command);
     void BuildListMenu(wxMenu& menu);
 
@@ -30,6 +30,6 @@ protected:
     void OnListMenu() override;
 
 private:
-    CDlgW8EditLocation& mEditor;
-    W8LocationTriggersPage& mTriggers;
+    CDlgW8EditLocation& m_editor;
+    W8LocationTriggersPage& m_triggers;
 };

@@ -44,34 +44,34 @@ int AxisOf(int id) {
 
 CDlgW8LocationWayPoints::CDlgW8LocationWayPoints(wxWindow* parent, CDlgW8EditLocation& editor,
                                                  WayPointsPageController& page)
-    : CDlgW8LocationBase(parent, kIdd, page), mWayPoints(page) {
+    : CDlgW8LocationBase(parent, kIdd, page), m_wayPoints(page) {
     (void)editor;
     std::vector<std::wstring> columns;
     for (int i = 0; i < 9; ++i)
         columns.push_back(LoadResStringPart(kIdsW8LocationWayPointsColumns, i));
     wxBoxSizer* sizer = CreateListLayout(columns, true, kIdcWayPoints);
     UseListCommands(0, 0, [this](int command) { RunCommand(command); });
-    mLinkList = new CExtListCtrl(this, kIdcLinks, true);
-    mLinkList->InsertColumn(0, GetEntityKindName(EntityKind(WayPointsPageController::kKind), false));
+    m_linkList = new CExtListCtrl(this, kIdcLinks, true);
+    m_linkList->InsertColumn(0, GetEntityKindName(EntityKind(WayPointsPageController::kKind), false));
     for (int i = 0; i < 4; ++i)
-        mLinkList->InsertColumn(i + 1, LoadResStringPart(kIdsLinkColumns, i));
-    mLinkList->SetMinSize(wxSize(-1, 110));
+        m_linkList->InsertColumn(i + 1, LoadResStringPart(kIdsLinkColumns, i));
+    m_linkList->SetMinSize(wxSize(-1, 110));
     const vl::Rgb magenta{255, 0, 255};
-    if (mLinkImages.Create(16, 16) && mLinkImages.AddStrip(DrawLinkArrows(magenta), magenta) == 2)
-        mLinkList->SetImageList(mLinkImages.Get());
-    if (BuildW8ImageList(mPointImages))
-        GetList()->SetImageList(mPointImages.Get());
+    if (m_linkImages.Create(16, 16) && m_linkImages.AddStrip(DrawLinkArrows(magenta), magenta) == 2)
+        m_linkList->SetImageList(m_linkImages.Get());
+    if (BuildW8ImageList(m_pointImages))
+        GetList()->SetImageList(m_pointImages.Get());
     sizer->Add(MakeLabel(this, LoadResStringPart(kIdsLinksLabel, 0), 2484), 0, wxLEFT | wxTOP, 4);
-    sizer->Add(mLinkList, 0, wxEXPAND | wxALL, 4);
-    mLinkList->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
-        if (mFillingLinks)
+    sizer->Add(m_linkList, 0, wxEXPAND | wxALL, 4);
+    m_linkList->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
+        if (m_fillingLinks)
             return;
         std::vector<std::int32_t> rows;
-        mLinkList->GetSelectedItems(rows);
-        mWayPoints.OnLinkSelectionChanged(std::vector<int>(rows.begin(), rows.end()));
+        m_linkList->GetSelectedItems(rows);
+        m_wayPoints.OnLinkSelectionChanged(std::vector<int>(rows.begin(), rows.end()));
     });
-    mLinkList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) { RunLinkCommand(kCmdModify); });
-    mLinkList->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
+    m_linkList->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) { RunLinkCommand(kCmdModify); });
+    m_linkList->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
         wxMenu menu;
         const int commands[] = {kCmdModify, kCmdAddNew, kCmdDelete};
         for (int i = 0; i < 3; ++i)
@@ -81,50 +81,50 @@ CDlgW8LocationWayPoints::CDlgW8LocationWayPoints(wxWindow* parent, CDlgW8EditLoc
         if (const int chosen = TrackPopupMenuAt(this, menu))
             RunLinkCommand(chosen);
     });
-    UseSecondListKeys(mLinkList, [this](int command) { RunLinkCommand(command); });
-    mWayPoints.SetEditWayPoint([this](W8WayPoint& point) {
+    UseSecondListKeys(m_linkList, [this](int command) { RunLinkCommand(command); });
+    m_wayPoints.SetEditWayPoint([this](W8WayPoint& point) {
         CDlgW8ModifyLocationWayPoint dialog(this, point);
         return dialog.DoModal() == vl::kIdcOk;
     });
-    mWayPoints.SetEditLink([this](W8WayLink& link) {
+    m_wayPoints.SetEditLink([this](W8WayLink& link) {
         CDlgW8ModifyLocationWayPointLink dialog(this, link);
         return dialog.DoModal() == vl::kIdcOk;
     });
-    mWayPoints.SetPickWayPoint([this](std::int32_t& wayPoint) {
-        int level = mWayPoints.Editor().GetLocation();
+    m_wayPoints.SetPickWayPoint([this](std::int32_t& wayPoint) {
+        int level = m_wayPoints.Editor().GetLocation();
         return PickEntity(WayPointsPageController::kKind, level, wayPoint) && wayPoint > 0;
     });
 }
 
 int CDlgW8LocationWayPoints::SelectedLinkRow() const {
-    return mWayPoints.SelectedLinkRows().empty() ? -1 : mWayPoints.SelectedLinkRows().front();
+    return m_wayPoints.SelectedLinkRows().empty() ? -1 : m_wayPoints.SelectedLinkRows().front();
 }
 
 void CDlgW8LocationWayPoints::OnRowsChanged() {
     CDlgW8LocationBase::OnRowsChanged();
-    if (!mLinkList)
+    if (!m_linkList)
         return;
-    mFillingLinks = true;
-    FillList(*mLinkList, mWayPoints.LinkRows(), mWayPoints.SelectedLinkRows());
-    mFillingLinks = false;
+    m_fillingLinks = true;
+    FillList(*m_linkList, m_wayPoints.LinkRows(), m_wayPoints.SelectedLinkRows());
+    m_fillingLinks = false;
 }
 
 void CDlgW8LocationWayPoints::RunCommand(int command) {
     switch (command) {
     case kCmdModify:
-        mWayPoints.ModifyWayPoint(SelectedRow());
+        m_wayPoints.ModifyWayPoint(SelectedRow());
         break;
     case kCmdAddNew:
-        mWayPoints.AddWayPoint(SelectedRow());
+        m_wayPoints.AddWayPoint(SelectedRow());
         break;
     case kCmdAddLinked:
-        mWayPoints.AddLinkedWayPoint(SelectedRow());
+        m_wayPoints.AddLinkedWayPoint(SelectedRow());
         break;
     case kCmdDelete:
-        mWayPoints.DeleteWayPoint(SelectedRow(), true);
+        m_wayPoints.DeleteWayPoint(SelectedRow(), true);
         break;
     case kCmdPaste:
-        mWayPoints.PasteFromClipboard();
+        m_wayPoints.PasteFromClipboard();
         break;
     default:
         break;
@@ -134,13 +134,13 @@ void CDlgW8LocationWayPoints::RunCommand(int command) {
 void CDlgW8LocationWayPoints::RunLinkCommand(int command) {
     switch (command) {
     case kCmdModify:
-        mWayPoints.ModifyLink(SelectedLinkRow());
+        m_wayPoints.ModifyLink(SelectedLinkRow());
         break;
     case kCmdAddNew:
-        mWayPoints.AddLink(-1, -1);
+        m_wayPoints.AddLink(-1, -1);
         break;
     case kCmdDelete:
-        mWayPoints.DeleteLink(SelectedLinkRow(), true);
+        m_wayPoints.DeleteLink(SelectedLinkRow(), true);
         break;
     default:
         break;
@@ -161,7 +161,7 @@ void CDlgW8LocationWayPoints::OnListMenu() {
 // ---- the way point dialog ----
 
 CDlgW8ModifyLocationWayPoint::CDlgW8ModifyLocationWayPoint(wxWindow* parent, W8WayPoint& point)
-    : CDialog(kIdd, parent), mPoint(point), mCopy(point) {
+    : CDialog(kIdd, parent), m_point(point), m_copy(point) {
     SetTitle(LoadResString(kIdsPointCaption));
 }
 
@@ -191,7 +191,7 @@ void CDlgW8ModifyLocationWayPoint::CreateControls() {
 
 bool CDlgW8ModifyLocationWayPoint::OnInitDialog() {
     CDialog::OnInitDialog();
-    const WayPointForm::Flags f = WayPointForm::ReadFlags(mCopy);
+    const WayPointForm::Flags f = WayPointForm::ReadFlags(m_copy);
     CheckDlgButton(this, kIdcFlag1, f.flag1);
     CheckDlgButton(this, kIdcFlag2, f.flag2);
     CheckDlgButton(this, kIdcFlag5, f.flag5);
@@ -200,19 +200,19 @@ bool CDlgW8ModifyLocationWayPoint::OnInitDialog() {
     CheckDlgButton(this, kIdcMore6, f.more6);
     CheckDlgButton(this, kIdcMore7, f.more7);
     for (int id : {kIdcX, kIdcY, kIdcZ})
-        SetDlgItemFloat(this, id, (&mCopy.pos.x)[AxisOf(id)] / 500.0f);
+        SetDlgItemFloat(this, id, (&m_copy.pos.x)[AxisOf(id)] / 500.0f);
     for (int id : {kIdcX, kIdcY, kIdcZ})
         GuardFloatField(this, id, {-MonsterCoordinates::kLimit, MonsterCoordinates::kLimit});
-    mInitialised = true;
+    m_initialised = true;
     return true;
 }
 
 bool CDlgW8ModifyLocationWayPoint::OnCommand(int id, int code) {
     if (id == kIdcX || id == kIdcY || id == kIdcZ) {
         // A text the field refuses leaves the position as it was; leaving the field or OK says why.
-        if (mInitialised && code == vl::kEnChange)
+        if (m_initialised && code == vl::kEnChange)
             if (const auto typed = TypedFloatField(this, id))
-                WayPointForm::SetCoordinate(mCopy, AxisOf(id), *typed);
+                WayPointForm::SetCoordinate(m_copy, AxisOf(id), *typed);
         return true;
     }
     return CDialog::OnCommand(id, code);
@@ -221,18 +221,19 @@ bool CDlgW8ModifyLocationWayPoint::OnCommand(int id, int code) {
 void CDlgW8ModifyLocationWayPoint::OnOK() {
     if (!CheckNumberFields(this))
         return;
-    WayPointForm::ApplyFlags(mCopy, {IsDlgButtonChecked(this, kIdcFlag1), IsDlgButtonChecked(this, kIdcFlag2),
-                                     IsDlgButtonChecked(this, kIdcFlag5), IsDlgButtonChecked(this, kIdcFlag7),
-                                     IsDlgButtonChecked(this, kIdcMore5), IsDlgButtonChecked(this, kIdcMore6),
-                                     IsDlgButtonChecked(this, kIdcMore7)});
-    mPoint = mCopy;
+    WayPointForm::ApplyFlags(m_copy,
+                             {IsDlgButtonChecked(this, kIdcFlag1), IsDlgButtonChecked(this, kIdcFlag2),
+                              IsDlgButtonChecked(this, kIdcFlag5), IsDlgButtonChecked(this, kIdcFlag7),
+                              IsDlgButtonChecked(this, kIdcMore5), IsDlgButtonChecked(this, kIdcMore6),
+                              IsDlgButtonChecked(this, kIdcMore7)});
+    m_point = m_copy;
     CDialog::OnOK();
 }
 
 // ---- the link dialog ----
 
 CDlgW8ModifyLocationWayPointLink::CDlgW8ModifyLocationWayPointLink(wxWindow* parent, W8WayLink& link)
-    : CDialog(kIdd, parent), mLink(link) {
+    : CDialog(kIdd, parent), m_link(link) {
     SetTitle(LoadResString(kIdsLinkCaption));
 }
 
@@ -248,7 +249,7 @@ void CDlgW8ModifyLocationWayPointLink::CreateControls() {
 
 bool CDlgW8ModifyLocationWayPointLink::OnInitDialog() {
     CDialog::OnInitDialog();
-    const WayLinkForm::Flags f = WayLinkForm::ReadFlags(mLink);
+    const WayLinkForm::Flags f = WayLinkForm::ReadFlags(m_link);
     CheckDlgButton(this, kIdcDoor, f.door);
     CheckDlgButton(this, kIdcFlag1, f.flag1);
     CheckDlgButton(this, kIdcFlag6, f.flag6);
@@ -256,7 +257,7 @@ bool CDlgW8ModifyLocationWayPointLink::OnInitDialog() {
 }
 
 void CDlgW8ModifyLocationWayPointLink::OnOK() {
-    WayLinkForm::ApplyFlags(mLink, {IsDlgButtonChecked(this, kIdcDoor), IsDlgButtonChecked(this, kIdcFlag1),
-                                    IsDlgButtonChecked(this, kIdcFlag6)});
+    WayLinkForm::ApplyFlags(m_link, {IsDlgButtonChecked(this, kIdcDoor), IsDlgButtonChecked(this, kIdcFlag1),
+                                     IsDlgButtonChecked(this, kIdcFlag6)});
     CDialog::OnOK();
 }

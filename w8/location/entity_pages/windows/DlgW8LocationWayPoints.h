@@ -21,8 +21,8 @@ public:
 
     CDlgW8LocationWayPoints(wxWindow* parent, CDlgW8EditLocation& editor, WayPointsPageController& page);
 
-    WayPointsPageController& WayPoints() { return mWayPoints; }
-    CExtListCtrl* GetLinkList() const { return mLinkList; }
+    WayPointsPageController& WayPoints() { return m_wayPoints; }
+    CExtListCtrl* GetLinkList() const { return m_linkList; }
     void RunCommand(int command);
     void RunLinkCommand(int command);
 
@@ -33,11 +33,11 @@ protected:
 private:
     int SelectedLinkRow() const;
 
-    WayPointsPageController& mWayPoints;
-    CExtListCtrl* mLinkList = nullptr;
-    bool mFillingLinks = false;
-    CImageList mLinkImages;  // outgoing, incoming
-    CImageList mPointImages; // the shared W8 pictures; every way point row shows one of them
+    WayPointsPageController& m_wayPoints;
+    CExtListCtrl* m_linkList = nullptr;
+    bool m_fillingLinks = false;
+    CImageList m_linkImages;  // outgoing, incoming
+    CImageList m_pointImages; // the shared W8 pictures; every way point row shows one of them
 };
 
 // "Modify Location's Way Point": the flags and the position of a copy of one way point.
@@ -65,9 +65,9 @@ protected:
     bool OnCommand(int id, int code) override;
 
 private:
-    W8WayPoint& mPoint;
-    W8WayPoint mCopy;
-    bool mInitialised = false;
+    W8WayPoint& m_point;
+    W8WayPoint m_copy;
+    bool m_initialised = false;
 };
 
 // "Modify Location's Way Point Link": three flags of a copy of one link.
@@ -82,5 +82,5 @@ protected:
     void OnOK() override;
 
 private:
-    W8WayLink& mLink;
+    W8WayLink& m_link;
 };

@@ -39,7 +39,7 @@ std::wstring Label(int part) {
 
 CDlgW8ModifyLocationCube::CDlgW8ModifyLocationCube(wxWindow* parent, std::vector<std::uint8_t>& record,
                                                    std::int32_t index, const CW8LevelSTS& sts, bool viewOnly)
-    : CDialog(kIdd, parent), mRecord(record), mIndex(index), mSts(sts), mViewOnly(viewOnly) {
+    : CDialog(kIdd, parent), m_record(record), m_index(index), m_sts(sts), m_viewOnly(viewOnly) {
     SetTitle(LoadResString(kIdsW8ModifyLocationCubeCaption));
 }
 
@@ -72,9 +72,9 @@ void CDlgW8ModifyLocationCube::CreateControls() {
     // How every player-character voice says the chosen quote (quote cubes only).
     auto* examples = new wxBoxSizer(wxVERTICAL);
     examples->Add(MakeLabel(this, LoadResString(kIdsExamples), kIdcExamplesLabel), 0, wxBOTTOM, 4);
-    mExamples = new CExtListCtrl(this, kIdcExamples, true);
-    mExamples->SetMinSize(wxSize(480, 200));
-    examples->Add(mExamples, 1, wxEXPAND);
+    m_examples = new CExtListCtrl(this, kIdcExamples, true);
+    m_examples->SetMinSize(wxSize(480, 200));
+    examples->Add(m_examples, 1, wxEXPAND);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     for (wxSizer* part : std::initializer_list<wxSizer*>{name, type, position, size, message, examples})
         outer->Add(part, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
@@ -84,10 +84,10 @@ void CDlgW8ModifyLocationCube::CreateControls() {
 
 bool CDlgW8ModifyLocationCube::OnInitDialog() {
     CDialog::OnInitDialog();
-    mImages = std::make_unique<CImageList>();
-    BuildW8ImageList(*mImages);
-    FillPCVoiceList(*mExamples, *mImages);
-    const RecordView record(mRecord.data(), mRecord.size());
+    m_images = std::make_unique<CImageList>();
+    BuildW8ImageList(*m_images);
+    FillPCVoiceList(*m_examples, *m_images);
+    const RecordView record(m_record.data(), m_record.size());
     for (int type = 0; type < kTypeCount; ++type)
         AddComboItem(this, kIdcType, GetCubeTypeName(type), type);
     if (auto* types = dynamic_cast<wxChoice*>(FindWindow(kIdcType)))
@@ -95,18 +95,18 @@ bool CDlgW8ModifyLocationCube::OnInitDialog() {
     CheckDlgButton(this, kIdcFlag, record.GetInt(L::kN2) != 0);
     SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(record.GetNarrow(L::kName)));
     ShowPointEdits(this, kIdcX, W8LocationCubesPage::kPositionField, record, L::kPosition);
-    const vl::Vec3 extent = W8LocationCubesPage::RecordExtent(mRecord);
+    const vl::Vec3 extent = W8LocationCubesPage::RecordExtent(m_record);
     ShowNumberEdit(this, kIdcWidth, W8LocationCubesPage::kDimensionField, extent.x);
     ShowNumberEdit(this, kIdcHeight, W8LocationCubesPage::kDimensionField, extent.y);
     ShowNumberEdit(this, kIdcDepth, W8LocationCubesPage::kDimensionField, extent.z);
     OnType();
-    EnableDlgItem(this, vl::kIdcOk, !mViewOnly);
-    mInitialised = true;
+    EnableDlgItem(this, vl::kIdcOk, !m_viewOnly);
+    m_initialised = true;
     return true;
 }
 
 void CDlgW8ModifyLocationCube::OnType() {
-    RecordView record(mRecord.data(), mRecord.size());
+    RecordView record(m_record.data(), m_record.size());
     if (auto* types = dynamic_cast<wxChoice*>(FindWindow(kIdcType)); types && types->GetSelection() >= 0)
         record.SetInt(L::kType, types->GetSelection());
     const bool quote = record.GetInt(L::kType) == W8LocationCubesPage::kQuoteType;
@@ -118,22 +118,22 @@ void CDlgW8ModifyLocationCube::OnType() {
 }
 
 void CDlgW8ModifyLocationCube::ShowMessage() {
-    const RecordView record(mRecord.data(), mRecord.size());
+    const RecordView record(m_record.data(), m_record.size());
     const int type = int(record.GetInt(L::kType));
     const auto number = std::int32_t(record.GetInt(L::kQuoteIndex));
     SetDlgItemTextStr(this, kIdcMessage, W8LocationCubesPage::MessageText(type, number));
-    if (type == W8LocationCubesPage::kQuoteType && mExamples)
-        FillPCQuoteColumn(*mExamples, number);
+    if (type == W8LocationCubesPage::kQuoteType && m_examples)
+        FillPCQuoteColumn(*m_examples, number);
 }
 
 bool CDlgW8ModifyLocationCube::OnCommand(int id, int code) {
-    RecordView record(mRecord.data(), mRecord.size());
+    RecordView record(m_record.data(), m_record.size());
     switch (id) {
     case kIdcNameButton:
         EditEntryName(this, kIdcName, int(L::kName.size) - 1);
         return true;
     case kIdcType:
-        if (mInitialised)
+        if (m_initialised)
             OnType();
         return true;
     case kIdcMessageButton: {
@@ -146,7 +146,7 @@ bool CDlgW8ModifyLocationCube::OnCommand(int id, int code) {
             if ((chosen = picker.DoModal() == vl::kIdcOk))
                 number = picker.GetQuote();
         } else {
-            chosen = SelectLevelMessage(mLevel, number, this);
+            chosen = SelectLevelMessage(m_level, number, this);
         }
         if (chosen) {
             record.SetInt(L::kQuoteIndex, number);
@@ -157,7 +157,7 @@ bool CDlgW8ModifyLocationCube::OnCommand(int id, int code) {
     case kIdcX:
     case kIdcY:
     case kIdcZ:
-        if (mInitialised && code == vl::kEnChange)
+        if (m_initialised && code == vl::kEnChange)
             StorePointEdit(this, id, kIdcX, W8LocationCubesPage::kPositionField, record, L::kPosition);
         return true;
     default:
@@ -167,13 +167,13 @@ bool CDlgW8ModifyLocationCube::OnCommand(int id, int code) {
 
 void CDlgW8ModifyLocationCube::OnOK() {
     const std::wstring name = GetDlgItemTextStr(this, kIdcName);
-    if (mViewOnly || !CheckNumberFields(this))
+    if (m_viewOnly || !CheckNumberFields(this))
         return;
-    if (std::wstring error; !W8LocationCubesPage::CheckName(mSts, name, mIndex, error)) {
+    if (std::wstring error; !W8LocationCubesPage::CheckName(m_sts, name, m_index, error)) {
         vl::ShowMessageBox(error, vl::kMbIconInformation);
         return;
     }
-    RecordView record(mRecord.data(), mRecord.size());
+    RecordView record(m_record.data(), m_record.size());
     std::string narrow;
     vl::WideToNarrowCp(name, vl::GetAnsiCodePage(), narrow);
     record.SetNarrow(L::kName, narrow);
@@ -181,7 +181,7 @@ void CDlgW8ModifyLocationCube::OnOK() {
     const auto dimension = [this](int id) {
         return *TypedNumberEdit(this, id, W8LocationCubesPage::kDimensionField);
     };
-    W8LocationCubesPage::SetRecordExtent(mRecord,
+    W8LocationCubesPage::SetRecordExtent(m_record,
                                          {dimension(kIdcWidth), dimension(kIdcHeight), dimension(kIdcDepth)});
     CDialog::OnOK();
 }

@@ -37,8 +37,8 @@ public:
                              const CW8LevelSTS& sts, bool viewOnly = false);
     ~CDlgW8ModifyLocationCube() override;
     // The location's level: its messages are offered for message cubes (-1: none).
-    void SetLevel(int level) { mLevel = level; }
-    CExtListCtrl* GetExamples() const { return mExamples; }
+    void SetLevel(int level) { m_level = level; }
+    CExtListCtrl* GetExamples() const { return m_examples; }
 
 protected:
     void CreateControls() override;
@@ -50,12 +50,12 @@ private:
     void OnType();
     void ShowMessage();
 
-    std::vector<std::uint8_t>& mRecord;
-    std::int32_t mIndex;
-    const CW8LevelSTS& mSts;
-    bool mViewOnly;
-    int mLevel = -1;
-    CExtListCtrl* mExamples = nullptr;
-    std::unique_ptr<CImageList> mImages;
-    bool mInitialised = false;
+    std::vector<std::uint8_t>& m_record;
+    std::int32_t m_index;
+    const CW8LevelSTS& m_sts;
+    bool m_viewOnly;
+    int m_level = -1;
+    CExtListCtrl* m_examples = nullptr;
+    std::unique_ptr<CImageList> m_images;
+    bool m_initialised = false;
 };

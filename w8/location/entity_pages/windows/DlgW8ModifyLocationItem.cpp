@@ -31,7 +31,7 @@ std::wstring Label(int part) {
 
 CDlgW8ModifyLocationItem::CDlgW8ModifyLocationItem(wxWindow* parent, std::vector<std::uint8_t>& record,
                                                    bool viewOnly)
-    : CDialog(kIdd, parent), mRecord(record), mViewOnly(viewOnly) {
+    : CDialog(kIdd, parent), m_record(record), m_viewOnly(viewOnly) {
     SetTitle(LoadResString(kIdsW8ModifyLocationItemCaption));
 }
 
@@ -64,28 +64,28 @@ void CDlgW8ModifyLocationItem::CreateControls() {
 
 bool CDlgW8ModifyLocationItem::OnInitDialog() {
     CDialog::OnInitDialog();
-    const RecordView record(mRecord.data(), mRecord.size());
+    const RecordView record(m_record.data(), m_record.size());
     ShowItem();
     ShowPointEdits(this, kIdcX, W8LocationItemsPage::kPositionField, record, L::kPosition);
-    const W8ItemEntryFlags flags = W8LocationItemsPage::ReadFlags(mRecord);
+    const W8ItemEntryFlags flags = W8LocationItemsPage::ReadFlags(m_record);
     CheckDlgButton(this, kIdcHidden, flags.hidden);
     CheckDlgButton(this, kIdcRotates, flags.rotates);
     CheckDlgButton(this, kIdcFlag6, flags.flag6);
     CheckDlgButton(this, kIdcFlag7, flags.flag7);
     SetDlgItemTextStr(this, kIdcNumber2, std::to_wstring(record.GetInt(L::kNumber2)));
-    EnableDlgItem(this, vl::kIdcOk, !mViewOnly);
+    EnableDlgItem(this, vl::kIdcOk, !m_viewOnly);
     EnableDlgItem(this, kIdcOpenItem, HasEditorOpener(kEntityItem));
-    mInitialised = true;
+    m_initialised = true;
     return true;
 }
 
 void CDlgW8ModifyLocationItem::ShowItem() {
-    const RecordView record(mRecord.data(), mRecord.size());
+    const RecordView record(m_record.data(), m_record.size());
     SetDlgItemTextStr(this, kIdcItem, GetEntityName(int(record.GetInt(L::kType)), kEntityItem));
 }
 
 bool CDlgW8ModifyLocationItem::OnCommand(int id, int code) {
-    RecordView record(mRecord.data(), mRecord.size());
+    RecordView record(m_record.data(), m_record.size());
     switch (id) {
     case kIdcPickItem: {
         int item = int(record.GetInt(L::kType));
@@ -110,7 +110,7 @@ bool CDlgW8ModifyLocationItem::OnCommand(int id, int code) {
     case kIdcX:
     case kIdcY:
     case kIdcZ:
-        if (mInitialised && code == vl::kEnChange)
+        if (m_initialised && code == vl::kEnChange)
             StorePointEdit(this, id, kIdcX, W8LocationItemsPage::kPositionField, record, L::kPosition);
         return true;
     default:
@@ -119,10 +119,10 @@ bool CDlgW8ModifyLocationItem::OnCommand(int id, int code) {
 }
 
 void CDlgW8ModifyLocationItem::OnOK() {
-    if (mViewOnly || !CheckNumberFields(this))
+    if (m_viewOnly || !CheckNumberFields(this))
         return;
     W8LocationItemsPage::ApplyFlags(
-        mRecord, {IsDlgButtonChecked(this, kIdcHidden), IsDlgButtonChecked(this, kIdcRotates),
-                  IsDlgButtonChecked(this, kIdcFlag6), IsDlgButtonChecked(this, kIdcFlag7)});
+        m_record, {IsDlgButtonChecked(this, kIdcHidden), IsDlgButtonChecked(this, kIdcRotates),
+                   IsDlgButtonChecked(this, kIdcFlag6), IsDlgButtonChecked(this, kIdcFlag7)});
     CDialog::OnOK();
 }

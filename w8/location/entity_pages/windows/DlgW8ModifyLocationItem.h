@@ -36,7 +36,7 @@ protected:
 private:
     void ShowItem();
 
-    std::vector<std::uint8_t>& mRecord;
-    bool mViewOnly;
-    bool mInitialised = false;
+    std::vector<std::uint8_t>& m_record;
+    bool m_viewOnly;
+    bool m_initialised = false;
 };

@@ -43,8 +43,8 @@ const int CDlgW8ModifyLocationLight::kFlagIds[6] = {2530, 2531, 2532, 2533, 2534
 CDlgW8ModifyLocationLight::CDlgW8ModifyLocationLight(wxWindow* parent, W8LocationLight& light,
                                                      std::int32_t index, const CW8LevelPVL& pvl,
                                                      bool viewOnly)
-    : CDialog(kIdd, parent), mLight(light), mIndex(index), mPvl(pvl), mWasSun(light.IsSunLight()),
-      mViewOnly(viewOnly) {
+    : CDialog(kIdd, parent), m_light(light), m_index(index), m_pvl(pvl), m_wasSun(light.IsSunLight()),
+      m_viewOnly(viewOnly) {
     SetTitle(LoadResString(kIdsW8ModifyLocationLightCaption));
 }
 
@@ -79,18 +79,18 @@ void CDlgW8ModifyLocationLight::CreateControls() {
     auto* values = grid(4);
     add(values, MakeLabel(this, Label(3)), edit(kIdcIntensity));
     values->Add(MakeLabel(this, L"RGB"), 0, wxALIGN_CENTER_VERTICAL);
-    mColour = new CCtrlRGB(this, kIdcColour, wxDefaultPosition, wxSize(60, 22));
-    values->Add(mColour, 0, wxALIGN_CENTER_VERTICAL);
+    m_colour = new CCtrlRGB(this, kIdcColour, wxDefaultPosition, wxSize(60, 22));
+    values->Add(m_colour, 0, wxALIGN_CENTER_VERTICAL);
     add(values, MakeLabel(this, Label(4)), edit(kIdcRadius));
     values->Add(check(kIdcFlag1, L"Flag 1"), 0, wxALIGN_CENTER_VERTICAL);
     values->AddSpacer(1);
     left->Add(values, 0, wxBOTTOM, 8);
     left->Add(check(kIdcAnimated, Label(5)), 0, wxBOTTOM, 4);
     left->Add(check(kIdcMobile, Label(6)), 0, wxBOTTOM, 4);
-    mFrames = new CExtListCtrl(this, kIdcFrames, true);
-    mFrames->SetMinSize(wxSize(260, 120));
-    mFrames->InsertColumn(0, Label(7));
-    left->Add(mFrames, 1, wxEXPAND);
+    m_frames = new CExtListCtrl(this, kIdcFrames, true);
+    m_frames->SetMinSize(wxSize(260, 120));
+    m_frames->InsertColumn(0, Label(7));
+    left->Add(m_frames, 1, wxEXPAND);
 
     // The animation values.
     auto* animation = new wxStaticBoxSizer(wxVERTICAL, this, Label(8));
@@ -116,7 +116,7 @@ void CDlgW8ModifyLocationLight::CreateControls() {
     outer->Add(CreateOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 8);
     SetSizerAndFit(outer);
 
-    mFrames->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
+    m_frames->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
         if (SelectedFrame() < 0)
             return;
         wxMenu menu;
@@ -129,7 +129,7 @@ void CDlgW8ModifyLocationLight::CreateControls() {
         if (const int chosen = TrackPopupMenuAt(this, menu))
             RunFrameCommand(chosen);
     });
-    mFrames->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    m_frames->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
         if (event.GetKeyCode() == WXK_INSERT)
             RunFrameCommand(kCmdInsertFrames);
         else if (event.GetKeyCode() == WXK_DELETE)
@@ -141,9 +141,9 @@ void CDlgW8ModifyLocationLight::CreateControls() {
 
 bool CDlgW8ModifyLocationLight::OnInitDialog() {
     CDialog::OnInitDialog();
-    const W8LightForm form = ReadLightForm(mLight);
-    mName = form.name;
-    SetDlgItemTextStr(this, kIdcName, mName);
+    const W8LightForm form = ReadLightForm(m_light);
+    m_name = form.name;
+    SetDlgItemTextStr(this, kIdcName, m_name);
     SetDlgItemFloat(this, kIdcRadius, form.radius);
     SetDlgItemFloat(this, kIdcIntensity, form.intensity);
     CheckDlgButton(this, kIdcActive, form.active);
@@ -158,18 +158,18 @@ bool CDlgW8ModifyLocationLight::OnInitDialog() {
         GuardFloatField(this, id, {-kLightCoordinateLimit, kLightCoordinateLimit});
     for (int id : {kIdcRadius, kIdcIntensity})
         GuardFloatField(this, id, {-FLT_MAX, FLT_MAX});
-    mColour->SetColorFloat(form.colour.x, form.colour.y, form.colour.z);
-    mColour->Show();
+    m_colour->SetColorFloat(form.colour.x, form.colour.y, form.colour.z);
+    m_colour->Show();
     FillAnimation();
     FillFrames(0);
-    EnableDlgItem(this, vl::kIdcOk, !mViewOnly);
-    mInitialised = true;
+    EnableDlgItem(this, vl::kIdcOk, !m_viewOnly);
+    m_initialised = true;
     OnAnimated();
     return true;
 }
 
 void CDlgW8ModifyLocationLight::FillAnimation() {
-    const W8LightForm form = ReadLightForm(mLight);
+    const W8LightForm form = ReadLightForm(m_light);
     for (int i = 0; i < 11; ++i)
         SetDlgItemFloat(this, kFloatIds[i], form.f[std::size_t(i)]);
     SetDlgItemFloat(this, kIdcChangeRate, form.f[11]);
@@ -185,17 +185,17 @@ void CDlgW8ModifyLocationLight::FillAnimation() {
 }
 
 void CDlgW8ModifyLocationLight::FillFrames(int select) {
-    mFrames->DeleteAllItems();
-    if (mLight.HasFrames())
-        for (int frame = 0; frame < mLight.GetFrameCount(); ++frame)
-            mFrames->InsertItem(frame, LightFrameRowText(mLight, frame), W8LocationLightsPage::kFrameImage);
-    mFrames->AutoSizeColumns();
-    if (select >= 0 && select < mFrames->GetItemCount())
-        mFrames->SelectItem(select);
+    m_frames->DeleteAllItems();
+    if (m_light.HasFrames())
+        for (int frame = 0; frame < m_light.GetFrameCount(); ++frame)
+            m_frames->InsertItem(frame, LightFrameRowText(m_light, frame), W8LocationLightsPage::kFrameImage);
+    m_frames->AutoSizeColumns();
+    if (select >= 0 && select < m_frames->GetItemCount())
+        m_frames->SelectItem(select);
 }
 
 int CDlgW8ModifyLocationLight::SelectedFrame() const {
-    return mFrames ? mFrames->GetFirstSelectedItem() : -1;
+    return m_frames ? m_frames->GetFirstSelectedItem() : -1;
 }
 
 void CDlgW8ModifyLocationLight::OnAnimated() {
@@ -206,8 +206,8 @@ void CDlgW8ModifyLocationLight::OnAnimated() {
         EnableDlgItem(this, id, animated);
     for (int id : {int(kIdcMobile), int(kIdcChangeRate), int(kIdcN3), int(kIdcN4)})
         EnableDlgItem(this, id, animated);
-    if (animated && !mLight.HasAnimation()) {
-        mLight.AddAnimation();
+    if (animated && !m_light.HasAnimation()) {
+        m_light.AddAnimation();
         FillAnimation();
     }
     OnMobile();
@@ -216,8 +216,8 @@ void CDlgW8ModifyLocationLight::OnAnimated() {
 void CDlgW8ModifyLocationLight::OnMobile() {
     const bool mobile = IsDlgButtonChecked(this, kIdcMobile);
     EnableDlgItem(this, kIdcFrames, mobile && IsDlgButtonChecked(this, kIdcAnimated));
-    if (mobile && mLight.HasAnimation() && !mLight.HasFrames()) {
-        mLight.AddFrames();
+    if (mobile && m_light.HasAnimation() && !m_light.HasFrames()) {
+        m_light.AddFrames();
         FillFrames(0);
     }
 }
@@ -233,34 +233,34 @@ void CDlgW8ModifyLocationLight::OnPositionTyped() {
             return;
         value[i] = *typed;
     }
-    mLight.MoveTo(value[0], value[1], value[2]);
+    m_light.MoveTo(value[0], value[1], value[2]);
     FillFrames(std::max(SelectedFrame(), 0));
 }
 
 void CDlgW8ModifyLocationLight::RunFrameCommand(int command) {
     const int selected = SelectedFrame();
-    if (selected < 0 || !mLight.HasFrames())
+    if (selected < 0 || !m_light.HasFrames())
         return;
     int select = -1;
     switch (command) {
     case kCmdInsertFrames: {
         std::int32_t count = 1;
         if (EditNumberInt(this, count, 1, kMaxNewFrames, kIdsFrameCount))
-            select = InsertNewLightFrames(mLight, selected, count);
+            select = InsertNewLightFrames(m_light, selected, count);
         break;
     }
     case kCmdDuplicateFrames: {
-        std::int32_t source = std::min(selected + 2, mLight.GetFrameCount());
+        std::int32_t source = std::min(selected + 2, m_light.GetFrameCount());
         std::int32_t count = 1;
-        if (EditNumberInt(this, source, 1, mLight.GetFrameCount(), kIdsFrameToCopy) &&
+        if (EditNumberInt(this, source, 1, m_light.GetFrameCount(), kIdsFrameToCopy) &&
             EditNumberInt(this, count, 1, kMaxNewFrames, kIdsFrameCount))
-            select = InsertLightFrameCopies(mLight, selected, source - 1, count);
+            select = InsertLightFrameCopies(m_light, selected, source - 1, count);
         break;
     }
     case kCmdRemoveFrame:
         if (selected > 0 && vl::ShowMessageBox(LoadResString(kIdsRemoveFrame),
                                                vl::kMbYesNoCancel | vl::kMbIconQuestion) == vl::kIdYes)
-            select = RemoveLightFrame(mLight, selected);
+            select = RemoveLightFrame(m_light, selected);
         break;
     default:
         break;
@@ -273,26 +273,26 @@ bool CDlgW8ModifyLocationLight::OnCommand(int id, int code) {
     switch (id) {
     case kIdcNameButton: {
         CDlgModifyName dialog(this);
-        dialog.SetName(mName, int(W8LightLayout::kNameSize) - 1);
+        dialog.SetName(m_name, int(W8LightLayout::kNameSize) - 1);
         dialog.m_hint = CDlgModifyName::SymbolHint::kHidden;
         if (dialog.DoModal() == vl::kIdcOk) {
-            mName = dialog.GetEditedName();
-            SetDlgItemTextStr(this, kIdcName, mName);
+            m_name = dialog.GetEditedName();
+            SetDlgItemTextStr(this, kIdcName, m_name);
         }
         return true;
     }
     case kIdcAnimated:
-        if (mInitialised)
+        if (m_initialised)
             OnAnimated();
         return true;
     case kIdcMobile:
-        if (mInitialised)
+        if (m_initialised)
             OnMobile();
         return true;
     case kIdcX:
     case kIdcY:
     case kIdcZ:
-        if (mInitialised && code == vl::kEnChange)
+        if (m_initialised && code == vl::kEnChange)
             OnPositionTyped();
         return true;
     default:
@@ -301,22 +301,22 @@ bool CDlgW8ModifyLocationLight::OnCommand(int id, int code) {
 }
 
 void CDlgW8ModifyLocationLight::OnOK() {
-    if (mViewOnly || !CheckNumberFields(this))
+    if (m_viewOnly || !CheckNumberFields(this))
         return;
-    if (std::wstring error; !CheckLightEntry(mPvl, mName, mIndex, mWasSun, error)) {
+    if (std::wstring error; !CheckLightEntry(m_pvl, m_name, m_index, m_wasSun, error)) {
         vl::ShowMessageBox(error, vl::kMbIconInformation);
         return;
     }
     // The animation's fields are greyed while the light has none: what they hold is not used then.
-    const W8LightForm shown = ReadLightForm(mLight);
+    const W8LightForm shown = ReadLightForm(m_light);
     W8LightForm form;
-    form.name = mName;
+    form.name = m_name;
     form.radius = *TypedFloatField(this, kIdcRadius);
     form.intensity = *TypedFloatField(this, kIdcIntensity);
     form.active = IsDlgButtonChecked(this, kIdcActive);
     form.dynamic = IsDlgButtonChecked(this, kIdcDynamic);
     form.flag1 = IsDlgButtonChecked(this, kIdcFlag1);
-    mColour->GetColorFloat(form.colour.x, form.colour.y, form.colour.z);
+    m_colour->GetColorFloat(form.colour.x, form.colour.y, form.colour.z);
     form.animated = IsDlgButtonChecked(this, kIdcAnimated);
     form.mobile = IsDlgButtonChecked(this, kIdcMobile);
     for (int i = 0; i < 11; ++i)
@@ -327,7 +327,7 @@ void CDlgW8ModifyLocationLight::OnOK() {
     for (int i = 0; i < 6; ++i)
         if (IsDlgButtonChecked(this, kFlagIds[i]))
             form.animFlags |= kLightAnimFlagBoxes[i];
-    form.position = mLight.GetFramePosition(-1);
-    ApplyLightForm(mLight, form, mFrames->GetItemCount() > 0);
+    form.position = m_light.GetFramePosition(-1);
+    ApplyLightForm(m_light, form, m_frames->GetItemCount() > 0);
     CDialog::OnOK();
 }

@@ -60,13 +60,13 @@ private:
     void OnPositionTyped();
     int SelectedFrame() const;
 
-    W8LocationLight& mLight;
-    std::int32_t mIndex;
-    const CW8LevelPVL& mPvl;
-    bool mWasSun;
-    bool mViewOnly;
-    bool mInitialised = false;
-    std::wstring mName;
-    CCtrlRGB* mColour = nullptr;
-    CExtListCtrl* mFrames = nullptr;
+    W8LocationLight& m_light;
+    std::int32_t m_index;
+    const CW8LevelPVL& m_pvl;
+    bool m_wasSun;
+    bool m_viewOnly;
+    bool m_initialised = false;
+    std::wstring m_name;
+    CCtrlRGB* m_colour = nullptr;
+    CExtListCtrl* m_frames = nullptr;
 };

@@ -42,9 +42,9 @@ CDlgW8ModifyLocationMonFromGroupEntry::CDlgW8ModifyLocationMonFromGroupEntry(wxW
 }
 
 bool CDlgW8ModifyLocationMonFromGroupEntry::SetEntry(const std::vector<std::uint8_t>& record) {
-    if (!mForm.SetEntry(record.data(), record.size()))
+    if (!m_form.SetEntry(record.data(), record.size()))
         return false;
-    mValues = mForm.Read();
+    m_values = m_form.Read();
     return true;
 }
 
@@ -89,16 +89,16 @@ void CDlgW8ModifyLocationMonFromGroupEntry::CreateControls() {
     unknown->Add(row({{L"", edit(kIdcUnknown1)}, {L"", edit(kIdcUnknown2)}, {L"", edit(kIdcUnknown3)}}));
     right->Add(unknown, 0, wxEXPAND | wxTOP, 4);
     right->Add(MakeLabel(this, Label(16)), 0, wxTOP, 4);
-    mWayPoints = new CExtListCtrl(this, kIdcWayPoints, true);
-    mWayPoints->InsertColumn(0, Label(2));
-    mWayPoints->SetMinSize(wxSize(260, 140));
-    right->Add(mWayPoints, 1, wxEXPAND | wxTOP, 2);
-    mWayPoints->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) {
+    m_wayPoints = new CExtListCtrl(this, kIdcWayPoints, true);
+    m_wayPoints->InsertColumn(0, Label(2));
+    m_wayPoints->SetMinSize(wxSize(260, 140));
+    right->Add(m_wayPoints, 1, wxEXPAND | wxTOP, 2);
+    m_wayPoints->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) {
         if (SelectedWayPoint() >= 0)
             RunWayPointCommand(kCmdModifyPoint);
     });
-    mWayPoints->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
-        if (!mForm.HasMovement())
+    m_wayPoints->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this](wxDataViewEvent&) {
+        if (!m_form.HasMovement())
             return;
         wxMenu menu;
         const int commands[] = {kCmdModifyPoint, kCmdInsertPoint, kCmdDeletePoint};
@@ -120,7 +120,7 @@ void CDlgW8ModifyLocationMonFromGroupEntry::CreateControls() {
 
 bool CDlgW8ModifyLocationMonFromGroupEntry::OnInitDialog() {
     CDialog::OnInitDialog();
-    const MonsterEntryValues& v = mValues;
+    const MonsterEntryValues& v = m_values;
     SetDlgItemTextStr(this, kIdcMonster, GetEntityName(v.monster, kEntityMonster));
     for (int attitude = 0; attitude < 3; ++attitude)
         AddComboItem(this, kIdcAttitude, GetAttitudeName(attitude), attitude);
@@ -158,8 +158,8 @@ bool CDlgW8ModifyLocationMonFromGroupEntry::OnInitDialog() {
         GuardIntField(this, id, MonsterForm::kScriptNumberRule);
     FillWayPoints(-1);
     EnableBlocks();
-    EnableDlgItem(this, vl::kIdcOk, !mViewOnly);
-    mInitialised = true;
+    EnableDlgItem(this, vl::kIdcOk, !m_viewOnly);
+    m_initialised = true;
     return true;
 }
 
@@ -168,36 +168,36 @@ void CDlgW8ModifyLocationMonFromGroupEntry::EnableBlocks() {
     for (int id : {kIdcScript, kIdcPickScript, kIdcN1, kIdcN2})
         EnableDlgItem(this, id, script);
     EnableDlgItem(this, kIdcEditScript, script && bool(ConnectedServices().w8TextScriptEditor));
-    const bool second = mForm.HasSecondCoordinates() && IsDlgButtonChecked(this, kIdcHasSecond);
-    EnableDlgItem(this, kIdcHasSecond, mForm.HasSecondCoordinates());
+    const bool second = m_form.HasSecondCoordinates() && IsDlgButtonChecked(this, kIdcHasSecond);
+    EnableDlgItem(this, kIdcHasSecond, m_form.HasSecondCoordinates());
     for (int id = kIdcAX; id <= kIdcBZ; ++id)
         EnableDlgItem(this, id, second);
-    EnableDlgItem(this, kIdcUnborn, mForm.HasUnborn());
+    EnableDlgItem(this, kIdcUnborn, m_form.HasUnborn());
     for (int id : {kIdcCh2, kIdcBt2, kIdcFlag1, kIdcFlag2, kIdcWayPoints})
-        EnableDlgItem(this, id, mForm.HasMovement());
+        EnableDlgItem(this, id, m_form.HasMovement());
     for (int id : {kIdcUnknown1, kIdcUnknown2, kIdcUnknown3})
-        EnableDlgItem(this, id, mForm.HasUnknownValues());
-    EnableDlgItem(this, kIdcStopAndFace, mForm.HasStopAndFace());
-    EnableDlgItem(this, kIdcFlag4, mForm.HasFlag4());
+        EnableDlgItem(this, id, m_form.HasUnknownValues());
+    EnableDlgItem(this, kIdcStopAndFace, m_form.HasStopAndFace());
+    EnableDlgItem(this, kIdcFlag4, m_form.HasFlag4());
 }
 
 void CDlgW8ModifyLocationMonFromGroupEntry::FillWayPoints(int select) {
-    mWayPoints->DeleteAllItems();
-    for (const vl::Vec3& point : mValues.wayPoints)
-        mWayPoints->InsertItem(mWayPoints->GetItemCount(), kPoint.Text(point), kWayPointImage);
-    if (select >= 0 && select < mWayPoints->GetItemCount())
-        mWayPoints->SelectItem(select);
+    m_wayPoints->DeleteAllItems();
+    for (const vl::Vec3& point : m_values.wayPoints)
+        m_wayPoints->InsertItem(m_wayPoints->GetItemCount(), kPoint.Text(point), kWayPointImage);
+    if (select >= 0 && select < m_wayPoints->GetItemCount())
+        m_wayPoints->SelectItem(select);
 }
 
 int CDlgW8ModifyLocationMonFromGroupEntry::SelectedWayPoint() const {
     std::vector<std::int32_t> rows;
-    mWayPoints->GetSelectedItems(rows);
+    m_wayPoints->GetSelectedItems(rows);
     return rows.empty() ? -1 : rows.front();
 }
 
 void CDlgW8ModifyLocationMonFromGroupEntry::RunWayPointCommand(int command) {
     const int row = SelectedWayPoint();
-    std::vector<vl::Vec3>& points = mValues.wayPoints;
+    std::vector<vl::Vec3>& points = m_values.wayPoints;
     if (command == kCmdDeletePoint) {
         if (row >= 0) {
             points.erase(points.begin() + row);
@@ -235,15 +235,15 @@ bool CDlgW8ModifyLocationMonFromGroupEntry::OnCommand(int id, int code) {
     case kIdcBX:
     case kIdcBY:
     case kIdcBZ:
-        if (mInitialised && code == vl::kEnChange) {
-            StorePointEdit(this, id, kIdcX, kPoint, mValues.position);
-            StorePointEdit(this, id, kIdcAX, kPoint, mValues.pointA);
-            StorePointEdit(this, id, kIdcBX, kPoint, mValues.pointB);
+        if (m_initialised && code == vl::kEnChange) {
+            StorePointEdit(this, id, kIdcX, kPoint, m_values.position);
+            StorePointEdit(this, id, kIdcAX, kPoint, m_values.pointA);
+            StorePointEdit(this, id, kIdcBX, kPoint, m_values.pointB);
         }
         return true;
     case kIdcAttitude:
-        if (auto* attitudes = dynamic_cast<wxChoice*>(FindWindow(kIdcAttitude)); attitudes && mInitialised)
-            mValues.attitude = std::max(attitudes->GetSelection(), 0);
+        if (auto* attitudes = dynamic_cast<wxChoice*>(FindWindow(kIdcAttitude)); attitudes && m_initialised)
+            m_values.attitude = std::max(attitudes->GetSelection(), 0);
         return true;
     case kIdcHasScript:
     case kIdcHasSecond:
@@ -251,16 +251,16 @@ bool CDlgW8ModifyLocationMonFromGroupEntry::OnCommand(int id, int code) {
         return true;
     case kIdcPickMonster: {
         CDlgSelectEntity picker(this, false);
-        picker.SetKind(mValues.monster, kEntityMonster);
+        picker.SetKind(m_values.monster, kEntityMonster);
         if (picker.DoModal() == vl::kIdcOk && picker.GetSelectedIndex() >= 0) {
-            mValues.monster = picker.GetSelectedIndex();
-            SetDlgItemTextStr(this, kIdcMonster, GetEntityName(mValues.monster, kEntityMonster));
+            m_values.monster = picker.GetSelectedIndex();
+            SetDlgItemTextStr(this, kIdcMonster, GetEntityName(m_values.monster, kEntityMonster));
         }
         return true;
     }
     case kIdcOpenMonster:
-        if (mValues.monster >= 0)
-            OpenMonsterEditorModal(mValues.monster, this);
+        if (m_values.monster >= 0)
+            OpenMonsterEditorModal(m_values.monster, this);
         return true;
     case kIdcPickScript: {
         std::wstring name = MonsterForm::StoredScript(GetDlgItemTextStr(this, kIdcScript)).empty()
@@ -290,9 +290,9 @@ bool CDlgW8ModifyLocationMonFromGroupEntry::OnCommand(int id, int code) {
 }
 
 void CDlgW8ModifyLocationMonFromGroupEntry::OnOK() {
-    if (mViewOnly || !CheckNumberFields(this))
+    if (m_viewOnly || !CheckNumberFields(this))
         return;
-    MonsterEntryValues& v = mValues;
+    MonsterEntryValues& v = m_values;
     v.unborn = IsDlgButtonChecked(this, kIdcUnborn);
     // The fields of a block the entry does not have are greyed: what they hold is not stored.
     v.ch2 = TypedIntField(this, kIdcCh2).value_or(v.ch2);
@@ -309,6 +309,6 @@ void CDlgW8ModifyLocationMonFromGroupEntry::OnOK() {
     v.n1 = TypedIntField(this, kIdcN1).value_or(v.n1);
     v.n2 = TypedIntField(this, kIdcN2).value_or(v.n2);
     v.hasSecond = IsDlgButtonChecked(this, kIdcHasSecond);
-    mForm.Apply(v);
+    m_form.Apply(v);
     CDialog::OnOK();
 }

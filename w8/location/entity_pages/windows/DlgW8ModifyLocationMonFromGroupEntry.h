@@ -50,9 +50,9 @@ public:
     explicit CDlgW8ModifyLocationMonFromGroupEntry(wxWindow* parent);
     // A copy of the record; false for bytes that hold no whole record.
     bool SetEntry(const std::vector<std::uint8_t>& record);
-    void SetViewOnly(bool viewOnly) { mViewOnly = viewOnly; }
-    const std::vector<std::uint8_t>& GetRecord() const { return mForm.GetRecord(); }
-    CExtListCtrl* GetWayPointList() const { return mWayPoints; }
+    void SetViewOnly(bool viewOnly) { m_viewOnly = viewOnly; }
+    const std::vector<std::uint8_t>& GetRecord() const { return m_form.GetRecord(); }
+    CExtListCtrl* GetWayPointList() const { return m_wayPoints; }
     void RunWayPointCommand(int command);
 
 protected:
@@ -66,9 +66,9 @@ private:
     void FillWayPoints(int select);
     int SelectedWayPoint() const;
 
-    MonsterForm mForm;
-    MonsterEntryValues mValues;
-    CExtListCtrl* mWayPoints = nullptr;
-    bool mViewOnly = false;
-    bool mInitialised = false;
+    MonsterForm m_form;
+    MonsterEntryValues m_values;
+    CExtListCtrl* m_wayPoints = nullptr;
+    bool m_viewOnly = false;
+    bool m_initialised = false;
 };

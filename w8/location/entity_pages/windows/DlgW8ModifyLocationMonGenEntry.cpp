@@ -35,8 +35,8 @@ std::wstring Label(int part) {
 CDlgW8ModifyLocationMonGenEntry::CDlgW8ModifyLocationMonGenEntry(wxWindow* parent,
                                                                  const std::vector<std::uint8_t>& record,
                                                                  std::int32_t index, const CW8LevelSTS& sts)
-    : CDialog(kIdd, parent), mRecord(record), mIndex(index), mSts(sts) {
-    mRecord.resize(L::kSize, 0);
+    : CDialog(kIdd, parent), m_record(record), m_index(index), m_sts(sts) {
+    m_record.resize(L::kSize, 0);
     SetTitle(LoadResString(kIdsW8ModifyLocationMonGenEntryCaption));
 }
 
@@ -82,18 +82,18 @@ void CDlgW8ModifyLocationMonGenEntry::CreateControls() {
 
 bool CDlgW8ModifyLocationMonGenEntry::OnInitDialog() {
     CDialog::OnInitDialog();
-    const RecordView view(mRecord.data(), mRecord.size());
+    const RecordView view(m_record.data(), m_record.size());
     SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(view.GetNarrow(L::kName)));
     SetDlgItemTextStr(this, kIdcTable,
                       GetEntityName(int(view.GetInt(L::kEncounterTable)), kEntityEncounterTable));
     CheckDlgButton(this, kIdcEnabled, view.GetInt(L::kEnabled) != 0);
     SetDlgItemTextStr(this, kIdcFrequency, std::to_wstring(view.GetInt(L::kFrequency)));
     SetDlgItemTextStr(this, kIdcChance, std::to_wstring(view.GetInt(L::kChance)));
-    const std::size_t head = mSts.ChunkOffset(5);
+    const std::size_t head = m_sts.ChunkOffset(5);
     SetDlgItemTextStr(
         this, kIdcLocationChance,
-        std::to_wstring(head ? mSts.GetField(head, W8StsMongenSettingsLayout::kRespawnChance) : 0));
-    const MonGenForm::Flags flags = MonGenForm::ReadFlags(mRecord);
+        std::to_wstring(head ? m_sts.GetField(head, W8StsMongenSettingsLayout::kRespawnChance) : 0));
+    const MonGenForm::Flags flags = MonGenForm::ReadFlags(m_record);
     CheckDlgButton(this, kIdcDefaultChance, flags.defaultChance);
     CheckDlgButton(this, kIdcOwnChance, !flags.defaultChance);
     CheckDlgButton(this, kIdcFlag0, flags.flag0);
@@ -111,8 +111,8 @@ bool CDlgW8ModifyLocationMonGenEntry::OnInitDialog() {
     GuardFloatField(this, kIdcF1, kAnyEntryNumber.rule);
     GuardFloatField(this, kIdcF2, kAnyEntryNumber.rule);
     EnableChance();
-    EnableDlgItem(this, vl::kIdcOk, !mViewOnly);
-    mInitialised = true;
+    EnableDlgItem(this, vl::kIdcOk, !m_viewOnly);
+    m_initialised = true;
     return true;
 }
 
@@ -125,7 +125,7 @@ void CDlgW8ModifyLocationMonGenEntry::EnableChance() {
 }
 
 bool CDlgW8ModifyLocationMonGenEntry::OnCommand(int id, int code) {
-    RecordView view(mRecord.data(), mRecord.size());
+    RecordView view(m_record.data(), m_record.size());
     switch (id) {
     case kIdcOwnChance:
     case kIdcDefaultChance:
@@ -150,7 +150,7 @@ bool CDlgW8ModifyLocationMonGenEntry::OnCommand(int id, int code) {
     case kIdcX:
     case kIdcY:
     case kIdcZ:
-        if (mInitialised && code == vl::kEnChange)
+        if (m_initialised && code == vl::kEnChange)
             StorePointEdit(this, id, kIdcX, MonGenForm::kPositionField, view, L::kPosition);
         return true;
     default:
@@ -159,24 +159,24 @@ bool CDlgW8ModifyLocationMonGenEntry::OnCommand(int id, int code) {
 }
 
 void CDlgW8ModifyLocationMonGenEntry::OnOK() {
-    if (mViewOnly || !CheckNumberFields(this))
+    if (m_viewOnly || !CheckNumberFields(this))
         return;
     const std::wstring name = GetDlgItemTextStr(this, kIdcName);
-    if (!MonGenForm::CheckName(mSts, name, mIndex)) {
+    if (!MonGenForm::CheckName(m_sts, name, m_index)) {
         vl::ShowMessageBox(MonGenForm::NameMessage(), vl::kMbIconInformation);
         return;
     }
-    RecordView view(mRecord.data(), mRecord.size());
+    RecordView view(m_record.data(), m_record.size());
     std::string narrow;
     vl::WideToNarrowCp(name, vl::GetAnsiCodePage(), narrow);
     view.SetNarrow(L::kName, narrow);
     view.SetInt(L::kEnabled, IsDlgButtonChecked(this, kIdcEnabled) ? 1 : 0);
     // A greyed chance (the location's own is used) keeps its byte.
     view.SetInt(L::kChance, TypedIntField(this, kIdcChance).value_or(int(view.GetInt(L::kChance))));
-    MonGenForm::ApplyFlags(mRecord, {IsDlgButtonChecked(this, kIdcFlag0), IsDlgButtonChecked(this, kIdcFlag1),
-                                     IsDlgButtonChecked(this, kIdcFlag2), IsDlgButtonChecked(this, kIdcFlag4),
-                                     IsDlgButtonChecked(this, kIdcFlag5),
-                                     IsDlgButtonChecked(this, kIdcDefaultChance)});
+    MonGenForm::ApplyFlags(
+        m_record, {IsDlgButtonChecked(this, kIdcFlag0), IsDlgButtonChecked(this, kIdcFlag1),
+                   IsDlgButtonChecked(this, kIdcFlag2), IsDlgButtonChecked(this, kIdcFlag4),
+                   IsDlgButtonChecked(this, kIdcFlag5), IsDlgButtonChecked(this, kIdcDefaultChance)});
     view.SetInt(L::kFrequency, *TypedIntField(this, kIdcFrequency));
     view.SetInt(L::kSh2, *TypedIntField(this, kIdcSh2));
     view.SetFloat(L::kF1, *TypedFloatField(this, kIdcF1), 0);

@@ -40,8 +40,8 @@ public:
     // index: the generator's own (-1 for a new one); sts: the location whose names it must not repeat.
     CDlgW8ModifyLocationMonGenEntry(wxWindow* parent, const std::vector<std::uint8_t>& record,
                                     std::int32_t index, const CW8LevelSTS& sts);
-    void SetViewOnly(bool viewOnly) { mViewOnly = viewOnly; }
-    const std::vector<std::uint8_t>& GetRecord() const { return mRecord; }
+    void SetViewOnly(bool viewOnly) { m_viewOnly = viewOnly; }
+    const std::vector<std::uint8_t>& GetRecord() const { return m_record; }
 
 protected:
     void CreateControls() override;
@@ -52,9 +52,9 @@ protected:
 private:
     void EnableChance();
 
-    std::vector<std::uint8_t> mRecord;
-    std::int32_t mIndex;
-    const CW8LevelSTS& mSts;
-    bool mViewOnly = false;
-    bool mInitialised = false;
+    std::vector<std::uint8_t> m_record;
+    std::int32_t m_index;
+    const CW8LevelSTS& m_sts;
+    bool m_viewOnly = false;
+    bool m_initialised = false;
 };

@@ -29,7 +29,7 @@ int AxisOf(int id) {
 CDlgW8ModifyLocationMonGroupEntry::CDlgW8ModifyLocationMonGroupEntry(wxWindow* parent,
                                                                      const std::vector<std::uint8_t>& record,
                                                                      const CW8LevelSTS* sts, int location)
-    : CDialog(kIdd, parent), mForm(record, sts), mSts(sts), mLocation(location) {
+    : CDialog(kIdd, parent), m_form(record, sts), m_sts(sts), m_location(location) {
     SetTitle(LoadResString(kIdsW8ModifyLocationMonGroupEntryCaption));
 }
 
@@ -65,54 +65,54 @@ void CDlgW8ModifyLocationMonGroupEntry::CreateControls() {
 
 bool CDlgW8ModifyLocationMonGroupEntry::OnInitDialog() {
     CDialog::OnInitDialog();
-    CheckDlgButton(this, kIdcUnborn, mForm.Unborn());
-    SetDlgItemTextStr(this, kIdcMonster, mForm.MonsterName());
+    CheckDlgButton(this, kIdcUnborn, m_form.Unborn());
+    SetDlgItemTextStr(this, kIdcMonster, m_form.MonsterName());
     for (int id : {kIdcX, kIdcY, kIdcZ}) {
-        SetDlgItemFloat(this, id, mForm.Coordinate(AxisOf(id)));
+        SetDlgItemFloat(this, id, m_form.Coordinate(AxisOf(id)));
         GuardFloatField(this, id, {-MonsterCoordinates::kLimit, MonsterCoordinates::kLimit});
     }
     ShowRelations();
-    EnableDlgItem(this, vl::kIdcOk, !mViewOnly);
-    mInitialised = true;
+    EnableDlgItem(this, vl::kIdcOk, !m_viewOnly);
+    m_initialised = true;
     return true;
 }
 
 void CDlgW8ModifyLocationMonGroupEntry::ShowRelations() {
     for (int slot = 0; slot < MonGroupForm::kRelationSlots; ++slot)
-        SetDlgItemTextStr(this, kIdcChief + slot, mForm.RelationText(slot));
+        SetDlgItemTextStr(this, kIdcChief + slot, m_form.RelationText(slot));
 }
 
 bool CDlgW8ModifyLocationMonGroupEntry::OnCommand(int id, int code) {
     if (id == kIdcX || id == kIdcY || id == kIdcZ) {
         // A text the field refuses leaves the position as it was; leaving the field or OK says why.
-        if (mInitialised && code == vl::kEnChange)
+        if (m_initialised && code == vl::kEnChange)
             if (const auto typed = TypedFloatField(this, id))
-                mForm.SetCoordinate(AxisOf(id), *typed);
+                m_form.SetCoordinate(AxisOf(id), *typed);
         return true;
     }
     if (id == kIdcPickMonster) {
         CDlgSelectEntity picker(this, false);
-        picker.SetKind(mForm.MonsterKind(), kEntityMonster);
+        picker.SetKind(m_form.MonsterKind(), kEntityMonster);
         if (picker.DoModal() == vl::kIdcOk && picker.GetSelectedIndex() >= 0) {
-            mForm.SetMonsterKind(picker.GetSelectedIndex());
-            SetDlgItemTextStr(this, kIdcMonster, mForm.MonsterName());
+            m_form.SetMonsterKind(picker.GetSelectedIndex());
+            SetDlgItemTextStr(this, kIdcMonster, m_form.MonsterName());
         }
         return true;
     }
     if (id == kIdcOpenMonster) {
-        if (mForm.MonsterKind() >= 0)
-            OpenMonsterEditorModal(mForm.MonsterKind(), this);
+        if (m_form.MonsterKind() >= 0)
+            OpenMonsterEditorModal(m_form.MonsterKind(), this);
         return true;
     }
     if (id >= kIdcPickChief && id < kIdcPickChief + MonGroupForm::kRelationSlots) {
         const int slot = id - kIdcPickChief;
         CDlgW8SelectLocationMonGroup picker(this);
-        picker.SetRootLevel(mLocation);
-        picker.SetSts(mLocation, mSts);
-        picker.SetSelection(mLocation, mForm.Relation(slot) - 1);
+        picker.SetRootLevel(m_location);
+        picker.SetSts(m_location, m_sts);
+        picker.SetSelection(m_location, m_form.Relation(slot) - 1);
         picker.ShowNone(true);
         if (picker.DoModal() == vl::kIdcOk) {
-            mForm.SetRelation(slot, picker.GetGroup() >= 0 ? picker.GetGroup() + 1 : 0);
+            m_form.SetRelation(slot, picker.GetGroup() >= 0 ? picker.GetGroup() + 1 : 0);
             ShowRelations();
         }
         return true;
@@ -121,8 +121,8 @@ bool CDlgW8ModifyLocationMonGroupEntry::OnCommand(int id, int code) {
 }
 
 void CDlgW8ModifyLocationMonGroupEntry::OnOK() {
-    if (mViewOnly || !CheckNumberFields(this))
+    if (m_viewOnly || !CheckNumberFields(this))
         return;
-    mForm.Apply(IsDlgButtonChecked(this, kIdcUnborn));
+    m_form.Apply(IsDlgButtonChecked(this, kIdcUnborn));
     CDialog::OnOK();
 }

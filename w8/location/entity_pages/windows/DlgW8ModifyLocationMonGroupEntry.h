@@ -25,8 +25,8 @@ public:
     // sts (may be null) and location are the group's: the relation pickers list that location's groups.
     CDlgW8ModifyLocationMonGroupEntry(wxWindow* parent, const std::vector<std::uint8_t>& record,
                                       const CW8LevelSTS* sts, int location);
-    void SetViewOnly(bool viewOnly) { mViewOnly = viewOnly; }
-    const std::vector<std::uint8_t>& GetRecord() const { return mForm.GetRecord(); }
+    void SetViewOnly(bool viewOnly) { m_viewOnly = viewOnly; }
+    const std::vector<std::uint8_t>& GetRecord() const { return m_form.GetRecord(); }
 
 protected:
     void CreateControls() override;
@@ -37,9 +37,9 @@ protected:
 private:
     void ShowRelations();
 
-    MonGroupForm mForm;
-    const CW8LevelSTS* mSts;
-    int mLocation;
-    bool mViewOnly = false;
-    bool mInitialised = false;
+    MonGroupForm m_form;
+    const CW8LevelSTS* m_sts;
+    int m_location;
+    bool m_viewOnly = false;
+    bool m_initialised = false;
 };

@@ -71,17 +71,17 @@ std::int32_t ReadRadio(wxWindow* dialog, const Radio (&radios)[N], std::int32_t 
 } // namespace
 
 CDlgW8ModifyLocationParticle::CDlgW8ModifyLocationParticle(wxWindow* parent, CW8GameStore* store)
-    : CDialog(kIdd, parent), mStore(store) {
+    : CDialog(kIdd, parent), m_store(store) {
     SetTitle(LoadResString(kIdsW8ModifyLocationParticleCaption));
 }
 
 void CDlgW8ModifyLocationParticle::SetParticleSystem(std::int32_t index,
                                                      const ParticleSystemForm::Record& record, int callerKind,
                                                      const CW8LevelPVL* pvl) {
-    mIndex = index;
-    mRecord = record;
-    mCallerKind = callerKind;
-    mPvl = pvl;
+    m_index = index;
+    m_record = record;
+    m_callerKind = callerKind;
+    m_pvl = pvl;
 }
 
 void CDlgW8ModifyLocationParticle::CreateControls() {
@@ -194,15 +194,15 @@ void CDlgW8ModifyLocationParticle::CreateControls() {
 
 bool CDlgW8ModifyLocationParticle::OnInitDialog() {
     CDialog::OnInitDialog();
-    const bool model = mCallerKind == 44 || mCallerKind == 45 || mCallerKind == 46;
+    const bool model = m_callerKind == 44 || m_callerKind == 45 || m_callerKind == 46;
     for (int id : {kIdcFramesLabel, kIdcFramesHelp, kIdcFrameFrom, kIdcFramesTo, kIdcFrameTo})
         if (wxWindow* control = FindWindow(id))
             control->Show(model);
-    const RecordView view(mRecord.data(), mRecord.size());
+    const RecordView view(m_record.data(), m_record.size());
     SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(view.GetNarrow(L::kName)));
-    SetDlgItemTextStr(this, kIdcMaterial, vl::AnsiToWide(ParticleSystemForm::TextureName(mRecord)));
-    mShown = ParticleSystemForm::Read(mRecord);
-    const ParticleSystemValues& v = mShown;
+    SetDlgItemTextStr(this, kIdcMaterial, vl::AnsiToWide(ParticleSystemForm::TextureName(m_record)));
+    m_shown = ParticleSystemForm::Read(m_record);
+    const ParticleSystemValues& v = m_shown;
     for (std::size_t i = 0; i < ParticleSystemForm::kIntFieldCount; ++i)
         SetDlgItemTextStr(this, ParticleSystemForm::kIntFields[i].control,
                           std::to_wstring(v.*ParticleSystemForm::kIntFields[i].value));
@@ -236,9 +236,9 @@ bool CDlgW8ModifyLocationParticle::OnInitDialog() {
     if (auto* area = dynamic_cast<wxChoice*>(FindWindow(kIdcBirthArea)))
         area->SetSelection(FindComboItemByData(this, kIdcBirthArea, v.birthArea));
     EnableDependents();
-    EnableDlgItem(this, vl::kIdcOk, !mViewOnly);
+    EnableDlgItem(this, vl::kIdcOk, !m_viewOnly);
     Layout();
-    mInitialised = true;
+    m_initialised = true;
     return true;
 }
 
@@ -258,21 +258,22 @@ void CDlgW8ModifyLocationParticle::EnableDependents() {
 
 void CDlgW8ModifyLocationParticle::EditMaterial() {
     W8Material material;
-    std::memcpy(material.Bytes().data(), mRecord.data() + L::kMaterial.offset, W8Material::kSize);
-    CDlgW8ModifyMaterial dialog(this, mStore);
-    const std::wstring folder = mPvl ? BuildLevelBitmapsPath(mPvl->GetLevelId()) : mTextureFolder;
-    const wchar_t* archive = GetW8ResourceArchive(mPvl ? 10 : mCallerKind);
+    std::memcpy(material.Bytes().data(), m_record.data() + L::kMaterial.offset, W8Material::kSize);
+    CDlgW8ModifyMaterial dialog(this, m_store);
+    const std::wstring folder = m_pvl ? BuildLevelBitmapsPath(m_pvl->GetLevelId()) : m_textureFolder;
+    const wchar_t* archive = GetW8ResourceArchive(m_pvl ? 10 : m_callerKind);
     dialog.SetMaterial(material, folder, archive ? archive : L"");
-    dialog.Form().SetViewOnly(mViewOnly);
-    if (dialog.DoModal() != vl::kIdcOk || mViewOnly)
+    dialog.Form().SetViewOnly(m_viewOnly);
+    if (dialog.DoModal() != vl::kIdcOk || m_viewOnly)
         return;
-    std::memcpy(mRecord.data() + L::kMaterial.offset, dialog.GetMaterial().Bytes().data(), W8Material::kSize);
-    SetDlgItemTextStr(this, kIdcMaterial, vl::AnsiToWide(ParticleSystemForm::TextureName(mRecord)));
+    std::memcpy(m_record.data() + L::kMaterial.offset, dialog.GetMaterial().Bytes().data(),
+                W8Material::kSize);
+    SetDlgItemTextStr(this, kIdcMaterial, vl::AnsiToWide(ParticleSystemForm::TextureName(m_record)));
 }
 
 bool CDlgW8ModifyLocationParticle::OnCommand(int id, int code) {
-    RecordView view(mRecord.data(), mRecord.size());
-    if (mInitialised && code == vl::kEnChange) {
+    RecordView view(m_record.data(), m_record.size());
+    if (m_initialised && code == vl::kEnChange) {
         // A text the field refuses changes nothing; leaving the field or OK says why.
         for (const LiveVector& vec : kLiveVectors)
             if (id >= vec.first && id < vec.first + 3) {
@@ -319,14 +320,14 @@ bool CDlgW8ModifyLocationParticle::OnCommand(int id, int code) {
 }
 
 void CDlgW8ModifyLocationParticle::OnOK() {
-    if (mViewOnly || !CheckNumberFields(this))
+    if (m_viewOnly || !CheckNumberFields(this))
         return;
     const std::wstring name = GetDlgItemTextStr(this, kIdcName);
-    if (mPvl && !ParticleSystemForm::CheckName(*mPvl, name, mIndex)) {
+    if (m_pvl && !ParticleSystemForm::CheckName(*m_pvl, name, m_index)) {
         vl::ShowMessageBox(ParticleSystemForm::NameMessage(), vl::kMbIconInformation);
         return;
     }
-    ParticleSystemValues v = mShown;
+    ParticleSystemValues v = m_shown;
     for (std::size_t i = 0; i < ParticleSystemForm::kIntFieldCount; ++i)
         v.*ParticleSystemForm::kIntFields[i].value =
             TypedIntField(this, ParticleSystemForm::kIntFields[i].control)
@@ -351,12 +352,12 @@ void CDlgW8ModifyLocationParticle::OnOK() {
     v.initiallyActive = IsDlgButtonChecked(this, kIdcInitiallyActive);
     v.diesForNewborn = IsDlgButtonChecked(this, kIdcNewborn);
     v.renderBehind = IsDlgButtonChecked(this, kIdcRenderBehind);
-    if (!ParticleSystemForm::Apply(mRecord, v)) {
+    if (!ParticleSystemForm::Apply(m_record, v)) {
         vl::ShowMessageBox(LoadResString(kIdsTooManyParticles), vl::kMbIconInformation);
         return;
     }
     std::string narrow;
     vl::WideToNarrowCp(name, vl::GetAnsiCodePage(), narrow);
-    RecordView(mRecord.data(), mRecord.size()).SetNarrow(L::kName, narrow);
+    RecordView(m_record.data(), m_record.size()).SetNarrow(L::kName, narrow);
     CDialog::OnOK();
 }

@@ -67,9 +67,9 @@ public:
     // location's PVL (or null: the name is then not checked).
     void SetParticleSystem(std::int32_t index, const ParticleSystemForm::Record& record, int callerKind,
                            const CW8LevelPVL* pvl);
-    void SetTextureFolder(std::wstring folder) { mTextureFolder = std::move(folder); }
-    void SetViewOnly(bool viewOnly) { mViewOnly = viewOnly; }
-    const ParticleSystemForm::Record& GetRecord() const { return mRecord; }
+    void SetTextureFolder(std::wstring folder) { m_textureFolder = std::move(folder); }
+    void SetViewOnly(bool viewOnly) { m_viewOnly = viewOnly; }
+    const ParticleSystemForm::Record& GetRecord() const { return m_record; }
 
 protected:
     void CreateControls() override;
@@ -81,13 +81,13 @@ private:
     void EnableDependents();
     void EditMaterial();
 
-    CW8GameStore* mStore;
-    ParticleSystemForm::Record mRecord{};
-    ParticleSystemValues mShown;
-    std::int32_t mIndex = -1;
-    int mCallerKind = 10;
-    const CW8LevelPVL* mPvl = nullptr;
-    std::wstring mTextureFolder;
-    bool mViewOnly = false;
-    bool mInitialised = false;
+    CW8GameStore* m_store;
+    ParticleSystemForm::Record m_record{};
+    ParticleSystemValues m_shown;
+    std::int32_t m_index = -1;
+    int m_callerKind = 10;
+    const CW8LevelPVL* m_pvl = nullptr;
+    std::wstring m_textureFolder;
+    bool m_viewOnly = false;
+    bool m_initialised = false;
 };

@@ -74,21 +74,21 @@ void CDlgW8ModifyLocationPhysFace::CreateControls() {
     std::sort(order.begin(), order.end(), [](int a, int b) {
         return LoadResStringPart(kIdsSubstances, a) < LoadResStringPart(kIdsSubstances, b);
     });
-    mSubstance = new wxChoice(this, kIdcSubstance);
+    m_substance = new wxChoice(this, kIdcSubstance);
     for (int value : order) {
-        mSubstance->Append(LoadResStringPart(kIdsSubstances, value));
-        mSubstanceValues.push_back(value);
+        m_substance->Append(LoadResStringPart(kIdsSubstances, value));
+        m_substanceValues.push_back(value);
     }
-    mSubstance->Append(PhysFaceMerge::DistinctText());
-    mSubstanceValues.push_back(PhysFaceMerge::kSubstanceCount);
-    mEnvironment = new wxChoice(this, kIdcEnvironment);
+    m_substance->Append(PhysFaceMerge::DistinctText());
+    m_substanceValues.push_back(PhysFaceMerge::kSubstanceCount);
+    m_environment = new wxChoice(this, kIdcEnvironment);
     for (int value = 0; value < PhysFaceMerge::kEnvironmentCount; ++value)
-        mEnvironment->Append(LoadResStringPart(kIdsEnvironments, value));
-    mEnvironment->Append(PhysFaceMerge::DistinctText());
+        m_environment->Append(LoadResStringPart(kIdsEnvironments, value));
+    m_environment->Append(PhysFaceMerge::DistinctText());
     soundGrid->Add(MakeLabel(this, Label(7)), 0, wxALIGN_CENTER_VERTICAL);
-    soundGrid->Add(mSubstance, 0, wxEXPAND);
+    soundGrid->Add(m_substance, 0, wxEXPAND);
     soundGrid->Add(MakeLabel(this, Label(8)), 0, wxALIGN_CENTER_VERTICAL);
-    soundGrid->Add(mEnvironment, 0, wxEXPAND);
+    soundGrid->Add(m_environment, 0, wxEXPAND);
     sound->Add(soundGrid, 0, wxALL, 4);
 
     auto* flags = new wxBoxSizer(wxVERTICAL);
@@ -117,17 +117,17 @@ void CDlgW8ModifyLocationPhysFace::CreateControls() {
 
 bool CDlgW8ModifyLocationPhysFace::OnInitDialog() {
     CDialog::OnInitDialog();
-    const PhysFaceMerge merge = PhysFaceMerge::FromFaces(mFaces ? *mFaces : std::vector<W8OctPhysFace>{});
+    const PhysFaceMerge merge = PhysFaceMerge::FromFaces(m_faces ? *m_faces : std::vector<W8OctPhysFace>{});
     SetDlgItemTextStr(this, kIdcFaces, merge.FacesText());
     for (const auto& [id, check] : {std::pair{int(kIdcWalkable), merge.walkable},
                                     {int(kIdcFlag6), merge.flag6},
                                     {int(kIdcPathfinding), merge.pathfinding}})
         if (auto* box = dynamic_cast<wxCheckBox*>(FindWindow(id)))
             box->Set3StateValue(StateOf(check));
-    const auto entry = std::find(mSubstanceValues.begin(), mSubstanceValues.end(), merge.substance);
-    mSubstance->SetSelection(entry == mSubstanceValues.end() ? wxNOT_FOUND
-                                                             : int(entry - mSubstanceValues.begin()));
-    mEnvironment->SetSelection(merge.environment >= 0 ? merge.environment : wxNOT_FOUND);
+    const auto entry = std::find(m_substanceValues.begin(), m_substanceValues.end(), merge.substance);
+    m_substance->SetSelection(entry == m_substanceValues.end() ? wxNOT_FOUND
+                                                               : int(entry - m_substanceValues.begin()));
+    m_environment->SetSelection(merge.environment >= 0 ? merge.environment : wxNOT_FOUND);
     SetDlgItemTextStr(this, kIdcFf1, merge.ff1);
     SetDlgItemTextStr(this, kIdcFf2, merge.ff2);
     SetDlgItemTextStr(this, kIdcSlope, merge.slope);
@@ -146,23 +146,23 @@ bool CDlgW8ModifyLocationPhysFace::OnCommand(int id, int code) {
 }
 
 void CDlgW8ModifyLocationPhysFace::OnOK() {
-    if (mFaces) {
+    if (m_faces) {
         PhysFaceMerge merge;
         merge.walkable = CheckOf(this, kIdcWalkable);
         merge.flag6 = CheckOf(this, kIdcFlag6);
         merge.pathfinding = CheckOf(this, kIdcPathfinding);
-        const int entry = mSubstance->GetSelection();
-        merge.substance = entry >= 0 && std::size_t(entry) < mSubstanceValues.size()
-                              ? mSubstanceValues[std::size_t(entry)]
+        const int entry = m_substance->GetSelection();
+        merge.substance = entry >= 0 && std::size_t(entry) < m_substanceValues.size()
+                              ? m_substanceValues[std::size_t(entry)]
                               : PhysFaceMerge::kNone;
-        merge.environment = mEnvironment->GetSelection();
+        merge.environment = m_environment->GetSelection();
         merge.ff1 = GetDlgItemTextStr(this, kIdcFf1);
         merge.ff2 = GetDlgItemTextStr(this, kIdcFf2);
         merge.slope = GetDlgItemTextStr(this, kIdcSlope);
         merge.sh2 = GetDlgItemTextStr(this, kIdcSh2);
         merge.n1 = GetDlgItemTextStr(this, kIdcN1);
         merge.autoSlope = IsDlgButtonChecked(this, kIdcAutoSlope);
-        merge.ApplyTo(*mFaces);
+        merge.ApplyTo(*m_faces);
     }
     EndDialog(vl::kIdcOk);
 }

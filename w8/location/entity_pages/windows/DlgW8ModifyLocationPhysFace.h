@@ -32,7 +32,7 @@ public:
 
     CDlgW8ModifyLocationPhysFace(wxWindow* parent);
     // The records edited; the dialog writes into them on OK only.
-    void SetFaces(std::vector<W8OctPhysFace>& faces) { mFaces = &faces; }
+    void SetFaces(std::vector<W8OctPhysFace>& faces) { m_faces = &faces; }
 
 protected:
     void CreateControls() override;
@@ -41,9 +41,9 @@ protected:
     bool OnCommand(int id, int code) override;
 
 private:
-    std::vector<W8OctPhysFace>* mFaces = nullptr;
-    wxChoice* mSubstance = nullptr;
-    wxChoice* mEnvironment = nullptr;
+    std::vector<W8OctPhysFace>* m_faces = nullptr;
+    wxChoice* m_substance = nullptr;
+    wxChoice* m_environment = nullptr;
     // The substance value of each entry of its combo (sorted by name; 18 is "<distinct>").
-    std::vector<int> mSubstanceValues;
+    std::vector<int> m_substanceValues;
 };

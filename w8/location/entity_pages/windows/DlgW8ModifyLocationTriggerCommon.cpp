@@ -142,9 +142,9 @@ constexpr int kViewCommands[] = {D::kIdcPlayOpenSound, D::kIdcPlayCloseSound, D:
 // shared entity list, any other item a badge of its own added behind those.
 class MenuPictures {
 public:
-    explicit MenuPictures(CImageList& images) : mImages(images) {
-        if (mImages.GetImageCount() == 0)
-            BuildW8ImageList(mImages);
+    explicit MenuPictures(CImageList& images) : m_images(images) {
+        if (m_images.GetImageCount() == 0)
+            BuildW8ImageList(m_images);
     }
     void Append(wxMenu& menu, int command, const std::wstring& text, int kind,
                 const wchar_t* badge = nullptr) {
@@ -152,13 +152,13 @@ public:
         int icon = kind ? GetEntityKindIconIndex(EntityKind(kind)) : -1;
         if (icon < 0) {
             const std::wstring label = badge ? std::wstring(badge) : BadgeInitials(StripMnemonics(text));
-            icon = mImages.Add(vl::MakeBitmap(DrawBadgeIcon(label, command)));
+            icon = m_images.Add(vl::MakeBitmap(DrawBadgeIcon(label, command)));
         }
-        mRows.push_back({command, icon, true, false, nullptr});
+        m_rows.push_back({command, icon, true, false, nullptr});
     }
     void MakeOwnerDraw(wxMenu& menu) {
-        mRows.push_back({-1, -1, false, false, nullptr});
-        CMenuEx::MakeOwnerDraw(menu, mRows.data(), mImages.Get());
+        m_rows.push_back({-1, -1, false, false, nullptr});
+        CMenuEx::MakeOwnerDraw(menu, m_rows.data(), m_images.Get());
     }
 
 private:
@@ -166,8 +166,8 @@ private:
         text.erase(std::remove(text.begin(), text.end(), L'&'), text.end());
         return text;
     }
-    CImageList& mImages;
-    std::vector<MenuIconRow> mRows;
+    CImageList& m_images;
+    std::vector<MenuIconRow> m_rows;
 };
 
 } // namespace
@@ -177,28 +177,28 @@ CDlgW8ModifyLocationTriggerCommon::CDlgW8ModifyLocationTriggerCommon(wxWindow* p
                                                                      std::int32_t index,
                                                                      const CW8LevelPVL& pvl, int level,
                                                                      CW8GameStore* store, bool inObject)
-    : wxScrolled<wxPanel>(parent, kIdd), mTrigger(trigger), mIndex(index), mPvl(pvl), mLevel(level),
-      mStore(store), mInObject(inObject) {
-    mForm = CommonTriggerForm::Read(mTrigger, MakeContext());
+    : wxScrolled<wxPanel>(parent, kIdd), m_trigger(trigger), m_index(index), m_pvl(pvl), m_level(level),
+      m_store(store), m_inObject(inObject) {
+    m_form = CommonTriggerForm::Read(m_trigger, MakeContext());
     CreateControls();
     Fill();
-    mInitialised = true;
+    m_initialised = true;
 }
 
 CommonTriggerForm::Context CDlgW8ModifyLocationTriggerCommon::MakeContext() const {
     CommonTriggerForm::Context context;
-    if (const char* code = GetLevelCode(mLevel))
+    if (const char* code = GetLevelCode(m_level))
         context.levelCode = code;
-    CW8GameStore* store = mStore;
+    CW8GameStore* store = m_store;
     context.findLootTable = [store](const std::string& name) {
         return store ? store->FindLootTableByName(name.c_str()) : -1;
     };
     context.lootTableName = [store](int index) {
         return store ? CommonTriggerForm::LootTableName(*store, index) : std::string();
     };
-    const CW8LevelPVL* pvl = &mPvl;
-    const std::int32_t index = mIndex;
-    const bool inObject = mInObject;
+    const CW8LevelPVL* pvl = &m_pvl;
+    const std::int32_t index = m_index;
+    const bool inObject = m_inObject;
     context.nameTaken = [pvl, index, inObject](const std::string& name) {
         return pvl->FindTriggerName(name, inObject ? index : -1, inObject ? -1 : index) >= 0;
     };
@@ -223,11 +223,11 @@ void CDlgW8ModifyLocationTriggerCommon::CreateControls() {
     header->Add(MakeLabel(this, Label(0)), 0, wxALIGN_CENTER_VERTICAL);
     header->Add(row({MakeReadOnlyEdit(this, kIdcName, 200), MakeSmallButton(this, kIdcRename)}));
     header->Add(MakeLabel(this, Label(4)), 0, wxALIGN_CENTER_VERTICAL);
-    header->Add(mTypes[1] = new wxChoice(this, kIdcType2));
+    header->Add(m_types[1] = new wxChoice(this, kIdcType2));
     header->Add(MakeLabel(this, Label(1)), 0, wxALIGN_CENTER_VERTICAL);
-    header->Add(mTypes[0] = new wxChoice(this, kIdcType));
+    header->Add(m_types[0] = new wxChoice(this, kIdcType));
     header->Add(MakeLabel(this, Label(5)), 0, wxALIGN_CENTER_VERTICAL);
-    header->Add(mTypes[2] = new wxChoice(this, kIdcType3));
+    header->Add(m_types[2] = new wxChoice(this, kIdcType3));
     auto* flags = row({Check(this, kIdcPalpable, Label(2)), Check(this, kIdcOnce, Label(3))});
 
     // Position and shape.
@@ -419,15 +419,15 @@ void CDlgW8ModifyLocationTriggerCommon::CreateControls() {
 // ---- fill ----
 
 void CDlgW8ModifyLocationTriggerCommon::Fill() {
-    const std::int32_t values[3] = {mForm.type, mForm.type2, mForm.type3};
+    const std::int32_t values[3] = {m_form.type, m_form.type2, m_form.type3};
     for (int k = 0; k < 3; ++k) {
         for (const auto& [type, text] : CommonTriggerForm::TypeListEntries())
-            mTypes[k]->Append(text, reinterpret_cast<void*>(std::intptr_t(type)));
-        for (unsigned i = 0; i < mTypes[k]->GetCount(); ++i)
-            if (std::intptr_t(mTypes[k]->GetClientData(i)) == values[k])
-                mTypes[k]->SetSelection(int(i));
+            m_types[k]->Append(text, reinterpret_cast<void*>(std::intptr_t(type)));
+        for (unsigned i = 0; i < m_types[k]->GetCount(); ++i)
+            if (std::intptr_t(m_types[k]->GetClientData(i)) == values[k])
+                m_types[k]->SetSelection(int(i));
     }
-    const CommonTriggerForm& f = mForm;
+    const CommonTriggerForm& f = m_form;
     SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(f.name));
     for (auto [id, value] :
          {std::pair{kIdcPalpable, f.palpable}, std::pair{kIdcOnce, f.worksOnce},
@@ -464,12 +464,12 @@ void CDlgW8ModifyLocationTriggerCommon::Fill() {
     CheckRadio(this, f.teleportsTo ? kIdcTeleportsTo : kIdcPlaceOfArrival);
     SetDlgItemTextStr(this, kIdcTarget, vl::AnsiToWide(f.teleportTarget));
     // Entities named in the list show what they are; a dynamic object shows its own name.
-    for (TriggerLinkRow& link : mForm.affected) {
+    for (TriggerLinkRow& link : m_form.affected) {
         int kind = 0;
-        link.index = mPvl.FindEntityByName(link.stored, kind, mStore);
+        link.index = m_pvl.FindEntityByName(link.stored, kind, m_store);
         link.kind = link.index >= 0 ? kind : 0;
         if (link.kind == kW8KindDynamicObject)
-            link.shown = mPvl.GetObjectName(link.index);
+            link.shown = m_pvl.GetObjectName(link.index);
     }
     if (!f.inherited)
         ShowPoints();
@@ -478,10 +478,10 @@ void CDlgW8ModifyLocationTriggerCommon::Fill() {
 }
 
 void CDlgW8ModifyLocationTriggerCommon::ShowPoints() {
-    const bool was = mInitialised;
-    mInitialised = false;
+    const bool was = m_initialised;
+    m_initialised = false;
     for (int p = 0; p < 5; ++p) {
-        const vl::Vec3 v = mForm.points[std::size_t(p)];
+        const vl::Vec3 v = m_form.points[std::size_t(p)];
         SetDlgItemFloat(this, kIdcPoints[p][0], v.x);
         SetDlgItemFloat(this, kIdcPoints[p][1], v.z);
         SetDlgItemFloat(this, kIdcPoints[p][2], v.y);
@@ -489,15 +489,15 @@ void CDlgW8ModifyLocationTriggerCommon::ShowPoints() {
             GuardFloatField(this, id,
                             {-CommonTriggerForm::kCoordinateLimit, CommonTriggerForm::kCoordinateLimit});
     }
-    mInitialised = was;
+    m_initialised = was;
 }
 
 void CDlgW8ModifyLocationTriggerCommon::ShowLinks() {
-    FillList(static_cast<wxListCtrl*>(FindWindow(kIdcAffected)), mForm.affected);
-    FillList(static_cast<wxListCtrl*>(FindWindow(kIdcExpected)), mForm.expected);
-    FillList(static_cast<wxListCtrl*>(FindWindow(kIdcModified)), mForm.modified);
+    FillList(static_cast<wxListCtrl*>(FindWindow(kIdcAffected)), m_form.affected);
+    FillList(static_cast<wxListCtrl*>(FindWindow(kIdcExpected)), m_form.expected);
+    FillList(static_cast<wxListCtrl*>(FindWindow(kIdcModified)), m_form.modified);
     PvlNameSet affecting;
-    mPvl.CollectAffectingTriggers(mForm.name, affecting);
+    m_pvl.CollectAffectingTriggers(m_form.name, affecting);
     std::vector<TriggerLinkRow> rows;
     for (const std::string& name : affecting)
         rows.push_back({name, name, 0, -1});
@@ -505,7 +505,7 @@ void CDlgW8ModifyLocationTriggerCommon::ShowLinks() {
 }
 
 void CDlgW8ModifyLocationTriggerCommon::OnPointEdited(int id) {
-    if (!mInitialised)
+    if (!m_initialised)
         return;
     for (int p = 0; p < 5; ++p)
         for (int k = 0; k < 3; ++k) {
@@ -513,7 +513,7 @@ void CDlgW8ModifyLocationTriggerCommon::OnPointEdited(int id) {
                 continue;
             // A text the field refuses moves nothing; leaving the field or OK says why.
             const auto typed = TypedFloatField(this, id);
-            vl::Vec3& point = mForm.points[std::size_t(p)];
+            vl::Vec3& point = m_form.points[std::size_t(p)];
             if (typed)
                 (k == 0 ? point.x : k == 1 ? point.z : point.y) = *typed;
             return;
@@ -523,10 +523,10 @@ void CDlgW8ModifyLocationTriggerCommon::OnPointEdited(int id) {
 // ---- layout by type and enabling ----
 
 void CDlgW8ModifyLocationTriggerCommon::OnTypeChanged() {
-    const int selection = mTypes[0]->GetSelection();
+    const int selection = m_types[0]->GetSelection();
     if (selection != wxNOT_FOUND)
-        mForm.type = std::int32_t(std::intptr_t(mTypes[0]->GetClientData(unsigned(selection))));
-    const CommonTriggerForm::TypeRow& row = mForm.Row();
+        m_form.type = std::int32_t(std::intptr_t(m_types[0]->GetClientData(unsigned(selection))));
+    const CommonTriggerForm::TypeRow& row = m_form.Row();
     const unsigned shown = row.shown;
     const int labelIds[3] = {kIdcLabel1, kIdcLabel2, kIdcLabel3};
     const int editIds[3] = {kIdcParam1, kIdcParam2, kIdcParam3};
@@ -567,7 +567,7 @@ void CDlgW8ModifyLocationTriggerCommon::OnTypeChanged() {
 }
 
 void CDlgW8ModifyLocationTriggerCommon::EnableControls() {
-    const CommonTriggerForm& f = mForm;
+    const CommonTriggerForm& f = m_form;
     EnableDlgItem(this, kIdcSphere, f.ShapeRadiosEnabled());
     EnableDlgItem(this, kIdcPlane, f.ShapeRadiosEnabled());
     for (int p = 0; p < 5; ++p)
@@ -591,15 +591,15 @@ void CDlgW8ModifyLocationTriggerCommon::EnableControls() {
     for (int id : {kIdcCloseSound, kIdcPickCloseSound, kIdcPlayCloseSound})
         EnableDlgItem(this, id, f.closSnd);
     for (int id : {kIdcTarget, kIdcTargetAt, kIdcTargetLocation, kIdcPickTarget, kIdcAskTeleport})
-        if (mForm.type == kTeleporterType)
+        if (m_form.type == kTeleporterType)
             EnableDlgItem(this, id, f.teleportsTo && (id != kIdcAskTeleport || parameters));
     EnableDlgItem(this, kIdcAffected, f.affectsOthers);
     EnableDlgItem(this, kIdcModified, f.affectsVariables != 0);
-    EnableDlgItem(this, kIdcOpenNpc, mTrigger.InvokesNpc());
+    EnableDlgItem(this, kIdcOpenNpc, m_trigger.InvokesNpc());
 }
 
 void CDlgW8ModifyLocationTriggerCommon::ShowTexts() {
-    const CommonTriggerForm& f = mForm;
+    const CommonTriggerForm& f = m_form;
     const int kind = f.EntityKind();
     SetDlgItemTextStr(this, kIdcEntityLabel, kind ? GetEntityKindName(EntityKind(kind), false) + L":" : L"");
     SetDlgItemTextStr(this, kIdcSecondLabel, GetEntityKindName(kEntityItem, false) + L":");
@@ -615,9 +615,9 @@ void CDlgW8ModifyLocationTriggerCommon::ShowTexts() {
     SetDlgItemTextStr(this, kIdcMissileSound, vl::AnsiToWide(f.openSound));
     SetDlgItemTextStr(this, kIdcOpenSound, f.openSnd ? vl::AnsiToWide(f.openSound) : na);
     SetDlgItemTextStr(this, kIdcCloseSound, f.closSnd ? vl::AnsiToWide(f.closeSound) : na);
-    const std::wstring folder = GetLevelFolderName(mLevel) ? GetLevelFolderName(mLevel) : L"";
+    const std::wstring folder = GetLevelFolderName(m_level) ? GetLevelFolderName(m_level) : L"";
     const auto message = [&](std::int32_t index) {
-        return f.messages && mStore ? FormatLevelMessage(*mStore, folder, index) : na;
+        return f.messages && m_store ? FormatLevelMessage(*m_store, folder, index) : na;
     };
     SetDlgItemTextStr(this, kIdcOpenMessage, message(f.openMessage));
     SetDlgItemTextStr(this, kIdcCloseMessage, message(f.closeMessage));
@@ -636,12 +636,12 @@ void CDlgW8ModifyLocationTriggerCommon::ShowTexts() {
 // ---- collecting ----
 
 void CDlgW8ModifyLocationTriggerCommon::ReadControls() {
-    CommonTriggerForm& f = mForm;
+    CommonTriggerForm& f = m_form;
     f.name = vl::WideToAnsi(GetDlgItemTextStr(this, kIdcName));
     std::int32_t* types[3] = {&f.type, &f.type2, &f.type3};
     for (int k = 0; k < 3; ++k)
-        if (const int at = mTypes[k]->GetSelection(); at != wxNOT_FOUND)
-            *types[k] = std::int32_t(std::intptr_t(mTypes[k]->GetClientData(unsigned(at))));
+        if (const int at = m_types[k]->GetSelection(); at != wxNOT_FOUND)
+            *types[k] = std::int32_t(std::intptr_t(m_types[k]->GetClientData(unsigned(at))));
     f.palpable = IsDlgButtonChecked(this, kIdcPalpable);
     f.worksOnce = IsDlgButtonChecked(this, kIdcOnce);
     f.inherited = IsDlgButtonChecked(this, kIdcInherited);
@@ -682,9 +682,9 @@ bool CDlgW8ModifyLocationTriggerCommon::ExchangeFields() {
     if (!CheckNumberFields(this))
         return false;
     ReadControls();
-    switch (mForm.Apply(mTrigger, MakeContext())) {
+    switch (m_form.Apply(m_trigger, MakeContext())) {
     case CommonTriggerForm::Refusal::None:
-        SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(mForm.name));
+        SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(m_form.name));
         return true;
     case CommonTriggerForm::Refusal::Shape:
         return false;
@@ -696,9 +696,9 @@ bool CDlgW8ModifyLocationTriggerCommon::ExchangeFields() {
         vl::ShowMessageBox(LoadResString(kIdsTooManyVariables), vl::kMbOk | vl::kMbIconWarning);
         return false;
     case CommonTriggerForm::Refusal::Name:
-        SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(mForm.name));
+        SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(m_form.name));
         // The empty-or-taken message.
-        if (std::wstring error; !ValidateEntityName(mForm.name, mForm.name.empty() ? -1 : 0, -1,
+        if (std::wstring error; !ValidateEntityName(m_form.name, m_form.name.empty() ? -1 : 0, -1,
                                                     EntityKind(kW8KindTrigger), error))
             vl::ShowMessageBox(error, vl::kMbIconInformation);
         return false;
@@ -710,27 +710,27 @@ std::intptr_t CDlgW8ModifyLocationTriggerCommon::OnAppMessage(unsigned message, 
                                                               std::intptr_t lParam) {
     if (message != vl::kWmAppPageClose)
         return vl::AppMessageTarget::OnAppMessage(message, wParam, lParam);
-    return wParam == 0 || mViewOnly || ExchangeFields() ? 1 : 0;
+    return wParam == 0 || m_viewOnly || ExchangeFields() ? 1 : 0;
 }
 
 void CDlgW8ModifyLocationTriggerCommon::SetViewOnly() {
-    mViewOnly = true;
+    m_viewOnly = true;
     MakeDlgViewOnly(this, std::vector<int>(std::begin(kViewCommands), std::end(kViewCommands)));
 }
 
 // ---- commands ----
 
 int CDlgW8ModifyLocationTriggerCommon::InvokedNpc() const {
-    if (!mStore || !mTrigger.InvokesNpc())
+    if (!m_store || !m_trigger.InvokesNpc())
         return -1;
-    return mTrigger.GetInvokedNpc(W8EventLinkSources::FromStore(*mStore).findNpc);
+    return m_trigger.GetInvokedNpc(W8EventLinkSources::FromStore(*m_store).findNpc);
 }
 
 void CDlgW8ModifyLocationTriggerCommon::RunCommand(int id) {
-    if (mViewOnly &&
+    if (m_viewOnly &&
         std::find(std::begin(kViewCommands), std::end(kViewCommands), id) == std::end(kViewCommands))
         return;
-    CommonTriggerForm& f = mForm;
+    CommonTriggerForm& f = m_form;
     // Pick an entity of a kind into value (with "None" when allowed); the texts follow.
     const auto pick = [this](EntityKind kind, bool none, std::int32_t& value) {
         int index = value;
@@ -831,8 +831,9 @@ void CDlgW8ModifyLocationTriggerCommon::RunCommand(int id) {
         if (!SelectEntity(this, kEntityNpc, true, npc))
             break;
         const std::wstring name = npc >= 0 ? GetEntityName(npc, kEntityNpc, nullptr, false) : L"";
-        mTrigger.SetInvokedNpc(npc >= 0 ? &name : nullptr, mStore ? mStore->Settings().text.codePage : 1252);
-        f.name = mTrigger.GetName();
+        m_trigger.SetInvokedNpc(npc >= 0 ? &name : nullptr,
+                                m_store ? m_store->Settings().text.codePage : 1252);
+        f.name = m_trigger.GetName();
         SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(f.name));
         ShowTexts();
         EnableControls();
@@ -846,7 +847,7 @@ void CDlgW8ModifyLocationTriggerCommon::RunCommand(int id) {
     case kIdcPickCloseMessage: {
         std::int32_t& message = id == kIdcPickOpenMessage ? f.openMessage : f.closeMessage;
         int chosen = message;
-        if (SelectLevelMessage(mLevel, chosen, this)) {
+        if (SelectLevelMessage(m_level, chosen, this)) {
             message = chosen;
             ShowTexts();
         }
@@ -893,37 +894,37 @@ void CDlgW8ModifyLocationTriggerCommon::RunCommand(int id) {
 
 void CDlgW8ModifyLocationTriggerCommon::Rename() {
     ReadControls();
-    if (mForm.type == kTeleporterType) {
+    if (m_form.type == kTeleporterType) {
         // A teleporter's name is its level code and two characters; only those two are asked.
-        const std::string code = GetLevelCode(mLevel) ? GetLevelCode(mLevel) : "";
-        std::string tail = mForm.name.size() > 3 ? mForm.name.substr(3, 2) : std::string();
+        const std::string code = GetLevelCode(m_level) ? GetLevelCode(m_level) : "";
+        std::string tail = m_form.name.size() > 3 ? m_form.name.substr(3, 2) : std::string();
         char buffer[3] = {};
         std::copy(tail.begin(), tail.end(), buffer);
         if (!ModifyName(this, buffer, 2, NameForm::kGameString))
             return;
-        mForm.name = code + buffer;
+        m_form.name = code + buffer;
     } else {
         std::vector<char> buffer(CommonTriggerForm::kNameLength + 1, 0);
-        std::copy(mForm.name.begin(),
-                  mForm.name.begin() + std::ptrdiff_t(std::min(mForm.name.size(), buffer.size() - 1)),
+        std::copy(m_form.name.begin(),
+                  m_form.name.begin() + std::ptrdiff_t(std::min(m_form.name.size(), buffer.size() - 1)),
                   buffer.begin());
         if (!ModifyName(this, buffer.data(), int(CommonTriggerForm::kNameLength), NameForm::kGameString))
             return;
-        mForm.name = buffer.data();
+        m_form.name = buffer.data();
     }
-    SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(mForm.name));
+    SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(m_form.name));
     ShowTexts();
 }
 
 void CDlgW8ModifyLocationTriggerCommon::PickTeleportTarget() {
     ReadControls();
-    const std::string& target = mForm.teleportTarget;
+    const std::string& target = m_form.teleportTarget;
     const int level = FindLevelByCode(target.substr(0, 15).c_str());
     CDlgW8SelectLocationEntity picker(this);
-    picker.Init(level == kW8NoLevel ? mLevel : level, target.substr(0, 15), -1, kW8KindTrigger);
+    picker.Init(level == kW8NoLevel ? m_level : level, target.substr(0, 15), -1, kW8KindTrigger);
     W8LocationEntitySource source;
-    source.pvl = &mPvl;
-    picker.SetSource(mLevel, source);
+    source.pvl = &m_pvl;
+    picker.SetSource(m_level, source);
     // Only places of arrival: a teleporter that itself teleports on is no target.
     picker.SetFilter([](const W8LocationEntitySource& files, std::int32_t index) {
         std::size_t size = 0;
@@ -933,8 +934,8 @@ void CDlgW8ModifyLocationTriggerCommon::PickTeleportTarget() {
     });
     if (picker.DoModal() != vl::kIdcOk)
         return;
-    mForm.teleportTarget = picker.GetEntityName();
-    SetDlgItemTextStr(this, kIdcTarget, vl::AnsiToWide(mForm.teleportTarget));
+    m_form.teleportTarget = picker.GetEntityName();
+    SetDlgItemTextStr(this, kIdcTarget, vl::AnsiToWide(m_form.teleportTarget));
     ShowTexts();
 }
 
@@ -950,7 +951,7 @@ void CDlgW8ModifyLocationTriggerCommon::BuildSoundMenu(wxMenu& menu, CImageList&
         const int part = 4 + int(&folder - kSoundFolders);
         pictures.Append(menu, folder.file, LoadResStringPart(kIdsSoundMenu, part), 0, L"F");
         // A page that only shows its trigger copies no file into the game.
-        menu.Enable(vl::MenuIdFromCommand(folder.file), !mViewOnly);
+        menu.Enable(vl::MenuIdFromCommand(folder.file), !m_viewOnly);
     }
     pictures.MakeOwnerDraw(menu);
 }
@@ -1001,7 +1002,9 @@ bool CDlgW8ModifyLocationTriggerCommon::ImportSound(const std::wstring& folder, 
 // ---- links ----
 
 std::vector<TriggerLinkRow>& CDlgW8ModifyLocationTriggerCommon::LinksOf(int listId) {
-    return listId == kIdcAffected ? mForm.affected : listId == kIdcExpected ? mForm.expected : mForm.modified;
+    return listId == kIdcAffected   ? m_form.affected
+           : listId == kIdcExpected ? m_form.expected
+                                    : m_form.modified;
 }
 
 void CDlgW8ModifyLocationTriggerCommon::BuildLinkMenu(wxMenu& menu, int listId, CImageList& images) const {
@@ -1039,7 +1042,7 @@ void CDlgW8ModifyLocationTriggerCommon::BuildLinkMenu(wxMenu& menu, int listId, 
 
 void CDlgW8ModifyLocationTriggerCommon::LinkMenu(int listId) {
     auto* list = static_cast<wxListCtrl*>(FindWindow(listId));
-    if (!list || !list->IsEnabled() || mViewOnly)
+    if (!list || !list->IsEnabled() || m_viewOnly)
         return;
     const long selected = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
     wxMenu menu;
@@ -1074,11 +1077,11 @@ void CDlgW8ModifyLocationTriggerCommon::AddLink(int listId, int command) {
         if (link.command == command)
             kind = link.kind;
     CDlgW8SelectLocationEntity picker(this);
-    picker.Init(mLevel, "", -1, kind);
+    picker.Init(m_level, "", -1, kind);
     W8LocationEntitySource source;
-    source.pvl = &mPvl;
-    picker.SetSource(mLevel, source);
-    picker.SetRootLevel(mLevel);
+    source.pvl = &m_pvl;
+    picker.SetSource(m_level, source);
+    picker.SetRootLevel(m_level);
     if (kind == kW8KindDynamicObject)
         // Only objects with a trigger can be linked: the link names the trigger.
         picker.SetFilter([](const W8LocationEntitySource& files, std::int32_t index) {
@@ -1089,7 +1092,7 @@ void CDlgW8ModifyLocationTriggerCommon::AddLink(int listId, int command) {
     TriggerLinkRow row{picker.GetEntityName(), picker.GetEntityName(), kind,
                        kind == kW8KindVariable ? -1 : picker.GetIndex()};
     if (kind == kW8KindDynamicObject)
-        row.stored = ObjectTriggerName(mPvl, picker.GetIndex());
+        row.stored = ObjectTriggerName(m_pvl, picker.GetIndex());
     rows.push_back(row);
     ShowLinks();
 }

@@ -158,13 +158,13 @@ public:
     // note, no command that would change the trigger or the game runs (no imports from disk, no editors,
     // no link menus), and closing never writes the fields back.
     void SetViewOnly();
-    bool IsViewOnly() const { return mViewOnly; }
+    bool IsViewOnly() const { return m_viewOnly; }
 
     // The field exchange: true when the trigger holds the page's fields; false after a message.
     bool ExchangeFields();
     // Runs a command as its button or menu item does.
     void RunCommand(int id);
-    const CommonTriggerForm& Form() const { return mForm; }
+    const CommonTriggerForm& Form() const { return m_form; }
     // The context menu of a link list (entities or variables) and the sound menu, as they are shown: each
     // item with its picture from images, which must outlive the menu.
     void BuildLinkMenu(wxMenu& menu, int listId, CImageList& images) const;
@@ -192,14 +192,14 @@ private:
     int InvokedNpc() const;
     CommonTriggerForm::Context MakeContext() const;
 
-    W8LocationTrigger& mTrigger;
-    std::int32_t mIndex;
-    const CW8LevelPVL& mPvl;
-    int mLevel;
-    CW8GameStore* mStore;
-    bool mInObject;
-    bool mInitialised = false;
-    bool mViewOnly = false;
-    CommonTriggerForm mForm;
-    wxChoice* mTypes[3] = {};
+    W8LocationTrigger& m_trigger;
+    std::int32_t m_index;
+    const CW8LevelPVL& m_pvl;
+    int m_level;
+    CW8GameStore* m_store;
+    bool m_inObject;
+    bool m_initialised = false;
+    bool m_viewOnly = false;
+    CommonTriggerForm m_form;
+    wxChoice* m_types[3] = {};
 };

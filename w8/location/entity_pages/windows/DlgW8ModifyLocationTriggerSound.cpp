@@ -64,7 +64,7 @@ constexpr int kPosition[3] = {CDlgW8ModifyLocationTriggerSound::kIdcPositionX,
 CDlgW8ModifyLocationTriggerSound::CDlgW8ModifyLocationTriggerSound(wxWindow* parent,
                                                                    W8LocationTrigger& trigger,
                                                                    std::int32_t index, const CW8LevelPVL& pvl)
-    : CDialog(kIdd, parent), mTrigger(trigger), mIndex(index), mPvl(pvl) {
+    : CDialog(kIdd, parent), m_trigger(trigger), m_index(index), m_pvl(pvl) {
     SetTitle(LoadResString(kIdsW8ModifyLocationTriggerSoundCaption));
 }
 
@@ -124,7 +124,7 @@ void CDlgW8ModifyLocationTriggerSound::CreateControls() {
 
 bool CDlgW8ModifyLocationTriggerSound::OnInitDialog() {
     CDialog::OnInitDialog();
-    const W8SoundTriggerForm form = W8SoundTriggerForm::Read(mTrigger);
+    const W8SoundTriggerForm form = W8SoundTriggerForm::Read(m_trigger);
     SetDlgItemTextStr(this, kIdcName, vl::AnsiToWide(form.name));
     SetDlgItemTextStr(this, kIdcSound, vl::AnsiToWide(form.sound));
     ShowVector(this, kCentre, form.position);
@@ -153,7 +153,7 @@ bool CDlgW8ModifyLocationTriggerSound::OnInitDialog() {
     for (int id : {kIdcRadius, kIdcWidth, kIdcDepth, kIdcHeight, kIdcScaleX, kIdcScaleY, kIdcScaleZ})
         GuardFloatField(this, id, {-FLT_MAX, FLT_MAX});
     Enable();
-    if (mViewOnly) {
+    if (m_viewOnly) {
         SetTitle(LoadResString(kIdsViewCaption));
         MakeDlgViewOnly(this, {kIdcPlay, vl::kIdcCancel});
     }
@@ -174,7 +174,7 @@ void CDlgW8ModifyLocationTriggerSound::Enable() {
 }
 
 bool CDlgW8ModifyLocationTriggerSound::OnCommand(int id, int code) {
-    if (mViewOnly && (id == kIdcRename || id == kIdcPickSound))
+    if (m_viewOnly && (id == kIdcRename || id == kIdcPickSound))
         return true;
     switch (id) {
     case kIdcRename: {
@@ -207,14 +207,14 @@ bool CDlgW8ModifyLocationTriggerSound::OnCommand(int id, int code) {
 }
 
 void CDlgW8ModifyLocationTriggerSound::OnOK() {
-    if (mViewOnly || !CheckNumberFields(this))
+    if (m_viewOnly || !CheckNumberFields(this))
         return;
     // Greyed fields (the other shape, no period) keep what they showed.
-    const W8SoundTriggerForm shown = W8SoundTriggerForm::Read(mTrigger);
+    const W8SoundTriggerForm shown = W8SoundTriggerForm::Read(m_trigger);
     const auto typedFloat = [this](int id, float kept) { return TypedFloatField(this, id).value_or(kept); };
     W8SoundTriggerForm form;
     form.name = vl::WideToAnsi(GetDlgItemTextStr(this, kIdcName));
-    if (std::wstring error; !ValidateEntityName(form.name, mPvl.FindTriggerName(form.name, -1, mIndex), -1,
+    if (std::wstring error; !ValidateEntityName(form.name, m_pvl.FindTriggerName(form.name, -1, m_index), -1,
                                                 EntityKind(kW8KindTrigger), error)) {
         vl::ShowMessageBox(error, vl::kMbIconInformation);
         return;
@@ -234,6 +234,6 @@ void CDlgW8ModifyLocationTriggerSound::OnOK() {
                        typedFloat(kIdcDepth, shown.dimensions.z)};
     form.scale = {typedFloat(kIdcScaleX, shown.scale.x), typedFloat(kIdcScaleZ, shown.scale.y),
                   typedFloat(kIdcScaleY, shown.scale.z)};
-    form.Apply(mTrigger);
+    form.Apply(m_trigger);
     EndDialog(vl::kIdcOk);
 }

@@ -48,7 +48,7 @@ public:
 
     // Shows the trigger without letting it change: every control read-only but the sound player, OK
     // disabled and nothing written back.
-    void SetViewOnly(bool viewOnly) { mViewOnly = viewOnly; }
+    void SetViewOnly(bool viewOnly) { m_viewOnly = viewOnly; }
 
 protected:
     void CreateControls() override;
@@ -59,8 +59,8 @@ protected:
 private:
     void Enable();
 
-    W8LocationTrigger& mTrigger;
-    std::int32_t mIndex;
-    const CW8LevelPVL& mPvl;
-    bool mViewOnly = false;
+    W8LocationTrigger& m_trigger;
+    std::int32_t m_index;
+    const CW8LevelPVL& m_pvl;
+    bool m_viewOnly = false;
 };

@@ -102,14 +102,14 @@ const decltype(GameDataServices::w8ModelImporter)* ModelImporter() {
 
 CDlgW8LocationMeshes::CDlgW8LocationMeshes(wxWindow* parent, CDlgW8EditLocation& editor,
                                            MeshesPageController& page)
-    : CDlgW8LocationBase(parent, kIdd, page), mEditor(editor), mMeshes(page), mWholeMesh(editor) {
-    mTools = std::make_unique<CW8MeshToolCommands>(this, editor, &editor.Model());
-    mTools->WholeMesh().SetFollowPhysical([this] { return mMeshes.AskTransformPhysFaces(); });
+    : CDlgW8LocationBase(parent, kIdd, page), m_editor(editor), m_meshes(page), m_wholeMesh(editor) {
+    m_tools = std::make_unique<CW8MeshToolCommands>(this, editor, &editor.Model());
+    m_tools->WholeMesh().SetFollowPhysical([this] { return m_meshes.AskTransformPhysFaces(); });
     BuildControls();
     InstallHooks();
-    mTools->AttachTexCoordEdits([this] { return std::pair{mMeshes.SingleMesh(), mMeshes.Faces()}; });
+    m_tools->AttachTexCoordEdits([this] { return std::pair{m_meshes.SingleMesh(), m_meshes.Faces()}; });
     BindMeshDrag();
-    mMeshes.SetPanelListener([this] { UpdatePanel(); });
+    m_meshes.SetPanelListener([this] { UpdatePanel(); });
     GetW8EntityClipboard().RegisterStatusWindow(this, [this](const std::wstring& text, bool enabled) {
         SetDlgItemTextStr(this, kIdcFaceBuffer, text);
         EnableDlgItem(this, kIdcClearBuffer, enabled);
@@ -119,7 +119,7 @@ CDlgW8LocationMeshes::CDlgW8LocationMeshes(wxWindow* parent, CDlgW8EditLocation&
 }
 
 CDlgW8LocationMeshes::~CDlgW8LocationMeshes() {
-    mHoverCheck.Stop();
+    m_hoverCheck.Stop();
     GetW8EntityClipboard().UnregisterStatusWindow(this);
 }
 
@@ -191,10 +191,10 @@ void CDlgW8LocationMeshes::BuildControls() {
     body->Add(buffer, 0, wxEXPAND | wxALL, 2);
 
     // The sub-tabs.
-    mTabs = new wxNotebook(scroller, kIdcSubTabs);
+    m_tabs = new wxNotebook(scroller, kIdcSubTabs);
     const auto tabPanel = [this](int part) {
-        auto* panel = new wxPanel(mTabs);
-        mTabs->AddPage(panel, LoadResStringPart(kIdsSubTabs, part));
+        auto* panel = new wxPanel(m_tabs);
+        m_tabs->AddPage(panel, LoadResStringPart(kIdsSubTabs, part));
         return panel;
     };
     {
@@ -216,23 +216,23 @@ void CDlgW8LocationMeshes::BuildControls() {
         row->Add(new wxButton(panel, kIdcVMirror, LoadResStringPart(kIdsTexturing, 5)), 0, wxALL, 2);
         panel->SetSizer(row);
     }
-    mTools->BuildRawTexCoordPanel(tabPanel(2));
+    m_tools->BuildRawTexCoordPanel(tabPanel(2));
     {
         wxPanel* panel = tabPanel(3);
         auto* grid = new wxFlexGridSizer(3, 2, 2);
         grid->Add(MakeLabel(panel, Label(15)), 0);
         grid->AddSpacer(1);
         grid->Add(MakeLabel(panel, Label(16)), 0);
-        mFaceVertices = new CExtListCtrl(panel, kIdcFaceVertices, false);
-        mFaceVertices->InsertColumn(0, LoadResString(kIdsIndex));
-        mFaceVertices->SetMinSize(wxSize(90, 80));
-        grid->Add(mFaceVertices, 1, wxEXPAND);
+        m_faceVertices = new CExtListCtrl(panel, kIdcFaceVertices, false);
+        m_faceVertices->InsertColumn(0, LoadResString(kIdsIndex));
+        m_faceVertices->SetMinSize(wxSize(90, 80));
+        grid->Add(m_faceVertices, 1, wxEXPAND);
         grid->Add(new wxButton(panel, kIdcAddToSet, Label(17), wxDefaultPosition, wxSize(28, -1)), 0,
                   wxALIGN_CENTER_VERTICAL);
-        mVertexSet = new CExtListCtrl(panel, kIdcVertexSet, true);
-        mVertexSet->InsertColumn(0, LoadResString(kIdsIndex));
-        mVertexSet->SetMinSize(wxSize(170, 80));
-        grid->Add(mVertexSet, 1, wxEXPAND);
+        m_vertexSet = new CExtListCtrl(panel, kIdcVertexSet, true);
+        m_vertexSet->InsertColumn(0, LoadResString(kIdsIndex));
+        m_vertexSet->SetMinSize(wxSize(170, 80));
+        grid->Add(m_vertexSet, 1, wxEXPAND);
         grid->AddGrowableCol(2);
         panel->SetSizer(grid);
     }
@@ -253,19 +253,19 @@ void CDlgW8LocationMeshes::BuildControls() {
         column->Add(new wxCheckBox(panel, kIdcPhysical, Label(12)), 0, wxALL, 2);
         panel->SetSizer(column);
         scope->Bind(wxEVT_CHOICE, [this, centre](wxCommandEvent& event) {
-            mMeshes.SetScope(event.GetSelection());
+            m_meshes.SetScope(event.GetSelection());
             centre->Enable(event.GetSelection() != 0);
         });
         centre->Bind(wxEVT_CHOICE,
-                     [this](wxCommandEvent& event) { mMeshes.SetUseMeshCentre(event.GetSelection() == 0); });
+                     [this](wxCommandEvent& event) { m_meshes.SetUseMeshCentre(event.GetSelection() == 0); });
     }
-    body->Add(mTabs, 0, wxEXPAND | wxALL, 2);
+    body->Add(m_tabs, 0, wxEXPAND | wxALL, 2);
     scroller->SetSizer(body);
     scroller->SetScrollRate(0, 10);
     sizer->Add(scroller, 2, wxEXPAND);
 
     FindWindow(kIdcPhysical)->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
-        mMeshes.SetTransformPhysicalFaces(event.IsChecked());
+        m_meshes.SetTransformPhysicalFaces(event.IsChecked());
     });
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
@@ -287,15 +287,15 @@ void CDlgW8LocationMeshes::BuildControls() {
         }
     });
     FindWindow(kIdcKeep)->Bind(
-        wxEVT_CHECKBOX, [this](wxCommandEvent& event) { mMeshes.SetKeepSelection(event.IsChecked()); });
-    mFaceVertices->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
-        if (mUpdating)
+        wxEVT_CHECKBOX, [this](wxCommandEvent& event) { m_meshes.SetKeepSelection(event.IsChecked()); });
+    m_faceVertices->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) {
+        if (m_updating)
             return;
         std::vector<std::int32_t> rows;
-        mFaceVertices->GetSelectedItems(rows);
-        mMeshes.SelectVertexRows(std::vector<int>(rows.begin(), rows.end()));
+        m_faceVertices->GetSelectedItems(rows);
+        m_meshes.SelectVertexRows(std::vector<int>(rows.begin(), rows.end()));
     });
-    for (CExtListCtrl* list : {mFaceVertices, mVertexSet})
+    for (CExtListCtrl* list : {m_faceVertices, m_vertexSet})
         list->Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, [this, list](wxDataViewEvent&) {
             wxMenu menu;
             BuildVertexMenu(list->GetId(), menu);
@@ -314,68 +314,68 @@ void CDlgW8LocationMeshes::BindMeshDrag() {
         return item.IsOk() && model ? int(model->GetRow(item)) : -1;
     };
     list->Bind(wxEVT_DATAVIEW_ITEM_BEGIN_DRAG, [this, rowOf](wxDataViewEvent& event) {
-        mDraggedRow = rowOf(event.GetItem());
-        if (mDraggedRow < 0) {
+        m_draggedRow = rowOf(event.GetItem());
+        if (m_draggedRow < 0) {
             event.Veto();
             return;
         }
-        event.SetDataObject(new wxTextDataObject(std::to_wstring(mDraggedRow)));
+        event.SetDataObject(new wxTextDataObject(std::to_wstring(m_draggedRow)));
         event.SetDragFlags(wxDrag_DefaultMove);
     });
     list->Bind(wxEVT_DATAVIEW_ITEM_DROP_POSSIBLE, [this, rowOf](wxDataViewEvent& event) {
-        const std::int32_t target = mMeshes.DropTargetMesh(mDraggedRow, rowOf(event.GetItem()));
+        const std::int32_t target = m_meshes.DropTargetMesh(m_draggedRow, rowOf(event.GetItem()));
         SetHoveredMesh(target);
         if (target < 0)
             event.Veto();
     });
     list->Bind(wxEVT_DATAVIEW_ITEM_DROP, [this, rowOf](wxDataViewEvent& event) {
-        const int dragged = mDraggedRow;
-        mDraggedRow = -1;
+        const int dragged = m_draggedRow;
+        m_draggedRow = -1;
         SetHoveredMesh(-1);
-        mMeshes.DropMeshOnMesh(dragged, rowOf(event.GetItem()));
+        m_meshes.DropMeshOnMesh(dragged, rowOf(event.GetItem()));
         UpdatePanel();
     });
     // A drag that ends without a drop on the list sends nothing: the light goes out once the button is up.
-    mHoverCheck.SetOwner(this);
+    m_hoverCheck.SetOwner(this);
     Bind(
         wxEVT_TIMER,
         [this](wxTimerEvent&) {
             if (!wxGetMouseState().LeftIsDown())
                 SetHoveredMesh(-1);
         },
-        mHoverCheck.GetId());
-    mMeshes.SetMergeMeshes(
-        [this](std::int32_t first, std::int32_t second) { return mWholeMesh.Merge(first, second); });
+        m_hoverCheck.GetId());
+    m_meshes.SetMergeMeshes(
+        [this](std::int32_t first, std::int32_t second) { return m_wholeMesh.Merge(first, second); });
 }
 
 void CDlgW8LocationMeshes::SetHoveredMesh(std::int32_t mesh) {
-    CRenderWindow* render = mEditor.GetRenderWindow();
+    CRenderWindow* render = m_editor.GetRenderWindow();
     if (!render || render->HoveredTerrainMesh() == mesh)
         return;
     render->SetHoveredTerrainMesh(mesh);
     if (mesh >= 0)
-        mHoverCheck.Start(kHoverCheckMilliseconds);
+        m_hoverCheck.Start(kHoverCheckMilliseconds);
     else
-        mHoverCheck.Stop();
-    mEditor.Redraw3D();
+        m_hoverCheck.Stop();
+    m_editor.Redraw3D();
 }
 
 void CDlgW8LocationMeshes::InstallHooks() {
-    mMeshes.SetAskInt([this](std::int32_t value, std::int32_t minimum, std::int32_t maximum,
-                             unsigned caption) -> std::optional<std::int32_t> {
+    m_meshes.SetAskInt([this](std::int32_t value, std::int32_t minimum, std::int32_t maximum,
+                              unsigned caption) -> std::optional<std::int32_t> {
         if (!EditNumberInt(this, value, minimum, maximum, caption))
             return std::nullopt;
         return value;
     });
-    mMeshes.SetAskFloat(
+    m_meshes.SetAskFloat(
         [this](float value, float minimum, float maximum, unsigned caption) -> std::optional<float> {
             if (!EditNumberFloat(this, value, minimum, maximum, caption))
                 return std::nullopt;
             return value;
         });
-    mMeshes.SetChooseMaterial([this](const std::set<std::int32_t>& indices, bool textures) {
+    m_meshes.SetChooseMaterial([this](const std::set<std::int32_t>& indices, bool textures) {
         wxMenu menu;
-        const CW8LevelPVL& pvl = mEditor.GetPVL();
+        const CW8LevelPVL& pvl = m_editor.GetPVL();
         for (std::int32_t index : indices) {
             const W8Material* material = pvl.GetMaterial(index);
             const std::wstring text = textures ? MeshesPageSteps::FirstTextureName(material)
@@ -384,20 +384,20 @@ void CDlgW8LocationMeshes::InstallHooks() {
         }
         return TrackPopupMenuAt(this, menu) - 1;
     });
-    mMeshes.SetPickMaterial([this](std::int32_t current, bool texture) {
+    m_meshes.SetPickMaterial([this](std::int32_t current, bool texture) {
         (void)texture;
         CDlgW8SelectMaterial picker(this);
-        const CW8LevelPVL& pvl = mEditor.GetPVL();
+        const CW8LevelPVL& pvl = m_editor.GetPVL();
         picker.SetMaterials(pvl.Materials().data(), std::int32_t(pvl.Materials().size()), current);
         return picker.DoModal() == vl::kIdcOk ? picker.GetIndex() : -1;
     });
-    mMeshes.SetPickModel([this](int kind) -> std::optional<std::wstring> {
+    m_meshes.SetPickModel([this](int kind) -> std::optional<std::wstring> {
         std::wstring name;
         if (!SelectW8Resource(this, kind, false, name) || name.empty())
             return std::nullopt;
         return name;
     });
-    mMeshes.SetEditFigure([this](W8GeometricFigure& figure) {
+    m_meshes.SetEditFigure([this](W8GeometricFigure& figure) {
         CDlgW8GeometricFigureParams dialog(this);
         dialog.Figure() = figure;
         if (dialog.DoModal() != vl::kIdcOk)
@@ -405,12 +405,12 @@ void CDlgW8LocationMeshes::InstallHooks() {
         figure = dialog.Figure();
         return true;
     });
-    mMeshes.SetPickFaces([this](std::vector<std::int32_t>& faces) {
+    m_meshes.SetPickFaces([this](std::vector<std::int32_t>& faces) {
         CDlgW8SelectMeshFace picker(this);
-        picker.Init(&mEditor.GetPVL(), mEditor.GetPVL().GetTerrainMesh(mMeshes.SingleMesh()), &faces);
+        picker.Init(&m_editor.GetPVL(), m_editor.GetPVL().GetTerrainMesh(m_meshes.SingleMesh()), &faces);
         return picker.DoModal() == vl::kIdcOk;
     });
-    mMeshes.SetChooseDelete([this] {
+    m_meshes.SetChooseDelete([this] {
         CDlgChoice choice(this, kDeleteChoiceIdd, [](CDlgChoice& dialog) {
             auto* column = new wxBoxSizer(wxVERTICAL);
             column->Add(MakeLabel(&dialog, LoadResStringPart(kIdsDeleteChoice, 0)), 0, wxALL, 8);
@@ -436,29 +436,29 @@ void CDlgW8LocationMeshes::OnRowsChanged() {
 }
 
 void CDlgW8LocationMeshes::UpdatePanel() {
-    if (!mFaceVertices)
+    if (!m_faceVertices)
         return;
-    mUpdating = true;
-    SetDlgItemTextStr(this, kIdcFaceInfo, mMeshes.FaceInfoText());
+    m_updating = true;
+    SetDlgItemTextStr(this, kIdcFaceInfo, m_meshes.FaceInfoText());
     std::vector<W8PageRow> rows;
-    for (std::int32_t vertex : mMeshes.FaceVertices())
+    for (std::int32_t vertex : m_meshes.FaceVertices())
         rows.push_back({{std::to_wstring(vertex)}, -1, vertex});
-    FillList(*mFaceVertices, rows, mMeshes.SelectedVertexRows());
+    FillList(*m_faceVertices, rows, m_meshes.SelectedVertexRows());
     rows.clear();
-    for (const MeshesPageController::VertexSetEntry& entry : mMeshes.VertexSet())
+    for (const MeshesPageController::VertexSetEntry& entry : m_meshes.VertexSet())
         rows.push_back({{vl::FormatW(LoadResString(kIdsVertexRow), entry.vertex, entry.face, entry.mesh)},
                         -1,
                         entry.vertex});
-    FillList(*mVertexSet, rows, rows.empty() ? std::vector<int>{} : std::vector<int>{int(rows.size()) - 1});
-    const bool single = mMeshes.FaceCommandsEnabled();
+    FillList(*m_vertexSet, rows, rows.empty() ? std::vector<int>{} : std::vector<int>{int(rows.size()) - 1});
+    const bool single = m_meshes.FaceCommandsEnabled();
     for (int id : {kIdcSelectAll, kIdcCustomSelection, kIdcSiblings, kIdcByTexture, kIdcByMaterial,
                    kIdcCreateFromFaces, kIdcGoToTexture, kIdcFromList, kIdcGoToMaterial, kIdcChangeTexture,
                    kIdcChangeMaterial, kIdcReverse, kIdcSplit, kIdcDeleteFaces, kIdcAddToBuffer})
         EnableDlgItem(this, id, single);
-    EnableDlgItem(this, kIdcParent, mMeshes.SelectedParent() >= 0);
-    EnableDlgItem(this, kIdcChild, mMeshes.SelectedChild() >= 0);
-    EnableDlgItem(this, kIdcDeleteMesh, mMeshes.SelectedMesh() >= 0);
-    EnableDlgItem(this, kIdcAddToSet, !mMeshes.SelectedVertexRows().empty());
+    EnableDlgItem(this, kIdcParent, m_meshes.SelectedParent() >= 0);
+    EnableDlgItem(this, kIdcChild, m_meshes.SelectedChild() >= 0);
+    EnableDlgItem(this, kIdcDeleteMesh, m_meshes.SelectedMesh() >= 0);
+    EnableDlgItem(this, kIdcAddToSet, !m_meshes.SelectedVertexRows().empty());
     const W8EntityClipboard& clipboard = GetW8EntityClipboard();
     SetDlgItemTextStr(this, kIdcFaceBuffer, clipboard.GetFaceBufferText());
     EnableDlgItem(this, kIdcClearBuffer, !clipboard.IsFaceBufferEmpty());
@@ -467,10 +467,10 @@ void CDlgW8LocationMeshes::UpdatePanel() {
          {kIdcGenerateTCs, kIdcRetexture, kIdcDetachTCs, kIdcShareTCs, kIdcUMirror, kIdcVMirror, kIdcRelight})
         EnableDlgItem(this, id, IsCommandEnabled(id));
     if (auto* physical = dynamic_cast<wxCheckBox*>(FindWindow(kIdcPhysical)))
-        physical->SetValue(mMeshes.GetTransformPhysicalFaces());
-    if (mTools)
-        mTools->FillTexCoordEdits();
-    mUpdating = false;
+        physical->SetValue(m_meshes.GetTransformPhysicalFaces());
+    if (m_tools)
+        m_tools->FillTexCoordEdits();
+    m_updating = false;
 }
 
 // ---- menus ----
@@ -488,8 +488,8 @@ void CDlgW8LocationMeshes::ShowMenu(wxMenu& menu, wxWindow* below) {
 }
 
 bool CDlgW8LocationMeshes::IsCommandEnabled(int command) const {
-    const bool single = mMeshes.FaceCommandsEnabled();
-    const bool faces = single && !mMeshes.Faces().empty();
+    const bool single = m_meshes.FaceCommandsEnabled();
+    const bool faces = single && !m_meshes.Faces().empty();
     if (SplitMethod(command) >= 0)
         return faces;
     if (command > kCmdSplitAllBase && SplitMethod(command - kCmdSplitAllBase) >= 0)
@@ -509,17 +509,17 @@ bool CDlgW8LocationMeshes::IsCommandEnabled(int command) const {
     case kCmdMeshFromBuffer:
     case kCmdWallsFromBuffer:
     case kCmdBoxFromBuffer:
-        return mMeshes.CanBuildFromFaceBuffer();
+        return m_meshes.CanBuildFromFaceBuffer();
     case kCmdReplicate:
-        return mMeshes.SelectedMesh() >= 0;
+        return m_meshes.SelectedMesh() >= 0;
     case kCmdAddFaceFromSet:
         return single;
     case kCmdRemoveFromSet:
     case kCmdClearSet:
-        return !mMeshes.VertexSet().empty();
+        return !m_meshes.VertexSet().empty();
     case kCmdMergeVertices:
     case kCmdMergeVerticesBack:
-        return single && mMeshes.SelectedVertexRows().size() == 2;
+        return single && m_meshes.SelectedVertexRows().size() == 2;
     case kCmdMergeMeshVertices:
         return single;
     default:
@@ -527,13 +527,13 @@ bool CDlgW8LocationMeshes::IsCommandEnabled(int command) const {
     }
     for (int i = 0; i < 6; ++i)
         if (command == kFigureCommands[i])
-            return mMeshes.CanEditFigure();
+            return m_meshes.CanEditFigure();
     if (command == kCmdFrom3ds || command == kCmdFromMs3d || command == kCmdFromObj)
         return ModelImporter() != nullptr;
     if (ModelKind(command) != 0)
-        return mMeshes.CanPickModel();
+        return m_meshes.CanPickModel();
     if (CW8MeshToolCommands::Handles(command))
-        return CW8MeshToolCommands::IsEnabled(command, mMeshes.SingleMesh(), mMeshes.Faces());
+        return CW8MeshToolCommands::IsEnabled(command, m_meshes.SingleMesh(), m_meshes.Faces());
     return false;
 }
 
@@ -542,7 +542,7 @@ void CDlgW8LocationMeshes::BuildButtonMenu(int button, wxMenu& menu) {
     case kIdcCustomSelection: {
         const int commands[] = {kCmdFaceByIndex, kCmdFacesWithTexture, kCmdFacesUsingVertex};
         for (int i = 0; i < 3; ++i)
-            if (commands[i] != kCmdFacesWithTexture || !mMeshes.Faces().empty())
+            if (commands[i] != kCmdFacesWithTexture || !m_meshes.Faces().empty())
                 Append(menu, commands[i], LoadResStringPart(kIdsW8LocationMeshesCustomMenu, i),
                        IsCommandEnabled(commands[i]));
         break;
@@ -589,11 +589,11 @@ void CDlgW8LocationMeshes::BuildVertexMenu(int list, wxMenu& menu) {
             Append(menu, commands[i], LoadResStringPart(kIdsSetMenu, i), IsCommandEnabled(commands[i]));
         return;
     }
-    if (mMeshes.SelectedVertexRows().empty())
+    if (m_meshes.SelectedVertexRows().empty())
         return;
-    if (mMeshes.SelectedVertexRows().size() == 2) {
-        const std::int32_t a = mMeshes.FaceVertices()[std::size_t(mMeshes.SelectedVertexRows()[0])];
-        const std::int32_t b = mMeshes.FaceVertices()[std::size_t(mMeshes.SelectedVertexRows()[1])];
+    if (m_meshes.SelectedVertexRows().size() == 2) {
+        const std::int32_t a = m_meshes.FaceVertices()[std::size_t(m_meshes.SelectedVertexRows()[0])];
+        const std::int32_t b = m_meshes.FaceVertices()[std::size_t(m_meshes.SelectedVertexRows()[1])];
         Append(menu, kCmdMergeVertices, vl::FormatW(LoadResString(kIdsMergeVertices), a, b), true);
         Append(menu, kCmdMergeVerticesBack, vl::FormatW(LoadResString(kIdsMergeVertices), b, a), true);
     } else {
@@ -623,7 +623,7 @@ void CDlgW8LocationMeshes::BuildMeshListMenu(wxMenu& menu) {
 }
 
 void CDlgW8LocationMeshes::OnListMenu() {
-    if (mMeshes.SelectedMesh() < 0)
+    if (m_meshes.SelectedMesh() < 0)
         return;
     wxMenu menu;
     BuildMeshListMenu(menu);
@@ -644,21 +644,21 @@ void CDlgW8LocationMeshes::RunCommand(int command) {
     const int split = SplitMethod(command);
     if (split >= 0) {
         if (IsCommandEnabled(command))
-            mMeshes.SplitFaces(false, split);
+            m_meshes.SplitFaces(false, split);
         return;
     }
     if (command > kCmdSplitAllBase && SplitMethod(command - kCmdSplitAllBase) >= 0) {
         if (IsCommandEnabled(command))
-            mMeshes.SplitFaces(true, SplitMethod(command - kCmdSplitAllBase));
+            m_meshes.SplitFaces(true, SplitMethod(command - kCmdSplitAllBase));
         return;
     }
     for (int i = 0; i < 6; ++i)
         if (command == kFigureCommands[i]) {
-            mMeshes.CreateMeshFromFigure(i);
+            m_meshes.CreateMeshFromFigure(i);
             return;
         }
     if (ModelKind(command) != 0) {
-        mMeshes.CreateMeshFromModel(ModelKind(command));
+        m_meshes.CreateMeshFromModel(ModelKind(command));
         return;
     }
     MeshesPageController::DeleteOptions options;
@@ -671,135 +671,135 @@ void CDlgW8LocationMeshes::RunCommand(int command) {
         W8Model model;
         std::int32_t frame = 0;
         if (importer && (*importer)(this, kind, MeshesPageController::kKind, model, frame))
-            mMeshes.AddMeshFromModel(model, frame, kind != 2);
+            m_meshes.AddMeshFromModel(model, frame, kind != 2);
         break;
     }
     case kIdcSelectAll:
-        mMeshes.SelectAllFaces();
+        m_meshes.SelectAllFaces();
         break;
     case kCmdFaceByIndex:
-        mMeshes.SelectFaceByIndex();
+        m_meshes.SelectFaceByIndex();
         break;
     case kCmdFacesWithTexture:
-        mMeshes.SelectFacesWithSelectedTexture();
+        m_meshes.SelectFacesWithSelectedTexture();
         break;
     case kCmdFacesUsingVertex:
-        mMeshes.SelectFacesUsingVertex();
+        m_meshes.SelectFacesUsingVertex();
         break;
     case kIdcSiblings:
-        mMeshes.SelectSiblingFaces();
+        m_meshes.SelectSiblingFaces();
         break;
     case kIdcByTexture:
-        mMeshes.SelectFacesByTexture();
+        m_meshes.SelectFacesByTexture();
         break;
     case kIdcByMaterial:
-        mMeshes.SelectFacesByMaterial();
+        m_meshes.SelectFacesByMaterial();
         break;
     case kIdcFromList:
-        mMeshes.SelectFacesFromList();
+        m_meshes.SelectFacesFromList();
         break;
     case kIdcGoToTexture:
-        mMeshes.GoToFaceMaterial(true);
+        m_meshes.GoToFaceMaterial(true);
         break;
     case kIdcGoToMaterial:
-        mMeshes.GoToFaceMaterial(false);
+        m_meshes.GoToFaceMaterial(false);
         break;
     case kIdcChangeTexture:
-        mMeshes.ChangeFacesTexture();
+        m_meshes.ChangeFacesTexture();
         break;
     case kIdcChangeMaterial:
-        mMeshes.ChangeFacesMaterial();
+        m_meshes.ChangeFacesMaterial();
         break;
     case kIdcReverse:
-        mMeshes.ReverseFaces();
+        m_meshes.ReverseFaces();
         break;
     case kIdcDeleteFaces:
-        mMeshes.DeleteSelectedFaces(options);
+        m_meshes.DeleteSelectedFaces(options);
         break;
     case kIdcAddToSet:
-        mMeshes.AddToVertexSet();
+        m_meshes.AddToVertexSet();
         break;
     case kCmdAddFaceFromSet:
-        mMeshes.AddFaceFromVertexSet();
+        m_meshes.AddFaceFromVertexSet();
         break;
     case kCmdRemoveFromSet:
-        mMeshes.RemoveFromVertexSet(mVertexSet ? mVertexSet->GetFirstSelectedItem() : -1);
+        m_meshes.RemoveFromVertexSet(m_vertexSet ? m_vertexSet->GetFirstSelectedItem() : -1);
         break;
     case kCmdClearSet:
-        mMeshes.ClearVertexSet();
+        m_meshes.ClearVertexSet();
         break;
     case kCmdMergeVertices:
     case kCmdMergeVerticesBack:
         if (IsCommandEnabled(command)) {
-            const auto& rows = mMeshes.SelectedVertexRows();
-            std::int32_t a = mMeshes.FaceVertices()[std::size_t(rows[0])];
-            std::int32_t b = mMeshes.FaceVertices()[std::size_t(rows[1])];
+            const auto& rows = m_meshes.SelectedVertexRows();
+            std::int32_t a = m_meshes.FaceVertices()[std::size_t(rows[0])];
+            std::int32_t b = m_meshes.FaceVertices()[std::size_t(rows[1])];
             if (command == kCmdMergeVerticesBack)
                 std::swap(a, b);
-            mMeshes.MergeTwoVertices(a, b);
+            m_meshes.MergeTwoVertices(a, b);
         }
         break;
     case kCmdMergeMeshVertices:
         if (IsCommandEnabled(command))
-            if (const auto vertices = mTools->AskVerticesToMerge(mMeshes.SingleMesh()))
-                mMeshes.MergeTwoVertices(vertices->first, vertices->second);
+            if (const auto vertices = m_tools->AskVerticesToMerge(m_meshes.SingleMesh()))
+                m_meshes.MergeTwoVertices(vertices->first, vertices->second);
         break;
     case kIdcAddToBuffer:
-        mMeshes.AddSelectedFacesToBuffer(GetW8EntityClipboard());
+        m_meshes.AddSelectedFacesToBuffer(GetW8EntityClipboard());
         break;
     case kIdcClearBuffer:
-        mMeshes.ClearFaceBuffer();
+        m_meshes.ClearFaceBuffer();
         if (wxWindow* add = FindWindow(kIdcAddToBuffer))
             add->SetFocus();
         break;
     case kCmdMeshFromFaces:
-        mMeshes.CreateMeshFromFaceBuffer(true);
+        m_meshes.CreateMeshFromFaceBuffer(true);
         break;
     case kCmdWallsFromFaces:
-        mMeshes.CreatePhysWalls(false);
+        m_meshes.CreatePhysWalls(false);
         break;
     case kCmdObjectFromFaces:
     case kCmdObjectFromBuffer:
         if (IsCommandEnabled(command)) {
             wxBusyCursor busy;
-            mMeshes.CreateObjectFromFaces(command == kCmdObjectFromBuffer);
+            m_meshes.CreateObjectFromFaces(command == kCmdObjectFromBuffer);
         }
         break;
     case kCmdWallsFromBuffer:
         if (IsCommandEnabled(command))
-            mMeshes.CreatePhysWalls(true);
+            m_meshes.CreatePhysWalls(true);
         break;
     case kCmdBoxFromFaces:
     case kCmdBoxFromBuffer:
         if (IsCommandEnabled(command))
-            mMeshes.CreatePhysWallsBox(command == kCmdBoxFromBuffer);
+            m_meshes.CreatePhysWallsBox(command == kCmdBoxFromBuffer);
         break;
     case kCmdMeshFromBuffer:
         if (IsCommandEnabled(command))
-            mMeshes.CreateMeshFromFaceBuffer(false);
+            m_meshes.CreateMeshFromFaceBuffer(false);
         break;
     case kIdcAddMesh:
         break;
     case kIdcDeleteMesh:
-        mMeshes.DeleteMesh(SelectedRow(), options);
+        m_meshes.DeleteMesh(SelectedRow(), options);
         break;
     case kIdcParent:
-        mMeshes.GoToParent();
+        m_meshes.GoToParent();
         break;
     case kIdcChild:
-        mMeshes.GoToChild();
+        m_meshes.GoToChild();
         break;
     case kCmdReplicate:
-        mMeshes.ReplicateMesh(SelectedRow());
+        m_meshes.ReplicateMesh(SelectedRow());
         break;
     default:
         // The terrain tools; those that change whole meshes show the list again at the mesh they leave.
         if (CW8MeshToolCommands::Handles(command) &&
-            mTools->Run(command, mMeshes.SingleMesh(), mMeshes.Faces()) &&
+            m_tools->Run(command, m_meshes.SingleMesh(), m_meshes.Faces()) &&
             CW8MeshToolCommands::ChangesMeshes(command)) {
-            mMeshes.SetReload();
-            mMeshes.UpdateContents();
-            mMeshes.SelectEntity(mTools->SelectAfter(), MeshesPageController::kKind, -1, -1);
+            m_meshes.SetReload();
+            m_meshes.UpdateContents();
+            m_meshes.SelectEntity(m_tools->SelectAfter(), MeshesPageController::kKind, -1, -1);
         }
         break;
     }

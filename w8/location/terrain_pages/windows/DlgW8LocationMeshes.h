@@ -115,7 +115,7 @@ public:
     CDlgW8LocationMeshes(wxWindow* parent, CDlgW8EditLocation& editor, MeshesPageController& page);
     ~CDlgW8LocationMeshes() override;
 
-    MeshesPageController& Meshes() { return mMeshes; }
+    MeshesPageController& Meshes() { return m_meshes; }
     // A button or menu command of the page (disabled ones do nothing).
     void RunCommand(int command);
     // The menus of the page, as they would open now (for the mesh list, a button, or a vertex list).
@@ -124,9 +124,9 @@ public:
     void BuildVertexMenu(int list, wxMenu& menu);
     // Whether a command can run now (its menu item or button is enabled).
     bool IsCommandEnabled(int command) const;
-    wxNotebook* GetSubTabs() const { return mTabs; }
+    wxNotebook* GetSubTabs() const { return m_tabs; }
     // The row a drag of the mesh list started on, -1 when none runs.
-    int DraggedRow() const { return mDraggedRow; }
+    int DraggedRow() const { return m_draggedRow; }
 
 protected:
     void OnRowsChanged() override;
@@ -142,14 +142,14 @@ private:
     // Lights the mesh a drag is over in the 3D view (-1: none).
     void SetHoveredMesh(std::int32_t mesh);
 
-    CDlgW8EditLocation& mEditor;
-    MeshesPageController& mMeshes;
-    wxNotebook* mTabs = nullptr;
-    CExtListCtrl* mFaceVertices = nullptr;
-    CExtListCtrl* mVertexSet = nullptr;
-    bool mUpdating = false;
-    W8WholeMeshTool mWholeMesh;
-    int mDraggedRow = -1;
-    wxTimer mHoverCheck;
-    std::unique_ptr<CW8MeshToolCommands> mTools;
+    CDlgW8EditLocation& m_editor;
+    MeshesPageController& m_meshes;
+    wxNotebook* m_tabs = nullptr;
+    CExtListCtrl* m_faceVertices = nullptr;
+    CExtListCtrl* m_vertexSet = nullptr;
+    bool m_updating = false;
+    W8WholeMeshTool m_wholeMesh;
+    int m_draggedRow = -1;
+    wxTimer m_hoverCheck;
+    std::unique_ptr<CW8MeshToolCommands> m_tools;
 };

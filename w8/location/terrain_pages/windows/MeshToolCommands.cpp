@@ -34,66 +34,66 @@ std::uint32_t WallClock() {
 // Ends the pending step when its second has passed; checks again shortly while it is still open.
 class PendingTimer : public wxTimer {
 public:
-    explicit PendingTimer(W8TexCoordTool& tool) : mTool(tool) {}
+    explicit PendingTimer(W8TexCoordTool& tool) : m_tool(tool) {}
     void Notify() override {
-        mTool.Tick();
-        if (mTool.IsPending())
+        m_tool.Tick();
+        if (m_tool.IsPending())
             StartOnce(kRecheckMilliseconds);
     }
 
 private:
-    W8TexCoordTool& mTool;
+    W8TexCoordTool& m_tool;
 };
 } // namespace
 
 CW8MeshToolCommands::CW8MeshToolCommands(wxWindow* page, ILocationEditor& editor,
                                          W8LocationEditorModel* model)
-    : mPage(page), mEditor(editor), mModel(model) {
+    : m_page(page), m_editor(editor), m_model(model) {
     W8TexCoordTool::Clock clock = model ? model->GetClock() : W8TexCoordTool::Clock(WallClock);
-    mTexCoords = std::make_unique<W8TexCoordTool>(editor, clock);
-    mWholeMesh = std::make_unique<W8WholeMeshTool>(editor, [this] { mTexCoords->Commit(); });
-    mTimer = std::make_unique<PendingTimer>(*mTexCoords);
-    mTexCoords->SetPendingListener([this] { mTimer->StartOnce(int(W8TexCoordTool::kPendingWait)); });
+    m_texCoords = std::make_unique<W8TexCoordTool>(editor, clock);
+    m_wholeMesh = std::make_unique<W8WholeMeshTool>(editor, [this] { m_texCoords->Commit(); });
+    m_timer = std::make_unique<PendingTimer>(*m_texCoords);
+    m_texCoords->SetPendingListener([this] { m_timer->StartOnce(int(W8TexCoordTool::kPendingWait)); });
     // The edits show what an edit made of the coordinates (a shift moves the raw values too).
-    mTexCoords->SetMeshChangedListener([this](std::int32_t, int) { FillTexCoordEdits(); });
-    if (mModel)
-        mModel->SetPageEditCommit([this] { mTexCoords->Commit(); });
+    m_texCoords->SetMeshChangedListener([this](std::int32_t, int) { FillTexCoordEdits(); });
+    if (m_model)
+        m_model->SetPageEditCommit([this] { m_texCoords->Commit(); });
 }
 
 CW8MeshToolCommands::~CW8MeshToolCommands() {
-    if (mModel)
-        mModel->SetPageEditCommit({});
-    mTimer->Stop();
-    mTexCoords->Commit();
+    if (m_model)
+        m_model->SetPageEditCommit({});
+    m_timer->Stop();
+    m_texCoords->Commit();
 }
 
 bool CW8MeshToolCommands::IsTimerRunning() const {
-    return mTimer->IsRunning();
+    return m_timer->IsRunning();
 }
 
 std::int32_t CW8MeshToolCommands::MergeIntoAskedMesh(std::int32_t mesh) {
-    mTexCoords->Commit();
+    m_texCoords->Commit();
     std::int32_t target = 0;
-    const std::int32_t count = std::int32_t(mEditor.GetPVL().Meshes().size());
-    if (!EditNumberInt(mPage, target, 0, count - 1, kIdsTargetMesh) || target == mesh)
+    const std::int32_t count = std::int32_t(m_editor.GetPVL().Meshes().size());
+    if (!EditNumberInt(m_page, target, 0, count - 1, kIdsTargetMesh) || target == mesh)
         return -1;
     wxBusyCursor wait;
-    return mWholeMesh->Merge(mesh, target);
+    return m_wholeMesh->Merge(mesh, target);
 }
 
 std::optional<W8AdjoinParams> CW8MeshToolCommands::AskAdjoinParams(std::int32_t mesh, bool mergeVertices) {
-    mTexCoords->Commit();
-    W8AdjoinParams params = mWholeMesh->AdjoinParams();
+    m_texCoords->Commit();
+    W8AdjoinParams params = m_wholeMesh->AdjoinParams();
     params.nMesh = mesh;
     if (mergeVertices)
         params.nMethod = W8AdjoinParams::kMergeTwoVertices;
     else if (params.nMethod == W8AdjoinParams::kMergeTwoVertices)
         params.nMethod = 0;
-    CDlgW8AdjoinMeshes dialog(mPage);
-    dialog.SetParams(params, mEditor.GetPVL());
+    CDlgW8AdjoinMeshes dialog(m_page);
+    dialog.SetParams(params, m_editor.GetPVL());
     if (dialog.DoModal() != vl::kIdcOk)
         return std::nullopt;
-    mWholeMesh->AdjoinParams() = dialog.Params();
+    m_wholeMesh->AdjoinParams() = dialog.Params();
     return dialog.Params();
 }
 
@@ -102,7 +102,7 @@ bool CW8MeshToolCommands::AdjoinMesh(std::int32_t mesh) {
     if (!params)
         return false;
     wxBusyCursor wait;
-    return mWholeMesh->Adjoin(*params);
+    return m_wholeMesh->Adjoin(*params);
 }
 
 std::optional<std::pair<std::int32_t, std::int32_t>>
@@ -114,77 +114,77 @@ CW8MeshToolCommands::AskVerticesToMerge(std::int32_t mesh) {
 }
 
 bool CW8MeshToolCommands::CarveMesh(std::int32_t mesh) {
-    mTexCoords->Commit();
-    CDlgW8ParamsMeshCarving dialog(mPage);
-    dialog.SetParams(mWholeMesh->CarvingParams(), mesh, std::int32_t(mEditor.GetPVL().Meshes().size()));
+    m_texCoords->Commit();
+    CDlgW8ParamsMeshCarving dialog(m_page);
+    dialog.SetParams(m_wholeMesh->CarvingParams(), mesh, std::int32_t(m_editor.GetPVL().Meshes().size()));
     if (dialog.DoModal() != vl::kIdcOk)
         return false;
-    mWholeMesh->CarvingParams() = dialog.Params();
+    m_wholeMesh->CarvingParams() = dialog.Params();
     wxBusyCursor wait;
-    return mWholeMesh->Carve(mesh, dialog.Params());
+    return m_wholeMesh->Carve(mesh, dialog.Params());
 }
 
 bool CW8MeshToolCommands::ChangeMeshAxis(std::int32_t mesh) {
-    mTexCoords->Commit();
-    const W8LevelMesh* m = mEditor.GetPVL().GetTerrainMesh(mesh);
+    m_texCoords->Commit();
+    const W8LevelMesh* m = m_editor.GetPVL().GetTerrainMesh(mesh);
     if (!m)
         return false;
     std::int32_t first = 0, second = 1;
-    if (!EditNumberInt(mPage, first, 0, m->VertexCount() - 1, kIdsFirstVertex) ||
-        !EditNumberInt(mPage, second, 0, m->VertexCount() - 1, kIdsSecondVertex))
+    if (!EditNumberInt(m_page, first, 0, m->VertexCount() - 1, kIdsFirstVertex) ||
+        !EditNumberInt(m_page, second, 0, m->VertexCount() - 1, kIdsSecondVertex))
         return false;
-    return mWholeMesh->ChangeAxis(mesh, first, second);
+    return m_wholeMesh->ChangeAxis(mesh, first, second);
 }
 
 bool CW8MeshToolCommands::ReduceFaceCount(std::int32_t mesh) {
-    mTexCoords->Commit();
+    m_texCoords->Commit();
     W8LevelMesh welded;
-    FaceReductionParams& params = mWholeMesh->ReductionParams();
-    if (!mWholeMesh->PrepareReduction(mesh, welded, params))
+    FaceReductionParams& params = m_wholeMesh->ReductionParams();
+    if (!m_wholeMesh->PrepareReduction(mesh, welded, params))
         return false;
-    CDlgW8ParamsFaceCountReduction dialog(mPage);
+    CDlgW8ParamsFaceCountReduction dialog(m_page);
     dialog.SetParams(params);
     if (dialog.DoModal() != vl::kIdcOk)
         return false;
     params = dialog.Params();
     wxBusyCursor wait;
-    return mWholeMesh->Reduce(mesh, welded, params);
+    return m_wholeMesh->Reduce(mesh, welded, params);
 }
 
 bool CW8MeshToolCommands::GenerateTexCoords(std::int32_t mesh, const std::vector<std::int32_t>& faces) {
-    mTexCoords->Commit();
-    const W8LevelMesh* m = mEditor.GetPVL().GetTerrainMesh(mesh);
+    m_texCoords->Commit();
+    const W8LevelMesh* m = m_editor.GetPVL().GetTerrainMesh(mesh);
     if (!m || faces.empty())
         return false;
-    CDlgW8TCAutogenParams dialog(CDlgW8TCAutogenParams::kIddMesh, mPage);
-    dialog.Params() = mTexCoords->Params();
-    dialog.SetLimits(std::int32_t(mEditor.GetPVL().Meshes().size()), m->VertexCount(), m->FaceCount());
+    CDlgW8TCAutogenParams dialog(CDlgW8TCAutogenParams::kIddMesh, m_page);
+    dialog.Params() = m_texCoords->Params();
+    dialog.SetLimits(std::int32_t(m_editor.GetPVL().Meshes().size()), m->VertexCount(), m->FaceCount());
     if (dialog.DoModal() != vl::kIdcOk)
         return false;
-    mTexCoords->Params() = dialog.Params();
-    return mTexCoords->Generate(mesh, faces, mTexCoords->Params());
+    m_texCoords->Params() = dialog.Params();
+    return m_texCoords->Generate(mesh, faces, m_texCoords->Params());
 }
 
 bool CW8MeshToolCommands::ShareTexCoords(std::int32_t mesh, const std::vector<std::int32_t>& faces) {
-    mTexCoords->Commit();
-    const W8LevelMesh* m = mEditor.GetPVL().GetTerrainMesh(mesh);
+    m_texCoords->Commit();
+    const W8LevelMesh* m = m_editor.GetPVL().GetTerrainMesh(mesh);
     if (!m)
         return false;
     std::int32_t source = 0;
-    if (!EditNumberInt(mPage, source, 0, m->FaceCount() - 1, kIdsShareSource))
+    if (!EditNumberInt(m_page, source, 0, m->FaceCount() - 1, kIdsShareSource))
         return false;
-    return mTexCoords->Share(mesh, faces, source) > 0;
+    return m_texCoords->Share(mesh, faces, source) > 0;
 }
 
 bool CW8MeshToolCommands::RetextureLandscape(std::int32_t mesh) {
-    mTexCoords->Commit();
-    CDlgW8TexturingLandscape dialog(mPage, mTexCoords->LastRuleFile(), &mEditor.GetPVL(),
-                                    mEditor.GetGameStore());
+    m_texCoords->Commit();
+    CDlgW8TexturingLandscape dialog(m_page, m_texCoords->LastRuleFile(), &m_editor.GetPVL(),
+                                    m_editor.GetGameStore());
     if (dialog.DoModal() != vl::kIdcOk)
         return false;
-    mTexCoords->LastRuleFile() = dialog.Model().Rules().strPath;
+    m_texCoords->LastRuleFile() = dialog.Model().Rules().strPath;
     wxBusyCursor wait;
-    return mTexCoords->Retexture(mesh, dialog.Model().Rules());
+    return m_texCoords->Retexture(mesh, dialog.Model().Rules());
 }
 
 bool CW8MeshToolCommands::Handles(int command) {
@@ -239,32 +239,32 @@ bool CW8MeshToolCommands::IsEnabled(int command, std::int32_t mesh, const std::v
 }
 
 bool CW8MeshToolCommands::Run(int command, std::int32_t mesh, const std::vector<std::int32_t>& faces) {
-    mSelectAfter = mesh;
+    m_selectAfter = mesh;
     if (!IsEnabled(command, mesh, faces))
         return false;
     switch (command) {
     case kCmdAdjoin:
         return AdjoinMesh(mesh);
     case kCmdMirrorSouthNorth:
-        return mWholeMesh->Mirror(mesh, 3);
+        return m_wholeMesh->Mirror(mesh, 3);
     case kCmdMirrorWestEast:
-        return mWholeMesh->Mirror(mesh, 1);
+        return m_wholeMesh->Mirror(mesh, 1);
     case kCmdMirrorUpDown:
-        return mWholeMesh->Mirror(mesh, 2);
+        return m_wholeMesh->Mirror(mesh, 2);
     case kCmdReduceFaces:
         return ReduceFaceCount(mesh);
     case kCmdMergeInto: {
         const std::int32_t kept = MergeIntoAskedMesh(mesh);
         if (kept < 0)
             return false;
-        mSelectAfter = kept;
+        m_selectAfter = kept;
         return true;
     }
     case kCmdCarve:
         return CarveMesh(mesh);
     case kCmdSplitHalf: {
         wxBusyCursor wait;
-        return mWholeMesh->SplitInHalf(mesh) >= 0;
+        return m_wholeMesh->SplitInHalf(mesh) >= 0;
     }
     case kCmdChangeAxis:
         return ChangeMeshAxis(mesh);
@@ -273,38 +273,38 @@ bool CW8MeshToolCommands::Run(int command, std::int32_t mesh, const std::vector<
         return RetextureLandscape(mesh);
     case kIdcRelight: {
         wxBusyCursor wait;
-        return mWholeMesh->RecalculateLighting(mesh);
+        return m_wholeMesh->RecalculateLighting(mesh);
     }
     case kIdcGenerateTCs:
         return GenerateTexCoords(mesh, faces);
     case kIdcDetachTCs:
-        return mTexCoords->Detach(mesh, faces) > 0;
+        return m_texCoords->Detach(mesh, faces) > 0;
     case kIdcShareTCs:
         return ShareTexCoords(mesh, faces);
     case kIdcUMirror:
     case kIdcVMirror:
-        return mTexCoords->Mirror(mesh, faces, command == kIdcUMirror);
+        return m_texCoords->Mirror(mesh, faces, command == kIdcUMirror);
     default:
         return false;
     }
 }
 
 void CW8MeshToolCommands::AttachTexCoordEdits(Selection selection) {
-    mSelection = std::move(selection);
+    m_selection = std::move(selection);
     auto apply = [this] {
-        if (mFilling || !mSelection)
+        if (m_filling || !m_selection)
             return;
         // A text its field refuses moves nothing; leaving the field says why.
-        const auto u = TypedFloatField(mPage, kIdcUEdit), v = TypedFloatField(mPage, kIdcVEdit);
+        const auto u = TypedFloatField(m_page, kIdcUEdit), v = TypedFloatField(m_page, kIdcVEdit);
         if (!u || !v)
             return;
-        const auto [mesh, faces] = mSelection();
-        mTexCoords->ShiftTo(mesh, faces, *u, *v);
+        const auto [mesh, faces] = m_selection();
+        m_texCoords->ShiftTo(mesh, faces, *u, *v);
     };
     for (int id : {kIdcUEdit, kIdcVEdit})
-        GuardFloatField(mPage, id, {-1024, 1024});
+        GuardFloatField(m_page, id, {-1024, 1024});
     for (int id : {kIdcUEdit, kIdcVEdit})
-        if (auto* edit = dynamic_cast<wxTextCtrl*>(mPage->FindWindow(id)))
+        if (auto* edit = dynamic_cast<wxTextCtrl*>(m_page->FindWindow(id)))
             edit->Bind(wxEVT_TEXT, [apply](wxCommandEvent& event) {
                 event.Skip();
                 apply();
@@ -312,12 +312,12 @@ void CW8MeshToolCommands::AttachTexCoordEdits(Selection selection) {
     // A spin click steps its edit by 0.01 and applies the value as typing would.
     for (auto [spinId, editId] :
          {std::pair{int(kIdcUSpin), int(kIdcUEdit)}, {int(kIdcVSpin), int(kIdcVEdit)}})
-        if (auto* spin = dynamic_cast<wxSpinButton*>(mPage->FindWindow(spinId))) {
+        if (auto* spin = dynamic_cast<wxSpinButton*>(m_page->FindWindow(spinId))) {
             const int edit = editId;
             auto step = [this, edit, apply](int delta) {
-                mFilling = true;
-                SpinDlgItemFloat(mPage, edit, delta, -1024, 1024, 0.01f);
-                mFilling = false;
+                m_filling = true;
+                SpinDlgItemFloat(m_page, edit, delta, -1024, 1024, 0.01f);
+                m_filling = false;
                 apply();
             };
             spin->Bind(wxEVT_SPIN_UP, [step](wxSpinEvent&) { step(1); });
@@ -326,49 +326,49 @@ void CW8MeshToolCommands::AttachTexCoordEdits(Selection selection) {
 }
 
 void CW8MeshToolCommands::FillTexCoordEdits() {
-    if (!mSelection)
+    if (!m_selection)
         return;
-    const auto [mesh, faces] = mSelection();
+    const auto [mesh, faces] = m_selection();
     vl::Vec2 uv;
-    const bool has = mTexCoords->GetFirstTexCoord(mesh, faces, uv);
-    mFilling = true;
+    const bool has = m_texCoords->GetFirstTexCoord(mesh, faces, uv);
+    m_filling = true;
     for (int id : {kIdcUEdit, kIdcVEdit})
-        EnableDlgItem(mPage, id, has);
+        EnableDlgItem(m_page, id, has);
     if (has) {
-        SetDlgItemFloat(mPage, kIdcUEdit, uv.x);
-        SetDlgItemFloat(mPage, kIdcVEdit, uv.y);
+        SetDlgItemFloat(m_page, kIdcUEdit, uv.x);
+        SetDlgItemFloat(m_page, kIdcVEdit, uv.y);
     }
-    if (mRawPanel) {
+    if (m_rawPanel) {
         vl::Vec2 three[3];
-        const bool single = faces.size() == 1 && mTexCoords->GetFaceTexCoords(mesh, faces.front(), three);
+        const bool single = faces.size() == 1 && m_texCoords->GetFaceTexCoords(mesh, faces.front(), three);
         for (int i = 0; i < 6; ++i) {
-            EnableDlgItem(mRawPanel, kRawEdits[i], single);
-            EnableDlgItem(mRawPanel, kRawSpins[i], single);
+            EnableDlgItem(m_rawPanel, kRawEdits[i], single);
+            EnableDlgItem(m_rawPanel, kRawSpins[i], single);
             if (single)
-                SetDlgItemFloat(mRawPanel, kRawEdits[i], i % 2 ? three[i / 2].y : three[i / 2].x);
+                SetDlgItemFloat(m_rawPanel, kRawEdits[i], i % 2 ? three[i / 2].y : three[i / 2].x);
         }
     }
-    mFilling = false;
+    m_filling = false;
 }
 
 void CW8MeshToolCommands::BuildRawTexCoordPanel(wxWindow* panel) {
-    mRawPanel = panel;
+    m_rawPanel = panel;
     auto* grid = new wxFlexGridSizer(5, 2, 4);
     auto apply = [this] {
-        if (mFilling || !mSelection)
+        if (m_filling || !m_selection)
             return;
-        const auto [mesh, faces] = mSelection();
+        const auto [mesh, faces] = m_selection();
         if (faces.size() != 1)
             return;
         vl::Vec2 three[3];
         for (int i = 0; i < 3; ++i) {
-            const auto u = TypedFloatField(mRawPanel, kRawEdits[2 * i]),
-                       v = TypedFloatField(mRawPanel, kRawEdits[2 * i + 1]);
+            const auto u = TypedFloatField(m_rawPanel, kRawEdits[2 * i]),
+                       v = TypedFloatField(m_rawPanel, kRawEdits[2 * i + 1]);
             if (!u || !v)
                 return;
             three[i] = {*u, *v};
         }
-        mTexCoords->SetRaw(mesh, faces.front(), three);
+        m_texCoords->SetRaw(mesh, faces.front(), three);
     };
     for (int corner = 0; corner < 3; ++corner) {
         grid->Add(new wxStaticText(panel, wxID_ANY, std::to_wstring(corner + 1) + L":"), 0,
@@ -384,9 +384,9 @@ void CW8MeshToolCommands::BuildRawTexCoordPanel(wxWindow* panel) {
             grid->Add(edit);
             wxSpinButton* spin = MakeSpinButton(panel, kRawSpins[i]);
             auto step = [this, i, apply](int delta) {
-                mFilling = true;
-                SpinDlgItemFloat(mRawPanel, kRawEdits[i], delta, -1024, 1024, 0.01f);
-                mFilling = false;
+                m_filling = true;
+                SpinDlgItemFloat(m_rawPanel, kRawEdits[i], delta, -1024, 1024, 0.01f);
+                m_filling = false;
                 apply();
             };
             spin->Bind(wxEVT_SPIN_UP, [step](wxSpinEvent&) { step(1); });

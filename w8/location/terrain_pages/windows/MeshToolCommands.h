@@ -29,8 +29,8 @@ public:
     CW8MeshToolCommands(const CW8MeshToolCommands&) = delete;
     CW8MeshToolCommands& operator=(const CW8MeshToolCommands&) = delete;
 
-    W8TexCoordTool& TexCoords() { return *mTexCoords; }
-    W8WholeMeshTool& WholeMesh() { return *mWholeMesh; }
+    W8TexCoordTool& TexCoords() { return *m_texCoords; }
+    W8WholeMeshTool& WholeMesh() { return *m_wholeMesh; }
 
     // The page's menu commands and buttons these tools answer.
     enum Command : int {
@@ -61,7 +61,7 @@ public:
     // Runs one of them on the selected mesh and faces; true when the level changed. The mesh the page
     // selects afterwards is SelectAfter() (the kept mesh of a merge, the mesh itself otherwise).
     bool Run(int command, std::int32_t mesh, const std::vector<std::int32_t>& faces);
-    std::int32_t SelectAfter() const { return mSelectAfter; }
+    std::int32_t SelectAfter() const { return m_selectAfter; }
 
     // ---- whole meshes ----
     // The kept mesh's index, or -1.
@@ -101,14 +101,14 @@ private:
     // vertex-merge form.
     std::optional<W8AdjoinParams> AskAdjoinParams(std::int32_t mesh, bool mergeVertices);
 
-    wxWindow* mPage;
-    ILocationEditor& mEditor;
-    W8LocationEditorModel* mModel;
-    std::unique_ptr<W8TexCoordTool> mTexCoords;
-    std::unique_ptr<W8WholeMeshTool> mWholeMesh;
-    std::unique_ptr<wxTimer> mTimer;
-    std::int32_t mSelectAfter = -1;
-    Selection mSelection;
-    wxWindow* mRawPanel = nullptr;
-    bool mFilling = false;
+    wxWindow* m_page;
+    ILocationEditor& m_editor;
+    W8LocationEditorModel* m_model;
+    std::unique_ptr<W8TexCoordTool> m_texCoords;
+    std::unique_ptr<W8WholeMeshTool> m_wholeMesh;
+    std::unique_ptr<wxTimer> m_timer;
+    std::int32_t m_selectAfter = -1;
+    Selection m_selection;
+    wxWindow* m_rawPanel = nullptr;
+    bool m_filling = false;
 };
