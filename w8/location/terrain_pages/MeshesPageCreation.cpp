@@ -2,6 +2,7 @@
 
 #include "app/EntityKinds.h"
 #include "app/StringTable.h"
+#include "platform/FormatW.h"
 #include "platform/MessageBox.h"
 #include "resources/StringIds.h"
 #include "w8/geometry/UnitScale.h"
@@ -9,6 +10,7 @@
 #include "w8/geometry/W8LevelMesh.h"
 #include "w8/geometry/W8LocationMazeGen.h"
 #include "w8/levels/LevelCatalogue.h"
+#include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/levels/W8LocationObject.h"
 #include "w8/location/LocationSources.h"
@@ -51,10 +53,16 @@ int MeshesPageController::InsertMesh(std::int32_t index, const W8LevelMesh& mesh
     const int extra[2] = {SelectedMesh(), 0};
     if (record)
         BeginMeshStep(kOpAddition, index, {}, extra);
+    const std::int64_t refused = m_editor.GetOCT().MeshesRefused();
     const std::int32_t at = pvl.InsertTerrainMesh(index, mesh, base, m_editor.GetOCT());
     if (at < 0) {
         if (record)
             m_editor.GetUndoStore().CancelStep();
+        // The OCT cannot number one more mesh: the user is told, as for every other change it refuses.
+        if (m_editor.GetOCT().MeshesRefused() != refused)
+            m_editor.ShowMessage(
+                vl::FormatW(LoadResString(kIdsTerrainMeshesFull), CW8LevelOCT::kMaxTerrainMeshes),
+                vl::kMbIconWarning);
         return -1;
     }
     if (record) {
@@ -157,12 +165,14 @@ bool MeshesPageController::AddMeshFromModel(const W8Model& model, std::int32_t f
     BeginMeshStep(kOpAddition, index, {}, extra);
     W8LevelMesh mesh;
     std::vector<std::int32_t> newMaterials;
-    if (!pvl.BuildTerrainMeshFromGeometry(mesh, model, frame, toStoredUnits, &newMaterials,
-                                          m_editor.GetGameStore()) ||
-        InsertMesh(index, mesh, false, true) < 0) {
+    const bool built = pvl.BuildTerrainMeshFromGeometry(mesh, model, frame, toStoredUnits, &newMaterials,
+                                                        m_editor.GetGameStore());
+    const std::int64_t refused = m_editor.GetOCT().MeshesRefused();
+    if (!built || InsertMesh(index, mesh, false, true) < 0) {
         m_editor.GetUndoStore().CancelStep();
         Fill();
-        m_editor.ShowMessage(LoadResString(kIdsModelFailed), vl::kMbIconError);
+        if (m_editor.GetOCT().MeshesRefused() == refused) // a full OCT was named already
+            m_editor.ShowMessage(LoadResString(kIdsModelFailed), vl::kMbIconError);
         return false;
     }
     if (!EndMeshStep(kOpAddition, index, {}, extra))

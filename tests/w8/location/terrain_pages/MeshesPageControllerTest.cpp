@@ -4,6 +4,7 @@
 #include "tests/fixtures/W8MazeFixtures.h"
 #include "w8/geometry/W8LevelMesh.h"
 #include "w8/geometry/W8LocationMazeGen.h"
+#include "w8/levels/W8LevelOCT.h"
 #include "w8/levels/W8LevelPVL.h"
 #include "w8/location/W8EntityClipboard.h"
 #include "w8/location/W8LocationUndoStore.h"
@@ -540,6 +541,45 @@ TEST(MeshesPage, ImportedModelsBecomeMeshesInOneStep) {
     EXPECT_EQ(meshes.editor.messages[0],
               L"Failed to load the 3D Model. Please contact the author about this issue.");
     EXPECT_EQ(meshes.Steps(), steps);
+}
+
+// A location whose OCT numbers as many terrain meshes as it can hold: a further mesh, copied or imported, is
+// refused with one message that names the limit, the files stay as they were and no step is left.
+TEST(MeshesPage, AMeshTheOctCannotNumberIsRefusedAndSaysSo) {
+    MeshesPage meshes("meshes-oct-limit");
+    W8LevelMesh one;
+    const vl::Vec3 points[3] = {{0, 0, 0}, {500, 0, 0}, {0, 0, 500}};
+    const vl::Vec2 tcs[3] = {{0, 0}, {1, 0}, {0, 1}};
+    const IndexTriple triple{0, 1, 2};
+    const std::int32_t texture = 1;
+    one.BuildFromArrays(1, 3, 3, &triple, &triple, &texture, tcs, points, nullptr, false);
+    one.header.nMaterial = 1;
+    while (meshes.MeshCount() < CW8LevelOCT::kMaxTerrainMeshes)
+        ASSERT_GE(
+            meshes.editor.GetPVL().InsertTerrainMesh(meshes.MeshCount(), one, false, meshes.editor.GetOCT()),
+            0);
+    meshes.editor.model->Undo().Reset();
+    meshes.page.SetReload();
+    meshes.page.UpdateContents();
+    const auto before = meshes.editor.Files();
+    const std::size_t steps = meshes.Steps();
+    const std::wstring text = L"The change was not made: the OCTree of this Location cannot hold more than "
+                              L"32766 Terrain Meshes, and the change needs more.";
+    EXPECT_FALSE(meshes.page.ReplicateMesh(meshes.page.FindRowByData(meshes.MeshCount() - 1)));
+    EXPECT_EQ(meshes.editor.messages, std::vector<std::wstring>{text});
+    W8Model model;
+    model.nVertexCount = 3;
+    model.positions = {{0, 0, 0}, {2, 0, 0}, {0, 0, 2}};
+    model.materials.resize(1);
+    W8MeshFace face;
+    face.v = {0, 1, 2};
+    model.faces = {face};
+    meshes.editor.messages.clear();
+    EXPECT_FALSE(meshes.page.AddMeshFromModel(model, 0, true));
+    EXPECT_EQ(meshes.editor.messages, std::vector<std::wstring>{text}) << "the limit, not a failed model";
+    EXPECT_EQ(meshes.MeshCount(), CW8LevelOCT::kMaxTerrainMeshes);
+    EXPECT_EQ(meshes.Steps(), steps);
+    EXPECT_TRUE(meshes.editor.Files() == before);
 }
 
 TEST(MeshesPage, GameModelsBecomeMeshesOfTheAskedFrame) {
