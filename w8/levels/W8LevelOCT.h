@@ -48,6 +48,8 @@ public:
     static constexpr std::int32_t kMax16 = 32767;
     // The most terrain meshes the file holds: their records are counted and numbered in 16 bits.
     static constexpr std::int32_t kMaxTerrainMeshes = kMax16 - 1;
+    // The most faces one terrain mesh may have: the leaves number them in 16 bits.
+    static constexpr std::int32_t kMaxMeshFaces = W8OctLeafStore::kMaxRefIndex + 1;
     static constexpr unsigned kIdFileCorrupted = 1121;
     static constexpr unsigned kIdCheckingPhysFaces = 1261;
 
@@ -110,6 +112,22 @@ public:
     // Terrain meshes refused because the file holds kMaxTerrainMeshes already (or its 16-bit root numbers
     // are used up), counted since the object was made: an edit that raises it could not add a mesh.
     std::int64_t MeshesRefused() const { return m_meshesRefused; }
+    // Terrain meshes refused because they hold more faces than the 16-bit face numbers of the leaves'
+    // references reach (kMaxMeshFaces), counted since the object was made.
+    std::int64_t MeshFacesRefused() const { return m_meshFacesRefused; }
+    // Mesh parts refused because the file's 16-bit part numbers are used up, counted since the object was
+    // made.
+    std::int64_t MeshPartsRefused() const { return m_meshPartsRefused; }
+    // The refusal counts together, taken before an edit; LimitReachedSince names the limit whose count
+    // rose since (the first of them when more did, kNone when none did).
+    struct Refusals {
+        std::int64_t cells = 0, meshes = 0, faces = 0, parts = 0;
+    };
+    enum class Limit { kNone, kNodes, kTerrainMeshes, kMeshFaces, kMeshParts };
+    Refusals CountRefusals() const {
+        return {m_cellsRefusedLeaves, m_meshesRefused, m_meshFacesRefused, m_meshPartsRefused};
+    }
+    Limit LimitReachedSince(const Refusals& before) const;
     // False, counted in MeshesRefused, when the file cannot hold count terrain meshes.
     bool CheckTerrainMeshCount(std::int64_t count);
     // Puts back a copy of this file taken before an edit that was refused; the counts of refused cells
@@ -120,7 +138,7 @@ public:
     void FindCellsOfLeaf(std::int32_t leaf, std::vector<std::int32_t>& outCells) const;
     // Registers every face of terrain mesh m in the leaves of the cells it touches (leaves for new cells
     // are made in one batch first). False, with nothing changed, when a face or the octree outgrows the
-    // file's 16-bit fields.
+    // file's 16-bit fields (a mesh of more than kMaxMeshFaces faces is counted in MeshFacesRefused).
     bool RegisterMeshFaces(std::int32_t m, const W8LevelMesh& mesh);
     const std::vector<W8OctMeshPart>& GetMeshParts() const { return m_meshParts; }
     const W8OctMeshPart* GetMeshPart(std::int32_t i) const;
@@ -405,6 +423,8 @@ private:
     bool m_collectOnly = false;
     std::int64_t m_cellsRefusedLeaves = 0;
     std::int64_t m_meshesRefused = 0;
+    std::int64_t m_meshFacesRefused = 0;
+    std::int64_t m_meshPartsRefused = 0;
     // While face swaps are gathered: the number at BeginFaceSwaps of the face at each place.
     std::vector<std::int32_t> m_swapOrigins;
     // Faces by their directed edges (point a, point b), to find neighbours without a pass over all faces.

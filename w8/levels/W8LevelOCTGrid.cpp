@@ -266,10 +266,23 @@ bool CW8LevelOCT::EnsureCellLeaves(const std::set<std::int32_t>& cells) {
 }
 
 void CW8LevelOCT::RestoreFrom(const CW8LevelOCT& copy) {
-    const std::int64_t cells = m_cellsRefusedLeaves, meshes = m_meshesRefused;
+    const std::int64_t cells = m_cellsRefusedLeaves, meshes = m_meshesRefused, faces = m_meshFacesRefused,
+                       parts = m_meshPartsRefused;
     *this = copy;
     m_cellsRefusedLeaves = cells;
     m_meshesRefused = meshes;
+    m_meshFacesRefused = faces;
+    m_meshPartsRefused = parts;
+}
+
+CW8LevelOCT::Limit CW8LevelOCT::LimitReachedSince(const Refusals& before) const {
+    if (m_cellsRefusedLeaves != before.cells)
+        return Limit::kNodes;
+    if (m_meshesRefused != before.meshes)
+        return Limit::kTerrainMeshes;
+    if (m_meshFacesRefused != before.faces)
+        return Limit::kMeshFaces;
+    return m_meshPartsRefused != before.parts ? Limit::kMeshParts : Limit::kNone;
 }
 
 bool CW8LevelOCT::EnsureAllCellLeaves(const std::set<std::int32_t>& cells) {
@@ -332,8 +345,12 @@ void CW8LevelOCT::FindCellsOfLeaf(std::int32_t leaf, std::vector<std::int32_t>& 
 }
 
 bool CW8LevelOCT::RegisterMeshFaces(std::int32_t m, const W8LevelMesh& mesh) {
-    if (m < 0 || m > W8OctLeafStore::kMaxRefIndex || mesh.FaceCount() - 1 > W8OctLeafStore::kMaxRefIndex)
+    if (m < 0 || m > W8OctLeafStore::kMaxRefIndex)
         return false;
+    if (mesh.FaceCount() > kMaxMeshFaces) {
+        ++m_meshFacesRefused;
+        return false;
+    }
     // Cells first, leaves for all new cells in one batch, then the faces in order.
     std::vector<std::set<std::int32_t>> faceCells(std::size_t(mesh.FaceCount()));
     std::set<std::int32_t> all;
@@ -372,8 +389,10 @@ bool CW8LevelOCT::AddMeshParts(std::int32_t root, const std::vector<std::int32_t
     for (const W8OctTreeNode& n : m_tree.Nodes())
         highest = std::max<std::int32_t>(highest, n.part);
     const std::int64_t count = std::max<std::int64_t>(std::int64_t(m_meshParts.size()), 1) + added;
-    if (count - 1 > kMax16 || m_header.I16(H::kPartTotal) + added > kMax16 || highest + added > kMax16)
-        return false; // the 16-bit part numbers cannot hold more
+    if (count - 1 > kMax16 || m_header.I16(H::kPartTotal) + added > kMax16 || highest + added > kMax16) {
+        ++m_meshPartsRefused; // the 16-bit part numbers cannot hold more
+        return false;
+    }
     if (m_meshParts.empty()) {
         m_meshParts.emplace_back();
         m_header.SetI16(H::kMeshPartCount, 1);
@@ -525,10 +544,12 @@ bool CW8LevelOCT::RebuildFromTerrain(CW8LevelPVL& pvl) {
         std::vector<std::int32_t> nodes;
         CollectNodesOfLeaves(leaves, nodes);
         AttachMeshNodes(r, nodes);
-        if (!nodes.empty())
-            AddMeshParts(r, nodes, pvl);
-        else
+        if (nodes.empty()) {
             LinkRootNode(r);
+        } else if (!AddMeshParts(r, nodes, pvl)) {
+            RestoreFrom(before);
+            return false;
+        }
     }
     RebuildMeshBits(pvl);
     SetModified();

@@ -349,8 +349,8 @@ public:
     // Regroups every terrain face into new meshes: by connected texture and material (octreeWise false) or
     // by octree node and material kind. Roots come first, opaque meshes before the others. False when
     // there is nothing to regroup, when the octree cannot take the leaves of the new meshes, and when the
-    // OCT cannot hold as many meshes (its MeshesRefused then rises): the PVL and the OCT are then as they
-    // were.
+    // OCT cannot hold as many meshes (its MeshesRefused then rises), a mesh's faces or the meshes' parts
+    // (MeshFacesRefused, MeshPartsRefused): the PVL and the OCT are then as they were.
     bool RecombineTerrainMeshes(CW8LevelOCT& oct, bool octreeWise, const W8ProgressCallbacks* progress);
     // The meshes stay; their order, links and the OCT's terrain records are made again. False, with the
     // PVL and the OCT as they were, when the octree cannot take the leaves of the meshes or the OCT
@@ -374,8 +374,8 @@ public:
                                             const W8ProgressCallbacks* progress);
     static void SortTerrainMeshes(std::vector<W8TerrainMeshEntry>& entries);
     // Entries without a block are dropped: they hold nothing to insert. False as soon as the OCT refuses
-    // a mesh or the octree cannot take a mesh's faces; the PVL and the OCT are then half done and the
-    // caller puts back its copies.
+    // a mesh or its parts, or the octree cannot take a mesh's faces; the PVL and the OCT are then half done
+    // and the caller puts back its copies.
     bool InsertTerrainMeshes(std::vector<W8TerrainMeshEntry>& entries, CW8LevelOCT& oct,
                              const W8ProgressCallbacks* progress);
     std::int32_t FindCoveringRootMesh(const W8Box& box, const std::vector<std::int32_t>& nodes,

@@ -530,8 +530,8 @@ bool CW8LevelPVL::InsertTerrainMeshes(std::vector<W8TerrainMeshEntry>& entries, 
     for (std::int32_t j = 0; j < m_rootMeshCount && std::size_t(j) < footprints.size(); ++j) {
         if (footprints[std::size_t(j)].empty())
             oct.LinkRootNode(j);
-        else
-            oct.AddMeshParts(j, footprints[std::size_t(j)], *this);
+        else if (!oct.AddMeshParts(j, footprints[std::size_t(j)], *this))
+            return false; // the OCT's 16-bit part numbers are used up
     }
     oct.RebuildMeshBits(*this);
     RecalculateVertexNormals(progress);

@@ -721,18 +721,30 @@ void W8LocationEditorModel::RebuildLayer(int kind) {
 
 // ---- Build and Tools ----
 
-void W8LocationEditorModel::TellOctreeFull(bool meshes) {
-    const std::wstring text =
-        meshes ? vl::FormatW(LoadResString(kIdsTerrainMeshesFull), CW8LevelOCT::kMaxTerrainMeshes)
-               : vl::FormatW(LoadResString(kIdsOctreeFull), W8OctTree::kMaxNodeIndex);
+void W8LocationEditorModel::TellOctreeFull(CW8LevelOCT::Limit limit) {
+    using Limit = CW8LevelOCT::Limit;
+    const auto [id, most] = [&]() -> std::pair<unsigned, std::int32_t> {
+        switch (limit) {
+        case Limit::kTerrainMeshes:
+            return {kIdsTerrainMeshesFull, CW8LevelOCT::kMaxTerrainMeshes};
+        case Limit::kMeshFaces:
+            return {kIdsMeshFacesFull, CW8LevelOCT::kMaxMeshFaces};
+        case Limit::kMeshParts:
+            return {kIdsMeshPartsFull, CW8LevelOCT::kMax16};
+        default:
+            return {kIdsOctreeFull, W8OctTree::kMaxNodeIndex};
+        }
+    }();
+    const std::wstring text = vl::FormatW(LoadResString(id), most);
     AddLine(text, 2);
     vl::Ask(m_ask, text, vl::kMbOk | vl::kMbIconWarning);
 }
 
-void W8LocationEditorModel::RefuseForFullOctree(const CW8LevelPVL& pvl, const CW8LevelOCT& oct, bool meshes) {
+void W8LocationEditorModel::RefuseForFullOctree(const CW8LevelPVL& pvl, const CW8LevelOCT& oct,
+                                                CW8LevelOCT::Limit limit) {
     m_pvl = pvl;
     m_oct.RestoreFrom(oct);
-    TellOctreeFull(meshes);
+    TellOctreeFull(limit);
 }
 
 bool W8LocationEditorModel::RebuildOctree() {
@@ -798,9 +810,9 @@ bool W8LocationEditorModel::RebuildOctreeTerrainOnly(bool interactive, const CW8
     ReplaceLastLine(LoadResString(kIdsDeletingRedundantTerrain) +
                     vl::FormatW(LoadResString(kIdsHaveBeenDeleted), welded));
     const W8ProgressCallbacks progress = Progress();
-    const std::int64_t meshesRefused = oct.MeshesRefused();
+    const CW8LevelOCT::Refusals refused = oct.CountRefusals();
     if (!pvl.RebuildTerrainOctree(oct, &progress)) {
-        RefuseForFullOctree(*pvlBefore, *octBefore, oct.MeshesRefused() != meshesRefused);
+        RefuseForFullOctree(*pvlBefore, *octBefore, oct.LimitReachedSince(refused));
         if (interactive)
             m_undo.Reset();
         return false;
@@ -959,10 +971,10 @@ void W8LocationEditorModel::RecombineMeshes(bool octreeWise) {
     const W8ProgressCallbacks progress = Progress();
     CW8LevelPVL& pvl = GetPVL();
     CW8LevelOCT& oct = GetOCT();
-    const std::int64_t refused = oct.CellsRefusedLeaves(), meshesRefused = oct.MeshesRefused();
+    const CW8LevelOCT::Refusals refused = oct.CountRefusals();
     if (!pvl.RecombineTerrainMeshes(oct, octreeWise, &progress) &&
-        (oct.CellsRefusedLeaves() != refused || oct.MeshesRefused() != meshesRefused)) {
-        TellOctreeFull(oct.MeshesRefused() != meshesRefused); // both files are as they were already
+        oct.LimitReachedSince(refused) != CW8LevelOCT::Limit::kNone) {
+        TellOctreeFull(oct.LimitReachedSince(refused)); // both files are as they were already
         m_undo.Reset();
         return;
     }

@@ -280,11 +280,13 @@ private:
     void Nudge();
     void ReloadPage(int kind);
     void RebuildLayer(int kind);
-    // Tells the user that a command was not made because the octree cannot take its leaves, or (meshes)
-    // because the OCT cannot hold as many terrain meshes.
-    void TellOctreeFull(bool meshes = false);
+    // Tells the user that a command was not made because the OCT reached limit: the octree cannot take
+    // its leaves (kNodes, and kNone), or the OCT cannot hold as many terrain meshes, a mesh's faces or
+    // the meshes' parts.
+    void TellOctreeFull(CW8LevelOCT::Limit limit = CW8LevelOCT::Limit::kNodes);
     // Puts back the files as they were before such a command and tells the user.
-    void RefuseForFullOctree(const CW8LevelPVL& pvl, const CW8LevelOCT& oct, bool meshes = false);
+    void RefuseForFullOctree(const CW8LevelPVL& pvl, const CW8LevelOCT& oct,
+                             CW8LevelOCT::Limit limit = CW8LevelOCT::Limit::kNodes);
 
     CW8GameStore* m_store;
     Clock m_clock;

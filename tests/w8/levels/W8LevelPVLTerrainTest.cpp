@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <random>
 
@@ -717,6 +718,33 @@ TEST(W8LevelPVLRecombine, MoreMeshesThanTheOctHoldsAreRefusedWithBothFilesAsThey
     EXPECT_FALSE(level->pvl.RecombineTerrainMeshes(level->oct, false, nullptr));
     before.ExpectSame(*level);
     EXPECT_EQ(level->oct.MeshesRefused(), refused + 1);
+}
+
+// Two overlapping tiles of different materials are both roots and share octree nodes, which get mesh
+// parts. With a node numbered at the top of the 16-bit part numbers, the parts cannot be numbered: the
+// insertion is refused rather than leaving the roots without them.
+TEST(W8LevelPVLRecombine, MeshPartsPastTheOctsPartNumbersAreRefused) {
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "part numbers used up" : "part numbers free");
+        auto level = MakeLevel({Tile(0, 0, 1, 1, 1000), Tile(500, 500, 2, 1, 1000)}, 2);
+        std::vector<W8TerrainMeshEntry> work;
+        level->pvl.TakeOutTerrainMeshes(work, level->oct, nullptr);
+        if (full) {
+            // The part number of the last node, the first field of the 36-byte nodes after the 249-byte
+            // header.
+            std::vector<std::uint8_t> bytes = level->oct.BuildFileBytes();
+            const std::int16_t top = CW8LevelOCT::kMax16;
+            std::memcpy(bytes.data() + 249 + std::size_t(level->oct.Tree().NodeCount() - 1) * 36, &top, 2);
+            ASSERT_TRUE(level->oct.Open(bytes));
+        }
+        const std::int64_t refused = level->oct.MeshPartsRefused();
+        EXPECT_EQ(level->pvl.InsertTerrainMeshes(work, level->oct, nullptr), !full);
+        EXPECT_EQ(level->oct.MeshPartsRefused(), refused + (full ? 1 : 0));
+        if (!full) {
+            EXPECT_GT(level->oct.GetMeshParts().size(), 1u) << "the shared nodes have parts";
+            ExpectSoundTerrain(*level);
+        }
+    }
 }
 
 // Entries without a block hold nothing to put back: wherever they stand in the list, the meshes and the

@@ -480,6 +480,45 @@ TEST(W8LocationEditorFiles, RecombiningIntoMoreMeshesThanTheOctHoldsIsRefusedAnd
     EXPECT_EQ(model.Log().back().text, text);
 }
 
+// The courtyard's first terrain mesh swapped, behind the octree's back, for a flat grid of one face more
+// than the leaves' 16-bit face numbers reach. Each command that registers the terrain anew with the mesh
+// whole is refused and names the faces, not the octree's nodes (octree-wise, the mesh is cut by node).
+TEST(W8LocationEditorFiles, AMeshOfMoreFacesThanTheOctNumbersIsRefusedAndSaysSo) {
+    const struct {
+        const char* name;
+        std::function<void(W8LocationEditorModel&)> run;
+    } cases[] = {
+        {"rebuild the terrain octree", [](W8LocationEditorModel& m) { m.RebuildOctreeTerrainOnly(true); }},
+        {"rebuild the octree", [](W8LocationEditorModel& m) { m.RebuildOctree(); }},
+        {"recombine by material", [](W8LocationEditorModel& m) { m.RecombineMeshes(false); }},
+    };
+    // 2 x 128 x 129 faces: 32769 before the last row's extra cells.
+    fixtures::MeshBlockSpec spec = fixtures::GridSpec(128, 129, 40);
+    spec.faceVertices.resize(std::size_t(CW8LevelOCT::kMaxMeshFaces) + 1);
+    spec.faceTexCoords = spec.faceVertices;
+    spec.faceTextures.resize(spec.faceVertices.size());
+    const std::vector<std::uint8_t> block = fixtures::MeshBlockBytes(spec);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::FakeLocationEditor editor(std::string("MeshFaceLimit") + c.name);
+        W8LocationEditorModel& model = *editor.model;
+        CW8LevelPVL& pvl = model.GetPVL();
+        vl::ByteCursor cursor(block.data(), block.size());
+        W8LevelMesh large;
+        ASSERT_TRUE(large.SetFromBlock(cursor));
+        ASSERT_EQ(large.FaceCount(), CW8LevelOCT::kMaxMeshFaces + 1);
+        CW8LevelOCT told = model.GetOCT();
+        ASSERT_TRUE(pvl.SetTerrainMesh(0, large, told));
+        const auto before = editor.Files();
+        c.run(model);
+        EXPECT_TRUE(editor.Files() == before) << "the files are as they were";
+        const std::wstring text = L"The change was not made: the OCTree of this Location cannot number more "
+                                  L"than 32768 faces in one Terrain Mesh, and a mesh has more.";
+        EXPECT_EQ(editor.messages, std::vector<std::wstring>{text});
+        EXPECT_EQ(model.Log().back().text, text);
+    }
+}
+
 // The physical faces of a location as the demo maker writes it stand in their leaves: nothing to fix. An
 // octree whose grid was laid anew without them has every face to enter again.
 TEST(W8LocationEditorFiles, RebuildOctreeCountsOnlyFacesTheOctreeMisfiled) {
