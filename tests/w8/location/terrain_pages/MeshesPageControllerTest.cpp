@@ -19,6 +19,19 @@ namespace {
 
 using Faces = std::vector<std::int32_t>;
 
+// A model of one triangle, (0,0,0), (2,0,0), (0,0,2), on material record material.
+W8Model OneTriangleModel(std::size_t material) {
+    W8Model model;
+    model.nVertexCount = 3;
+    model.positions = {{0, 0, 0}, {2, 0, 0}, {0, 0, 2}};
+    model.materials.resize(material + 1);
+    W8MeshFace face;
+    face.v = {0, 1, 2};
+    face.material = std::int32_t(material);
+    model.faces = {face};
+    return model;
+}
+
 struct MeshesPage {
     explicit MeshesPage(const std::string& name, int location = 0) : editor(name, location), page(editor) {
         page.SetVisible(true);
@@ -507,15 +520,8 @@ namespace {
 
 TEST(MeshesPage, ImportedModelsBecomeMeshesInOneStep) {
     MeshesPage meshes("meshes-import");
-    W8Model model;
-    model.nVertexCount = 3;
-    model.positions = {{0, 0, 0}, {2, 0, 0}, {0, 0, 2}};
-    model.materials.resize(2);
+    W8Model model = OneTriangleModel(1);
     model.materials[1].SetText(W8MaterialLayout::kName, "imported");
-    W8MeshFace face;
-    face.v = {0, 1, 2};
-    face.material = 1;
-    model.faces = {face};
     // (converted to stored units, x of the second corner)
     for (const auto& [convert, x] : {std::pair{true, 1000.0f}, std::pair{false, 2.0f}}) {
         SCOPED_TRACE(convert);
@@ -567,15 +573,8 @@ TEST(MeshesPage, AMeshTheOctCannotNumberIsRefusedAndSaysSo) {
                               L"32766 Terrain Meshes, and the change needs more.";
     EXPECT_FALSE(meshes.page.ReplicateMesh(meshes.page.FindRowByData(meshes.MeshCount() - 1)));
     EXPECT_EQ(meshes.editor.messages, std::vector<std::wstring>{text});
-    W8Model model;
-    model.nVertexCount = 3;
-    model.positions = {{0, 0, 0}, {2, 0, 0}, {0, 0, 2}};
-    model.materials.resize(1);
-    W8MeshFace face;
-    face.v = {0, 1, 2};
-    model.faces = {face};
     meshes.editor.messages.clear();
-    EXPECT_FALSE(meshes.page.AddMeshFromModel(model, 0, true));
+    EXPECT_FALSE(meshes.page.AddMeshFromModel(OneTriangleModel(0), 0, true));
     EXPECT_EQ(meshes.editor.messages, std::vector<std::wstring>{text}) << "the limit, not a failed model";
     EXPECT_EQ(meshes.MeshCount(), CW8LevelOCT::kMaxTerrainMeshes);
     EXPECT_EQ(meshes.Steps(), steps);
