@@ -493,11 +493,11 @@ TEST(W8LocationEditorFiles, AMeshOfMoreFacesThanTheOctNumbersIsRefusedAndSaysSo)
         {"recombine by material", [](W8LocationEditorModel& m) { m.RecombineMeshes(false); }},
     };
     // 2 x 128 x 129 faces: 32769 before the last row's extra cells.
-    fixtures::MeshBlockSpec spec = fixtures::GridSpec(128, 129, 40);
-    spec.faceVertices.resize(std::size_t(CW8LevelOCT::kMaxMeshFaces) + 1);
-    spec.faceTexCoords = spec.faceVertices;
-    spec.faceTextures.resize(spec.faceVertices.size());
-    const std::vector<std::uint8_t> block = fixtures::MeshBlockBytes(spec);
+    fixtures::MeshBlockSpec grid = fixtures::GridSpec(128, 129, 40);
+    grid.faceVertices.resize(std::size_t(CW8LevelOCT::kMaxMeshFaces) + 1);
+    grid.faceTexCoords = grid.faceVertices;
+    grid.faceTextures.resize(grid.faceVertices.size());
+    const std::vector<std::uint8_t> block = fixtures::MeshBlockBytes(grid);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fixtures::FakeLocationEditor editor(std::string("MeshFaceLimit") + c.name);
