@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -34,7 +35,7 @@ CW6W7PatcherBase::CW6W7PatcherBase(const W7ProgramGame& game) : m_game(game) {
 }
 
 void CW6W7PatcherBase::Apply(int patchId, int flags) {
-    m_currentId = patchId;
+    m_run.currentId = patchId;
     if (patchId == 0)
         ApplyWeaponsDoubleDamagePatch(flags);
     else if (patchId == 1)
@@ -69,52 +70,28 @@ bool CW6W7PatcherBase::IsAutomatic(int patchId) const {
     return GetPatchCatalogueEntry(patchId).automatic;
 }
 
-void CW6W7PatcherBase::SaveRunState(RunState& state) {
-    state.currentId = m_currentId;
-    state.descriptor = m_descriptor;
-    state.workingName = std::move(m_workingName);
-    state.working = std::move(m_working);
-    state.hasWorking = m_hasWorking;
-    state.cache = std::move(m_cache);
-    state.pendingTexts = std::move(m_pendingTexts);
-    m_pendingTexts.clear();
-    m_workingName.clear();
-    m_working.clear();
-    m_hasWorking = false;
-    m_cache.clear();
-    m_descriptor = PatchDescriptor();
-}
-
-void CW6W7PatcherBase::RestoreRunState(RunState& state) {
-    m_currentId = state.currentId;
-    m_descriptor = state.descriptor;
-    m_workingName = std::move(state.workingName);
-    m_working = std::move(state.working);
-    m_hasWorking = state.hasWorking;
-    m_cache = std::move(state.cache);
-    m_pendingTexts = std::move(state.pendingTexts);
-}
-
 int CW6W7PatcherBase::RunPatch(int patchId, int flags) {
     if (patchId < 0 || patchId >= kPatchCount)
         return kPatchUnsupported;
-    RunState outer;
+    // A nested run starts from nothing and gives the outer run back its state when it ends; a run of
+    // its own leaves its state (the files read) to the next.
     const bool nested = m_runDepth > 0;
+    RunState outer;
     if (nested)
-        SaveRunState(outer);
+        outer = std::exchange(m_run, RunState{});
     ++m_runDepth;
-    m_currentId = patchId;
-    m_pendingTexts.clear();
+    m_run.currentId = patchId;
+    m_run.pendingTexts.clear();
     Apply(patchId, flags);
     int status = CommitPatchedFiles(flags);
     // Texts follow the code: only a run that wrote its programs renames them.
     if (status == kPatchApplied && !(flags & kPatchFlagQuery) && m_game.setGameText)
-        for (const auto& [code, text] : m_pendingTexts)
+        for (const auto& [code, text] : m_run.pendingTexts)
             m_game.setGameText(code, text);
-    m_pendingTexts.clear();
+    m_run.pendingTexts.clear();
     --m_runDepth;
     if (nested)
-        RestoreRunState(outer);
+        m_run = std::move(outer);
     if (!(flags & kPatchFlagNested))
         m_status[patchId] = status;
     return status;
@@ -142,53 +119,53 @@ void CW6W7PatcherBase::SetDataOffset(int patchId, int offset) {
 }
 
 CW6W7PatcherBase::FileEntry* CW6W7PatcherBase::FindFileEntry(const std::wstring& name) {
-    for (FileEntry& entry : m_cache)
+    for (FileEntry& entry : m_run.cache)
         if (entry.fileName == name)
             return &entry;
     return nullptr;
 }
 
 int CW6W7PatcherBase::LoadPatchTarget(const std::wstring& fileName) {
-    if (m_hasWorking && m_workingName == fileName)
+    if (m_run.hasWorking && m_run.workingName == fileName)
         return kPatchCanApply;
     // A buffer checked out of the cache goes back to its entry rather than being lost.
-    if (m_hasWorking)
-        if (FileEntry* held = FindFileEntry(m_workingName); held && held->checkedOut) {
-            held->data = std::move(m_working);
+    if (m_run.hasWorking)
+        if (FileEntry* held = FindFileEntry(m_run.workingName); held && held->checkedOut) {
+            held->data = std::move(m_run.working);
             held->checkedOut = false;
         }
     FileEntry* entry = FindFileEntry(fileName);
-    m_working.clear();
-    m_hasWorking = false;
+    m_run.working.clear();
+    m_run.hasWorking = false;
     if (entry) {
-        m_working = std::move(entry->data);
+        m_run.working = std::move(entry->data);
         entry->data.clear();
         entry->checkedOut = true;
-        m_workingName = fileName;
-        m_hasWorking = true;
+        m_run.workingName = fileName;
+        m_run.hasWorking = true;
         return entry->status;
     }
-    if (!LoadGameFile(m_game.gameFolder, fileName, m_working))
+    if (!LoadGameFile(m_game.gameFolder, fileName, m_run.working))
         return kPatchReadError;
-    m_workingName = fileName;
-    m_hasWorking = true;
+    m_run.workingName = fileName;
+    m_run.hasWorking = true;
     return kPatchCanApply;
 }
 
 int CW6W7PatcherBase::FindPatchState(std::uint8_t** position, std::uint8_t* start) {
     *position = nullptr;
-    int status = LoadPatchTarget(m_descriptor.fileName);
+    int status = LoadPatchTarget(m_run.descriptor.fileName);
     if (IsPatchFailure(status))
         return status;
-    std::uint8_t* begin = m_working.data();
-    std::uint8_t* end = begin + m_working.size();
+    std::uint8_t* begin = m_run.working.data();
+    std::uint8_t* end = begin + m_run.working.size();
     if (!start || start < begin || start > end)
         start = begin;
     std::size_t count = std::size_t(end - start);
-    if ((*position = FindMaskedPattern(start, count, m_descriptor)))
+    if ((*position = FindMaskedPattern(start, count, m_run.descriptor)))
         return kPatchCanApply;
-    m_descriptor.Reverse();
-    if ((*position = FindMaskedPattern(start, count, m_descriptor)))
+    m_run.descriptor.Reverse();
+    if ((*position = FindMaskedPattern(start, count, m_run.descriptor)))
         return kPatchAlreadyApplied;
     return kPatchPatchError;
 }
@@ -196,13 +173,13 @@ int CW6W7PatcherBase::FindPatchState(std::uint8_t** position, std::uint8_t* star
 int CW6W7PatcherBase::ApplyPatchDescriptors(const PatchDescriptor* list, int count, int flags) {
     int status = kPatchPatchError;
     for (int i = 0; i < count; ++i) {
-        m_descriptor = list[i];
+        m_run.descriptor = list[i];
         if (flags & kPatchFlagRevert)
-            m_descriptor.Reverse();
+            m_run.descriptor.Reverse();
         std::uint8_t* position = nullptr;
         status = FindPatchState(&position, nullptr);
         if (position && status == kPatchCanApply && !(flags & kPatchFlagQuery)) {
-            WritePatchBytes(position, m_working.data() + m_working.size(), m_descriptor);
+            WritePatchBytes(position, m_run.working.data() + m_run.working.size(), m_run.descriptor);
             status = (flags & kPatchFlagRevert) ? kPatchReverted : kPatchApplied;
         }
         if (IsPatchFailure(status))
@@ -218,21 +195,21 @@ int CW6W7PatcherBase::MergeFileStatus(int status, int flags) {
         else if (status == kPatchReverted)
             status = kPatchAlreadyApplied;
     }
-    const std::wstring& name = m_descriptor.fileName;
+    const std::wstring& name = m_run.descriptor.fileName;
     if (FileEntry* entry = FindFileEntry(name)) {
         entry->status = std::min(entry->status, status);
-        if (m_hasWorking && m_workingName == name) {
-            entry->data = std::move(m_working);
+        if (m_run.hasWorking && m_run.workingName == name) {
+            entry->data = std::move(m_run.working);
             entry->checkedOut = false;
         }
     } else {
         FileEntry fresh;
         fresh.fileName = name;
         fresh.status = status;
-        if (m_hasWorking && m_workingName == name)
-            fresh.data = std::move(m_working);
-        fresh.placeholder = m_hasWorking && m_workingName == L"\x01placeholder";
-        m_cache.push_back(std::move(fresh));
+        if (m_run.hasWorking && m_run.workingName == name)
+            fresh.data = std::move(m_run.working);
+        fresh.placeholder = m_run.hasWorking && m_run.workingName == L"\x01placeholder";
+        m_run.cache.push_back(std::move(fresh));
     }
     ResetWorkingBuffer();
     return status;
@@ -241,47 +218,48 @@ int CW6W7PatcherBase::MergeFileStatus(int status, int flags) {
 int CW6W7PatcherBase::SetPlaceholderResult(int status, int flags) {
     // A patch that changes records rather than a file still leaves one cache entry, which carries its
     // status through the commit and is never written.
-    m_descriptor.fileName = L"\x01placeholder";
-    m_workingName = m_descriptor.fileName;
-    m_working.assign(1, 0);
-    m_hasWorking = true;
+    m_run.descriptor.fileName = L"\x01placeholder";
+    m_run.workingName = m_run.descriptor.fileName;
+    m_run.working.assign(1, 0);
+    m_run.hasWorking = true;
     return MergeFileStatus(status, flags);
 }
 
 void CW6W7PatcherBase::ResetWorkingBuffer() {
-    m_working.clear();
-    m_hasWorking = false;
-    m_descriptor.mask = m_descriptor.search = m_descriptor.codes = m_descriptor.replacement = nullptr;
-    m_descriptor.length = 0;
-    m_workingName.clear();
+    m_run.working.clear();
+    m_run.hasWorking = false;
+    m_run.descriptor.mask = m_run.descriptor.search = m_run.descriptor.codes = m_run.descriptor.replacement =
+        nullptr;
+    m_run.descriptor.length = 0;
+    m_run.workingName.clear();
 }
 
 void CW6W7PatcherBase::ClearFileCache() {
-    m_cache.clear();
+    m_run.cache.clear();
 }
 
 void CW6W7PatcherBase::ReportPatchWriteError(const std::wstring& fileName, const std::wstring& error,
                                              int flags) {
     if (flags & kPatchFlagQuery)
         return;
-    std::wstring subject = vl::FormatW(LoadResString(kIdsPatch), GetPatchName(m_currentId));
+    std::wstring subject = vl::FormatW(LoadResString(kIdsPatch), GetPatchName(m_run.currentId));
     m_game.Report(false, ProgramFileReport::kWrite, fileName, subject, error);
 }
 
 int CW6W7PatcherBase::CommitPatchedFiles(int flags) {
-    if (m_hasWorking)
+    if (m_run.hasWorking)
         ResetWorkingBuffer();
-    if (m_cache.empty())
+    if (m_run.cache.empty())
         return kPatchUnsupported;
-    std::stable_sort(m_cache.begin(), m_cache.end(),
+    std::stable_sort(m_run.cache.begin(), m_run.cache.end(),
                      [](const FileEntry& a, const FileEntry& b) { return a.status < b.status; });
-    int result = m_cache.front().status;
+    int result = m_run.cache.front().status;
     if (IsPatchFailure(result)) {
         ClearFileCache();
         return result;
     }
     std::vector<GameFileWrite> writes;
-    for (FileEntry& entry : m_cache)
+    for (FileEntry& entry : m_run.cache)
         if (!entry.placeholder && !entry.data.empty() &&
             (entry.status == kPatchApplied || entry.status == kPatchReverted))
             writes.push_back(GameFileWrite{entry.fileName, std::move(entry.data)});
@@ -296,7 +274,7 @@ int CW6W7PatcherBase::CommitPatchedFiles(int flags) {
     }
     for (const GameFileWrite& write : writes)
         m_game.Report(true, ProgramFileReport::kWrite, write.name,
-                      vl::FormatW(LoadResString(kIdsPatch), GetPatchName(m_currentId)), std::wstring());
+                      vl::FormatW(LoadResString(kIdsPatch), GetPatchName(m_run.currentId)), std::wstring());
     return result;
 }
 
@@ -318,7 +296,7 @@ std::vector<const PatchStepData*> CW6W7PatcherBase::KnownBodySteps(int patchId) 
 
 int CW6W7PatcherBase::FindStepCode(const PatchStepData& step, const std::uint8_t* search,
                                    const std::uint8_t* templ, std::uint8_t** found) {
-    m_descriptor.Init(step.mask, search, step.codes, templ, step.length, ResolveStepFile(step));
+    m_run.descriptor.Init(step.mask, search, step.codes, templ, step.length, ResolveStepFile(step));
     return FindPatchState(found, nullptr);
 }
 
@@ -472,14 +450,14 @@ bool ApplyFills(const PatchFieldFill* fills, int count, int gameKind, int record
 
 int CW6W7PatcherBase::RunTemplateStep(const PatchDescriptor& descriptor, const PatchTemplateData& templ,
                                       int flags) {
-    m_descriptor = descriptor;
-    m_descriptor.replacement = templ.bytes ? templ.bytes : descriptor.replacement;
+    m_run.descriptor = descriptor;
+    m_run.descriptor.replacement = templ.bytes ? templ.bytes : descriptor.replacement;
     std::uint8_t* found = nullptr;
     int status = FindPatchState(&found, nullptr);
     if (!found || (flags & kPatchFlagQuery))
         return MergeFileStatus(status, flags);
-    std::uint8_t* begin = m_working.data();
-    std::uint8_t* end = begin + m_working.size();
+    std::uint8_t* begin = m_run.working.data();
+    std::uint8_t* end = begin + m_run.working.size();
     const bool revert = (flags & kPatchFlagRevert) != 0;
     const int recordSize = m_game.CharacterRecordSize();
     auto writeOut = [&](const std::vector<std::uint8_t>& out) {
@@ -500,7 +478,7 @@ int CW6W7PatcherBase::RunTemplateStep(const PatchDescriptor& descriptor, const P
             std::vector<std::uint8_t> values(out);
             if (!ApplyFills(templ.fills, templ.fillCount, m_game.kind, recordSize, begin, end, found, values))
                 return MergeFileStatus(kPatchPatchError, flags);
-            WritePatchBytes(found, end, m_descriptor);
+            WritePatchBytes(found, end, m_run.descriptor);
             for (int i = 0; i < templ.fillCount; ++i) {
                 const PatchFieldFill& fill = templ.fills[i];
                 std::memcpy(found + fill.at, values.data() + fill.at, std::size_t(fill.width));

@@ -54,8 +54,8 @@ public:
     void ResetWorkingBuffer();
     void ClearFileCache();
     int CommitPatchedFiles(int flags);
-    PatchDescriptor& CurrentDescriptor() { return m_descriptor; }
-    std::vector<std::uint8_t>& WorkingBuffer() { return m_working; }
+    PatchDescriptor& CurrentDescriptor() { return m_run.descriptor; }
+    std::vector<std::uint8_t>& WorkingBuffer() { return m_run.working; }
 
     // The steps of the id's body table that serve this game, in table order; empty when this program does
     // not carry the bytes of one of them (the patch is then not run).
@@ -65,11 +65,11 @@ public:
     // found, 6 when the patched one is; the working buffer then holds the step's file.
     int FindStepCode(const PatchStepData& step, const std::uint8_t* search, const std::uint8_t* templ,
                      std::uint8_t** found);
-    int CurrentPatchId() const { return m_currentId; }
+    int CurrentPatchId() const { return m_run.currentId; }
     // The step's target file (the game executable for a step without a name).
     std::wstring ResolveStepFile(const PatchStepData& step) const;
     // A game text the patch renames; it is changed only once the run has written the programs.
-    void QueueGameText(int code, const std::wstring& text) { m_pendingTexts.emplace_back(code, text); }
+    void QueueGameText(int code, const std::wstring& text) { m_run.pendingTexts.emplace_back(code, text); }
 
 protected:
     // Runs the body table of the id for this game, if this program carries its bytes; true when it did.
@@ -102,18 +102,10 @@ private:
     int ApplyMonstersDoubleDamagePatch(int flags);
     int RunPatchForm(const PatchBodyData& body, int form, int flags);
     int RunTemplateStep(const PatchDescriptor& descriptor, const PatchTemplateData& templ, int flags);
-    void SaveRunState(RunState& state);
-    void RestoreRunState(RunState& state);
 
     W7ProgramGame m_game;
     int m_status[kPatchCount];
     int m_dataOffset[kPatchCount];
-    int m_currentId = -1;
     int m_runDepth = 0;
-    PatchDescriptor m_descriptor;
-    std::wstring m_workingName;
-    std::vector<std::uint8_t> m_working;
-    bool m_hasWorking = false;
-    std::vector<FileEntry> m_cache;
-    std::vector<std::pair<int, std::wstring>> m_pendingTexts;
+    RunState m_run; // the patch being run; a nested run keeps the outer one aside
 };
